@@ -1,0 +1,61 @@
+# Shared build settings for every target of the suite.
+
+function(qelm_target_defaults target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_definitions(${target} PRIVATE QT_DISABLE_DEPRECATED_BEFORE=0x060000)
+    if(QELM_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# qelm_add_library(<name> [SHARED|STATIC] DIR <dir> LIBS <libs...> [PCH])
+# Sources are every .cpp/.h of the folder (not its tests/ subfolder), so that
+# adding a class never means editing a list.
+function(qelm_add_library name)
+    cmake_parse_arguments(ARG "SHARED;STATIC" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB _src CONFIGURE_DEPENDS
+        ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.ui ${ARG_DIR}/*.qrc)
+    foreach(ex IN LISTS ARG_EXCLUDE)
+        list(FILTER _src EXCLUDE REGEX "${ex}")
+    endforeach()
+    if(ARG_STATIC)
+        add_library(${name} STATIC ${_src})
+    else()
+        add_library(${name} SHARED ${_src})
+    endif()
+    qelm_target_defaults(${name})
+    target_include_directories(${name} PUBLIC ${ARG_DIR} ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE <QtCore/QtCore>)
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelm)
+endfunction()
+
+# qelm_add_tests(LIBS <libs...>): one test executable per tests/tst_*.cpp of
+# the folder; every test runs on the offscreen platform with its own
+# application folder and settings, so no test touches the user's own files.
+function(qelm_add_tests)
+    if(NOT QELM_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
+    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp)
+    foreach(t IN LISTS _tests)
+        get_filename_component(_name ${t} NAME_WE)
+        get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+        set(_exe ${_folder}_${_name})
+        add_executable(${_exe} ${t} ${ARG_EXTRA_SOURCES})
+        qelm_target_defaults(${_exe})
+        target_include_directories(${_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+        target_link_libraries(${_exe} PRIVATE Qt6::Test ${ARG_LIBS})
+        set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        add_test(NAME ${_exe} COMMAND ${_exe})
+        set(_home ${CMAKE_BINARY_DIR}/testhome/${_exe})
+        set_tests_properties(${_exe} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QELM_HOME=${_home}/app;XDG_CONFIG_HOME=${_home}/config;QELM_LIBRARY_PATH=${CMAKE_BINARY_DIR}/bin;QELM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+            TIMEOUT 300)
+    endforeach()
+endfunction()

@@ -1,0 +1,32 @@
+#include "programlog.h"
+
+#include "appfolder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QMutex>
+
+namespace qelm {
+
+QString programLogPath()
+{
+    QString name = QCoreApplication::instance() ? QCoreApplication::applicationName()
+                                                : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("qelm");
+    return joinPath(appSubFolder(QStringLiteral("Logs")), name + QStringLiteral(".log"));
+}
+
+void writeProgramLog(const QString &line)
+{
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    QFile file(programLogPath());
+    if (!file.open(QIODevice::Append | QIODevice::WriteOnly))
+        return;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    file.write((stamp + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace qelm

@@ -1,0 +1,134 @@
+#include "qtmessageservice.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace qelm {
+
+namespace {
+QString captionOr(const QString &title)
+{
+    return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
+QWidget *dialogParent()
+{
+    return QApplication::activeWindow();
+}
+} // namespace
+
+int QtMessageService::msgBox(const QString &prompt, int style, const QString &title)
+{
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(captionOr(title));
+    box.setText(prompt);
+    switch (style & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Button { QMessageBox::StandardButton qt; int result; };
+    QList<Button> buttons;
+    switch (style & 0x0F) {
+    case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry},
+                   {QMessageBox::Ignore, vbIgnore}};
+        break;
+    case vbYesNoCancel:
+        buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo},
+                   {QMessageBox::Cancel, vbCancel}};
+        break;
+    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const Button &b : buttons)
+        all |= b.qt;
+    box.setStandardButtons(all);
+    const int defaultIndex = (style & 0x300) >> 8;
+    box.setDefaultButton(buttons.value(defaultIndex, buttons.first()).qt);
+    const int clicked = box.exec();
+    for (const Button &b : buttons)
+        if (b.qt == clicked)
+            return b.result;
+    // Closing the box answers Cancel where there is one, else its only button.
+    for (const Button &b : buttons)
+        if (b.result == vbCancel)
+            return vbCancel;
+    return buttons.first().result;
+}
+
+std::optional<QString> QtMessageService::inputBox(const QString &prompt, const QString &title,
+                                                  const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(dialogParent(), captionOr(title), prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtMessageService::openFileName(const FileDialogRequest &request)
+{
+    QString start = request.initialDir;
+    if (!request.fileName.isEmpty())
+        start = start.isEmpty() ? request.fileName : start + QLatin1Char('/') + request.fileName;
+    return QFileDialog::getOpenFileName(dialogParent(), request.title, start, request.filter);
+}
+
+QString QtMessageService::saveFileName(const FileDialogRequest &request)
+{
+    QString start = request.initialDir;
+    if (!request.fileName.isEmpty())
+        start = start.isEmpty() ? request.fileName : start + QLatin1Char('/') + request.fileName;
+    QFileDialog::Options options;
+    if (!request.overwritePrompt)
+        options |= QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(dialogParent(), request.title, start, request.filter,
+                                        nullptr, options);
+}
+
+QString QtMessageService::folder(const QString &title, const QString &startFolder)
+{
+    return QFileDialog::getExistingDirectory(dialogParent(), title, startFolder);
+}
+
+std::optional<quint32> QtMessageService::color(quint32 initial, const QString &title)
+{
+    const QColor start(int(initial & 0xFF), int((initial >> 8) & 0xFF), int((initial >> 16) & 0xFF));
+    const QColor chosen = QColorDialog::getColor(start, dialogParent(), title);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return quint32(chosen.red()) | (quint32(chosen.green()) << 8) | (quint32(chosen.blue()) << 16);
+}
+
+std::optional<QFont> QtMessageService::font(const QFont &initial, const QString &title)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, dialogParent(), title);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
+bool QtMessageService::printerSetup(QPrinter &printer, const QString &title)
+{
+    QPrintDialog dialog(&printer, dialogParent());
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace qelm

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "answeringmessageservice.h"
+
+namespace qelm {
+
+// Used when nobody watches (QELM_UNATTENDED, command-line imports): each call
+// becomes one line "MSG|<icon>|<title>|<text>" on standard error and in the
+// program's log; answers come from QELM_ANSWERS, a comma-separated queue.
+class UnattendedMessageService : public AnsweringMessageService
+{
+public:
+    UnattendedMessageService();
+
+protected:
+    void record(const QString &kind, int style, const QString &title, const QString &text,
+                const QString &answer) override;
+};
+
+// "MSG|<icon>|<title>|<text>" with line breaks written as \n.
+QString unattendedLogLine(const QString &kind, int style, const QString &title,
+                          const QString &text);
+
+} // namespace qelm

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace qelm {
+
+// Error numbers kept from the original runtime; callers and stored messages
+// still refer to them by number.
+namespace vberr {
+constexpr int InvalidProcedureCall = 5;
+constexpr int Overflow = 6;
+constexpr int SubscriptOutOfRange = 9;
+constexpr int DivisionByZero = 11;
+constexpr int TypeMismatch = 13;
+constexpr int FileNotFound = 53;
+constexpr int FileAlreadyExists = 58;
+constexpr int DiskFull = 61;
+constexpr int PermissionDenied = 70;
+constexpr int PathFileAccess = 75;
+constexpr int PathNotFound = 76;
+constexpr int InvalidPropertyValue = 380;
+constexpr int ObjectRequired = 424;
+constexpr int CannotCreateObject = 429;
+constexpr int MemberNotSupported = 438;
+constexpr int WrongArguments = 450;
+constexpr int DatabaseError = 3709;   // the connection cannot be used
+constexpr int SqlError = -2147217900; // statement failed in the provider
+} // namespace vberr
+
+// The one error type of the suite: a number, the place it was raised
+// ("<class>::<member>") and a description.
+class VbError : public std::exception
+{
+public:
+    VbError(int number, QString source, QString description);
+
+    int number() const { return m_number; }
+    const QString &source() const { return m_source; }
+    const QString &description() const { return m_description; }
+
+    // "<number> - <description>", as error boxes show it.
+    QString text() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    int m_number;
+    QString m_source;
+    QString m_description;
+    QByteArray m_what;
+};
+
+} // namespace qelm

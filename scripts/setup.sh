@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing the suite needs.
+# Safe to run again; works as root or through sudo on a fresh Debian 12 machine.
+set -euo pipefail
+
+PACKAGES=(
+    # toolchain
+    build-essential cmake ninja-build ccache pkg-config git
+    # Qt 6 and its SQL drivers
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev qt6-svg-dev
+    qt6-image-formats-plugins libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+    libqt6opengl6-dev libxkbcommon-dev
+    # libraries behind the platform layer
+    libzip-dev libsodium-dev libsqlite3-dev libcups2-dev
+    # database server for the shared-site backend and its tests
+    postgresql postgresql-contrib postgresql-common
+    # tools the tests use as real peers and oracles
+    socat zint zbar-tools poppler-utils xvfb xauth
+    # desktop integration and fonts for rendering
+    shared-mime-info desktop-file-utils fonts-dejavu-core fonts-liberation2
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "setup: run as root or install sudo" >&2; exit 1; }
+    SUDO="sudo"
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: all packages present"
+    exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

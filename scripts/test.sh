@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds the suite and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+rm -rf build/testhome
+scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"

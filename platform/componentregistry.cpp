@@ -676,7 +676,8 @@ QStringList ComponentRegistry::libraryFolders() const
                                       : QFileInfo(QStringLiteral("/proc/self/exe"))
                                             .symLinkTarget()
                                             .section(QLatin1Char('/'), 0, -2);
-    return {programFolder, QDir::cleanPath(programFolder + QStringLiteral("/../lib/qelm"))};
+    return {programFolder,
+            QDir::cleanPath(programFolder + QStringLiteral("/../" QELM_INSTALL_LIBDIR "/qelm"))};
 }
 
 bool ComponentRegistry::loadLibraryFor(const QString &progId, QString *error)

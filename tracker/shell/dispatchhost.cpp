@@ -1,0 +1,7 @@
+#include "dispatchhost.h"
+
+namespace qelm {
+
+DispatchHost::~DispatchHost() = default;
+
+} // namespace qelm

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QWidget;
+
+namespace qelm {
+
+// The windows and routines that the tracker's other parts supply (attendance
+// views, reports, administration, the staff browser, the report generator).
+// Each is a registered class reached by its ProgID and called late-bound by
+// the member names below; a part that is not in this build is simply not
+// registered, and the tracker says so instead of failing.
+//
+// The tracker's own parts live in companion libraries beside this one
+// (libQelm_Rotavo<Part>.so): they register their classes under the ProgIDs
+// "Qelm_Rotavo.<name>" and are loaded on the first look-up.
+namespace neighbour {
+
+// Attendance analysis and roster views.
+// modGeneral: RebuildHolidayStats(), RebuildRosterSummary().
+inline constexpr char modGeneral[] = "Qelm_Rotavo.modGeneral";
+// modRoster: GenerateRoster(Method, StartDate, Grid, UserRealName, DepartmentName,
+// CompanyID) -> bool, RecreateRoster(); properties RosterMethod, RosterStart,
+// RosterDepartment, RosterStateHours.
+inline constexpr char modRoster[] = "Qelm_Rotavo.modRoster";
+// ctlDayView: LoadDay(tDate, tUserID, tDayColor, tAnalyse) -> bool.
+inline constexpr char ctlDayView[] = "Qelm_Rotavo.ctlDayView";
+// frmDayView: LoadDayDetails(tDate, tUserID, tColor, tAnalyse), shown modally.
+inline constexpr char frmDayView[] = "Qelm_Rotavo.frmDayView";
+// frmSwipeStatusBrowser: shown modally, nothing set or read.
+inline constexpr char frmSwipeStatusBrowser[] = "Qelm_Rotavo.frmSwipeStatusBrowser";
+// frmInOut: shown modally; then CancelSave (bool) and syncFile (text) are read.
+inline constexpr char frmInOut[] = "Qelm_Rotavo.frmInOut";
+
+// Staff records browser (the staff library).
+// ExtFunctions: LoadOvertimeBrowser(DataConn, CompID), returns when closed.
+inline constexpr char ExtFunctions[] = "Qelm_KdlCore.ExtFunctions";
+
+// Report generator: QuilletOCX with the write-only DevMode and rdAppPath.
+inline constexpr char QuilletOCX[] = "Qelm_Quillet.QuilletOCX";
+
+// Tracker reports and printing.
+// ctlReporter (a control): ConnectionString, ClearReport(), LoadReport(path) -> bool.
+inline constexpr char ctlReporter[] = "Qelm_Rotavo.ctlReporter";
+// TimeSheet: CreateTimeSheet(tsStart, tsEnd, tsUserID, tsDestination, tsPreviewDestination).
+inline constexpr char TimeSheet[] = "Qelm_Rotavo.TimeSheet";
+// UserDetailReport: PrintReport(prUserID, Destination) -> bool.
+inline constexpr char UserDetailReport[] = "Qelm_Rotavo.UserDetailReport";
+// frmRawReportPreview: picPreview (the drawing surface), shown modally.
+inline constexpr char frmRawReportPreview[] = "Qelm_Rotavo.frmRawReportPreview";
+// frmPrintOptions: shown modally, nothing set or read.
+inline constexpr char frmPrintOptions[] = "Qelm_Rotavo.frmPrintOptions";
+// clsPrintDialog: Flags, Min, FromPage, ToPage, Max, CancelError, ShowPrinter() -> bool.
+inline constexpr char clsPrintDialog[] = "Qelm_Rotavo.clsPrintDialog";
+
+// Staff administration and payroll.
+// frmCompany: CompanyID.
+inline constexpr char frmCompany[] = "Qelm_Rotavo.frmCompany";
+// frmDepartmentBrowser: CompanyID.
+inline constexpr char frmDepartmentBrowser[] = "Qelm_Rotavo.frmDepartmentBrowser";
+// frmAbsentTypeBrowser: CompanyID, HolidayMode.
+inline constexpr char frmAbsentTypeBrowser[] = "Qelm_Rotavo.frmAbsentTypeBrowser";
+// frmStaffBrowser: RxqMode, CompanyID.
+inline constexpr char frmStaffBrowser[] = "Qelm_Rotavo.frmStaffBrowser";
+// frmStaffTransfer, frmEditLookupTables, frmBonusBrowser, frmPayrollBrowser:
+// shown modally, nothing set or read (the payroll reads CurrentCompanyID itself).
+inline constexpr char frmStaffTransfer[] = "Qelm_Rotavo.frmStaffTransfer";
+inline constexpr char frmEditLookupTables[] = "Qelm_Rotavo.frmEditLookupTables";
+inline constexpr char frmBonusBrowser[] = "Qelm_Rotavo.frmBonusBrowser";
+inline constexpr char frmPayrollBrowser[] = "Qelm_Rotavo.frmPayrollBrowser";
+
+// The tracker's preferences window: shown modally.
+inline constexpr char frmPref[] = "Qelm_Rotavo.frmPref";
+
+} // namespace neighbour
+
+class Neighbours
+{
+public:
+    // True when a class is registered for the ProgID, once the companion
+    // libraries have been loaded.
+    static bool available(const QString &progId);
+    // A new instance owned by the caller; null when the class is not in this
+    // build. Errors of the class's own construction pass to the caller.
+    static std::unique_ptr<QObject> create(const QString &progId);
+    // Modules keep their state between calls: one instance per ProgID, kept
+    // for the life of the library. Null when not in this build.
+    static QObject *module(const QString &progId);
+    // Drops the kept module instances (their state starts afresh).
+    static void forgetModules();
+
+    // Shows a window modally and returns when it is closed: its ShowModal()
+    // when it has one, a dialog's exec(), else a modal loop until it hides.
+    static void showModal(QObject *window, QWidget *owner = nullptr);
+
+    // "<feature> is not available in this version of the tracker yet."
+    static QString notAvailableText(const QString &feature);
+    static void showNotAvailable(const QString &feature);
+
+    // Loads the companion libraries once; answers how many were loaded.
+    static int loadCompanions();
+};
+
+// A neighbouring window for the length of one command: loaded when made,
+// public variables set and read by name, shown modally, unloaded when gone.
+class NeighbourWindow
+{
+public:
+    explicit NeighbourWindow(const QString &progId);
+    ~NeighbourWindow();
+    NeighbourWindow(const NeighbourWindow &) = delete;
+    NeighbourWindow &operator=(const NeighbourWindow &) = delete;
+
+    bool isLoaded() const { return m_object != nullptr; }
+    QObject *object() const { return m_object.get(); }
+
+    void let(const QString &member, const QVariant &value);
+    QVariant get(const QString &member);
+    void showModal(QWidget *owner = nullptr);
+
+private:
+    std::unique_ptr<QObject> m_object;
+};
+
+} // namespace qelm

@@ -1,0 +1,394 @@
+// The tracker control on the offscreen platform, driven the way its host
+// drives it: created by ProgID, called late-bound, against a real staff
+// database in the application folder.
+
+#include "ctlrotavo.h"
+#include "navigationtree.h"
+#include "rosterpanels.h"
+#include "shelltestsupport.h"
+#include "trackerdatabase.h"
+#include "updatechecker.h"
+
+#include "platform/appfolder.h"
+#include "platform/clock.h"
+#include "platform/componentregistry.h"
+#include "platform/scriptedmessageservice.h"
+#include "platform/twips.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+using namespace qelm;
+using namespace shelltest;
+
+namespace {
+
+QStringList itemTexts(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    return texts;
+}
+
+QStringList itemKeys(const QComboBox *combo)
+{
+    QStringList keys;
+    for (int i = 0; i < combo->count(); ++i)
+        keys.append(combo->itemData(i).toString());
+    return keys;
+}
+
+QStringList childTexts(const NavigationTree *tree, const QString &key)
+{
+    QStringList texts;
+    const QTreeWidgetItem *parent = tree->item(key);
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        texts.append(parent->child(i)->text(0));
+    return texts;
+}
+
+} // namespace
+
+class TstCtlRotavo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void setupOpensUpgradesAndShowsTheDefaultDatabase();
+    void setupWithoutAnyDatabase();
+    void setupReportsALastDatabaseThatIsGone();
+    void publicInterface();
+    void panelsOfTheTree();
+    void popupMenuAndRebuildKeepExpansion();
+    void aboutBannerSlides();
+    void layoutFollowsTheSize();
+    void updateCheckAtStartUp();
+    void manualPageShowsInTheControl();
+
+private:
+    std::unique_ptr<QObject> m_object;
+    ctlRotavo *m_control = nullptr;
+    TwoCompanies m_fixture;
+    QString m_default;
+
+    void makeDefaultDatabase(int version = 12);
+    void setup();
+};
+
+void TstCtlRotavo::init()
+{
+    resetTracker();
+    clearSettings();
+    m_default = joinPath(appFolder(), QStringLiteral("qelm_kdl.mdb"));
+    QFile::remove(m_default);
+    m_object.reset(CreateObject(QStringLiteral("Qelm_Rotavo.ctlRotavo")));
+    m_control = qobject_cast<ctlRotavo *>(m_object.get());
+    QVERIFY(m_control);
+    m_control->show();
+}
+
+void TstCtlRotavo::cleanup()
+{
+    m_object.reset();
+    m_control = nullptr;
+    resetTracker();
+}
+
+void TstCtlRotavo::makeDefaultDatabase(int version)
+{
+    std::unique_ptr<Connection> c = makeStaffDatabase(m_default);
+    QVERIFY(c);
+    m_fixture.fill(*c);
+    addRosterDay(*c, m_fixture.anne, 16003); // a Wednesday: 2023-10-25
+    addRosterDay(*c, m_fixture.joan, 15996);
+    c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = ?"), {version});
+}
+
+void TstCtlRotavo::setup()
+{
+    CallByName(m_control, QStringLiteral("SetupControl"), CallType::Method);
+}
+
+void TstCtlRotavo::setupOpensUpgradesAndShowsTheDefaultDatabase()
+{
+    makeDefaultDatabase(11);
+    RtvPreferences::setAutoLoadLastRtvDB(false);
+    ScopedMessageScript script;
+    setup();
+    QCOMPARE(script->texts(), QStringList());
+
+    QCOMPARE(RtvPreferences::LastRtvDB(), m_default);
+    QVERIFY(RtvPreferences::AutoLoadLastRtvDB());
+    QCOMPARE(RtvPreferences::AppPath(), appFolder());
+    QCOMPARE(TrackerDatabase::openPath(), m_default);
+    QCOMPARE(databaseVersion(*clsData::shared().RtvDataConnection()->connection()), 12);
+
+    const NavigationTree *tree = m_control->treeMenu();
+    QCOMPARE(childTexts(tree, "Companies"), (QStringList{"Acme", "Zeta Works", "Global"}));
+    QCOMPARE(childTexts(tree, "ViewRoot" + m_fixture.zeta).size(), 9);
+    QCOMPARE(childTexts(tree, "Global").last(), QStringLiteral("Staff Transfer"));
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    QCOMPARE(m_control->versionLabel()->text(),
+             QStringLiteral("Rotavo Version 1.0.0 (23/03/2006)"));
+
+    const RosterPanels *panels = m_control->rosterPanels();
+    QCOMPARE(itemTexts(panels->cmbMethod), (QStringList{"Weekly", "Monthly"}));
+    QCOMPARE(panels->cmbMethod->currentIndex(), 0);
+    QCOMPARE(itemTexts(panels->cmbViewUsers),
+             (QStringList{"Anne Bell", "Joan Kerr", "John Moss", "Lee Left"}));
+    QCOMPARE(itemTexts(panels->cmbESUsers), itemTexts(panels->cmbViewUsers));
+
+    // A second start lists nothing twice.
+    setup();
+    QCOMPARE(panels->cmbMethod->count(), 2);
+    QCOMPARE(panels->cmbViewUsers->count(), 4);
+}
+
+void TstCtlRotavo::setupWithoutAnyDatabase()
+{
+    ScopedMessageScript script;
+    setup();
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(RtvPreferences::LastRtvDB(), QString());
+    QVERIFY(!TrackerDatabase::isOpen());
+    QCOMPARE(childTexts(m_control->treeMenu(), "Companies"), QStringList{"Global"});
+
+    // The commands that need a database say so; File still opens one.
+    m_control->treeMenu()->clickNode(QStringLiteral("FileBackup"));
+    QCOMPARE(script->lastText(),
+             QStringLiteral("You must open a Rotavo Database before you can use this feature"));
+}
+
+void TstCtlRotavo::setupReportsALastDatabaseThatIsGone()
+{
+    const QString gone = joinPath(appFolder(), QStringLiteral("gone.mdb"));
+    RtvPreferences::setLastRtvDB(gone);
+    ScopedMessageScript script;
+    setup();
+    QCOMPARE(script->texts().size(), 1);
+    QVERIFY(script->lastText().startsWith(QStringLiteral("The database could not be opened:\n\n")
+                                          + gone));
+    QVERIFY(!TrackerDatabase::isOpen());
+    QCOMPARE(childTexts(m_control->treeMenu(), "Companies"), QStringList{"Global"});
+}
+
+void TstCtlRotavo::publicInterface()
+{
+    const QMetaObject *meta = m_control->metaObject();
+    const auto dispId = [meta](const char *name) {
+        for (int i = 0; i < meta->classInfoCount(); ++i) {
+            if (QLatin1String(meta->classInfo(i).value()) == QLatin1String(name))
+                return QString::fromLatin1(meta->classInfo(i).name());
+        }
+        return QString();
+    };
+    QCOMPARE(dispId("ApplicationPath"), QStringLiteral("DispId 0x68030005"));
+    QCOMPARE(dispId("DevelopmentMode"), QStringLiteral("DispId 0x68030006"));
+    QCOMPARE(dispId("SetupControl"), QStringLiteral("DispId 0x60030038"));
+    QCOMPARE(dispId("UnloadRequest"), QStringLiteral("EventDispId 0x00000005"));
+
+    CallByName(m_control, "ApplicationPath", CallType::Let, {QStringLiteral("/opt/qelm")});
+    QCOMPARE(RtvPreferences::AppPath(), QStringLiteral("/opt/qelm"));
+    CallByName(m_control, "DevelopmentMode", CallType::Let, {true});
+    QVERIFY(trackerState().DevelopmentMode);
+    QCOMPARE(CallByName(m_control, "RtvAppDate", CallType::Get).toString(),
+             QStringLiteral("23/03/2006"));
+    QCOMPARE(CallByName(m_control, "RtvVersionMajor", CallType::Get).toInt(), 1);
+    CallByName(m_control, "ShowWizard", CallType::Method);
+
+    // The shared connection: a closed one before anything is opened, and one
+    // without a connection text is not taken.
+    auto *shared = CallByName(m_control, "curConnection", CallType::Get).value<QObject *>();
+    QCOMPARE(shared, static_cast<QObject *>(clsData::shared().RtvDataConnection()));
+    RtvConnection blank;
+    CallByName(m_control, "curConnection", CallType::Set,
+               {QVariant::fromValue<QObject *>(&blank)});
+    QCOMPARE(clsData::shared().RtvDataConnection(), shared);
+
+    // Exit raises UnloadRequest for the host.
+    int unloads = 0;
+    QVERIFY(ConnectEvent(m_control, "UnloadRequest", this, [&](QVariantList &) { ++unloads; }));
+    setup();
+    m_control->treeMenu()->clickNode(QStringLiteral("ExitRoot"));
+    QCOMPARE(unloads, 1);
+}
+
+void TstCtlRotavo::panelsOfTheTree()
+{
+    makeDefaultDatabase();
+    ScopedMessageScript script;
+    setup();
+    NavigationTree *tree = m_control->treeMenu();
+    RosterPanels *panels = m_control->rosterPanels();
+
+    tree->clickNode("ViewRoster" + m_fixture.acme);
+    QVERIFY(panels->fraViewRoster->isVisibleTo(m_control));
+    // The leaver is not offered; each name carries its staff member's key.
+    QCOMPARE(itemTexts(panels->cmbViewUsers), (QStringList{"Anne Bell", "John Moss"}));
+    QCOMPARE(itemKeys(panels->cmbViewUsers), (QStringList{m_fixture.anne, m_fixture.john}));
+    QCOMPARE(itemTexts(panels->cmbDepartment),
+             (QStringList{"All Departments", "Sales", "Stores"}));
+    QVERIFY(panels->cmbDepartment->isEnabled());
+    QCOMPARE(panels->ViewStartDate->date(), Clock::today());
+
+    tree->clickNode("ViewRoster" + m_fixture.zeta);
+    QCOMPARE(itemTexts(panels->cmbDepartment), (QStringList{"All Departments", "Office"}));
+    QVERIFY(!panels->cmbDepartment->isEnabled());
+
+    // Time sheets run from the Sunday before the latest swipe day to the Sunday after.
+    tree->clickNode("TimeSheet" + m_fixture.acme);
+    QVERIFY(!panels->fraViewRoster->isVisibleTo(m_control));
+    QVERIFY(panels->fraTimeSheets->isVisibleTo(m_control));
+    QCOMPARE(panels->TSStartDate->date(), QDate(2023, 10, 22));
+    QCOMPARE(panels->TSEndDate->date(), QDate(2023, 10, 29));
+    QCOMPARE(PanelQueries::timeSheetStart(QDate(2023, 10, 29)), QDate(2023, 10, 22));
+
+    tree->clickNode("UserDetail" + m_fixture.zeta);
+    QVERIFY(panels->fraDP->isVisibleTo(m_control));
+    QCOMPARE(itemKeys(panels->cmbDPUsers), QStringList{m_fixture.joan});
+    QCOMPARE(script->texts(), QStringList());
+
+    // A company without staff refuses.
+    clsData::shared().RtvDataConnection()->execute(
+        QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyDeleted) "
+                       "VALUES (?, 'Empty Co', 0)"),
+        {guid(9)});
+    m_control->LoadTreeMenu();
+    tree->clickNode("UserDetail" + guid(9));
+    QCOMPARE(script->lastText(), RosterPanels::noStaffText());
+    tree->clickNode("ViewRoster" + guid(9));
+    QCOMPARE(script->lastText(), QStringLiteral("Unable to Create Roster :\n\nNo Staff Members"));
+}
+
+void TstCtlRotavo::popupMenuAndRebuildKeepExpansion()
+{
+    makeDefaultDatabase();
+    ScopedMessageScript script;
+    setup();
+    NavigationTree *tree = m_control->treeMenu();
+    QMenu *menu = tree->popupMenu();
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(entries, (QStringList{"Expand Main", "-", "Expand All", "-", "Close All"}));
+
+    menu->actions().at(0)->trigger();
+    for (const QString &key : {QStringLiteral("Companies"), m_fixture.acme, m_fixture.zeta,
+                               QStringLiteral("Global"), QStringLiteral("FileRoot"),
+                               QStringLiteral("HelpRoot")})
+        QVERIFY2(tree->item(key)->isExpanded(), qPrintable(key));
+    QVERIFY(!tree->item("ViewRoot" + m_fixture.acme)->isExpanded());
+
+    menu->actions().at(4)->trigger();
+    QVERIFY(!tree->item("Companies")->isExpanded());
+
+    // A rebuild after a company was renamed keeps the expansion with the
+    // nodes, wherever they moved.
+    tree->item("Companies")->setExpanded(true);
+    tree->item(m_fixture.zeta)->setExpanded(true);
+    tree->saveTreeState();
+    clsData::shared().RtvDataConnection()->execute(
+        QStringLiteral("UPDATE tblCompany SET CompanyName = 'Aardvark' WHERE CompanyID = ?"),
+        {m_fixture.zeta});
+    m_control->LoadTreeMenu();
+    QCOMPARE(childTexts(tree, "Companies"), (QStringList{"Aardvark", "Acme", "Global"}));
+    QVERIFY(tree->item(m_fixture.zeta)->isExpanded());
+    QVERIFY(!tree->item(m_fixture.acme)->isExpanded());
+}
+
+void TstCtlRotavo::aboutBannerSlides()
+{
+    ScopedMessageScript script;
+    setup();
+    m_control->resize(800, 600);
+    QFrame *banner = m_control->aboutFrame();
+    const double twipsY = screenTwipsPerPixelY();
+    const double height = m_control->sizeInTwips().height();
+    QCOMPARE(m_control->aboutBanner().top(), height);
+
+    m_control->treeMenu()->clickNode(QStringLiteral("HelpAbout"));
+    QVERIFY(m_control->aboutBanner().running());
+    while (m_control->aboutBanner().running())
+        m_control->aboutTick();
+    QVERIFY(m_control->aboutBanner().shown());
+    const double fullyUp = height - ControlLayout::BannerHeight;
+    QVERIFY(std::abs(banner->y() * twipsY - fullyUp) <= AboutBanner::RiseStep + twipsY);
+
+    // Another node sends the banner away, and still does its own work.
+    m_control->treeMenu()->clickNode(QStringLiteral("Global"));
+    QVERIFY(m_control->aboutBanner().running());
+    while (m_control->aboutBanner().running())
+        m_control->aboutTick();
+    QVERIFY(!m_control->aboutBanner().shown());
+    QVERIFY(banner->y() * twipsY >= height - twipsY);
+}
+
+void TstCtlRotavo::layoutFollowsTheSize()
+{
+    const double x = screenTwipsPerPixelX();
+    const double y = screenTwipsPerPixelY();
+    m_control->resize(int(8000 / x), int(6000 / y));
+    const ControlLayout::Result &r = m_control->currentLayout();
+    QCOMPARE(r.tree.width(), m_control->sizeInTwips().width() / 4);
+    const QWidget *tree = m_control->treeMenu();
+    QCOMPARE(tree->geometry(),
+             QRect(0, qRound(300 / y), qRound(r.tree.width() / x), qRound(r.tree.height() / y)));
+    QCOMPARE(m_control->rosterPanels()->fraDP->geometry().topLeft(),
+             QPoint(qRound(r.userDetails.left() / x), qRound(r.userDetails.top() / y)));
+
+    // Never smaller than 5500 x 1500 twips.
+    m_control->resize(10, 10);
+    QVERIFY(m_control->sizeInTwips().width() >= ControlLayout::MinWidth - x);
+    QVERIFY(m_control->sizeInTwips().height() >= ControlLayout::MinHeight - y);
+}
+
+void TstCtlRotavo::updateCheckAtStartUp()
+{
+    RtvPreferences::setCheckForUpdatesAtStartUp(true);
+    {
+        ScopedMessageScript script;
+        setup();
+        QCOMPARE(script->texts(), QStringList{"No Updates Available"});
+    }
+    QTemporaryDir dir;
+    QFile manifest(dir.filePath(UpdateChecker::ManifestFileName));
+    QVERIFY(manifest.open(QIODevice::WriteOnly));
+    manifest.write("Application=Rotavo\nVersion=1.4.0\nLocation=/srv/setup\n");
+    manifest.close();
+    SaveSetting("Rotavo", "Preferences", "UpdateSource", dir.path());
+    ScopedMessageScript script;
+    setup();
+    QCOMPARE(script->texts(),
+             QStringList{"A newer version of Rotavo is available: 1.4.0.\n\n"
+                         "It can be obtained from: /srv/setup"});
+}
+
+void TstCtlRotavo::manualPageShowsInTheControl()
+{
+    makeDefaultDatabase();
+    QVERIFY(QDir(appFolder()).mkpath(QStringLiteral("TrackerManual")));
+    QFile page(joinPath(appFolder(), QStringLiteral("TrackerManual/Index.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><h1>Rotavo Manual</h1></body></html>");
+    page.close();
+    ScopedMessageScript script;
+    setup();
+    m_control->treeMenu()->clickNode(QStringLiteral("HelpManual"));
+    QVERIFY(m_control->webBrowser()->isVisibleTo(m_control));
+    QVERIFY(m_control->webBrowser()->toPlainText().contains(QStringLiteral("Rotavo Manual")));
+    // The next click hides the page again.
+    m_control->treeMenu()->clickNode(QStringLiteral("Global"));
+    QVERIFY(!m_control->webBrowser()->isVisibleTo(m_control));
+    QFile::remove(page.fileName());
+}
+
+QTEST_MAIN(TstCtlRotavo)
+#include "tst_ctlrotavo.moc"

@@ -1,0 +1,535 @@
+// What a click on each node of the navigation tree does, with the control
+// replaced by a recorder and the neighbouring windows by fakes that log
+// what they were given.
+
+#include "dispatchhost.h"
+#include "navnode.h"
+#include "shellpaths.h"
+#include "shelltestsupport.h"
+#include "trackerdatabase.h"
+#include "treedispatcher.h"
+#include "treemenubuilder.h"
+#include "webpages.h"
+
+#include "platform/componentregistry.h"
+#include "platform/scriptedmessageservice.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+using namespace qelm;
+using namespace shelltest;
+
+namespace {
+
+QStringList &calls()
+{
+    static QStringList log;
+    return log;
+}
+
+// A neighbouring window: records what it is given and when it is shown.
+class FakeWindow : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString CompanyID READ CompanyID WRITE setCompanyID)
+    Q_PROPERTY(bool HolidayMode READ HolidayMode WRITE setHolidayMode)
+    Q_PROPERTY(bool RxqMode READ RxqMode WRITE setRxqMode)
+
+public:
+    explicit FakeWindow(QString name) : m_name(std::move(name)) {}
+    QString CompanyID() const { return m_company; }
+    void setCompanyID(const QString &id)
+    {
+        m_company = id;
+        calls().append(m_name + ".CompanyID=" + id);
+    }
+    bool HolidayMode() const { return m_holiday; }
+    void setHolidayMode(bool on)
+    {
+        m_holiday = on;
+        calls().append(m_name + ".HolidayMode=" + (on ? "True" : "False"));
+    }
+    bool RxqMode() const { return m_rxq; }
+    void setRxqMode(bool on)
+    {
+        m_rxq = on;
+        calls().append(m_name + ".RxqMode=" + (on ? "True" : "False"));
+    }
+    Q_INVOKABLE void ShowModal() { calls().append(m_name + ".Show"); }
+
+private:
+    QString m_name;
+    QString m_company;
+    bool m_holiday = false;
+    bool m_rxq = false;
+};
+
+// The manual in/out window; what it answers is set before the click.
+class FakeInOut : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool CancelSave READ CancelSave)
+    Q_PROPERTY(QString syncFile READ syncFile)
+
+public:
+    static bool &cancel()
+    {
+        static bool value = false;
+        return value;
+    }
+    static QString &file()
+    {
+        static QString value;
+        return value;
+    }
+    bool CancelSave() const { return cancel(); }
+    QString syncFile() const { return file(); }
+    Q_INVOKABLE void ShowModal() { calls().append(QStringLiteral("frmInOut.Show")); }
+};
+
+class FakeExtFunctions : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void LoadOvertimeBrowser(QObject *DataConn, const QString &CompID)
+    {
+        calls().append(QStringLiteral("LoadOvertimeBrowser(%1,%2)")
+                           .arg(qobject_cast<db::Connection *>(DataConn) ? "connection" : "none",
+                                CompID));
+    }
+};
+
+class RecordingHost : public DispatchHost
+{
+public:
+    QWidget owner;
+    QString state;
+    bool bannerUp = false;
+
+    QWidget *ownerWidget() override { return &owner; }
+    QString connectionState() override { return state; }
+    void hideWorkPanels() override { calls().append("hidePanels"); }
+    bool aboutShown() const override { return bannerUp; }
+    void startAboutSlide() override { calls().append("slide"); }
+    void saveTreeState() override { calls().append("saveTree"); }
+    void loadTreeMenu() override { calls().append("loadTree"); }
+    void requestUnload() override { calls().append("UnloadRequest"); }
+    QVariant importSwipeData(const QString &file) override
+    {
+        calls().append("ImportSwipeData(" + file + ")");
+        return {};
+    }
+    bool backupPreferences() override
+    {
+        calls().append("BackupPreferences");
+        return true;
+    }
+    void showLocalPage(const QString &path) override { calls().append("localPage(" + path + ")"); }
+    void showReportFile(const QString &path) override { calls().append("report(" + path + ")"); }
+    void openRosterRequest() override { calls().append("rosterPanel"); }
+    void openTimeSheets() override { calls().append("timeSheetPanel"); }
+    void openUserDetails() override { calls().append("userDetailPanel"); }
+    bool startProgram(const QString &program) override
+    {
+        calls().append("start(" + program + ")");
+        return true;
+    }
+    void setBusy(bool busy) override { calls().append(busy ? "busy" : "idle"); }
+};
+
+template <const char *Name>
+QObject *makeWindow()
+{
+    return new FakeWindow(QString::fromLatin1(Name));
+}
+
+const char frmCompanyName[] = "frmCompany";
+const char frmDepartmentBrowserName[] = "frmDepartmentBrowser";
+const char frmAbsentTypeBrowserName[] = "frmAbsentTypeBrowser";
+const char frmStaffBrowserName[] = "frmStaffBrowser";
+const char frmStaffTransferName[] = "frmStaffTransfer";
+const char frmSwipeStatusBrowserName[] = "frmSwipeStatusBrowser";
+const char frmPrefName[] = "frmPref";
+
+NavNode nodeOf(const NavNodeList &nodes, const QString &key)
+{
+    for (const NavNode &n : nodes) {
+        if (n.key == key)
+            return n;
+    }
+    qFatal("no node %s", qPrintable(key));
+}
+
+} // namespace
+
+class TstTreeDispatcher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void commandsOpenTheirWindows_data();
+    void commandsOpenTheirWindows();
+    void windowsNotInThisBuildSaySo_data();
+    void windowsNotInThisBuildSaySo();
+    void companyNamedLikeACommandIsJustACompany();
+    void mustOpenADatabaseFirst();
+    void inOutMarkerImportsTheSwipe();
+    void webPagesAndManual();
+    void newDatabase();
+    void openDatabaseUpgradesAndKeepsTheOldOneOnCancel();
+    void backupAsksBeforeReplacing();
+
+private:
+    void click(const QString &key);
+    void openFixture();
+
+    QTemporaryDir m_dir;
+    QString m_database;
+    TwoCompanies m_fixture;
+    NavNodeList m_nodes;
+    std::unique_ptr<RecordingHost> m_host;
+    std::unique_ptr<TreeDispatcher> m_dispatcher;
+};
+
+void TstTreeDispatcher::initTestCase()
+{
+    Neighbours::loadCompanions(); // before the fakes, so no real window replaces them
+    ComponentRegistry &registry = ComponentRegistry::instance();
+    const auto window = [&](const char *progId, QObject *(*make)()) {
+        registry.registerClass(QLatin1String(progId), &FakeWindow::staticMetaObject, make);
+    };
+    window(neighbour::frmCompany, &makeWindow<frmCompanyName>);
+    window(neighbour::frmDepartmentBrowser, &makeWindow<frmDepartmentBrowserName>);
+    window(neighbour::frmAbsentTypeBrowser, &makeWindow<frmAbsentTypeBrowserName>);
+    window(neighbour::frmStaffBrowser, &makeWindow<frmStaffBrowserName>);
+    window(neighbour::frmStaffTransfer, &makeWindow<frmStaffTransferName>);
+    window(neighbour::frmSwipeStatusBrowser, &makeWindow<frmSwipeStatusBrowserName>);
+    window(neighbour::frmPref, &makeWindow<frmPrefName>);
+    registry.registerClass(QLatin1String(neighbour::frmInOut), &FakeInOut::staticMetaObject,
+                           [] { return new FakeInOut; });
+    registry.registerClass(QLatin1String(neighbour::ExtFunctions),
+                           &FakeExtFunctions::staticMetaObject,
+                           [] { return new FakeExtFunctions; });
+
+    QVERIFY(m_dir.isValid());
+    m_database = m_dir.filePath(QStringLiteral("staff.mdb"));
+    std::unique_ptr<Connection> c = makeStaffDatabase(m_database);
+    QVERIFY(c);
+    m_fixture.fill(*c);
+    addCompany(*c, guid(4), QStringLiteral("Exit"));
+    addCompany(*c, guid(5), QStringLiteral("Roster"));
+    QFile report(m_dir.filePath(QStringLiteral("Exit.rvr")));
+    QVERIFY(report.open(QIODevice::WriteOnly));
+    m_nodes = TreeMenuBuilder::build(c.get(), m_dir.path(), true).nodes;
+}
+
+void TstTreeDispatcher::init()
+{
+    resetTracker();
+    clearSettings();
+    calls().clear();
+    FakeInOut::cancel() = false;
+    FakeInOut::file().clear();
+    m_host = std::make_unique<RecordingHost>();
+    m_dispatcher = std::make_unique<TreeDispatcher>(*m_host);
+}
+
+void TstTreeDispatcher::cleanup()
+{
+    m_dispatcher.reset();
+    m_host.reset();
+    resetTracker();
+}
+
+void TstTreeDispatcher::openFixture()
+{
+    clsData::shared().setRtvDataConnectionString(clsData::connectionStringForFile(m_database));
+    RtvPreferences::setLastRtvDB(m_database);
+}
+
+void TstTreeDispatcher::click(const QString &key)
+{
+    m_dispatcher->nodeClicked(nodeOf(m_nodes, key));
+}
+
+void TstTreeDispatcher::commandsOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("expected");
+    const QString id = TwoCompanies().acme;
+    QTest::newRow("company") << QString() << QStringList{"hidePanels"};
+    QTest::newRow("edit company") << "EditCompany"
+                                  << QStringList{"hidePanels", "frmCompany.CompanyID=" + id,
+                                                 "frmCompany.Show", "saveTree", "loadTree"};
+    QTest::newRow("departments")
+        << "ViewDepartmentBrowser"
+        << QStringList{"hidePanels", "frmDepartmentBrowser.CompanyID=" + id,
+                       "frmDepartmentBrowser.Show"};
+    QTest::newRow("holidays") << "ViewHolidayBrowser"
+                              << QStringList{"hidePanels", "frmAbsentTypeBrowser.CompanyID=" + id,
+                                             "frmAbsentTypeBrowser.HolidayMode=True",
+                                             "frmAbsentTypeBrowser.Show"};
+    QTest::newRow("absences") << "ViewAbsenceBrowser"
+                              << QStringList{"hidePanels", "frmAbsentTypeBrowser.CompanyID=" + id,
+                                             "frmAbsentTypeBrowser.Show"};
+    QTest::newRow("staff") << "ViewPlrBrowser"
+                           << QStringList{"hidePanels", "frmStaffBrowser.RxqMode=True",
+                                          "frmStaffBrowser.CompanyID=" + id,
+                                          "frmStaffBrowser.Show"};
+    QTest::newRow("overtime") << "ViewOvertimeBrowser"
+                              << QStringList{"hidePanels",
+                                             "LoadOvertimeBrowser(connection," + id + ")"};
+    QTest::newRow("roster") << "ViewRoster" << QStringList{"hidePanels", "rosterPanel"};
+    QTest::newRow("time sheets") << "TimeSheet" << QStringList{"hidePanels", "timeSheetPanel"};
+    QTest::newRow("user details") << "UserDetail" << QStringList{"hidePanels", "userDetailPanel"};
+    QTest::newRow("break browser") << "ViewSwipeStatusBrowser"
+                                   << QStringList{"hidePanels", "frmSwipeStatusBrowser.Show"};
+    QTest::newRow("staff transfer")
+        << "StaffTransfer"
+        << QStringList{"hidePanels", "frmStaffTransfer.Show", "saveTree", "loadTree"};
+    QTest::newRow("preferences") << "OptionsPref"
+                                 << QStringList{"hidePanels", "frmPref.Show", "BackupPreferences"};
+    QTest::newRow("cardola") << "ViewID" << QStringList{"hidePanels", "start(CARDOLA)"};
+    QTest::newRow("about") << "HelpAbout" << QStringList{"slide"};
+    QTest::newRow("exit") << "ExitRoot" << QStringList{"hidePanels", "UnloadRequest"};
+    QTest::newRow("global branch") << "Global" << QStringList{"hidePanels"};
+}
+
+void TstTreeDispatcher::commandsOpenTheirWindows()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, expected);
+    openFixture();
+    RtvPreferences::setRxqMode(1);
+    const QString acme = m_fixture.acme;
+    const bool global = prefix == "StaffTransfer" || prefix.startsWith("Options")
+                        || prefix.startsWith("Help") || prefix == "ExitRoot"
+                        || prefix == "ViewSwipeStatusBrowser" || prefix == "ViewID"
+                        || prefix == "Global";
+    click(global ? prefix : prefix + acme);
+    expected.replaceInStrings("CARDOLA", ShellPaths::cardolaProgram());
+    QCOMPARE(calls(), expected);
+    // Only a node of a company's branch changes the current company.
+    QCOMPARE(trackerState().CurrentCompanyID, global ? QString() : acme);
+}
+
+void TstTreeDispatcher::windowsNotInThisBuildSaySo_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("feature");
+    QTest::newRow("payroll") << "ViewPayrollBrowser" << "Payroll Browser";
+    QTest::newRow("bonus") << "ViewBonusBrowser" << "Bonus Browser";
+    QTest::newRow("lookups") << "EditLookup" << "Edit Lookup Tables";
+}
+
+void TstTreeDispatcher::windowsNotInThisBuildSaySo()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, feature);
+    openFixture();
+    ScopedMessageScript script;
+    click(prefix == "EditLookup" ? prefix : prefix + m_fixture.acme);
+    QCOMPARE(script->texts(), QStringList{Neighbours::notAvailableText(feature)});
+    QCOMPARE(script->lastText(),
+             feature + " is not available in this version of the tracker yet.");
+}
+
+void TstTreeDispatcher::companyNamedLikeACommandIsJustACompany()
+{
+    openFixture();
+    ScopedMessageScript script;
+    const QString exitCompany = guid(4);
+    QCOMPARE(nodeOf(m_nodes, exitCompany).text, QStringLiteral("Exit"));
+    click(exitCompany);
+    click(guid(5)); // the company named Roster
+    QCOMPARE(calls(), (QStringList{"hidePanels", "hidePanels"}));
+    QCOMPARE(trackerState().CurrentCompanyID, guid(5));
+
+    // A report file named Exit runs as a report, under the company it was clicked in.
+    const QString report = m_dir.filePath(QStringLiteral("Exit.rvr"));
+    calls().clear();
+    click("RVR:" + report + m_fixture.zeta);
+    QCOMPARE(calls(), (QStringList{"hidePanels", "report(" + report + ")"}));
+    QCOMPARE(trackerState().CurrentCompanyID, m_fixture.zeta);
+    QVERIFY(script->texts().isEmpty());
+}
+
+void TstTreeDispatcher::mustOpenADatabaseFirst()
+{
+    // Nothing open: commands that read the database refuse, the rest act.
+    ScopedMessageScript script;
+    const QString acme = m_fixture.acme;
+    for (const QString &key : {"ViewRoster" + acme, "TimeSheet" + acme, "EditCompany" + acme,
+                               "RVR:" + m_dir.filePath("Exit.rvr") + acme,
+                               QStringLiteral("FileBackup"), QStringLiteral("EditLookup")}) {
+        calls().clear();
+        script->clear();
+        click(key);
+        QCOMPARE(script->texts(), QStringList{TreeDispatcher::mustOpenText()});
+        QCOMPARE(script->shown().first().style, int(vbCritical));
+        QCOMPARE(script->shown().first().title, QStringLiteral("Rotavo"));
+        QCOMPARE(calls(), QStringList{"hidePanels"});
+    }
+    QCOMPARE(TreeDispatcher::mustOpenText(),
+             QStringLiteral("You must open a Rotavo Database before you can use this feature"));
+
+    script->clear();
+    calls().clear();
+    for (const QString &key : {"ViewPlrBrowser" + acme, QStringLiteral("OptionsPref"),
+                               QStringLiteral("HelpAbout"), QStringLiteral("ExitRoot"),
+                               QStringLiteral("FileRoot"), QStringLiteral("Global")})
+        click(key);
+    QVERIFY(script->texts().isEmpty());
+    QVERIFY(calls().contains("frmStaffBrowser.Show"));
+    QVERIFY(calls().contains("frmPref.Show"));
+    QVERIFY(calls().contains("UnloadRequest"));
+}
+
+void TstTreeDispatcher::inOutMarkerImportsTheSwipe()
+{
+    openFixture();
+    const QString inOut = "ViewInOutMarker" + m_fixture.zeta;
+    FakeInOut::cancel() = true;
+    click(inOut);
+    QCOMPARE(calls(), (QStringList{"hidePanels", "frmInOut.Show"}));
+
+    // The window's one-swipe file is imported and then removed.
+    calls().clear();
+    FakeInOut::cancel() = false;
+    QTemporaryFile written(QDir::tempPath() + QStringLiteral("/~XXXXXX.tmp"));
+    written.setAutoRemove(false);
+    QVERIFY(written.open());
+    written.close();
+    FakeInOut::file() = written.fileName();
+    click(inOut);
+    QCOMPARE(calls(), (QStringList{"hidePanels", "frmInOut.Show",
+                                   "ImportSwipeData(" + written.fileName() + ")"}));
+    QVERIFY(!QFile::exists(written.fileName()));
+}
+
+void TstTreeDispatcher::webPagesAndManual()
+{
+    QList<QUrl> opened;
+    WebPages::Opener previous = WebPages::setOpener([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    ScopedMessageScript script;
+
+    // Off line: support does nothing, the fault report explains.
+    m_host->state = QStringLiteral("OFFLINE");
+    click("HelpSupport");
+    QVERIFY(script->texts().isEmpty());
+    click("HelpFaulr");
+    QCOMPARE(script->lastText(),
+             QStringLiteral("Unfortunately Rotavo has detected you have no Active Internet "
+                            "Connection or you are currently Disconnected\n\nThe Fault "
+                            "Reporting function requires an Internet connection to continue."));
+
+    // No manual anywhere.
+    script->clear();
+    click("HelpManual");
+    QCOMPARE(script->lastText(), "No Help Content Available\n\n" + DUM::supportContactText());
+
+    // On line (a modem notice after OFFLINE still counts as on line).
+    m_host->state = QStringLiteral("OFFLINEYour modem is currently busy With a non-Internet "
+                                   "connection.");
+    SaveSetting("Rotavo", "Preferences", "SupportPage", "http://intranet.example/support");
+    click("HelpSupport");
+    QCOMPARE(opened, QList<QUrl>{QUrl("http://intranet.example/support")});
+    script->clear();
+    click("HelpFaulr");
+    QCOMPARE(script->lastText(), QStringLiteral("No web address is set for Send Fault Report "
+                                                "(setting FaultReportPage of the Preferences)."));
+
+    // The local manual when no web address is set.
+    RtvPreferences::setAppPath(m_dir.path());
+    QVERIFY(QDir(m_dir.path()).mkpath("TrackerManual"));
+    QFile page(m_dir.filePath("TrackerManual/index.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    calls().clear();
+    click("HelpManual");
+    QCOMPARE(calls().last(), "localPage(" + page.fileName() + ")");
+    WebPages::setOpener(previous);
+}
+
+void TstTreeDispatcher::newDatabase()
+{
+    openFixture();
+    const QString path = m_dir.filePath(QStringLiteral("new.mdb"));
+    {
+        // Cancelled: nothing changes, the open database stays open.
+        ScopedMessageScript script({"cancel"});
+        click("FileNewDB");
+        QVERIFY(TrackerDatabase::isOpen());
+        QVERIFY(!QFile::exists(path));
+    }
+    {
+        ScopedMessageScript script({path, "ok", "yes"});
+        click("FileNewDB");
+        QCOMPARE(script->texts(), (QStringList{"Database Created Successfully",
+                                               "Would you like to open this new database now ?"}));
+        QCOMPARE(TrackerDatabase::openPath(), path);
+        QCOMPARE(RtvPreferences::LastRtvDB(), path);
+        QCOMPARE(calls().last(), QStringLiteral("loadTree"));
+    }
+    {
+        // Over an existing file: No asks again for a name, Yes replaces it.
+        calls().clear();
+        ScopedMessageScript script({path, "no", "cancel"});
+        click("FileNewDB");
+        QCOMPARE(script->texts(),
+                 QStringList{"Are you sure you want to overwrite the existing file?"});
+        QVERIFY(!calls().contains("loadTree"));
+    }
+}
+
+void TstTreeDispatcher::openDatabaseUpgradesAndKeepsTheOldOneOnCancel()
+{
+    openFixture();
+    {
+        ScopedMessageScript script({"yes", "cancel"});
+        click("FileOpenDB");
+        QCOMPARE(script->texts(),
+                 QStringList{"It appears you already have a Tracker Database open.\n\n"
+                             "Are you sure you want to close it?"});
+        QVERIFY(TrackerDatabase::isOpen());
+        QVERIFY(!calls().contains("loadTree"));
+    }
+    // An older database is opened, brought to the current version and remembered.
+    const QString older = m_dir.filePath(QStringLiteral("older.mdb"));
+    {
+        std::unique_ptr<Connection> c = makeStaffDatabase(older);
+        QVERIFY(c);
+        c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 11"));
+    }
+    ScopedMessageScript script({"yes", older});
+    click("FileOpenDB");
+    QCOMPARE(TrackerDatabase::openPath(), older);
+    QCOMPARE(RtvPreferences::LastRtvDB(), older);
+    QCOMPARE(calls().last(), QStringLiteral("loadTree"));
+    QCOMPARE(databaseVersion(*clsData::shared().RtvDataConnection()->connection()), 12);
+}
+
+void TstTreeDispatcher::backupAsksBeforeReplacing()
+{
+    openFixture();
+    const QString archive = m_dir.filePath(QStringLiteral("week1.rvk"));
+    QFile existing(archive);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+    ScopedMessageScript script({m_dir.filePath(QStringLiteral("week1")), "no"});
+    click("FileBackup");
+    QCOMPARE(script->texts(), QStringList{"Are you sure you want overwrite this file ?"});
+    QCOMPARE(QFileInfo(archive).size(), 3);
+}
+
+QTEST_MAIN(TstTreeDispatcher)
+#include "tst_treedispatcher.moc"

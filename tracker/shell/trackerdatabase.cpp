@@ -1,0 +1,80 @@
+#include "trackerdatabase.h"
+
+#include "clsdata.h"
+#include "dum.h"
+#include "rtvpreferences.h"
+
+#include "platform/connectionstring.h"
+#include "platform/vberror.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qelm {
+
+QString TrackerDatabase::connectionString(const QString &path)
+{
+    return clsData::connectionStringForFile(path);
+}
+
+bool TrackerDatabase::isOpen()
+{
+    return clsData::shared().RtvDataConnection()->isOpen();
+}
+
+QString TrackerDatabase::openPath()
+{
+    RtvConnection *connection = clsData::shared().RtvDataConnection();
+    if (!connection->isOpen())
+        return {};
+    return db::ConnectionString::parse(connection->connectionString()).dataSource();
+}
+
+bool TrackerDatabase::isOpenDatabase(const QString &path)
+{
+    const QString open = openPath();
+    if (open.isEmpty())
+        return false;
+    const QFileInfo a(open);
+    const QFileInfo b(path);
+    if (a.exists() && b.exists())
+        return a.canonicalFilePath() == b.canonicalFilePath();
+    return a.absoluteFilePath() == b.absoluteFilePath();
+}
+
+void TrackerDatabase::open(const QString &path)
+{
+    clsData::shared().setRtvDataConnectionString(connectionString(path));
+    RtvPreferences::setLastRtvDB(path);
+}
+
+QString TrackerDatabase::openFailureText(const QString &path, const VbError &error)
+{
+    return QStringLiteral("The database could not be opened:\n\n%1\n\n%2")
+        .arg(QDir::toNativeSeparators(path), error.text());
+}
+
+DUM &TrackerDatabase::maker()
+{
+    static DUM *instance = new DUM;
+    return *instance;
+}
+
+void TrackerDatabase::checkVersion()
+{
+    RtvConnection *connection = clsData::shared().RtvDataConnection();
+    if (!connection->isOpen())
+        return;
+    DUM &dum = maker();
+    dum.setDBCnn(connection->connection());
+    dum.CheckDatabaseVersion();
+}
+
+void TrackerDatabase::backup(const QString &archivePath)
+{
+    // Written by the shared services' backup once they are in the build.
+    throw VbError(vberr::CannotCreateObject, QStringLiteral("TrackerDatabase::backup"),
+                  QStringLiteral("The backup of %1 is not available yet").arg(archivePath));
+}
+
+} // namespace qelm

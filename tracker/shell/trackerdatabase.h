@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace qelm {
+
+class DUM;
+class VbError;
+
+// The tracker's database as its commands see it: the shared connection of
+// clsData opened on a staff database file, remembered as the last database,
+// checked for its version by the library's one DUM, and backed up.
+class TrackerDatabase
+{
+public:
+    // The Jet connection text for a database file.
+    static QString connectionString(const QString &path);
+    static bool isOpen();
+    // The file the shared connection is open on; empty when closed.
+    static QString openPath();
+    // Whether path names the file that is open now.
+    static bool isOpenDatabase(const QString &path);
+    // Opens the shared connection on the file and, once it is open, makes it
+    // the last database. Failures reach the caller with the connection closed
+    // and the last database unchanged.
+    static void open(const QString &path);
+    // The message shown when a database could not be opened.
+    static QString openFailureText(const QString &path, const VbError &error);
+    // Brings the open database to the current version; the maker reports
+    // its own failures.
+    static void checkVersion();
+    // The library's one database maker, made on first use.
+    static DUM &maker();
+    // Writes a backup archive of the open database and the settings.
+    static void backup(const QString &archivePath);
+};
+
+} // namespace qelm

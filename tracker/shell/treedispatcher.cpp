@@ -1,0 +1,409 @@
+#include "treedispatcher.h"
+
+#include "dispatchhost.h"
+#include "neighbours.h"
+#include "shellpaths.h"
+#include "trackerdatabase.h"
+#include "webpages.h"
+
+#include "clsdata.h"
+#include "dum.h"
+#include "rtvpreferences.h"
+#include "trackerstate.h"
+
+#include "platform/appfolder.h"
+#include "platform/componentregistry.h"
+#include "platform/messageservice.h"
+#include "platform/vberror.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qelm {
+
+namespace {
+
+const QString &rotavo()
+{
+    static const QString title = QStringLiteral("Rotavo");
+    return title;
+}
+
+bool isOffline(const QString &state)
+{
+    return state == QLatin1String("NONE") || state == QLatin1String("OFFLINE");
+}
+
+} // namespace
+
+TreeDispatcher::TreeDispatcher(DispatchHost &host) : m_host(host) {}
+
+QString TreeDispatcher::mustOpenText()
+{
+    return QStringLiteral("You must open a Rotavo Database before you can use this feature");
+}
+
+bool TreeDispatcher::databaseOpen() const
+{
+    return clsData::shared().RtvDataConnection()->isOpen();
+}
+
+void TreeDispatcher::nodeClicked(const NavNode &node)
+{
+    try {
+        const bool online = !isOffline(m_host.connectionState());
+        if (!node.companyId.isEmpty())
+            trackerState().CurrentCompanyID = node.companyId;
+        if (node.kind != NavNodeKind::About)
+            m_host.hideWorkPanels();
+        if (m_host.aboutShown())
+            m_host.startAboutSlide();
+        if (!needsNoDatabase(node.kind) && !databaseOpen()) {
+            MsgBox(mustOpenText(), vbCritical, rotavo());
+            return;
+        }
+        run(node, online);
+    } catch (const VbError &e) {
+        MsgBox(QStringLiteral("Error in TreeMenu_NodeClick\n\n") + e.text(), vbCritical,
+               rotavo());
+    } catch (const std::exception &e) {
+        MsgBox(QStringLiteral("Error in TreeMenu_NodeClick\n\n") + QString::fromUtf8(e.what()),
+               vbCritical, rotavo());
+    }
+}
+
+void TreeDispatcher::run(const NavNode &node, bool online)
+{
+    switch (node.kind) {
+    case NavNodeKind::EditCompany:
+        editCompany();
+        break;
+    case NavNodeKind::NewDatabase:
+        newDatabase();
+        break;
+    case NavNodeKind::OpenDatabase:
+        openDatabase();
+        break;
+    case NavNodeKind::Backup:
+        backup();
+        break;
+    case NavNodeKind::Roster:
+        m_host.openRosterRequest();
+        break;
+    case NavNodeKind::BreakBrowser:
+        showPlainWindow(neighbour::frmSwipeStatusBrowser, QStringLiteral("Break Browser"));
+        break;
+    case NavNodeKind::DepartmentBrowser:
+        showCompanyWindow(neighbour::frmDepartmentBrowser, QStringLiteral("Department Browser"));
+        break;
+    case NavNodeKind::HolidayBrowser:
+        showCompanyWindow(neighbour::frmAbsentTypeBrowser, QStringLiteral("Holiday Browser"),
+                          true);
+        break;
+    case NavNodeKind::AbsenceBrowser:
+        showCompanyWindow(neighbour::frmAbsentTypeBrowser, QStringLiteral("Absence Browser"));
+        break;
+    case NavNodeKind::OvertimeBrowser:
+        overtimeBrowser();
+        break;
+    case NavNodeKind::InOutMarker:
+        inOutMarker();
+        break;
+    case NavNodeKind::BonusBrowser:
+        showPlainWindow(neighbour::frmBonusBrowser, QStringLiteral("Bonus Browser"));
+        break;
+    case NavNodeKind::PayrollBrowser:
+        showPlainWindow(neighbour::frmPayrollBrowser, QStringLiteral("Payroll Browser"));
+        break;
+    case NavNodeKind::StaffTransfer:
+        if (showPlainWindow(neighbour::frmStaffTransfer, QStringLiteral("Staff Transfer"))) {
+            m_host.saveTreeState();
+            m_host.loadTreeMenu();
+        }
+        break;
+    case NavNodeKind::LaunchCardola:
+        launchCardola();
+        break;
+    case NavNodeKind::EditLookupTables:
+        showPlainWindow(neighbour::frmEditLookupTables, QStringLiteral("Edit Lookup Tables"));
+        break;
+    case NavNodeKind::StaffBrowser:
+        staffBrowser();
+        break;
+    case NavNodeKind::Preferences:
+        preferences();
+        break;
+    case NavNodeKind::TimeSheets:
+        m_host.openTimeSheets();
+        break;
+    case NavNodeKind::UserDetailReport:
+        m_host.openUserDetails();
+        break;
+    case NavNodeKind::About:
+        m_host.startAboutSlide();
+        break;
+    case NavNodeKind::Support:
+        webPage(int(WebPages::Page::Support), online);
+        break;
+    case NavNodeKind::FaultReport:
+        webPage(int(WebPages::Page::FaultReport), online);
+        break;
+    case NavNodeKind::HelpManual:
+        helpManual(online);
+        break;
+    case NavNodeKind::ExitRoot:
+        m_host.requestUnload();
+        break;
+    case NavNodeKind::ReportFile:
+        m_host.showReportFile(node.filePath);
+        break;
+    default:
+        // Company and branch nodes only group commands.
+        break;
+    }
+}
+
+bool TreeDispatcher::showCompanyWindow(const char *progId, const QString &feature,
+                                       bool holidayMode)
+{
+    NeighbourWindow window{QLatin1String(progId)};
+    if (!window.isLoaded()) {
+        Neighbours::showNotAvailable(feature);
+        return false;
+    }
+    window.let(QStringLiteral("CompanyID"), trackerState().CurrentCompanyID);
+    if (holidayMode)
+        window.let(QStringLiteral("HolidayMode"), true);
+    window.showModal(m_host.ownerWidget());
+    return true;
+}
+
+bool TreeDispatcher::showPlainWindow(const char *progId, const QString &feature)
+{
+    NeighbourWindow window{QLatin1String(progId)};
+    if (!window.isLoaded()) {
+        Neighbours::showNotAvailable(feature);
+        return false;
+    }
+    window.showModal(m_host.ownerWidget());
+    return true;
+}
+
+void TreeDispatcher::editCompany()
+{
+    if (!showCompanyWindow(neighbour::frmCompany, QStringLiteral("Edit Company Details")))
+        return;
+    m_host.saveTreeState();
+    m_host.loadTreeMenu();
+}
+
+void TreeDispatcher::staffBrowser()
+{
+    NeighbourWindow window{QLatin1String(neighbour::frmStaffBrowser)};
+    if (!window.isLoaded()) {
+        Neighbours::showNotAvailable(QStringLiteral("Staff Browser"));
+        return;
+    }
+    window.let(QStringLiteral("RxqMode"), RtvPreferences::RxqMode() != 0);
+    window.let(QStringLiteral("CompanyID"), trackerState().CurrentCompanyID);
+    window.showModal(m_host.ownerWidget());
+}
+
+void TreeDispatcher::overtimeBrowser()
+{
+    std::unique_ptr<QObject> functions =
+        Neighbours::create(QLatin1String(neighbour::ExtFunctions));
+    if (!functions) {
+        Neighbours::showNotAvailable(QStringLiteral("Overtime Browser"));
+        return;
+    }
+    QObject *connection = clsData::shared().RtvDataConnection()->connection();
+    CallByName(functions.get(), QStringLiteral("LoadOvertimeBrowser"), CallType::Method,
+               {QVariant::fromValue(connection), trackerState().CurrentCompanyID});
+}
+
+void TreeDispatcher::inOutMarker()
+{
+    QString syncFile;
+    {
+        // A freshly loaded window each time, so CancelSave starts False.
+        NeighbourWindow window{QLatin1String(neighbour::frmInOut)};
+        if (!window.isLoaded()) {
+            Neighbours::showNotAvailable(QStringLiteral("In/Out Marker"));
+            return;
+        }
+        window.showModal(m_host.ownerWidget());
+        if (window.get(QStringLiteral("CancelSave")).toBool())
+            return;
+        syncFile = window.get(QStringLiteral("syncFile")).toString();
+    }
+    m_host.importSwipeData(syncFile);
+    // The window writes its one swipe to a temporary file that nobody else uses.
+    const QFileInfo written(syncFile);
+    const QString temporary = QFileInfo(QDir::tempPath()).absoluteFilePath();
+    if (!syncFile.isEmpty() && written.absolutePath() == temporary)
+        QFile::remove(syncFile);
+}
+
+void TreeDispatcher::preferences()
+{
+    if (!showPlainWindow(neighbour::frmPref, QStringLiteral("Preferences")))
+        return;
+    m_host.backupPreferences();
+}
+
+void TreeDispatcher::launchCardola()
+{
+    const QString program = ShellPaths::cardolaProgram();
+    if (!m_host.startProgram(program))
+        MsgBox(QStringLiteral("Cardola could not be started:\n\n") + program, vbExclamation,
+               rotavo());
+}
+
+void TreeDispatcher::webPage(int pageNumber, bool online)
+{
+    const auto page = WebPages::Page(pageNumber);
+    if (!online) {
+        if (page == WebPages::Page::FaultReport)
+            MsgBox(QStringLiteral("Unfortunately Rotavo has detected you have no Active Internet "
+                                  "Connection or you are currently Disconnected\n\nThe Fault "
+                                  "Reporting function requires an Internet connection to "
+                                  "continue."),
+                   vbInformation, QString());
+        return;
+    }
+    const QUrl url = WebPages::address(page);
+    if (url.isEmpty()) {
+        MsgBox(QStringLiteral("No web address is set for %1 (setting %2 of the Preferences).")
+                   .arg(WebPages::title(page), WebPages::settingKey(page)),
+               vbInformation, rotavo());
+        return;
+    }
+    WebPages::openInBrowser(url);
+}
+
+void TreeDispatcher::helpManual(bool online)
+{
+    const QUrl url = WebPages::address(WebPages::Page::Manual);
+    if (online && !url.isEmpty()) {
+        WebPages::openInBrowser(url);
+        return;
+    }
+    const QString local = WebPages::localManual(ShellPaths::appPath());
+    if (!local.isEmpty()) {
+        m_host.showLocalPage(local);
+        return;
+    }
+    MsgBox(QStringLiteral("No Help Content Available\n\n") + DUM::supportContactText());
+}
+
+QString TreeDispatcher::databaseFolder()
+{
+    const QString last = RtvPreferences::LastRtvDB();
+    if (!last.isEmpty()) {
+        const QFileInfo info(last);
+        if (info.absoluteDir().exists())
+            return info.absolutePath();
+    }
+    return ShellPaths::appPath();
+}
+
+void TreeDispatcher::newDatabase()
+{
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Access Database Files (*.mdb)");
+    request.initialDir = databaseFolder();
+    request.overwritePrompt = false;
+    QString path;
+    for (;;) {
+        path = messages().saveFileName(request);
+        if (path.isEmpty())
+            return;
+        if (!QFileInfo::exists(path))
+            break;
+        if (MsgBox(QStringLiteral("Are you sure you want to overwrite the existing file?"),
+                   vbQuestion | vbYesNo, rotavo())
+            == vbYes)
+            break;
+    }
+
+    // Only a database about to be replaced has to be let go first.
+    if (TrackerDatabase::isOpenDatabase(path))
+        clsData::shared().RtvDataConnection()->close();
+    bool created = false;
+    {
+        DUM maker;
+        created = maker.CreateStaffDatabase(path, true, true);
+    }
+    MsgBox(created ? QStringLiteral("Database Created Successfully")
+                   : QStringLiteral("Database Creation Failed"));
+    if (!created)
+        return;
+    if (MsgBox(QStringLiteral("Would you like to open this new database now ?"),
+               vbQuestion | vbYesNo, rotavo())
+        != vbYes)
+        return;
+    TrackerDatabase::open(path);
+    m_host.loadTreeMenu();
+}
+
+void TreeDispatcher::openDatabase()
+{
+    RtvConnection *shared = clsData::shared().RtvDataConnection();
+    if (shared->isOpen()
+        && MsgBox(QStringLiteral("It appears you already have a Tracker Database open.\n\n"
+                                 "Are you sure you want to close it?"),
+                  vbQuestion | vbYesNo, rotavo())
+               != vbYes)
+        return;
+
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Access Database Files (*.mdb)");
+    request.initialDir = databaseFolder();
+    request.fileName = m_lastOpenName;
+    const QString path = messages().openFileName(request);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    m_lastOpenName = path;
+    try {
+        TrackerDatabase::open(path);
+        TrackerDatabase::checkVersion();
+    } catch (const VbError &e) {
+        MsgBox(TrackerDatabase::openFailureText(path, e), vbCritical, rotavo());
+    }
+    m_host.loadTreeMenu();
+}
+
+void TreeDispatcher::backup()
+{
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Rotavo Backup Files (*.rvk)");
+    request.fileName = m_lastBackupName;
+    request.initialDir = databaseFolder();
+    request.overwritePrompt = false;
+    QString path = messages().saveFileName(request);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".rvk")))
+        path += QStringLiteral(".rvk");
+    m_lastBackupName = path;
+    if (QFileInfo::exists(path)
+        && MsgBox(QStringLiteral("Are you sure you want overwrite this file ?"),
+                  vbQuestion | vbYesNo)
+               != vbYes)
+        return;
+    MsgBox(QStringLiteral("Please be patient while the backup file is created\n\n"
+                          "This may take several minutes"),
+           vbInformation);
+    m_host.setBusy(true);
+    try {
+        TrackerDatabase::backup(path);
+    } catch (...) {
+        m_host.setBusy(false);
+        throw;
+    }
+    m_host.setBusy(false);
+    MsgBox(QStringLiteral("Backup Complete"), vbInformation);
+}
+
+} // namespace qelm

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "navnode.h"
+
+#include <QString>
+
+namespace qelm {
+
+class DispatchHost;
+
+// What a click on a node of the navigation tree does. Every click passes the
+// prelude (the current company, the panels hidden, the About banner sent
+// away, the database check); then the node's kind decides the command.
+class TreeDispatcher
+{
+public:
+    explicit TreeDispatcher(DispatchHost &host);
+
+    // Runs the click; errors of the command are reported here and go no further.
+    void nodeClicked(const NavNode &node);
+
+    // "You must open a Rotavo Database before you can use this feature"
+    static QString mustOpenText();
+
+private:
+    void run(const NavNode &node, bool online);
+    bool databaseOpen() const;
+
+    void editCompany();
+    void newDatabase();
+    void openDatabase();
+    void backup();
+    void inOutMarker();
+    void staffBrowser();
+    void overtimeBrowser();
+    void preferences();
+    void launchCardola();
+    void webPage(int page, bool online);
+    void helpManual(bool online);
+    // Loads a window, sets its company, shows it modally and unloads it.
+    bool showCompanyWindow(const char *progId, const QString &feature, bool holidayMode = false);
+    bool showPlainWindow(const char *progId, const QString &feature);
+
+    // The folder the database dialogs start in.
+    static QString databaseFolder();
+
+    DispatchHost &m_host;
+    QString m_lastOpenName;
+    QString m_lastBackupName;
+};
+
+} // namespace qelm

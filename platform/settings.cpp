@@ -167,12 +167,15 @@ public:
         return found ? std::optional<QString>(group) : std::nullopt;
     }
 
-    // The stored path of a key in an existing group; none when it is missing.
-    std::optional<QString> existingKey(const QString &group, const QString &key)
+    // The stored path of a key; none when the file, section or key is missing.
+    std::optional<QString> existingKey(const QStringList &parts, const QString &key)
     {
+        const std::optional<QString> group = existingGroup(parts);
+        if (!group)
+            return std::nullopt;
         bool found = false;
-        const QString name = resolveKey(m_settings, group, key, &found);
-        return found ? std::optional<QString>(group + slash + name) : std::nullopt;
+        const QString name = resolveKey(m_settings, *group, key, &found);
+        return found ? std::optional<QString>(*group + slash + name) : std::nullopt;
     }
 
     void prepareWrite()
@@ -243,8 +246,7 @@ QString GetSetting(const QString &application, const QString &section, const QSt
     const QStringList parts = checkedSection("GetSetting", section);
     checkKey("GetSetting", key);
     Store store("GetSetting", application);
-    const std::optional<QString> group = store.existingGroup(parts);
-    const std::optional<QString> path = group ? store.existingKey(*group, key) : std::nullopt;
+    const std::optional<QString> path = store.existingKey(parts, key);
     return path ? textOf(store.settings().value(*path)) : defaultValue;
 }
 
@@ -324,8 +326,7 @@ bool DeleteSetting(const QString &application, const QString &section, const QSt
     const QStringList parts = checkedSection("DeleteSetting", section);
     checkKey("DeleteSetting", key);
     Store store("DeleteSetting", application);
-    const std::optional<QString> group = store.existingGroup(parts);
-    const std::optional<QString> path = group ? store.existingKey(*group, key) : std::nullopt;
+    const std::optional<QString> path = store.existingKey(parts, key);
     if (!path)
         return false;
     store.prepareWrite();

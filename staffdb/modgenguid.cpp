@@ -51,7 +51,7 @@ bool modGenGUID::tryanewguid(GuidField &field, const QString &text)
                                                    "(Too many iterations in "
                                                    "Plr_Core:ModGenGUID:tryanewguid)")
                                         .arg(field.name());
-            writeProgramLog(message);
+            writeProgramLog(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')));
             MsgBox(message, vbCritical);
             return false;
         }

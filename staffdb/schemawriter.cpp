@@ -2,11 +2,13 @@
 
 #include "dum.h"
 #include "guidfield.h"
+#include "kdlcore.h"
 #include "modgenguid.h"
 #include "staffschema.h"
 #include "staffseed.h"
 
 #include "platform/connection.h"
+#include "platform/messageservice.h"
 #include "platform/vberror.h"
 
 #include <QDateTime>
@@ -54,10 +56,20 @@ public:
     }
     void setValue(const QVariant &value) override
     {
-        const int changed = m_connection.execute(
-            QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = ? WHERE ") + rowMatch(m_connection),
-            {value, m_row});
-        if (changed != 1)
+        const QString update = QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = ? WHERE ")
+            + rowMatch(m_connection);
+        bool written = false;
+        if (isPostgres(m_connection)) {
+            // An update moves the row, so its new place is taken back.
+            QSqlQuery q = m_connection.query(update + QStringLiteral(" RETURNING ctid::text"),
+                                             {value, m_row});
+            written = q.next();
+            if (written)
+                m_row = q.value(0);
+        } else {
+            written = m_connection.execute(update, {value, m_row}) == 1;
+        }
+        if (!written)
             throw VbError(vberr::SqlError, source("CreateBankTable"),
                           QStringLiteral("The tracker row to receive a bank identifier is gone"));
     }
@@ -286,17 +298,25 @@ int SchemaWriter::addBankRows()
     }
     QString previous;
     for (const QVariant &row : rows) {
-        TrackerBankField field(m_connection, row);
-        const QString guid = modGenGUID::GenerateGUID();
-        if (guid != previous) {
-            field.setValue(guid);
-        } else if (!modGenGUID::tryanewguid(field)) {
-            throw VbError(vberr::SqlError, source("CreateBankTable"),
-                          QStringLiteral("No bank identifier could be written"));
+        try {
+            TrackerBankField field(m_connection, row);
+            const QString guid = modGenGUID::GenerateGUID();
+            if (guid != previous) {
+                field.setValue(guid);
+            } else if (!modGenGUID::tryanewguid(field)) {
+                throw VbError(vberr::SqlError, source("CreateBankTable"),
+                              QStringLiteral("No bank identifier could be written"));
+            }
+            const QString bankId = field.value().toString();
+            m_connection.execute(QStringLiteral("INSERT INTO tblBank (BankID) VALUES (?)"),
+                                 {bankId});
+            previous = bankId;
+        } catch (const VbError &e) {
+            // Developers see each failing statement; the step then fails as a whole.
+            if (KdlCore::developmentMode())
+                MsgBox(e.text());
+            throw;
         }
-        const QString bankId = field.value().toString();
-        m_connection.execute(QStringLiteral("INSERT INTO tblBank (BankID) VALUES (?)"), {bankId});
-        previous = bankId;
     }
     return int(rows.size());
 }

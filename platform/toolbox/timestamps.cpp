@@ -1,0 +1,27 @@
+#include "timestamps.h"
+
+#include "componentregistry.h"
+
+#include <QDateTime>
+
+namespace qelm {
+
+TimeStamps::TimeStamps(QObject *parent) : QObject(parent)
+{
+}
+
+QString TimeStamps::CurrentStamp() const
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QString TimeStamps::CurrentStamp(QVariant &result) const
+{
+    const QString stamp = CurrentStamp();
+    result = stamp;
+    return stamp;
+}
+
+} // namespace qelm
+
+QELM_REGISTER_COMPONENT("Qelm_Toolbox.TimeStamps", qelm::TimeStamps)

@@ -7,6 +7,7 @@
 #include "staffschema.h"
 #include "staffseed.h"
 
+#include "platform/clock.h"
 #include "platform/connection.h"
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
@@ -344,7 +345,7 @@ QVariant SchemaWriter::now() const
 {
     // Bound as text on both backends: PostgreSQL reads it into its timestamp
     // column as it stands, with no time zone shift on the way.
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace qelm

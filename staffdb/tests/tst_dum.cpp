@@ -6,6 +6,7 @@
 #include "dum.h"
 #include "staffschema.h"
 
+#include "platform/clock.h"
 #include "platform/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 
@@ -350,9 +351,11 @@ void TstDum::currentAndNewerVersionsRunNoStep()
     const QString lastModified = QStringLiteral("SELECT LastModified FROM tblParameters");
 
     c.execute(QStringLiteral("UPDATE tblParameters SET LastModified = ?"), {old});
+    const QDateTime checkedAt(QDate(2024, 3, 4), QTime(5, 6, 7));
+    ScopedClock clock(checkedAt);
     dum.CheckDatabaseVersion();
     QCOMPARE(version(c), 12);
-    QVERIFY(db::readDateTime(c.scalar(lastModified)).date() > QDate(2001, 2, 3));
+    QCOMPARE(db::readDateTime(c.scalar(lastModified)), checkedAt);
 
     c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 15, LastModified = ?"),
               {old});

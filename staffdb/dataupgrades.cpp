@@ -60,8 +60,7 @@ QTime timeOf(const QString &hour, const QString &minute, const QString &second,
 
 DataUpgrades::DataUpgrades(db::Connection &connection)
     : m_connection(connection)
-{
-}
+{}
 
 void DataUpgrades::run(int step, Mode mode, bool stampVersion)
 {
@@ -135,8 +134,7 @@ void DataUpgrades::convertRoster(SchemaWriter &writer)
             const QString slot = QString::number(i + 1);
             columns << QStringLiteral("SwipeDate") + slot << QStringLiteral("SwipeTime") + slot
                     << QStringLiteral("SwipeCode") + slot;
-            values << dayNumber(swipe.date())
-                   << swipe.time().toString(QStringLiteral("HH:mm:ss"))
+            values << dayNumber(swipe.date()) << swipe.time().toString(QStringLiteral("HH:mm:ss"))
                    << record.SwipeTypeCollection.at(i);
         }
         columns.append(QStringLiteral("Comment"));
@@ -144,9 +142,10 @@ void DataUpgrades::convertRoster(SchemaWriter &writer)
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks.append(QStringLiteral("?"));
-        m_connection.execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
-                                 .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                             values);
+        m_connection.execute(
+            QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
+                .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values);
     }
 }
 
@@ -195,9 +194,9 @@ QDateTime DataUpgrades::readOldSwipe(const QString &text)
 {
     static const QRegularExpression iso(QStringLiteral(
         "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?)?$"));
-    static const QRegularExpression dayFirst(QStringLiteral(
-        "^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4}|\\d{2})"
-        "(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?)?$"));
+    static const QRegularExpression dayFirst(
+        QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4}|\\d{2})"
+                       "(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?)?$"));
     static const QRegularExpression timeOnly(
         QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?$"));
 
@@ -206,8 +205,8 @@ QDateTime DataUpgrades::readOldSwipe(const QString &text)
     if (m.hasMatch()) {
         const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         const QTime time = m.captured(4).isEmpty()
-            ? QTime(0, 0)
-            : timeOf(m.captured(4), m.captured(5), m.captured(6), QString());
+                               ? QTime(0, 0)
+                               : timeOf(m.captured(4), m.captured(5), m.captured(6), QString());
         return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
     }
     m = dayFirst.match(value);
@@ -217,9 +216,9 @@ QDateTime DataUpgrades::readOldSwipe(const QString &text)
         if (m.captured(3).size() == 2)
             year += year < 30 ? 2000 : 1900;
         const QDate date(year, m.captured(2).toInt(), m.captured(1).toInt());
-        const QTime time = m.captured(4).isEmpty()
-            ? QTime(0, 0)
-            : timeOf(m.captured(4), m.captured(5), m.captured(6), m.captured(7));
+        const QTime time = m.captured(4).isEmpty() ? QTime(0, 0)
+                                                   : timeOf(m.captured(4), m.captured(5),
+                                                            m.captured(6), m.captured(7));
         return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
     }
     m = timeOnly.match(value);
@@ -249,7 +248,8 @@ DatabaseVersionReading DataUpgrades::readVersion(db::Connection &connection)
     reading.hasTable = true;
     QVariant raw;
     {
-        QSqlQuery q = connection.query(QStringLiteral("SELECT DatabaseVersion FROM tblParameters"));
+        QSqlQuery q =
+            connection.query(QStringLiteral("SELECT DatabaseVersion FROM tblParameters"));
         reading.hasRow = q.next();
         if (reading.hasRow)
             raw = q.value(0);
@@ -282,15 +282,10 @@ void DataUpgrades::writeVersion(db::Connection &connection, int version)
         {version, now});
     if (changed == 0) {
         connection.execute(
-            QStringLiteral("INSERT INTO tblParameters (LastModified,DatabaseVersion) VALUES (?,?)"),
+            QStringLiteral(
+                "INSERT INTO tblParameters (LastModified,DatabaseVersion) VALUES (?,?)"),
             {now, version});
     }
-}
-
-void DataUpgrades::touchLastModified(db::Connection &connection)
-{
-    SchemaWriter writer(connection);
-    connection.execute(QStringLiteral("UPDATE tblParameters SET LastModified = ?"), {writer.now()});
 }
 
 } // namespace qelm

@@ -49,7 +49,6 @@ public:
     // Records the version and the time of the check (makes the parameters row
     // when there is none).
     static void writeVersion(db::Connection &connection, int version);
-    static void touchLastModified(db::Connection &connection);
 
     // The rows of an old-layout tblRoster; raises error 13 for a swipe text
     // that is no date and time.

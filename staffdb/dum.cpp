@@ -251,8 +251,7 @@ void requireFilePath(const QString &path, const char *member)
 
 DUM::DUM(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 DUM::~DUM() = default;
 
@@ -319,8 +318,8 @@ QString DUM::columnDefinition(const QString &fieldString, db::Backend backend)
             const qsizetype close = text.indexOf(QLatin1Char(')'));
             bool ok = false;
             const int length = open >= 0 && close > open
-                ? text.mid(open + 1, close - open - 1).trimmed().toInt(&ok)
-                : 0;
+                                   ? text.mid(open + 1, close - open - 1).trimmed().toInt(&ok)
+                                   : 0;
             if (!ok) {
                 throw composeError(
                     QStringLiteral("The field string '%1' gives no text length").arg(fieldString));
@@ -328,7 +327,8 @@ QString DUM::columnDefinition(const QString &fieldString, db::Backend backend)
             // Longer texts were long-text columns; whatever followed the type
             // went with it.
             if (length > 255) {
-                const QString name = text.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+                const QString name =
+                    text.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
                 text = name + QStringLiteral("  memo ");
             }
         }
@@ -428,8 +428,8 @@ QVariant DUM::AddFieldToTable(const QString &TableName, const QString &FieldName
     if (!isPlainName(TableName))
         throw VbError(vberr::InvalidProcedureCall, source("AddFieldToTable"),
                       QStringLiteral("'%1' is not a table name").arg(TableName));
-    const QString definition = columnDefinition(FieldName + QLatin1Char(' ') + FieldType,
-                                                c.backend());
+    const QString definition =
+        columnDefinition(FieldName + QLatin1Char(' ') + FieldType, c.backend());
     c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(TableName, definition));
     return QVariant();
 }
@@ -563,8 +563,8 @@ QVariant DUM::AddRotavoTablestoDB(const QString &Database)
 {
     if (!m_connection) {
         const QString text = looksLikeConnectionString(Database)
-            ? Database
-            : db::ConnectionString::forFile(Database);
+                                 ? Database
+                                 : db::ConnectionString::forFile(Database);
         adoptConnection(db::Connection::open(text, this));
     }
     addTrackerTables(*m_connection);

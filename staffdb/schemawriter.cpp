@@ -45,9 +45,9 @@ class TrackerBankField : public GuidField
 {
 public:
     TrackerBankField(db::Connection &connection, QVariant row)
-        : m_connection(connection), m_row(std::move(row))
-    {
-    }
+        : m_connection(connection)
+        , m_row(std::move(row))
+    {}
     QString name() const override { return QStringLiteral("BankID"); }
     QVariant value() const override
     {
@@ -58,7 +58,7 @@ public:
     void setValue(const QVariant &value) override
     {
         const QString update = QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = ? WHERE ")
-            + rowMatch(m_connection);
+                               + rowMatch(m_connection);
         bool written = false;
         if (isPostgres(m_connection)) {
             // An update moves the row, so its new place is taken back.
@@ -84,8 +84,7 @@ private:
 
 SchemaWriter::SchemaWriter(db::Connection &connection)
     : m_connection(connection)
-{
-}
+{}
 
 bool SchemaWriter::hasTable(const QString &table) const
 {
@@ -141,9 +140,10 @@ bool SchemaWriter::ensureColumn(const QString &table, const QString &column)
                       QStringLiteral("'%1' is not a column of %2").arg(column, table));
     if (!hasTable(declared.name) || hasColumn(declared.name, declaredColumn->name))
         return false;
-    const QString definition = DUM::columnDefinition(declaredColumn->fieldString(),
-                                                     m_connection.backend());
-    m_connection.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(declared.name, definition));
+    const QString definition =
+        DUM::columnDefinition(declaredColumn->fieldString(), m_connection.backend());
+    m_connection.execute(
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(declared.name, definition));
     return true;
 }
 
@@ -160,7 +160,8 @@ void SchemaWriter::seed(const SchemaTable &table)
     const QString &name = table.name;
     if (name == QLatin1String("tblParameters")) {
         m_connection.execute(
-            QStringLiteral("INSERT INTO tblParameters (LastModified,DatabaseVersion) VALUES (?,1)"),
+            QStringLiteral(
+                "INSERT INTO tblParameters (LastModified,DatabaseVersion) VALUES (?,1)"),
             {now()});
     } else if (name == QLatin1String("tblSwipeStatus")) {
         for (const SwipeStatusSeed &s : StaffSeed::swipeStatuses()) {
@@ -265,9 +266,10 @@ int SchemaWriter::addTrackerInfoForUsers()
 {
     QStringList users;
     {
-        QSqlQuery q = m_connection.query(QStringLiteral(
-            "SELECT UserID FROM tblUsers WHERE UserID IS NOT NULL AND NOT EXISTS "
-            "(SELECT 1 FROM tblTrackerUserInfo WHERE tblTrackerUserInfo.UserID = tblUsers.UserID)"));
+        QSqlQuery q = m_connection.query(
+            QStringLiteral("SELECT UserID FROM tblUsers WHERE UserID IS NOT NULL AND NOT EXISTS "
+                           "(SELECT 1 FROM tblTrackerUserInfo WHERE tblTrackerUserInfo.UserID = "
+                           "tblUsers.UserID)"));
         while (q.next())
             users.append(q.value(0).toString());
     }

@@ -34,8 +34,9 @@ QList<SchemaColumn> rosterColumns()
     QList<SchemaColumn> columns{required("UserID", "nvarchar(255)")};
     for (int n = 1; n <= StaffSchema::RosterSlots; ++n) {
         const QString slot = QString::number(n);
+        const QString time = QStringLiteral("nvarchar(16)");
         columns.append({QStringLiteral("SwipeDate") + slot, QStringLiteral("int"), false, 1});
-        columns.append({QStringLiteral("SwipeTime") + slot, QStringLiteral("nvarchar(16)"), false, 1});
+        columns.append({QStringLiteral("SwipeTime") + slot, time, false, 1});
         columns.append({QStringLiteral("SwipeCode") + slot, QStringLiteral("int"), false, 1});
     }
     columns.append(col("Analysed", "int"));
@@ -51,8 +52,9 @@ QList<SchemaColumn> rosterSummaryColumns()
     for (const char *day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
                             "Sunday"}) {
         const QString name = QString::fromLatin1(day);
-        columns.append({name + QStringLiteral("TimeStart"), QStringLiteral("nvarchar(16)"), false, 11});
-        columns.append({name + QStringLiteral("TimeEnd"), QStringLiteral("nvarchar(16)"), false, 11});
+        const QString time = QStringLiteral("nvarchar(16)");
+        columns.append({name + QStringLiteral("TimeStart"), time, false, 11});
+        columns.append({name + QStringLiteral("TimeEnd"), time, false, 11});
     }
     columns.append(col("TotalHours", "nvarchar(16)", 11));
     columns.append(col("HourlyRate", "nvarchar(16)", 11));

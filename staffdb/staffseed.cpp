@@ -75,10 +75,10 @@ const QList<SwipeStatusSeed> &StaffSeed::swipeStatuses()
          QStringLiteral("-2147483630"), 0, 0, 1, 1, 1, 0, 0, 0},
         {2, QStringLiteral("SystemBreak"), QStringLiteral("Start/Stop Internal"),
          QStringLiteral("-2147483630"), 0, 0, 1, 1, 1, 0, 0, 1},
-        {3, QStringLiteral("Lunch"), QStringLiteral("Long Lunch Break"),
-         QStringLiteral("8438015"), 60, 65, 1, 1, 1, 1, 1, 1},
-        {4, QStringLiteral("Break"), QStringLiteral("Short Break"),
-         QStringLiteral("16744703"), 15, 18, 2, 1, 1, 1, 1, 1},
+        {3, QStringLiteral("Lunch"), QStringLiteral("Long Lunch Break"), QStringLiteral("8438015"),
+         60, 65, 1, 1, 1, 1, 1, 1},
+        {4, QStringLiteral("Break"), QStringLiteral("Short Break"), QStringLiteral("16744703"), 15,
+         18, 2, 1, 1, 1, 1, 1},
     };
     return statuses;
 }
@@ -98,8 +98,8 @@ const QList<DestinationSeed> &StaffSeed::destinations()
          QStringLiteral("BRIN"), 0},
         {QStringLiteral("Break/Lunch Out"), QStringLiteral("Used when Starting work after Breaks"),
          16777215, QStringLiteral("BROUT"), 0},
-        {QStringLiteral("Meeting External"), QStringLiteral("Used when leaving for a Meeting"), 255,
-         QStringLiteral("MEETEX"), 1},
+        {QStringLiteral("Meeting External"), QStringLiteral("Used when leaving for a Meeting"),
+         255, QStringLiteral("MEETEX"), 1},
         {QStringLiteral("Meeting Internal"), QStringLiteral("Used when going to a Meeting"), 33023,
          QStringLiteral("MEETIN"), 0},
     };

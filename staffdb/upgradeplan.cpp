@@ -13,15 +13,25 @@ QString s(const char *text)
     return QString::fromLatin1(text);
 }
 
+UpgradeAction action(Kind kind, const char *table, QStringList needs)
+{
+    UpgradeAction a;
+    a.kind = kind;
+    a.table = s(table);
+    a.needs = std::move(needs);
+    return a;
+}
+
 UpgradeAction createTable(const char *table, QStringList needs = {})
 {
-    UpgradeAction a{Kind::CreateTable, s(table), {}, 0, {}, std::move(needs), false};
-    return a;
+    return action(Kind::CreateTable, table, std::move(needs));
 }
 
 UpgradeAction addColumn(const char *table, const char *column)
 {
-    return UpgradeAction{Kind::AddColumn, s(table), s(column), 0, {}, {s(table)}, false};
+    UpgradeAction a = action(Kind::AddColumn, table, {s(table)});
+    a.column = s(column);
+    return a;
 }
 
 QList<UpgradeAction> addColumns(const char *table, std::initializer_list<const char *> columns)
@@ -34,13 +44,17 @@ QList<UpgradeAction> addColumns(const char *table, std::initializer_list<const c
 
 UpgradeAction seedList(int number)
 {
-    return UpgradeAction{Kind::SeedList, s("tblLookupTable"), {}, number, {},
-                         {s("tblLookupTable")}, false};
+    UpgradeAction a = action(Kind::SeedList, "tblLookupTable", {s("tblLookupTable")});
+    a.list = number;
+    return a;
 }
 
 UpgradeAction execute(const char *table, const char *sql, bool firstRunOnly = false)
 {
-    return UpgradeAction{Kind::Execute, s(table), {}, 0, s(sql), {s(table)}, firstRunOnly};
+    UpgradeAction a = action(Kind::Execute, table, {s(table)});
+    a.sql = s(sql);
+    a.firstRunOnly = firstRunOnly;
+    return a;
 }
 
 QList<UpgradeAction> step1()
@@ -48,9 +62,11 @@ QList<UpgradeAction> step1()
     // The table check belongs to databases that have the tracker tables; one
     // made without them has no tblRoster and gets none of them here.
     const QStringList tracker{s("tblRoster")};
+    UpgradeAction dropHoliday = action(Kind::DropObsoleteTable, "tblHoliday", tracker);
+    dropHoliday.firstRunOnly = true;
     return {
-        UpgradeAction{Kind::ConvertRoster, s("tblRoster"), {}, 0, {}, tracker, false},
-        UpgradeAction{Kind::DropObsoleteTable, s("tblHoliday"), {}, 0, {}, tracker, true},
+        action(Kind::ConvertRoster, "tblRoster", tracker),
+        dropHoliday,
         createTable("tblAbsences", tracker),
         createTable("tblOvertime", tracker),
         createTable("tblBulletin", tracker),
@@ -61,11 +77,13 @@ QList<UpgradeAction> step1()
 
 QList<UpgradeAction> step2()
 {
+    UpgradeAction link =
+        action(Kind::LinkDepartments, "tblDepartment", {s("tblDepartment"), s("tblCompany")});
+    link.column = s("CompanyID");
     QList<UpgradeAction> actions{
         createTable("tblCompany"),
         addColumn("tblDepartment", "CompanyID"),
-        UpgradeAction{Kind::LinkDepartments, s("tblDepartment"), s("CompanyID"), 0, {},
-                      {s("tblDepartment"), s("tblCompany")}, false},
+        link,
         seedList(5),
         seedList(6),
         seedList(7),
@@ -80,10 +98,9 @@ QList<UpgradeAction> step2()
 QList<UpgradeAction> step7()
 {
     QList<UpgradeAction> actions = addColumns(
-        "tblTrackerUserInfo",
-        {"UserDate1", "UserDate2", "ReferenceDate1", "ReferenceDate2", "AnnualSalary",
-         "HourlyRate", "BankID", "EthnicCode", "MaritalStatus", "Sex", "LeavingCode",
-         "LeavingReason"});
+        "tblTrackerUserInfo", {"UserDate1", "UserDate2", "ReferenceDate1", "ReferenceDate2",
+                               "AnnualSalary", "HourlyRate", "BankID", "EthnicCode",
+                               "MaritalStatus", "Sex", "LeavingCode", "LeavingReason"});
     for (int list = 9; list <= 17; ++list)
         actions.append(seedList(list));
     actions.append(addColumn("tblContacts", "ReferenceContact"));
@@ -93,18 +110,17 @@ QList<UpgradeAction> step7()
     actions.append(createTable("tblEmergencyContacts"));
     actions.append(createTable("tblMedical"));
     actions.append(createTable("tblBank"));
-    actions.append(UpgradeAction{Kind::AddBankRows, s("tblBank"), {}, 0, {},
-                                 {s("tblBank"), s("tblTrackerUserInfo")}, false});
+    actions.append(action(Kind::AddBankRows, "tblBank", {s("tblBank"), s("tblTrackerUserInfo")}));
     return actions;
 }
 
 QList<UpgradeAction> step8()
 {
     QList<UpgradeAction> actions{addColumn("tblTrackerUserInfo", "NINumber")};
-    actions += addColumns("tblAbsences",
-                          {"StartTime", "EndTime", "WorkingHours", "PaymentPercentage"});
-    actions.append(execute("tblAbsences",
-                           "UPDATE tblAbsences SET StartTime = '00:00:00' WHERE StartTime IS NULL"));
+    actions +=
+        addColumns("tblAbsences", {"StartTime", "EndTime", "WorkingHours", "PaymentPercentage"});
+    actions.append(execute(
+        "tblAbsences", "UPDATE tblAbsences SET StartTime = '00:00:00' WHERE StartTime IS NULL"));
     actions.append(execute("tblAbsences",
                            "UPDATE tblAbsences SET EndTime = '00:00:00' WHERE EndTime IS NULL"));
     actions.append(createTable("tblWeeklyShifts"));
@@ -123,9 +139,9 @@ QList<UpgradeAction> UpgradePlan::step(int number)
     case 3:
         return {addColumn("tblQualifications", "Deleted")};
     case 4:
-        return {addColumn("tblUsers", "UserDOB"),
-                execute("tblUsers",
-                        "UPDATE tblUsers SET UserDeleted = 0 WHERE UserDeleted IS NULL")};
+        return {
+            addColumn("tblUsers", "UserDOB"),
+            execute("tblUsers", "UPDATE tblUsers SET UserDeleted = 0 WHERE UserDeleted IS NULL")};
     case 5:
         // The new column is empty when the step adds it, so filling only the
         // empty values sets every row and leaves a replay harmless.
@@ -147,7 +163,7 @@ QList<UpgradeAction> UpgradePlan::step(int number)
         return {createTable("tblRosterSummary")};
     case 11:
         return {createTable("tblBonus"), seedList(18), addColumn("tblParameters", "CutOffDay"),
-                UpgradeAction{Kind::CreateUsersView, s("qryUsers"), {}, 0, {}, {}, false}};
+                action(Kind::CreateUsersView, "qryUsers", {})};
     default:
         throw VbError(vberr::InvalidProcedureCall, QStringLiteral("UpgradePlan::step"),
                       QStringLiteral("There is no upgrade step %1").arg(number));

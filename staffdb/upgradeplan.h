@@ -25,7 +25,7 @@ struct UpgradeAction
         CreateUsersView,   // the view qryUsers
     };
 
-    Kind kind;
+    Kind kind = Execute;
     QString table;
     QString column;
     int list = 0;

@@ -74,16 +74,19 @@ inline QString postgresConnectionString(const QString &database)
 class TestDatabases
 {
 public:
-    explicit TestDatabases(Backend backend) : m_backend(backend) {}
+    explicit TestDatabases(Backend backend)
+        : m_backend(backend)
+    {}
     ~TestDatabases()
     {
         if (m_created.isEmpty())
             return;
         try {
-            std::unique_ptr<Connection> admin(Connection::open(
-                postgresConnectionString(qEnvironmentVariable("PGDATABASE"))));
+            std::unique_ptr<Connection> admin(
+                Connection::open(postgresConnectionString(qEnvironmentVariable("PGDATABASE"))));
             for (const QString &name : std::as_const(m_created))
-                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+                admin->execute(
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         } catch (const std::exception &e) {
             qWarning("could not drop a test database: %s", e.what());
         }
@@ -98,10 +101,10 @@ public:
     {
         if (m_backend == Backend::SQLite)
             return m_dir.filePath(name + QStringLiteral(".mdb"));
-        const QString database = QStringLiteral("qelm_staffdb_%1_%2")
-                                     .arg(name.toLower())
-                                     .arg(QRandomGenerator::global()->generate(), 8, 16,
-                                          QLatin1Char('0'));
+        const QString database =
+            QStringLiteral("qelm_staffdb_%1_%2")
+                .arg(name.toLower())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         std::unique_ptr<Connection> admin(
             Connection::open(postgresConnectionString(qEnvironmentVariable("PGDATABASE"))));
         admin->execute(QStringLiteral("CREATE DATABASE ") + database);
@@ -145,12 +148,15 @@ inline QString schemaSnapshot(Connection &c)
             "ORDER BY lower(name)")));
         for (const QString &table : tables) {
             lines.append(QStringLiteral("table ") + table.toLower());
-            QSqlQuery q = c.query(QStringLiteral(
-                "SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"), {table});
+            QSqlQuery q = c.query(
+                QStringLiteral(
+                    "SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"),
+                {table});
             while (q.next()) {
-                lines.append(QStringLiteral("  %1 %2%3")
-                                 .arg(q.value(0).toString().toLower(), q.value(1).toString().toLower(),
-                                      q.value(2).toInt() ? QStringLiteral(" not null") : QString()));
+                lines.append(
+                    QStringLiteral("  %1 %2%3")
+                        .arg(q.value(0).toString().toLower(), q.value(1).toString().toLower(),
+                             q.value(2).toInt() ? QStringLiteral(" not null") : QString()));
             }
         }
         QSqlQuery q = c.query(QStringLiteral(
@@ -162,19 +168,23 @@ inline QString schemaSnapshot(Connection &c)
                                   q.value(2).toString().toLower()));
         }
     } else {
-        const QStringList tables = column0(c.query(QStringLiteral(
-            "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-            "AND table_type = 'BASE TABLE' ORDER BY lower(table_name)")));
+        const QStringList tables = column0(
+            c.query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                   "table_schema = current_schema() "
+                                   "AND table_type = 'BASE TABLE' ORDER BY lower(table_name)")));
         for (const QString &table : tables) {
             lines.append(QStringLiteral("table ") + table.toLower());
-            QSqlQuery q = c.query(QStringLiteral(
-                "SELECT column_name, udt_name, numeric_precision, numeric_scale, is_nullable "
-                "FROM information_schema.columns WHERE table_schema = current_schema() "
-                "AND table_name = ? ORDER BY ordinal_position"), {table});
+            QSqlQuery q = c.query(
+                QStringLiteral(
+                    "SELECT column_name, udt_name, numeric_precision, numeric_scale, is_nullable "
+                    "FROM information_schema.columns WHERE table_schema = current_schema() "
+                    "AND table_name = ? ORDER BY ordinal_position"),
+                {table});
             while (q.next()) {
                 QString type = q.value(1).toString();
                 if (type == QLatin1String("numeric"))
-                    type += QStringLiteral("(%1,%2)").arg(q.value(2).toInt()).arg(q.value(3).toInt());
+                    type +=
+                        QStringLiteral("(%1,%2)").arg(q.value(2).toInt()).arg(q.value(3).toInt());
                 lines.append(QStringLiteral("  %1 %2%3")
                                  .arg(q.value(0).toString().toLower(), type,
                                       q.value(4).toString() == QLatin1String("NO")
@@ -182,9 +192,9 @@ inline QString schemaSnapshot(Connection &c)
                                           : QString()));
             }
         }
-        QSqlQuery q = c.query(QStringLiteral(
-            "SELECT indexname, tablename, indexdef FROM pg_indexes "
-            "WHERE schemaname = current_schema() ORDER BY indexname"));
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT indexname, tablename, indexdef FROM pg_indexes "
+                                   "WHERE schemaname = current_schema() ORDER BY indexname"));
         while (q.next()) {
             const QString def = q.value(2).toString();
             const QString column = def.mid(def.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
@@ -278,9 +288,9 @@ inline QString expectedSnapshot(Backend backend)
                                   c.notNull ? QStringLiteral(" not null") : QString()));
         }
         if (!t.indexName.isEmpty()) {
-            indexes.append(QStringLiteral("index %1 on %2 (%3)")
-                               .arg(t.indexName.toLower(), t.name.toLower(),
-                                    t.indexColumn.toLower()));
+            indexes.append(
+                QStringLiteral("index %1 on %2 (%3)")
+                    .arg(t.indexName.toLower(), t.name.toLower(), t.indexColumn.toLower()));
         }
     }
     indexes.sort();
@@ -297,11 +307,11 @@ inline void makeVersionOneDatabase(Connection &c, bool withTracker = true)
     qelm::DUM maker;
     maker.setDBCnn(&c);
     static const QStringList tracker{
-        QStringLiteral("tblSwipeStatus"), QStringLiteral("tblRoster"),
-        QStringLiteral("tblLookupTable"), QStringLiteral("tblLookupDataTable"),
-        QStringLiteral("tblAbsences"), QStringLiteral("tblOvertime"),
-        QStringLiteral("tblDepartment"), QStringLiteral("tblTrackerUserInfo"),
-        QStringLiteral("tblBulletin"), QStringLiteral("tblBulletinDestination"),
+        QStringLiteral("tblSwipeStatus"),     QStringLiteral("tblRoster"),
+        QStringLiteral("tblLookupTable"),     QStringLiteral("tblLookupDataTable"),
+        QStringLiteral("tblAbsences"),        QStringLiteral("tblOvertime"),
+        QStringLiteral("tblDepartment"),      QStringLiteral("tblTrackerUserInfo"),
+        QStringLiteral("tblBulletin"),        QStringLiteral("tblBulletinDestination"),
         QStringLiteral("tblBulletinUserInfo")};
     for (const ExpectedTable &t : expectedSchema()) {
         if (t.step != 0 || (!withTracker && tracker.contains(t.name)))

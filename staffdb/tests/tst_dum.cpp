@@ -46,22 +46,24 @@ int version(Connection &c)
 QStringList lookupLists(Connection &c)
 {
     QStringList lists;
-    QSqlQuery names = c.query(
-        QStringLiteral("SELECT TableNumber, Description FROM tblLookupTable ORDER BY TableNumber"));
+    QSqlQuery names = c.query(QStringLiteral(
+        "SELECT TableNumber, Description FROM tblLookupTable ORDER BY TableNumber"));
     while (names.next()) {
         const int number = names.value(0).toInt();
         QStringList entries;
-        QSqlQuery q = c.query(QStringLiteral("SELECT DataValue, Description FROM tblLookupDataTable "
-                                             "WHERE TableNumber = ? ORDER BY DataValue"),
-                              {number});
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT DataValue, Description FROM tblLookupDataTable "
+                                   "WHERE TableNumber = ? ORDER BY DataValue"),
+                    {number});
         int expected = 1;
         while (q.next()) {
             if (q.value(0).toInt() != expected++)
                 entries.append(QStringLiteral("<numbering>"));
             entries.append(q.value(1).toString());
         }
-        lists.append(QStringLiteral("%1|%2|%3").arg(number).arg(names.value(1).toString(),
-                                                                 entries.join(QLatin1Char(';'))));
+        lists.append(QStringLiteral("%1|%2|%3")
+                         .arg(number)
+                         .arg(names.value(1).toString(), entries.join(QLatin1Char(';'))));
     }
     return lists;
 }
@@ -119,15 +121,15 @@ void addVersionOneRows(Connection &c)
 
 } // namespace
 
-#define FETCH_BACKEND()                                                                         \
-    QFETCH(int, backendValue);                                                                  \
-    const Backend backend = Backend(backendValue);                                              \
-    do {                                                                                        \
-        if (backend == Backend::PostgreSQL && !postgresAvailable()) {                           \
-            if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))                                \
-                QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");                              \
-            QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");                 \
-        }                                                                                       \
+#define FETCH_BACKEND()                                                                           \
+    QFETCH(int, backendValue);                                                                    \
+    const Backend backend = Backend(backendValue);                                                \
+    do {                                                                                          \
+        if (backend == Backend::PostgreSQL && !postgresAvailable()) {                             \
+            if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))                                  \
+                QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");                                \
+            QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");                   \
+        }                                                                                         \
     } while (false)
 
 class TstDum : public QObject
@@ -195,11 +197,12 @@ void TstDum::newDatabaseIsComplete()
             values.append(q.value(i).toString());
         statuses.append(values.join(QLatin1Char('|')));
     }
-    QCOMPARE(statuses, (QStringList{
-                           QStringLiteral("1|SystemInOut|Enter/Leave Site|-2147483630|0|0|1|1|1|0|0|0"),
-                           QStringLiteral("2|SystemBreak|Start/Stop Internal|-2147483630|0|0|1|1|1|0|0|1"),
-                           QStringLiteral("3|Lunch|Long Lunch Break|8438015|60|65|1|1|1|1|1|1"),
-                           QStringLiteral("4|Break|Short Break|16744703|15|18|2|1|1|1|1|1")}));
+    QCOMPARE(statuses,
+             (QStringList{
+                 QStringLiteral("1|SystemInOut|Enter/Leave Site|-2147483630|0|0|1|1|1|0|0|0"),
+                 QStringLiteral("2|SystemBreak|Start/Stop Internal|-2147483630|0|0|1|1|1|0|0|1"),
+                 QStringLiteral("3|Lunch|Long Lunch Break|8438015|60|65|1|1|1|1|1|1"),
+                 QStringLiteral("4|Break|Short Break|16744703|15|18|2|1|1|1|1|1")}));
 
     QStringList destinations;
     QSet<QString> destinationIds;
@@ -213,17 +216,18 @@ void TstDum::newDatabaseIsComplete()
         destinations.append(values.join(QLatin1Char('|')));
     }
     QCOMPARE(destinationIds.size(), 8);
-    QCOMPARE(destinations,
-             (QStringList{
-                 QStringLiteral("In|Used for any unlisted Log In|65280|IN||0|0|0"),
-                 QStringLiteral("Out|Used for an unlisted Log Out|65535|OUT||0|0|0"),
-                 QStringLiteral("Start Work|Used when Starting Work|16711680|SW||0|1|0"),
-                 QStringLiteral("Leave Work|Used when Leaving Work|16711935|LW||0|1|0"),
-                 QStringLiteral("Break/Lunch In|Used when Starting Breaks|16776960|BRIN||0|0|0"),
-                 QStringLiteral("Break/Lunch Out|Used when Starting work after Breaks|16777215|"
-                                "BROUT||0|0|0"),
-                 QStringLiteral("Meeting External|Used when leaving for a Meeting|255|MEETEX||0|1|0"),
-                 QStringLiteral("Meeting Internal|Used when going to a Meeting|33023|MEETIN||0|0|0")}));
+    QCOMPARE(
+        destinations,
+        (QStringList{
+            QStringLiteral("In|Used for any unlisted Log In|65280|IN||0|0|0"),
+            QStringLiteral("Out|Used for an unlisted Log Out|65535|OUT||0|0|0"),
+            QStringLiteral("Start Work|Used when Starting Work|16711680|SW||0|1|0"),
+            QStringLiteral("Leave Work|Used when Leaving Work|16711935|LW||0|1|0"),
+            QStringLiteral("Break/Lunch In|Used when Starting Breaks|16776960|BRIN||0|0|0"),
+            QStringLiteral("Break/Lunch Out|Used when Starting work after Breaks|16777215|"
+                           "BROUT||0|0|0"),
+            QStringLiteral("Meeting External|Used when leaving for a Meeting|255|MEETEX||0|1|0"),
+            QStringLiteral("Meeting Internal|Used when going to a Meeting|33023|MEETIN||0|0|0")}));
 
     q = c.query(QStringLiteral("SELECT CompanyID, CompanyDeleted, Tndwin32Path FROM tblCompany"));
     QVERIFY(q.next());
@@ -252,7 +256,8 @@ void TstDum::versionOneIsUpgradedWithEveryRow()
 {
     FETCH_BACKEND();
     TestDatabases places(backend);
-    std::unique_ptr<Connection> c(TestDatabases::openLocation(places.location(QStringLiteral("v1"))));
+    std::unique_ptr<Connection> c(
+        TestDatabases::openLocation(places.location(QStringLiteral("v1"))));
     makeVersionOneDatabase(*c);
     if (QTest::currentTestFailed())
         return;
@@ -310,10 +315,12 @@ void TstDum::versionOneIsUpgradedWithEveryRow()
     QVERIFY(q.value(9).isNull());
 
     QVERIFY(!c->tableExists(QStringLiteral("tblHoliday")));
-    const QString company = c->scalar(QStringLiteral("SELECT CompanyID FROM tblCompany")).toString();
-    q = c->query(QStringLiteral("SELECT CompanyID, TndRoomcode, DepartmentDeleted FROM tblDepartment "
-                                "WHERE DepartmentID = ?"),
-                 {salesId});
+    const QString company =
+        c->scalar(QStringLiteral("SELECT CompanyID FROM tblCompany")).toString();
+    q = c->query(
+        QStringLiteral("SELECT CompanyID, TndRoomcode, DepartmentDeleted FROM tblDepartment "
+                       "WHERE DepartmentID = ?"),
+        {salesId});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), company);
     QCOMPARE(q.value(1).toInt(), 0);
@@ -323,7 +330,8 @@ void TstDum::versionOneIsUpgradedWithEveryRow()
                                    {guidA})
                              .toString();
     QVERIFY(isGuid(bank));
-    QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblBank WHERE BankID = ?"), {bank}), 1);
+    QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblBank WHERE BankID = ?"), {bank}),
+             1);
     QCOMPARE(c->scalar(QStringLiteral("SELECT StartTime FROM tblAbsences")).toString(),
              QStringLiteral("00:00:00"));
     QCOMPARE(lookupLists(*c), dataLines(QStringLiteral("lookup-lists.txt")));
@@ -374,7 +382,8 @@ void TstDum::failingStepLeavesTheDatabaseAsItWas()
 {
     FETCH_BACKEND();
     TestDatabases places(backend);
-    std::unique_ptr<Connection> c(TestDatabases::openLocation(places.location(QStringLiteral("fail"))));
+    std::unique_ptr<Connection> c(
+        TestDatabases::openLocation(places.location(QStringLiteral("fail"))));
     makeVersionOneDatabase(*c);
     if (QTest::currentTestFailed())
         return;
@@ -399,7 +408,8 @@ void TstDum::failingStepLeavesTheDatabaseAsItWas()
     dum.CheckDatabaseVersion();
     QCOMPARE(script->shown().size(), 1);
     const QString text = script->lastText();
-    QVERIFY2(text.startsWith(upgradeError(7) + QString::number(vberr::SqlError) + QStringLiteral(" - ")),
+    QVERIFY2(text.startsWith(upgradeError(7) + QString::number(vberr::SqlError)
+                             + QStringLiteral(" - ")),
              qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("provoked failure")), qPrintable(text));
     QVERIFY(text.endsWith(QStringLiteral("\n\n") + DUM::supportContactText()));
@@ -408,36 +418,40 @@ void TstDum::failingStepLeavesTheDatabaseAsItWas()
     // Steps 1 to 6 are done; nothing of step 7 is left.
     QCOMPARE(version(*c), 7);
     QVERIFY(c->tableExists(QStringLiteral("tblPlanner")));
-    QVERIFY(!c->columns(QStringLiteral("tblTrackerUserInfo")).contains(QStringLiteral("UserDate1"),
-                                                                        Qt::CaseInsensitive));
-    QVERIFY(!c->columns(QStringLiteral("tblContacts")).contains(QStringLiteral("ReferenceContact"),
-                                                                 Qt::CaseInsensitive));
+    QVERIFY(!c->columns(QStringLiteral("tblTrackerUserInfo"))
+                 .contains(QStringLiteral("UserDate1"), Qt::CaseInsensitive));
+    QVERIFY(!c->columns(QStringLiteral("tblContacts"))
+                 .contains(QStringLiteral("ReferenceContact"), Qt::CaseInsensitive));
     QVERIFY(!c->tableExists(QStringLiteral("tblNotes")));
-    QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblLookupTable WHERE TableNumber > 7")),
-             0);
-    QCOMPARE(c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
-                 .toString(),
-             QStringLiteral("730"));
+    QCOMPARE(
+        countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblLookupTable WHERE TableNumber > 7")),
+        0);
+    QCOMPARE(
+        c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
+            .toString(),
+        QStringLiteral("730"));
 
     // Mended, the next check goes on from step 7.
-    c->execute(QStringLiteral("DROP TRIGGER tst_block") + (backend == Backend::PostgreSQL
-                                                              ? QStringLiteral(" ON tblLookupDataTable")
-                                                              : QString()));
+    c->execute(
+        QStringLiteral("DROP TRIGGER tst_block")
+        + (backend == Backend::PostgreSQL ? QStringLiteral(" ON tblLookupDataTable") : QString()));
     script->clear();
     dum.CheckDatabaseVersion();
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(version(*c), 12);
     QCOMPARE(schemaSnapshot(*c), expectedSnapshot(backend));
-    QCOMPARE(c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
-                 .toString(),
-             QStringLiteral("0"));
+    QCOMPARE(
+        c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
+            .toString(),
+        QStringLiteral("0"));
 }
 
 void TstDum::unreadableOldSwipeStopsStepOne()
 {
     FETCH_BACKEND();
     TestDatabases places(backend);
-    std::unique_ptr<Connection> c(TestDatabases::openLocation(places.location(QStringLiteral("swipe"))));
+    std::unique_ptr<Connection> c(
+        TestDatabases::openLocation(places.location(QStringLiteral("swipe"))));
     makeVersionOneDatabase(*c);
     if (QTest::currentTestFailed())
         return;
@@ -449,16 +463,17 @@ void TstDum::unreadableOldSwipeStopsStepOne()
     DUM dum;
     dum.setDBCnn(c.get());
     dum.CheckDatabaseVersion();
-    QCOMPARE(script->texts(),
-             QStringList{QStringLiteral("An error occured while performing Data Upgrade 1\n\n"
-                                        "Error Information : '13 - Swipe1 of a roster row of staff "
-                                        "member %1 holds 'yesterday', which is not a date and "
-                                        "time'\n\n")
-                             .arg(guidA)
-                         + DUM::supportContactText()});
+    QCOMPARE(
+        script->texts(),
+        QStringList{QStringLiteral("An error occured while performing Data Upgrade 1\n\n"
+                                   "Error Information : '13 - Swipe1 of a roster row of staff "
+                                   "member %1 holds 'yesterday', which is not a date and "
+                                   "time'\n\n")
+                        .arg(guidA)
+                    + DUM::supportContactText()});
     QCOMPARE(version(*c), 1);
-    QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE Swipe1 IS NOT NULL")),
-             2);
+    QCOMPARE(
+        countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE Swipe1 IS NOT NULL")), 2);
     QVERIFY(c->tableExists(QStringLiteral("tblHoliday")));
 }
 
@@ -473,8 +488,9 @@ void TstDum::versionThatCannotBeReadLosesNothing()
     const QString otherCompany = QStringLiteral("{E0000000-0000-0000-0000-000000000001}");
     c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserEndDate) VALUES (?, '730')"),
               {guidA});
-    c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName) VALUES (?, 'Other')"),
-              {otherCompany});
+    c.execute(
+        QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName) VALUES (?, 'Other')"),
+        {otherCompany});
     c.execute(QStringLiteral("UPDATE tblDepartment SET CompanyID = ?, TndRoomcode = 42"),
               {otherCompany});
     dum.AddTrackerInfoForUsers();
@@ -526,13 +542,16 @@ void TstDum::textFlagsAndCardIdentifiers()
     Connection &c = *dum.DBCnn();
     const QString insert = QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, "
                                           "UserCardIdentifier, UserDeleted) VALUES (?,?,?,?)");
-    c.execute(insert, {guidA, QStringLiteral("bob"), QStringLiteral("000123"), db::boolValue(true)});
-    c.execute(insert, {guidB, QStringLiteral("Alice"), QStringLiteral("ABC"), db::boolValue(false)});
+    c.execute(insert,
+              {guidA, QStringLiteral("bob"), QStringLiteral("000123"), db::boolValue(true)});
+    c.execute(insert,
+              {guidB, QStringLiteral("Alice"), QStringLiteral("ABC"), db::boolValue(false)});
     c.execute(insert, {guidB, QStringLiteral("Carl"), QStringLiteral("X"), 0});
 
-    QCOMPARE(column0(c.query(QStringLiteral("SELECT UserRealName FROM tblUsers "
-                                            "ORDER BY UserRealName"))),
-             (QStringList{QStringLiteral("Alice"), QStringLiteral("bob"), QStringLiteral("Carl")}));
+    QCOMPARE(
+        column0(c.query(QStringLiteral("SELECT UserRealName FROM tblUsers "
+                                       "ORDER BY UserRealName"))),
+        (QStringList{QStringLiteral("Alice"), QStringLiteral("bob"), QStringLiteral("Carl")}));
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserRealName = ?"),
                      {QStringLiteral("BOB")}),
              1);
@@ -556,7 +575,8 @@ void TstDum::textFlagsAndCardIdentifiers()
              }).number(),
              vberr::SqlError);
     QCOMPARE(raised([&] {
-                 c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentName) VALUES ('x')"));
+                 c.execute(
+                     QStringLiteral("INSERT INTO tblDepartment (DepartmentName) VALUES ('x')"));
              }).number(),
              vberr::SqlError);
     QCOMPARE(script->texts(), QStringList());
@@ -595,12 +615,15 @@ void TstDum::trackerTablesAddedLater()
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblBank, tblTrackerUserInfo "
                                        "WHERE tblBank.BankID = tblTrackerUserInfo.BankID")),
              2);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT tblDepartment.CompanyID FROM tblDepartment")).toString(),
-             c.scalar(QStringLiteral("SELECT CompanyID FROM tblCompany")).toString());
-    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserEndDate = '5'")), 2);
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT tblDepartment.CompanyID FROM tblDepartment")).toString(),
+        c.scalar(QStringLiteral("SELECT CompanyID FROM tblCompany")).toString());
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserEndDate = '5'")),
+             2);
 
     // Adding them again makes nothing twice and loses nothing.
-    c.execute(QStringLiteral("INSERT INTO tblAbsences (UserID, AbsentCode) VALUES (?, 1)"), {guidA});
+    c.execute(QStringLiteral("INSERT INTO tblAbsences (UserID, AbsentCode) VALUES (?, 1)"),
+              {guidA});
     const QString before = schemaSnapshot(c);
     dum.AddRotavoTablestoDB(QString());
     QCOMPARE(schemaSnapshot(c), before);
@@ -672,8 +695,9 @@ void TstDum::newEmptyFile()
     QVERIFY(!dum.CreateNewAccessDatabase(path));
     QCOMPARE(dum.DBCnnString(), QString());
     QVERIFY(dum.CreateNewAccessDatabase(path, true));
-    QCOMPARE(raised([&] { dum.CreateNewAccessDatabase(dir.filePath(QStringLiteral("no/such.mdb"))); })
-                 .number(),
+    QCOMPARE(raised([&] {
+                 dum.CreateNewAccessDatabase(dir.filePath(QStringLiteral("no/such.mdb")));
+             }).number(),
              vberr::PathNotFound);
 }
 
@@ -684,13 +708,14 @@ void TstDum::makeSQLTableAndAddFieldToTable()
         Connection::createSqliteFile(dir.filePath(QStringLiteral("tables.mdb"))));
     ScopedMessageScript script;
     DUM dum;
-    QCOMPARE(raised([&] { dum.MakeSQLTable(QStringLiteral("tblX"), {QStringLiteral("A int")}); })
-                 .number(),
+    QCOMPARE(raised([&] {
+                 dum.MakeSQLTable(QStringLiteral("tblX"), {QStringLiteral("A int")});
+             }).number(),
              91);
     dum.setDBCnn(c.get());
     QVERIFY(dum.MakeSQLTable(QStringLiteral("tblX"),
-                             {QStringLiteral("ID uniqueidentifier"), QStringLiteral("A int")}, true,
-                             QStringLiteral("ID"), QStringLiteral("XIndex")));
+                             {QStringLiteral("ID uniqueidentifier"), QStringLiteral("A int")},
+                             true, QStringLiteral("ID"), QStringLiteral("XIndex")));
     c->execute(QStringLiteral("INSERT INTO tblX (ID, A) VALUES ('k', 1)"));
 
     // An unreadable field string never costs the table its rows.
@@ -708,7 +733,8 @@ void TstDum::makeSQLTableAndAddFieldToTable()
     QVERIFY(!dum.MakeSQLTable(QStringLiteral("tblX"), {QStringLiteral("A int")}, false));
     QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblX")), 1);
 
-    dum.AddFieldToTable(QStringLiteral("tblX"), QStringLiteral("Note"), QStringLiteral("nvarchar(32)"));
+    dum.AddFieldToTable(QStringLiteral("tblX"), QStringLiteral("Note"),
+                        QStringLiteral("nvarchar(32)"));
     QCOMPARE(c->columns(QStringLiteral("tblX")),
              (QStringList{QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("Note")}));
     QCOMPARE(raised([&] {
@@ -735,10 +761,11 @@ void TstDum::lateBoundThroughItsProgId()
     const QString path = dir.filePath(QStringLiteral("late.mdb"));
     ScopedMessageScript script;
     std::unique_ptr<QObject> maker(CreateObject(QStringLiteral("Qelm_KdlCore.DUM")));
-    QVERIFY(CallByName(maker.get(), QStringLiteral("CreateStaffDatabase"), CallType::Method, {path})
-                .toBool());
-    QObject *connection = CallByName(maker.get(), QStringLiteral("DBCnn"), CallType::Get)
-                              .value<QObject *>();
+    QVERIFY(
+        CallByName(maker.get(), QStringLiteral("CreateStaffDatabase"), CallType::Method, {path})
+            .toBool());
+    QObject *connection =
+        CallByName(maker.get(), QStringLiteral("DBCnn"), CallType::Get).value<QObject *>();
     QVERIFY(qobject_cast<Connection *>(connection));
 
     std::unique_ptr<QObject> checker(CreateObject(QStringLiteral("Qelm_KdlCore.DUM")));

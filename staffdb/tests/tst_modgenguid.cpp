@@ -18,7 +18,9 @@ namespace {
 class StubbornField : public GuidField
 {
 public:
-    explicit StubbornField(int refusals) : m_refusals(refusals) {}
+    explicit StubbornField(int refusals)
+        : m_refusals(refusals)
+    {}
     QString name() const override { return QStringLiteral("BankID"); }
     QVariant value() const override { return m_value; }
     void setValue(const QVariant &value) override
@@ -81,7 +83,8 @@ void TstModGenGuid::generatedKeys()
 void TstModGenGuid::paddedUpperCaseGroups()
 {
     const QUuid guid(0x00000abcu, 0x000d, 0x0e0f, 0x00, 0x0a, 0x00, 0x01, 0x02, 0x0b, 0xc0, 0xff);
-    QCOMPARE(modGenGUID::formatGuid(guid), QStringLiteral("{00000ABC-000D-0E0F-000A-0001020BC0FF}"));
+    QCOMPARE(modGenGUID::formatGuid(guid),
+             QStringLiteral("{00000ABC-000D-0E0F-000A-0001020BC0FF}"));
 }
 
 void TstModGenGuid::tryanewguid_data()
@@ -114,8 +117,9 @@ void TstModGenGuid::tryanewguid()
     }
     QStringList expected;
     for (int n = 4; n < 4 + loggedFailures; ++n) {
-        expected << QStringLiteral("%1,%2,old").arg(n).arg(text.isEmpty() ? field.offered.at(n - 1)
-                                                                          : QString())
+        expected << QStringLiteral("%1,%2,old")
+                        .arg(n)
+                        .arg(text.isEmpty() ? field.offered.at(n - 1) : QString())
                  << QStringLiteral("MODGENGUID_TryanewGuid(BankID)");
     }
     QCOMPARE(logLines(), expected);

@@ -138,21 +138,29 @@ void TstStaffSchema::columnDefinition_data()
     QTest::newRow("text not null") << "UserID nvarchar(255) not null"
                                    << "UserID text COLLATE NOCASE NOT NULL"
                                    << "UserID citext NOT NULL";
-    QTest::newRow("long text loses not null on files")
-        << "Notes nvarchar(300) not null" << "Notes text COLLATE NOCASE"
-        << "Notes citext NOT NULL";
-    QTest::newRow("spaced length") << "BankID nvarchar (128)" << "BankID text COLLATE NOCASE"
+    QTest::newRow("long text loses not null on files") << "Notes nvarchar(300) not null"
+                                                       << "Notes text COLLATE NOCASE"
+                                                       << "Notes citext NOT NULL";
+    QTest::newRow("spaced length") << "BankID nvarchar (128)"
+                                   << "BankID text COLLATE NOCASE"
                                    << "BankID citext";
-    QTest::newRow("memo") << "Comment memo" << "Comment text COLLATE NOCASE" << "Comment citext";
-    QTest::newRow("int") << "StatusCode int not null" << "StatusCode integer NOT NULL"
+    QTest::newRow("memo") << "Comment memo"
+                          << "Comment text COLLATE NOCASE"
+                          << "Comment citext";
+    QTest::newRow("int") << "StatusCode int not null"
+                         << "StatusCode integer NOT NULL"
                          << "StatusCode integer NOT NULL";
-    QTest::newRow("smallint") << "UserDeleted smallint" << "UserDeleted integer"
+    QTest::newRow("smallint") << "UserDeleted smallint"
+                              << "UserDeleted integer"
                               << "UserDeleted integer";
-    QTest::newRow("date") << "LastModified date" << "LastModified text"
+    QTest::newRow("date") << "LastModified date"
+                          << "LastModified text"
                           << "LastModified timestamp";
-    QTest::newRow("currency") << "HourlyRate currency" << "HourlyRate numeric(19,4)"
+    QTest::newRow("currency") << "HourlyRate currency"
+                              << "HourlyRate numeric(19,4)"
                               << "HourlyRate numeric(19,4)";
-    QTest::newRow("upper case") << "Flag INT NOT NULL" << "Flag integer NOT NULL"
+    QTest::newRow("upper case") << "Flag INT NOT NULL"
+                                << "Flag integer NOT NULL"
                                 << "Flag integer NOT NULL";
 }
 
@@ -184,8 +192,8 @@ void TstStaffSchema::unreadableFieldStrings()
     }
     QString composed;
     const VbError e = raised([&] {
-        DUM::createTableStatement(QStringLiteral("tblX"),
-                                  {QStringLiteral("A int"), field}, Backend::SQLite, &composed);
+        DUM::createTableStatement(QStringLiteral("tblX"), {QStringLiteral("A int"), field},
+                                  Backend::SQLite, &composed);
     });
     QCOMPARE(e.number(), vberr::InvalidProcedureCall);
     QCOMPARE(composed, QStringLiteral("create table tblX (A integer,"));
@@ -201,12 +209,13 @@ void TstStaffSchema::oldSwipeTexts_data()
     QTest::newRow("short forms") << "2/1/1980 8:05" << QDateTime(QDate(1980, 1, 2), QTime(8, 5));
     QTest::newRow("afternoon") << "31/12/2003 1:02:03 PM"
                                << QDateTime(QDate(2003, 12, 31), QTime(13, 2, 3));
-    QTest::newRow("midnight hour") << "31/12/2003 12:15:00 am"
-                                   << QDateTime(QDate(2003, 12, 31), QTime(0, 15));
-    QTest::newRow("two-digit year") << "05/06/04 10:00:00"
-                                    << QDateTime(QDate(2004, 6, 5), QTime(10, 0));
+    QTest::newRow("midnight hour")
+        << "31/12/2003 12:15:00 am" << QDateTime(QDate(2003, 12, 31), QTime(0, 15));
+    QTest::newRow("two-digit year")
+        << "05/06/04 10:00:00" << QDateTime(QDate(2004, 6, 5), QTime(10, 0));
     QTest::newRow("last century") << "05/06/98" << QDateTime(QDate(1998, 6, 5), QTime(0, 0));
-    QTest::newRow("iso") << "2004-06-05 10:11:12" << QDateTime(QDate(2004, 6, 5), QTime(10, 11, 12));
+    QTest::newRow("iso") << "2004-06-05 10:11:12"
+                         << QDateTime(QDate(2004, 6, 5), QTime(10, 11, 12));
     QTest::newRow("time only") << "07:45:00" << QDateTime(QDate(1899, 12, 30), QTime(7, 45));
     QTest::newRow("month 13") << "01/13/2004 10:00:00" << nothing;
     QTest::newRow("hour 25") << "01/01/2004 25:00:00" << nothing;

@@ -546,8 +546,7 @@ void ctlRotavo::showReportFile(const QString &path)
 
 void ctlRotavo::openRosterRequest()
 {
-    m_panels->openRosterRequest(*clsData::shared().RtvDataConnection()->connection(),
-                                trackerState().CurrentCompanyID);
+    m_panels->openRosterRequest(trackerState().CurrentCompanyID);
 }
 
 void ctlRotavo::openTimeSheets()
@@ -558,8 +557,7 @@ void ctlRotavo::openTimeSheets()
 
 void ctlRotavo::openUserDetails()
 {
-    m_panels->openUserDetails(*clsData::shared().RtvDataConnection()->connection(),
-                              trackerState().CurrentCompanyID);
+    m_panels->openUserDetails(trackerState().CurrentCompanyID);
 }
 
 bool ctlRotavo::startProgram(const QString &program)

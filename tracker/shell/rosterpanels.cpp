@@ -1,23 +1,48 @@
 #include "rosterpanels.h"
 
+#include "clsdata.h"
 #include "ctlprogress.h"
+#include "modgeneral.h"
+#include "neighbours.h"
+#include "rostergrid.h"
+#include "rostermodule.h"
+#include "rosterprinter.h"
+#include "rosterprintlayout.h"
+#include "rtvpreferences.h"
+#include "surfaceobject.h"
+#include "trackerstate.h"
+#include "typeaheadcombo.h"
+#include "wallpaperview.h"
 
 #include "platform/clock.h"
 #include "platform/colors.h"
+#include "platform/componentregistry.h"
 #include "platform/messageservice.h"
+#include "platform/printersurface.h"
+#include "platform/vberror.h"
+#include "platform/vbrt.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QResizeEvent>
+#include <QScopeGuard>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace qelm {
 
@@ -26,6 +51,13 @@ namespace {
 constexpr quint32 PanelColor = 0x86B936;
 constexpr quint32 ButtonColor = 0x75A315;
 constexpr quint32 White = 0xFFFFFF;
+constexpr quint32 NoShiftSwatch = 0xC0C0C0;
+constexpr int PrinterError = 482;
+// The time sheet's destinations.
+constexpr int tsPreview = 1;
+constexpr int tsPrinter = 2;
+// The wallpaper window of the tracker's shared services.
+constexpr char frmWallpaper[] = "Qelm_Rotavo.frmWallpaper";
 
 template <typename T>
 T *named(T *widget, const char *name)
@@ -84,9 +116,8 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, b
 QComboBox *staffCombo(QWidget *parent, const char *name, bool typeAhead)
 {
     auto *combo = named(new QComboBox(parent), name);
-    combo->setEditable(typeAhead);
     if (typeAhead)
-        combo->setInsertPolicy(QComboBox::NoInsert);
+        new TypeAheadCombo(combo);
     return combo;
 }
 
@@ -106,30 +137,170 @@ const QString &staffTip()
     return tip;
 }
 
+QAction *menuItem(QMenu *menu, const char *name, const QString &caption, bool checkable = false)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setCheckable(checkable);
+    return action;
+}
+
+void paintSwatch(QLabel *swatch, quint32 colour)
+{
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, toQColor(colour));
+    swatch->setPalette(palette);
+}
+
+std::optional<quint32> colourSetting(const QString &text)
+{
+    try {
+        return quint32(vb::CLng(text));
+    } catch (const VbError &) {
+        return std::nullopt;
+    }
+}
+
+int dayNumber(const QDate &date)
+{
+    return int(QDate(1980, 1, 1).daysTo(date));
+}
+
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void information(const QString &text)
+{
+    MsgBox(text, vbInformation);
+}
+
+// Window handlers never let a failure reach the event loop: it is shown with
+// the handler's name and the window carries on.
+template <typename Work>
+void trapped(const char *place, Work &&work)
+{
+    try {
+        work();
+    } catch (const VbError &e) {
+        MsgBox(QStringLiteral("Error in %1\n\n").arg(QLatin1String(place)) + e.text(),
+               vbCritical, QStringLiteral("Rotavo"));
+    } catch (const std::exception &e) {
+        MsgBox(QStringLiteral("Error in %1\n\n").arg(QLatin1String(place))
+                   + QString::fromUtf8(e.what()),
+               vbCritical, QStringLiteral("Rotavo"));
+    }
+}
+
+db::Connection &sharedDatabase()
+{
+    db::Connection *database = clsData::shared().RtvDataConnection()->connection();
+    if (!database)
+        throw VbError(vberr::DatabaseError, QStringLiteral("RosterPanels"),
+                      QStringLiteral("The database is not open"));
+    return *database;
+}
+
+QObject *objectValue(const QVariant &value)
+{
+    return value.value<QObject *>();
+}
+
 } // namespace
 
-RosterPanels::RosterPanels(QWidget *control) : QObject(control)
+RosterPanels::RosterPanels(QWidget *control) : QObject(control), m_control(control)
 {
+    m_grid = new RosterGrid(this);
+    m_grid->setObjectName(QStringLiteral("RosterGrid"));
     buildRosterFrame(control);
+    buildMenus();
     buildViewRoster(control);
     buildTimeSheets(control);
     buildUserDetails(control);
     buildExtraSwipes(control);
     buildAnalyse(control);
+    connectHandlers();
 }
+
+RosterPanels::~RosterPanels() = default;
 
 void RosterPanels::buildRosterFrame(QWidget *control)
 {
     fraRoster = named(new QFrame(control), "fraRoster");
     fraRoster->setFrameShape(QFrame::NoFrame);
     fraRoster->hide();
-    grdRoster = named(new QTableWidget(fraRoster), "grdRoster");
+    grdRoster = named(new QTableView(fraRoster), "grdRoster");
+    grdRoster->setModel(m_grid);
     grdRoster->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRoster->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRoster->horizontalHeader()->hide();
     grdRoster->verticalHeader()->hide();
+    grdRoster->viewport()->installEventFilter(this);
+    // The first column holds each row's UserID and is never shown.
+    const auto hideKeys = [this] {
+        grdRoster->setColumnHidden(0, true);
+        for (int c = 1; c < m_grid->Cols(); ++c) {
+            const int twips = m_grid->ColWidth(c);
+            if (twips > 0)
+                grdRoster->setColumnWidth(c, twips / 15);
+        }
+    };
+    connect(m_grid, &QAbstractItemModel::modelReset, this, hideKeys);
+    connect(m_grid, &QAbstractItemModel::headerDataChanged, this, hideKeys);
     cmdCreateRoster = button(fraRoster, "cmdCreateRoster", QStringLiteral("View Roster"), false);
     cmdCreateRoster->hide();
     fraLegend = named(new QGroupBox(QStringLiteral("Roster Legend"), fraRoster), "fraLegend");
+    buildLegend();
+}
+
+void RosterPanels::buildLegend()
+{
+    auto *grid = new QGridLayout(fraLegend);
+    grid->setContentsMargins(6, 4, 6, 4);
+    const auto row = [this, grid](const QString &caption, const char *name) {
+        auto *swatch = named(new QLabel(fraLegend), name);
+        swatch->setFixedSize(16, 12);
+        swatch->setAutoFillBackground(true);
+        swatch->setFrameShape(QFrame::Box);
+        const int at = grid->rowCount();
+        grid->addWidget(new QLabel(caption, fraLegend), at, 0);
+        grid->addWidget(swatch, at, 1);
+        return swatch;
+    };
+    picAbsent = row(QStringLiteral("Absent"), "picAbsent");
+    picOvertime = row(QStringLiteral("Overtime"), "picOvertime");
+    picOverworked = row(QStringLiteral("OverWorked"), "picOverworked");
+    picUnderworked = row(QStringLiteral("UnderWorked"), "picUnderworked");
+    picSwipeError = row(QStringLiteral("Swipe Error"), "picSwipeError");
+    picOkay = row(QStringLiteral("Attended"), "picOkay");
+    paintSwatch(row(QStringLiteral("No Shift Data"), "picNoShift"), NoShiftSwatch);
+}
+
+void RosterPanels::buildMenus()
+{
+    mnuRosterPopup = named(new QMenu(m_control), "mnuRosterPopup");
+    mnuRosterCreate = menuItem(mnuRosterPopup, "mnuRosterCreate",
+                               QStringLiteral("Create New Roster"));
+    mnuRosterRecreate = menuItem(mnuRosterPopup, "mnuRosterRecreate",
+                                 QStringLiteral("Re-Create Roster"));
+    mnuRosterRecreate->setVisible(false);
+    mnuRosterRecreate->setEnabled(false);
+    mnuRosterPrint = menuItem(mnuRosterPopup, "mnuRosterPrint", QStringLiteral("Print Roster"));
+    mnuRosterPopup->addSeparator();
+    mnuRosterText = menuItem(mnuRosterPopup, "mnuRosterText", QStringLiteral("TextMode"), true);
+    mnuRosterText->setChecked(true);
+    mnuRosterBlock = menuItem(mnuRosterPopup, "mnuRosterBlock", QStringLiteral("BlockMode"),
+                              true);
+    mnuRosterPopup->addSeparator();
+    mnuRosterLegend = menuItem(mnuRosterPopup, "mnuRosterLegend", QStringLiteral("Show Legend"),
+                               true);
+    mnuRosterLegend->setChecked(true);
+
+    mnuPopupWallpaper = named(new QMenu(QStringLiteral("Wallpaper Settings"), m_control),
+                              "mnuPopupWallpaper");
+    mnuWallLoad = menuItem(mnuPopupWallpaper, "mnuWallLoad",
+                           QStringLiteral("Customise Wallpaper"));
 }
 
 void RosterPanels::buildViewRoster(QWidget *control)
@@ -230,6 +401,58 @@ void RosterPanels::buildAnalyse(QWidget *control)
     fraAnalyse->hide();
 }
 
+void RosterPanels::connectHandlers()
+{
+    connect(cmdCreateRoster, &QPushButton::clicked, this, &RosterPanels::cmdCreateRosterClick);
+    connect(cmdView, &QPushButton::clicked, this, &RosterPanels::cmdViewClick);
+    connect(cmdTSCreate, &QPushButton::clicked, this, &RosterPanels::cmdTSCreateClick);
+    connect(cmdDPPrint, &QPushButton::clicked, this, &RosterPanels::cmdDPPrintClick);
+    connect(cmdESView, &QPushButton::clicked, this, &RosterPanels::cmdESViewClick);
+    connect(cmdViewCancel, &QPushButton::clicked, this, [this] {
+        fraViewRoster->hide();
+        fraViewRoster->lower();
+    });
+    connect(cmdTSCancel, &QPushButton::clicked, fraTimeSheets, &QWidget::hide);
+    connect(cmdDPCancel, &QPushButton::clicked, this, [this] {
+        fraDP->hide();
+        fraDP->lower();
+    });
+    connect(cmdESCancel, &QPushButton::clicked, this, [this] {
+        fraExtraSwipes->hide();
+        fraExtraSwipes->lower();
+    });
+    // The department list keeps its state when all users are chosen again.
+    connect(optViewAllUsers, &QRadioButton::clicked, cmbViewUsers,
+            [this] { cmbViewUsers->setEnabled(false); });
+    connect(optViewSpecificUser, &QRadioButton::clicked, this, [this] {
+        cmbViewUsers->setEnabled(true);
+        cmbDepartment->setEnabled(false);
+    });
+    connect(optESAllUsers, &QRadioButton::clicked, cmbESUsers,
+            [this] { cmbESUsers->setEnabled(false); });
+    connect(optESSpecificUser, &QRadioButton::clicked, cmbESUsers,
+            [this] { cmbESUsers->setEnabled(true); });
+    connect(cmbMethod, &QComboBox::activated, this, &RosterPanels::snapStartDate);
+    connect(ViewStartDate, &QDateEdit::dateChanged, this, &RosterPanels::snapStartDate);
+
+    connect(mnuRosterCreate, &QAction::triggered, cmdCreateRoster, &QPushButton::click);
+    connect(mnuRosterRecreate, &QAction::triggered, this,
+            [] { trapped("mnuRosterRecreate_Click", [] { RosterModule::RecreateRoster(); }); });
+    connect(mnuRosterPrint, &QAction::triggered, this, &RosterPanels::printRosterClick);
+    connect(mnuRosterText, &QAction::triggered, this, &RosterPanels::applyTextMode);
+    connect(mnuRosterBlock, &QAction::triggered, this, &RosterPanels::applyBlockMode);
+    connect(mnuRosterLegend, &QAction::triggered, this, &RosterPanels::showLegendClick);
+    connect(mnuWallLoad, &QAction::triggered, this, &RosterPanels::customiseWallpaper);
+    connect(grdRoster, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { gridDoubleClick(index.row(), index.column()); });
+
+    // The control made its wallpaper before its panels.
+    m_wallpaper = m_control->findChild<WallpaperView *>(QStringLiteral("imgWallpaper"));
+    if (m_wallpaper)
+        connect(m_wallpaper, &WallpaperView::contextRequested, this,
+                [this](const QPoint &at) { wallpaperMouseUp(Qt::RightButton, at); });
+}
+
 void RosterPanels::applyLayout(const ControlLayout::Result &layout,
                                const std::function<QRect(const QRectF &)> &toPixels)
 {
@@ -273,7 +496,7 @@ void RosterPanels::loadUserNames(db::Connection &database)
 
 bool RosterPanels::rosterLoaded() const
 {
-    return grdRoster->rowCount() > 2;
+    return m_grid->Rows() > 2;
 }
 
 void RosterPanels::fillKeyed(QComboBox *combo, const QList<KeyedName> &rows)
@@ -287,13 +510,21 @@ void RosterPanels::fillKeyed(QComboBox *combo, const QList<KeyedName> &rows)
 
 QString RosterPanels::currentKey(const QComboBox *combo)
 {
+    const QString text = combo->currentText();
     const int index = combo->currentIndex();
-    if (index < 0)
+    if (index >= 0 && combo->itemText(index) == text)
+        return combo->itemData(index).toString();
+    if (text.isEmpty())
         return {};
-    // A typed name that no entry matches exactly chooses nobody.
-    if (combo->isEditable() && combo->currentText() != combo->itemText(index))
-        return {};
-    return combo->itemData(index).toString();
+    const int named = combo->findText(text, Qt::MatchFixedString);
+    return named >= 0 ? combo->itemData(named).toString() : QString();
+}
+
+QString RosterPanels::chosenUser(QComboBox *combo)
+{
+    if (combo->count() > 0 && (combo->currentIndex() < 0 || combo->currentText().isEmpty()))
+        combo->setCurrentIndex(0);
+    return currentKey(combo);
 }
 
 QString RosterPanels::noStaffText()
@@ -302,16 +533,19 @@ QString RosterPanels::noStaffText()
                           "Please Add a Staff Member and then Try Again");
 }
 
-void RosterPanels::openRosterRequest(db::Connection &database, const QString &companyId)
+void RosterPanels::attachPrintLayout(RosterPrintLayout *layout)
+{
+    m_printLayout = layout;
+}
+
+void RosterPanels::openRosterRequest(const QString &companyId)
 {
     if (rosterLoaded()) {
         fraRoster->show();
         return;
     }
-    fillKeyed(cmbViewUsers, PanelQueries::staffOfCompany(database, companyId));
-    QList<KeyedName> departments{{QString(), QStringLiteral("All Departments")}};
-    departments += PanelQueries::departmentsOfCompany(database, companyId);
-    fillKeyed(cmbDepartment, departments);
+    modGeneral::FillStaffCombo(cmbViewUsers, companyId);
+    modGeneral::FillDepartmentCombo(cmbDepartment, companyId, true);
     cmbDepartment->setCurrentIndex(0);
     cmbDepartment->setEnabled(cmbDepartment->count() > 2);
     ViewStartDate->setDate(Clock::today());
@@ -326,7 +560,7 @@ void RosterPanels::openRosterRequest(db::Connection &database, const QString &co
 
 void RosterPanels::openTimeSheets(db::Connection &database, const QString &companyId)
 {
-    fillKeyed(cmbTSUsers, PanelQueries::staffOfCompany(database, companyId));
+    modGeneral::FillStaffCombo(cmbTSUsers, companyId);
     if (cmbTSUsers->count() == 0) {
         MsgBox(noStaffText(), vbInformation);
         return;
@@ -346,15 +580,384 @@ void RosterPanels::openTimeSheets(db::Connection &database, const QString &compa
     fraTimeSheets->raise();
 }
 
-void RosterPanels::openUserDetails(db::Connection &database, const QString &companyId)
+void RosterPanels::openUserDetails(const QString &companyId)
 {
-    fillKeyed(cmbDPUsers, PanelQueries::staffOfCompany(database, companyId));
+    modGeneral::FillStaffCombo(cmbDPUsers, companyId);
     if (cmbDPUsers->count() == 0) {
         MsgBox(noStaffText(), vbInformation);
         return;
     }
     fraDP->show();
     fraDP->raise();
+}
+
+// --- The request panels --------------------------------------------------------
+
+void RosterPanels::cmdCreateRosterClick()
+{
+    if (!developmentMode())
+        fraRoster->hide();
+    fraViewRoster->show();
+    fraViewRoster->raise();
+}
+
+void RosterPanels::snapStartDate()
+{
+    if (cmbMethod->currentText() != QLatin1String("Monthly"))
+        return;
+    const QDate start = ViewStartDate->date();
+    if (start.isValid() && start.day() != 1)
+        ViewStartDate->setDate(QDate(start.year(), start.month(), 1));
+}
+
+void RosterPanels::cmdViewClick()
+{
+    trapped("cmdView_Click", [this] {
+        if (!ViewStartDate->date().isValid()) {
+            information(QStringLiteral("Please select a Start Date"));
+            return;
+        }
+        if (!ViewEndDate->date().isValid()) {
+            information(QStringLiteral("Please select an End Date"));
+            return;
+        }
+        if (optViewSpecificUser->isChecked() && cmbViewUsers->currentText().isEmpty()) {
+            information(QStringLiteral("Please select a user from the drop-down box"));
+            return;
+        }
+        if (!RosterModule::available()) {
+            Neighbours::showNotAvailable(QStringLiteral("Viewing rosters"));
+            return;
+        }
+        if (developmentMode()) {
+            fraRoster->raise();
+            fraRoster->show();
+        }
+        const qint32 method = cmbMethod->currentText() == QLatin1String("Weekly") ? 1 : 2;
+        const QString staff = cmbViewUsers->isEnabled() ? cmbViewUsers->currentText() : QString();
+        if (!RosterModule::GenerateRoster(method, ViewStartDate->date(), m_grid, staff,
+                                          cmbDepartment->currentText(),
+                                          trackerState().CurrentCompanyID)) {
+            fraViewRoster->hide();
+            fraViewRoster->lower();
+            fraRoster->lower();
+            return;
+        }
+        // A month is too wide for times: it is always shown in blocks.
+        if (method == 2) {
+            mnuRosterBlock->setChecked(true);
+            mnuRosterText->setEnabled(false);
+        } else {
+            mnuRosterText->setEnabled(true);
+        }
+        if (mnuRosterBlock->isChecked())
+            applyBlockMode();
+        setLegendSwatches();
+        fraRoster->show();
+        fraRoster->raise();
+        if (RtvPreferences::AutoAnalyse())
+            runBatchAnalysis();
+    });
+}
+
+void RosterPanels::setLegendSwatches()
+{
+    const std::pair<QLabel *, QString> swatches[] = {
+        {picAbsent, RtvPreferences::AbsentColor()},
+        {picOvertime, RtvPreferences::OvertimeColor()},
+        {picOverworked, RtvPreferences::OverWorkedColor()},
+        {picUnderworked, RtvPreferences::UnderWorkedColor()},
+        {picSwipeError, RtvPreferences::SwipeErrorColor()},
+        {picOkay, RtvPreferences::OkayColor()},
+    };
+    for (const auto &[swatch, setting] : swatches) {
+        if (const std::optional<quint32> colour = colourSetting(setting))
+            paintSwatch(swatch, *colour);
+    }
+}
+
+void RosterPanels::cmdTSCreateClick()
+{
+    trapped("cmdTSCreate_Click", [this] {
+        if (!Neighbours::available(QLatin1String(neighbour::TimeSheet))) {
+            Neighbours::showNotAvailable(QStringLiteral("Time sheets"));
+            return;
+        }
+        const QDate start = TSStartDate->date();
+        const QDate end = TSEndDate->date();
+        // Any staff member's swipes in the period will do.
+        if (!PanelQueries::hasRosterRows(sharedDatabase(), dayNumber(start), dayNumber(end))) {
+            information(QStringLiteral("No Data Exists for the Selected Dates"));
+            return;
+        }
+        fraTimeSheets->hide();
+        const QString userId = chosenUser(cmbTSUsers);
+        std::unique_ptr<QObject> sheet = Neighbours::create(QLatin1String(neighbour::TimeSheet));
+        if (PrinterSurface::printerCount() < 1 || RtvPreferences::PrintPreview()) {
+            std::unique_ptr<QObject> preview =
+                Neighbours::create(QLatin1String(neighbour::frmRawReportPreview));
+            if (!preview) {
+                Neighbours::showNotAvailable(QStringLiteral("Print preview"));
+                return;
+            }
+            QObject *picture =
+                objectValue(CallByName(preview.get(), QStringLiteral("picPreview"), CallType::Get));
+            CallByName(sheet.get(), QStringLiteral("CreateTimeSheet"), CallType::Method,
+                       {start, end, userId, tsPreview, QVariant::fromValue(picture)});
+            // The preview stays open beside the tracker until the user closes it.
+            if (auto *window = qobject_cast<QWidget *>(preview.get())) {
+                window->setParent(m_control->window(), window->windowFlags() | Qt::Window);
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->show();
+                preview.release();
+            } else {
+                Neighbours::showModal(preview.get(), m_control);
+            }
+            return;
+        }
+        CallByName(sheet.get(), QStringLiteral("CreateTimeSheet"), CallType::Method,
+                   {start, end, userId, tsPrinter});
+    });
+}
+
+void RosterPanels::cmdDPPrintClick()
+{
+    trapped("cmdDPPrint_Click", [this] {
+        if (!Neighbours::available(QLatin1String(neighbour::UserDetailReport))) {
+            Neighbours::showNotAvailable(QStringLiteral("User detail reports"));
+            return;
+        }
+        const QString userId = chosenUser(cmbDPUsers);
+        std::unique_ptr<QObject> report =
+            Neighbours::create(QLatin1String(neighbour::UserDetailReport));
+        if (RtvPreferences::PrintPreview()) {
+            NeighbourWindow preview(QLatin1String(neighbour::frmRawReportPreview));
+            if (!preview.isLoaded()) {
+                Neighbours::showNotAvailable(QStringLiteral("Print preview"));
+                return;
+            }
+            QObject *picture = objectValue(preview.get(QStringLiteral("picPreview")));
+            CallByName(report.get(), QStringLiteral("PrintReport"), CallType::Method,
+                       {userId, QVariant::fromValue(picture)});
+            preview.showModal(m_control);
+        } else {
+            std::unique_ptr<PrinterSurface> printer =
+                PrinterSurface::currentPrinter(QStringLiteral("User Details"));
+            // A cancelled printer dialog prints nothing.
+            if (RtvPreferences::UseDefaultPrinter()
+                || printer->setup(QStringLiteral("Print User Details"))) {
+                SurfaceObject destination(printer.get());
+                CallByName(report.get(), QStringLiteral("PrintReport"), CallType::Method,
+                           {userId, QVariant::fromValue<QObject *>(&destination)});
+                if (!printer->endDoc())
+                    throw VbError(PrinterError, QStringLiteral("RosterPanels::cmdDPPrint"),
+                                  printer->errorString());
+            }
+        }
+        fraDP->hide();
+        fraDP->lower();
+    });
+}
+
+void RosterPanels::cmdESViewClick()
+{
+    const QDate start = ESStartDate->date();
+    const QDate end = ESEndDate->date();
+    if (!start.isValid()) {
+        information(QStringLiteral("Please select a Start Date"));
+        return;
+    }
+    if (!end.isValid()) {
+        information(QStringLiteral("Please select an End Date"));
+        return;
+    }
+    if (start > end) {
+        information(QStringLiteral("Start date must be before the End date!"));
+        return;
+    }
+    if (optESSpecificUser->isChecked() && cmbESUsers->currentText().isEmpty()) {
+        information(QStringLiteral("Please select a user from the drop-down box"));
+        return;
+    }
+    fraRoster->show();
+    fraRoster->raise();
+}
+
+// --- The grid, its modes and menus ----------------------------------------------
+
+void RosterPanels::applyBlockMode()
+{
+    mnuRosterBlock->setChecked(true);
+    mnuRosterText->setChecked(false);
+    m_grid->applyBlockMode();
+    m_blockMode = true;
+}
+
+void RosterPanels::applyTextMode()
+{
+    mnuRosterText->setChecked(true);
+    mnuRosterBlock->setChecked(false);
+    m_grid->applyTextMode();
+    m_blockMode = false;
+}
+
+void RosterPanels::showLegendClick()
+{
+    // The action has inverted its own tick when this runs from the menu.
+    if (sender() != mnuRosterLegend)
+        mnuRosterLegend->setChecked(!mnuRosterLegend->isChecked());
+    fraLegend->setVisible(mnuRosterLegend->isChecked());
+}
+
+void RosterPanels::printRosterClick()
+{
+    if (!m_printLayout) {
+        MsgBox(QStringLiteral("Error in Roster Print : ") + QStringLiteral("No page layout"),
+               vbCritical);
+        return;
+    }
+    RosterPrinter(*m_printLayout, m_control).PrintRoster();
+}
+
+void RosterPanels::customiseWallpaper()
+{
+    trapped("mnuWallLoad_Click", [this] {
+        NeighbourWindow window{QLatin1String(frmWallpaper)};
+        if (!window.isLoaded()) {
+            Neighbours::showNotAvailable(QStringLiteral("Wallpaper settings"));
+            return;
+        }
+        // The window works on a picture label; the control's wallpaper shows
+        // what the window stored once it is closed.
+        QLabel live;
+        if (m_wallpaper) {
+            live.setPixmap(QPixmap(m_wallpaper->pictureFile()));
+            live.setScaledContents(m_wallpaper->stretch());
+        }
+        window.object()->setProperty("WallpaperImageControl", QVariant::fromValue(&live));
+        window.showModal(m_control);
+        if (m_wallpaper) {
+            const QString file = RtvPreferences::WallpaperFile();
+            if (file.isEmpty() || !m_wallpaper->loadPicture(file))
+                m_wallpaper->clearPicture();
+            m_wallpaper->setStretch(RtvPreferences::WallpaperStretch());
+        }
+        // Lay the control out again.
+        QResizeEvent resize(m_control->size(), m_control->size());
+        QCoreApplication::sendEvent(m_control, &resize);
+    });
+}
+
+void RosterPanels::gridMouseUp(Qt::MouseButton button, const QPoint &globalPos)
+{
+    if (button == Qt::RightButton)
+        mnuRosterPopup->popup(globalPos);
+}
+
+void RosterPanels::wallpaperMouseUp(Qt::MouseButton button, const QPoint &globalPos)
+{
+    if (button == Qt::RightButton)
+        mnuPopupWallpaper->popup(globalPos);
+}
+
+bool RosterPanels::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grdRoster->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        gridMouseUp(mouse->button(), mouse->globalPosition().toPoint());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RosterPanels::gridDoubleClick(int row, int col)
+{
+    trapped("grdRoster_DblClick", [this, row, col] {
+        // The heading row and the name and hours columns stand for no day.
+        if (row < 1 || row >= m_grid->Rows() || !m_grid->isDayColumn(col))
+            return;
+        const QDate start = RosterModule::startDate();
+        if (!start.isValid())
+            return;
+        m_grid->setRow(row);
+        m_grid->setCol(col);
+        const qint32 colour = m_grid->CellForeColor();
+        if (m_grid->Text().contains(QLatin1String("--")))
+            return;
+        m_grid->setCol(1);
+        const QString userId = m_grid->userIdOfRow(row);
+        {
+            NeighbourWindow window(QLatin1String(neighbour::frmDayView));
+            if (!window.isLoaded()) {
+                Neighbours::showNotAvailable(QStringLiteral("Day analysis"));
+                return;
+            }
+            CallByName(window.object(), QStringLiteral("LoadDayDetails"), CallType::Method,
+                       {dateText(start.addDays(col - 2)), userId, colour,
+                        RtvPreferences::AutoAnalyse()});
+            window.showModal(m_control);
+        }
+        RosterModule::RecreateRoster();
+        if (mnuRosterBlock->isChecked())
+            applyBlockMode();
+    });
+}
+
+QObject *RosterPanels::dayView()
+{
+    if (m_dayView)
+        return m_dayView;
+    std::unique_ptr<QObject> made = Neighbours::create(QLatin1String(neighbour::ctlDayView));
+    if (!made)
+        return nullptr;
+    made->setObjectName(QStringLiteral("DayView"));
+    if (made->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(made.get());
+        widget->setParent(m_control);
+        widget->hide();
+    } else {
+        made->setParent(this);
+    }
+    m_dayView = made.release();
+    return m_dayView;
+}
+
+void RosterPanels::runBatchAnalysis()
+{
+    trapped("AnalyseRoster", [this] {
+        const QDate start = RosterModule::startDate();
+        if (!start.isValid())
+            return;
+        QObject *view = dayView();
+        if (!view) {
+            Neighbours::showNotAvailable(QStringLiteral("Day analysis"));
+            return;
+        }
+        const int rows = m_grid->Rows();
+        const int cols = m_grid->Cols();
+        const std::optional<quint32> absent = colourSetting(RtvPreferences::AbsentColor());
+        fraAnalyse->raise();
+        fraAnalyse->show();
+        prgAnalyse->setMin(0);
+        prgAnalyse->setMax((cols - 3) * (rows - 1));
+        const auto finish = qScopeGuard([this] {
+            fraAnalyse->hide();
+            prgAnalyse->setValue(0);
+        });
+        for (int r = 1; r < rows; ++r) {
+            m_grid->setRow(r);
+            for (int c = 2; c <= cols - 2; ++c) {
+                const quint32 colour = m_grid->cell(r, c).foreColor;
+                if (!absent || colour != *absent) {
+                    m_grid->setCol(1);
+                    CallByName(view, QStringLiteral("LoadDay"), CallType::Method,
+                               {dateText(start.addDays(c - 2)), m_grid->userIdOfRow(r),
+                                qint32(colour), true});
+                }
+                prgAnalyse->setValue((r - 1) * (cols - 3) + (c - 2));
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    });
 }
 
 } // namespace qelm

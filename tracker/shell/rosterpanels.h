@@ -3,25 +3,35 @@
 #include "controllayout.h"
 #include "panelqueries.h"
 
+#include <QDate>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace qelm {
 
+class RosterGrid;
+class RosterPrintLayout;
+class RosterPrinter;
+class TypeAheadCombo;
+class WallpaperView;
 class ctlProgress;
 
 namespace db {
@@ -30,10 +40,12 @@ class Connection;
 
 // The panels of the tracker window through which attendance output is
 // asked for (View Roster, Create Time Sheets, Print User Details, View Extra
-// Swipes), the roster frame with its grid and legend, and the analysis
-// overlay. The widgets keep the names of the window's design so that the
-// handlers of each panel find them; the navigation tree fills and shows them
-// through openRosterRequest, openTimeSheets and openUserDetails.
+// Swipes), the roster frame with its grid, legend and menus, the day window
+// and the batch day analysis. The widgets keep the names of the window's
+// design; the navigation tree fills and shows the panels through
+// openRosterRequest, openTimeSheets and openUserDetails, and the handlers
+// here do the rest. Staff are carried by UserID throughout: the lists hold it
+// as item data and the grid in its hidden first column.
 class RosterPanels : public QObject
 {
     Q_OBJECT
@@ -41,6 +53,7 @@ class RosterPanels : public QObject
 public:
     // Makes the panels as hidden children of the control.
     explicit RosterPanels(QWidget *control);
+    ~RosterPanels() override;
 
     // Places the frames; toPixels turns a twips rectangle into pixels.
     void applyLayout(const ControlLayout::Result &layout,
@@ -59,23 +72,70 @@ public:
     bool rosterLoaded() const;
 
     // The tree's commands for the current company (CurrentCompanyID).
-    void openRosterRequest(db::Connection &database, const QString &companyId);
+    void openRosterRequest(const QString &companyId);
     void openTimeSheets(db::Connection &database, const QString &companyId);
-    void openUserDetails(db::Connection &database, const QString &companyId);
+    void openUserDetails(const QString &companyId);
 
     // Fills a list with names, each carrying its key as item data.
     static void fillKeyed(QComboBox *combo, const QList<KeyedName> &rows);
-    // The key of the list's current entry; empty when none is chosen.
+    // The key of the name in the list: the current entry's when the text is
+    // its name, else the first entry of that name; empty when none matches.
     static QString currentKey(const QComboBox *combo);
 
     // "You Have No Staff Members Entered on the System" ...
     static QString noStaffText();
 
+    // The grid's content, as the roster module fills it.
+    RosterGrid *grid() const { return m_grid; }
+    // True once block mode has been applied, false once text mode has.
+    bool rosterBlockMode() const { return m_blockMode; }
+    // The page layout the print command draws with (the control's own).
+    void attachPrintLayout(RosterPrintLayout *layout);
+
+    // Handlers of the panels' controls, run by their clicks.
+    void cmdCreateRosterClick();
+    void cmdViewClick();
+    void cmdTSCreateClick();
+    void cmdDPPrintClick();
+    void cmdESViewClick();
+    // Month snapping: a monthly roster starts on the first of its month.
+    void snapStartDate();
+
+    // The grid's display modes and menu commands.
+    void applyBlockMode();
+    void applyTextMode();
+    void showLegendClick();
+    void printRosterClick();
+    void customiseWallpaper();
+    // A right button released over the grid or the wallpaper.
+    void gridMouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    void wallpaperMouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    // The day window for a cell of the grid.
+    void gridDoubleClick(int row, int col);
+    // Loads and analyses every day of the grid that is not absent.
+    void runBatchAnalysis();
+
     // Roster frame.
     QFrame *fraRoster = nullptr;
-    QTableWidget *grdRoster = nullptr;
+    QTableView *grdRoster = nullptr;
     QPushButton *cmdCreateRoster = nullptr;
     QGroupBox *fraLegend = nullptr;
+    QLabel *picAbsent = nullptr;
+    QLabel *picOvertime = nullptr;
+    QLabel *picOverworked = nullptr;
+    QLabel *picUnderworked = nullptr;
+    QLabel *picSwipeError = nullptr;
+    QLabel *picOkay = nullptr;
+    // Menus of the grid and of the wallpaper.
+    QMenu *mnuRosterPopup = nullptr;
+    QAction *mnuRosterCreate = nullptr;
+    QAction *mnuRosterRecreate = nullptr;
+    QAction *mnuRosterPrint = nullptr;
+    QAction *mnuRosterText = nullptr;
+    QAction *mnuRosterBlock = nullptr;
+    QAction *mnuRosterLegend = nullptr;
+    QMenu *mnuPopupWallpaper = nullptr;
+    QAction *mnuWallLoad = nullptr;
     // View Roster panel.
     QFrame *fraViewRoster = nullptr;
     QDateEdit *ViewStartDate = nullptr;
@@ -112,13 +172,31 @@ public:
     QFrame *fraAnalyse = nullptr;
     ctlProgress *prgAnalyse = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildRosterFrame(QWidget *control);
+    void buildLegend();
+    void buildMenus();
     void buildViewRoster(QWidget *control);
     void buildTimeSheets(QWidget *control);
     void buildUserDetails(QWidget *control);
     void buildExtraSwipes(QWidget *control);
     void buildAnalyse(QWidget *control);
+    void connectHandlers();
+    void setLegendSwatches();
+    QObject *dayView();
+    // The staff member a list's name stands for; its first entry is chosen
+    // when nothing is.
+    static QString chosenUser(QComboBox *combo);
+
+    QWidget *m_control;
+    RosterGrid *m_grid = nullptr;
+    bool m_blockMode = false;
+    RosterPrintLayout *m_printLayout = nullptr;
+    QPointer<WallpaperView> m_wallpaper;
+    QPointer<QObject> m_dayView;
 };
 
 } // namespace qelm

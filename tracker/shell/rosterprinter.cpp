@@ -1,0 +1,94 @@
+#include "rosterprinter.h"
+
+#include "neighbours.h"
+#include "rosterprintlayout.h"
+#include "rtvpreferences.h"
+
+#include "platform/componentregistry.h"
+#include "platform/messageservice.h"
+#include "platform/printersurface.h"
+#include "platform/vberror.h"
+
+#include <QWidget>
+
+namespace qelm {
+
+namespace {
+
+constexpr int PrinterError = 482;
+
+} // namespace
+
+RosterPrinter::Options RosterPrinter::Options::stored()
+{
+    Options options;
+    options.useDefaultPrinter = RtvPreferences::UseDefaultPrinter();
+    options.includeStats = RtvPreferences::IncludeStats();
+    options.includeLegend = RtvPreferences::IncludeLegend();
+    options.showPreview = RtvPreferences::ShowPreview();
+    if (RtvPreferences::IncludeWatermark())
+        options.watermark = RtvPreferences::WatermarkText();
+    return options;
+}
+
+RosterPrinter::RosterPrinter(RosterPrintLayout &layout, QWidget *owner)
+    : m_layout(layout), m_owner(owner)
+{
+}
+
+void RosterPrinter::showPrintOptions()
+{
+    // The options window only edits the stored settings; without it the
+    // roster prints with them as they are.
+    NeighbourWindow options(QLatin1String(neighbour::frmPrintOptions));
+    if (options.isLoaded())
+        options.showModal(m_owner);
+}
+
+void RosterPrinter::PrintRoster()
+{
+    try {
+        showPrintOptions();
+        if (PrinterSurface::printerCount() < 1) {
+            PreviewRoster();
+            return;
+        }
+        const Options options = Options::stored();
+        std::unique_ptr<PrinterSurface> printer =
+            PrinterSurface::currentPrinter(QLatin1String(JobName));
+        if (!options.useDefaultPrinter && !printer->setup(QStringLiteral("Print Roster")))
+            return;
+        m_layout.createRosterOutput(*printer, options.includeStats, options.includeLegend,
+                                    options.watermark);
+        if (!printer->endDoc())
+            throw VbError(PrinterError, QStringLiteral("RosterPrinter::PrintRoster"),
+                          printer->errorString());
+        if (options.showPreview)
+            PreviewRoster();
+    } catch (const VbError &e) {
+        MsgBox(QStringLiteral("Error in Roster Print : ") + e.description(), vbCritical);
+    } catch (const std::exception &e) {
+        MsgBox(QStringLiteral("Error in Roster Print : ") + QString::fromUtf8(e.what()),
+               vbCritical);
+    }
+}
+
+void RosterPrinter::PreviewRoster()
+{
+    NeighbourWindow preview(QLatin1String(neighbour::frmRawReportPreview));
+    if (!preview.isLoaded()) {
+        Neighbours::showNotAvailable(QStringLiteral("Print preview"));
+        return;
+    }
+    QObject *picture = preview.get(QStringLiteral("picPreview")).value<QObject *>();
+    if (!picture)
+        throw VbError(vberr::ObjectNotSet, QStringLiteral("RosterPrinter::PreviewRoster"),
+                      QStringLiteral("Object variable or With block variable not set"));
+    CallByName(picture, QStringLiteral("Cls"), CallType::Method);
+    const Options options = Options::stored();
+    m_layout.CreateRosterOutput(picture, options.includeStats, options.includeLegend,
+                                options.watermark);
+    preview.showModal(m_owner);
+}
+
+} // namespace qelm

@@ -1,0 +1,153 @@
+// The attendance grid's content: filled late bound by name as the roster
+// module fills it, its two display modes, the hours of a day cell, and the
+// roster panels' answer while the roster module is not in this build.
+
+#include "neighbours.h"
+#include "rostergrid.h"
+#include "rosterpanels.h"
+#include "rostertestsupport.h"
+
+#include "platform/componentregistry.h"
+#include "platform/scriptedmessageservice.h"
+#include "platform/vberror.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+using namespace qelm;
+using namespace rostertest;
+
+class TstRosterGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filledByNameLikeTheGridControl();
+    void blockThenTextModeGivesCellsBack();
+    void modesLeaveCellsWithoutDashes();
+    void cellHours_data();
+    void cellHours();
+    void viewWithoutTheRosterModuleSaysSo();
+};
+
+void TstRosterGrid::filledByNameLikeTheGridControl()
+{
+    RosterGrid grid;
+    QObject *object = &grid;
+    CallByName(object, QStringLiteral("rows"), CallType::Let, {3});
+    CallByName(object, QStringLiteral("Cols"), CallType::Let, {10});
+    CallByName(object, QStringLiteral("Row"), CallType::Let, {1});
+    CallByName(object, QStringLiteral("Col"), CallType::Let, {0});
+    CallByName(object, QStringLiteral("Text"), CallType::Let, {userId(21)});
+    CallByName(object, QStringLiteral("Col"), CallType::Let, {2});
+    CallByName(object, QStringLiteral("Text"), CallType::Let, {QStringLiteral("08:30 - 17:00")});
+    CallByName(object, QStringLiteral("CellForeColor"), CallType::Let, {OkayColour});
+    CallByName(object, QStringLiteral("TextMatrix"), CallType::Method, {1, 1});
+    CallByName(object, QStringLiteral("setTextMatrix"), CallType::Method,
+               {1, 1, QStringLiteral("Anne Bell")});
+
+    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.columnCount(), 10);
+    QCOMPARE(grid.userIdOfRow(1), userId(21));
+    QCOMPARE(grid.userIdOfRow(0), QString());
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("Anne Bell"));
+    QCOMPARE(grid.cell(1, 2).foreColor, OkayColour);
+    QCOMPARE(grid.data(grid.index(1, 2), Qt::DisplayRole).toString(),
+             QStringLiteral("08:30 - 17:00"));
+    QCOMPARE(CallByName(object, QStringLiteral("CellForeColor"), CallType::Get).toUInt(),
+             OkayColour);
+
+    // Outside the grid: the grid control's errors.
+    try {
+        grid.setRow(3);
+        QFAIL("row 3 of 3 was accepted");
+    } catch (const VbError &e) {
+        QCOMPARE(e.number(), 30009);
+    }
+    // Shrinking keeps the current cell inside; Clear empties but keeps the size.
+    grid.setRows(2);
+    grid.setCols(3);
+    QCOMPARE(grid.Row(), 1);
+    QCOMPARE(grid.Col(), 2);
+    grid.Clear();
+    QCOMPARE(grid.Rows(), 2);
+    QCOMPARE(grid.TextMatrix(1, 1), QString());
+}
+
+void TstRosterGrid::blockThenTextModeGivesCellsBack()
+{
+    RosterGrid grid;
+    QList<StaffRow> rows = fixtureWeek();
+    rows[0].name = QStringLiteral("Anne Bell-Hart");
+    fillGrid(grid, fixtureMonday(), 7, rows, QStringLiteral("Duration"));
+    RosterGrid textMode;
+    fillGrid(textMode, fixtureMonday(), 7, rows, QStringLiteral("Duration"));
+    // The filler draws names black; text mode leaves the name black again.
+    textMode.applyTextMode();
+
+    grid.applyBlockMode();
+    // A day becomes a block of its state colour; a no-shift day a pale block.
+    QCOMPARE(grid.cell(1, 5).backColor, OvertimeColour);
+    QCOMPARE(grid.cell(1, 5).foreColor, OvertimeColour);
+    QCOMPARE(grid.cell(1, 7).backColor, quint32(RosterGrid::NoShiftColor));
+    QCOMPARE(grid.cell(1, 7).foreColor, quint32(RosterGrid::NoShiftColor));
+    // A black text with a dash (a name) turns white.
+    QCOMPARE(grid.cell(1, 1).foreColor, quint32(RosterGrid::White));
+
+    grid.applyTextMode();
+    for (int r = 1; r < grid.Rows(); ++r) {
+        for (int c = 1; c < grid.Cols(); ++c) {
+            QCOMPARE(grid.cell(r, c).foreColor, textMode.cell(r, c).foreColor);
+            QCOMPARE(grid.cell(r, c).backColor, textMode.cell(r, c).backColor);
+        }
+    }
+    QCOMPARE(grid.cell(1, 7).foreColor, quint32(RosterGrid::Magenta));
+    QCOMPARE(grid.cell(1, 7).backColor, quint32(RosterGrid::NoShiftColor));
+    QCOMPARE(grid.cell(1, 1).foreColor, quint32(RosterGrid::Black));
+}
+
+void TstRosterGrid::modesLeaveCellsWithoutDashes()
+{
+    RosterGrid grid;
+    fillGrid(grid, fixtureMonday(), 7, fixtureWeek(), QStringLiteral("Duration"));
+    grid.cell(1, 9).foreColor = OkayColour; // the total: no dash, never touched
+    grid.applyBlockMode();
+    QCOMPARE(grid.cell(1, 9).backColor, quint32(RosterGrid::White));
+    QCOMPARE(grid.cell(1, 1).foreColor, quint32(RosterGrid::Black));
+    QCOMPARE(grid.cell(0, 2).foreColor, quint32(RosterGrid::Black));
+    grid.applyTextMode();
+    QCOMPARE(grid.cell(1, 9).foreColor, OkayColour);
+}
+
+void TstRosterGrid::cellHours_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("hours");
+    QTest::newRow("day") << "08:30 - 17:00" << 8.5;
+    QTest::newRow("seconds") << "08:00:00 - 08:45:36" << 0.76;
+    QTest::newRow("night") << "22:00 - 06:00" << 8.0;
+    QTest::newRow("no out") << "08:30 - --------" << 0.0;
+    QTest::newRow("dashes") << "-------------" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+}
+
+void TstRosterGrid::cellHours()
+{
+    QFETCH(QString, text);
+    QFETCH(double, hours);
+    QCOMPARE(RosterGrid::cellHours(text), hours);
+}
+
+void TstRosterGrid::viewWithoutTheRosterModuleSaysSo()
+{
+    QWidget control;
+    auto *panels = new RosterPanels(&control);
+    panels->fillMethods();
+    ScopedMessageScript script;
+    panels->cmdView->click();
+    QCOMPARE(script->lastText(), Neighbours::notAvailableText(QStringLiteral("Viewing rosters")));
+    QVERIFY(panels->fraRoster->isHidden());
+}
+
+QTEST_MAIN(TstRosterGrid)
+#include "tst_rostergrid.moc"

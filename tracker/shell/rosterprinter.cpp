@@ -16,6 +16,7 @@ namespace qelm {
 namespace {
 
 constexpr int PrinterError = 482;
+constexpr int Landscape = 2;
 
 } // namespace
 
@@ -56,6 +57,9 @@ void RosterPrinter::PrintRoster()
         const Options options = Options::stored();
         std::unique_ptr<PrinterSurface> printer =
             PrinterSurface::currentPrinter(QLatin1String(JobName));
+        // A week of times is wider than a portrait page allows; the dialog
+        // may still turn it.
+        printer->setOrientation(Landscape);
         if (!options.useDefaultPrinter && !printer->setup(QStringLiteral("Print Roster")))
             return;
         m_layout.createRosterOutput(*printer, options.includeStats, options.includeLegend,

@@ -11,6 +11,7 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
 
+#include <QFrame>
 #include <QPushButton>
 #include <QtTest>
 

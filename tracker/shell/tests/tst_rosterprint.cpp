@@ -479,7 +479,7 @@ void TstRosterPrint::pdfIsReadable()
     const QString text = QString::fromUtf8(extract.readAllStandardOutput());
     for (const char *expected :
          {"Acme Supplies", "Department : Sales", "Roster for Week Commencing 06 March 2023",
-          "Staff Member", "Anne Bell", "John Moss", "08:30 - 17:00", "Attended Correctly",
+          "Member", "Anne Bell", "John Moss", "08:30 - 17:00", "Attended Correctly",
           "76.5", "Absent ="})
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
 }

@@ -255,8 +255,17 @@ void TestBackup::backupFailures()
     QVERIFY_THROWS_EXCEPTION(VbError, clsData::shared().setRtvDataConnectionString(QString()));
     ScopedMessageScript script;
     QVERIFY(!mg::BackupDatabase(path("week3.zip")));
-    QCOMPARE(script->lastText(),
-             QStringLiteral("Backup Failed\n\n5 - Invalid procedure call or argument"));
+    QCOMPARE(script->lastText(), QStringLiteral("Backup Failed\n\nNo database is open."));
+    // A server database is the server's to back up.
+    clsData::shared().RtvDataConnection()->adopt(nullptr);
+    clsData::shared().setRtvDataConnection(nullptr);
+    try {
+        clsData::shared().setRtvDataConnectionString(
+            QStringLiteral("Provider=PostgreSQL;Host=/nonexistent;Database=staff"));
+    } catch (const VbError &) {
+    }
+    QVERIFY(!mg::BackupDatabase(path("week4.zip")));
+    QVERIFY(script->lastText().startsWith(QStringLiteral("Backup Failed\n\nA PostgreSQL")));
 }
 
 void TestBackup::exportPreferences()

@@ -81,7 +81,8 @@ QString EanEncoder::validated(const QString &text, int dataDigits, const QString
     }
     for (QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw VbError(barcodeerr::InvalidCharacter, source, barcodeerr::invalidCharacterText());
+            throw VbError(barcodeerr::InvalidCharacter, source,
+                          barcodeerr::invalidCharacterText());
     }
     const int check = checkDigit(text.left(dataDigits));
     if (text.size() == dataDigits)
@@ -111,8 +112,8 @@ BarcodeEncoding EanEncoder::encodeEan13(const QString &text)
     symbols.append(guard("01010"));
     for (int j = 7; j <= 12; ++j) {
         const int d = digitAt(digits, j);
-        symbols.append(digitSymbol(j == 12 ? BarcodeSymbol::Role::Check : BarcodeSymbol::Role::Data,
-                                   d, rightPattern(d)));
+        const auto role = j == 12 ? BarcodeSymbol::Role::Check : BarcodeSymbol::Role::Data;
+        symbols.append(digitSymbol(role, d, rightPattern(d)));
     }
     symbols.append(guard("101"));
     return BarcodeEncoding(BarcodeSymbology::EAN13, digits, symbols);
@@ -130,8 +131,8 @@ BarcodeEncoding EanEncoder::encodeEan8(const QString &text)
     symbols.append(guard("01010"));
     for (int j = 4; j <= 7; ++j) {
         const int d = digitAt(digits, j);
-        symbols.append(digitSymbol(j == 7 ? BarcodeSymbol::Role::Check : BarcodeSymbol::Role::Data,
-                                   d, rightPattern(d)));
+        const auto role = j == 7 ? BarcodeSymbol::Role::Check : BarcodeSymbol::Role::Data;
+        symbols.append(digitSymbol(role, d, rightPattern(d)));
     }
     symbols.append(guard("101"));
     return BarcodeEncoding(BarcodeSymbology::EAN8, digits, symbols);

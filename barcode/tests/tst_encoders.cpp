@@ -372,7 +372,8 @@ void TestEncoders::printScriptLines()
 
 void TestEncoders::printScriptFile()
 {
-    const QStringList lines = BarcodePrintScript::lines(Code39Encoder::encode(QStringLiteral("A")));
+    const QStringList lines =
+        BarcodePrintScript::lines(Code39Encoder::encode(QStringLiteral("A")));
     const QString path = QDir::temp().filePath(QStringLiteral("~tst_script.tmp"));
     BarcodePrintScript::write(path, lines);
     QFile file(path);

@@ -53,8 +53,9 @@ void TestSettings::refusal_data()
                                 << "Barcode Height must be a numeric value";
     QTest::newRow("height empty") << "Code39" << "A" << ""
                                   << "Barcode Height must be a numeric value";
-    QTest::newRow("height checked after text") << "Code39" << "ABCDEFGHIJKLM" << "abc"
-                                               << "Barcode length cannot be more than 12 characters";
+    QTest::newRow("height checked after text")
+        << "Code39" << "ABCDEFGHIJKLM" << "abc"
+        << "Barcode length cannot be more than 12 characters";
     QTest::newRow("height 12.7") << "Code39" << "A" << "12.7" << "";
     QTest::newRow("height exponent") << "Code39" << "A" << "1e3" << "";
     QTest::newRow("height too big") << "Code39" << "A" << "40000"

@@ -2,11 +2,11 @@
 
 #include "barcodeencoding.h"
 
+#include <platform/imagesurface.h>
+
 #include <QVariant>
 
 namespace qelm {
-
-class ImageSurface;
 
 // The drawing of Bar39 and Bar128: one pixel a module into a picture that is
 // resized to hold the bars, both quiet zones and the text under them.

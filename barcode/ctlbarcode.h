@@ -3,6 +3,8 @@
 #include "barcodeencoding.h"
 #include "barcodesettings.h"
 
+#include <platform/drawingsurface.h>
+
 #include <QImage>
 #include <QWidget>
 
@@ -13,7 +15,6 @@ class QMenu;
 
 namespace qelm {
 
-class DrawingSurface;
 class ImageSurface;
 class PropertyBag;
 

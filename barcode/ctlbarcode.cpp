@@ -393,6 +393,22 @@ void ctlBarcode::WriteProperties(PropertyBag &bag) const
     bag.writeProperty(QStringLiteral("BarcodeType"), m_settings.barcodeType, QStringLiteral("1"));
 }
 
+int ctlBarcode::LeftQuietZone() const
+{
+    const BarcodeEncoding sample(symbologyFromName(m_settings.barcodeType), QString(), {});
+    if (sample.symbology() == BarcodeSymbology::None)
+        return 0;
+    return sample.leftQuietZone() * sample.moduleColumns();
+}
+
+int ctlBarcode::RightQuietZone() const
+{
+    const BarcodeEncoding sample(symbologyFromName(m_settings.barcodeType), QString(), {});
+    if (sample.symbology() == BarcodeSymbology::None)
+        return 0;
+    return sample.rightQuietZone() * sample.moduleColumns();
+}
+
 QMenu *ctlBarcode::menuForButtonUp(int button) const
 {
     if (m_enableRightClickMenu && !m_designMode)

@@ -32,6 +32,8 @@ class ctlBarcode : public QWidget
     Q_PROPERTY(bool EnableRightClickMenu READ EnableRightClickMenu WRITE setEnableRightClickMenu)
     Q_PROPERTY(QString BarcodeString READ BarcodeString WRITE setBarcodeString)
     Q_PROPERTY(qint16 BarcodeHeight READ BarcodeHeight WRITE setBarcodeHeight)
+    Q_PROPERTY(int LeftQuietZone READ LeftQuietZone)
+    Q_PROPERTY(int RightQuietZone READ RightQuietZone)
 
 public:
     // Published for other programs; no member takes or returns it.
@@ -55,6 +57,11 @@ public:
     void setBarcodeString(const QString &value) { m_settings.barcodeString = value; }
     qint16 BarcodeHeight() const { return m_settings.barcodeHeight; }
     void setBarcodeHeight(qint16 value) { m_settings.barcodeHeight = value; }
+    // The light margin the symbology's standard asks for left and right of
+    // the bars, in columns of the print script (0 when no symbology is set).
+    // A print script holds none: whoever draws it keeps this much clear.
+    int LeftQuietZone() const;
+    int RightQuietZone() const;
 
     // Draws the barcode of the current settings into the control's picture.
     // A text of spaces only keeps BarcodeString, a height of 0 or less keeps

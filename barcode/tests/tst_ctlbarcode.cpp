@@ -366,6 +366,13 @@ void TestCtlBarcode::printScripts()
     QVERIFY(path.endsWith(QLatin1String(".tmp")));
     const QStringList script = readLines(path);
     QCOMPARE(script.size(), lines);
+    // The script holds no quiet zone; the control says how much to keep clear.
+    const int left = get(control.get(), "LeftQuietZone").toInt();
+    QCOMPARE(left, type == QLatin1String("Code39")    ? 200
+                   : type == QLatin1String("EAN13") ? 165
+                   : type == QLatin1String("EAN8")  ? 105
+                                                    : 150);
+    QVERIFY(get(control.get(), "RightQuietZone").toInt() >= 105);
     for (const QString &line : script)
         QVERIFY(line == QLatin1String("Black") || line == QLatin1String("White"));
     QCOMPARE(script.first(), QStringLiteral("Black"));

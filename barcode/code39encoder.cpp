@@ -41,7 +41,7 @@ int Code39Encoder::value(QChar c)
 {
     if (c.unicode() > 127)
         return -1;
-    return int(QString(characterSet()).indexOf(c));
+    return int(characterSet().indexOf(c));
 }
 
 QChar Code39Encoder::character(int value)
@@ -95,14 +95,6 @@ BarcodeEncoding Code39Encoder::encode(const QString &text, bool withCheckCharact
         symbols.append(symbolFor(BarcodeSymbol::Role::Check, total % 43, QString()));
     symbols.append(symbolFor(BarcodeSymbol::Role::Stop, DelimiterValue, QString()));
     return BarcodeEncoding(BarcodeSymbology::Code39, text, symbols);
-}
-
-int Code39Encoder::checkValue(const QString &text)
-{
-    int total = 0;
-    for (QChar c : text)
-        total += qMax(0, value(c));
-    return total % 43;
 }
 
 } // namespace qelm

@@ -28,8 +28,6 @@ public:
     // character that has no data symbol ("*" included: it would end the
     // symbol early for every reader).
     static BarcodeEncoding encode(const QString &text, bool withCheckCharacter = false);
-    // Sum of the values modulo 43; the text must hold set characters only.
-    static int checkValue(const QString &text);
 };
 
 } // namespace qelm

@@ -47,6 +47,11 @@ frmProperties::frmProperties(QWidget *parent)
     setObjectName(QStringLiteral("frmProperties"));
     setWindowTitle(QStringLiteral("Barcode Properties"));
     setFixedSize(twips(0, 0, 4395, 4365).size());
+    // The layout was made for an 8-point dialog font; labels run up to their
+    // fields so that wider fonts are not cut off.
+    QFont dialogFont = font();
+    dialogFont.setPointSizeF(8);
+    setFont(dialogFont);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
@@ -59,7 +64,7 @@ frmProperties::frmProperties(QWidget *parent)
 
     auto *typeLabel = new QLabel(QStringLiteral("Barcode Type"), m_frame);
     typeLabel->setObjectName(QStringLiteral("lblBarcodeType"));
-    typeLabel->setGeometry(twips(150, 210, 1125, 315));
+    typeLabel->setGeometry(twips(150, 210, 1245, 315));
     m_type = new QComboBox(m_frame);
     m_type->setObjectName(QStringLiteral("cmbBarcodeType"));
     m_type->setEditable(true);
@@ -67,7 +72,7 @@ frmProperties::frmProperties(QWidget *parent)
 
     auto *textLabel = new QLabel(QStringLiteral("Barcode String"), m_frame);
     textLabel->setObjectName(QStringLiteral("lblText"));
-    textLabel->setGeometry(twips(150, 690, 1215, 225));
+    textLabel->setGeometry(twips(150, 690, 1245, 225));
     m_text = new txt(m_frame);
     m_text->setObjectName(QStringLiteral("txtText"));
     m_text->setAlignment(txt::AlignCenter);
@@ -77,11 +82,11 @@ frmProperties::frmProperties(QWidget *parent)
 
     m_includeText = new QCheckBox(QStringLiteral("Include Text on Barcode"), m_frame);
     m_includeText->setObjectName(QStringLiteral("chkIncludeText"));
-    m_includeText->setGeometry(twips(165, 1425, 2130, 255));
+    m_includeText->setGeometry(twips(165, 1425, 3600, 255));
 
     auto *heightLabel = new QLabel(QStringLiteral("Barcode Height"), m_frame);
     heightLabel->setObjectName(QStringLiteral("lblHeight"));
-    heightLabel->setGeometry(twips(165, 1980, 1215, 255));
+    heightLabel->setGeometry(twips(165, 1980, 1260, 255));
     m_height = new txt(m_frame);
     m_height->setObjectName(QStringLiteral("txtHeight"));
     m_height->setTextBoxMode(txt::PlainTextMode);

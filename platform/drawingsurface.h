@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QFont>
+#include <QGlyphRun>
 #include <QImage>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
 #include <QString>
 
 namespace qelm {
@@ -8,13 +13,22 @@ namespace qelm {
 // The operations of the original printer and picture objects. Every printed
 // page, preview and picture of the suite is drawn through this interface;
 // all positions and sizes are twips (1440 to the inch) from the top-left
-// corner of the printable area, colours 0x00BBGGRR values.
+// corner of the drawing area (for a printer, its printable area), y growing
+// downwards; colours are 0x00BBGGRR values (values with the top bit set name
+// system colours).
+//
+// Text is measured once, at a fixed resolution, never on the device, and a
+// text is drawn with its top-left corner where it was asked for, so the same
+// drawing lands on the same twips on paper, in a PDF and in a preview.
 class DrawingSurface
 {
 public:
+    DrawingSurface() = default;
+    DrawingSurface(const DrawingSurface &) = delete;
+    DrawingSurface &operator=(const DrawingSurface &) = delete;
     virtual ~DrawingSurface();
 
-    // Font of the next text.
+    // Font of the next text. An empty name means Arial.
     QString fontName = QStringLiteral("Arial");
     double fontSize = 10.0; // points
     bool fontBold = false;
@@ -22,53 +36,155 @@ public:
     bool fontUnderline = false;
     bool fontStrikethru = false;
 
-    quint32 foreColor = 0x000000;  // text and lines
-    quint32 fillColor = 0x000000;  // filled boxes when no colour is given
-    int drawWidth = 1;             // line width in device pixels of a 96-dpi screen
+    quint32 foreColor = 0x000000;  // text, lines and outlines given no colour
+    // Interior of outlines (box) and circles while fillStyle is 0 (solid);
+    // 1, the default, leaves them empty.
+    quint32 fillColor = 0x000000;
+    int fillStyle = 1;
+    // Pen width in pixels of a 96-dpi screen (15 twips each), whatever the
+    // device, so a line is as thick on paper as in the preview.
+    int drawWidth = 1;
+    // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 invisible,
+    // 6 inside solid; the broken styles apply only at drawWidth 1.
+    int drawStyle = 0;
+    // 13 copies the pen; 1 draws every line and fill black, 16 white. Other
+    // modes draw as 13.
+    int drawMode = 13;
 
     double currentX = 0.0;
     double currentY = 0.0;
 
-    // Size of a text in the current font, the same on every surface: text is
-    // measured at a fixed resolution, never on the device.
+    // The current font as a QFont, and the font fields from one (assigning
+    // a control's font).
+    QFont font() const;
+    void setFont(const QFont &font);
+
+    // Size of a text in the current font, the same on every surface. A text
+    // with line breaks measures as its widest line and as many lines high.
     double textWidth(const QString &text) const;
     double textHeight(const QString &text = QStringLiteral("Ag")) const;
+    // The distance printText moves down by per line.
+    double lineHeight() const;
 
-    // A line from (x1, y1) to (x2, y2); moves the current point to its end.
-    virtual void line(double x1, double y1, double x2, double y2);
+    // A line from (x1, y1) to (x2, y2) in foreColor or the given colour; the
+    // current point moves to (x2, y2). lineTo starts at the current point.
+    void line(double x1, double y1, double x2, double y2);
     void line(double x1, double y1, double x2, double y2, quint32 color);
-    // An empty rectangle, and a rectangle filled with one colour.
-    virtual void box(double x1, double y1, double x2, double y2, quint32 color);
-    virtual void filledBox(double x1, double y1, double x2, double y2, quint32 color);
+    void lineTo(double x, double y);
+    void lineTo(double x, double y, quint32 color);
+    // A rectangle outline with corners (x1, y1) and (x2, y2), filled with
+    // fillColor when fillStyle is 0; the current point moves to (x2, y2).
+    void box(double x1, double y1, double x2, double y2);
+    void box(double x1, double y1, double x2, double y2, quint32 color);
+    // A rectangle filled with one colour (foreColor when none is given); the
+    // current point moves to (x2, y2).
+    void filledBox(double x1, double y1, double x2, double y2);
+    void filledBox(double x1, double y1, double x2, double y2, quint32 color);
+    // A circle, ellipse or arc around (x, y). Angles are radians, counter-
+    // clockwise from the positive x axis; the arc runs counter-clockwise from
+    // start to end, and equal angles give the whole figure. A negative angle
+    // also draws the radius to that angle (a pie; filled as a box is when
+    // both are negative). aspect is height over width: below 1 the radius is
+    // the horizontal one, above 1 the vertical one. The current point moves
+    // to the centre.
+    void circle(double x, double y, double radius);
+    void circle(double x, double y, double radius, quint32 color, double start = 0.0,
+                double end = 0.0, double aspect = 1.0);
 
-    // Prints the text at the current point. With newLine the current point
-    // moves to the start of the next line (currentX back to 0), otherwise it
-    // moves to the end of the text, as "Print text;" did.
-    virtual void printText(const QString &text, bool newLine = true);
-    // Draws the text with its top-left corner at (x, y); leaves the current
-    // point alone.
-    virtual void drawText(double x, double y, const QString &text) = 0;
+    // Prints the text at the current point in the current font and
+    // foreColor. A line break starts the next line at x = 0. With newLine the
+    // current point ends at the start of the next line (currentX 0);
+    // otherwise it ends just after the text, as "Print text;" did.
+    void printText(const QString &text, bool newLine = true);
+    // Draws the text with its top-left corner at (x, y), further lines below
+    // it at the same x; leaves the current point alone.
+    void drawText(double x, double y, const QString &text);
 
-    // Draws a picture scaled into the given rectangle; a width or height of 0
-    // takes the picture's own size at 96 dpi.
-    virtual void paintPicture(const QImage &picture, double x, double y,
-                              double width = 0, double height = 0) = 0;
+    // Draws a picture scaled into the box at (x, y). A width or height of 0
+    // takes the picture's natural size, one pixel to 15 twips (a 96-dpi
+    // screen); a negative one mirrors the picture. The source is a part of
+    // the picture in twips of that natural size; a source width or height of
+    // 0 runs to the picture's edge.
+    void paintPicture(const QImage &picture, double x, double y, double width = 0.0,
+                      double height = 0.0, double sourceX = 0.0, double sourceY = 0.0,
+                      double sourceWidth = 0.0, double sourceHeight = 0.0);
 
-    // Clears the surface to white (pictures) or the page (printers).
-    virtual void clear() = 0;
-    virtual void newPage() = 0;
+    // Clears the surface (a picture to its background, a printer's page to
+    // white) and moves the current point to (0, 0).
+    void clear();
+    // Starts a new page; the current point goes to (0, 0).
+    void newPage();
     // Finishes the document; false when the output could not be written.
-    virtual bool endDoc() = 0;
+    // Page numbers start again at 1.
+    bool endDoc();
 
     // Size of the drawing area in twips.
     virtual double width() const = 0;
     virtual double height() const = 0;
+    // True for a printer; callers that size a picture or choose a page
+    // orientation ask this.
+    virtual bool isPrinter() const { return false; }
     int page() const { return m_page; }
 
+    static constexpr double twipsPerInch = 1440.0;
+    static constexpr double twipsPerPixel = 15.0; // at 96 dpi
+
 protected:
-    virtual void drawLine(double x1, double y1, double x2, double y2, quint32 color) = 0;
-    virtual void drawBox(double x1, double y1, double x2, double y2, quint32 color,
-                         bool filled) = 0;
+    struct Pen
+    {
+        quint32 color = 0;
+        double width = twipsPerPixel; // twips
+        int style = 0;                // as drawStyle; 5 draws nothing
+    };
+    struct Fill
+    {
+        bool filled = false;
+        quint32 color = 0;
+    };
+    struct Arc
+    {
+        QPointF centre;
+        double radiusX = 0.0;
+        double radiusY = 0.0;
+        double start = 0.0; // radians, counter-clockwise
+        double span = 0.0;  // radians, counter-clockwise, up to 2 pi
+        bool whole = true;
+        bool radiusAtStart = false;
+        bool radiusAtEnd = false;
+    };
+    // One line of text laid out in the current font at the fixed
+    // resolution: glyph positions in twips from the text's top-left corner,
+    // and the underline and strike-out bars as rectangles.
+    struct TextLine
+    {
+        QList<QGlyphRun> runs;
+        QList<QRectF> bars;
+        double width = 0.0;
+    };
+    TextLine layoutLine(const QString &text) const;
+    // The font as text is laid out and measured, at the fixed resolution.
+    QFont layoutFont() const;
+
+    // The device's part. Coordinates are twips; colours already follow
+    // drawMode.
+    virtual void doLine(const QLineF &line, const Pen &pen) = 0;
+    virtual void doBox(const QRectF &rect, const Pen &pen, const Fill &fill) = 0;
+    virtual void doFilledBox(const QRectF &rect, quint32 color) = 0;
+    virtual void doArc(const Arc &arc, const Pen &pen, const Fill &fill) = 0;
+    // One line of text (no line breaks) in the current font and foreColor.
+    virtual void doText(const QPointF &topLeft, const QString &text) = 0;
+    // source is in the picture's pixels, target in twips (normalised).
+    virtual void doPicture(const QImage &picture, const QRectF &target,
+                           const QRectF &source) = 0;
+    virtual void doClear() = 0;
+    virtual void doNewPage() = 0;
+    virtual bool doEndDoc() = 0;
+
+private:
+    Pen currentPen(quint32 color) const;
+    Fill currentFill() const;
+    quint32 modeColor(quint32 color) const;
+
     int m_page = 1;
 };
 

@@ -1,0 +1,788 @@
+#include "connection.h"
+
+#include "vberror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <memory>
+
+namespace qelm::db {
+
+namespace {
+
+// Prepared statements kept per connection; past this many the cache starts
+// afresh, so texts built on the fly cannot make it grow without end.
+constexpr qsizetype statementCacheLimit = 128;
+
+QString src(const char *member)
+{
+    return QString::fromLatin1(member);
+}
+
+QString nextConnectionName()
+{
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("qelm-db-%1").arg(++counter);
+}
+
+// Date and time apart: a local time in a daylight-saving gap is still the
+// value the caller gave.
+QString isoDateTime(const QDate &date, const QTime &time)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+        + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// A value as the drivers should bind it. Only a null QVariant (invalid, or
+// typed null as read from a NULL column) becomes SQL NULL: a QString is
+// always text, so an unset QString stores "" as the original's strings did.
+QVariant bindable(const QVariant &value)
+{
+    if (value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return boolValue(value.toBool());
+    case QMetaType::QString: {
+        const QString s = value.toString();
+        return s.isNull() ? QVariant(QStringLiteral("")) : value;
+    }
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        return d.isValid() ? QVariant(isoDateTime(d, QTime(0, 0))) : QVariant();
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? QVariant(isoDateTime(dt.date(), dt.time())) : QVariant();
+    }
+    case QMetaType::QTime: {
+        // A time alone is a date-time on the engine's day zero.
+        const QTime t = value.toTime();
+        return t.isValid() ? QVariant(isoDateTime(QDate(1899, 12, 30), t)) : QVariant();
+    }
+    case QMetaType::QUuid:
+        return value.toUuid().toString(QUuid::WithBraces).toUpper();
+    default:
+        return value;
+    }
+}
+
+QString firstWord(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && (sql.at(i).isSpace() || sql.at(i) == QLatin1Char('(')))
+        ++i;
+    qsizetype j = i;
+    while (j < sql.size() && sql.at(j).isLetter())
+        ++j;
+    return sql.mid(i, j - i).toUpper();
+}
+
+bool changesSchema(const QString &word)
+{
+    return word == QLatin1String("CREATE") || word == QLatin1String("ALTER")
+        || word == QLatin1String("DROP");
+}
+
+// PostgreSQL prepares only these; anything else runs as it stands.
+bool preparableOnPostgres(const QString &word)
+{
+    static const QStringList words = {
+        QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+        QStringLiteral("DELETE"), QStringLiteral("VALUES"), QStringLiteral("WITH"),
+        QStringLiteral("TABLE"), QStringLiteral("MERGE")};
+    return words.contains(word);
+}
+
+QString errorText(const QSqlError &error)
+{
+    const QString db = error.databaseText().trimmed();
+    return db.isEmpty() ? error.driverText().trimmed() : db;
+}
+
+// "file:" URI with mode=rw, so that SQLite itself refuses to make a file
+// that has vanished since we looked at it.
+QString sqliteUri(const QString &path)
+{
+    QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    p.replace(QLatin1Char('%'), QLatin1String("%25"));
+    p.replace(QLatin1Char('?'), QLatin1String("%3f"));
+    p.replace(QLatin1Char('#'), QLatin1String("%23"));
+    return QStringLiteral("file://") + p + QStringLiteral("?mode=rw");
+}
+
+[[noreturn]] void notSqlite(const QString &path, const QByteArray &head, const char *source)
+{
+    const QByteArray signature = head.mid(4, 15);
+    if (signature == "Standard Jet DB" || signature == "Standard ACE DB") {
+        throw VbError(ErrUnrecognizedFormat, src(source),
+                      QStringLiteral("'%1' is a Microsoft Access database; convert it to the "
+                                     "suite's format first.").arg(path));
+    }
+    throw VbError(ErrUnrecognizedFormat, src(source),
+                  QStringLiteral("Unrecognized database format '%1': the file is not a staff "
+                                 "database.").arg(path));
+}
+
+// Makes the new empty file at path, never one that is already there.
+void claimNewFile(const QString &path, const char *source)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        throw VbError(vberr::FileAlreadyExists, src(source),
+                      QStringLiteral("File already exists: '%1'.").arg(path));
+    }
+    if (!info.absoluteDir().exists()) {
+        throw VbError(vberr::PathNotFound, src(source),
+                      QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (file.exists()) {
+            throw VbError(vberr::FileAlreadyExists, src(source),
+                          QStringLiteral("File already exists: '%1'.").arg(path));
+        }
+        throw VbError(vberr::PathFileAccess, src(source),
+                      QStringLiteral("Cannot create '%1': %2.").arg(path, file.errorString()));
+    }
+}
+
+} // namespace
+
+Connection::Connection(QObject *parent) : QObject(parent), m_name(nextConnectionName())
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+Connection *Connection::open(const QString &connectionString, QObject *parent)
+{
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    std::unique_ptr<Connection> c(new Connection(parent));
+    c->m_connectionString = cs.text();
+    c->m_backend = cs.backend();
+    if (cs.backend() == Backend::SQLite)
+        c->openSqlite(cs.dataSource(), false);
+    else
+        c->openPostgres(cs);
+    return c.release();
+}
+
+Connection *Connection::createSqliteFile(const QString &path, QObject *parent)
+{
+    const char *source = "Connection::createSqliteFile";
+    claimNewFile(path, source);
+    std::unique_ptr<Connection> c(new Connection(parent));
+    c->m_connectionString = ConnectionString::forFile(path);
+    c->m_backend = Backend::SQLite;
+    try {
+        c->openSqlite(path, true);
+        // Writes the header, so the new file is an SQLite database at once.
+        c->execute(QStringLiteral("PRAGMA user_version = 0"));
+        if (QFileInfo(path).size() == 0)
+            c->execute(QStringLiteral("VACUUM"));
+    } catch (...) {
+        c.reset();
+        // Only files made above: the folder was checked to hold none of them.
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        throw;
+    }
+    return c.release();
+}
+
+void Connection::openSqlite(const QString &path, bool allowEmpty)
+{
+    const char *source = "Connection::open";
+    if (path.trimmed().isEmpty()) {
+        throw VbError(ErrFileNotFound, src(source),
+                      QStringLiteral("The connection string names no database file "
+                                     "(Data Source)."));
+    }
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        throw VbError(ErrFileNotFound, src(source),
+                      QStringLiteral("Could not find file '%1'.").arg(path));
+    }
+    if (info.isDir()) {
+        throw VbError(ErrFileNotFound, src(source),
+                      QStringLiteral("'%1' is a folder, not a database file.").arg(path));
+    }
+    QByteArray head;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw VbError(ErrCannotOpenFile, src(source),
+                          QStringLiteral("Cannot open the file '%1': %2.")
+                              .arg(path, file.errorString()));
+        }
+        head = file.read(100);
+    }
+    if (head.isEmpty() && !allowEmpty) {
+        throw VbError(ErrUnrecognizedFormat, src(source),
+                      QStringLiteral("'%1' is empty: the file is not a staff database.")
+                          .arg(path));
+    }
+    if (!head.isEmpty() && !head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        notSqlite(path, head, source);
+
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    if (!m_db.isValid()) {
+        throw VbError(ErrProviderNotFound, src(source),
+                      QStringLiteral("Provider cannot be found. It may not be properly "
+                                     "installed. (Qt SQL driver QSQLITE)"));
+    }
+    m_db.setDatabaseName(sqliteUri(path));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_db.open()) {
+        const QString why = errorText(m_db.lastError());
+        close();
+        throw VbError(ErrCannotOpenFile, src(source),
+                      QStringLiteral("Cannot open the file '%1': %2.").arg(path, why));
+    }
+
+    const QStringList setup = {
+        QStringLiteral("PRAGMA busy_timeout = 5000"),
+        QStringLiteral("PRAGMA foreign_keys = OFF"),
+        QStringLiteral("PRAGMA journal_mode = WAL"),
+        QStringLiteral("PRAGMA synchronous = FULL"),
+        // Reads the schema: a damaged file fails here rather than later.
+        QStringLiteral("SELECT count(*) FROM sqlite_master"),
+    };
+    for (const QString &sql : setup) {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql)) {
+            const QString why = errorText(q.lastError());
+            q = QSqlQuery();
+            close();
+            throw VbError(ErrUnrecognizedFormat, src(source),
+                          QStringLiteral("'%1' cannot be used as a staff database: %2.")
+                              .arg(path, why));
+        }
+    }
+}
+
+void Connection::openPostgres(const ConnectionString &cs)
+{
+    const char *source = "Connection::open";
+    auto item = [&cs](std::initializer_list<const char *> keys, const char *env) {
+        for (const char *key : keys) {
+            const QString v = cs.value(QString::fromLatin1(key)).trimmed();
+            if (!v.isEmpty())
+                return v;
+        }
+        return qEnvironmentVariable(env).trimmed();
+    };
+    const QString host = item({"Host"}, "PGHOST");
+    const QString port = item({"Port"}, "PGPORT");
+    const QString database = item({"Database", "Initial Catalog"}, "PGDATABASE");
+    const QString user = item({"User ID"}, "PGUSER");
+
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    if (!m_db.isValid()) {
+        throw VbError(ErrProviderNotFound, src(source),
+                      QStringLiteral("Provider cannot be found. It may not be properly "
+                                     "installed. (Qt SQL driver QPSQL)"));
+    }
+    if (!host.isEmpty())
+        m_db.setHostName(host);
+    if (!port.isEmpty()) {
+        bool ok = false;
+        const int number = port.toInt(&ok);
+        if (!ok || number < 1 || number > 65535) {
+            close();
+            throw VbError(ErrBadConnectionString, src(source),
+                          QStringLiteral("The port '%1' is not a port number.").arg(port));
+        }
+        m_db.setPort(number);
+    }
+    if (!database.isEmpty())
+        m_db.setDatabaseName(database);
+    if (!user.isEmpty())
+        m_db.setUserName(user);
+    // No password is ever set: libpq takes it from PGPASSWORD or ~/.pgpass.
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!m_db.open()) {
+        const QString why = errorText(m_db.lastError());
+        close();
+        throw VbError(ErrConnectFailed, src(source),
+                      QStringLiteral("Could not connect to the PostgreSQL database '%1' on "
+                                     "%2 port %3 as %4: %5")
+                          .arg(database.isEmpty() ? QStringLiteral("(default)") : database,
+                               host.isEmpty() ? QStringLiteral("(default host)") : host,
+                               port.isEmpty() ? QStringLiteral("(default)") : port,
+                               user.isEmpty() ? QStringLiteral("(default user)") : user, why));
+    }
+
+    // The server's notices ("... already exists, skipping") are not for users.
+    QSqlQuery(QStringLiteral("SET client_min_messages TO warning"), m_db);
+
+    // Text columns are citext, so that comparing and ordering ignore case.
+    auto citextPresent = [this] {
+        QSqlQuery check(m_db);
+        return check.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"))
+            && check.next();
+    };
+    if (!citextPresent()) {
+        QSqlQuery create(m_db);
+        // Another program may have made it meanwhile, hence the second look.
+        const bool made = create.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        const QString why = errorText(create.lastError());
+        create = QSqlQuery();
+        if (!made && !citextPresent()) {
+            close();
+            throw VbError(ErrConnectFailed, src(source),
+                          QStringLiteral("The PostgreSQL database '%1' lacks the citext "
+                                         "extension and this user may not add it (%2). Ask "
+                                         "the server's administrator to run CREATE EXTENSION "
+                                         "citext in that database.").arg(database, why));
+        }
+    }
+}
+
+bool Connection::isOpen() const
+{
+    return m_db.isValid() && m_db.isOpen();
+}
+
+void Connection::close()
+{
+    if (m_name.isEmpty())
+        return;
+    if (m_transactionDepth > 0 && isOpen())
+        m_db.rollback();
+    m_transactionDepth = 0;
+    m_transactionFailed = false;
+    m_parked.clear();
+    m_statements.clear();
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    // Every handle of ours is gone now; removing warns only about queries
+    // that a caller still holds.
+    QSqlDatabase::removeDatabase(m_name);
+    m_name.clear();
+}
+
+void Connection::requireOpen(const char *source) const
+{
+    if (!isOpen()) {
+        throw VbError(vberr::DatabaseError, src(source),
+                      QStringLiteral("The connection cannot be used to perform this operation. "
+                                     "It is either closed or invalid in this context."));
+    }
+}
+
+void Connection::clearStatementCache()
+{
+    for (const QSqlQuery &q : std::as_const(m_statements))
+        dropStatement(q);
+    m_statements.clear();
+}
+
+void Connection::dropStatement(const QSqlQuery &q)
+{
+    if (m_backend == Backend::PostgreSQL && m_transactionDepth > 0)
+        m_parked.append(q);
+}
+
+void Connection::transactionEnded()
+{
+    m_parked.clear();
+}
+
+void Connection::afterFailure()
+{
+    if (m_transactionDepth == 0)
+        return;
+    if (m_backend == Backend::PostgreSQL) {
+        // The server has aborted the transaction.
+        m_transactionFailed = true;
+        return;
+    }
+    auto *handle = static_cast<sqlite3 *>(sqliteHandle());
+    if (handle && sqlite3_get_autocommit(handle)) {
+        // The engine rolled the whole transaction back (disk full, I/O
+        // error); keep the rest inside a transaction that will not commit.
+        m_transactionFailed = true;
+        QSqlQuery(QStringLiteral("BEGIN IMMEDIATE"), m_db);
+    }
+}
+
+void Connection::raiseSql(const QSqlError &error, const QString &sql, const char *source)
+{
+    afterFailure();
+    throw VbError(vberr::SqlError, src(source),
+                  errorText(error) + QStringLiteral("\nStatement: ") + sql);
+}
+
+void Connection::run(QSqlQuery &q, const QVariantList &params, const QString &sql,
+                     const char *source)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params.at(i)));
+    if (!q.exec())
+        raiseSql(q.lastError(), sql, source);
+}
+
+QSqlQuery Connection::prepared(const QString &sql, const QVariantList &params,
+                               const char *source)
+{
+    requireOpen(source);
+    const QString word = firstWord(sql);
+    if (changesSchema(word)) {
+        // Plans kept for the old schema would fail on PostgreSQL.
+        clearStatementCache();
+    }
+    if (m_backend == Backend::PostgreSQL && params.isEmpty() && !preparableOnPostgres(word)) {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            raiseSql(q.lastError(), sql, source);
+        return q;
+    }
+    if (changesSchema(word)) {
+        QSqlQuery q(m_db);
+        if (!q.prepare(sql))
+            raiseSql(q.lastError(), sql, source);
+        run(q, params, sql, source);
+        return q;
+    }
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        QSqlQuery q(m_db);
+        if (m_backend == Backend::SQLite)
+            q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            raiseSql(q.lastError(), sql, source);
+        if (m_statements.size() >= statementCacheLimit)
+            m_statements.clear();
+        it = m_statements.insert(sql, q);
+    }
+    QSqlQuery q = it.value();
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params.at(i)));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        // Prepared again next time, e.g. after another program changed the schema.
+        dropStatement(q);
+        m_statements.remove(sql);
+        raiseSql(error, sql, source);
+    }
+    return q;
+}
+
+QSqlQuery Connection::query(const QString &sql, const QVariantList &params)
+{
+    const char *source = "Connection::query";
+    requireOpen(source);
+    // A fresh query each time: the caller may still be reading an earlier
+    // result of the same text (a tree filled recursively), which a shared
+    // prepared statement would overwrite.
+    QSqlQuery q(m_db);
+    // Forward-only on PostgreSQL would make the driver read row by row and
+    // drop the rest of the result as soon as another statement runs.
+    if (m_backend == Backend::SQLite)
+        q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        raiseSql(q.lastError(), sql, source);
+    run(q, params, sql, source);
+    return q;
+}
+
+int Connection::execute(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = prepared(sql, params, "Connection::execute");
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = prepared(sql, params, "Connection::scalar");
+    QVariant value;
+    if (q.next())
+        value = q.value(0);
+    q.finish();
+    return value;
+}
+
+namespace {
+
+QStringList firstColumn(QSqlQuery q)
+{
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+} // namespace
+
+QStringList Connection::tables() const
+{
+    auto *self = const_cast<Connection *>(this);
+    if (m_backend == Backend::SQLite) {
+        return firstColumn(self->query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' "
+            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE")));
+    }
+    return firstColumn(self->query(QStringLiteral(
+        "SELECT table_name FROM information_schema.tables "
+        "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
+        "ORDER BY lower(table_name)")));
+}
+
+QStringList Connection::views() const
+{
+    auto *self = const_cast<Connection *>(this);
+    if (m_backend == Backend::SQLite) {
+        return firstColumn(self->query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name COLLATE NOCASE")));
+    }
+    return firstColumn(self->query(QStringLiteral(
+        "SELECT table_name FROM information_schema.views "
+        "WHERE table_schema = current_schema() ORDER BY lower(table_name)")));
+}
+
+bool Connection::tableExists(const QString &table) const
+{
+    auto *self = const_cast<Connection *>(this);
+    if (m_backend == Backend::SQLite) {
+        return self->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master "
+                                           "WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                            {table}).toInt() > 0;
+    }
+    return self->scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                       "WHERE table_schema = current_schema() "
+                                       "AND table_type = 'BASE TABLE' "
+                                       "AND lower(table_name) = lower(?)"),
+                        {table}).toInt() > 0;
+}
+
+QStringList Connection::columns(const QString &table) const
+{
+    auto *self = const_cast<Connection *>(this);
+    if (m_backend == Backend::SQLite) {
+        return firstColumn(self->query(
+            QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}));
+    }
+    // The name as stored, preferring an exact match over one in other case.
+    return firstColumn(self->query(QStringLiteral(
+        "SELECT c.column_name FROM information_schema.columns c "
+        "WHERE c.table_schema = current_schema() AND c.table_name = ("
+        " SELECT t.table_name FROM information_schema.tables t"
+        " WHERE t.table_schema = current_schema() AND lower(t.table_name) = lower(?)"
+        " ORDER BY (t.table_name = ?) DESC, t.table_name LIMIT 1) "
+        "ORDER BY c.ordinal_position"), {table, table}));
+}
+
+void Connection::beginTransaction()
+{
+    const char *source = "Connection::beginTransaction";
+    requireOpen(source);
+    if (m_transactionDepth == 0) {
+        if (m_backend == Backend::SQLite) {
+            // Takes the write lock now, waiting out other writers, rather
+            // than failing half-way when a read turns into a write.
+            QSqlQuery q(m_db);
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                raiseSql(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"), source);
+        } else if (!m_db.transaction()) {
+            raiseSql(m_db.lastError(), QStringLiteral("BEGIN"), source);
+        }
+        m_transactionFailed = false;
+    }
+    ++m_transactionDepth;
+}
+
+void Connection::commit()
+{
+    const char *source = "Connection::commit";
+    requireOpen(source);
+    if (m_transactionDepth == 0) {
+        throw VbError(ErrNoTransaction, src(source),
+                      QStringLiteral("You tried to commit or rollback a transaction without "
+                                     "first beginning a transaction."));
+    }
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        return;
+    }
+    m_transactionDepth = 0;
+    if (m_transactionFailed) {
+        m_transactionFailed = false;
+        m_db.rollback();
+        transactionEnded();
+        throw VbError(vberr::SqlError, src(source),
+                      QStringLiteral("The transaction was rolled back because a part of it "
+                                     "failed; none of its changes were saved."));
+    }
+    const bool committed = m_db.commit();
+    const QString why = committed ? QString() : errorText(m_db.lastError());
+    if (!committed)
+        m_db.rollback();
+    transactionEnded();
+    if (!committed) {
+        throw VbError(vberr::SqlError, src(source),
+                      QStringLiteral("The transaction could not be saved and was rolled "
+                                     "back: %1").arg(why));
+    }
+}
+
+void Connection::rollback()
+{
+    const char *source = "Connection::rollback";
+    requireOpen(source);
+    if (m_transactionDepth == 0) {
+        throw VbError(ErrNoTransaction, src(source),
+                      QStringLiteral("You tried to commit or rollback a transaction without "
+                                     "first beginning a transaction."));
+    }
+    const bool rolledBack = m_db.rollback();
+    const QString why = rolledBack ? QString() : errorText(m_db.lastError());
+    transactionEnded();
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        m_transactionFailed = true;
+        // The outer levels go on inside a fresh transaction, which their
+        // commit will roll back.
+        const QString begin = m_backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                           : QStringLiteral("BEGIN");
+        QSqlQuery q(m_db);
+        if (!q.exec(begin))
+            raiseSql(q.lastError(), begin, source);
+    } else {
+        m_transactionDepth = 0;
+        m_transactionFailed = false;
+    }
+    if (!rolledBack) {
+        throw VbError(vberr::SqlError, src(source),
+                      QStringLiteral("The transaction could not be rolled back: %1").arg(why));
+    }
+}
+
+void Connection::backupTo(const QString &path)
+{
+    const char *source = "Connection::backupTo";
+    requireOpen(source);
+    if (m_backend != Backend::SQLite) {
+        throw VbError(ErrNotSupported, src(source),
+                      QStringLiteral("A backup copy is not available for a PostgreSQL "
+                                     "database; the server's own backups keep it."));
+    }
+    if (inTransaction()) {
+        throw VbError(ErrNotSupported, src(source),
+                      QStringLiteral("A backup copy cannot be made while a transaction is "
+                                     "open."));
+    }
+    // VACUUM INTO accepts the empty file that claims the name.
+    claimNewFile(path, source);
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
+        const QString why = errorText(q.lastError());
+        QFile::remove(path);
+        throw VbError(vberr::SqlError, src(source),
+                      QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
+    }
+    q.addBindValue(QFileInfo(path).absoluteFilePath());
+    if (!q.exec()) {
+        const QString why = errorText(q.lastError());
+        q = QSqlQuery();
+        QFile::remove(path);
+        throw VbError(vberr::SqlError, src(source),
+                      QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
+    }
+}
+
+void *Connection::sqliteHandle() const
+{
+    if (m_backend != Backend::SQLite || !isOpen())
+        return nullptr;
+    const QVariant v = m_db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<void *const *>(v.constData());
+    return nullptr;
+}
+
+bool readBool(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString text = value.toString().trimmed();
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+        bool ok = false;
+        const double number = QLocale::c().toDouble(text, &ok);
+        if (!ok) {
+            throw VbError(vberr::TypeMismatch, src("readBool"),
+                          QStringLiteral("Type mismatch: '%1' is not a Boolean value.")
+                              .arg(text));
+        }
+        return number != 0.0;
+    }
+    default: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok) {
+            throw VbError(vberr::TypeMismatch, src("readBool"),
+                          QStringLiteral("Type mismatch: a %1 is not a Boolean value.")
+                              .arg(QString::fromLatin1(value.typeName())));
+        }
+        return number != 0.0;
+    }
+    }
+}
+
+QDateTime readDateTime(const QVariant &value)
+{
+    if (value.isNull())
+        return QDateTime();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QDate:
+        return value.toDate().startOfDay();
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return QDateTime();
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}:\\d{2})(?:\\.\\d+)?)?$"));
+    const QRegularExpressionMatch m = iso.match(text);
+    if (m.hasMatch()) {
+        const QDate date = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
+        const QTime time = m.capturedLength(2) > 0
+            ? QTime::fromString(m.captured(2), QStringLiteral("HH:mm:ss"))
+            : QTime(0, 0);
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
+    throw VbError(vberr::TypeMismatch, src("readDateTime"),
+                  QStringLiteral("Type mismatch: '%1' is not a date.").arg(text));
+}
+
+} // namespace qelm::db

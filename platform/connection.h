@@ -1,0 +1,127 @@
+#pragma once
+
+#include "connectionstring.h"
+#include "vberror.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace qelm::db {
+
+// The data engine's error numbers under their older names.
+constexpr int ErrFileNotFound = vberr::DbFileNotFound;
+constexpr int ErrCannotOpenFile = vberr::DbCannotOpenFile;
+constexpr int ErrUnrecognizedFormat = vberr::DbUnrecognizedFormat;
+constexpr int ErrNoTransaction = vberr::DbNoTransaction;
+constexpr int ErrNotSupported = vberr::DbNotSupported;
+constexpr int ErrConnectFailed = vberr::DbConnectFailed;
+
+// One open database: the suite's replacement of an ADO connection. Code asks
+// it for its backend, never for a driver name. Statements take their values
+// as bound parameters ('?' placeholders); failures raise VbError.
+//
+// A Connection belongs to the thread that opened it. Queries it hands out
+// must be gone before the Connection is closed or destroyed.
+class Connection : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ConnectionString READ connectionString)
+    Q_PROPERTY(int State READ state)
+
+public:
+    // Opens an existing database; a missing file or one that is not an SQLite
+    // database is a clear error, never a new empty file.
+    static Connection *open(const QString &connectionString, QObject *parent = nullptr);
+    // Makes a new empty SQLite file and opens it (the database maker only);
+    // fails when the file already exists.
+    static Connection *createSqliteFile(const QString &path, QObject *parent = nullptr);
+
+    ~Connection() override;
+
+    Backend backend() const { return m_backend; }
+    // The connection text without any password.
+    QString connectionString() const { return m_connectionString; }
+    QSqlDatabase database() const { return m_db; }
+    bool isOpen() const;
+    int state() const { return isOpen() ? 1 : 0; } // adStateOpen / adStateClosed
+    // Rolls back an open transaction and closes; safe to call twice.
+    void close();
+
+    // Runs a statement with bound values and answers the query positioned
+    // before its first row. Forward-only on SQLite; on PostgreSQL the whole
+    // result is fetched, so other statements may run while it is read.
+    QSqlQuery query(const QString &sql, const QVariantList &params = {});
+    // Runs a statement that changes rows; answers the number of rows affected.
+    int execute(const QString &sql, const QVariantList &params = {});
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+
+    // Base tables (not views, not the engine's own), sorted by name.
+    QStringList tables() const;
+    QStringList views() const;
+    bool tableExists(const QString &table) const; // any case
+    // Column names in declared order; empty when there is no such table.
+    QStringList columns(const QString &table) const;
+
+    // Transactions nest: an inner begin and commit only count. The outermost
+    // commit writes everything. A rollback at any depth rolls the whole
+    // transaction back at once; when it was an inner one, the outer is marked
+    // failed: later statements still run inside a transaction (so they are
+    // not saved piecemeal) and the outermost commit rolls them back too and
+    // raises. On PostgreSQL a failed statement spoils the whole transaction
+    // in the same way.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+    int transactionDepth() const { return m_transactionDepth; }
+
+    // Copies a live SQLite database into a new file with VACUUM INTO; the
+    // file must not exist. Not available on PostgreSQL (the server's
+    // business).
+    void backupTo(const QString &path);
+
+    // The sqlite3 handle of an SQLite connection, for the backup API and our
+    // own SQL functions; nullptr on other backends.
+    void *sqliteHandle() const;
+
+private:
+    explicit Connection(QObject *parent);
+    void openSqlite(const QString &path, bool allowEmpty);
+    void openPostgres(const ConnectionString &cs);
+    QSqlQuery prepared(const QString &sql, const QVariantList &params, const char *source);
+    void run(QSqlQuery &q, const QVariantList &params, const QString &sql, const char *source);
+    [[noreturn]] void raiseSql(const QSqlError &error, const QString &sql, const char *source);
+    void requireOpen(const char *source) const;
+    void afterFailure();
+    void clearStatementCache();
+    void dropStatement(const QSqlQuery &q);
+    void transactionEnded();
+
+    QString m_name;
+    QString m_connectionString;
+    Backend m_backend = Backend::SQLite;
+    QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_statements;
+    // Statements PostgreSQL cannot free inside an aborted transaction.
+    QList<QSqlQuery> m_parked;
+    int m_transactionDepth = 0;
+    bool m_transactionFailed = false;
+};
+
+// Booleans are stored as the original stored them: True -1, False 0.
+inline int boolValue(bool value) { return value ? -1 : 0; }
+// Null reads as False, any non-zero number as True, and text "True"/"False"
+// (any case) or a number as such; other text raises a type mismatch (13).
+bool readBool(const QVariant &value);
+// A stored date: ISO text "yyyy-MM-dd HH:mm:ss" (SQLite) or a timestamp
+// (PostgreSQL). Null answers an invalid QDateTime; other text raises 13.
+QDateTime readDateTime(const QVariant &value);
+
+} // namespace qelm::db

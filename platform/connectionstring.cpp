@@ -1,0 +1,147 @@
+#include "connectionstring.h"
+
+#include "vberror.h"
+
+namespace qelm::db {
+
+namespace {
+
+const char *const parseSource = "ConnectionString::parse";
+
+[[noreturn]] void badFormat(const QString &why)
+{
+    throw VbError(ErrBadConnectionString, QString::fromLatin1(parseSource),
+                  QStringLiteral("Format of the initialization string does not conform to the "
+                                 "OLE DB specification. ") + why);
+}
+
+bool isSecretKey(const QString &key)
+{
+    return key.contains(QLatin1String("password"), Qt::CaseInsensitive)
+        || key.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0;
+}
+
+QString quotedIfNeeded(const QString &value)
+{
+    const bool needs = value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('"'))
+        || value.startsWith(QLatin1Char('\'')) || value != value.trimmed();
+    if (!needs)
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+} // namespace
+
+ConnectionString ConnectionString::parse(const QString &text)
+{
+    ConnectionString result = parseItems(text);
+    const QString provider = result.provider();
+    if (provider.isEmpty() || provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+        || provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB."), Qt::CaseInsensitive)
+        || provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB."), Qt::CaseInsensitive)) {
+        result.m_backend = Backend::SQLite;
+    } else if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
+        result.m_backend = Backend::PostgreSQL;
+    } else {
+        throw VbError(ErrProviderNotFound, QString::fromLatin1(parseSource),
+                      QStringLiteral("Provider cannot be found. It may not be properly "
+                                     "installed. (Provider=%1)").arg(provider));
+    }
+    return result;
+}
+
+ConnectionString ConnectionString::parseItems(const QString &text)
+{
+    ConnectionString result;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+        if (semi >= 0 && (eq < 0 || semi < eq)) {
+            if (!text.mid(i, semi - i).trimmed().isEmpty())
+                badFormat(QStringLiteral("The item '%1' has no value.")
+                              .arg(text.mid(i, semi - i).trimmed()));
+            i = semi + 1;
+            continue;
+        }
+        if (eq < 0) {
+            if (!text.mid(i).trimmed().isEmpty())
+                badFormat(QStringLiteral("The item '%1' has no value.")
+                              .arg(text.mid(i).trimmed()));
+            break;
+        }
+        const QString key = text.mid(i, eq - i).trimmed();
+        if (key.isEmpty())
+            badFormat(QStringLiteral("An item has no name."));
+        i = eq + 1;
+        while (i < n && text.at(i).isSpace())
+            ++i;
+
+        QString value;
+        if (i < n && (text.at(i) == QLatin1Char('"') || text.at(i) == QLatin1Char('\''))) {
+            const QChar quote = text.at(i++);
+            bool closed = false;
+            while (i < n) {
+                if (text.at(i) == quote) {
+                    if (i + 1 < n && text.at(i + 1) == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            if (!closed)
+                badFormat(QStringLiteral("The value of '%1' has no closing quote.").arg(key));
+            while (i < n && text.at(i).isSpace())
+                ++i;
+            if (i < n && text.at(i) != QLatin1Char(';'))
+                badFormat(QStringLiteral("Unexpected text after the quoted value of '%1'.")
+                              .arg(key));
+        } else {
+            const qsizetype end = semi < 0 ? n : semi;
+            value = text.mid(i, end - i).trimmed();
+            i = end;
+        }
+        ++i; // past the ';'
+        if (!isSecretKey(key))
+            result.m_items.append({key, value});
+    }
+
+    QStringList parts;
+    for (const auto &item : std::as_const(result.m_items))
+        parts << item.first + QLatin1Char('=') + quotedIfNeeded(item.second);
+    result.m_text = parts.join(QLatin1Char(';'));
+    return result;
+}
+
+QString ConnectionString::forFile(const QString &path)
+{
+    return QStringLiteral("Provider=SQLite;Data Source=") + quotedIfNeeded(path);
+}
+
+QString ConnectionString::value(const QString &key) const
+{
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        if (it->first.compare(key, Qt::CaseInsensitive) == 0)
+            return it->second;
+    }
+    return QString();
+}
+
+bool ConnectionString::contains(const QString &key) const
+{
+    for (const auto &item : m_items) {
+        if (item.first.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace qelm::db

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "vberror.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace qelm::db {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// The data engine's error numbers under their older names.
+constexpr int ErrProviderNotFound = vberr::DbProviderNotFound;
+constexpr int ErrBadConnectionString = vberr::DbBadConnectionString;
+
+// The exchanged connection text "Provider=...;Data Source=...;...". Keys are
+// case-insensitive; values may be quoted with "..." or '...' (a doubled quote
+// inside stands for one). Providers: SQLite (the default), the Jet and ACE
+// OLE DB names as aliases for an SQLite file, and PostgreSQL (Host, Port,
+// Database or Initial Catalog, User ID).
+//
+// Password items are dropped while parsing: a PostgreSQL password comes only
+// from ~/.pgpass or PGPASSWORD, so none is ever kept, shown or logged.
+class ConnectionString
+{
+public:
+    // Raises ErrProviderNotFound for an unknown provider and
+    // ErrBadConnectionString for text that is not a list of key=value items.
+    static ConnectionString parse(const QString &text);
+    // The items alone, for reading names out of a text meant for any engine:
+    // raises ErrBadConnectionString as parse() does, but takes any provider
+    // (backend() then tells nothing).
+    static ConnectionString parseItems(const QString &text);
+    // "Provider=SQLite;Data Source=<path>", quoted where the path needs it.
+    static QString forFile(const QString &path);
+
+    Backend backend() const { return m_backend; }
+    QString provider() const { return value(QStringLiteral("Provider")); }
+    // The value of the last item of that key (any case); "" when absent.
+    QString value(const QString &key) const;
+    bool contains(const QString &key) const;
+    QString dataSource() const { return value(QStringLiteral("Data Source")); }
+    // The items again in their order, without any password: safe to log.
+    QString text() const { return m_text; }
+
+private:
+    Backend m_backend = Backend::SQLite;
+    QString m_text;
+    QList<QPair<QString, QString>> m_items;
+};
+
+} // namespace qelm::db

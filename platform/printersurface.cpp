@@ -1,0 +1,392 @@
+#include "printersurface.h"
+
+#include "messageservice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qelm {
+
+namespace {
+constexpr double twipsPerPoint = 20.0;
+// A PDF has no unprintable border; this one is what most printers leave, so
+// a page comes out of the file as it would from the printer.
+constexpr double pdfMarginPoints = 18.0;
+
+// A job name as part of a file name: nothing that could name another folder.
+QString fileStem(const QString &jobName)
+{
+    QString stem;
+    for (const QChar c : jobName.trimmed()) {
+        const bool bad = c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F;
+        stem.append(bad ? QChar(u'_') : c);
+    }
+    if (stem.size() > 120)
+        stem.truncate(120);
+    return stem.isEmpty() ? QStringLiteral("Print") : stem;
+}
+
+// The first free "<stem>-<n>.pdf" of the folder, held by creating it empty.
+QString reservePdfName(const QString &folder, const QString &jobName)
+{
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString stem = QDir(folder).filePath(fileStem(jobName));
+    for (int n = 1; n < 1000000; ++n) {
+        QFile file(stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return file.fileName();
+        if (!file.exists())
+            return QString();
+    }
+    return QString();
+}
+
+bool isCompletePdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+        return false;
+    file.seek(std::max<qint64>(0, file.size() - 64));
+    return file.readAll().contains("%%EOF");
+}
+} // namespace
+
+PrinterSurface::PrinterSurface(const QString &jobName)
+    : m_printer(QPrinter::HighResolution), m_jobName(jobName)
+{
+    m_printer.setDocName(jobName);
+    m_printer.setCreator(QStringLiteral("Qelm"));
+}
+
+PrinterSurface::~PrinterSurface()
+{
+    // A job left open is finished, as the original sent it when the program ended.
+    if (isPainting())
+        finishJob();
+}
+
+std::unique_ptr<PrinterSurface> PrinterSurface::currentPrinter(const QString &jobName)
+{
+    auto surface = std::make_unique<PrinterSurface>(jobName);
+    const QString folder = pdfFolder();
+    if (!folder.isEmpty()) {
+        surface->usePdf(QString());
+        surface->m_folder = folder;
+        return surface;
+    }
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (!all.isEmpty())
+            info = all.first();
+    }
+    if (info.isNull())
+        surface->m_unavailable = QStringLiteral("There is no printer to print on.");
+    else
+        surface->m_printer.setPrinterName(info.printerName());
+    return surface;
+}
+
+std::unique_ptr<PrinterSurface> PrinterSurface::choosePrinter(const QString &jobName,
+                                                              const QString &title)
+{
+    auto surface = currentPrinter(jobName);
+    if (!surface->setup(title))
+        return nullptr;
+    return surface;
+}
+
+std::unique_ptr<PrinterSurface> PrinterSurface::forQueue(const QString &queueName,
+                                                         const QString &jobName)
+{
+    auto surface = std::make_unique<PrinterSurface>(jobName);
+    if (QPrinterInfo::printerInfo(queueName).isNull())
+        surface->m_unavailable =
+            QStringLiteral("The printer \"%1\" is not installed.").arg(queueName);
+    else
+        surface->m_printer.setPrinterName(queueName);
+    return surface;
+}
+
+std::unique_ptr<PrinterSurface> PrinterSurface::forPdfFile(const QString &path,
+                                                           const QString &jobName)
+{
+    auto surface = std::make_unique<PrinterSurface>(jobName);
+    surface->usePdf(path);
+    return surface;
+}
+
+QStringList PrinterSurface::printerNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+int PrinterSurface::printerCount()
+{
+    const int queues = int(printerNames().size());
+    return pdfFolder().isEmpty() ? queues : std::max(queues, 1);
+}
+
+QString PrinterSurface::pdfFolder()
+{
+    return qEnvironmentVariable("QELM_PRINT_PDF");
+}
+
+void PrinterSurface::usePdf(const QString &path)
+{
+    m_printer.setOutputFormat(QPrinter::PdfFormat);
+    m_printer.setOutputFileName(path);
+    m_printer.setPageMargins(QMarginsF(pdfMarginPoints, pdfMarginPoints, pdfMarginPoints,
+                                       pdfMarginPoints),
+                             QPageLayout::Point);
+    m_unavailable.clear();
+}
+
+bool PrinterSurface::setup(const QString &title)
+{
+    if (!messages().printerSetup(m_printer, title))
+        return false;
+    // The user may have chosen a printer where there was none.
+    if (!isPdf() ? m_printer.isValid() : !m_printer.outputFileName().isEmpty())
+        m_unavailable.clear();
+    return true;
+}
+
+QString PrinterSurface::deviceName() const
+{
+    if (isPdf())
+        return m_finalPath.isEmpty() ? m_printer.outputFileName() : m_finalPath;
+    return m_printer.printerName();
+}
+
+QString PrinterSurface::outputFileName() const
+{
+    return m_finalPath.isEmpty() ? m_lastOutput : m_finalPath;
+}
+
+double PrinterSurface::width() const
+{
+    return m_printer.pageLayout().paintRect(QPageLayout::Point).width() * twipsPerPoint;
+}
+
+double PrinterSurface::height() const
+{
+    return m_printer.pageLayout().paintRect(QPageLayout::Point).height() * twipsPerPoint;
+}
+
+double PrinterSurface::paperWidth() const
+{
+    return m_printer.pageLayout().fullRect(QPageLayout::Point).width() * twipsPerPoint;
+}
+
+double PrinterSurface::paperHeight() const
+{
+    return m_printer.pageLayout().fullRect(QPageLayout::Point).height() * twipsPerPoint;
+}
+
+int PrinterSurface::orientation() const
+{
+    return m_printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+void PrinterSurface::setOrientation(int orientation)
+{
+    m_printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape
+                                                  : QPageLayout::Portrait);
+}
+
+void PrinterSurface::setPageSize(const QPageSize &size)
+{
+    m_printer.setPageSize(size);
+}
+
+void PrinterSurface::setPaperSize(double width, double height)
+{
+    if (!(width > 0.0) || !(height > 0.0))
+        return;
+    // Sizes are given portrait; the orientation turns them.
+    const QSizeF points(std::min(width, height) / twipsPerPoint,
+                        std::max(width, height) / twipsPerPoint);
+    m_printer.setPageSize(QPageSize(points, QPageSize::Point));
+    if (width > height)
+        setOrientation(2);
+}
+
+QMarginsF PrinterSurface::margins() const
+{
+    return m_printer.pageLayout().margins(QPageLayout::Point) * twipsPerPoint;
+}
+
+void PrinterSurface::setMargins(double left, double top, double right, double bottom)
+{
+    m_printer.setPageMargins(QMarginsF(left, top, right, bottom) / twipsPerPoint,
+                             QPageLayout::Point);
+}
+
+int PrinterSurface::copies() const
+{
+    return m_printer.copyCount();
+}
+
+void PrinterSurface::setCopies(int copies)
+{
+    m_printer.setCopyCount(std::max(copies, 1));
+}
+
+int PrinterSurface::duplex() const
+{
+    switch (m_printer.duplex()) {
+    case QPrinter::DuplexShortSide: return 2;
+    case QPrinter::DuplexLongSide:
+    case QPrinter::DuplexAuto: return 3;
+    default: return 1;
+    }
+}
+
+void PrinterSurface::setDuplex(int duplex)
+{
+    m_printer.setDuplex(duplex == 2   ? QPrinter::DuplexShortSide
+                        : duplex == 3 ? QPrinter::DuplexLongSide
+                                      : QPrinter::DuplexNone);
+}
+
+QPointF PrinterSurface::deviceDpi() const
+{
+    return QPointF(m_printer.resolution(), m_printer.resolution());
+}
+
+bool PrinterSurface::fail(const QString &message)
+{
+    m_error = message;
+    m_failed = true;
+    discardPartial();
+    return false;
+}
+
+void PrinterSurface::discardPartial()
+{
+    if (!m_partialPath.isEmpty())
+        QFile::remove(m_partialPath);
+    if (!m_reserved.isEmpty())
+        QFile::remove(m_reserved);
+    if (!m_folder.isEmpty())
+        m_printer.setOutputFileName(QString());
+    else if (!m_finalPath.isEmpty())
+        m_printer.setOutputFileName(m_finalPath);
+    m_partialPath.clear();
+    m_reserved.clear();
+    m_finalPath.clear();
+}
+
+bool PrinterSurface::beginPainting(QPainter &painter)
+{
+    if (m_failed)
+        return false;
+    m_error.clear();
+    if (!m_unavailable.isEmpty())
+        return fail(m_unavailable);
+    if (isPdf()) {
+        QString path = m_printer.outputFileName();
+        if (path.isEmpty()) {
+            if (m_folder.isEmpty())
+                return fail(QStringLiteral("No file was named for the PDF."));
+            path = reservePdfName(m_folder, m_jobName);
+            if (path.isEmpty())
+                return fail(QStringLiteral("Cannot write a PDF file in the folder \"%1\".")
+                                .arg(QDir::toNativeSeparators(m_folder)));
+            m_reserved = path;
+        }
+        m_finalPath = QFileInfo(path).absoluteFilePath();
+        QTemporaryFile partial(QFileInfo(m_finalPath).absolutePath()
+                               + QStringLiteral("/.qelm-print-XXXXXX.pdf"));
+        partial.setAutoRemove(false);
+        if (!partial.open())
+            return fail(QStringLiteral("Cannot write the file \"%1\": %2.")
+                            .arg(QDir::toNativeSeparators(m_finalPath), partial.errorString()));
+        m_partialPath = partial.fileName();
+        partial.close();
+        m_printer.setOutputFileName(m_partialPath);
+    } else if (!m_printer.isValid()) {
+        return fail(QStringLiteral("There is no printer to print on."));
+    }
+    if (!painter.begin(&m_printer)) {
+        const QString device = deviceName();
+        return fail(QStringLiteral("Cannot print on \"%1\".").arg(device));
+    }
+    return true;
+}
+
+void PrinterSurface::doClear()
+{
+    // Nothing drawn yet: the page is already blank and no job need start.
+    if (isPainting())
+        PainterSurface::doClear();
+}
+
+void PrinterSurface::doNewPage()
+{
+    if (painter())
+        m_printer.newPage();
+}
+
+bool PrinterSurface::doEndDoc()
+{
+    if (m_failed) {
+        m_failed = false;
+        return false;
+    }
+    if (!isPainting())
+        return true;
+    return finishJob();
+}
+
+bool PrinterSurface::finishJob()
+{
+    bool ok = endPainting();
+    if (m_printer.printerState() == QPrinter::Error
+        || m_printer.printerState() == QPrinter::Aborted)
+        ok = false;
+    if (!isPdf() || m_partialPath.isEmpty()) {
+        if (!ok)
+            m_error = QStringLiteral("The printer \"%1\" did not take the job.")
+                          .arg(m_printer.printerName());
+        return ok;
+    }
+    if (ok && isCompletePdf(m_partialPath)) {
+        // The temporary file is private to its owner; the PDF takes the
+        // rights of the file it replaces, or the usual ones.
+        const QFileInfo replaced(m_finalPath);
+        QFile::setPermissions(m_partialPath,
+                              replaced.exists() ? replaced.permissions()
+                                                : QFile::ReadOwner | QFile::WriteOwner
+                                                      | QFile::ReadGroup | QFile::ReadOther);
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(m_partialPath).toStdString(),
+                                QFile::encodeName(m_finalPath).toStdString(), error);
+        if (!error) {
+            m_lastOutput = m_finalPath;
+            m_partialPath.clear();
+            m_reserved.clear();
+            discardPartial();
+            return true;
+        }
+        m_error = QStringLiteral("Cannot write the file \"%1\": %2.")
+                      .arg(QDir::toNativeSeparators(m_finalPath),
+                           QString::fromStdString(error.message()));
+    } else {
+        m_error = QStringLiteral("Cannot write the file \"%1\".")
+                      .arg(QDir::toNativeSeparators(m_finalPath));
+    }
+    m_lastOutput.clear();
+    discardPartial();
+    return false;
+}
+
+} // namespace qelm

@@ -1,1 +1,0 @@
-// The in-house toolbox library.

@@ -130,8 +130,10 @@ void TestCtlSwipe::linesArriveByteByByteAsEvents()
     reader.ReadProperties({});
     QVERIFY(reader.CommPortEnabled(1));
     QSignalSpy opened(&reader, &ctlSwipe::PortOpened);
+    // Bound by name, as a host that placed the control by its ProgID does.
     QStringList lines;
-    connect(&reader, &ctlSwipe::DataReceived, this, [&lines](QString &data) { lines << data; });
+    QVERIFY(ConnectEvent(&reader, QStringLiteral("DataReceived"), this,
+                         [&lines](QVariantList &args) { lines << args.at(0).toString(); }));
 
     reader.setPortOpen(true);
     QVERIFY(reader.PortOpen());

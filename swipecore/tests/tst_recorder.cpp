@@ -452,6 +452,16 @@ void TestRecorder::createdByProgId()
     QCOMPARE(CallByName(core.get(), QStringLiteral("GetUserNameFromSwipeID"), CallType::Method,
                         {cardA}).toString(),
              QStringLiteral("Ann Able"));
+    // As the monitor calls it: card, code, no day, no time, a sync line.
+    ScopedMessageScript script;
+    QVERIFY(CallByName(core.get(), QStringLiteral("NewSwipeRecorded"), CallType::Method,
+                       {QStringLiteral(" CARD-A"), int(swInternal), 0, QString(), true})
+                .toBool());
+    QVERIFY(!CallByName(core.get(), QStringLiteral("NewSwipeRecorded"), CallType::Method,
+                        {QStringLiteral("NOBODY")})
+                 .toBool());
+    QCOMPARE(rowsOf(userA).size(), 1);
+    QCOMPARE(script->shown().size(), 0);
 }
 
 // The same road on a shared-site database: rows are found by ctid there.

@@ -341,33 +341,39 @@ void ctlSwipe::paintEvent(QPaintEvent *)
 
 void ctlSwipe::readProperties(const PropertyBag &bag)
 {
-    const QString settings =
-        tbx::bagRead(bag, QStringLiteral("Settings"), SerialSettings::defaultText()).toString();
+    // A damaged bag costs the damaged value only: it is logged and the
+    // default taken, so the host form still loads.
     try {
+        const QString settings =
+            bag.readProperty(QStringLiteral("Settings"), SerialSettings::defaultText()).toString();
         SerialSettings::parseOrDefault(settings);
         m_settings = settings;
     } catch (const VbError &e) {
-        writeProgramLog(QStringLiteral("ctlSwipe: saved %1; the default is used.")
-                            .arg(e.description()));
+        writeProgramLog(QStringLiteral("ctlSwipe: saved Settings unusable (%1); the default is "
+                                       "used.").arg(e.description()));
         m_settings = SerialSettings::defaultText();
     }
-    bool ok = false;
-    const int port = tbx::bagRead(bag, QStringLiteral("Port"), 1).toInt(&ok);
-    m_commPort = ok && port >= 1 && port <= ComPorts::count ? qint16(port) : qint16(1);
+    int port = 1;
+    try {
+        port = bag.readProperty(QStringLiteral("Port"), 1).toInt();
+    } catch (const VbError &e) {
+        writeProgramLog(QStringLiteral("ctlSwipe: saved Port unusable (%1); COM1 is used.")
+                            .arg(e.description()));
+    }
+    m_commPort = port >= 1 && port <= ComPorts::count ? qint16(port) : qint16(1);
     m_options[m_commPort - 1]->setChecked(true);
-    m_backColor =
-        tbx::toLong(tbx::bagRead(bag, QStringLiteral("BackColor"), {}), defaultBackColor);
-    m_foreColor = tbx::toLong(tbx::bagRead(bag, QStringLiteral("ForeColor"), {}), 0);
+    m_backColor = tbx::readColor(bag, QStringLiteral("BackColor"), defaultBackColor);
+    m_foreColor = tbx::readColor(bag, QStringLiteral("ForeColor"), 0);
     applyColors();
     setupPorts();
 }
 
 void ctlSwipe::writeProperties(PropertyBag &bag) const
 {
-    tbx::bagWrite(bag, QStringLiteral("Settings"), m_settings, SerialSettings::defaultText());
-    tbx::bagWrite(bag, QStringLiteral("Port"), int(m_commPort), 1);
-    tbx::bagWrite(bag, QStringLiteral("BackColor"), m_backColor, defaultBackColor);
-    tbx::bagWrite(bag, QStringLiteral("ForeColor"), m_foreColor, quint32(0));
+    bag.writeProperty(QStringLiteral("Settings"), m_settings, SerialSettings::defaultText());
+    bag.writeProperty(QStringLiteral("Port"), int(m_commPort), 1);
+    bag.writeProperty(QStringLiteral("BackColor"), m_backColor, defaultBackColor);
+    bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, quint32(0));
 }
 
 void ctlSwipe::ReadProperties(const QVariantMap &bag)

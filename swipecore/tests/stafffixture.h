@@ -1,52 +1,37 @@
 #pragma once
 
-// A small staff database for the recorder's tests and benchmark: the two
-// tables the recorder works on, with the columns, types and index of the
-// staff database, and a few helpers to fill and read them.
+// Staff databases for the recorder's tests and benchmark, made by the
+// database maker as every site's database is, and a few helpers to fill them.
+
+#include "dum.h"
 
 #include "platform/connection.h"
 #include "platform/connectionstring.h"
+#include "platform/scriptedmessageservice.h"
+#include "platform/vberror.h"
 
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
+#include <QVariant>
 
 #include <memory>
 
 namespace qelm::fixture {
 
-inline QString rosterTableStatement()
+// A complete, empty staff database with the tracker tables: a new file at a
+// path, or the PostgreSQL database that a connection string names. Answers an
+// open connection on it.
+inline std::unique_ptr<db::Connection> createStaffDatabase(const QString &target)
 {
-    QString columns = QStringLiteral("UserID text COLLATE NOCASE NOT NULL");
-    for (int n = 1; n <= 50; ++n) {
-        columns += QStringLiteral(", SwipeDate%1 integer, SwipeTime%1 text COLLATE NOCASE, "
-                                  "SwipeCode%1 integer").arg(n);
+    ScopedMessageScript quiet;
+    DUM maker;
+    if (!maker.CreateStaffDatabase(target, true, false)) {
+        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("fixture"),
+                      QStringLiteral("The staff database '%1' could not be made. %2")
+                          .arg(target, quiet->lastText()));
     }
-    columns += QStringLiteral(", Analysed integer, State integer, Comment text COLLATE NOCASE");
-    return QStringLiteral("CREATE TABLE tblRoster (") + columns + QLatin1Char(')');
-}
-
-inline QString usersTableStatement()
-{
-    return QStringLiteral(
-        "CREATE TABLE tblUsers (UserID text COLLATE NOCASE, UserRealName text COLLATE NOCASE, "
-        "UserLoggedIn integer, UserActive integer, UserStartDate text COLLATE NOCASE, "
-        "UserEndDate text COLLATE NOCASE, UserDeleted integer, "
-        "UserCardIdentifier text COLLATE NOCASE, UserContactID text COLLATE NOCASE, "
-        "UserVehicleID text COLLATE NOCASE, UserImageGUID text COLLATE NOCASE, "
-        "UserDOB text COLLATE NOCASE)");
-}
-
-// Makes the file with the two tables and their indexes; answers an open
-// connection on it.
-inline std::unique_ptr<db::Connection> createStaffDatabase(const QString &path)
-{
-    std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(path));
-    c->execute(usersTableStatement());
-    c->execute(QStringLiteral("CREATE INDEX UserIndex ON tblUsers (UserID)"));
-    c->execute(rosterTableStatement());
-    c->execute(QStringLiteral("CREATE INDEX RosterIndex ON tblRoster (UserID)"));
-    return c;
+    const bool server = target.contains(QLatin1Char('='));
+    return std::unique_ptr<db::Connection>(
+        db::Connection::open(server ? target : db::ConnectionString::forFile(target)));
 }
 
 inline void addStaff(db::Connection &c, const QString &userId, const QString &name,

@@ -48,6 +48,7 @@ class TestRecorder : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -74,10 +75,18 @@ private:
     QList<QList<Slot>> rowsOf(const QString &userId);
     void setSlots(const QString &userId, int day, const QList<int> &slotNumbers);
 
+    QTemporaryDir m_templateDir;
+    QString m_template;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<db::Connection> m_db;
     QString m_syncFolder;
 };
+
+void TestRecorder::initTestCase()
+{
+    m_template = m_templateDir.filePath(QStringLiteral("template.mdb"));
+    fixture::createStaffDatabase(m_template);
+}
 
 void TestRecorder::init()
 {
@@ -88,7 +97,9 @@ void TestRecorder::init()
     QVERIFY(QDir().mkpath(m_syncFolder));
     modRtvCore::setSyncFolder(m_syncFolder);
     const QString path = m_dir->filePath(QStringLiteral("qelm_kdl.mdb"));
-    m_db = fixture::createStaffDatabase(path);
+    std::unique_ptr<db::Connection>(
+        db::Connection::open(db::ConnectionString::forFile(m_template)))->backupTo(path);
+    m_db.reset(db::Connection::open(db::ConnectionString::forFile(path)));
     fixture::addStaff(*m_db, userA, QStringLiteral("Ann Able"), cardA);
     fixture::addStaff(*m_db, userQuote, QStringLiteral("Pat O'Brien"), quoteCard);
     fixture::addStaff(*m_db, userNoCard, QStringLiteral("No Card"), QStringLiteral(""));
@@ -488,15 +499,7 @@ void TestRecorder::postgresBackend()
     });
     const QString connectionString = server + QStringLiteral(";Database=") + name;
     {
-        std::unique_ptr<db::Connection> pg(db::Connection::open(connectionString));
-        QString roster = fixture::rosterTableStatement();
-        QString users = fixture::usersTableStatement();
-        for (QString *statement : {&roster, &users}) {
-            statement->replace(QStringLiteral("text COLLATE NOCASE"), QStringLiteral("citext"));
-        }
-        pg->execute(users);
-        pg->execute(roster);
-        pg->execute(QStringLiteral("CREATE INDEX RosterIndex ON tblRoster (UserID)"));
+        std::unique_ptr<db::Connection> pg = fixture::createStaffDatabase(connectionString);
         fixture::addStaff(*pg, userA, QStringLiteral("Ann Able"), cardA);
         fixture::addStaff(*pg, userQuote, QStringLiteral("Pat O'Brien"), quoteCard);
 

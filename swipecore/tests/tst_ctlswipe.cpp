@@ -2,6 +2,7 @@
 #include "ctlswipe.h"
 #include "modrtvcore.h"
 
+#include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
@@ -279,6 +280,9 @@ void TestCtlSwipe::swAppPathIsTheProcessSyncFolder()
 {
     ctlSwipe first;
     ctlSwipe second;
+    // Until a host names one, sync files go to the application folder.
+    first.setSwAppPath(QString());
+    QCOMPARE(second.swAppPath(), appFolder());
     first.setSwAppPath(m_dir->path());
     QCOMPARE(modRtvCore::syncFolder(), m_dir->path());
     QCOMPARE(second.swAppPath(), m_dir->path());

@@ -94,7 +94,11 @@ void RtvPreferences::setTimeUnits(const QString &value) { save(P, "TimeUnits", v
 QString RtvPreferences::DecimalPlaces() { return text(P, "DecimalPlaces", QStringLiteral("2")); }
 void RtvPreferences::setDecimalPlaces(const QString &value) { save(P, "DecimalPlaces", value); }
 
-QString RtvPreferences::OvertimeColor() { return text(P, "OvertimeColor", QStringLiteral("33023")); }
+QString RtvPreferences::OvertimeColor()
+{
+    return text(P, "OvertimeColor", QStringLiteral("33023"));
+}
+
 void RtvPreferences::setOvertimeColor(const QString &value) { save(P, "OvertimeColor", value); }
 
 QString RtvPreferences::UnderWorkedColor()

@@ -56,7 +56,8 @@ QString TestClsData::makeDatabase(const QString &name, const QVariant &holidaySt
     c->execute(QStringLiteral("CREATE TABLE tblParameters (LastModified TEXT, "
                               "DatabaseVersion INTEGER, HolidayStart TEXT COLLATE NOCASE, "
                               "CutOffDay INTEGER)"));
-    c->execute(QStringLiteral("INSERT INTO tblParameters VALUES ('2024-01-01 00:00:00', 12, ?, ?)"),
+    c->execute(QStringLiteral("INSERT INTO tblParameters "
+                              "VALUES ('2024-01-01 00:00:00', 12, ?, ?)"),
                {holidayStart, cutOff});
     return path;
 }

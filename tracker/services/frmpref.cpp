@@ -1,9 +1,8 @@
 #include "frmpref.h"
 
+#include "cardidcheck.h"
 #include "messageservice.h"
-#if __has_include("modgeneral.h")
-#include "modgeneral.h"
-#endif
+#include "modbrowseforfolder.h"
 #include "rtvbanner.h"
 #include "skcmd.h"
 #include "twips.h"
@@ -418,7 +417,8 @@ void frmPref::monthClick()
 
 void frmPref::browseClick()
 {
-    const QString folder = messages().folder(QString(), m_txtDefaultRVRPath->text());
+    qint32 flags = 0;
+    const QString folder = modBrowseForFolder::BrowseForFolder(this, QString(), flags);
     if (folder.isEmpty())
         return;
     m_model.defaultRVRPath = folder;
@@ -467,11 +467,8 @@ void frmPref::saveClick()
     m_model.save();
     // The recorders read digits only; the settings are stored whatever the
     // check finds.
-    if (m_model.rxqMode) {
-#if __has_include("modgeneral.h")
+    if (m_model.rxqMode)
         trapWindowErrors(QStringLiteral("Card ID Check"), [] { modGeneral::CheckCardIDs(); });
-#endif
-    }
     accept();
 }
 

@@ -1,6 +1,7 @@
 #include "frmwallpaper.h"
 
 #include "messageservice.h"
+#include "recordlookups.h"
 #include "rtvpreferences.h"
 #include "twips.h"
 #include "vberror.h"
@@ -13,13 +14,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include <cmath>
 
 namespace qelm {
 
 namespace {
+
+// The shell's number for the user's documents folder.
+constexpr qint32 kDocumentsFolder = 5;
 
 int pixelsX(double twips)
 {
@@ -136,7 +139,7 @@ void frmWallpaper::browseClick()
     request.filter = WallpaperChoice::pictureFilter();
     const QString stored = RtvPreferences::WallpaperFile();
     request.initialDir = stored.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        ? modGeneral::FindSystemFolder(kDocumentsFolder)
         : QFileInfo(stored).absolutePath();
     const QString chosen = messages().openFileName(request);
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())

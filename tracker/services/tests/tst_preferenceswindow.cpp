@@ -60,6 +60,7 @@ private slots:
     void invalidEntryKeepsWindowOpen();
     void monthListKeepsDay();
     void closedDatabase();
+    void rxqModeChecksCardIdentifiers();
 
 private:
     QTemporaryDir m_dir;
@@ -263,6 +264,41 @@ void TstPreferencesWindow::closedDatabase()
     click(window, QStringLiteral("cmdOK"));
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QCOMPARE(stored(QStringLiteral("TimeUnits")), QStringLiteral("Hours"));
+}
+
+void TstPreferencesWindow::rxqModeChecksCardIdentifiers()
+{
+    clsData::shared().RtvDataConnection()->execute(
+        QStringLiteral("CREATE TABLE tblUsers (UserID TEXT, UserRealName TEXT, "
+                       "UserCardIdentifier TEXT)"));
+    clsData::shared().RtvDataConnection()->execute(
+        QStringLiteral("INSERT INTO tblUsers VALUES ('{A}', 'Mary O''Neill', 'ab12'), "
+                       "('{B}', 'Tom Hart', '0042')"));
+    ScopedMessageScript script({QStringLiteral("yes")});
+    frmPref window;
+    window.show();
+    child<QCheckBox>(window, QStringLiteral("chkRxqMode"))->setChecked(true);
+    click(window, QStringLiteral("cmdOK"));
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(stored(QStringLiteral("RxqMode")), QStringLiteral("1"));
+    QCOMPARE(script->texts(),
+             (QStringList{QStringLiteral("Rotavo has found 1 users with Card ID's which are "
+                                         "incompatible with the Rxq Devices\n\nWould you like "
+                                         "the system to auto correct these now ?"),
+                          QStringLiteral("All Card ID's have now been Corrected for : \n\n"
+                                         "Mary O'Neill\n\nThese card's will need to be "
+                                         "re-printed")}));
+    QCOMPARE(clsData::shared().RtvDataConnection()->scalar(
+                 QStringLiteral("SELECT UserCardIdentifier FROM tblUsers WHERE UserID = '{A}'"))
+                 .toString(),
+             QStringLiteral("0112"));
+
+    // The check runs at every Save while the box is ticked; now it finds nothing.
+    frmPref again;
+    again.show();
+    QVERIFY(child<QCheckBox>(again, QStringLiteral("chkRxqMode"))->isChecked());
+    click(again, QStringLiteral("cmdOK"));
+    QCOMPARE(script->texts().size(), 2);
 }
 
 QTEST_MAIN(TstPreferencesWindow)

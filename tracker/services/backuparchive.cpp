@@ -88,7 +88,16 @@ bool BackupDatabase(const QString &ZipPath)
         const QString settingsPath = work.filePath(QLatin1String(SettingsFileName));
         exportSettingsTo(settingsPath);
 
-        const QString connectionText = clsData::shared().RtvDataConnectionString();
+        // A connection handed over whole (not opened from a text) still names its file.
+        QString connectionText = clsData::shared().RtvDataConnectionString();
+        if (connectionText.isEmpty())
+            connectionText = clsData::shared().RtvDataConnection()->connectionString();
+        if (connectionText.trimmed().isEmpty())
+            return backupFailed(QStringLiteral("No database is open."));
+        if (db::ConnectionString::parse(connectionText).backend() != db::Backend::SQLite) {
+            return backupFailed(QStringLiteral("A PostgreSQL database is backed up by its "
+                                               "server, not into a backup archive."));
+        }
         const QString databaseName =
             GetFileName(GetDataSourceFromConnectionString(connectionText));
         if (databaseName.isEmpty() || databaseName == QLatin1String(SettingsFileName))

@@ -2,6 +2,8 @@
 
 #include "platform/componentregistry.h"
 
+#include <QCoreApplication>
+
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.clsData", qelm::clsData)
 
 namespace qelm {
@@ -12,8 +14,16 @@ clsData::clsData(QObject *parent) : QObject(parent)
 
 clsData &clsData::shared()
 {
-    // Deliberately never destroyed: the connection lives until the process ends.
-    static clsData *instance = new clsData;
+    // Deliberately never destroyed: the connection lives until the process
+    // ends, and is closed cleanly when the application quits.
+    static clsData *instance = [] {
+        auto *data = new clsData;
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            QObject::connect(app, &QCoreApplication::aboutToQuit, data,
+                             [data] { data->RtvDataConnection()->close(); });
+        }
+        return data;
+    }();
     return *instance;
 }
 

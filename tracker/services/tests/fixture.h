@@ -2,16 +2,19 @@
 
 #include "clsdata.h"
 
+#include "dum.h"
+
 #include "platform/connection.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-// A small staff database with the tracker's tables as the look-ups, fillers
-// and day rules read them, opened on the shared connection.
+// A staff database made by the database maker, with a few companies,
+// departments and staff, opened on the shared connection.
 namespace fixture {
 
 inline const QString C1 = QStringLiteral("{C1000000-0000-0000-0000-000000000001}");
@@ -29,52 +32,28 @@ inline const QString NoTracker = QStringLiteral("{A0000000-0000-0000-0000-000000
 inline const QString Zed = QStringLiteral("{A0000000-0000-0000-0000-000000000007}");
 inline const QString PartTimer = QStringLiteral("{A0000000-0000-0000-0000-000000000008}");
 
-inline void createTables(qelm::db::Connection &c)
-{
-    const QStringList statements = {
-        "CREATE TABLE tblUsers (UserID TEXT COLLATE NOCASE, UserRealName TEXT COLLATE NOCASE, "
-        "UserDeleted INTEGER, UserCardIdentifier TEXT COLLATE NOCASE)",
-        "CREATE TABLE tblTrackerUserInfo (UserID TEXT COLLATE NOCASE NOT NULL, "
-        "WeeklyHours INTEGER, WeeklyShifts INTEGER, DepartmentID TEXT COLLATE NOCASE, "
-        "LeavingCode INTEGER)",
-        "CREATE TABLE tblDepartment (DepartmentID TEXT COLLATE NOCASE NOT NULL, "
-        "DepartmentName TEXT COLLATE NOCASE, DepartmentDeleted INTEGER, "
-        "CompanyID TEXT COLLATE NOCASE)",
-        "CREATE TABLE tblCompany (CompanyID TEXT COLLATE NOCASE NOT NULL, "
-        "CompanyName TEXT COLLATE NOCASE, CompanyDeleted INTEGER)",
-        "CREATE TABLE tblLookupDataTable (TableNumber INTEGER, DataValue INTEGER, "
-        "Description TEXT COLLATE NOCASE)",
-        "CREATE TABLE tblAbsences (UserID TEXT COLLATE NOCASE NOT NULL, StartDate INTEGER, "
-        "EndDate INTEGER, AbsentCode INTEGER, Deleted INTEGER)",
-        "CREATE TABLE tblWeeklyShifts (ShiftID TEXT COLLATE NOCASE NOT NULL, "
-        "UserID TEXT COLLATE NOCASE NOT NULL, StartDate INTEGER, EndDate INTEGER)",
-        "CREATE TABLE tblOvertime (UserID TEXT COLLATE NOCASE NOT NULL, StartDate INTEGER, "
-        "EndDate INTEGER, Amount INTEGER, AmountType INTEGER, Deleted INTEGER)",
-        "CREATE TABLE tblParameters (LastModified TEXT, DatabaseVersion INTEGER, "
-        "HolidayStart TEXT COLLATE NOCASE, CutOffDay INTEGER)",
-        "INSERT INTO tblParameters VALUES ('2024-01-01 00:00:00', 12, NULL, NULL)",
-    };
-    for (const QString &s : statements)
-        c.execute(s);
-}
-
 inline void addRows(qelm::db::Connection &c)
 {
     auto company = [&](const QString &id, const QString &name, int deleted) {
-        c.execute(QStringLiteral("INSERT INTO tblCompany VALUES (?, ?, ?)"), {id, name, deleted});
+        c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyDeleted) "
+                                 "VALUES (?, ?, ?)"),
+                  {id, name, deleted});
     };
+    c.execute(QStringLiteral("DELETE FROM tblCompany"));
     company(C2, QStringLiteral("Zeta Foods"), 0);
     company(C1, QStringLiteral("Acme"), 0);
     company(C3, QStringLiteral("Bygone Ltd"), -1);
     auto department = [&](const QString &id, const QString &name, const QString &companyId) {
-        c.execute(QStringLiteral("INSERT INTO tblDepartment VALUES (?, ?, 0, ?)"),
+        c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
+                                 "DepartmentDeleted, CompanyID) VALUES (?, ?, 0, ?)"),
                   {id, name, companyId});
     };
     department(D1, QStringLiteral("Kitchen"), C1);
     department(D2, QStringLiteral("Office's"), C1);
     department(D3, QStringLiteral("Stores"), C2);
     auto user = [&](const QString &id, const QString &name, int deleted, const QString &card) {
-        c.execute(QStringLiteral("INSERT INTO tblUsers VALUES (?, ?, ?, ?)"),
+        c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserDeleted, "
+                                 "UserCardIdentifier) VALUES (?, ?, ?, ?)"),
                   {id, name, deleted, card});
     };
     user(Mary, QStringLiteral("Mary O'Neill"), 0, QStringLiteral("ab12"));
@@ -87,7 +66,9 @@ inline void addRows(qelm::db::Connection &c)
     user(PartTimer, QStringLiteral("Pat Parttime"), 0, QStringLiteral("aa7"));
     auto tracker = [&](const QString &id, int hours, int shifts, const QString &dep,
                        int leaving) {
-        c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo VALUES (?, ?, ?, ?, ?)"),
+        c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, WeeklyHours, "
+                                 "WeeklyShifts, DepartmentID, LeavingCode) "
+                                 "VALUES (?, ?, ?, ?, ?)"),
                   {id, hours, shifts, dep, leaving});
     };
     tracker(Mary, 40, 5, D1, 0);
@@ -97,32 +78,56 @@ inline void addRows(qelm::db::Connection &c)
     tracker(Deleted, 40, 5, D1, 0);
     tracker(Zed, 40, 5, D3, 0);
     tracker(PartTimer, 30, 4, D2, 0); // 7.5 hours a day
-    auto lookup = [&](int table, int value, const QString &text) {
-        c.execute(QStringLiteral("INSERT INTO tblLookupDataTable VALUES (?, ?, ?)"),
-                  {table, value, text});
-    };
-    lookup(4, 1, QStringLiteral("Sick"));
-    lookup(4, 2, QStringLiteral("Holiday"));
-    lookup(18, 1, QStringLiteral("Christmas"));
-    lookup(18, 2, QStringLiteral("Performance"));
-    c.execute(QStringLiteral("INSERT INTO tblAbsences VALUES (?, 100, 105, 2, 0)"), {Mary});
-    c.execute(QStringLiteral("INSERT INTO tblAbsences VALUES (?, 200, 200, 9, 0)"), {John1});
-    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts VALUES ('S1', ?, 50, 60)"), {Mary});
+    // Absence types (list 4) are seeded: 1 Sick, 2 Holiday.
+    const QString absence = QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, "
+                                           "StartDate, EndDate, AbsentCode, Deleted) "
+                                           "VALUES (?, ?, ?, ?, ?, 0)");
+    c.execute(absence, {1, Mary, 100, 105, 2});
+    c.execute(absence, {2, John1, 200, 200, 9});
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate) "
+                             "VALUES ('S1', ?, 50, 60)"),
+              {Mary});
 }
 
-// Makes the database at path (replacing it) and opens it on the shared
+inline void addOvertime(qelm::db::Connection &c, const QString &user, int day, int amount,
+                        int amountType, int deleted)
+{
+    c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, "
+                             "Amount, AmountType, Deleted) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              {day, user, day, day, amount, amountType, deleted});
+}
+
+// The filled database, made once per test program.
+inline QString templatePath()
+{
+    static QTemporaryDir *folder = nullptr;
+    if (!folder) {
+        folder = new QTemporaryDir;
+        const QString path = folder->filePath(QStringLiteral("template.mdb"));
+        {
+            qelm::DUM dum;
+            if (!dum.CreateStaffDatabase(path, true, true))
+                qFatal("The database maker made no fixture database");
+        }
+        std::unique_ptr<qelm::db::Connection> c(qelm::db::Connection::open(
+            qelm::clsData::connectionStringForFile(path)));
+        addRows(*c);
+    }
+    return folder->filePath(QStringLiteral("template.mdb"));
+}
+
+// Copies the database to path (replacing it) and opens it on the shared
 // connection.
 inline void open(const QString &path)
 {
     qelm::clsData::shared().RtvDataConnection()->close();
+    const QString source = templatePath();
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
-    {
-        std::unique_ptr<qelm::db::Connection> c(qelm::db::Connection::createSqliteFile(path));
-        createTables(*c);
-        addRows(*c);
-    }
+    if (!QFile::copy(source, path))
+        qFatal("Cannot copy the fixture database");
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     qelm::clsData::shared().setRtvDataConnectionString(
         qelm::clsData::connectionStringForFile(path));
 }

@@ -64,8 +64,8 @@ protected:
         try {
             std::unique_ptr<db::Connection> c(db::Connection::open(m_text));
             while (!stop) {
-                c->execute(QStringLiteral("INSERT INTO tblLookupDataTable "
-                                          "VALUES (99, ?, 'load')"),
+                c->execute(QStringLiteral("INSERT INTO tblLookupDataTable (TableNumber, "
+                                          "DataValue, Description) VALUES (99, ?, 'load')"),
                            {written.load()});
                 ++written;
                 started = true;
@@ -141,7 +141,8 @@ void TestBackup::backupWhileAnotherConnectionWrites()
     {
         std::unique_ptr<db::Connection> pending(db::Connection::open(text));
         pending->beginTransaction();
-        pending->execute(QStringLiteral("INSERT INTO tblCompany VALUES ('uncommitted', 'X', 0)"));
+        pending->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName) "
+                                        "VALUES ('uncommitted', 'X')"));
         ScopedMessageScript script;
         QVERIFY(mg::BackupDatabase(path("pending.zip")));
         pending->rollback();
@@ -203,8 +204,9 @@ void TestBackup::backupWhileAnotherConnectionWrites()
     live->execute(QStringLiteral("DELETE FROM tblLookupDataTable WHERE TableNumber = 99"));
     restored->execute(QStringLiteral("DELETE FROM tblLookupDataTable WHERE TableNumber = 99"));
     QCOMPARE(allRows(*restored), allRows(*live));
-    QVERIFY(allRows(*restored).contains(
-        QStringLiteral("tblUsers|{A0000000-0000-0000-0000-000000000001}|Mary O'Neill|0|ab12")));
+    QCOMPARE(restored->scalar(QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserID = ?"),
+                              {fixture::Mary}).toString(),
+             QStringLiteral("Mary O'Neill"));
 
     // The settings file brings the settings back.
     const QString reg = TextFile::read(path("restored/RtvSettings.reg"));
@@ -253,8 +255,17 @@ void TestBackup::backupFailures()
     QVERIFY_THROWS_EXCEPTION(VbError, clsData::shared().setRtvDataConnectionString(QString()));
     ScopedMessageScript script;
     QVERIFY(!mg::BackupDatabase(path("week3.zip")));
-    QCOMPARE(script->lastText(),
-             QStringLiteral("Backup Failed\n\n5 - Invalid procedure call or argument"));
+    QCOMPARE(script->lastText(), QStringLiteral("Backup Failed\n\nNo database is open."));
+    // A server database is the server's to back up.
+    clsData::shared().RtvDataConnection()->adopt(nullptr);
+    clsData::shared().setRtvDataConnection(nullptr);
+    try {
+        clsData::shared().setRtvDataConnectionString(
+            QStringLiteral("Provider=PostgreSQL;Host=/nonexistent;Database=staff"));
+    } catch (const VbError &) {
+    }
+    QVERIFY(!mg::BackupDatabase(path("week4.zip")));
+    QVERIFY(script->lastText().startsWith(QStringLiteral("Backup Failed\n\nA PostgreSQL")));
 }
 
 void TestBackup::exportPreferences()

@@ -47,13 +47,11 @@ void TestDayRules::initTestCase()
     fixture::open(m_dir.filePath(QStringLiteral("staff.mdb")));
     RtvConnection *c = clsData::shared().RtvDataConnection();
     // Overtime on 10/01/2024 (day 16080): one hour; on 11/01/2024: 90 minutes.
-    c->execute(QStringLiteral("INSERT INTO tblOvertime VALUES (?, 16080, 16080, 1, 1, 0)"),
-               {fixture::Mary});
-    c->execute(QStringLiteral("INSERT INTO tblOvertime VALUES (?, 16081, 16081, 90, 2, 0)"),
-               {fixture::Mary});
+    db::Connection &db = *c->connection();
+    fixture::addOvertime(db, fixture::Mary, 16080, 1, 1, 0);
+    fixture::addOvertime(db, fixture::Mary, 16081, 90, 2, 0);
     // A deleted allowance counts for nothing.
-    c->execute(QStringLiteral("INSERT INTO tblOvertime VALUES (?, 16082, 16082, 5, 1, -1)"),
-               {fixture::Mary});
+    fixture::addOvertime(db, fixture::Mary, 16082, 5, 1, -1);
 }
 
 void TestDayRules::cleanupTestCase()

@@ -125,10 +125,10 @@ void TestLookups::plainLookups()
 void TestLookups::nextCode()
 {
     RtvConnection *c = clsData::shared().RtvDataConnection();
-    QCOMPARE(mg::GetNextCode(QStringLiteral("tblLookupDataTable"), QStringLiteral("DataValue")),
+    QCOMPARE(mg::GetNextCode(QStringLiteral("tblAbsences"), QStringLiteral("AbsenceID")),
              qint16(3));
     QCOMPARE(mg::GetNextCode(QStringLiteral("tblOvertime"), QStringLiteral("Amount")), qint16(1));
-    c->execute(QStringLiteral("INSERT INTO tblOvertime VALUES ('u', 1, 1, 32767, 1, 0)"));
+    fixture::addOvertime(*c->connection(), QStringLiteral("u"), 1, 32767, 1, 0);
     try {
         mg::GetNextCode(QStringLiteral("tblOvertime"), QStringLiteral("Amount"));
         QFAIL("no overflow");
@@ -208,8 +208,11 @@ void TestLookups::comboFillers()
     QCOMPARE(entries(combo), QStringList({"All Departments", "Kitchen", "Office's"}));
     QCOMPARE(ids, QStringList({fixture::D1, fixture::D2}));
     QCOMPARE(combo.itemData(2).toString(), ids.at(1));
+    // Every department without a company, deleted ones and the seeded one too.
     mg::FillDepartmentCombo(&combo, QString(), false, nullptr);
-    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.count(), clsData::shared().RtvDataConnection()->scalar(
+                                QStringLiteral("SELECT COUNT(*) FROM tblDepartment")).toInt());
+    QVERIFY(entries(combo).contains(QStringLiteral("Stores")));
 
     mg::FillCompanyCombo(&combo);
     QCOMPARE(entries(combo), QStringList({"Acme", "Zeta Foods"}));
@@ -218,7 +221,7 @@ void TestLookups::comboFillers()
     QCOMPARE(entries(combo), QStringList({"Sick", "Holiday"}));
     QCOMPARE(combo.itemData(1).toInt(), 2);
     mg::FillBonusTypeCombo(&combo);
-    QCOMPARE(entries(combo), QStringList({"Christmas", "Performance"}));
+    QCOMPARE(entries(combo), QStringList({"General", "Training Credit"}));
 }
 
 void TestLookups::staffComboTellsNamesApart()

@@ -162,8 +162,9 @@ void TestZipWrappers::archiveAndExtract()
     QCOMPARE(test.Unzip(path("out/week1.zip"), QString()), 0);
     // One message text for both classes.
     QCOMPARE(VrnZipFiles().GetLastMessage(), test.GetLastMessage());
+    const QString tested = path("out/week1.zip");
     QVERIFY(test.GetLastMessage().endsWith(
-        QStringLiteral("No errors detected in compressed data of %1.").arg(path("out/week1.zip"))));
+        QStringLiteral("No errors detected in compressed data of %1.").arg(tested)));
 }
 
 void TestZipWrappers::zipFailures()

@@ -89,8 +89,8 @@ FileTypes::Refresh FileTypes::refreshUserEntries(const QString &dataHome,
                     .arg(programPath));
     }
 
-    writeMissing(icons + QStringLiteral("/apps/rotavo.svg"), resource(QStringLiteral("rotavo.svg")),
-                 refresh);
+    writeMissing(icons + QStringLiteral("/apps/rotavo.svg"),
+                 resource(QStringLiteral("rotavo.svg")), refresh);
     for (const char *type : {BackupMimeType, SettingsMimeType}) {
         const QString icon = QString::fromLatin1(type).replace(QLatin1Char('/'), QLatin1Char('-'))
                              + QStringLiteral(".svg");

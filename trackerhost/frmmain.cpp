@@ -85,9 +85,9 @@ frmMain::frmMain(const CommandLine &commandLine, QWidget *control, QWidget *pare
     if (m_commandLine.DiagnosticMode)
         setDiagnosticMenuVisible(true);
     callControl(QStringLiteral("frmMain::Form_Load"), QStringLiteral("ApplicationPath"),
-                int(CallType::Let), {programFolder()});
+                CallType::Let, {appFolder()});
     callControl(QStringLiteral("frmMain::Form_Load"), QStringLiteral("DevelopmentMode"),
-                int(CallType::Let), {m_commandLine.DevelopmentMode});
+                CallType::Let, {m_commandLine.DevelopmentMode});
     setWindowTitle(captionFor(m_commandLine));
 
     setMinimumSize(pixelsX(MinimumSizeTwips), pixelsY(MinimumSizeTwips));
@@ -121,7 +121,7 @@ void frmMain::setDiagnosticMenuVisible(bool visible)
     menuBar()->setVisible(visible);
 }
 
-QVariant frmMain::callControl(const QString &place, const QString &member, int kind,
+QVariant frmMain::callControl(const QString &place, const QString &member, CallType kind,
                               const QVariantList &arguments, bool *ok)
 {
     if (ok)
@@ -136,7 +136,7 @@ QVariant frmMain::callControl(const QString &place, const QString &member, int k
         return QVariant();
     }
     try {
-        QVariant result = CallByName(m_control, member, CallType(kind), arguments);
+        QVariant result = CallByName(m_control, member, kind, arguments);
         if (ok)
             *ok = true;
         return result;
@@ -175,22 +175,22 @@ void frmMain::showEvent(QShowEvent *event)
 void frmMain::Form_Activate()
 {
     const QString place = QStringLiteral("frmMain::Form_Activate");
-    callControl(place, QStringLiteral("ShowWizard"), int(CallType::Method));
+    callControl(place, QStringLiteral("ShowWizard"), CallType::Method);
     if (!m_commandLine.RestoreFile.isEmpty())
-        callControl(place, QStringLiteral("RestoreBackup"), int(CallType::Method),
+        callControl(place, QStringLiteral("RestoreBackup"), CallType::Method,
                     {m_commandLine.RestoreFile});
     setDiagnosticMenuVisible(m_commandLine.DevelopmentMode);
-    callControl(place, QStringLiteral("SetupControl"), int(CallType::Method));
+    callControl(place, QStringLiteral("SetupControl"), CallType::Method);
     if (m_control)
         m_control->setVisible(true);
-    callControl(place, QStringLiteral("BackupPreferences"), int(CallType::Method));
+    callControl(place, QStringLiteral("BackupPreferences"), CallType::Method);
 }
 
 void frmMain::mnuDiagVistrel_Click()
 {
     const QVariant connection = callControl(QStringLiteral("frmMain::mnuDiagVistrel_Click"),
                                             QStringLiteral("curConnection"),
-                                            int(CallType::Get));
+                                            CallType::Get);
     QString connectionString;
     if (connection.metaType().flags() & QMetaType::PointerToQObject) {
         QObject *object = connection.value<QObject *>();

@@ -2,6 +2,8 @@
 
 #include "commandline.h"
 
+#include "platform/componentregistry.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QVariant>
@@ -28,8 +30,10 @@ public:
     static constexpr int ActivationGraceMs = 1500;
 
     // Load: registers the file types, places the control (the window takes it
-    // over), hands it the program folder and the development flag, sets the
-    // caption and lays the control out. The window is not shown.
+    // over), hands it the application folder (where the original kept its
+    // data beside the program: the default database, wallpaper, reports) and
+    // the development flag, sets the caption and lays the control out. The
+    // window is not shown.
     frmMain(const CommandLine &commandLine, QWidget *control, QWidget *parent = nullptr);
     ~frmMain() override;
 
@@ -42,10 +46,10 @@ public:
     // The caption for the switches given.
     static QString captionFor(const CommandLine &commandLine);
 
-    // Late-bound call into the control (kind: a CallType). A failure is
+    // Late-bound call into the control. A failure is
     // reported with its place, answers an invalid value and clears *ok; the
     // caller goes on.
-    QVariant callControl(const QString &place, const QString &member, int kind,
+    QVariant callControl(const QString &place, const QString &member, CallType kind,
                          const QVariantList &arguments = {}, bool *ok = nullptr);
 
     // The resize rule: the control at 0,0 filling the window below its menu;

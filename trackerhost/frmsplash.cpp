@@ -100,7 +100,8 @@ void frmSplash::paintEvent(QPaintEvent *)
 
 void frmSplash::closeEvent(QCloseEvent *event)
 {
-    m_sequence->unload();
+    // Closed from outside, the splash must not leave the program without a window.
+    m_sequence->closedEarly();
     QWidget::closeEvent(event);
 }
 

@@ -153,7 +153,8 @@ std::unique_ptr<frmMain> loadMainWindow(const CommandLine &commandLine)
     if (!control) {
         delete object;
         throw VbError(vberr::CannotCreateObject, QStringLiteral("modGeneral::loadMainWindow"),
-                      QStringLiteral("%1 is not a control.").arg(QString::fromLatin1(ControlProgId)));
+                      QStringLiteral("%1 is not a control.")
+                          .arg(QString::fromLatin1(ControlProgId)));
     }
     return std::make_unique<frmMain>(commandLine, control);
 }
@@ -170,7 +171,7 @@ int importRun(const CommandLine &commandLine)
     bool called = false;
     const QVariant result =
         form->callControl(QStringLiteral("modGeneral::Main"), QStringLiteral("ImportSwipeData"),
-                          int(CallType::Method), {commandLine.ImportFile}, &called);
+                          CallType::Method, {commandLine.ImportFile}, &called);
     form.reset();
     const bool refused = result.metaType().id() == QMetaType::Bool && !result.toBool();
     if (!called || refused) {

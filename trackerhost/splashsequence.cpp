@@ -51,7 +51,7 @@ void SplashSequence::alphaTick()
         }
     } else {
         if (m_alphaLevel <= 0) {
-            finish();
+            finish(true);
             return;
         }
         m_alphaLevel -= AlphaStep;
@@ -74,7 +74,13 @@ void SplashSequence::gradientTick()
         m_actions.moveGradient(m_gradientLeft);
 }
 
-void SplashSequence::finish()
+void SplashSequence::closedEarly()
+{
+    if (!m_finished)
+        finish(false);
+}
+
+void SplashSequence::finish(bool closeWindow)
 {
     m_finished = true;
     m_clock.stop(SplashClock::AlphaTimer);
@@ -83,7 +89,7 @@ void SplashSequence::finish()
     if (m_actions.showMainWindow)
         m_actions.showMainWindow();
     unload();
-    if (m_actions.closeSplash)
+    if (closeWindow && m_actions.closeSplash)
         m_actions.closeSplash();
 }
 

@@ -40,6 +40,9 @@ public:
     bool finished() const { return m_finished; }
     double gradientLeft() const { return m_gradientLeft; }
 
+    // The splash window is closed before its time (by the desktop): it hands
+    // over to the main window at once, without closing itself again.
+    void closedEarly();
     // The splash window goes away: timers stop and the window is opaque again.
     void unload();
 
@@ -48,7 +51,7 @@ private:
     void alphaTick();
     void displayTick();
     void gradientTick();
-    void finish();
+    void finish(bool closeWindow);
 
     SplashClock &m_clock;
     bool m_useLayeredWindows;

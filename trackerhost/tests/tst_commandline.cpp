@@ -20,7 +20,10 @@ private slots:
 
 private:
     void touch(const QString &relative);
-    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+    QString path(const QString &relative) const
+    {
+        return m_dir.path() + QLatin1Char('/') + relative;
+    }
 
     QTemporaryDir m_dir;
     QString m_previousFolder;

@@ -167,7 +167,8 @@ void tst_EndToEnd::backupIsOfferedForRestoreOnStart()
     QCOMPARE(script->shown().at(0).kind, QStringLiteral("Folder"));
     QCOMPARE(script->shown().at(0).title,
              QStringLiteral("Browse for the folder you wish to restore your data in to"));
-    QCOMPARE(script->shown().at(1).text, QStringLiteral("Would you like to open this database now ?"));
+    QCOMPARE(script->shown().at(1).text,
+             QStringLiteral("Would you like to open this database now ?"));
     QVERIFY(QFile::exists(restoreTo + "/staff.mdb"));
 }
 

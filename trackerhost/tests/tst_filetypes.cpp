@@ -97,8 +97,8 @@ QMap<QString, MimeType> mimeTypes(const QByteArray &xml)
             types[current].comment = reader.readElementText();
         else if (reader.name() == QLatin1String("glob")) {
             types[current].glob = reader.attributes().value(QLatin1String("pattern")).toString();
-            types[current].caseSensitive =
-                reader.attributes().value(QLatin1String("case-sensitive")) == QLatin1String("true");
+            const auto sensitive = reader.attributes().value(QLatin1String("case-sensitive"));
+            types[current].caseSensitive = sensitive == QLatin1String("true");
         }
     }
     return reader.hasError() ? QMap<QString, MimeType>() : types;
@@ -107,7 +107,8 @@ QMap<QString, MimeType> mimeTypes(const QByteArray &xml)
 // desktop-file-validate, when installed, as the desktop's own judge.
 void validateEntry(const QString &path)
 {
-    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    const QString validator =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validator.isEmpty())
         return;
     QProcess process;
@@ -172,7 +173,8 @@ void tst_FileTypes::mimePackageNamesBothTypes()
     const QMap<QString, MimeType> types = mimeTypes(FileTypes::mimePackage());
     QCOMPARE(types.size(), 2);
     // Each type keeps its own description, unlike one shared registry key.
-    QCOMPARE(types.value("application/x-rotavo-backup").comment, QStringLiteral("Rotavo Backup File"));
+    QCOMPARE(types.value("application/x-rotavo-backup").comment,
+             QStringLiteral("Rotavo Backup File"));
     QCOMPARE(types.value("application/x-rotavo-backup").glob, QStringLiteral("*.rvk"));
     QCOMPARE(types.value("application/x-rotavo-settings").comment,
              QStringLiteral("Rotavo Settings File"));
@@ -181,7 +183,8 @@ void tst_FileTypes::mimePackageNamesBothTypes()
     QVERIFY(types.value("application/x-rotavo-backup").caseSensitive);
 
     const QByteArray entry = FileTypes::desktopEntry(QStringLiteral("/opt/q/Rotavo")).value();
-    QVERIFY(entry.contains("\nMimeType=application/x-rotavo-backup;application/x-rotavo-settings;\n"));
+    QVERIFY(entry.contains("\nMimeType=application/x-rotavo-backup;"
+                           "application/x-rotavo-settings;\n"));
     QVERIFY(!FileTypes::execCommand(QStringLiteral("/x/a\nb/Rotavo")));
     QVERIFY(!FileTypes::desktopEntry(QString()));
 }
@@ -193,12 +196,12 @@ void tst_FileTypes::refreshWritesMissingEntriesOnce()
     const QString program = QStringLiteral("/opt/my apps/bin/Rotavo");
     const FileTypes::Refresh first = FileTypes::refreshUserEntries(data, program);
     QVERIFY2(first.failures.isEmpty(), qPrintable(first.failures.join('\n')));
+    const QString icons = data + "/icons/hicolor/scalable/";
     QCOMPARE(first.written,
-             (QStringList{data + "/mime/packages/Rotavo.xml", data + "/applications/Rotavo.desktop",
-                          data + "/icons/hicolor/scalable/apps/rotavo.svg",
-                          data + "/icons/hicolor/scalable/mimetypes/application-x-rotavo-backup.svg",
-                          data + "/icons/hicolor/scalable/mimetypes/"
-                                 "application-x-rotavo-settings.svg"}));
+             (QStringList{data + "/mime/packages/Rotavo.xml",
+                          data + "/applications/Rotavo.desktop", icons + "apps/rotavo.svg",
+                          icons + "mimetypes/application-x-rotavo-backup.svg",
+                          icons + "mimetypes/application-x-rotavo-settings.svg"}));
     QCOMPARE(readAll(data + "/mime/packages/Rotavo.xml"), FileTypes::mimePackage());
     QCOMPARE(readExec(execLine(readAll(data + "/applications/Rotavo.desktop"))),
              (QStringList{program, "%f"}));
@@ -296,7 +299,8 @@ void tst_FileTypes::installWritesTheSameEntries()
     QCOMPARE(readExec(execLine(entry)), (QStringList{prefix + "/bin/Rotavo", "%f"}));
     QCOMPARE(readAll(share + "/mime/packages/Rotavo.xml"), FileTypes::mimePackage());
     QVERIFY(QFile::exists(share + "/icons/hicolor/scalable/apps/rotavo.svg"));
-    QVERIFY(QFile::exists(share + "/icons/hicolor/scalable/mimetypes/application-x-rotavo-backup.svg"));
+    QVERIFY(QFile::exists(share
+                          + "/icons/hicolor/scalable/mimetypes/application-x-rotavo-backup.svg"));
     validateEntry(share + "/applications/Rotavo.desktop");
 }
 

@@ -42,18 +42,20 @@ double twipsHigh(const QWidget &w)
     return w.height() * screenTwipsPerPixelY();
 }
 
-// Counts the activations a window gets.
+// Counts the activations a window gets, or keeps them from it.
 class ActivationCounter : public QObject
 {
 public:
     int count = 0;
+    bool swallow = false;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowActivate)
-            ++count;
-        return false;
+        if (event->type() != QEvent::WindowActivate)
+            return false;
+        ++count;
+        return swallow;
     }
 };
 
@@ -109,7 +111,7 @@ void tst_frmMain::loadHandsOverPathAndFlag()
     QCOMPARE(form->Rotavo1()->objectName(), QStringLiteral("Rotavo1"));
     QCOMPARE(form->Rotavo1()->window(), form.get());
     QCOMPARE(calls(*form),
-             (QStringList{"Created|hidden", "ApplicationPath|" + programFolder() + "|hidden",
+             (QStringList{"Created|hidden", "ApplicationPath|" + appFolder() + "|hidden",
                           QStringLiteral("DevelopmentMode|%1|hidden")
                               .arg(development ? "True" : "False")}));
     // Load offers the menu for /diagnostic; the first activation offers it in
@@ -135,8 +137,9 @@ void tst_frmMain::startSequenceRunsOnceAtFirstActivation()
     form->show();
     QTRY_COMPARE(callsAfterLoad(*form).size(), 5);
     QCOMPARE(callsAfterLoad(*form),
-             (QStringList{"WindowShown", "ShowWizard|shown", "RestoreBackup|/data/week 1.rvk|shown",
-                          "SetupControl|shown", "BackupPreferences|shown"}));
+             (QStringList{"WindowShown", "ShowWizard|shown",
+                          "RestoreBackup|/data/week 1.rvk|shown", "SetupControl|shown",
+                          "BackupPreferences|shown"}));
     QVERIFY(form->Rotavo1()->isVisible());
 
     // One of the program's own dialogs comes and goes: the window is activated
@@ -156,7 +159,9 @@ void tst_frmMain::startSequenceRunsWithoutFocus()
 {
     // A desktop that never gives the new window the focus still gets a tracker.
     std::unique_ptr<frmMain> form = modGeneral::loadMainWindow(CommandLine());
-    form->setAttribute(Qt::WA_ShowWithoutActivating);
+    ActivationCounter activations;
+    activations.swallow = true;
+    form->installEventFilter(&activations);
     form->show();
     QTRY_VERIFY_WITH_TIMEOUT(calls(*form).contains(QStringLiteral("BackupPreferences|shown")),
                              20000);

@@ -130,9 +130,9 @@ void tst_Program::importRunShowsNoWindow()
 
     const Run result = run(arguments, {{"QT_QPA_PLATFORM", QString()}});
     QCOMPARE(result.exitCode, 0);
-    const QString bin = qEnvironmentVariable("QELM_HOST_BIN");
     QCOMPARE(result.calls,
-             (QStringList{"Created|hidden", "ApplicationPath|" + bin + "|hidden",
+             (QStringList{"Created|hidden",
+                          "ApplicationPath|" + m_dir->filePath(QStringLiteral("app")) + "|hidden",
                           QStringLiteral("DevelopmentMode|%1|hidden")
                               .arg(development ? "True" : "False"),
                           "ImportSwipeData|" + sync + "|hidden", "Destroyed|hidden"}));

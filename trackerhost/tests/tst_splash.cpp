@@ -151,10 +151,14 @@ void tst_Splash::closedEarlyStopsEverything()
     Watch watch;
     SplashSequence splash(clock, true, watching(watch, clock));
     clock.advanceTo(100);
-    splash.unload();
+    // Closed by the desktop: the main window comes at once, and only once.
+    splash.closedEarly();
+    QCOMPARE(watch.mainShown, 1);
     QCOMPARE(watch.cleared, 1);
+    QCOMPARE(watch.closed, 0);
+    splash.closedEarly();
     clock.advanceTo(10000);
-    QCOMPARE(watch.mainShown, 0);
+    QCOMPARE(watch.mainShown, 1);
     QCOMPARE(watch.opacity.size(), 21);
 }
 

@@ -113,7 +113,8 @@ void ctlRotavo::SetupControl()
 
 bool ctlRotavo::BackupPreferences(const QString &pbFile)
 {
-    record(QStringLiteral("BackupPreferences"), pbFile.isEmpty() ? QStringList() : QStringList{pbFile});
+    record(QStringLiteral("BackupPreferences"),
+           pbFile.isEmpty() ? QStringList() : QStringList{pbFile});
     if (m_reportAndExit)
         QTimer::singleShot(0, this, [this] {
             report();

@@ -144,6 +144,9 @@ void tst_EndToEnd::backupIsOfferedForRestoreOnStart()
     const QString content = dir.filePath(QStringLiteral("content"));
     QDir().mkpath(content);
     makeStaffDatabase(content + "/staff.mdb");
+    // The earlier test's database is gone with its folder.
+    DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                  QStringLiteral("LastRtvDB"));
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
                 QStringLiteral("CompanyName"), QStringLiteral("Example Ltd"));
     RegFile::exportSettings(content + "/RtvSettings.reg", QStringLiteral("Rotavo"),
@@ -176,7 +179,10 @@ void tst_EndToEnd::startsOnTheDefaultDatabaseUnderXvfb()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server (xvfb-run)");
-    // As scripts/run.sh does it: the default database first, then the program.
+    // As scripts/run.sh does it: the default database first, then the program,
+    // which opens it when no other database was used before.
+    DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                  QStringLiteral("LastRtvDB"));
     QProcess maker;
     maker.start(binFolder() + "/Rotavo", {QStringLiteral("--create-default-database")});
     QVERIFY(maker.waitForFinished(120000));

@@ -12,6 +12,7 @@
 #include "platform/regfile.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/settings.h"
+#include "platform/vberror.h"
 #include "platform/zipwriter.h"
 
 #include <QApplication>
@@ -59,6 +60,17 @@ void makeStaffDatabase(const QString &path)
                 .toBool());
 }
 
+// A failure raised by the libraries fails the case instead of ending the run.
+template<typename Steps>
+void guarded(Steps steps)
+{
+    try {
+        steps();
+    } catch (const VbError &error) {
+        QFAIL(qPrintable(error.source() + QStringLiteral(": ") + error.text()));
+    }
+}
+
 const QString cardId = QStringLiteral("{5A1D3E2B-0C4F-4B7A-9E61-2D8C0F3B7A11}");
 const QString userId = QStringLiteral("{0F6C2B51-8D3A-4E29-B7C4-1A9E5D2F6C80}");
 
@@ -73,6 +85,11 @@ private slots:
     void importRunStoresTheSwipes();
     void backupIsOfferedForRestoreOnStart();
     void startsOnTheDefaultDatabaseUnderXvfb();
+
+private:
+    void importRunStoresTheSwipesSteps();
+    void backupIsOfferedForRestoreOnStartSteps();
+    void startsOnTheDefaultDatabaseUnderXvfbSteps();
 };
 
 void tst_EndToEnd::initTestCase()
@@ -82,6 +99,11 @@ void tst_EndToEnd::initTestCase()
 }
 
 void tst_EndToEnd::importRunStoresTheSwipes()
+{
+    guarded([&] { importRunStoresTheSwipesSteps(); });
+}
+
+void tst_EndToEnd::importRunStoresTheSwipesSteps()
 {
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("site data/staff.mdb"));
@@ -140,6 +162,11 @@ void tst_EndToEnd::importRunStoresTheSwipes()
 
 void tst_EndToEnd::backupIsOfferedForRestoreOnStart()
 {
+    guarded([&] { backupIsOfferedForRestoreOnStartSteps(); });
+}
+
+void tst_EndToEnd::backupIsOfferedForRestoreOnStartSteps()
+{
     QTemporaryDir dir;
     const QString content = dir.filePath(QStringLiteral("content"));
     QDir().mkpath(content);
@@ -176,6 +203,11 @@ void tst_EndToEnd::backupIsOfferedForRestoreOnStart()
 }
 
 void tst_EndToEnd::startsOnTheDefaultDatabaseUnderXvfb()
+{
+    guarded([&] { startsOnTheDefaultDatabaseUnderXvfbSteps(); });
+}
+
+void tst_EndToEnd::startsOnTheDefaultDatabaseUnderXvfbSteps()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server (xvfb-run)");

@@ -47,6 +47,11 @@ QDateTime Clock::now()
     return t;
 }
 
+QDateTime Clock::preciseNow()
+{
+    return rawNow();
+}
+
 QDate Clock::today()
 {
     return rawNow().date();

@@ -15,6 +15,8 @@ class Clock
 {
 public:
     static QDateTime now();
+    // As now(), keeping the milliseconds: for stamps that order events.
+    static QDateTime preciseNow();
     static QDate today();
     static QTime time();
     // Seconds since midnight with fractions, the original's Timer.

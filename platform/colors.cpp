@@ -14,7 +14,7 @@ SystemColorRole systemColorRole(int index)
 {
     constexpr auto A = QPalette::Active;
     switch (index) {
-    case 0: return {A, QPalette::Midlight};        // scroll bars
+    case 0: return {A, QPalette::Button};          // scroll bars
     case 1: return {A, QPalette::Window};          // desktop
     case 2: return {A, QPalette::Highlight};       // active title bar
     case 3: return {A, QPalette::Mid};             // inactive title bar
@@ -26,7 +26,7 @@ SystemColorRole systemColorRole(int index)
     case 9: return {A, QPalette::HighlightedText}; // title bar text
     case 10: return {A, QPalette::Button};         // active border
     case 11: return {A, QPalette::Button};         // inactive border
-    case 12: return {A, QPalette::Window};         // application workspace
+    case 12: return {A, QPalette::Dark};           // application workspace, as QMdiArea
     case 13: return {A, QPalette::Highlight};
     case 14: return {A, QPalette::HighlightedText};
     case 15: return {A, QPalette::Button};         // button face

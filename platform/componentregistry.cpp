@@ -1,6 +1,7 @@
 #include "componentregistry.h"
 
 #include "vberror.h"
+#include "vbrt.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,10 +20,6 @@
 namespace qelm {
 
 namespace {
-
-constexpr int ObjectNotSet = 91;
-constexpr int PropertyReadOnly = 383;
-constexpr int PropertyWriteOnly = 394;
 
 // "qelm::clsSample" -> "clsSample": error sources name the class as its users know it.
 QString shortClassName(const QMetaObject *meta)
@@ -227,17 +224,6 @@ QString toText(const QVariant &value, QMetaType target)
     mismatch(value, target);
 }
 
-// Day serials as the original counted them: whole days since 30/12/1899 plus
-// the fraction of the day.
-QDateTime fromSerial(double serial)
-{
-    const double whole = std::trunc(serial);
-    const double fraction = std::abs(serial - whole);
-    const QDate day = QDate(1899, 12, 30).addDays(qint64(whole));
-    const int ms = int(std::nearbyint(fraction * 86400000.0));
-    return QDateTime(day, QTime(0, 0)).addMSecs(ms);
-}
-
 QDateTime toDateTime(const QVariant &value, QMetaType target)
 {
     switch (value.metaType().id()) {
@@ -263,10 +249,11 @@ QDateTime toDateTime(const QVariant &value, QMetaType target)
     }
     default:
         if (isNumber(value.metaType().id())) {
-            const double serial = value.toDouble();
-            if (!std::isfinite(serial) || std::abs(serial) > 3.0e6)
-                overflow(value, target);
-            return fromSerial(serial);
+            try {
+                return vb::fromOleDate(value.toDouble());
+            } catch (const VbError &) {
+                overflow(value, target); // outside the years 100 to 9999
+            }
         }
         mismatch(value, target);
     }
@@ -460,7 +447,7 @@ QVariant writeProperty(QObject *object, const QMetaProperty &property, CallType 
                        const QVariantList &arguments, const QString &source)
 {
     if (!property.isWritable())
-        throw VbError(PropertyReadOnly, source,
+        throw VbError(vberr::PropertyReadOnly, source,
                       QStringLiteral("Property is read-only: %1")
                           .arg(QLatin1StringView(property.name())));
     if (arguments.size() != 1)
@@ -819,7 +806,7 @@ QVariant CallByName(QObject *object, const QString &member, CallType kind,
                     const QVariantList &arguments)
 {
     if (!object)
-        throw VbError(ObjectNotSet, QStringLiteral("CallByName"),
+        throw VbError(vberr::ObjectNotSet, QStringLiteral("CallByName"),
                       QStringLiteral("Object variable not set: %1 called on Nothing").arg(member));
     const QMetaObject *meta = object->metaObject();
     const QString source = shortClassName(meta) + QStringLiteral("::") + member;
@@ -834,7 +821,7 @@ QVariant CallByName(QObject *object, const QString &member, CallType kind,
         if (propertyIndex >= 0 && arguments.isEmpty()) {
             const QMetaProperty property = meta->property(propertyIndex);
             if (!property.isReadable())
-                throw VbError(PropertyWriteOnly, source,
+                throw VbError(vberr::PropertyWriteOnly, source,
                               QStringLiteral("Property is write-only: %1")
                                   .arg(QLatin1StringView(property.name())));
             return normalized(property.read(object));

@@ -134,6 +134,29 @@ QString sqliteUri(const QString &path)
                                  "database.").arg(path));
 }
 
+// Makes the new empty file at path, never one that is already there.
+void claimNewFile(const QString &path, const char *source)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        throw VbError(vberr::FileAlreadyExists, src(source),
+                      QStringLiteral("File already exists: '%1'.").arg(path));
+    }
+    if (!info.absoluteDir().exists()) {
+        throw VbError(vberr::PathNotFound, src(source),
+                      QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (file.exists()) {
+            throw VbError(vberr::FileAlreadyExists, src(source),
+                          QStringLiteral("File already exists: '%1'.").arg(path));
+        }
+        throw VbError(vberr::PathFileAccess, src(source),
+                      QStringLiteral("Cannot create '%1': %2.").arg(path, file.errorString()));
+    }
+}
+
 } // namespace
 
 Connection::Connection(QObject *parent) : QObject(parent), m_name(nextConnectionName())
@@ -161,26 +184,7 @@ Connection *Connection::open(const QString &connectionString, QObject *parent)
 Connection *Connection::createSqliteFile(const QString &path, QObject *parent)
 {
     const char *source = "Connection::createSqliteFile";
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink()) {
-        throw VbError(vberr::FileAlreadyExists, src(source),
-                      QStringLiteral("File already exists: '%1'.").arg(path));
-    }
-    if (!info.absoluteDir().exists()) {
-        throw VbError(vberr::PathNotFound, src(source),
-                      QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
-    }
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (file.exists()) {
-                throw VbError(vberr::FileAlreadyExists, src(source),
-                              QStringLiteral("File already exists: '%1'.").arg(path));
-            }
-            throw VbError(vberr::PathFileAccess, src(source),
-                          QStringLiteral("Cannot create '%1': %2.").arg(path, file.errorString()));
-        }
-    }
+    claimNewFile(path, source);
     std::unique_ptr<Connection> c(new Connection(parent));
     c->m_connectionString = ConnectionString::forFile(path);
     c->m_backend = Backend::SQLite;
@@ -686,25 +690,8 @@ void Connection::backupTo(const QString &path)
                       QStringLiteral("A backup copy cannot be made while a transaction is "
                                      "open."));
     }
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink()) {
-        throw VbError(vberr::FileAlreadyExists, src(source),
-                      QStringLiteral("File already exists: '%1'.").arg(path));
-    }
-    if (!info.absoluteDir().exists()) {
-        throw VbError(vberr::PathNotFound, src(source),
-                      QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
-    }
-    {
-        // Claims the name; VACUUM INTO accepts an empty file.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            throw VbError(file.exists() ? vberr::FileAlreadyExists : vberr::PathFileAccess,
-                          src(source),
-                          QStringLiteral("Cannot create '%1': %2.")
-                              .arg(path, file.errorString()));
-        }
-    }
+    // VACUUM INTO accepts the empty file that claims the name.
+    claimNewFile(path, source);
     QSqlQuery q(m_db);
     if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
         const QString why = errorText(q.lastError());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connectionstring.h"
+#include "vberror.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,13 +14,13 @@
 
 namespace qelm::db {
 
-// Error numbers kept from the original data engine.
-constexpr int ErrFileNotFound = 3024;        // "Could not find file '<path>'."
-constexpr int ErrCannotOpenFile = 3051;      // the file exists but cannot be read or written
-constexpr int ErrUnrecognizedFormat = 3343;  // not an SQLite database
-constexpr int ErrNoTransaction = 3034;       // commit or rollback without a transaction
-constexpr int ErrNotSupported = 3251;        // not available on this backend
-constexpr int ErrConnectFailed = -2147467259;
+// The data engine's error numbers under their older names.
+constexpr int ErrFileNotFound = vberr::DbFileNotFound;
+constexpr int ErrCannotOpenFile = vberr::DbCannotOpenFile;
+constexpr int ErrUnrecognizedFormat = vberr::DbUnrecognizedFormat;
+constexpr int ErrNoTransaction = vberr::DbNoTransaction;
+constexpr int ErrNotSupported = vberr::DbNotSupported;
+constexpr int ErrConnectFailed = vberr::DbConnectFailed;
 
 // One open database: the suite's replacement of an ADO connection. Code asks
 // it for its backend, never for a driver name. Statements take their values

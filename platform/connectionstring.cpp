@@ -36,6 +36,24 @@ QString quotedIfNeeded(const QString &value)
 
 ConnectionString ConnectionString::parse(const QString &text)
 {
+    ConnectionString result = parseItems(text);
+    const QString provider = result.provider();
+    if (provider.isEmpty() || provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+        || provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB."), Qt::CaseInsensitive)
+        || provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB."), Qt::CaseInsensitive)) {
+        result.m_backend = Backend::SQLite;
+    } else if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
+        result.m_backend = Backend::PostgreSQL;
+    } else {
+        throw VbError(ErrProviderNotFound, QString::fromLatin1(parseSource),
+                      QStringLiteral("Provider cannot be found. It may not be properly "
+                                     "installed. (Provider=%1)").arg(provider));
+    }
+    return result;
+}
+
+ConnectionString ConnectionString::parseItems(const QString &text)
+{
     ConnectionString result;
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -100,19 +118,6 @@ ConnectionString ConnectionString::parse(const QString &text)
     for (const auto &item : std::as_const(result.m_items))
         parts << item.first + QLatin1Char('=') + quotedIfNeeded(item.second);
     result.m_text = parts.join(QLatin1Char(';'));
-
-    const QString provider = result.provider();
-    if (provider.isEmpty() || provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
-        || provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB."), Qt::CaseInsensitive)
-        || provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB."), Qt::CaseInsensitive)) {
-        result.m_backend = Backend::SQLite;
-    } else if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
-        result.m_backend = Backend::PostgreSQL;
-    } else {
-        throw VbError(ErrProviderNotFound, QString::fromLatin1(parseSource),
-                      QStringLiteral("Provider cannot be found. It may not be properly "
-                                     "installed. (Provider=%1)").arg(provider));
-    }
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vberror.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -8,9 +10,9 @@ namespace qelm::db {
 
 enum class Backend { SQLite, PostgreSQL };
 
-// Error numbers kept from the original data engine.
-constexpr int ErrProviderNotFound = 3706;
-constexpr int ErrBadConnectionString = -2147217805; // not a valid initialization string
+// The data engine's error numbers under their older names.
+constexpr int ErrProviderNotFound = vberr::DbProviderNotFound;
+constexpr int ErrBadConnectionString = vberr::DbBadConnectionString;
 
 // The exchanged connection text "Provider=...;Data Source=...;...". Keys are
 // case-insensitive; values may be quoted with "..." or '...' (a doubled quote
@@ -26,6 +28,10 @@ public:
     // Raises ErrProviderNotFound for an unknown provider and
     // ErrBadConnectionString for text that is not a list of key=value items.
     static ConnectionString parse(const QString &text);
+    // The items alone, for reading names out of a text meant for any engine:
+    // raises ErrBadConnectionString as parse() does, but takes any provider
+    // (backend() then tells nothing).
+    static ConnectionString parseItems(const QString &text);
     // "Provider=SQLite;Data Source=<path>", quoted where the path needs it.
     static QString forFile(const QString &path);
 

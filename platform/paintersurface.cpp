@@ -1,8 +1,8 @@
 #include "paintersurface.h"
 
-#include <QGuiApplication>
+#include "colors.h"
+
 #include <QPainterPath>
-#include <QPalette>
 
 #include <cmath>
 #include <numbers>
@@ -11,45 +11,7 @@ namespace qelm {
 
 QColor PainterSurface::toQColor(quint32 value)
 {
-    if (value & 0x80000000u) {
-        struct Role
-        {
-            QPalette::ColorGroup group;
-            QPalette::ColorRole role;
-        };
-        static constexpr Role roles[] = {
-            {QPalette::Active, QPalette::Button},          // scroll bars
-            {QPalette::Active, QPalette::Window},          // desktop
-            {QPalette::Active, QPalette::Highlight},       // active title
-            {QPalette::Inactive, QPalette::Highlight},     // inactive title
-            {QPalette::Active, QPalette::Window},          // menu bar
-            {QPalette::Active, QPalette::Base},            // window background
-            {QPalette::Active, QPalette::Shadow},          // window frame
-            {QPalette::Active, QPalette::WindowText},      // menu text
-            {QPalette::Active, QPalette::Text},            // window text
-            {QPalette::Active, QPalette::HighlightedText}, // title text
-            {QPalette::Active, QPalette::Mid},             // active border
-            {QPalette::Inactive, QPalette::Mid},           // inactive border
-            {QPalette::Active, QPalette::Dark},            // application workspace
-            {QPalette::Active, QPalette::Highlight},       // highlight
-            {QPalette::Active, QPalette::HighlightedText}, // highlight text
-            {QPalette::Active, QPalette::Button},          // button face
-            {QPalette::Active, QPalette::Dark},            // button shadow
-            {QPalette::Disabled, QPalette::Text},          // grey text
-            {QPalette::Active, QPalette::ButtonText},      // button text
-            {QPalette::Inactive, QPalette::HighlightedText}, // inactive title text
-            {QPalette::Active, QPalette::Light},           // button highlight
-            {QPalette::Active, QPalette::Shadow},          // 3D dark shadow
-            {QPalette::Active, QPalette::Midlight},        // 3D light
-            {QPalette::Active, QPalette::ToolTipText},     // info text
-            {QPalette::Active, QPalette::ToolTipBase},     // info background
-        };
-        const quint32 index = value & 0xFFu;
-        if (index < std::size(roles))
-            return QGuiApplication::palette().color(roles[index].group, roles[index].role);
-        return Qt::black;
-    }
-    return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
+    return qelm::toQColor(value);
 }
 
 namespace {

@@ -17,7 +17,7 @@ public:
 protected:
     PainterSurface() = default;
 
-    // 0x00BBGGRR to QColor; the top bit names a system colour by its index.
+    // qelm::toQColor, kept for the surfaces built on this class.
     static QColor toQColor(quint32 value);
 
     // Opens the painter on the device; false when the device cannot be

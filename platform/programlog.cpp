@@ -1,9 +1,9 @@
 #include "programlog.h"
 
 #include "appfolder.h"
+#include "clock.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QMutex>
 
@@ -25,7 +25,7 @@ void writeProgramLog(const QString &line)
     QFile file(programLogPath());
     if (!file.open(QIODevice::Append | QIODevice::WriteOnly))
         return;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     file.write((stamp + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());
 }
 

@@ -78,7 +78,7 @@ public:
             }
             s += c;
         }
-        throw VbError(RegFile::InvalidFileFormat, QStringLiteral("RegFile::importSettings"),
+        throw VbError(vberr::InvalidFileFormat, QStringLiteral("RegFile::importSettings"),
                       QStringLiteral("Invalid file format: %1 has a quoted text that never ends "
                                      "(line %2)")
                           .arg(m_origin)
@@ -189,7 +189,7 @@ RegImportResult RegFile::importText(const QString &text, const QString &applicat
         if (!headerSeen) {
             const QString line = p.restOfLine().trimmed();
             if (line != header && line != header4)
-                throw VbError(InvalidFileFormat, QStringLiteral("RegFile::importSettings"),
+                throw VbError(vberr::InvalidFileFormat, QStringLiteral("RegFile::importSettings"),
                               QStringLiteral("Invalid file format: %1 is not a registry "
                                              "settings file")
                                   .arg(shownOrigin));
@@ -252,7 +252,7 @@ RegImportResult RegFile::importText(const QString &text, const QString &applicat
         p.restOfLine();
     }
     if (!headerSeen)
-        throw VbError(InvalidFileFormat, QStringLiteral("RegFile::importSettings"),
+        throw VbError(vberr::InvalidFileFormat, QStringLiteral("RegFile::importSettings"),
                       QStringLiteral("Invalid file format: %1 is empty").arg(shownOrigin));
 
     SaveSettings(application, result.applied);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings.h"
+#include "vberror.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +31,7 @@ struct RegImportResult
 class RegFile
 {
 public:
-    static constexpr int InvalidFileFormat = 321;
+    static constexpr int InvalidFileFormat = vberr::InvalidFileFormat;
 
     static QString keyName(const QString &application, const QString &section);
 

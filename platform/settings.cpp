@@ -10,6 +10,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace qelm {
 
@@ -156,6 +157,27 @@ public:
     QSettings &settings() { return m_settings; }
     bool exists() const { return QFileInfo::exists(m_path); }
 
+    // The stored group of a section; none when the file or any part is missing.
+    std::optional<QString> existingGroup(const QStringList &parts)
+    {
+        if (!exists())
+            return std::nullopt;
+        bool found = false;
+        const QString group = resolveGroup(m_settings, parts, &found);
+        return found ? std::optional<QString>(group) : std::nullopt;
+    }
+
+    // The stored path of a key; none when the file, section or key is missing.
+    std::optional<QString> existingKey(const QStringList &parts, const QString &key)
+    {
+        const std::optional<QString> group = existingGroup(parts);
+        if (!group)
+            return std::nullopt;
+        bool found = false;
+        const QString name = resolveKey(m_settings, *group, key, &found);
+        return found ? std::optional<QString>(*group + slash + name) : std::nullopt;
+    }
+
     void prepareWrite()
     {
         const QString folder = QFileInfo(m_path).absolutePath();
@@ -224,15 +246,8 @@ QString GetSetting(const QString &application, const QString &section, const QSt
     const QStringList parts = checkedSection("GetSetting", section);
     checkKey("GetSetting", key);
     Store store("GetSetting", application);
-    if (!store.exists())
-        return defaultValue;
-    QSettings &s = store.settings();
-    bool exists = false;
-    const QString group = resolveGroup(s, parts, &exists);
-    if (!exists)
-        return defaultValue;
-    const QString found = resolveKey(s, group, key, &exists);
-    return exists ? textOf(s.value(group + slash + found)) : defaultValue;
+    const std::optional<QString> path = store.existingKey(parts, key);
+    return path ? textOf(store.settings().value(*path)) : defaultValue;
 }
 
 bool GetSettingBool(const QString &application, const QString &section, const QString &key,
@@ -296,15 +311,11 @@ bool DeleteSetting(const QString &application, const QString &section)
     checkApplication("DeleteSetting", application);
     const QStringList parts = checkedSection("DeleteSetting", section);
     Store store("DeleteSetting", application);
-    if (!store.exists())
-        return false;
-    QSettings &s = store.settings();
-    bool exists = false;
-    const QString group = resolveGroup(s, parts, &exists);
-    if (!exists)
+    const std::optional<QString> group = store.existingGroup(parts);
+    if (!group)
         return false;
     store.prepareWrite();
-    s.remove(group);
+    store.settings().remove(*group);
     store.commit();
     return true;
 }
@@ -315,18 +326,11 @@ bool DeleteSetting(const QString &application, const QString &section, const QSt
     const QStringList parts = checkedSection("DeleteSetting", section);
     checkKey("DeleteSetting", key);
     Store store("DeleteSetting", application);
-    if (!store.exists())
-        return false;
-    QSettings &s = store.settings();
-    bool exists = false;
-    const QString group = resolveGroup(s, parts, &exists);
-    if (!exists)
-        return false;
-    const QString found = resolveKey(s, group, key, &exists);
-    if (!exists)
+    const std::optional<QString> path = store.existingKey(parts, key);
+    if (!path)
         return false;
     store.prepareWrite();
-    s.remove(group + slash + found);
+    store.settings().remove(*path);
     store.commit();
     return true;
 }
@@ -337,15 +341,12 @@ SettingPairs GetAllSettings(const QString &application, const QString &section)
     const QStringList parts = checkedSection("GetAllSettings", section);
     SettingPairs pairs;
     Store store("GetAllSettings", application);
-    if (!store.exists())
+    const std::optional<QString> group = store.existingGroup(parts);
+    if (!group)
         return pairs;
     QSettings &s = store.settings();
-    bool exists = false;
-    const QString group = resolveGroup(s, parts, &exists);
-    if (!exists)
-        return pairs;
-    for (const QString &key : sortedNoCase(childKeysOf(s, group)))
-        pairs.append({key, textOf(s.value(group + slash + key))});
+    for (const QString &key : sortedNoCase(childKeysOf(s, *group)))
+        pairs.append({key, textOf(s.value(*group + slash + key))});
     return pairs;
 }
 
@@ -353,14 +354,10 @@ QStringList GetSettingSections(const QString &application, const QString &sectio
 {
     checkApplication("GetSettingSections", application);
     Store store("GetSettingSections", application);
-    if (!store.exists())
+    const std::optional<QString> group = store.existingGroup(sectionParts(section));
+    if (!group)
         return {};
-    QSettings &s = store.settings();
-    bool exists = false;
-    const QString group = resolveGroup(s, sectionParts(section), &exists);
-    if (!exists)
-        return {};
-    return sortedNoCase(childGroupsOf(s, group));
+    return sortedNoCase(childGroupsOf(store.settings(), *group));
 }
 
 } // namespace qelm

@@ -21,13 +21,29 @@ constexpr int DiskFull = 61;
 constexpr int PermissionDenied = 70;
 constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
+constexpr int ObjectNotSet = 91;         // object variable not set
+constexpr int InvalidPatternString = 93;
+constexpr int InvalidUseOfNull = 94;
+constexpr int InvalidFileFormat = 321;
 constexpr int InvalidPropertyValue = 380;
+constexpr int PropertyReadOnly = 383;
+constexpr int PropertyWriteOnly = 394;
 constexpr int ObjectRequired = 424;
 constexpr int CannotCreateObject = 429;
 constexpr int MemberNotSupported = 438;
 constexpr int WrongArguments = 450;
-constexpr int DatabaseError = 3709;   // the connection cannot be used
-constexpr int SqlError = -2147217900; // statement failed in the provider
+
+// The data engine's.
+constexpr int DbFileNotFound = 3024;          // "Could not find file '<path>'."
+constexpr int DbNoTransaction = 3034;         // commit or rollback without a transaction
+constexpr int DbCannotOpenFile = 3051;        // the file exists but cannot be read or written
+constexpr int DbNotSupported = 3251;          // not available on this backend
+constexpr int DbUnrecognizedFormat = 3343;    // not an SQLite database
+constexpr int DbProviderNotFound = 3706;
+constexpr int DatabaseError = 3709;           // the connection cannot be used
+constexpr int DbConnectFailed = -2147467259;
+constexpr int DbBadConnectionString = -2147217805; // not a valid initialization string
+constexpr int SqlError = -2147217900;         // statement failed in the provider
 } // namespace vberr
 
 // The one error type of the suite: a number, the place it was raised

@@ -799,22 +799,15 @@ QString formatAsNumber(const QVariant &value, const QString &format)
 
 QString Format(const QVariant &value)
 {
+    // CStr's text, except that Null and values it cannot convert never raise.
     switch (kindOf(value)) {
-    case Kind::Empty:
     case Kind::Null:
         return QString();
-    case Kind::Boolean:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Number:
-        return numberText(value.toDouble());
-    case Kind::Date:
-        return generalDate(dateValueOf(value));
-    case Kind::Text:
-        return textOf(value);
     case Kind::Other:
-        break;
+        return value.toString();
+    default:
+        return CStr(value);
     }
-    return value.toString();
 }
 
 QString Format(const QVariant &value, const QString &format)

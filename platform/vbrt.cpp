@@ -23,10 +23,10 @@ namespace {
     case vberr::TypeMismatch:
         description = QStringLiteral("Type mismatch");
         break;
-    case InvalidPatternString:
+    case vberr::InvalidPatternString:
         description = QStringLiteral("Invalid pattern string");
         break;
-    case InvalidUseOfNull:
+    case vberr::InvalidUseOfNull:
         description = QStringLiteral("Invalid use of Null");
         break;
     default:
@@ -56,6 +56,30 @@ int digitValue(QChar c, int radix)
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A decimal number's digits from pos into clean, with its point and fraction;
+// with thousands, commas after the first digit are skipped. False when there
+// was no digit.
+bool readDecimal(const QString &s, qsizetype &pos, QString &clean, bool thousands)
+{
+    bool digits = false;
+    for (; pos < s.size(); ++pos) {
+        if (isDigit(s[pos])) {
+            digits = true;
+            clean += s[pos];
+        } else if (!(thousands && digits && s[pos] == QLatin1Char(','))) {
+            break;
+        }
+    }
+    if (pos < s.size() && s[pos] == QLatin1Char('.')) {
+        clean += QLatin1Char('.');
+        for (++pos; pos < s.size() && isDigit(s[pos]); ++pos) {
+            digits = true;
+            clean += s[pos];
+        }
+    }
+    return digits;
 }
 
 enum class Radix { Ok, NoDigits, Overflow };
@@ -112,7 +136,7 @@ double numberOf(const QVariant &value, const char *function)
     case Kind::Empty:
         return 0.0;
     case Kind::Null:
-        raise(InvalidUseOfNull, function);
+        raise(vberr::InvalidUseOfNull, function);
     case Kind::Boolean:
         return value.toBool() ? -1.0 : 0.0;
     case Kind::Number:
@@ -236,25 +260,7 @@ NumberText parseNumberText(const QString &text, double *result)
     clean.reserve(s.size() + 1);
     if (negative)
         clean += QLatin1Char('-');
-    bool digits = false;
-    for (; i < s.size(); ++i) {
-        if (isDigit(s[i])) {
-            digits = true;
-            clean += s[i];
-        } else if (s[i] == QLatin1Char(',') && digits) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
-        clean += QLatin1Char('.');
-        for (++i; i < s.size() && isDigit(s[i]); ++i) {
-            digits = true;
-            clean += s[i];
-        }
-    }
-    if (!digits)
+    if (!readDecimal(s, i, clean, true))
         return NumberText::NotNumber;
     if (i < s.size() && QStringLiteral("eEdD").contains(s[i])) {
         clean += QLatin1Char('e');
@@ -332,19 +338,7 @@ double Val(const QString &text)
     QString clean;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
         clean += s[i++];
-    bool digits = false;
-    for (; i < s.size() && isDigit(s[i]); ++i) {
-        digits = true;
-        clean += s[i];
-    }
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
-        clean += QLatin1Char('.');
-        for (++i; i < s.size() && isDigit(s[i]); ++i) {
-            digits = true;
-            clean += s[i];
-        }
-    }
-    if (!digits)
+    if (!readDecimal(s, i, clean, false))
         return 0.0;
     if (i < s.size() && QStringLiteral("eEdD").contains(s[i])) {
         qsizetype j = i + 1;
@@ -399,7 +393,7 @@ QString CStr(const QVariant &value)
     case Kind::Empty:
         return QString();
     case Kind::Null:
-        raise(InvalidUseOfNull, "CStr");
+        raise(vberr::InvalidUseOfNull, "CStr");
     case Kind::Boolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Number:
@@ -545,7 +539,7 @@ QList<LikeToken> parseLike(const QString &pattern, Compare compare)
         } else if (c == QLatin1Char('[')) {
             const qsizetype close = pattern.indexOf(QLatin1Char(']'), i + 1);
             if (close < 0)
-                raise(InvalidPatternString, "Like");
+                raise(vberr::InvalidPatternString, "Like");
             QString body = pattern.mid(i + 1, close - i - 1);
             i = close;
             LikeToken t{LikeToken::List, {}, false, {}};
@@ -564,7 +558,7 @@ QList<LikeToken> parseLike(const QString &pattern, Compare compare)
                 if (j + 2 < body.size() && body[j + 1] == QLatin1Char('-')) {
                     const QChar hi = fold(body[j + 2], compare);
                     if (hi < lo)
-                        raise(InvalidPatternString, "Like");
+                        raise(vberr::InvalidPatternString, "Like");
                     t.ranges.append({lo, hi});
                     j += 2;
                 } else {

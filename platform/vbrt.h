@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vberror.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -9,9 +11,9 @@
 // the original error number and a source of "vbrt::<function>".
 namespace qelm::vb {
 
-// Error numbers of the runtime that vberror.h does not name.
-constexpr int InvalidPatternString = 93;
-constexpr int InvalidUseOfNull = 94;
+// Older names of vberror.h's numbers.
+constexpr int InvalidPatternString = vberr::InvalidPatternString;
+constexpr int InvalidUseOfNull = vberr::InvalidUseOfNull;
 
 enum class Compare { Binary, Text };
 

@@ -22,6 +22,7 @@ void TstClock::scopedClockFixesAndRestores()
         // Whole seconds, as the original's Now.
         QCOMPARE(Clock::now(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
         QCOMPARE(Clock::timer(), 86398.75);
+        QCOMPARE(Clock::preciseNow(), fixed);
         {
             ScopedClock inner(QDateTime(QDate(2000, 1, 1), QTime(8, 0)));
             QCOMPARE(Clock::today(), QDate(2000, 1, 1));

@@ -1,5 +1,6 @@
 #include "connection.h"
 #include "connectionstring.h"
+#include "testsupport.h"
 #include "transaction.h"
 #include "vberror.h"
 
@@ -9,37 +10,13 @@
 
 #include <sqlite3.h>
 
-#include <functional>
 #include <memory>
 
 using namespace qelm;
+using namespace qelm::test;
 using namespace qelm::db;
 
 namespace {
-
-// Runs f and answers the VbError it raised; fails the test when none came.
-VbError raised(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const VbError &e) {
-        return e;
-    }
-    return VbError(0, QString(), QStringLiteral("no error was raised"));
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QString pgConnectionString()
 {
@@ -257,7 +234,7 @@ void TstConnection::openRefusesWhatIsNotADatabase()
                                              .arg(QString::fromLatin1(QTest::currentDataTag())));
     const bool missing = content == "<missing>";
     if (!missing)
-        writeFile(path, content);
+        writeBytes(path, content);
     const int connectionsBefore = QSqlDatabase::connectionNames().size();
 
     const VbError e = raised([&] {

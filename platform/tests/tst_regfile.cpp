@@ -1,5 +1,6 @@
 #include "regfile.h"
 #include "settings.h"
+#include "testsupport.h"
 #include "textfile.h"
 #include "vberror.h"
 
@@ -8,35 +9,13 @@
 #include <QtTest>
 
 using namespace qelm;
+using namespace qelm::test;
 
 namespace {
 
 constexpr QLatin1String rotavo("Rotavo");
 constexpr QLatin1String prefs("Preferences");
 constexpr QLatin1String key("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void putBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-int errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -174,7 +153,7 @@ void TstRegFile::importReadsEditorEncodings()
 {
     QFETCH(QByteArray, bytes);
     const QString path = m_dir.filePath(QStringLiteral("encoded.reg"));
-    putBytes(path, bytes);
+    writeBytes(path, bytes);
     const RegImportResult result = RegFile::importSettings(path, rotavo, prefs);
     QCOMPARE(result.applied.size(), 1);
     QCOMPARE(GetSetting(rotavo, prefs, QStringLiteral("Symbol")), QStringLiteral("\u00A3"));
@@ -183,20 +162,20 @@ void TstRegFile::importReadsEditorEncodings()
 void TstRegFile::brokenFileWritesNothing()
 {
     const QString path = m_dir.filePath(QStringLiteral("broken.reg"));
-    putBytes(path, QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
-                                  "[%1Rotavo\\Preferences]\r\n"
-                                  "\"A\"=\"1\"\r\n"
-                                  "\"B\"=\"never closed\r\n")
-                       .arg(key)
-                       .toUtf8());
-    QCOMPARE(errorOf([&] { RegFile::importSettings(path, rotavo, prefs); }),
+    writeBytes(path, QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                    "[%1Rotavo\\Preferences]\r\n"
+                                    "\"A\"=\"1\"\r\n"
+                                    "\"B\"=\"never closed\r\n")
+                         .arg(key)
+                         .toUtf8());
+    QCOMPARE(errorNumber([&] { RegFile::importSettings(path, rotavo, prefs); }),
              RegFile::InvalidFileFormat);
     QVERIFY(!QFile::exists(settingsFilePath(rotavo)));
 
-    putBytes(path, "[HKEY_CURRENT_USER\\x]\r\n\"A\"=\"1\"\r\n");
-    QCOMPARE(errorOf([&] { RegFile::importSettings(path, rotavo, prefs); }),
+    writeBytes(path, "[HKEY_CURRENT_USER\\x]\r\n\"A\"=\"1\"\r\n");
+    QCOMPARE(errorNumber([&] { RegFile::importSettings(path, rotavo, prefs); }),
              RegFile::InvalidFileFormat);
-    QCOMPARE(errorOf([&] {
+    QCOMPARE(errorNumber([&] {
                  RegFile::importSettings(m_dir.filePath(QStringLiteral("none.reg")), rotavo,
                                          prefs);
              }),

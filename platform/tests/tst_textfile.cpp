@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "textfile.h"
 #include "vberror.h"
 
@@ -8,34 +9,7 @@
 #include <sys/resource.h>
 
 using namespace qelm;
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void putBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-template<typename F>
-VbError errorOf(F &&call)
-{
-    try {
-        call();
-    } catch (const VbError &e) {
-        return e;
-    }
-    return VbError(0, QString(), QString());
-}
-
-} // namespace
+using namespace qelm::test;
 
 class TstTextFile : public QObject
 {
@@ -92,19 +66,19 @@ void TstTextFile::errorsNameThePath()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.txt"));
-    VbError e = errorOf([&] { TextFile::read(missing); });
+    VbError e = raised([&] { TextFile::read(missing); });
     QCOMPARE(e.number(), 53);
     QCOMPARE(e.description(), QStringLiteral("File not found: ") + missing);
 
-    e = errorOf([&] { TextFile::read(dir.path()); });
+    e = raised([&] { TextFile::read(dir.path()); });
     QCOMPARE(e.number(), 75);
     QVERIFY(e.description().contains(dir.path()));
 
-    e = errorOf([&] { TextFile::write(dir.filePath(QStringLiteral("no/such/x.txt")), {}); });
+    e = raised([&] { TextFile::write(dir.filePath(QStringLiteral("no/such/x.txt")), {}); });
     QCOMPARE(e.number(), 76);
     QVERIFY(e.description().contains(dir.filePath(QStringLiteral("no/such"))));
 
-    e = errorOf([&] { TextFile::write(dir.path(), QStringLiteral("x")); });
+    e = raised([&] { TextFile::write(dir.path(), QStringLiteral("x")); });
     QCOMPARE(e.number(), 75);
 }
 
@@ -122,7 +96,7 @@ void TstTextFile::failedWriteKeepsTheOldFile()
     QFETCH(int, size);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.txt"));
-    putBytes(path, "old contents");
+    writeBytes(path, "old contents");
 
     // A file size limit makes writes fail the way a full disk does, even for
     // root and without a small file system.
@@ -132,7 +106,7 @@ void TstTextFile::failedWriteKeepsTheOldFile()
     rlimit limited = saved;
     limited.rlim_cur = 100;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const VbError e = errorOf([&] { TextFile::write(path, QString(size, QLatin1Char('n'))); });
+    const VbError e = raised([&] { TextFile::write(path, QString(size, QLatin1Char('n'))); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 

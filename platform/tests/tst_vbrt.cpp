@@ -1,23 +1,13 @@
+#include "testsupport.h"
 #include "vberror.h"
 #include "vbrt.h"
 
 #include <QtTest>
 
 using namespace qelm;
+using namespace qelm::test;
 
 namespace {
-
-// The raised error's number, or 0 when the call succeeded.
-template<typename F>
-int errorOf(F &&call)
-{
-    try {
-        call();
-    } catch (const VbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QVariant nullValue()
 {
@@ -187,7 +177,7 @@ void TstVbrt::conversions()
     QFETCH(QVariant, expected);
     QFETCH(int, error);
     QVariant result;
-    const int raised = errorOf([&] {
+    const int raised = errorNumber([&] {
         if (function == QLatin1String("CBool"))
             result = vb::CBool(value);
         else if (function == QLatin1String("CInt"))
@@ -220,8 +210,8 @@ void TstVbrt::conversionErrorsNameTheirPlace()
     } catch (const VbError &e) {
         QCOMPARE(e.text(), QStringLiteral("6 - Overflow"));
     }
-    QCOMPARE(errorOf([] { vb::Round(1.5, -1); }), int(vberr::InvalidProcedureCall));
-    QCOMPARE(errorOf([] { vb::Val(QStringLiteral("&H123456789")); }), int(vberr::Overflow));
+    QCOMPARE(errorNumber([] { vb::Round(1.5, -1); }), int(vberr::InvalidProcedureCall));
+    QCOMPARE(errorNumber([] { vb::Val(QStringLiteral("&H123456789")); }), int(vberr::Overflow));
 }
 
 void TstVbrt::textFunctions()
@@ -244,8 +234,8 @@ void TstVbrt::textFunctions()
     QCOMPARE(vb::UCase(QStringLiteral("straße")), QStringLiteral("STRASSE"));
     QCOMPARE(vb::LCase(QStringLiteral("ABC")), QStringLiteral("abc"));
     QCOMPARE(vb::Len(QStringLiteral("\u00A3uro")), 4);
-    QCOMPARE(errorOf([&] { vb::Left(s, -1); }), int(vberr::InvalidProcedureCall));
-    QCOMPARE(errorOf([&] { vb::InStr(0, s, QStringLiteral("o")); }),
+    QCOMPARE(errorNumber([&] { vb::Left(s, -1); }), int(vberr::InvalidProcedureCall));
+    QCOMPARE(errorNumber([&] { vb::InStr(0, s, QStringLiteral("o")); }),
              int(vberr::InvalidProcedureCall));
 }
 
@@ -276,7 +266,7 @@ void TstVbrt::mid()
     QFETCH(QString, expected);
     QFETCH(int, error);
     QString result;
-    const int raised = errorOf([&] {
+    const int raised = errorNumber([&] {
         result = length == -1 ? vb::Mid(text, start)
                               : vb::Mid(text, start, length == -2 ? -1 : length);
     });
@@ -435,7 +425,7 @@ void TstVbrt::oleDates()
     QCOMPARE(vb::toOleDate(sample), 45356.0 + (14 * 3600 + 7 * 60 + 9) / 86400.0);
     QCOMPARE(vb::fromOleDate(vb::toOleDate(sample)), sample);
     QCOMPARE(vb::fromOleDate(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
-    QCOMPARE(errorOf([] { vb::fromOleDate(1e9); }), int(vberr::Overflow));
+    QCOMPARE(errorNumber([] { vb::fromOleDate(1e9); }), int(vberr::Overflow));
 }
 
 QTEST_APPLESS_MAIN(TstVbrt)

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "vberror.h"
 #include "ziperror.h"
 #include "zipreader.h"
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 using namespace qelm;
+using namespace qelm::test;
 
 using Answers = QList<ZipReader::OverwriteAnswer>;
 Q_DECLARE_METATYPE(ZipWriter::Encryption)
@@ -101,17 +103,6 @@ QByteArray passwordPassingCheck(const QString &archivePath, const char *entry)
     }
     zip_discard(archive);
     return found;
-}
-
-template <typename F>
-VbError expectError(F &&call)
-{
-    try {
-        call();
-    } catch (const VbError &error) {
-        return error;
-    }
-    return VbError(0, QString(), QStringLiteral("no error raised"));
 }
 
 } // namespace
@@ -217,13 +208,13 @@ void TstZip::roundTripKeepsBytesTimesAndFolders()
     QCOMPARE(reader.extract(single, {QStringLiteral("sub/deeper/d.txt")}),
              QStringList(single + QStringLiteral("/sub/deeper/d.txt")));
     QCOMPARE(listing(single).size(), 3);
-    QCOMPARE(expectError([&] { reader.readEntry(QStringLiteral("nope.txt")); }).number(),
+    QCOMPARE(raised([&] { reader.readEntry(QStringLiteral("nope.txt")); }).number(),
              ziperr::EntryNotFound);
 
     // Cancelled half way: what was written stays whole, no part file is left.
     const QString cancelled = tmp.filePath(QStringLiteral("cancelled"));
     reader.setProgressHandler([](double done) { return done < 0.5; });
-    QCOMPARE(expectError([&] { reader.extract(cancelled); }).number(), ziperr::Cancelled);
+    QCOMPARE(raised([&] { reader.extract(cancelled); }).number(), ziperr::Cancelled);
     QCOMPARE(listing(cancelled), QStringList(cancelled + QStringLiteral("/a.txt")));
 
     // Hidden files are left out on request, also inside recursed folders.
@@ -333,15 +324,15 @@ void TstZip::passwordRoundTrip()
     {
         ZipReader reader(archivePath);
         QVERIFY(reader.entries().at(0).isEncrypted);
-        const VbError none = expectError([&] { reader.readEntry(QStringLiteral("a.txt")); });
+        const VbError none = raised([&] { reader.readEntry(QStringLiteral("a.txt")); });
         QCOMPARE(none.number(), ziperr::PasswordRequired);
         QVERIFY2(none.description().contains(QLatin1String("\"a.txt\"")),
                  qPrintable(none.description()));
         reader.setPassword(QStringLiteral("wrong"));
-        QCOMPARE(expectError([&] { reader.readEntry(QStringLiteral("a.txt")); }).number(),
+        QCOMPARE(raised([&] { reader.readEntry(QStringLiteral("a.txt")); }).number(),
                  ziperr::WrongPassword);
         const QString out = tmp.filePath(QStringLiteral("wrong"));
-        QCOMPARE(expectError([&] { reader.extract(out); }).number(), ziperr::WrongPassword);
+        QCOMPARE(raised([&] { reader.extract(out); }).number(), ziperr::WrongPassword);
         QCOMPARE(listing(out), QStringList());
         reader.setPassword(password);
         QCOMPARE(reader.readEntry(QStringLiteral("a.txt")), text);
@@ -368,7 +359,7 @@ void TstZip::passwordRoundTrip()
         ++questions;
         return QString();
     });
-    QCOMPARE(expectError([&] { giveUp.test(); }).number(), ziperr::PasswordRequired);
+    QCOMPARE(raised([&] { giveUp.test(); }).number(), ziperr::PasswordRequired);
     QCOMPARE(questions, 1);
 
     if (method != ZipWriter::Encryption::Traditional)
@@ -377,7 +368,7 @@ void TstZip::passwordRoundTrip()
     QVERIFY(!sneaky.isEmpty());
     ZipReader late(archivePath);
     late.setPassword(sneaky);
-    const VbError error = expectError([&] { late.readEntry(QStringLiteral("a.txt")); });
+    const VbError error = raised([&] { late.readEntry(QStringLiteral("a.txt")); });
     QCOMPARE(error.number(), ziperr::WrongPassword);
     QVERIFY2(error.description().contains(QLatin1String("wrong password")),
              qPrintable(error.description()));
@@ -426,7 +417,7 @@ void TstZip::refusesUnsafeEntries()
     QStringList messages;
     reader.setMessageHandler([&](const QString &text) { messages.append(text); });
     const VbError error =
-        expectError([&] { reader.extract(tmp.filePath(QStringLiteral("a/b/target"))); });
+        raised([&] { reader.extract(tmp.filePath(QStringLiteral("a/b/target"))); });
     QCOMPARE(error.number(), ziperr::UnsafeEntry);
     QCOMPARE(error.source(), QStringLiteral("ZipReader::extract"));
     QVERIFY2(error.description().contains(QString::fromUtf8(name) + QStringLiteral(" (")),
@@ -456,7 +447,7 @@ void TstZip::doesNotFollowLinksOutOfTarget()
                    {{"inner/y.txt", "inside"}, {"file.txt", "new"}, {"out/x.txt", "escaped"}});
 
     ZipReader reader(archivePath);
-    const VbError error = expectError([&] { reader.extract(target); });
+    const VbError error = raised([&] { reader.extract(target); });
     QCOMPARE(error.number(), ziperr::UnsafeEntry);
     QVERIFY2(error.description().contains(QLatin1String("\"out/x.txt\"")),
              qPrintable(error.description()));
@@ -499,7 +490,7 @@ void TstZip::damagedArchives()
         QFile file(path);
         QVERIFY(file.resize(file.size() / 2));
     }
-    const VbError error = expectError([&] { ZipReader reader(path); });
+    const VbError error = raised([&] { ZipReader reader(path); });
     QCOMPARE(error.number(), number);
     QVERIFY2(error.description().contains(text), qPrintable(error.description()));
     QVERIFY2(error.description().contains(path), qPrintable(error.description()));
@@ -525,18 +516,18 @@ void TstZip::crcErrorLeavesNoFile()
 
     ZipReader reader(path);
     QCOMPARE(reader.readEntry(QStringLiteral("b.txt")), QByteArray("intact"));
-    const VbError error = expectError([&] { reader.readEntry(QStringLiteral("a.txt")); });
+    const VbError error = raised([&] { reader.readEntry(QStringLiteral("a.txt")); });
     QCOMPARE(error.number(), ziperr::CrcError);
     QVERIFY2(error.description().contains(QLatin1String("CRC error")),
              qPrintable(error.description()));
     QVERIFY2(error.description().contains(QLatin1String("\"a.txt\"")),
              qPrintable(error.description()));
-    QCOMPARE(expectError([&] { reader.test(); }).number(), ziperr::CrcError);
+    QCOMPARE(raised([&] { reader.test(); }).number(), ziperr::CrcError);
 
     // The old file stays as it was and no part of the damaged one is left.
     const QString out = tmp.filePath(QStringLiteral("out"));
     makeFile(out + QStringLiteral("/a.txt"), "previous");
-    QCOMPARE(expectError([&] { reader.extract(out); }).number(), ziperr::CrcError);
+    QCOMPARE(raised([&] { reader.extract(out); }).number(), ziperr::CrcError);
     QCOMPARE(listing(out), QStringList(out + QStringLiteral("/a.txt")));
     QCOMPARE(contents(out + QStringLiteral("/a.txt")), QByteArray("previous"));
 }
@@ -673,7 +664,7 @@ void TstZip::failedWriteKeepsOldArchive()
         writer.setKeepFolderNames(false);
         writer.addPath(QStringLiteral("sub/a.txt"));
     }
-    const VbError error = expectError([&] { writer.write(); });
+    const VbError error = raised([&] { writer.write(); });
     QCOMPARE(error.number(), number);
     QCOMPARE(error.source(), QStringLiteral("ZipWriter::write"));
     QVERIFY2(error.description().contains(text), qPrintable(error.description()));

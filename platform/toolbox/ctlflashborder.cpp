@@ -1,9 +1,13 @@
 #include "ctlflashborder.h"
 
+#include "colors.h"
 #include "toolboxsupport.h"
+#include "twips.h"
 
 #include <QEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace qelm {
 
@@ -11,10 +15,15 @@ namespace {
 
 constexpr int defaultBorderSize = 60;
 
+int borderPixels(int twips, const QWidget *widget)
+{
+    return int(std::nearbyint(twipsToPixels(twips, widget->logicalDpiX())));
+}
+
 } // namespace
 
 ctlFlashBorder::ctlFlashBorder(QWidget *parent)
-    : QWidget(parent), m_borderSize(defaultBorderSize), m_backColor(tbx::sysButtonFace)
+    : QWidget(parent), m_borderSize(defaultBorderSize), m_backColor(vbButtonFace)
 {
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &ctlFlashBorder::toggle);
@@ -67,7 +76,7 @@ void ctlFlashBorder::toggle()
 
 void ctlFlashBorder::applyMargins()
 {
-    const int pixels = tbx::twipsToPixels(m_borderSize, this);
+    const int pixels = borderPixels(m_borderSize, this);
     setContentsMargins(pixels, pixels, pixels, pixels);
 }
 
@@ -82,11 +91,11 @@ void ctlFlashBorder::changeEvent(QEvent *event)
 void ctlFlashBorder::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), tbx::toColor(m_backColor));
-    const int pixels = tbx::twipsToPixels(m_borderSize, this);
+    painter.fillRect(rect(), toQColor(m_backColor));
+    const int pixels = borderPixels(m_borderSize, this);
     if (pixels <= 0 || !m_lit)
         return;
-    const QColor border = tbx::toColor(m_frontColor);
+    const QColor border = toQColor(m_frontColor);
     const QRect r = rect();
     painter.fillRect(QRect(r.left(), r.top(), r.width(), pixels), border);
     painter.fillRect(QRect(r.left(), r.bottom() - pixels + 1, r.width(), pixels), border);
@@ -96,17 +105,16 @@ void ctlFlashBorder::paintEvent(QPaintEvent *)
 
 void ctlFlashBorder::readProperties(const PropertyBag &bag)
 {
-    m_backColor = tbx::toLong(tbx::bagRead(bag, QStringLiteral("backcolor"), {}),
-                              tbx::sysButtonFace);
-    m_frontColor = tbx::toLong(tbx::bagRead(bag, QStringLiteral("frontcolor"), {}), 0x0000FFu);
-    setBorderSize(tbx::bagRead(bag, QStringLiteral("bordersize"), defaultBorderSize).toInt());
+    m_backColor = tbx::readColor(bag, QStringLiteral("backcolor"), vbButtonFace);
+    m_frontColor = tbx::readColor(bag, QStringLiteral("frontcolor"), 0x0000FFu);
+    setBorderSize(bag.readProperty(QStringLiteral("bordersize"), defaultBorderSize).toInt());
 }
 
 void ctlFlashBorder::writeProperties(PropertyBag &bag) const
 {
-    tbx::bagWrite(bag, QStringLiteral("backcolor"), m_backColor, tbx::sysButtonFace);
-    tbx::bagWrite(bag, QStringLiteral("frontcolor"), m_frontColor, 0x0000FFu);
-    tbx::bagWrite(bag, QStringLiteral("bordersize"), m_borderSize, defaultBorderSize);
+    bag.writeProperty(QStringLiteral("backcolor"), m_backColor, vbButtonFace);
+    bag.writeProperty(QStringLiteral("frontcolor"), m_frontColor, 0x0000FFu);
+    bag.writeProperty(QStringLiteral("bordersize"), m_borderSize, defaultBorderSize);
 }
 
 void ctlFlashBorder::ReadProperties(const QVariantMap &bag)

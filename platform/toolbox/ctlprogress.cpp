@@ -7,7 +7,7 @@
 namespace qelm {
 
 ctlProgress::ctlProgress(QWidget *parent)
-    : QWidget(parent), m_barColor(tbx::sysHighlight), m_backColor(tbx::sysButtonFace)
+    : QWidget(parent), m_barColor(vbHighlight), m_backColor(vbButtonFace)
 {
 }
 
@@ -53,22 +53,21 @@ double ctlProgress::fraction() const
 
 void ctlProgress::readProperties(const PropertyBag &bag)
 {
-    m_min = tbx::bagRead(bag, QStringLiteral("min"), 0).toInt();
-    m_max = tbx::bagRead(bag, QStringLiteral("max"), 100).toInt();
-    m_value = tbx::bagRead(bag, QStringLiteral("value"), 0).toInt();
-    m_barColor = tbx::toLong(tbx::bagRead(bag, QStringLiteral("barcolor"), {}), tbx::sysHighlight);
-    m_backColor =
-        tbx::toLong(tbx::bagRead(bag, QStringLiteral("backcolor"), {}), tbx::sysButtonFace);
+    m_min = bag.readProperty(QStringLiteral("min"), 0).toInt();
+    m_max = bag.readProperty(QStringLiteral("max"), 100).toInt();
+    m_value = bag.readProperty(QStringLiteral("value"), 0).toInt();
+    m_barColor = tbx::readColor(bag, QStringLiteral("barcolor"), vbHighlight);
+    m_backColor = tbx::readColor(bag, QStringLiteral("backcolor"), vbButtonFace);
     update();
 }
 
 void ctlProgress::writeProperties(PropertyBag &bag) const
 {
-    tbx::bagWrite(bag, QStringLiteral("min"), m_min, 0);
-    tbx::bagWrite(bag, QStringLiteral("max"), m_max, 100);
-    tbx::bagWrite(bag, QStringLiteral("value"), m_value, 0);
-    tbx::bagWrite(bag, QStringLiteral("barcolor"), m_barColor, tbx::sysHighlight);
-    tbx::bagWrite(bag, QStringLiteral("backcolor"), m_backColor, tbx::sysButtonFace);
+    bag.writeProperty(QStringLiteral("min"), m_min, 0);
+    bag.writeProperty(QStringLiteral("max"), m_max, 100);
+    bag.writeProperty(QStringLiteral("value"), m_value, 0);
+    bag.writeProperty(QStringLiteral("barcolor"), m_barColor, vbHighlight);
+    bag.writeProperty(QStringLiteral("backcolor"), m_backColor, vbButtonFace);
 }
 
 void ctlProgress::ReadProperties(const QVariantMap &bag)
@@ -92,12 +91,12 @@ void ctlProgress::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRect area = rect();
-    painter.fillRect(area, tbx::toColor(m_backColor));
+    painter.fillRect(area, toQColor(m_backColor));
     const QRect inner = area.adjusted(1, 1, -1, -1);
     const int filled = int(std::nearbyint(inner.width() * fraction()));
     if (filled > 0)
         painter.fillRect(QRect(inner.topLeft(), QSize(filled, inner.height())),
-                         tbx::toColor(m_barColor));
+                         toQColor(m_barColor));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }

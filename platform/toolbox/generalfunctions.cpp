@@ -2,11 +2,11 @@
 
 #include "appfolder.h"
 #include "componentregistry.h"
+#include "connectionstring.h"
 #include "messageservice.h"
 #include "vberror.h"
 
 #include <QFile>
-#include <QHash>
 #include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -135,40 +135,6 @@ QDateTime readDateTime(const QVariant &value)
 
 // The parts of a "Key=Value;Key=Value" connection string, keys in lower case;
 // values may be quoted to hold ";".
-QHash<QString, QString> connectionParts(const QString &text)
-{
-    QHash<QString, QString> parts;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype equals = text.indexOf(QLatin1Char('='), i);
-        if (equals < 0)
-            break;
-        const QString key = text.mid(i, equals - i).trimmed().toLower();
-        qsizetype j = equals + 1;
-        while (j < text.size() && text.at(j).isSpace())
-            ++j;
-        QString value;
-        const QChar quote = j < text.size() ? text.at(j) : QChar();
-        if (quote == QLatin1Char('"') || quote == QLatin1Char('\'')) {
-            qsizetype close = text.indexOf(quote, j + 1);
-            if (close < 0)
-                close = text.size();
-            value = text.mid(j + 1, close - j - 1);
-            j = text.indexOf(QLatin1Char(';'), close);
-        } else {
-            const qsizetype semicolon = text.indexOf(QLatin1Char(';'), j);
-            value = text.mid(j, semicolon < 0 ? -1 : semicolon - j).trimmed();
-            j = semicolon;
-        }
-        if (!key.isEmpty())
-            parts.insert(key, value);
-        if (j < 0)
-            break;
-        i = j + 1;
-    }
-    return parts;
-}
-
 bool invokeWithIndex(QObject *object, const QMetaMethod &method, int index)
 {
     switch (method.parameterType(0)) {
@@ -393,13 +359,19 @@ bool GeneralFunctions::IsGuid(const QString &text) const
 
 QString GeneralFunctions::DatabaseNameFromConnection(const QString &connectionString) const
 {
-    const QHash<QString, QString> parts = connectionParts(connectionString);
-    for (const char *key : {"database", "initial catalog"}) {
+    db::ConnectionString parts;
+    try {
+        // Any provider: the text may be meant for an engine this suite does not open.
+        parts = db::ConnectionString::parseItems(connectionString);
+    } catch (const VbError &) {
+        return QString();
+    }
+    for (const char *key : {"Database", "Initial Catalog"}) {
         const QString value = parts.value(QLatin1String(key));
         if (!value.isEmpty())
             return value;
     }
-    for (const char *key : {"data source", "dbq"}) {
+    for (const char *key : {"Data Source", "DBQ"}) {
         const QString value = parts.value(QLatin1String(key));
         if (!value.isEmpty())
             return fileNameOfPath(value);

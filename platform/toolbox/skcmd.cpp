@@ -5,7 +5,7 @@
 namespace qelm {
 
 skcmd::skcmd(QWidget *parent)
-    : QPushButton(parent), m_backColor(tbx::sysButtonFace), m_foreColor(tbx::sysButtonText)
+    : QPushButton(parent), m_backColor(vbButtonFace), m_foreColor(vbButtonText)
 {
     connect(this, &QPushButton::clicked, this, [this] { emit Click(m_index); });
     applyColours();
@@ -35,27 +35,25 @@ void skcmd::setForeColor(quint32 value)
 void skcmd::applyColours()
 {
     QPalette colours = palette();
-    colours.setColor(QPalette::Button, tbx::toColor(m_backColor));
-    colours.setColor(QPalette::ButtonText, tbx::toColor(m_foreColor));
+    colours.setColor(QPalette::Button, toQColor(m_backColor));
+    colours.setColor(QPalette::ButtonText, toQColor(m_foreColor));
     setPalette(colours);
     update();
 }
 
 void skcmd::readProperties(const PropertyBag &bag)
 {
-    setCaption(tbx::bagRead(bag, QStringLiteral("caption"), QString()).toString());
-    m_backColor = tbx::toLong(tbx::bagRead(bag, QStringLiteral("backcolor"), {}),
-                              tbx::sysButtonFace);
-    m_foreColor = tbx::toLong(tbx::bagRead(bag, QStringLiteral("forecolor"), {}),
-                              tbx::sysButtonText);
+    setCaption(bag.readProperty(QStringLiteral("caption"), QString()).toString());
+    m_backColor = tbx::readColor(bag, QStringLiteral("backcolor"), vbButtonFace);
+    m_foreColor = tbx::readColor(bag, QStringLiteral("forecolor"), vbButtonText);
     applyColours();
 }
 
 void skcmd::writeProperties(PropertyBag &bag) const
 {
-    tbx::bagWrite(bag, QStringLiteral("caption"), Caption(), QString());
-    tbx::bagWrite(bag, QStringLiteral("backcolor"), m_backColor, tbx::sysButtonFace);
-    tbx::bagWrite(bag, QStringLiteral("forecolor"), m_foreColor, tbx::sysButtonText);
+    bag.writeProperty(QStringLiteral("caption"), Caption(), QString());
+    bag.writeProperty(QStringLiteral("backcolor"), m_backColor, vbButtonFace);
+    bag.writeProperty(QStringLiteral("forecolor"), m_foreColor, vbButtonText);
 }
 
 void skcmd::ReadProperties(const QVariantMap &bag)

@@ -1,8 +1,7 @@
 #include "timestamps.h"
 
+#include "clock.h"
 #include "componentregistry.h"
-
-#include <QDateTime>
 
 namespace qelm {
 
@@ -12,7 +11,7 @@ TimeStamps::TimeStamps(QObject *parent) : QObject(parent)
 
 QString TimeStamps::CurrentStamp() const
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return Clock::preciseNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
 QString TimeStamps::CurrentStamp(QVariant &result) const

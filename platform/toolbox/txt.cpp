@@ -42,8 +42,8 @@ private:
 
 txt::txt(QWidget *parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this)),
-      m_foreColor(tbx::sysWindowText), m_backColor(tbx::sysWindow),
-      m_focusForeColor(tbx::sysWindowText), m_focusBackColor(defaultFocusBackColor)
+      m_foreColor(vbWindowText), m_backColor(vbWindowBackground),
+      m_focusForeColor(vbWindowText), m_focusBackColor(defaultFocusBackColor)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -183,8 +183,8 @@ void txt::applyLook()
     quint32 back = m_focused ? m_focusBackColor : m_backColor;
     if (colourMode)
         back = m_color;
-    colours.setColor(QPalette::Base, tbx::toColor(back));
-    colours.setColor(QPalette::Text, tbx::toColor(m_focused ? m_focusForeColor : m_foreColor));
+    colours.setColor(QPalette::Base, toQColor(back));
+    colours.setColor(QPalette::Text, toQColor(m_focused ? m_focusForeColor : m_foreColor));
     m_edit->setPalette(colours);
     m_edit->setReadOnly(colourMode);
     m_edit->setFrame(!m_officeStyle);
@@ -203,44 +203,42 @@ void txt::applyLook()
 
 void txt::readProperties(const PropertyBag &bag)
 {
-    using tbx::bagRead;
-    using tbx::toLong;
-    setText(bagRead(bag, QStringLiteral("text"), QString()).toString());
-    m_mode = bagRead(bag, QStringLiteral("textboxmode"), int(PlainTextMode)).toInt();
-    m_showButton = bagRead(bag, QStringLiteral("showbutton"), false).toBool();
-    m_alignment = bagRead(bag, QStringLiteral("alignment"), int(AlignLeft)).toInt();
-    m_buttonCaption = bagRead(bag, QStringLiteral("buttoncaption"), QString()).toString();
-    m_foreColor = toLong(bagRead(bag, QStringLiteral("forecolor"), {}), tbx::sysWindowText);
-    m_backColor = toLong(bagRead(bag, QStringLiteral("backcolor"), {}), tbx::sysWindow);
+    setText(bag.readProperty(QStringLiteral("text"), QString()).toString());
+    m_mode = bag.readProperty(QStringLiteral("textboxmode"), int(PlainTextMode)).toInt();
+    m_showButton = bag.readProperty(QStringLiteral("showbutton"), false).toBool();
+    m_alignment = bag.readProperty(QStringLiteral("alignment"), int(AlignLeft)).toInt();
+    m_buttonCaption = bag.readProperty(QStringLiteral("buttoncaption"), QString()).toString();
+    m_foreColor = tbx::readColor(bag, QStringLiteral("forecolor"), vbWindowText);
+    m_backColor = tbx::readColor(bag, QStringLiteral("backcolor"), vbWindowBackground);
     m_focusForeColor =
-        toLong(bagRead(bag, QStringLiteral("textboxfocusforecolor"), {}), tbx::sysWindowText);
+        tbx::readColor(bag, QStringLiteral("textboxfocusforecolor"), vbWindowText);
     m_focusBackColor =
-        toLong(bagRead(bag, QStringLiteral("textboxfocusbackcolor"), {}), defaultFocusBackColor);
-    m_color = toLong(bagRead(bag, QStringLiteral("color"), {}), 0xFFFFFFu);
-    m_officeStyle = bagRead(bag, QStringLiteral("officestyle"), false).toBool();
-    m_lookupGuidField = bagRead(bag, QStringLiteral("lookupguidfield"), QString()).toString();
-    m_lookupReturnField = bagRead(bag, QStringLiteral("lookupreturnfield"), QString()).toString();
-    setPasswordChar(bagRead(bag, QStringLiteral("passwordchar"), QString()).toString());
+        tbx::readColor(bag, QStringLiteral("textboxfocusbackcolor"), defaultFocusBackColor);
+    m_color = tbx::readColor(bag, QStringLiteral("color"), 0xFFFFFFu);
+    m_officeStyle = bag.readProperty(QStringLiteral("officestyle"), false).toBool();
+    m_lookupGuidField = bag.readProperty(QStringLiteral("lookupguidfield"), QString()).toString();
+    m_lookupReturnField =
+        bag.readProperty(QStringLiteral("lookupreturnfield"), QString()).toString();
+    setPasswordChar(bag.readProperty(QStringLiteral("passwordchar"), QString()).toString());
 }
 
 void txt::writeProperties(PropertyBag &bag) const
 {
-    using tbx::bagWrite;
-    bagWrite(bag, QStringLiteral("text"), Text(), QString());
-    bagWrite(bag, QStringLiteral("textboxmode"), m_mode, int(PlainTextMode));
-    bagWrite(bag, QStringLiteral("showbutton"), m_showButton, false);
-    bagWrite(bag, QStringLiteral("alignment"), m_alignment, int(AlignLeft));
-    bagWrite(bag, QStringLiteral("passwordchar"), m_passwordChar, QString());
-    bagWrite(bag, QStringLiteral("buttoncaption"), m_buttonCaption, QString());
-    bagWrite(bag, QStringLiteral("forecolor"), m_foreColor, tbx::sysWindowText);
-    bagWrite(bag, QStringLiteral("backcolor"), m_backColor, tbx::sysWindow);
-    bagWrite(bag, QStringLiteral("textboxfocusforecolor"), m_focusForeColor, tbx::sysWindowText);
-    bagWrite(bag, QStringLiteral("textboxfocusbackcolor"), m_focusBackColor,
-             defaultFocusBackColor);
-    bagWrite(bag, QStringLiteral("color"), m_color, 0xFFFFFFu);
-    bagWrite(bag, QStringLiteral("officestyle"), m_officeStyle, false);
-    bagWrite(bag, QStringLiteral("lookupguidfield"), m_lookupGuidField, QString());
-    bagWrite(bag, QStringLiteral("lookupreturnfield"), m_lookupReturnField, QString());
+    bag.writeProperty(QStringLiteral("text"), Text(), QString());
+    bag.writeProperty(QStringLiteral("textboxmode"), m_mode, int(PlainTextMode));
+    bag.writeProperty(QStringLiteral("showbutton"), m_showButton, false);
+    bag.writeProperty(QStringLiteral("alignment"), m_alignment, int(AlignLeft));
+    bag.writeProperty(QStringLiteral("passwordchar"), m_passwordChar, QString());
+    bag.writeProperty(QStringLiteral("buttoncaption"), m_buttonCaption, QString());
+    bag.writeProperty(QStringLiteral("forecolor"), m_foreColor, vbWindowText);
+    bag.writeProperty(QStringLiteral("backcolor"), m_backColor, vbWindowBackground);
+    bag.writeProperty(QStringLiteral("textboxfocusforecolor"), m_focusForeColor, vbWindowText);
+    bag.writeProperty(QStringLiteral("textboxfocusbackcolor"), m_focusBackColor,
+                      defaultFocusBackColor);
+    bag.writeProperty(QStringLiteral("color"), m_color, 0xFFFFFFu);
+    bag.writeProperty(QStringLiteral("officestyle"), m_officeStyle, false);
+    bag.writeProperty(QStringLiteral("lookupguidfield"), m_lookupGuidField, QString());
+    bag.writeProperty(QStringLiteral("lookupreturnfield"), m_lookupReturnField, QString());
 }
 
 void txt::ReadProperties(const QVariantMap &bag)

@@ -1,6 +1,8 @@
+#include "clock.h"
 #include "componentregistry.h"
 #include "generalfunctions.h"
 #include "messagelog.h"
+#include "platform/tests/testsupport.h"
 #include "programlog.h"
 #include "scriptedmessageservice.h"
 #include "timestamps.h"
@@ -15,18 +17,7 @@
 #include <unistd.h>
 
 using namespace qelm;
-
-// Runs an expression that must raise a VbError and answers its number.
-template <typename F>
-int raisedNumber(F &&call)
-{
-    try {
-        call();
-    } catch (const VbError &error) {
-        return error.number();
-    }
-    return 0;
-}
+using namespace qelm::test;
 
 // A collection object as callers' own classes offer it: Count and a
 // 1-based Remove, no Clear.
@@ -124,9 +115,9 @@ void TstGeneralFunctions::dayNumberRoundingAndRange()
     QCOMPARE(dates->DayNumberToDate(1.5), QDate(1980, 1, 3));
     QCOMPARE(dates->DayNumberToDate(-0.5), QDate(1980, 1, 1));
     QCOMPARE(dates->DayNumberToDate(16129.6), QDate(2024, 2, 29));
-    QCOMPARE(raisedNumber([&] { dates->DayNumberToDate(1e12); }), vberr::Overflow);
-    QCOMPARE(raisedNumber([&] { dates->DayNumberToDate(qQNaN()); }), vberr::Overflow);
-    QCOMPARE(raisedNumber([&] { dates->DateToDayNumber(QDate()); }), vberr::TypeMismatch);
+    QCOMPARE(errorNumber([&] { dates->DayNumberToDate(1e12); }), vberr::Overflow);
+    QCOMPARE(errorNumber([&] { dates->DayNumberToDate(qQNaN()); }), vberr::Overflow);
+    QCOMPARE(errorNumber([&] { dates->DateToDayNumber(QDate()); }), vberr::TypeMismatch);
 }
 
 void TstGeneralFunctions::weekStartAndDateTimeNumber()
@@ -186,7 +177,7 @@ void TstGeneralFunctions::tempFolderRefusesLinkAndBadNames()
     QVERIFY(QFile::link(other.path(), folder));
     QVariant errNumber;
     QVariant errText;
-    QCOMPARE(raisedNumber([&] {
+    QCOMPARE(errorNumber([&] {
                  m_gf.GetTempFileName(errNumber, errText, QStringLiteral("~"),
                                       QStringLiteral(".tmp"));
              }),
@@ -196,7 +187,7 @@ void TstGeneralFunctions::tempFolderRefusesLinkAndBadNames()
     QVERIFY(QDir(other.path()).isEmpty());
     QVERIFY(QFile::remove(folder));
 
-    QCOMPARE(raisedNumber([&] {
+    QCOMPARE(errorNumber([&] {
                  m_gf.GetTempFileName(errNumber, errText, QStringLiteral("../~"),
                                       QStringLiteral(".tmp"));
              }),
@@ -245,15 +236,15 @@ void TstGeneralFunctions::numberBase()
 void TstGeneralFunctions::numberBaseErrors()
 {
     qelm::NumberBase *converter = m_gf.NumberBase();
-    QCOMPARE(raisedNumber([&] { converter->ToBase(QStringLiteral("12a"), 36, 1); }),
+    QCOMPARE(errorNumber([&] { converter->ToBase(QStringLiteral("12a"), 36, 1); }),
              vberr::TypeMismatch);
-    QCOMPARE(raisedNumber([&] { converter->ToBase(1.5, 36, 1); }), vberr::TypeMismatch);
+    QCOMPARE(errorNumber([&] { converter->ToBase(1.5, 36, 1); }), vberr::TypeMismatch);
     const QString tooLarge = QStringLiteral("99999999999999999999");
-    QCOMPARE(raisedNumber([&] { converter->ToBase(tooLarge, 36, 1); }), vberr::Overflow);
-    QCOMPARE(raisedNumber([&] { converter->ToBase(5, 37, 1); }), vberr::InvalidProcedureCall);
-    QCOMPARE(raisedNumber([&] { converter->FromBase(QStringLiteral("1G"), 16); }),
+    QCOMPARE(errorNumber([&] { converter->ToBase(tooLarge, 36, 1); }), vberr::Overflow);
+    QCOMPARE(errorNumber([&] { converter->ToBase(5, 37, 1); }), vberr::InvalidProcedureCall);
+    QCOMPARE(errorNumber([&] { converter->FromBase(QStringLiteral("1G"), 16); }),
              vberr::TypeMismatch);
-    QCOMPARE(raisedNumber([&] { converter->FromBase(QStringLiteral("1Y2P0IJ32E8E8"), 36); }),
+    QCOMPARE(errorNumber([&] { converter->FromBase(QStringLiteral("1Y2P0IJ32E8E8"), 36); }),
              vberr::Overflow);
 }
 
@@ -264,7 +255,7 @@ void TstGeneralFunctions::sqlDateWorksInSqlite()
     QCOMPARE(m_gf.SqlDate(evening, true), QStringLiteral("'2024-03-05 18:30:15'"));
     QCOMPARE(m_gf.SqlDate(evening, false), QStringLiteral("'2024-03-05 00:00:00'"));
     QCOMPARE(m_gf.SqlDate(QStringLiteral("05/03/2024")), QStringLiteral("'2024-03-05 00:00:00'"));
-    QCOMPARE(raisedNumber([&] { m_gf.SqlDate(QStringLiteral("'; DROP TABLE t; --")); }),
+    QCOMPARE(errorNumber([&] { m_gf.SqlDate(QStringLiteral("'; DROP TABLE t; --")); }),
              vberr::TypeMismatch);
 
     // The literal finds the rows whose stored date it names.
@@ -370,6 +361,9 @@ void TstGeneralFunctions::valueConversions()
     QCOMPARE(m_gf.DatabaseNameFromConnection(QStringLiteral(
                  "Provider=PostgreSQL;Host=db1;Port=5432;database=tracker;User ID=qelm")),
              QStringLiteral("tracker"));
+    QCOMPARE(m_gf.DatabaseNameFromConnection(QStringLiteral(
+                 "Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog='Staff Records'")),
+             QStringLiteral("Staff Records"));
     QCOMPARE(m_gf.DatabaseNameFromConnection(QString()), QString());
 }
 
@@ -392,7 +386,7 @@ void TstGeneralFunctions::clearCollection()
     QCOMPARE(object.count(), 0);
 
     QVariant number = 5;
-    QCOMPARE(raisedNumber([&] { m_gf.ClearCollection(number, errInfo); }), vberr::TypeMismatch);
+    QCOMPARE(errorNumber([&] { m_gf.ClearCollection(number, errInfo); }), vberr::TypeMismatch);
     QVERIFY(errInfo.toString().startsWith(QLatin1String("13 - ")));
     QCOMPARE(number.toInt(), 5);
 }
@@ -442,6 +436,9 @@ void TstGeneralFunctions::currentStamp()
     const QString stamp = stamps.CurrentStamp(result);
     QCOMPARE(result.toString(), stamp);
     QVERIFY(QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).isValid());
+
+    ScopedClock clock(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250)));
+    QCOMPARE(stamps.CurrentStamp(), QStringLiteral("2024-02-29 13:45:10.250"));
 }
 
 QTEST_GUILESS_MAIN(TstGeneralFunctions)

@@ -1,0 +1,349 @@
+#pragma once
+
+// Helpers shared by the staff database tests: where a test database lives on
+// each backend, the schema as the database itself reports it, and the
+// expected schema read from tests/data.
+
+#include "dum.h"
+
+#include "platform/connection.h"
+#include "platform/connectionstring.h"
+#include "platform/vberror.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace staffdbtest {
+
+using qelm::db::Backend;
+using qelm::db::Connection;
+
+inline QString dataFile(const QString &name)
+{
+    return qEnvironmentVariable("QELM_TEST_DATA") + QLatin1Char('/') + name;
+}
+
+inline QStringList dataLines(const QString &name)
+{
+    QFile file(dataFile(name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            lines.append(line);
+    }
+    return lines;
+}
+
+// Runs f and answers the error it raised; an error numbered 0 when none came.
+inline qelm::VbError raised(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const qelm::VbError &e) {
+        return e;
+    }
+    return qelm::VbError(0, QString(), QStringLiteral("no error was raised"));
+}
+
+inline bool postgresAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("PGHOST");
+}
+
+inline QString postgresConnectionString(const QString &database)
+{
+    return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+        .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), database,
+             qEnvironmentVariable("PGUSER"));
+}
+
+// Fresh, empty places for staff databases: files in a private folder, or
+// PostgreSQL databases made for the test and dropped at its end.
+class TestDatabases
+{
+public:
+    explicit TestDatabases(Backend backend)
+        : m_backend(backend)
+    {}
+    ~TestDatabases()
+    {
+        if (m_created.isEmpty())
+            return;
+        try {
+            std::unique_ptr<Connection> admin(
+                Connection::open(postgresConnectionString(qEnvironmentVariable("PGDATABASE"))));
+            for (const QString &name : std::as_const(m_created))
+                admin->execute(
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        } catch (const std::exception &e) {
+            qWarning("could not drop a test database: %s", e.what());
+        }
+    }
+
+    Backend backend() const { return m_backend; }
+
+    // A file path (SQLite) or connection string (PostgreSQL) of a database
+    // that does not exist yet as a staff database; on PostgreSQL the empty
+    // database is made.
+    QString location(const QString &name)
+    {
+        if (m_backend == Backend::SQLite)
+            return m_dir.filePath(name + QStringLiteral(".mdb"));
+        const QString database =
+            QStringLiteral("qelm_staffdb_%1_%2")
+                .arg(name.toLower())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        std::unique_ptr<Connection> admin(
+            Connection::open(postgresConnectionString(qEnvironmentVariable("PGDATABASE"))));
+        admin->execute(QStringLiteral("CREATE DATABASE ") + database);
+        m_created.append(database);
+        return postgresConnectionString(database);
+    }
+
+    // Opens a connection on a location; for a file that does not exist yet
+    // the empty SQLite file is made.
+    static Connection *openLocation(const QString &location, QObject *parent = nullptr)
+    {
+        if (location.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive))
+            return Connection::open(location, parent);
+        if (!QFile::exists(location))
+            return Connection::createSqliteFile(location, parent);
+        return Connection::open(qelm::db::ConnectionString::forFile(location), parent);
+    }
+
+private:
+    Backend m_backend;
+    QTemporaryDir m_dir;
+    QStringList m_created;
+};
+
+inline QStringList column0(QSqlQuery q)
+{
+    QStringList values;
+    while (q.next())
+        values.append(q.value(0).toString());
+    return values;
+}
+
+// The schema as the database reports it: tables with their columns in order
+// (name, stored type, NOT NULL), indexes and views, all names in lower case.
+inline QString schemaSnapshot(Connection &c)
+{
+    QStringList lines;
+    if (c.backend() == Backend::SQLite) {
+        const QStringList tables = column0(c.query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+            "ORDER BY lower(name)")));
+        for (const QString &table : tables) {
+            lines.append(QStringLiteral("table ") + table.toLower());
+            QSqlQuery q = c.query(
+                QStringLiteral(
+                    "SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"),
+                {table});
+            while (q.next()) {
+                lines.append(
+                    QStringLiteral("  %1 %2%3")
+                        .arg(q.value(0).toString().toLower(), q.value(1).toString().toLower(),
+                             q.value(2).toInt() ? QStringLiteral(" not null") : QString()));
+            }
+        }
+        QSqlQuery q = c.query(QStringLiteral(
+            "SELECT m.name, m.tbl_name, i.name FROM sqlite_master m, pragma_index_info(m.name) i "
+            "WHERE m.type = 'index' AND m.sql IS NOT NULL ORDER BY lower(m.name)"));
+        while (q.next()) {
+            lines.append(QStringLiteral("index %1 on %2 (%3)")
+                             .arg(q.value(0).toString().toLower(), q.value(1).toString().toLower(),
+                                  q.value(2).toString().toLower()));
+        }
+    } else {
+        const QStringList tables = column0(
+            c.query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                   "table_schema = current_schema() "
+                                   "AND table_type = 'BASE TABLE' ORDER BY lower(table_name)")));
+        for (const QString &table : tables) {
+            lines.append(QStringLiteral("table ") + table.toLower());
+            QSqlQuery q = c.query(
+                QStringLiteral(
+                    "SELECT column_name, udt_name, numeric_precision, numeric_scale, is_nullable "
+                    "FROM information_schema.columns WHERE table_schema = current_schema() "
+                    "AND table_name = ? ORDER BY ordinal_position"),
+                {table});
+            while (q.next()) {
+                QString type = q.value(1).toString();
+                if (type == QLatin1String("numeric"))
+                    type +=
+                        QStringLiteral("(%1,%2)").arg(q.value(2).toInt()).arg(q.value(3).toInt());
+                lines.append(QStringLiteral("  %1 %2%3")
+                                 .arg(q.value(0).toString().toLower(), type,
+                                      q.value(4).toString() == QLatin1String("NO")
+                                          ? QStringLiteral(" not null")
+                                          : QString()));
+            }
+        }
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT indexname, tablename, indexdef FROM pg_indexes "
+                                   "WHERE schemaname = current_schema() ORDER BY indexname"));
+        while (q.next()) {
+            const QString def = q.value(2).toString();
+            const QString column = def.mid(def.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+            lines.append(QStringLiteral("index %1 on %2 (%3)")
+                             .arg(q.value(0).toString().toLower(), q.value(1).toString().toLower(),
+                                  column.toLower()));
+        }
+    }
+    for (const QString &view : c.views())
+        lines.append(QStringLiteral("view ") + view.toLower());
+    return lines.join(QLatin1Char('\n'));
+}
+
+// One table of tests/data/staff-schema-v12.txt.
+struct ExpectedTable
+{
+    QString name;
+    int step = 0; // the upgrade step that makes it; 0 for version 1
+    QString indexName;
+    QString indexColumn;
+    struct Column
+    {
+        QString name;
+        QString type;
+        bool notNull = false;
+        int step = 0;
+    };
+    QList<Column> columns;
+};
+
+inline QList<ExpectedTable> expectedSchema()
+{
+    QList<ExpectedTable> tables;
+    for (const QString &line : dataLines(QStringLiteral("staff-schema-v12.txt"))) {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.first() == QLatin1String("table")) {
+            ExpectedTable t;
+            t.name = words.at(1);
+            for (qsizetype i = 2; i < words.size(); ++i) {
+                if (words.at(i) == QLatin1String("step"))
+                    t.step = words.at(++i).toInt();
+                else if (words.at(i) == QLatin1String("index")) {
+                    t.indexName = words.at(++i);
+                    t.indexColumn = words.at(++i);
+                }
+            }
+            tables.append(t);
+            continue;
+        }
+        ExpectedTable::Column column;
+        column.name = words.at(0);
+        column.type = words.at(1);
+        for (qsizetype i = 2; i < words.size(); ++i) {
+            if (words.at(i) == QLatin1String("not"))
+                column.notNull = true;
+            else if (words.at(i) == QLatin1String("step"))
+                column.step = words.at(++i).toInt();
+        }
+        tables.last().columns.append(column);
+    }
+    return tables;
+}
+
+// The stored type that a declared type must give on a backend.
+inline QString storedType(const QString &declared, Backend backend)
+{
+    const bool sqlite = backend == Backend::SQLite;
+    if (declared == QLatin1String("int") || declared == QLatin1String("smallint"))
+        return sqlite ? QStringLiteral("integer") : QStringLiteral("int4");
+    if (declared == QLatin1String("date"))
+        return sqlite ? QStringLiteral("text") : QStringLiteral("timestamp");
+    if (declared == QLatin1String("currency"))
+        return QStringLiteral("numeric(19,4)");
+    return sqlite ? QStringLiteral("text") : QStringLiteral("citext");
+}
+
+// The snapshot a current staff database must give, from the data file.
+inline QString expectedSnapshot(Backend backend)
+{
+    QList<ExpectedTable> tables = expectedSchema();
+    std::sort(tables.begin(), tables.end(), [](const ExpectedTable &a, const ExpectedTable &b) {
+        return a.name.toLower() < b.name.toLower();
+    });
+    QStringList lines;
+    QStringList indexes;
+    for (const ExpectedTable &t : std::as_const(tables)) {
+        lines.append(QStringLiteral("table ") + t.name.toLower());
+        for (const ExpectedTable::Column &c : t.columns) {
+            lines.append(QStringLiteral("  %1 %2%3")
+                             .arg(c.name.toLower(), storedType(c.type, backend),
+                                  c.notNull ? QStringLiteral(" not null") : QString()));
+        }
+        if (!t.indexName.isEmpty()) {
+            indexes.append(
+                QStringLiteral("index %1 on %2 (%3)")
+                    .arg(t.indexName.toLower(), t.name.toLower(), t.indexColumn.toLower()));
+        }
+    }
+    indexes.sort();
+    lines += indexes;
+    lines.append(QStringLiteral("view qryusers"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Builds the version-1 layout of the data file on an empty database: the
+// tables and columns no step makes, with tblRoster in its old layout and the
+// parameters row at version 1. Rows are the caller's.
+inline void makeVersionOneDatabase(Connection &c, bool withTracker = true)
+{
+    qelm::DUM maker;
+    maker.setDBCnn(&c);
+    static const QStringList tracker{
+        QStringLiteral("tblSwipeStatus"),     QStringLiteral("tblRoster"),
+        QStringLiteral("tblLookupTable"),     QStringLiteral("tblLookupDataTable"),
+        QStringLiteral("tblAbsences"),        QStringLiteral("tblOvertime"),
+        QStringLiteral("tblDepartment"),      QStringLiteral("tblTrackerUserInfo"),
+        QStringLiteral("tblBulletin"),        QStringLiteral("tblBulletinDestination"),
+        QStringLiteral("tblBulletinUserInfo")};
+    for (const ExpectedTable &t : expectedSchema()) {
+        if (t.step != 0 || (!withTracker && tracker.contains(t.name)))
+            continue;
+        QStringList fields;
+        if (t.name == QLatin1String("tblRoster")) {
+            fields.append(QStringLiteral("UserID nvarchar(255) not null"));
+            for (int n = 1; n <= 50; ++n) {
+                fields.append(QStringLiteral("Swipe%1 nvarchar(64)").arg(n));
+                fields.append(QStringLiteral("SwipeCode%1 int").arg(n));
+            }
+            fields << QStringLiteral("Analysed int") << QStringLiteral("State int")
+                   << QStringLiteral("Comment memo");
+        } else {
+            for (const ExpectedTable::Column &column : t.columns) {
+                if (column.step == 0) {
+                    fields.append(column.name + QLatin1Char(' ') + column.type
+                                  + (column.notNull ? QStringLiteral(" not null") : QString()));
+                }
+            }
+        }
+        QVERIFY2(maker.MakeSQLTable(t.name, fields, true, t.indexColumn, t.indexName),
+                 qPrintable(t.name));
+    }
+    c.execute(QStringLiteral("INSERT INTO tblParameters (LastModified, DatabaseVersion) "
+                             "VALUES ('2003-05-06 07:08:09', 1)"));
+    maker.setDBCnn(nullptr);
+}
+
+inline int countOf(Connection &c, const QString &sql, const QVariantList &params = {})
+{
+    return c.scalar(sql, params).toInt();
+}
+
+} // namespace staffdbtest

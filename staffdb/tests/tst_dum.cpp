@@ -1,0 +1,786 @@
+// The database maker and the version check on real databases: an SQLite file
+// and, under scripts/with-postgres.sh, a PostgreSQL database of the test's own.
+
+#include "staffdbtestsupport.h"
+
+#include "dum.h"
+#include "staffschema.h"
+
+#include "platform/clock.h"
+#include "platform/componentregistry.h"
+#include "platform/scriptedmessageservice.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+using namespace qelm;
+using namespace staffdbtest;
+
+namespace {
+
+const QString guidA = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
+const QString guidB = QStringLiteral("{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}");
+const QString contactA = QStringLiteral("{C0000000-0000-0000-0000-000000000001}");
+const QString addressA = QStringLiteral("{A0000000-0000-0000-0000-000000000001}");
+const QString salesId = QStringLiteral("{D0000000-0000-0000-0000-000000000001}");
+
+bool isGuid(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    return form.match(text).hasMatch();
+}
+
+QString upgradeError(int step)
+{
+    return QStringLiteral("Database Upgrade Manager Error ( Suspected Upgrade Number : %1 )\n\n")
+        .arg(step);
+}
+
+int version(Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT DatabaseVersion FROM tblParameters")).toInt();
+}
+
+// "number|name|entries" lines, as the lookup tables hold them.
+QStringList lookupLists(Connection &c)
+{
+    QStringList lists;
+    QSqlQuery names = c.query(QStringLiteral(
+        "SELECT TableNumber, Description FROM tblLookupTable ORDER BY TableNumber"));
+    while (names.next()) {
+        const int number = names.value(0).toInt();
+        QStringList entries;
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT DataValue, Description FROM tblLookupDataTable "
+                                   "WHERE TableNumber = ? ORDER BY DataValue"),
+                    {number});
+        int expected = 1;
+        while (q.next()) {
+            if (q.value(0).toInt() != expected++)
+                entries.append(QStringLiteral("<numbering>"));
+            entries.append(q.value(1).toString());
+        }
+        lists.append(QStringLiteral("%1|%2|%3")
+                         .arg(number)
+                         .arg(names.value(1).toString(), entries.join(QLatin1Char(';'))));
+    }
+    return lists;
+}
+
+// A few staff rows of a version-1 database, in the layout of that version.
+void addVersionOneRows(Connection &c)
+{
+    c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserEndDate, "
+                             "UserDeleted, UserContactID) VALUES (?,?,?,?,?)"),
+              {guidA, QStringLiteral("Anne Smith"), QStringLiteral("730"), 0, contactA});
+    c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserEndDate) "
+                             "VALUES (?,?,?)"),
+              {guidB, QStringLiteral("Bob Jones"), QStringLiteral("731")});
+    c.execute(QStringLiteral("INSERT INTO tblContacts (ContactGUID, ContactName, "
+                             "ContactAddressID) VALUES (?,?,?)"),
+              {contactA, QStringLiteral("Anne"), addressA});
+    c.execute(QStringLiteral("INSERT INTO tblAddresss (AddGUID, Add1) VALUES (?,?)"),
+              {addressA, QStringLiteral("1 High Street")});
+    c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
+                             "DepartmentDescription) VALUES (?,?,?)"),
+              {salesId, QStringLiteral("Sales"), QStringLiteral("Selling")});
+    c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, PayrollRefNo, "
+                             "DepartmentID) VALUES (?,?,?)"),
+              {guidA, QStringLiteral("P-1"), salesId});
+    c.execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
+                             "AbsentCode, Deleted) VALUES (1,?,10,12,2,0)"),
+              {guidA});
+    for (const QString &line : dataLines(QStringLiteral("lookup-lists.txt"))) {
+        const QStringList parts = line.split(QLatin1Char('|'));
+        if (parts.at(0).toInt() > 4)
+            break;
+        c.execute(QStringLiteral("INSERT INTO tblLookupTable (TableNumber, Description) "
+                                 "VALUES (?,?)"),
+                  {parts.at(0).toInt(), parts.at(1)});
+        const QStringList entries = parts.at(2).split(QLatin1Char(';'));
+        for (int i = 0; i < entries.size(); ++i) {
+            c.execute(QStringLiteral("INSERT INTO tblLookupDataTable (TableNumber, DataValue, "
+                                     "Description) VALUES (?,?,?)"),
+                      {parts.at(0).toInt(), i + 1, entries.at(i)});
+        }
+    }
+    // Old-layout swipes: a row without swipes, and one whose third swipe
+    // follows an empty slot.
+    c.execute(QStringLiteral("INSERT INTO tblRoster (UserID, Analysed, Comment) "
+                             "VALUES (?, 1, 'keep me')"),
+              {guidA});
+    c.execute(QStringLiteral("INSERT INTO tblRoster (UserID, Swipe1, SwipeCode1, Swipe2, "
+                             "Swipe3, SwipeCode3, Swipe4, SwipeCode4) "
+                             "VALUES (?, '02/01/1980 08:30:00', 1, '', "
+                             "'02/01/1980 12:00:00', 2, '1980-01-02 13:05:09', 1)"),
+              {guidB});
+    c.execute(QStringLiteral("CREATE TABLE tblHoliday (UserID varchar(255), Days integer)"));
+    c.execute(QStringLiteral("INSERT INTO tblHoliday VALUES (?, 20)"), {guidA});
+}
+
+} // namespace
+
+#define FETCH_BACKEND()                                                                           \
+    QFETCH(int, backendValue);                                                                    \
+    const Backend backend = Backend(backendValue);                                                \
+    do {                                                                                          \
+        if (backend == Backend::PostgreSQL && !postgresAvailable()) {                             \
+            if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))                                  \
+                QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");                                \
+            QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");                   \
+        }                                                                                         \
+    } while (false)
+
+class TstDum : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newDatabaseIsComplete_data() { backends(); }
+    void newDatabaseIsComplete();
+    void versionOneIsUpgradedWithEveryRow_data() { backends(); }
+    void versionOneIsUpgradedWithEveryRow();
+    void currentAndNewerVersionsRunNoStep_data() { backends(); }
+    void currentAndNewerVersionsRunNoStep();
+    void failingStepLeavesTheDatabaseAsItWas_data() { backends(); }
+    void failingStepLeavesTheDatabaseAsItWas();
+    void unreadableOldSwipeStopsStepOne_data() { backends(); }
+    void unreadableOldSwipeStopsStepOne();
+    void versionThatCannotBeReadLosesNothing_data() { backends(); }
+    void versionThatCannotBeReadLosesNothing();
+    void textFlagsAndCardIdentifiers_data() { backends(); }
+    void textFlagsAndCardIdentifiers();
+    void trackerTablesAddedLater_data() { backends(); }
+    void trackerTablesAddedLater();
+    void existingDatabaseIsReplacedOnlyWhenAsked_data() { backends(); }
+    void existingDatabaseIsReplacedOnlyWhenAsked();
+    void newEmptyFile();
+    void makeSQLTableAndAddFieldToTable();
+    void lateBoundThroughItsProgId();
+
+private:
+    static void backends()
+    {
+        QTest::addColumn<int>("backendValue");
+        QTest::newRow("sqlite") << int(Backend::SQLite);
+        QTest::newRow("postgres") << int(Backend::PostgreSQL);
+    }
+};
+
+void TstDum::newDatabaseIsComplete()
+{
+    FETCH_BACKEND();
+    TestDatabases places(backend);
+    const QString where = places.location(QStringLiteral("new"));
+    ScopedMessageScript script;
+    DUM dum;
+    QVERIFY(dum.CreateStaffDatabase(where));
+    QCOMPARE(script->texts(), QStringList());
+    QVERIFY(dum.DBCnn());
+    Connection &c = *dum.DBCnn();
+    QCOMPARE(c.backend(), backend);
+    QCOMPARE(dum.DBCnnString(), backend == Backend::SQLite ? db::ConnectionString::forFile(where)
+                                                           : c.connectionString());
+
+    QCOMPARE(schemaSnapshot(c), expectedSnapshot(backend));
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblParameters")), 1);
+    QCOMPARE(version(c), 12);
+    QVERIFY(db::readDateTime(c.scalar(QStringLiteral("SELECT LastModified FROM tblParameters")))
+                .isValid());
+    QCOMPARE(lookupLists(c), dataLines(QStringLiteral("lookup-lists.txt")));
+
+    QStringList statuses;
+    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblSwipeStatus ORDER BY StatusCode"));
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values.append(q.value(i).toString());
+        statuses.append(values.join(QLatin1Char('|')));
+    }
+    QCOMPARE(statuses,
+             (QStringList{
+                 QStringLiteral("1|SystemInOut|Enter/Leave Site|-2147483630|0|0|1|1|1|0|0|0"),
+                 QStringLiteral("2|SystemBreak|Start/Stop Internal|-2147483630|0|0|1|1|1|0|0|1"),
+                 QStringLiteral("3|Lunch|Long Lunch Break|8438015|60|65|1|1|1|1|1|1"),
+                 QStringLiteral("4|Break|Short Break|16744703|15|18|2|1|1|1|1|1")}));
+
+    QStringList destinations;
+    QSet<QString> destinationIds;
+    q = c.query(QStringLiteral("SELECT * FROM tblBulletinDestination"));
+    while (q.next()) {
+        QVERIFY(isGuid(q.value(0).toString()));
+        destinationIds.insert(q.value(0).toString());
+        QStringList values;
+        for (int i = 1; i < q.record().count(); ++i)
+            values.append(q.value(i).toString());
+        destinations.append(values.join(QLatin1Char('|')));
+    }
+    QCOMPARE(destinationIds.size(), 8);
+    QCOMPARE(
+        destinations,
+        (QStringList{
+            QStringLiteral("In|Used for any unlisted Log In|65280|IN||0|0|0"),
+            QStringLiteral("Out|Used for an unlisted Log Out|65535|OUT||0|0|0"),
+            QStringLiteral("Start Work|Used when Starting Work|16711680|SW||0|1|0"),
+            QStringLiteral("Leave Work|Used when Leaving Work|16711935|LW||0|1|0"),
+            QStringLiteral("Break/Lunch In|Used when Starting Breaks|16776960|BRIN||0|0|0"),
+            QStringLiteral("Break/Lunch Out|Used when Starting work after Breaks|16777215|"
+                           "BROUT||0|0|0"),
+            QStringLiteral("Meeting External|Used when leaving for a Meeting|255|MEETEX||0|1|0"),
+            QStringLiteral("Meeting Internal|Used when going to a Meeting|33023|MEETIN||0|0|0")}));
+
+    q = c.query(QStringLiteral("SELECT CompanyID, CompanyDeleted, Tndwin32Path FROM tblCompany"));
+    QVERIFY(q.next());
+    const QString company = q.value(0).toString();
+    QVERIFY(isGuid(company));
+    QCOMPARE(q.value(1).toInt(), 0);
+    QCOMPARE(q.value(2).toString(), QStringLiteral("c:\\tndwin32\\database\\tndwin32.mdb"));
+    QVERIFY(!q.next());
+    q = c.query(QStringLiteral("SELECT DepartmentID, DepartmentName, DepartmentDescription, "
+                               "DepartmentDeleted, CompanyID, TndRoomcode FROM tblDepartment"));
+    QVERIFY(q.next());
+    QVERIFY(isGuid(q.value(0).toString()));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Default Department"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Default System Department"));
+    QCOMPARE(q.value(3).toInt(), 0);
+    QCOMPARE(q.value(4).toString(), company);
+    QCOMPARE(q.value(5).toInt(), 0);
+    QVERIFY(!q.next());
+    for (const char *empty : {"tblUsers", "tblTrackerUserInfo", "tblBank", "tblRoster"}) {
+        QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(empty)),
+                 0);
+    }
+}
+
+void TstDum::versionOneIsUpgradedWithEveryRow()
+{
+    FETCH_BACKEND();
+    TestDatabases places(backend);
+    std::unique_ptr<Connection> c(
+        TestDatabases::openLocation(places.location(QStringLiteral("v1"))));
+    makeVersionOneDatabase(*c);
+    if (QTest::currentTestFailed())
+        return;
+    addVersionOneRows(*c);
+
+    ScopedMessageScript script;
+    DUM dum;
+    dum.setDBCnn(c.get());
+    dum.CheckDatabaseVersion();
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(dum.DBCnn(), c.get());
+    QCOMPARE(version(*c), 12);
+
+    DUM maker;
+    QVERIFY(maker.CreateStaffDatabase(places.location(QStringLiteral("fresh"))));
+    const QStringList upgraded = schemaSnapshot(*c).split(QStringLiteral("\ntable "));
+    const QStringList fresh = schemaSnapshot(*maker.DBCnn()).split(QStringLiteral("\ntable "));
+    QCOMPARE(upgraded.size(), fresh.size());
+    for (qsizetype i = 0; i < fresh.size(); ++i)
+        QCOMPARE(upgraded.at(i), fresh.at(i));
+
+    // Staff rows, with the values the steps mean to set.
+    QSqlQuery q = c->query(QStringLiteral("SELECT UserID, UserEndDate, UserDeleted FROM tblUsers "
+                                          "ORDER BY UserRealName"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), guidA);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("0"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), guidB);
+    QCOMPARE(q.value(2).toInt(), 0);
+    QCOMPARE(q.value(2).isNull(), false);
+    QVERIFY(!q.next());
+
+    // Swipes in the current layout, the gap closed and the comment kept.
+    QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblRoster")), 2);
+    q = c->query(QStringLiteral("SELECT SwipeDate1, Comment FROM tblRoster WHERE UserID = ?"),
+                 {guidA});
+    QVERIFY(q.next());
+    QVERIFY(q.value(0).isNull());
+    QCOMPARE(q.value(1).toString(), QStringLiteral("keep me"));
+    q = c->query(QStringLiteral("SELECT SwipeDate1, SwipeTime1, SwipeCode1, SwipeDate2, "
+                                "SwipeTime2, SwipeCode2, SwipeDate3, SwipeTime3, SwipeCode3, "
+                                "SwipeDate4 FROM tblRoster WHERE UserID = ?"),
+                 {guidB});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("08:30:00"));
+    QCOMPARE(q.value(2).toInt(), 1);
+    QCOMPARE(q.value(3).toInt(), 1);
+    QCOMPARE(q.value(4).toString(), QStringLiteral("12:00:00"));
+    QCOMPARE(q.value(5).toInt(), 2);
+    QCOMPARE(q.value(6).toInt(), 1);
+    QCOMPARE(q.value(7).toString(), QStringLiteral("13:05:09"));
+    QCOMPARE(q.value(8).toInt(), 1);
+    QVERIFY(q.value(9).isNull());
+
+    QVERIFY(!c->tableExists(QStringLiteral("tblHoliday")));
+    const QString company =
+        c->scalar(QStringLiteral("SELECT CompanyID FROM tblCompany")).toString();
+    q = c->query(
+        QStringLiteral("SELECT CompanyID, TndRoomcode, DepartmentDeleted FROM tblDepartment "
+                       "WHERE DepartmentID = ?"),
+        {salesId});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), company);
+    QCOMPARE(q.value(1).toInt(), 0);
+    QCOMPARE(q.value(2).toInt(), 0);
+    const QString bank = c->scalar(QStringLiteral("SELECT BankID FROM tblTrackerUserInfo "
+                                                  "WHERE UserID = ?"),
+                                   {guidA})
+                             .toString();
+    QVERIFY(isGuid(bank));
+    QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblBank WHERE BankID = ?"), {bank}),
+             1);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT StartTime FROM tblAbsences")).toString(),
+             QStringLiteral("00:00:00"));
+    QCOMPARE(lookupLists(*c), dataLines(QStringLiteral("lookup-lists.txt")));
+    // The view lists the one member whose every linked row exists.
+    q = c->query(QStringLiteral("SELECT UserRealname, DepartmentName, CompanyName FROM qryUsers"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Anne Smith"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Sales"));
+    QVERIFY(!q.next());
+}
+
+void TstDum::currentAndNewerVersionsRunNoStep()
+{
+    FETCH_BACKEND();
+    TestDatabases places(backend);
+    ScopedMessageScript script;
+    DUM dum;
+    QVERIFY(dum.CreateStaffDatabase(places.location(QStringLiteral("current"))));
+    Connection &c = *dum.DBCnn();
+    // Step 7 would set the leaving date to 0.
+    c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserEndDate) VALUES (?, '9999')"),
+              {guidA});
+    const QString before = schemaSnapshot(c);
+    const QString old = QStringLiteral("2001-02-03 04:05:06");
+    const QString lastModified = QStringLiteral("SELECT LastModified FROM tblParameters");
+
+    c.execute(QStringLiteral("UPDATE tblParameters SET LastModified = ?"), {old});
+    const QDateTime checkedAt(QDate(2024, 3, 4), QTime(5, 6, 7));
+    ScopedClock clock(checkedAt);
+    dum.CheckDatabaseVersion();
+    QCOMPARE(version(c), 12);
+    QCOMPARE(db::readDateTime(c.scalar(lastModified)), checkedAt);
+
+    c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 15, LastModified = ?"),
+              {old});
+    dum.CheckDatabaseVersion();
+    QCOMPARE(version(c), 15);
+    QCOMPARE(db::readDateTime(c.scalar(lastModified)),
+             QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+
+    QCOMPARE(c.scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers")).toString(),
+             QStringLiteral("9999"));
+    QCOMPARE(schemaSnapshot(c), before);
+    QCOMPARE(script->texts(), QStringList());
+}
+
+void TstDum::failingStepLeavesTheDatabaseAsItWas()
+{
+    FETCH_BACKEND();
+    TestDatabases places(backend);
+    std::unique_ptr<Connection> c(
+        TestDatabases::openLocation(places.location(QStringLiteral("fail"))));
+    makeVersionOneDatabase(*c);
+    if (QTest::currentTestFailed())
+        return;
+    addVersionOneRows(*c);
+    // Step 7 inserts list 12 half-way through its work.
+    if (backend == Backend::SQLite) {
+        c->execute(QStringLiteral("CREATE TRIGGER tst_block BEFORE INSERT ON tblLookupDataTable "
+                                  "WHEN NEW.TableNumber = 12 BEGIN "
+                                  "SELECT RAISE(ABORT, 'provoked failure'); END"));
+    } else {
+        c->execute(QStringLiteral("CREATE FUNCTION tst_block() RETURNS trigger AS $$ BEGIN "
+                                  "IF NEW.tablenumber = 12 THEN "
+                                  "RAISE EXCEPTION 'provoked failure'; END IF; "
+                                  "RETURN NEW; END $$ LANGUAGE plpgsql"));
+        c->execute(QStringLiteral("CREATE TRIGGER tst_block BEFORE INSERT ON tblLookupDataTable "
+                                  "FOR EACH ROW EXECUTE FUNCTION tst_block()"));
+    }
+
+    ScopedMessageScript script;
+    DUM dum;
+    dum.setDBCnn(c.get());
+    dum.CheckDatabaseVersion();
+    QCOMPARE(script->shown().size(), 1);
+    const QString text = script->lastText();
+    QVERIFY2(text.startsWith(upgradeError(7) + QString::number(vberr::SqlError)
+                             + QStringLiteral(" - ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("provoked failure")), qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("\n\n") + DUM::supportContactText()));
+    QCOMPARE(script->shown().first().style, int(vbOKOnly));
+
+    // Steps 1 to 6 are done; nothing of step 7 is left.
+    QCOMPARE(version(*c), 7);
+    QVERIFY(c->tableExists(QStringLiteral("tblPlanner")));
+    QVERIFY(!c->columns(QStringLiteral("tblTrackerUserInfo"))
+                 .contains(QStringLiteral("UserDate1"), Qt::CaseInsensitive));
+    QVERIFY(!c->columns(QStringLiteral("tblContacts"))
+                 .contains(QStringLiteral("ReferenceContact"), Qt::CaseInsensitive));
+    QVERIFY(!c->tableExists(QStringLiteral("tblNotes")));
+    QCOMPARE(
+        countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblLookupTable WHERE TableNumber > 7")),
+        0);
+    QCOMPARE(
+        c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
+            .toString(),
+        QStringLiteral("730"));
+
+    // Mended, the next check goes on from step 7.
+    c->execute(
+        QStringLiteral("DROP TRIGGER tst_block")
+        + (backend == Backend::PostgreSQL ? QStringLiteral(" ON tblLookupDataTable") : QString()));
+    script->clear();
+    dum.CheckDatabaseVersion();
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(version(*c), 12);
+    QCOMPARE(schemaSnapshot(*c), expectedSnapshot(backend));
+    QCOMPARE(
+        c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
+            .toString(),
+        QStringLiteral("0"));
+}
+
+void TstDum::unreadableOldSwipeStopsStepOne()
+{
+    FETCH_BACKEND();
+    TestDatabases places(backend);
+    std::unique_ptr<Connection> c(
+        TestDatabases::openLocation(places.location(QStringLiteral("swipe"))));
+    makeVersionOneDatabase(*c);
+    if (QTest::currentTestFailed())
+        return;
+    addVersionOneRows(*c);
+    c->execute(QStringLiteral("INSERT INTO tblRoster (UserID, Swipe1) VALUES (?, 'yesterday')"),
+               {guidA});
+
+    ScopedMessageScript script;
+    DUM dum;
+    dum.setDBCnn(c.get());
+    dum.CheckDatabaseVersion();
+    QCOMPARE(
+        script->texts(),
+        QStringList{QStringLiteral("An error occured while performing Data Upgrade 1\n\n"
+                                   "Error Information : '13 - Swipe1 of a roster row of staff "
+                                   "member %1 holds 'yesterday', which is not a date and "
+                                   "time'\n\n")
+                        .arg(guidA)
+                    + DUM::supportContactText()});
+    QCOMPARE(version(*c), 1);
+    QCOMPARE(
+        countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE Swipe1 IS NOT NULL")), 2);
+    QVERIFY(c->tableExists(QStringLiteral("tblHoliday")));
+}
+
+void TstDum::versionThatCannotBeReadLosesNothing()
+{
+    FETCH_BACKEND();
+    TestDatabases places(backend);
+    ScopedMessageScript script;
+    DUM dum;
+    QVERIFY(dum.CreateStaffDatabase(places.location(QStringLiteral("unknown"))));
+    Connection &c = *dum.DBCnn();
+    const QString otherCompany = QStringLiteral("{E0000000-0000-0000-0000-000000000001}");
+    c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserEndDate) VALUES (?, '730')"),
+              {guidA});
+    c.execute(
+        QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName) VALUES (?, 'Other')"),
+        {otherCompany});
+    c.execute(QStringLiteral("UPDATE tblDepartment SET CompanyID = ?, TndRoomcode = 42"),
+              {otherCompany});
+    dum.AddTrackerInfoForUsers();
+    c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = 'MY-BANK'"));
+    c.execute(QStringLiteral("DELETE FROM tblParameters"));
+    const QString before = schemaSnapshot(c);
+    const QStringList lists = lookupLists(c);
+
+    dum.CheckDatabaseVersion();
+    QCOMPARE(script->texts(),
+             QStringList{upgradeError(0)
+                         + QStringLiteral("3021 - tblParameters holds no row, so the database "
+                                          "version cannot be read\n\n")
+                         + DUM::supportContactText()});
+    QCOMPARE(version(c), 12);
+    QCOMPARE(schemaSnapshot(c), before);
+    QCOMPARE(lookupLists(c), lists);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers")).toString(),
+             QStringLiteral("730"));
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblCompany")), 2);
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT CompanyID, TndRoomcode FROM tblDepartment"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), otherCompany);
+        QCOMPARE(q.value(1).toInt(), 42);
+    }
+    QCOMPARE(c.scalar(QStringLiteral("SELECT BankID FROM tblTrackerUserInfo")).toString(),
+             QStringLiteral("MY-BANK"));
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblBank")), 0);
+
+    // Without the parameters table it is no staff database: nothing is made.
+    c.execute(QStringLiteral("DROP TABLE tblParameters"));
+    const QString withoutParameters = schemaSnapshot(c);
+    script->clear();
+    dum.CheckDatabaseVersion();
+    QCOMPARE(script->shown().size(), 1);
+    QVERIFY(script->lastText().startsWith(upgradeError(0)));
+    QVERIFY(script->lastText().contains(QLatin1String("has no table tblParameters")));
+    QCOMPARE(schemaSnapshot(c), withoutParameters);
+}
+
+void TstDum::textFlagsAndCardIdentifiers()
+{
+    FETCH_BACKEND();
+    TestDatabases places(backend);
+    ScopedMessageScript script;
+    DUM dum;
+    QVERIFY(dum.CreateStaffDatabase(places.location(QStringLiteral("values"))));
+    Connection &c = *dum.DBCnn();
+    const QString insert = QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, "
+                                          "UserCardIdentifier, UserDeleted) VALUES (?,?,?,?)");
+    c.execute(insert,
+              {guidA, QStringLiteral("bob"), QStringLiteral("000123"), db::boolValue(true)});
+    c.execute(insert,
+              {guidB, QStringLiteral("Alice"), QStringLiteral("ABC"), db::boolValue(false)});
+    c.execute(insert, {guidB, QStringLiteral("Carl"), QStringLiteral("X"), 0});
+
+    QCOMPARE(
+        column0(c.query(QStringLiteral("SELECT UserRealName FROM tblUsers "
+                                       "ORDER BY UserRealName"))),
+        (QStringList{QStringLiteral("Alice"), QStringLiteral("bob"), QStringLiteral("Carl")}));
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserRealName = ?"),
+                     {QStringLiteral("BOB")}),
+             1);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserID = ?"),
+                     {guidB.toLower()}),
+             2);
+
+    QSqlQuery q = c.query(QStringLiteral("SELECT UserCardIdentifier, UserDeleted FROM tblUsers "
+                                         "WHERE UserCardIdentifier = ?"),
+                          {QStringLiteral("000123")});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).metaType().id(), QMetaType::QString);
+    QCOMPARE(q.value(0).toString(), QStringLiteral("000123"));
+    QCOMPARE(q.value(1).toInt(), -1);
+    QVERIFY(db::readBool(q.value(1)));
+
+    // Identifiers accept Null; the required columns refuse it.
+    c.execute(QStringLiteral("INSERT INTO tblUsers (UserRealName) VALUES ('no key yet')"));
+    QCOMPARE(raised([&] {
+                 c.execute(QStringLiteral("INSERT INTO tblNotes (NoteID) VALUES (?)"), {guidA});
+             }).number(),
+             vberr::SqlError);
+    QCOMPARE(raised([&] {
+                 c.execute(
+                     QStringLiteral("INSERT INTO tblDepartment (DepartmentName) VALUES ('x')"));
+             }).number(),
+             vberr::SqlError);
+    QCOMPARE(script->texts(), QStringList());
+}
+
+void TstDum::trackerTablesAddedLater()
+{
+    FETCH_BACKEND();
+    TestDatabases places(backend);
+    const QString where = places.location(QStringLiteral("core"));
+    ScopedMessageScript script;
+    {
+        DUM dum;
+        QVERIFY(dum.CreateStaffDatabase(where, false));
+        Connection &c = *dum.DBCnn();
+        QCOMPARE(version(c), 12);
+        QVERIFY(!c.tableExists(QStringLiteral("tblLookupTable")));
+        QVERIFY(!c.tableExists(QStringLiteral("tblQualifications")));
+        QVERIFY(c.views().isEmpty());
+        QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblCompany")), 1);
+        for (const QString &user : {guidA, guidB}) {
+            c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserEndDate) VALUES (?, '5')"),
+                      {user});
+        }
+    }
+    QCOMPARE(script->texts(), QStringList());
+
+    // A new maker without a connection opens the database itself.
+    DUM dum;
+    dum.AddRotavoTablestoDB(where);
+    QVERIFY(dum.DBCnn());
+    Connection &c = *dum.DBCnn();
+    QCOMPARE(schemaSnapshot(c), expectedSnapshot(backend));
+    QCOMPARE(lookupLists(c), dataLines(QStringLiteral("lookup-lists.txt")));
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblTrackerUserInfo")), 2);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblBank, tblTrackerUserInfo "
+                                       "WHERE tblBank.BankID = tblTrackerUserInfo.BankID")),
+             2);
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT tblDepartment.CompanyID FROM tblDepartment")).toString(),
+        c.scalar(QStringLiteral("SELECT CompanyID FROM tblCompany")).toString());
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserEndDate = '5'")),
+             2);
+
+    // Adding them again makes nothing twice and loses nothing.
+    c.execute(QStringLiteral("INSERT INTO tblAbsences (UserID, AbsentCode) VALUES (?, 1)"),
+              {guidA});
+    const QString before = schemaSnapshot(c);
+    dum.AddRotavoTablestoDB(QString());
+    QCOMPARE(schemaSnapshot(c), before);
+    QCOMPARE(lookupLists(c), dataLines(QStringLiteral("lookup-lists.txt")));
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblTrackerUserInfo")), 2);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblBank")), 2);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblAbsences")), 1);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblDepartment")), 1);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblSwipeStatus")), 4);
+    QCOMPARE(script->texts(), QStringList());
+}
+
+void TstDum::existingDatabaseIsReplacedOnlyWhenAsked()
+{
+    FETCH_BACKEND();
+    TestDatabases places(backend);
+    const QString where = places.location(QStringLiteral("existing"));
+    ScopedMessageScript script;
+    {
+        DUM dum;
+        QVERIFY(dum.CreateStaffDatabase(where));
+        dum.DBCnn()->execute(QStringLiteral("INSERT INTO tblUsers (UserID) VALUES (?)"), {guidA});
+    }
+    DUM dum;
+    QVERIFY(!dum.CreateStaffDatabase(where));
+    QVERIFY(!dum.DBCnn());
+    {
+        std::unique_ptr<Connection> c(TestDatabases::openLocation(where));
+        QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), 1);
+    }
+    QVERIFY(dum.CreateStaffDatabase(where, true, true));
+    QCOMPARE(countOf(*dum.DBCnn(), QStringLiteral("SELECT COUNT(*) FROM tblUsers")), 0);
+    QCOMPARE(schemaSnapshot(*dum.DBCnn()), expectedSnapshot(backend));
+    QCOMPARE(script->texts(), QStringList());
+
+    if (backend == Backend::SQLite) {
+        // A file that is no database at all is kept unless it may be replaced,
+        // and nothing is left beside it.
+        const QString junk = QFileInfo(where).dir().filePath(QStringLiteral("junk.mdb"));
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+        file.close();
+        QVERIFY(!dum.CreateStaffDatabase(junk));
+        QFile check(junk);
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll(), QByteArray("not a database"));
+        check.close();
+        QVERIFY(dum.CreateStaffDatabase(junk, false, true));
+        QCOMPARE(version(*dum.DBCnn()), 12);
+        const QStringList left = QFileInfo(where).dir().entryList(QDir::Files | QDir::Hidden);
+        for (const QString &name : left)
+            QVERIFY2(!name.endsWith(QLatin1String(".new")), qPrintable(name));
+    }
+}
+
+void TstDum::newEmptyFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.mdb"));
+    DUM dum;
+    QVERIFY(dum.CreateNewAccessDatabase(path));
+    QCOMPARE(dum.DBCnnString(), db::ConnectionString::forFile(path));
+    {
+        std::unique_ptr<Connection> c(Connection::open(dum.DBCnnString()));
+        QCOMPARE(c->tables(), QStringList());
+    }
+    dum.setDBCnnString(QString());
+    QVERIFY(!dum.CreateNewAccessDatabase(path));
+    QCOMPARE(dum.DBCnnString(), QString());
+    QVERIFY(dum.CreateNewAccessDatabase(path, true));
+    QCOMPARE(raised([&] {
+                 dum.CreateNewAccessDatabase(dir.filePath(QStringLiteral("no/such.mdb")));
+             }).number(),
+             vberr::PathNotFound);
+}
+
+void TstDum::makeSQLTableAndAddFieldToTable()
+{
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> c(
+        Connection::createSqliteFile(dir.filePath(QStringLiteral("tables.mdb"))));
+    ScopedMessageScript script;
+    DUM dum;
+    QCOMPARE(raised([&] {
+                 dum.MakeSQLTable(QStringLiteral("tblX"), {QStringLiteral("A int")});
+             }).number(),
+             91);
+    dum.setDBCnn(c.get());
+    QVERIFY(dum.MakeSQLTable(QStringLiteral("tblX"),
+                             {QStringLiteral("ID uniqueidentifier"), QStringLiteral("A int")},
+                             true, QStringLiteral("ID"), QStringLiteral("XIndex")));
+    c->execute(QStringLiteral("INSERT INTO tblX (ID, A) VALUES ('k', 1)"));
+
+    // An unreadable field string never costs the table its rows.
+    const QStringList broken{QStringLiteral("A int"), QStringLiteral("B nvarchar")};
+    QCOMPARE(raised([&] { dum.MakeSQLTable(QStringLiteral("tblX"), broken); }).number(),
+             vberr::InvalidProcedureCall);
+    QVERIFY(!dum.MakeSQLTable(QStringLiteral("tblX"), broken, false));
+    QCOMPARE(script->texts(),
+             QStringList{QStringLiteral("Whilst creating the table 'tblX', the following error "
+                                        "occurred.\n\n5 - The field string 'B nvarchar' gives no "
+                                        "text length\n\nDetails:create table tblX (A integer,")});
+    QVERIFY(!dum.MakeSQLTable(QStringLiteral("tblX"), {}));
+    QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblX")), 1);
+    // Without dropping first, an existing table is not made again.
+    QVERIFY(!dum.MakeSQLTable(QStringLiteral("tblX"), {QStringLiteral("A int")}, false));
+    QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblX")), 1);
+
+    dum.AddFieldToTable(QStringLiteral("tblX"), QStringLiteral("Note"),
+                        QStringLiteral("nvarchar(32)"));
+    QCOMPARE(c->columns(QStringLiteral("tblX")),
+             (QStringList{QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("Note")}));
+    QCOMPARE(raised([&] {
+                 dum.AddFieldToTable(QStringLiteral("tblX"), QStringLiteral("Note"),
+                                     QStringLiteral("int"));
+             }).number(),
+             vberr::SqlError);
+    QCOMPARE(raised([&] {
+                 dum.AddFieldToTable(QStringLiteral("tblX; DROP TABLE tblX"), QStringLiteral("B"),
+                                     QStringLiteral("int"));
+             }).number(),
+             vberr::InvalidProcedureCall);
+
+    // Dropping first is the caller's explicit wish.
+    QVERIFY(dum.MakeSQLTable(QStringLiteral("tblX"), {QStringLiteral("A int")}));
+    QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblX")), 0);
+    dum.setDBCnn(nullptr);
+    QVERIFY(c->isOpen());
+}
+
+void TstDum::lateBoundThroughItsProgId()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("late.mdb"));
+    ScopedMessageScript script;
+    std::unique_ptr<QObject> maker(CreateObject(QStringLiteral("Qelm_KdlCore.DUM")));
+    QVERIFY(
+        CallByName(maker.get(), QStringLiteral("CreateStaffDatabase"), CallType::Method, {path})
+            .toBool());
+    QObject *connection =
+        CallByName(maker.get(), QStringLiteral("DBCnn"), CallType::Get).value<QObject *>();
+    QVERIFY(qobject_cast<Connection *>(connection));
+
+    std::unique_ptr<QObject> checker(CreateObject(QStringLiteral("Qelm_KdlCore.DUM")));
+    CallByName(checker.get(), QStringLiteral("DBCnn"), CallType::Set,
+               {QVariant::fromValue(connection)});
+    auto *c = qobject_cast<Connection *>(connection);
+    c->execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 11"));
+    CallByName(checker.get(), QStringLiteral("CheckDatabaseVersion"), CallType::Method);
+    QCOMPARE(version(*c), 12);
+    QVERIFY(CallByName(checker.get(), QStringLiteral("MakeSQLTable"), CallType::Method,
+                       {QStringLiteral("tblLate"), QStringList{QStringLiteral("A int")}})
+                .toBool());
+    QVERIFY(c->tableExists(QStringLiteral("tblLate")));
+    QCOMPARE(script->texts(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TstDum)
+#include "tst_dum.moc"

@@ -17,6 +17,8 @@
 #include "clsdata.h"
 #include "ctlprogress.h"
 #include "dum.h"
+#include "modgeneral.h"
+#include "modinternetconnected.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 
@@ -32,7 +34,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
-#include <QNetworkInformation>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -318,8 +319,8 @@ QString ctlRotavo::GetSwipeIDFromUserID(const QString &UserID)
 
 bool ctlRotavo::BackupPreferences(const QString &pbFile)
 {
-    Q_UNUSED(pbFile)
-    return false;
+    QString file = pbFile;
+    return modGeneral::ExportPreferences(file);
 }
 
 QString ctlRotavo::versionCaption() const
@@ -492,21 +493,7 @@ void ctlRotavo::onNodeClicked(const NavNode &node)
 
 QString ctlRotavo::connectionState()
 {
-    QNetworkInformation *info = QNetworkInformation::instance();
-    if (!info && QNetworkInformation::loadBackendByFeatures(
-                     QNetworkInformation::Feature::Reachability))
-        info = QNetworkInformation::instance();
-    if (!info)
-        return {};
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-        return QStringLiteral("NONE");
-    case QNetworkInformation::Reachability::Local:
-    case QNetworkInformation::Reachability::Site:
-        return QStringLiteral("OFFLINE");
-    default:
-        return {};
-    }
+    return modInternetConnected::GetInternetState();
 }
 
 void ctlRotavo::hideWorkPanels()
@@ -546,8 +533,7 @@ void ctlRotavo::showReportFile(const QString &path)
 
 void ctlRotavo::openRosterRequest()
 {
-    m_panels->openRosterRequest(*clsData::shared().RtvDataConnection()->connection(),
-                                trackerState().CurrentCompanyID);
+    m_panels->openRosterRequest(trackerState().CurrentCompanyID);
 }
 
 void ctlRotavo::openTimeSheets()
@@ -558,8 +544,7 @@ void ctlRotavo::openTimeSheets()
 
 void ctlRotavo::openUserDetails()
 {
-    m_panels->openUserDetails(*clsData::shared().RtvDataConnection()->connection(),
-                              trackerState().CurrentCompanyID);
+    m_panels->openUserDetails(trackerState().CurrentCompanyID);
 }
 
 bool ctlRotavo::startProgram(const QString &program)

@@ -396,14 +396,10 @@ void TreeDispatcher::backup()
                           "This may take several minutes"),
            vbInformation);
     m_host.setBusy(true);
-    try {
-        TrackerDatabase::backup(path);
-    } catch (...) {
-        m_host.setBusy(false);
-        throw;
-    }
+    const bool made = TrackerDatabase::backup(path);
     m_host.setBusy(false);
-    MsgBox(QStringLiteral("Backup Complete"), vbInformation);
+    if (made)
+        MsgBox(QStringLiteral("Backup Complete"), vbInformation);
 }
 
 } // namespace qelm

@@ -17,10 +17,12 @@
 #include "clsdata.h"
 #include "ctlprogress.h"
 #include "dum.h"
+#include "modbuttonforecolor.h"
 #include "modgeneral.h"
 #include "modinternetconnected.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
+#include "windowerrors.h"
 
 #include "platform/appfolder.h"
 #include "platform/colors.h"
@@ -149,7 +151,11 @@ ctlRotavo::ctlRotavo(QWidget *parent) : QWidget(parent)
     applyLayout();
 }
 
-ctlRotavo::~ctlRotavo() = default;
+ctlRotavo::~ctlRotavo()
+{
+    for (QPushButton *button : m_panels->captionButtons())
+        modButtonForeColor::RemoveButtonForeColor(button);
+}
 
 void ctlRotavo::buildBanner()
 {
@@ -334,16 +340,14 @@ QString ctlRotavo::versionCaption() const
 
 void ctlRotavo::SetupControl()
 {
-    try {
+    trapWindowErrors(QStringLiteral("SetupControl"), [this] {
         // A host that gives no folder gets the suite's application folder.
         if (RtvPreferences::AppPath().isEmpty())
             RtvPreferences::setAppPath(appFolder());
 
-        for (QPushButton *button : m_panels->captionButtons()) {
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::ButtonText, toQColor(White));
-            button->setPalette(palette);
-        }
+        for (QPushButton *button : m_panels->captionButtons())
+            modButtonForeColor::SetButtonForeColor(button, White,
+                                                   modButtonForeColor::kAlignCentre);
         showWallpaper();
         lblVersion->setText(versionCaption());
         m_panels->fillMethods();
@@ -366,9 +370,7 @@ void ctlRotavo::SetupControl()
             CallByName(ReportRunner, QStringLiteral("ConnectionString"), CallType::Let,
                        {TrackerDatabase::connectionString(RtvPreferences::LastRtvDB())});
         rebuildSummaryTables();
-    } catch (const VbError &e) {
-        MsgBox(QStringLiteral("Error in SetupControl\n\n") + e.text(), vbCritical, rotavo());
-    }
+    });
 }
 
 void ctlRotavo::showWallpaper()

@@ -100,7 +100,8 @@ void LateBoundSurface::doNewPage()
 
 bool LateBoundSurface::doEndDoc()
 {
-    const QVariant result = CallByName(target("EndDoc"), QStringLiteral("EndDoc"), CallType::Method);
+    const QVariant result =
+        CallByName(target("EndDoc"), QStringLiteral("EndDoc"), CallType::Method);
     return !result.isValid() || result.toBool();
 }
 

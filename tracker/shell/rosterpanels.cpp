@@ -1,18 +1,22 @@
 #include "rosterpanels.h"
 
-#include "clsdata.h"
-#include "ctlprogress.h"
-#include "modgeneral.h"
+#include "ctlrotavo.h"
 #include "neighbours.h"
 #include "rostergrid.h"
 #include "rostermodule.h"
 #include "rosterprinter.h"
 #include "rosterprintlayout.h"
-#include "rtvpreferences.h"
 #include "surfaceobject.h"
-#include "trackerstate.h"
 #include "typeaheadcombo.h"
 #include "wallpaperview.h"
+
+#include "clsdata.h"
+#include "ctlprogress.h"
+#include "frmwallpaper.h"
+#include "modgeneral.h"
+#include "rtvpreferences.h"
+#include "trackerstate.h"
+#include "windowerrors.h"
 
 #include "platform/clock.h"
 #include "platform/colors.h"
@@ -37,7 +41,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -56,8 +59,6 @@ constexpr int PrinterError = 482;
 // The time sheet's destinations.
 constexpr int tsPreview = 1;
 constexpr int tsPrinter = 2;
-// The wallpaper window of the tracker's shared services.
-constexpr char frmWallpaper[] = "Qelm_Rotavo.frmWallpaper";
 
 template <typename T>
 T *named(T *widget, const char *name)
@@ -174,23 +175,6 @@ QString dateText(const QDate &date)
 void information(const QString &text)
 {
     MsgBox(text, vbInformation);
-}
-
-// Window handlers never let a failure reach the event loop: it is shown with
-// the handler's name and the window carries on.
-template <typename Work>
-void trapped(const char *place, Work &&work)
-{
-    try {
-        work();
-    } catch (const VbError &e) {
-        MsgBox(QStringLiteral("Error in %1\n\n").arg(QLatin1String(place)) + e.text(),
-               vbCritical, QStringLiteral("Rotavo"));
-    } catch (const std::exception &e) {
-        MsgBox(QStringLiteral("Error in %1\n\n").arg(QLatin1String(place))
-                   + QString::fromUtf8(e.what()),
-               vbCritical, QStringLiteral("Rotavo"));
-    }
 }
 
 db::Connection &sharedDatabase()
@@ -436,8 +420,10 @@ void RosterPanels::connectHandlers()
     connect(ViewStartDate, &QDateEdit::dateChanged, this, &RosterPanels::snapStartDate);
 
     connect(mnuRosterCreate, &QAction::triggered, cmdCreateRoster, &QPushButton::click);
-    connect(mnuRosterRecreate, &QAction::triggered, this,
-            [] { trapped("mnuRosterRecreate_Click", [] { RosterModule::RecreateRoster(); }); });
+    connect(mnuRosterRecreate, &QAction::triggered, this, [] {
+        trapWindowErrors(QStringLiteral("mnuRosterRecreate_Click"),
+                         [] { RosterModule::RecreateRoster(); });
+    });
     connect(mnuRosterPrint, &QAction::triggered, this, &RosterPanels::printRosterClick);
     connect(mnuRosterText, &QAction::triggered, this, &RosterPanels::applyTextMode);
     connect(mnuRosterBlock, &QAction::triggered, this, &RosterPanels::applyBlockMode);
@@ -612,7 +598,7 @@ void RosterPanels::snapStartDate()
 
 void RosterPanels::cmdViewClick()
 {
-    trapped("cmdView_Click", [this] {
+    trapWindowErrors(QStringLiteral("cmdView_Click"), [this] {
         if (!ViewStartDate->date().isValid()) {
             information(QStringLiteral("Please select a Start Date"));
             return;
@@ -678,7 +664,7 @@ void RosterPanels::setLegendSwatches()
 
 void RosterPanels::cmdTSCreateClick()
 {
-    trapped("cmdTSCreate_Click", [this] {
+    trapWindowErrors(QStringLiteral("cmdTSCreate_Click"), [this] {
         if (!Neighbours::available(QLatin1String(neighbour::TimeSheet))) {
             Neighbours::showNotAvailable(QStringLiteral("Time sheets"));
             return;
@@ -700,8 +686,8 @@ void RosterPanels::cmdTSCreateClick()
                 Neighbours::showNotAvailable(QStringLiteral("Print preview"));
                 return;
             }
-            QObject *picture =
-                objectValue(CallByName(preview.get(), QStringLiteral("picPreview"), CallType::Get));
+            QObject *picture = objectValue(
+                CallByName(preview.get(), QStringLiteral("picPreview"), CallType::Get));
             CallByName(sheet.get(), QStringLiteral("CreateTimeSheet"), CallType::Method,
                        {start, end, userId, tsPreview, QVariant::fromValue(picture)});
             // The preview stays open beside the tracker until the user closes it.
@@ -722,7 +708,7 @@ void RosterPanels::cmdTSCreateClick()
 
 void RosterPanels::cmdDPPrintClick()
 {
-    trapped("cmdDPPrint_Click", [this] {
+    trapWindowErrors(QStringLiteral("cmdDPPrint_Click"), [this] {
         if (!Neighbours::available(QLatin1String(neighbour::UserDetailReport))) {
             Neighbours::showNotAvailable(QStringLiteral("User detail reports"));
             return;
@@ -821,12 +807,7 @@ void RosterPanels::printRosterClick()
 
 void RosterPanels::customiseWallpaper()
 {
-    trapped("mnuWallLoad_Click", [this] {
-        NeighbourWindow window{QLatin1String(frmWallpaper)};
-        if (!window.isLoaded()) {
-            Neighbours::showNotAvailable(QStringLiteral("Wallpaper settings"));
-            return;
-        }
+    trapWindowErrors(QStringLiteral("mnuWallLoad_Click"), [this] {
         // The window works on a picture label; the control's wallpaper shows
         // what the window stored once it is closed.
         QLabel live;
@@ -834,17 +815,17 @@ void RosterPanels::customiseWallpaper()
             live.setPixmap(QPixmap(m_wallpaper->pictureFile()));
             live.setScaledContents(m_wallpaper->stretch());
         }
-        window.object()->setProperty("WallpaperImageControl", QVariant::fromValue(&live));
-        window.showModal(m_control);
+        frmWallpaper window(m_control->window());
+        window.setWallpaperImageControl(&live);
+        window.exec();
         if (m_wallpaper) {
             const QString file = RtvPreferences::WallpaperFile();
             if (file.isEmpty() || !m_wallpaper->loadPicture(file))
                 m_wallpaper->clearPicture();
             m_wallpaper->setStretch(RtvPreferences::WallpaperStretch());
         }
-        // Lay the control out again.
-        QResizeEvent resize(m_control->size(), m_control->size());
-        QCoreApplication::sendEvent(m_control, &resize);
+        if (auto *control = qobject_cast<ctlRotavo *>(m_control))
+            control->applyLayout();
     });
 }
 
@@ -871,7 +852,7 @@ bool RosterPanels::eventFilter(QObject *watched, QEvent *event)
 
 void RosterPanels::gridDoubleClick(int row, int col)
 {
-    trapped("grdRoster_DblClick", [this, row, col] {
+    trapWindowErrors(QStringLiteral("grdRoster_DblClick"), [this, row, col] {
         // The heading row and the name and hours columns stand for no day.
         if (row < 1 || row >= m_grid->Rows() || !m_grid->isDayColumn(col))
             return;
@@ -923,7 +904,7 @@ QObject *RosterPanels::dayView()
 
 void RosterPanels::runBatchAnalysis()
 {
-    trapped("AnalyseRoster", [this] {
+    trapWindowErrors(QStringLiteral("AnalyseRoster"), [this] {
         const QDate start = RosterModule::startDate();
         if (!start.isValid())
             return;

@@ -20,7 +20,8 @@ SurfaceObject::~SurfaceObject() = default;
 DrawingSurface &SurfaceObject::require(const char *member) const
 {
     if (!m_surface)
-        throw VbError(vberr::ObjectNotSet, QStringLiteral("SurfaceObject::") + QLatin1String(member),
+        throw VbError(vberr::ObjectNotSet,
+                      QStringLiteral("SurfaceObject::") + QLatin1String(member),
                       QStringLiteral("Object variable or With block variable not set"));
     return *m_surface;
 }

@@ -549,7 +549,8 @@ void TstRosterPanels::printRoster()
         m_panels->mnuRosterPrint->trigger();
         QCOMPARE(script->shown().size(), 1);
     }
-    QCOMPARE(calls(), (QStringList{QStringLiteral("PrintOptions()"), QStringLiteral("Preview()")}));
+    QCOMPARE(calls(),
+             (QStringList{QStringLiteral("PrintOptions()"), QStringLiteral("Preview()")}));
     QCOMPARE(pdfs().size(), 1);
     const QString title = QStringLiteral("Roster for Week Commencing 06 March 2023");
     QVERIFY(FakePreview::shownTexts.contains(title));

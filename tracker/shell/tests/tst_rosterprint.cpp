@@ -473,7 +473,8 @@ void TstRosterPrint::pdfIsReadable()
     QVERIFY2(printer->endDoc(), qPrintable(printer->errorString()));
 
     QProcess extract;
-    extract.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    extract.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(extract.waitForFinished(30000));
     QCOMPARE(extract.exitCode(), 0);
     const QString text = QString::fromUtf8(extract.readAllStandardOutput());

@@ -218,16 +218,25 @@ void RosterPanels::buildRosterFrame(QWidget *control)
     grdRoster->setModel(m_grid);
     grdRoster->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRoster->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdRoster->setWordWrap(false);
     grdRoster->horizontalHeader()->hide();
     grdRoster->verticalHeader()->hide();
     grdRoster->viewport()->installEventFilter(this);
-    // The first column holds each row's UserID and is never shown.
-    const auto hideKeys = [this] {
+    // The first column holds each row's UserID and is never shown; the days
+    // share the width the names leave, unless the filler set a width.
+    QHeaderView *columns = grdRoster->horizontalHeader();
+    columns->setMinimumSectionSize(8);
+    const auto hideKeys = [this, columns] {
         grdRoster->setColumnHidden(0, true);
         for (int c = 1; c < m_grid->Cols(); ++c) {
             const int twips = m_grid->ColWidth(c);
-            if (twips > 0)
+            if (twips > 0) {
+                columns->setSectionResizeMode(c, QHeaderView::Interactive);
                 grdRoster->setColumnWidth(c, twips / 15);
+            } else {
+                columns->setSectionResizeMode(c, c == 1 ? QHeaderView::ResizeToContents
+                                                        : QHeaderView::Stretch);
+            }
         }
     };
     connect(m_grid, &QAbstractItemModel::modelReset, this, hideKeys);
@@ -240,11 +249,16 @@ void RosterPanels::buildRosterFrame(QWidget *control)
 
 void RosterPanels::buildLegend()
 {
+    QFont small = fraLegend->font();
+    small.setPointSizeF(7.5);
+    fraLegend->setFont(small);
     auto *grid = new QGridLayout(fraLegend);
-    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
     const auto row = [this, grid](const QString &caption, const char *name) {
         auto *swatch = named(new QLabel(fraLegend), name);
-        swatch->setFixedSize(16, 12);
+        swatch->setFixedSize(14, 10);
         swatch->setAutoFillBackground(true);
         swatch->setFrameShape(QFrame::Box);
         const int at = grid->rowCount();
@@ -259,6 +273,7 @@ void RosterPanels::buildLegend()
     picSwipeError = row(QStringLiteral("Swipe Error"), "picSwipeError");
     picOkay = row(QStringLiteral("Attended"), "picOkay");
     paintSwatch(row(QStringLiteral("No Shift Data"), "picNoShift"), NoShiftSwatch);
+    setLegendSwatches();
 }
 
 void RosterPanels::buildMenus()

@@ -11,7 +11,6 @@
 #include <QRectF>
 
 #include <functional>
-#include <memory>
 
 class QAction;
 class QComboBox;
@@ -29,8 +28,6 @@ namespace qelm {
 
 class RosterGrid;
 class RosterPrintLayout;
-class RosterPrinter;
-class TypeAheadCombo;
 class WallpaperView;
 class ctlProgress;
 

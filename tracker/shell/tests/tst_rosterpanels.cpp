@@ -11,6 +11,9 @@
 #include "rostertestsupport.h"
 #include "shelltestsupport.h"
 #include "surfaceobject.h"
+#include "wallpaperview.h"
+
+#include "ctlprogress.h"
 
 #include "platform/clock.h"
 #include "platform/colors.h"
@@ -27,10 +30,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -227,6 +232,7 @@ private slots:
     void monthlyRosterIsShownInBlocks();
     void viewChecksItsInputs();
     void dayWindowOpensForTheRowsOwnUser();
+    void wallpaperMenuOnTheRightButton();
     void typeAheadCompletesNames();
     void timeSheetsAndUserDetailsGoByUserID();
     void printRoster();
@@ -326,6 +332,8 @@ void TstRosterPanels::viewBuildsTheGridAndAnalysesEachDayForItsRowsUser()
                                .arg(userId(25))
                                .arg(RosterGrid::Magenta)));
     QVERIFY(m_panels->fraAnalyse->isHidden());
+    QCOMPARE(m_panels->prgAnalyse->Max(), 7 * 3);
+    QCOMPARE(m_panels->prgAnalyse->Value(), 0);
 
     // Without automatic analysis nothing is loaded.
     calls().clear();
@@ -433,6 +441,14 @@ void TstRosterPanels::dayWindowOpensForTheRowsOwnUser()
     m_panels->gridDoubleClick(1, 4);
     QVERIFY(calls().isEmpty());
 
+    // The right button brings up the roster menu; the left one nothing.
+    m_control->show();
+    QTest::mouseRelease(m_panels->grdRoster->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!m_panels->mnuRosterPopup->isVisible());
+    QTest::mouseRelease(m_panels->grdRoster->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(m_panels->mnuRosterPopup->isVisible());
+    m_panels->mnuRosterPopup->hide();
+
     // In block mode the grid is put back in blocks after the window.
     m_panels->mnuRosterBlock->trigger();
     m_panels->gridDoubleClick(2, 2);
@@ -441,6 +457,20 @@ void TstRosterPanels::dayWindowOpensForTheRowsOwnUser()
                  .arg(userId(22))
                  .arg(OkayColour));
     QVERIFY(m_panels->mnuRosterBlock->isChecked());
+}
+
+void TstRosterPanels::wallpaperMenuOnTheRightButton()
+{
+    QWidget control;
+    auto *wallpaper = new WallpaperView(&control);
+    wallpaper->setObjectName(QStringLiteral("imgWallpaper"));
+    auto *panels = new RosterPanels(&control);
+    control.show();
+    emit wallpaper->contextRequested(QPoint(20, 20));
+    QVERIFY(panels->mnuPopupWallpaper->isVisible());
+    QCOMPARE(panels->mnuPopupWallpaper->actions().first()->text(),
+             QStringLiteral("Customise Wallpaper"));
+    panels->mnuPopupWallpaper->hide();
 }
 
 void TstRosterPanels::typeAheadCompletesNames()

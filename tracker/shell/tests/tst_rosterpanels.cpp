@@ -606,6 +606,17 @@ void TstRosterPanels::printRoster()
     m_panels->mnuRosterPrint->trigger();
     QCOMPARE(script->shown().size(), 0);
     QCOMPARE(pdfs().size(), 2);
+
+    // A job that cannot be written is reported, not taken for printed.
+    QFile blocker(m_dir.filePath(QStringLiteral("not-a-folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("QELM_PRINT_PDF", (blocker.fileName() + QStringLiteral("/printed")).toUtf8());
+    m_panels->mnuRosterPrint->trigger();
+    qputenv("QELM_PRINT_PDF", m_pdfFolder.toUtf8());
+    QCOMPARE(script->shown().size(), 1);
+    QVERIFY(script->lastText().startsWith(QStringLiteral("Error in Roster Print : ")));
+    QCOMPARE(script->shown().first().style, int(vbCritical));
 }
 
 QTEST_MAIN(TstRosterPanels)

@@ -267,9 +267,7 @@ void RosterPrintLayout::draw(DrawingSurface &s, RosterGrid &grid, const Page &pa
             }
         }
         if (r == 0) {
-            s.currentY += 15;
-            s.currentY += 15;
-            s.currentY += 15;
+            s.currentY += 3 * 15;
             s.fontSize = 10;
         }
         guarded([&] { grid.setRow(r); });

@@ -1,0 +1,168 @@
+#include "frmproperties.h"
+
+#include "barcoderenderer.h"
+#include "code128encoder.h"
+
+#include <platform/imagesurface.h>
+#include <platform/messageservice.h>
+#include <platform/toolbox/txt.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace qelm {
+
+namespace {
+
+// Twips of the layout to pixels of a 96-dpi screen.
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+// A small picture of a barcode, drawn by the control's own encoder.
+QPixmap samplePicture(bool withText)
+{
+    BarcodeStyle style;
+    style.height = 500;
+    style.includeText = withText;
+    ImageSurface measureSurface(100, 100);
+    const BarcodeDrawing drawing = BarcodeVectorizer::vectorize(
+        Code128Encoder::encode(QStringLiteral("Qelm")), style,
+        BarcodeRenderer::measureOn(measureSurface));
+    ImageSurface surface(drawing.bounds.width(), drawing.bounds.height() + 200, 192);
+    BarcodeRenderer::paint(drawing, surface);
+    return QPixmap::fromImage(surface.image().scaled(155, 55, Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation));
+}
+
+} // namespace
+
+frmProperties::frmProperties(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmProperties"));
+    setWindowTitle(QStringLiteral("Barcode Properties"));
+    setFixedSize(twips(0, 0, 4395, 4365).size());
+    // The layout was made for an 8-point dialog font; labels run up to their
+    // fields so that wider fonts are not cut off.
+    QFont dialogFont = font();
+    dialogFont.setPointSizeF(8);
+    setFont(dialogFont);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setGeometry(twips(60, 3795, 4215, 450));
+    m_ok->setDefault(true);
+
+    m_frame = new QGroupBox(this);
+    m_frame->setObjectName(QStringLiteral("fraProps"));
+    m_frame->setGeometry(twips(60, 0, 4260, 3615));
+
+    auto *typeLabel = new QLabel(QStringLiteral("Barcode Type"), m_frame);
+    typeLabel->setObjectName(QStringLiteral("lblBarcodeType"));
+    typeLabel->setGeometry(twips(150, 210, 1245, 315));
+    m_type = new QComboBox(m_frame);
+    m_type->setObjectName(QStringLiteral("cmbBarcodeType"));
+    m_type->setEditable(true);
+    m_type->setGeometry(twips(1410, 180, 2445, 315));
+
+    auto *textLabel = new QLabel(QStringLiteral("Barcode String"), m_frame);
+    textLabel->setObjectName(QStringLiteral("lblText"));
+    textLabel->setGeometry(twips(150, 690, 1245, 225));
+    m_text = new txt(m_frame);
+    m_text->setObjectName(QStringLiteral("txtText"));
+    m_text->setAlignment(txt::AlignCenter);
+    m_text->setTextBoxMode(txt::PlainTextMode);
+    m_text->setOfficeStyle(true);
+    m_text->setGeometry(twips(1410, 630, 2430, 360));
+
+    m_includeText = new QCheckBox(QStringLiteral("Include Text on Barcode"), m_frame);
+    m_includeText->setObjectName(QStringLiteral("chkIncludeText"));
+    m_includeText->setGeometry(twips(165, 1425, 3600, 255));
+
+    auto *heightLabel = new QLabel(QStringLiteral("Barcode Height"), m_frame);
+    heightLabel->setObjectName(QStringLiteral("lblHeight"));
+    heightLabel->setGeometry(twips(165, 1980, 1260, 255));
+    m_height = new txt(m_frame);
+    m_height->setObjectName(QStringLiteral("txtHeight"));
+    m_height->setTextBoxMode(txt::PlainTextMode);
+    m_height->setOfficeStyle(true);
+    m_height->setGeometry(twips(1440, 1890, 1545, 360));
+
+    m_picNoText = new QLabel(m_frame);
+    m_picNoText->setObjectName(QStringLiteral("picNoText"));
+    m_picNoText->setGeometry(twips(900, 2520, 2400, 915));
+    m_picWithText = new QLabel(m_frame);
+    m_picWithText->setObjectName(QStringLiteral("picWithTezt"));
+    m_picWithText->setGeometry(twips(930, 2520, 2400, 915));
+    for (QLabel *picture : {m_picNoText, m_picWithText}) {
+        picture->setAutoFillBackground(true);
+        QPalette palette = picture->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        picture->setPalette(palette);
+        picture->setAlignment(Qt::AlignCenter);
+    }
+    m_picNoText->setPixmap(samplePicture(false));
+    m_picWithText->setPixmap(samplePicture(true));
+
+    connect(m_includeText, &QCheckBox::toggled, this, &frmProperties::showSample);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (applyEntries())
+            accept();
+    });
+}
+
+void frmProperties::setSettings(const BarcodeSettings &settings)
+{
+    IncludeText = settings.includeText;
+    BarcodeString = settings.barcodeString;
+    BarcodeHeight = settings.barcodeHeight;
+    BarcodeType = settings.barcodeType;
+}
+
+BarcodeSettings frmProperties::settings() const
+{
+    return BarcodeSettings{IncludeText, BarcodeString, BarcodeHeight, BarcodeType};
+}
+
+void frmProperties::load()
+{
+    showSample(IncludeText);
+    m_includeText->setChecked(IncludeText);
+    m_text->setText(BarcodeString);
+    m_height->setText(QString::number(BarcodeHeight));
+    m_type->clear();
+    m_type->addItems({QStringLiteral("Code39"), QStringLiteral("Code128")});
+    m_type->setEditText(BarcodeType);
+}
+
+bool frmProperties::applyEntries()
+{
+    const QString type = m_type->currentText();
+    const QString text = m_text->Text();
+    const QString heightText = m_height->Text();
+    const QString refusal = BarcodeSettings::refusal(type, text, heightText);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, vbCritical | vbOKOnly);
+        return false;
+    }
+    qint16 height = 0;
+    BarcodeSettings::heightFromText(heightText, &height);
+    IncludeText = m_includeText->isChecked();
+    BarcodeString = text;
+    BarcodeHeight = height;
+    BarcodeType = type;
+    return true;
+}
+
+void frmProperties::showSample(bool withText)
+{
+    m_picWithText->setVisible(withText);
+    m_picNoText->setVisible(!withText);
+}
+
+} // namespace qelm

@@ -1,0 +1,129 @@
+#include "backuparchive.h"
+
+#include "clsdata.h"
+#include "recordlookups.h"
+#include "rtvpreferences.h"
+#include "vrnzipfiles.h"
+
+#include "platform/appfolder.h"
+#include "platform/connection.h"
+#include "platform/messageservice.h"
+#include "platform/regfile.h"
+#include "platform/toolbox/generalfunctions.h"
+#include "platform/vberror.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace qelm::modGeneral {
+
+namespace {
+
+const char *const SettingsFileName = "RtvSettings.reg";
+
+void exportSettingsTo(const QString &path)
+{
+    RegFile::exportSettings(path, QString::fromLatin1(RtvPreferences::Application),
+                            QString::fromLatin1(RtvPreferences::Section));
+}
+
+bool backupFailed(const QString &reason)
+{
+    MsgBox(QStringLiteral("Backup Failed\n\n") + reason, vbOKOnly);
+    return false;
+}
+
+} // namespace
+
+QString backupArchiveName(const QString &ZipPath)
+{
+    if (ZipPath.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+        return ZipPath.left(ZipPath.size() - 4) + QStringLiteral(".rvk");
+    if (ZipPath.endsWith(QLatin1String(".rvk"), Qt::CaseInsensitive))
+        return ZipPath;
+    return ZipPath + QStringLiteral(".rvk");
+}
+
+bool ExportPreferences(QString &FileName)
+{
+    try {
+        if (FileName.isEmpty()) {
+            QString folder = GetFolderFromPath(RtvPreferences::LastRtvDB());
+            if (folder.isEmpty())
+                folder = appFolder() + QLatin1Char('/');
+            FileName = folder + QLatin1String(SettingsFileName);
+        }
+        exportSettingsTo(FileName);
+        return true;
+    } catch (const VbError &e) {
+        showErrorInDevelopmentMode(e.text());
+    } catch (const std::exception &e) {
+        showErrorInDevelopmentMode(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+bool BackupDatabase(const QString &ZipPath)
+{
+    // The archive writer lets window events run; a second click must not
+    // start a second backup over the first.
+    static bool running = false;
+    if (running)
+        return false;
+    running = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{running};
+
+    try {
+        QTemporaryDir work(GeneralFunctions::temporaryFolder() +
+                           QStringLiteral("/rtvbackup-XXXXXX"));
+        if (!work.isValid())
+            return backupFailed(QStringLiteral("No temporary folder: ") + work.errorString());
+
+        const QString settingsPath = work.filePath(QLatin1String(SettingsFileName));
+        exportSettingsTo(settingsPath);
+
+        // A connection handed over whole (not opened from a text) still names its file.
+        QString connectionText = clsData::shared().RtvDataConnectionString();
+        if (connectionText.isEmpty())
+            connectionText = clsData::shared().RtvDataConnection()->connectionString();
+        if (connectionText.trimmed().isEmpty())
+            return backupFailed(QStringLiteral("No database is open."));
+        if (db::ConnectionString::parse(connectionText).backend() != db::Backend::SQLite) {
+            return backupFailed(QStringLiteral("A PostgreSQL database is backed up by its "
+                                               "server, not into a backup archive."));
+        }
+        const QString databaseName =
+            GetFileName(GetDataSourceFromConnectionString(connectionText));
+        if (databaseName.isEmpty() || databaseName == QLatin1String(SettingsFileName))
+            return backupFailed(QStringLiteral("No database file is open."));
+        const QString databaseCopy = work.filePath(databaseName);
+        {
+            // Its own connection: a consistent copy while others keep writing.
+            std::unique_ptr<db::Connection> source(db::Connection::open(connectionText));
+            source->backupTo(databaseCopy);
+        }
+
+        VrnZipFiles zip;
+        zip.setZipFileName(backupArchiveName(ZipPath));
+        zip.setRecurseFolders(false);
+        zip.setUpdatingZip(false);
+        zip.setRootDirectory(work.path());
+        zip.AddFile(databaseCopy);
+        zip.AddFile(settingsPath);
+        if (zip.MakeZipFile() != 0)
+            return backupFailed(zip.GetLastMessage());
+        return true;
+    } catch (const VbError &e) {
+        return backupFailed(e.text());
+    } catch (const std::exception &e) {
+        return backupFailed(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace qelm::modGeneral

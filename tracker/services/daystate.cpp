@@ -1,0 +1,116 @@
+#include "daystate.h"
+
+#include "clsdata.h"
+#include "datehelpers.h"
+#include "rtvpreferences.h"
+
+#include "platform/toolbox/datefunctions.h"
+#include "platform/vberror.h"
+#include "platform/vbrt.h"
+
+namespace qelm::modGeneral {
+
+namespace {
+
+const char *const Source = "modGeneral::GetDayState";
+
+} // namespace
+
+qint32 classifyDay(double worked, double expected, double tolerance, double allowance)
+{
+    if (worked > expected) {
+        if (worked < expected + tolerance)
+            return dsAttended;
+        return worked <= expected + allowance ? dsOvertime : dsOverWorked;
+    }
+    if (worked == expected)
+        return dsAttended;
+    return (expected - tolerance < worked && worked < expected + tolerance) ? dsAttended
+                                                                            : dsUnderWorked;
+}
+
+qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID)
+{
+    const bool noOut = TimeOut.isEmpty() || TimeOut == QLatin1String("-------");
+    if (TimeIn.isEmpty() && TimeOut.isEmpty())
+        return dsAbsent;
+    if (noOut || TimeIn.isEmpty())
+        return dsSwipeError;
+
+    RtvConnection &c = *clsData::shared().RtvDataConnection();
+    QSqlQuery contract = c.query(
+        QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblUsers, tblTrackerUserInfo "
+                       "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID AND "
+                       "tblUsers.UserID = ?"),
+        {UserID});
+    if (!contract.next()) {
+        throw VbError(3021, QString::fromLatin1(Source),
+                      QStringLiteral("Either BOF or EOF is True, or the current record has "
+                                     "been deleted. Requested operation requires a current "
+                                     "record."));
+    }
+    const QVariant weeklyHours = contract.value(0);
+    const QVariant weeklyShifts = contract.value(1);
+    contract = QSqlQuery();
+
+    const QDate day = readDateTime(TimeIn, Source).date();
+    const qint32 dayNumber = qint32(DateFunctions().DateToDayNumber(day));
+
+    double allowance = 0;
+    QSqlQuery overtime = c.query(
+        QStringLiteral("SELECT AmountType, Amount FROM tblOvertime "
+                       "WHERE (StartDate <= ? AND EndDate >= ?) AND UserID = ? AND Deleted = 0"),
+        {dayNumber, dayNumber, UserID});
+    if (overtime.next()) {
+        const double amount = vb::CDbl(overtime.value(1));
+        if (vb::CLng(overtime.value(0)) == 1) {
+            allowance = amount;
+        } else {
+            allowance = vb::Round(amount / 60, int(vb::Val(RtvPreferences::DecimalPlaces())));
+        }
+    }
+    overtime = QSqlQuery();
+
+    const double worked = vb::Round(GetMinutesBetween(TimeIn, TimeOut) / 60.0, 4);
+    const double shifts = vb::CDbl(weeklyShifts);
+    if (shifts == 0) {
+        throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
+                      QStringLiteral("Division by zero: the staff member has no shifts a "
+                                     "week."));
+    }
+    // The expected hours are compared as they are (7.5 stays 7.5), on the
+    // same four-place grid as the worked hours.
+    const double expected = vb::Round(vb::CDbl(weeklyHours) / shifts, 4);
+    const double tolerance = vb::Val(RtvPreferences::AttendedStatusTolerance()) / 60;
+    return classifyDay(worked, expected, tolerance, allowance);
+}
+
+qint32 GetDayStateColor(qint32 DayState)
+{
+    QString setting;
+    switch (DayState) {
+    case dsAbsent:
+        setting = RtvPreferences::AbsentColor();
+        break;
+    case dsOvertime:
+        setting = RtvPreferences::OvertimeColor();
+        break;
+    case dsOverWorked:
+        setting = RtvPreferences::OverWorkedColor();
+        break;
+    case dsUnderWorked:
+        setting = RtvPreferences::UnderWorkedColor();
+        break;
+    case dsSwipeError:
+        setting = RtvPreferences::SwipeErrorColor();
+        break;
+    case dsAttended:
+        setting = RtvPreferences::OkayColor();
+        break;
+    default:
+        return 0;
+    }
+    return vb::CLng(QVariant(vb::Val(setting)));
+}
+
+} // namespace qelm::modGeneral

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The day-state rule of the tracker (module modGeneral): how a staff
+// member's day went, and the colour each state is shown in.
+namespace qelm::modGeneral {
+
+enum DayState : qint32 {
+    dsAbsent = 1,
+    dsOvertime = 2,
+    dsOverWorked = 3,
+    dsUnderWorked = 4,
+    dsSwipeError = 5,
+    dsAttended = 6,
+};
+
+// TimeIn and TimeOut are date-time texts of the day ("dd/MM/yyyy hh:mm:ss");
+// an empty text, and for TimeOut "-------", is a missing swipe. Both missing
+// is absent, one missing a swipe error; otherwise the worked hours are
+// classified against the member's contract (tblTrackerUserInfo WeeklyHours
+// over WeeklyShifts), the AttendedStatusTolerance setting and the day's
+// overtime allowance (tblOvertime). Failures (no contract row, no shifts,
+// unreadable times, a closed connection) reach the caller.
+qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID);
+
+// The rule itself, in hours: worked W, expected E, tolerance T and the
+// day's overtime allowance A.
+qint32 classifyDay(double worked, double expected, double tolerance, double allowance);
+
+// The numeric value of the state's colour setting; 0 outside 1..6.
+qint32 GetDayStateColor(qint32 DayState);
+
+} // namespace qelm::modGeneral

@@ -1,0 +1,326 @@
+#include "recordlookups.h"
+
+#include "clsdata.h"
+#include "trackerstate.h"
+
+#include "platform/messageservice.h"
+#include "platform/vberror.h"
+#include "platform/vbrt.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
+
+
+namespace qelm::modGeneral {
+
+namespace {
+
+RtvConnection &shared()
+{
+    return *clsData::shared().RtvDataConnection();
+}
+
+bool sharedReady()
+{
+    RtvConnection &c = shared();
+    return !c.connectionString().isEmpty() && c.state() == 1;
+}
+
+// The first row's first column as text; empty when there is no row.
+QString firstText(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = shared().query(sql, params);
+    if (!q.next())
+        return QString();
+    return q.value(0).toString();
+}
+
+QString guarded(const QString &sql, const QVariantList &params)
+{
+    try {
+        if (!sharedReady())
+            return QString();
+        return firstText(sql, params);
+    } catch (const VbError &e) {
+        showErrorInDevelopmentMode(e.text());
+    } catch (const std::exception &e) {
+        showErrorInDevelopmentMode(QString::fromLocal8Bit(e.what()));
+    }
+    return QString();
+}
+
+[[noreturn]] void noCurrentRecord(const char *member)
+{
+    throw VbError(3021, QStringLiteral("modGeneral::") + QLatin1String(member),
+                  QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                 "deleted. Requested operation requires a current record."));
+}
+
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+int lastSeparator(const QString &path)
+{
+    return int(std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))));
+}
+
+} // namespace
+
+void showErrorInDevelopmentMode(const QString &text)
+{
+    if (developmentMode())
+        MsgBox(text, vbOKOnly);
+}
+
+QString GetLookupDescription(qint16 TableNumber, qint32 DataValue)
+{
+    return guarded(QStringLiteral("SELECT Description FROM tblLookupDataTable "
+                                  "WHERE TableNumber = ? AND DataValue = ?"),
+                   {int(TableNumber), DataValue});
+}
+
+QString GetUserRealNameFromID(const QString &UserID)
+{
+    return guarded(QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserID = ?"),
+                   {UserID});
+}
+
+QString GetDepartmentIDFromName(const QString &DepartmentName)
+{
+    return guarded(QStringLiteral("SELECT DepartmentID FROM tblDepartment "
+                                  "WHERE DepartmentName = ?"),
+                   {DepartmentName});
+}
+
+QString GetUserIDFromRealName(const QString &UserRealName)
+{
+    return guarded(QStringLiteral("SELECT UserID FROM tblUsers WHERE UserRealName = ?"),
+                   {UserRealName});
+}
+
+QString GetUserDepartment(const QString &UserID, qint32 ReturnType)
+{
+    QSqlQuery info = shared().query(
+        QStringLiteral("SELECT DepartmentID FROM tblTrackerUserInfo WHERE UserID = ?"), {UserID});
+    if (!info.next())
+        return QString();
+    const QVariant departmentId = info.value(0);
+    info = QSqlQuery();
+    QSqlQuery department = shared().query(
+        QStringLiteral("SELECT DepartmentID, DepartmentName FROM tblDepartment "
+                       "WHERE DepartmentID = ?"),
+        {departmentId.isNull() ? QVariant(QString()) : departmentId});
+    if (!department.next())
+        noCurrentRecord("GetUserDepartment");
+    return department.value(ReturnType == 2 ? 0 : 1).toString();
+}
+
+QString GetAbsenceTypeOnDate(const QString &UserID, qint32 DayNumber)
+{
+    QSqlQuery absence = shared().query(
+        QStringLiteral("SELECT AbsentCode FROM tblAbsences WHERE UserID = ? "
+                       "AND (StartDate <= ? AND EndDate >= ?)"),
+        {UserID, DayNumber, DayNumber});
+    if (!absence.next())
+        return QString();
+    const QVariant code = absence.value(0);
+    absence = QSqlQuery();
+    QSqlQuery type = shared().query(
+        QStringLiteral("SELECT Description FROM tblLookupDataTable "
+                       "WHERE TableNumber = 4 AND DataValue = ?"),
+        {code});
+    if (code.isNull() || !type.next())
+        return QStringLiteral("Unknown");
+    return type.value(0).toString();
+}
+
+bool HasWeeklyShiftOnDate(const QString &UserID, qint32 DayNumber)
+{
+    QSqlQuery q = shared().query(
+        QStringLiteral("SELECT 1 FROM tblWeeklyShifts WHERE UserID = ? "
+                       "AND (StartDate <= ? AND EndDate >= ?)"),
+        {UserID, DayNumber, DayNumber});
+    return q.next();
+}
+
+QString GetCompanyIDFromUserID(const QString &UserID)
+{
+    return firstText(QStringLiteral("SELECT tblDepartment.CompanyID FROM tblDepartment, "
+                                    "tblTrackerUserInfo WHERE tblDepartment.DepartmentID = "
+                                    "tblTrackerUserInfo.DepartmentID AND "
+                                    "tblTrackerUserInfo.UserID = ?"),
+                     {UserID});
+}
+
+QVariant GetCompanyIDFromName(const QString &CompanyName)
+{
+    QSqlQuery q = shared().query(
+        QStringLiteral("SELECT CompanyID FROM tblCompany WHERE CompanyName = ?"), {CompanyName});
+    if (!q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+QString GetCompanyNameFromID(const QString &CompanyID)
+{
+    return firstText(QStringLiteral("SELECT CompanyName FROM tblCompany WHERE CompanyID = ?"),
+                     {CompanyID});
+}
+
+qint16 GetNextCode(const QString &TableName, const QString &FieldName)
+{
+    RtvConnection &c = shared();
+    c.backend(); // a closed connection fails here, as any statement would
+    // Only names of the database itself go into the text of the statement.
+    const bool known = isPlainName(TableName) && isPlainName(FieldName) &&
+                       c.tableExists(TableName) &&
+                       c.columns(TableName).contains(FieldName, Qt::CaseInsensitive);
+    if (!known) {
+        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("modGeneral::GetNextCode"),
+                      QStringLiteral("'%1.%2' is not a column of the database.")
+                          .arg(TableName, FieldName));
+    }
+    const QVariant max = c.scalar(QStringLiteral("SELECT MAX(%1) AS MaxCode FROM %2")
+                                      .arg(FieldName, TableName));
+    if (!max.isValid() || max.isNull())
+        return 1;
+    return vb::CInt(QVariant(vb::CDbl(max) + 1));
+}
+
+QString GetFileName(const QString &Path)
+{
+    const int at = lastSeparator(Path);
+    return at < 0 ? Path : Path.mid(at + 1);
+}
+
+QString GetFolderFromPath(const QString &Path)
+{
+    const int at = lastSeparator(Path);
+    return at < 0 ? QString() : Path.left(at + 1);
+}
+
+QString GetDataSourceFromConnectionString(const QString &ConnectionString)
+{
+    const QString key = QStringLiteral("Data Source");
+    const qsizetype at = ConnectionString.lastIndexOf(key, -1, Qt::CaseSensitive);
+    if (at < 0) {
+        throw VbError(vberr::InvalidProcedureCall,
+                      QStringLiteral("modGeneral::GetDataSourceFromConnectionString"),
+                      QStringLiteral("Invalid procedure call or argument"));
+    }
+    const qsizetype start = at + key.size() + 1; // past the '='
+    if (start < ConnectionString.size()) {
+        const QChar quote = ConnectionString.at(start);
+        if (quote == QLatin1Char('"') || quote == QLatin1Char('\'')) {
+            // A quoted path may hold ';'; a doubled quote stands for one.
+            QString value;
+            for (qsizetype i = start + 1; i < ConnectionString.size(); ++i) {
+                const QChar ch = ConnectionString.at(i);
+                if (ch == quote) {
+                    if (i + 1 < ConnectionString.size() && ConnectionString.at(i + 1) == quote) {
+                        value += quote;
+                        ++i;
+                        continue;
+                    }
+                    return value;
+                }
+                value += ch;
+            }
+            return value;
+        }
+    }
+    const qsizetype end = ConnectionString.indexOf(QLatin1Char(';'), start);
+    return ConnectionString.mid(start, end < 0 ? -1 : end - start);
+}
+
+QString NullToEmpty(const QVariant &Value)
+{
+    if (!Value.isValid() || Value.isNull())
+        return QString();
+    if (Value.canConvert<QString>())
+        return Value.toString();
+    return QString();
+}
+
+qint16 GetSelectedListIndex(const QListWidget *List)
+{
+    if (!List)
+        return 0;
+    bool checkable = false;
+    for (int i = 0; i < List->count(); ++i) {
+        const QListWidgetItem *item = List->item(i);
+        if (item->data(Qt::CheckStateRole).isValid()) {
+            checkable = true;
+            if (item->checkState() == Qt::Checked)
+                return qint16(i);
+        }
+    }
+    if (!checkable) {
+        for (int i = 0; i < List->count(); ++i) {
+            if (List->item(i)->isSelected())
+                return qint16(i);
+        }
+    }
+    return 0;
+}
+
+void CentreForm(QWidget *Form)
+{
+    if (!Form)
+        return;
+    QScreen *screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = Form->frameGeometry().size();
+    Form->move(area.x() + (area.width() - size.width()) / 2,
+               area.y() + (area.height() - size.height()) / 2);
+}
+
+QString FindSystemFolder(qint32 CSIDL)
+{
+    // The shell's special folders that have a counterpart on this desktop.
+    QStandardPaths::StandardLocation location;
+    switch (CSIDL) {
+    case 0x00: // desktop
+    case 0x10: // desktop folder
+        location = QStandardPaths::DesktopLocation;
+        break;
+    case 0x05: // documents
+        location = QStandardPaths::DocumentsLocation;
+        break;
+    case 0x0D:
+        location = QStandardPaths::MusicLocation;
+        break;
+    case 0x0E:
+        location = QStandardPaths::MoviesLocation;
+        break;
+    case 0x1A: // application data
+        location = QStandardPaths::GenericConfigLocation;
+        break;
+    case 0x1C: // local application data
+        location = QStandardPaths::GenericDataLocation;
+        break;
+    case 0x20: // internet cache
+        location = QStandardPaths::GenericCacheLocation;
+        break;
+    case 0x27:
+        location = QStandardPaths::PicturesLocation;
+        break;
+    case 0x28: // the user's profile
+        location = QStandardPaths::HomeLocation;
+        break;
+    default:
+        return QString();
+    }
+    return QStandardPaths::writableLocation(location).trimmed();
+}
+
+} // namespace qelm::modGeneral

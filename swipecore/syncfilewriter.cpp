@@ -1,0 +1,171 @@
+#include "syncfilewriter.h"
+
+#include "syncfilereader.h"
+
+#include "platform/vberror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace qelm {
+
+namespace {
+
+QString source(const char *member)
+{
+    return QStringLiteral("SyncFileWriter::") + QString::fromLatin1(member);
+}
+
+int writeErrorNumber(QFileDevice::FileError error)
+{
+    return error == QFileDevice::ResourceError ? vberr::DiskFull : vberr::PathFileAccess;
+}
+
+} // namespace
+
+SyncFileWriter::~SyncFileWriter()
+{
+    close();
+}
+
+QString SyncFileWriter::fileName(const QDate &date, int number)
+{
+    return date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') + QString::number(number)
+        + SyncFileReader::extension();
+}
+
+QByteArray SyncFileWriter::headerBytes()
+{
+    return SyncFileReader::fileMark().toLatin1() + "\r\n"
+        + SyncFileReader::separatorLine().toLatin1() + "\r\n";
+}
+
+void SyncFileWriter::checkSwipe(const SyncSwipe &swipe, const char *member)
+{
+    auto breaksLine = [](const QString &text) {
+        return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    };
+    if (swipe.identifier.isEmpty() || swipe.identifier.contains(QLatin1Char(','))
+        || breaksLine(swipe.identifier)) {
+        throw VbError(vberr::InvalidProcedureCall, source(member),
+                      QStringLiteral("The staff identifier '%1' cannot stand in a sync file "
+                                     "line (it is empty or holds a comma or a line break).")
+                          .arg(swipe.identifier));
+    }
+    if (breaksLine(swipe.time)) {
+        throw VbError(vberr::InvalidProcedureCall, source(member),
+                      QStringLiteral("The swipe time '%1' cannot stand in a sync file line.")
+                          .arg(swipe.time));
+    }
+}
+
+QByteArray SyncFileWriter::lineBytes(const SyncSwipe &swipe)
+{
+    return swipe.identifier.toUtf8() + ',' + QByteArray::number(swipe.dayNumber) + ','
+        + swipe.time.toUtf8() + ',' + QByteArray::number(swipe.code) + "\r\n";
+}
+
+void SyncFileWriter::create(const QString &folder, const QDate &date)
+{
+    const char *member = "create";
+    close();
+    const QFileInfo dir(folder);
+    if (folder.isEmpty() || !dir.isDir()) {
+        throw VbError(vberr::PathNotFound, source(member),
+                      QStringLiteral("Path not found: the sync file folder '%1' does not "
+                                     "exist.").arg(folder));
+    }
+    const QString base = QDir(folder).absolutePath();
+    for (int n = 1;; ++n) {
+        const QString path = base + QLatin1Char('/') + fileName(date, n);
+        m_file.setFileName(path);
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        // A name held by a file, a folder or even a dangling link is not free.
+        const QFileInfo taken(path);
+        if (!taken.exists() && !taken.isSymLink()) {
+            throw VbError(vberr::PathFileAccess, source(member),
+                          QStringLiteral("Cannot create the sync file '%1': %2.")
+                              .arg(path, m_file.errorString()));
+        }
+        if (n == std::numeric_limits<int>::max()) {
+            throw VbError(vberr::PathFileAccess, source(member),
+                          QStringLiteral("No free sync file name is left in '%1'.").arg(base));
+        }
+    }
+    try {
+        writeWhole(headerBytes(), member);
+    } catch (...) {
+        // An empty file of ours would only hold the name; a half-written
+        // header would not even be a sync file.
+        const QString path = m_file.fileName();
+        m_file.close();
+        QFile::remove(path);
+        throw;
+    }
+}
+
+void SyncFileWriter::append(const SyncSwipe &swipe)
+{
+    const char *member = "append";
+    checkSwipe(swipe, member);
+    if (!m_file.isOpen()) {
+        throw VbError(vberr::PathFileAccess, source(member),
+                      QStringLiteral("No sync file is open."));
+    }
+    writeWhole(lineBytes(swipe), member);
+}
+
+void SyncFileWriter::writeWhole(const QByteArray &bytes, const char *member)
+{
+    const qint64 before = m_file.size();
+    const qint64 written = m_file.write(bytes);
+    if (written == bytes.size() && m_file.flush())
+        return;
+    const QFileDevice::FileError error = m_file.error();
+    const QString why = m_file.errorString();
+    // Whatever part of the line reached the file would run into the next one.
+    m_file.unsetError();
+    m_file.resize(before);
+    m_file.seek(before);
+    throw VbError(writeErrorNumber(error), source(member),
+                  QStringLiteral("Cannot write to the sync file '%1': %2.")
+                      .arg(m_file.fileName(), why));
+}
+
+void SyncFileWriter::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+void SyncFileWriter::writeFile(const QString &path, const QList<SyncSwipe> &swipes)
+{
+    const char *member = "writeFile";
+    QByteArray bytes = headerBytes();
+    for (const SyncSwipe &swipe : swipes) {
+        checkSwipe(swipe, member);
+        bytes += lineBytes(swipe);
+    }
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists()) {
+        throw VbError(vberr::PathNotFound, source(member),
+                      QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw VbError(vberr::PathFileAccess, source(member),
+                      QStringLiteral("Cannot write the sync file '%1': %2.")
+                          .arg(path, file.errorString()));
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        throw VbError(writeErrorNumber(file.error()), source(member),
+                      QStringLiteral("Cannot write the sync file '%1': %2.")
+                          .arg(path, file.errorString()));
+    }
+}
+
+} // namespace qelm

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+namespace qelm {
+
+// One swipe as a sync file line carries it: the staff member (a UserID or a
+// card identifier), the day number, the time text and the swipe code.
+struct SyncSwipe
+{
+    QString identifier;
+    qint32 dayNumber = 0;
+    QString time;
+    qint32 code = 0;
+};
+
+// Writes swipe sync files: "QELM_SYNC_FILE", then eleven "#", then one swipe
+// a line "<identifier>,<day number>,<time>,<code>", every line ending in CR LF.
+// The files that the recorder grows are named "<yyyyMMdd>-<n>.sync" after the
+// day they were made, with the first n from 1 that no file has yet.
+class SyncFileWriter
+{
+public:
+    SyncFileWriter() = default;
+    ~SyncFileWriter();
+    SyncFileWriter(const SyncFileWriter &) = delete;
+    SyncFileWriter &operator=(const SyncFileWriter &) = delete;
+
+    // Makes "<folder>/<yyyyMMdd>-<n>.sync" and writes the two header lines.
+    // The free name is taken by an exclusive create, so no existing file is
+    // ever overwritten or appended to, and two processes choosing a name at
+    // once get different ones. Raises 76 when the folder is missing, 75 when
+    // the file cannot be made, 61 when the disk is full.
+    void create(const QString &folder, const QDate &date);
+    bool isOpen() const { return m_file.isOpen(); }
+    QString path() const { return m_file.fileName(); }
+    // Appends one swipe line and hands it to the system at once, so a reader
+    // sees it and a crash loses nothing. A line that cannot be written whole
+    // is taken back. Raises 5 for fields that would break the line (see
+    // checkSwipe), 61 or 75 when writing fails.
+    void append(const SyncSwipe &swipe);
+    void close();
+
+    // Writes a whole sync file at path (header and lines), replacing any file
+    // there only once the new one is complete. For writers of one-off files
+    // such as a manual swipe or a time recorder's download.
+    static void writeFile(const QString &path, const QList<SyncSwipe> &swipes);
+
+    static QString fileName(const QDate &date, int number);
+    static QByteArray headerBytes();
+    // The line with its CR LF, as UTF-8 (plain ASCII for what the recorder
+    // writes).
+    static QByteArray lineBytes(const SyncSwipe &swipe);
+    // The identifier may not be empty or hold a comma, and neither it nor the
+    // time may hold a line break: either would change what a reader cuts.
+    static void checkSwipe(const SyncSwipe &swipe, const char *member);
+
+private:
+    void writeWhole(const QByteArray &bytes, const char *member);
+
+    QFile m_file;
+};
+
+} // namespace qelm

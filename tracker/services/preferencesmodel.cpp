@@ -1,0 +1,327 @@
+#include "preferencesmodel.h"
+
+#include "clsdata.h"
+#include "rtvpreferences.h"
+
+#include "clock.h"
+#include "colors.h"
+#include "vberror.h"
+#include "vbrt.h"
+
+#include <QDate>
+
+#include <cmath>
+
+#include <functional>
+
+namespace qelm {
+
+namespace {
+
+constexpr quint32 kDefaultColours[PreferencesModel::kStatusCount] = {
+    65280,    // Absent: green
+    33023,    // Overtime: orange
+    255,      // Under worked: red
+    65535,    // Over worked: yellow
+    16711935, // Swipe error: magenta
+    12582912, // Attended: dark blue
+};
+
+// A whole number typed into a box: digits only (blanks around are fine).
+std::optional<int> wholeNumber(const QString &typed, int maximum)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    const int value = text.toInt();
+    if (value > maximum)
+        return std::nullopt;
+    return value;
+}
+
+QString canonical(const QString &typed)
+{
+    return QString::number(typed.trimmed().toInt());
+}
+
+// Reads one stored value; a value that does not convert keeps the standard
+// value already in place and is named.
+void readOr(QStringList &unreadable, const QString &name, const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const VbError &) {
+        unreadable << name;
+    }
+}
+
+} // namespace
+
+PreferencesModel::PreferencesModel()
+{
+    tolerances.fill(QStringLiteral("10"));
+    std::copy(std::begin(kDefaultColours), std::end(kDefaultColours), colours.begin());
+}
+
+int PreferencesModel::daysInMonth(int month)
+{
+    return QDate(Clock::today().year(), month, 1).daysInMonth();
+}
+
+void PreferencesModel::setHolidayMonth(int month)
+{
+    if (month < 1 || month > 12)
+        return;
+    m_holidayMonth = month;
+    if (m_holidayDay > daysInMonth(month))
+        m_holidayDay = 1;
+}
+
+bool PreferencesModel::setHolidayDay(int day)
+{
+    if (day < 1 || day > daysInMonth(m_holidayMonth))
+        return false;
+    m_holidayDay = day;
+    return true;
+}
+
+QString PreferencesModel::holidayStartText() const
+{
+    return QStringLiteral("%1/%2").arg(m_holidayDay).arg(m_holidayMonth);
+}
+
+void PreferencesModel::setCutOffDay(int day)
+{
+    m_cutOffDay = (day >= 1 && day <= kMaxCutOffDay) ? day : 0;
+}
+
+QString PreferencesModel::colourCaption(Status status)
+{
+    switch (status) {
+    case Absent:
+        return QStringLiteral("Absent Color");
+    case Overtime:
+        return QStringLiteral("Overtime Color");
+    case UnderWorked:
+        return QStringLiteral("Under Worked Color");
+    case OverWorked:
+        return QStringLiteral("OverWorked Color");
+    case SwipeError:
+        return QStringLiteral("Swipe Error Color");
+    case Attended:
+        return QStringLiteral("Attended Color");
+    }
+    return QString();
+}
+
+QString PreferencesModel::statusName(Status status)
+{
+    switch (status) {
+    case Absent:
+        return QStringLiteral("Absent");
+    case Overtime:
+        return QStringLiteral("Overtime");
+    case UnderWorked:
+        return QStringLiteral("Under Worked");
+    case OverWorked:
+        return QStringLiteral("Over Worked");
+    case SwipeError:
+        return QStringLiteral("Swipe Error");
+    case Attended:
+        return QStringLiteral("Attended");
+    }
+    return QString();
+}
+
+void PreferencesModel::applyHolidayStart(const QString &stored)
+{
+    // Older versions wrote the date with a backslash.
+    const QString text = QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype first = text.indexOf(QLatin1Char('/'));
+    if (first < 0) {
+        m_unreadable << QStringLiteral("HolidayStart");
+        return;
+    }
+    const qsizetype last = text.lastIndexOf(QLatin1Char('/'));
+    const int month = int(vb::Val(text.mid(last + 1)));
+    const int day = int(vb::Val(text.left(first)));
+    if (month < 1 || month > 12 || day < 1 || day > 31) {
+        m_unreadable << QStringLiteral("HolidayStart");
+        return;
+    }
+    m_holidayMonth = month;
+    // The 29th of February of a leap year becomes the last day of the month.
+    m_holidayDay = std::min(day, daysInMonth(month));
+}
+
+void PreferencesModel::load()
+{
+    *this = PreferencesModel();
+    using P = RtvPreferences;
+    QStringList &bad = m_unreadable;
+
+    readOr(bad, QStringLiteral("PrintPreview"), [this] { printPreview = P::PrintPreview(); });
+    readOr(bad, QStringLiteral("CheckForUpdatesAtStartUp"),
+           [this] { checkForUpdatesAtStartUp = P::CheckForUpdatesAtStartUp(); });
+    readOr(bad, QStringLiteral("AutoLoadLastRtvDB"),
+           [this] { autoLoadLastRtvDB = P::AutoLoadLastRtvDB(); });
+    readOr(bad, QStringLiteral("UseDefaultPrinter"),
+           [this] { useDefaultPrinter = P::UseDefaultPrinter(); });
+
+    defaultRVRPath = P::DefaultRVRPath();
+    numberOfBreaks = P::NumberOfBreaks();
+    swipeIgnoreDelay = P::SwipeIgnoreDelay();
+    timeUnits = P::TimeUnits();
+    if (timeUnits != QLatin1String("Mins") && timeUnits != QLatin1String("Secs"))
+        timeUnits = QStringLiteral("Hours");
+    decimalPlaces = P::DecimalPlaces();
+
+    const QString storedColours[kStatusCount] = {P::AbsentColor(),      P::OvertimeColor(),
+                                                 P::UnderWorkedColor(), P::OverWorkedColor(),
+                                                 P::SwipeErrorColor(),  P::OkayColor()};
+    static const char *const colourNames[kStatusCount] = {
+        "AbsentColor", "OvertimeColor", "UnderWorkedColor", "OverWorkedColor",
+        "SwipeErrorColor", "OkayColor"};
+    for (int row = 0; row < kStatusCount; ++row) {
+        const std::optional<quint32> colour = parseColorText(storedColours[row].trimmed());
+        // A system colour is shown, and kept, as what it looks like now.
+        if (colour)
+            colours[std::size_t(row)] = isSystemColor(*colour) ? fromQColor(toQColor(*colour))
+                                                               : *colour;
+        else
+            bad << QLatin1String(colourNames[row]);
+    }
+
+    tolerances = {P::AbsentStatusTolerance(),      P::OvertimeStatusTolerance(),
+                  P::UnderworkedStatusTolerance(), P::OverworkedStatusTolerance(),
+                  P::SwipeErrorStatusTolerance(),  P::AttendedStatusTolerance()};
+
+    readOr(bad, QStringLiteral("AutoAnalyse"), [this] { autoAnalyse = P::AutoAnalyse(); });
+    readOr(bad, QStringLiteral("RxqMode"), [this] { rxqMode = P::RxqMode() != 0; });
+
+    loadDatabaseSettings();
+}
+
+void PreferencesModel::loadDatabaseSettings()
+{
+    try {
+        const QString holidayStart = RtvPreferences::HolidayStart();
+        const QString cutOff = RtvPreferences::CutOffDay();
+        m_databaseAvailable = true;
+        if (!holidayStart.isEmpty())
+            applyHolidayStart(holidayStart);
+        const double day = vb::Val(cutOff);
+        setCutOffDay(day == std::floor(day) ? int(day) : 0);
+    } catch (const VbError &error) {
+        m_databaseAvailable = false;
+        m_databaseError = error.text();
+    }
+}
+
+void PreferencesModel::save() const
+{
+    using P = RtvPreferences;
+    if (m_databaseAvailable) {
+        RtvConnection *connection = clsData::shared().RtvDataConnection();
+        connection->beginTransaction();
+        try {
+            P::setHolidayStart(holidayStartText());
+            P::setCutOffDay(QString::number(m_cutOffDay));
+            connection->commit();
+        } catch (...) {
+            if (connection->inTransaction())
+                connection->rollback();
+            throw;
+        }
+    }
+
+    P::setTimeUnits(timeUnits);
+    P::setPrintPreview(printPreview);
+    P::setCheckForUpdatesAtStartUp(checkForUpdatesAtStartUp);
+    P::setDefaultRVRPath(defaultRVRPath);
+    P::setNumberOfBreaks(canonical(numberOfBreaks));
+    P::setSwipeIgnoreDelay(canonical(swipeIgnoreDelay));
+    P::setDecimalPlaces(canonical(decimalPlaces));
+    P::setAutoLoadLastRtvDB(autoLoadLastRtvDB);
+
+    P::setAbsentColor(colorText(colours[Absent]));
+    P::setOvertimeColor(colorText(colours[Overtime]));
+    P::setOverWorkedColor(colorText(colours[OverWorked]));
+    P::setUnderWorkedColor(colorText(colours[UnderWorked]));
+    P::setSwipeErrorColor(colorText(colours[SwipeError]));
+    P::setOkayColor(colorText(colours[Attended]));
+
+    P::setAbsentStatusTolerance(canonical(tolerances[Absent]));
+    P::setOvertimeStatusTolerance(canonical(tolerances[Overtime]));
+    P::setUnderworkedStatusTolerance(canonical(tolerances[UnderWorked]));
+    P::setOverworkedStatusTolerance(canonical(tolerances[OverWorked]));
+    P::setSwipeErrorStatusTolerance(canonical(tolerances[SwipeError]));
+    P::setAttendedStatusTolerance(canonical(tolerances[Attended]));
+
+    P::setAutoAnalyse(autoAnalyse);
+    P::setRxqMode(rxqMode ? 1 : 0);
+    P::setUseDefaultPrinter(useDefaultPrinter);
+}
+
+std::optional<PreferencesModel::Problem> PreferencesModel::validate() const
+{
+    const auto needWhole = [](const QString &typed, int maximum, Page page,
+                              const QString &control,
+                              const QString &message) -> std::optional<Problem> {
+        if (wholeNumber(typed, maximum))
+            return std::nullopt;
+        return Problem{page, control, message};
+    };
+
+    if (auto p = needWhole(numberOfBreaks, kMaxBreaks, DatabasePage, QStringLiteral("txtNumBreaks"),
+                           QStringLiteral("The Number of Breaks Per Day must be a whole number "
+                                          "from 0 to %1.").arg(kMaxBreaks)))
+        return p;
+    if (auto p = needWhole(swipeIgnoreDelay, kMaxMinutes, DatabasePage,
+                           QStringLiteral("txtSwipeIgnoreDelay"),
+                           QStringLiteral("The Swipe Ignore Delay must be a whole number of "
+                                          "minutes from 0 to %1.").arg(kMaxMinutes)))
+        return p;
+    if (auto p = needWhole(decimalPlaces, kMaxDecimalPlaces, DatabasePage,
+                           QStringLiteral("txtDecimalPlaces"),
+                           QStringLiteral("The Number of Decimal Places must be a whole number "
+                                          "from 0 to %1.").arg(kMaxDecimalPlaces)))
+        return p;
+    if (m_databaseAvailable && m_cutOffDay == 0)
+        return Problem{DatabasePage, QStringLiteral("cmbCutOff"),
+                       QStringLiteral("Please choose the Payroll Cutoff Day.")};
+
+    static const char *const toleranceBoxes[kStatusCount] = {
+        "txtAbsentTolerance",    "txtOvertimeTolerance",   "txtUnderWorkTolerance",
+        "txtOverWorkTolerance",  "txtSwipeErrorTolerance", "txtAttendTolerance"};
+    for (int row = 0; row < kStatusCount; ++row) {
+        if (auto p = needWhole(tolerances[row], kMaxMinutes, StatusColorsPage,
+                               QLatin1String(toleranceBoxes[row]),
+                               QStringLiteral("The Swipe Status Tolerance for %1 must be a whole "
+                                              "number of minutes from 0 to %2.")
+                                   .arg(statusName(Status(row)))
+                                   .arg(kMaxMinutes)))
+            return p;
+    }
+
+    // The day view tells a day's state from its colour.
+    static const char *const colourBoxes[kStatusCount] = {
+        "colAbsent", "colOvertime", "colUnderWorked", "colOverWorked", "colSwipeError", "colOkay"};
+    for (int row = 1; row < kStatusCount; ++row) {
+        for (int earlier = 0; earlier < row; ++earlier) {
+            if ((colours[row] & 0xFFFFFFu) != (colours[earlier] & 0xFFFFFFu))
+                continue;
+            return Problem{StatusColorsPage, QLatin1String(colourBoxes[row]),
+                           QStringLiteral("The %1 and the %2 are the same. Please choose a "
+                                          "different colour for each status.")
+                               .arg(colourCaption(Status(earlier)),
+                                    colourCaption(Status(row)))};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace qelm

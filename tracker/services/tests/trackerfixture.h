@@ -1,0 +1,62 @@
+#pragma once
+
+#include "clsdata.h"
+
+#include "platform/connection.h"
+#include "platform/settings.h"
+
+#include <QFile>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// A staff database that holds only tblParameters, opened as the shared
+// connection, and an empty settings store.
+namespace trackerfixture {
+
+inline QString makeParameters(const QString &path, const QVariant &holidayStart,
+                              const QVariant &cutOff)
+{
+    QFile::remove(path);
+    std::unique_ptr<qelm::db::Connection> c(qelm::db::Connection::createSqliteFile(path));
+    c->execute(QStringLiteral("CREATE TABLE tblParameters (LastModified TEXT, "
+                              "DatabaseVersion INTEGER, HolidayStart TEXT COLLATE NOCASE, "
+                              "CutOffDay INTEGER)"));
+    c->execute(QStringLiteral("INSERT INTO tblParameters VALUES ('2024-01-01 00:00:00', 12, "
+                              "?, ?)"),
+               {holidayStart, cutOff});
+    return path;
+}
+
+inline void openShared(const QString &path)
+{
+    qelm::clsData::shared().setRtvDataConnectionString(
+        qelm::clsData::connectionStringForFile(path));
+}
+
+inline void closeShared()
+{
+    qelm::clsData::shared().RtvDataConnection()->close();
+}
+
+// Both columns of the first row, as text.
+inline QPair<QString, QString> storedParameters()
+{
+    QSqlQuery q = qelm::clsData::shared().RtvDataConnection()->query(
+        QStringLiteral("SELECT HolidayStart, CutOffDay FROM tblParameters"));
+    q.next();
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
+inline void clearSettings()
+{
+    qelm::DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"));
+}
+
+inline QString stored(const QString &key, const QString &section = QStringLiteral("Preferences"))
+{
+    return qelm::GetSetting(QStringLiteral("Rotavo"), section, key, QStringLiteral("<none>"));
+}
+
+} // namespace trackerfixture

@@ -412,7 +412,7 @@ void ctlRotavo::checkForUpdates()
         const QString state = connectionState();
         if (state == QLatin1String("NONE") || state == QLatin1String("OFFLINE")) {
             MsgBox(QStringLiteral("Unfortunately Rotavo has detected you have no Active Internet "
-                                  "Connection or you are currently Disconnected\r\n\r\n"
+                                  "Connection or you are currently Disconnected\n\n"
                                   "The Software Update requires an Internet Connection."),
                    vbInformation, rotavo());
             return;

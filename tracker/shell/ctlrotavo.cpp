@@ -17,8 +17,12 @@
 #include "clsdata.h"
 #include "ctlprogress.h"
 #include "dum.h"
+#include "modbuttonforecolor.h"
+#include "modgeneral.h"
+#include "modinternetconnected.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
+#include "windowerrors.h"
 
 #include "platform/appfolder.h"
 #include "platform/colors.h"
@@ -32,7 +36,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
-#include <QNetworkInformation>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -148,7 +151,11 @@ ctlRotavo::ctlRotavo(QWidget *parent) : QWidget(parent)
     applyLayout();
 }
 
-ctlRotavo::~ctlRotavo() = default;
+ctlRotavo::~ctlRotavo()
+{
+    for (QPushButton *button : m_panels->captionButtons())
+        modButtonForeColor::RemoveButtonForeColor(button);
+}
 
 void ctlRotavo::buildBanner()
 {
@@ -318,8 +325,8 @@ QString ctlRotavo::GetSwipeIDFromUserID(const QString &UserID)
 
 bool ctlRotavo::BackupPreferences(const QString &pbFile)
 {
-    Q_UNUSED(pbFile)
-    return false;
+    QString file = pbFile;
+    return modGeneral::ExportPreferences(file);
 }
 
 QString ctlRotavo::versionCaption() const
@@ -333,16 +340,14 @@ QString ctlRotavo::versionCaption() const
 
 void ctlRotavo::SetupControl()
 {
-    try {
+    trapWindowErrors(QStringLiteral("SetupControl"), [this] {
         // A host that gives no folder gets the suite's application folder.
         if (RtvPreferences::AppPath().isEmpty())
             RtvPreferences::setAppPath(appFolder());
 
-        for (QPushButton *button : m_panels->captionButtons()) {
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::ButtonText, toQColor(White));
-            button->setPalette(palette);
-        }
+        for (QPushButton *button : m_panels->captionButtons())
+            modButtonForeColor::SetButtonForeColor(button, White,
+                                                   modButtonForeColor::kAlignCentre);
         showWallpaper();
         lblVersion->setText(versionCaption());
         m_panels->fillMethods();
@@ -365,9 +370,7 @@ void ctlRotavo::SetupControl()
             CallByName(ReportRunner, QStringLiteral("ConnectionString"), CallType::Let,
                        {TrackerDatabase::connectionString(RtvPreferences::LastRtvDB())});
         rebuildSummaryTables();
-    } catch (const VbError &e) {
-        MsgBox(QStringLiteral("Error in SetupControl\n\n") + e.text(), vbCritical, rotavo());
-    }
+    });
 }
 
 void ctlRotavo::showWallpaper()
@@ -409,7 +412,7 @@ void ctlRotavo::checkForUpdates()
         const QString state = connectionState();
         if (state == QLatin1String("NONE") || state == QLatin1String("OFFLINE")) {
             MsgBox(QStringLiteral("Unfortunately Rotavo has detected you have no Active Internet "
-                                  "Connection or you are currently Disconnected\r\n\r\n"
+                                  "Connection or you are currently Disconnected\n\n"
                                   "The Software Update requires an Internet Connection."),
                    vbInformation, rotavo());
             return;
@@ -492,21 +495,7 @@ void ctlRotavo::onNodeClicked(const NavNode &node)
 
 QString ctlRotavo::connectionState()
 {
-    QNetworkInformation *info = QNetworkInformation::instance();
-    if (!info && QNetworkInformation::loadBackendByFeatures(
-                     QNetworkInformation::Feature::Reachability))
-        info = QNetworkInformation::instance();
-    if (!info)
-        return {};
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-        return QStringLiteral("NONE");
-    case QNetworkInformation::Reachability::Local:
-    case QNetworkInformation::Reachability::Site:
-        return QStringLiteral("OFFLINE");
-    default:
-        return {};
-    }
+    return modInternetConnected::GetInternetState();
 }
 
 void ctlRotavo::hideWorkPanels()
@@ -546,8 +535,7 @@ void ctlRotavo::showReportFile(const QString &path)
 
 void ctlRotavo::openRosterRequest()
 {
-    m_panels->openRosterRequest(*clsData::shared().RtvDataConnection()->connection(),
-                                trackerState().CurrentCompanyID);
+    m_panels->openRosterRequest(trackerState().CurrentCompanyID);
 }
 
 void ctlRotavo::openTimeSheets()
@@ -558,8 +546,7 @@ void ctlRotavo::openTimeSheets()
 
 void ctlRotavo::openUserDetails()
 {
-    m_panels->openUserDetails(*clsData::shared().RtvDataConnection()->connection(),
-                              trackerState().CurrentCompanyID);
+    m_panels->openUserDetails(trackerState().CurrentCompanyID);
 }
 
 bool ctlRotavo::startProgram(const QString &program)

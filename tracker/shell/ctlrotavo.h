@@ -115,7 +115,9 @@ public:
 
     // Rebuilds the navigation tree from the open database (LoadTreeMenu).
     void LoadTreeMenu();
-    // Runs the update check; startUp puts the answers the start-up gives.
+    // Lays the parts out again for the present size (after the wallpaper changed).
+    void applyLayout();
+    // The start-up's update check, when the settings ask for one.
     void checkForUpdates();
     // One tick of the About banner's slide.
     void aboutTick();
@@ -155,7 +157,6 @@ private:
 
     void buildBanner();
     void buildUpdateStrip();
-    void applyLayout();
     QRect toPixels(const QRectF &twips) const;
     void showWallpaper();
     QString versionCaption() const;

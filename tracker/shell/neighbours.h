@@ -17,7 +17,7 @@ namespace qelm {
 // registered, and the tracker says so instead of failing.
 //
 // The tracker's own parts live in companion libraries beside this one
-// (libQelm_Rotavo<Part>.so): they register their classes under the ProgIDs
+// (libQelm_Rotavo<Name>.so): they register their classes under the ProgIDs
 // "Qelm_Rotavo.<name>" and are loaded on the first look-up.
 namespace neighbour {
 

@@ -8,11 +8,10 @@ namespace qelm {
 
 namespace {
 
-QList<KeyedName> keyedNames(db::Connection &database, const QString &sql,
-                            const QVariantList &params = {})
+QList<KeyedName> keyedNames(db::Connection &database, const QString &sql)
 {
     QList<KeyedName> rows;
-    QSqlQuery q = database.query(sql, params);
+    QSqlQuery q = database.query(sql);
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toString()});
     return rows;
@@ -20,36 +19,10 @@ QList<KeyedName> keyedNames(db::Connection &database, const QString &sql,
 
 } // namespace
 
-QList<KeyedName> PanelQueries::staffOfCompany(db::Connection &database, const QString &companyId)
-{
-    return keyedNames(
-        database,
-        QStringLiteral("SELECT tblUsers.UserID, tblUsers.UserRealName FROM tblUsers "
-                       "INNER JOIN tblTrackerUserInfo "
-                       "ON tblUsers.UserID = tblTrackerUserInfo.UserID "
-                       "INNER JOIN tblDepartment "
-                       "ON tblDepartment.DepartmentID = tblTrackerUserInfo.DepartmentID "
-                       "WHERE COALESCE(tblTrackerUserInfo.LeavingCode, 0) = 0 "
-                       "AND COALESCE(tblUsers.UserDeleted, 0) = 0 "
-                       "AND tblDepartment.CompanyID = ? "
-                       "ORDER BY tblUsers.UserRealName, tblUsers.UserID"),
-        {companyId});
-}
-
 QList<KeyedName> PanelQueries::allStaff(db::Connection &database)
 {
     return keyedNames(database, QStringLiteral("SELECT UserID, UserRealName FROM tblUsers "
                                                "ORDER BY UserRealName, UserID"));
-}
-
-QList<KeyedName> PanelQueries::departmentsOfCompany(db::Connection &database,
-                                                    const QString &companyId)
-{
-    return keyedNames(database,
-                      QStringLiteral("SELECT DepartmentID, DepartmentName FROM tblDepartment "
-                                     "WHERE CompanyID = ? AND COALESCE(DepartmentDeleted, 0) = 0 "
-                                     "ORDER BY DepartmentName"),
-                      {companyId});
 }
 
 std::optional<int> PanelQueries::latestSwipeDay(db::Connection &database)

@@ -24,14 +24,8 @@ struct KeyedName
 class PanelQueries
 {
 public:
-    // Staff of a company, by name: not deleted, not leavers, with a tracker
-    // row in one of the company's departments.
-    static QList<KeyedName> staffOfCompany(db::Connection &database, const QString &companyId);
     // Every staff member of the database, by name.
     static QList<KeyedName> allStaff(db::Connection &database);
-    // The company's departments that are not deleted, by name.
-    static QList<KeyedName> departmentsOfCompany(db::Connection &database,
-                                                 const QString &companyId);
     // The latest day number that starts a roster row; nullopt when there is none.
     static std::optional<int> latestSwipeDay(db::Connection &database);
 

@@ -1,6 +1,7 @@
 #include "rosterpanels.h"
 
 #include "ctlprogress.h"
+#include "modgeneral.h"
 
 #include "platform/clock.h"
 #include "platform/colors.h"
@@ -302,16 +303,14 @@ QString RosterPanels::noStaffText()
                           "Please Add a Staff Member and then Try Again");
 }
 
-void RosterPanels::openRosterRequest(db::Connection &database, const QString &companyId)
+void RosterPanels::openRosterRequest(const QString &companyId)
 {
     if (rosterLoaded()) {
         fraRoster->show();
         return;
     }
-    fillKeyed(cmbViewUsers, PanelQueries::staffOfCompany(database, companyId));
-    QList<KeyedName> departments{{QString(), QStringLiteral("All Departments")}};
-    departments += PanelQueries::departmentsOfCompany(database, companyId);
-    fillKeyed(cmbDepartment, departments);
+    modGeneral::FillStaffCombo(cmbViewUsers, companyId);
+    modGeneral::FillDepartmentCombo(cmbDepartment, companyId, true);
     cmbDepartment->setCurrentIndex(0);
     cmbDepartment->setEnabled(cmbDepartment->count() > 2);
     ViewStartDate->setDate(Clock::today());
@@ -326,7 +325,7 @@ void RosterPanels::openRosterRequest(db::Connection &database, const QString &co
 
 void RosterPanels::openTimeSheets(db::Connection &database, const QString &companyId)
 {
-    fillKeyed(cmbTSUsers, PanelQueries::staffOfCompany(database, companyId));
+    modGeneral::FillStaffCombo(cmbTSUsers, companyId);
     if (cmbTSUsers->count() == 0) {
         MsgBox(noStaffText(), vbInformation);
         return;
@@ -346,9 +345,9 @@ void RosterPanels::openTimeSheets(db::Connection &database, const QString &compa
     fraTimeSheets->raise();
 }
 
-void RosterPanels::openUserDetails(db::Connection &database, const QString &companyId)
+void RosterPanels::openUserDetails(const QString &companyId)
 {
-    fillKeyed(cmbDPUsers, PanelQueries::staffOfCompany(database, companyId));
+    modGeneral::FillStaffCombo(cmbDPUsers, companyId);
     if (cmbDPUsers->count() == 0) {
         MsgBox(noStaffText(), vbInformation);
         return;

@@ -59,9 +59,9 @@ public:
     bool rosterLoaded() const;
 
     // The tree's commands for the current company (CurrentCompanyID).
-    void openRosterRequest(db::Connection &database, const QString &companyId);
+    void openRosterRequest(const QString &companyId);
     void openTimeSheets(db::Connection &database, const QString &companyId);
-    void openUserDetails(db::Connection &database, const QString &companyId);
+    void openUserDetails(const QString &companyId);
 
     // Fills a list with names, each carrying its key as item data.
     static void fillKeyed(QComboBox *combo, const QList<KeyedName> &rows);

@@ -2,6 +2,7 @@
 
 #include "clsdata.h"
 #include "dum.h"
+#include "modgeneral.h"
 #include "rtvpreferences.h"
 
 #include "platform/connectionstring.h"
@@ -70,11 +71,15 @@ void TrackerDatabase::checkVersion()
     dum.CheckDatabaseVersion();
 }
 
-void TrackerDatabase::backup(const QString &archivePath)
+bool TrackerDatabase::backup(const QString &archivePath)
 {
-    // Written by the shared services' backup once they are in the build.
-    throw VbError(vberr::CannotCreateObject, QStringLiteral("TrackerDatabase::backup"),
-                  QStringLiteral("The backup of %1 is not available yet").arg(archivePath));
+    // The archive is written under its ".zip" name first; only the final
+    // extension changes, so a folder named like an archive is left alone.
+    QString zipPath = archivePath;
+    if (zipPath.endsWith(QLatin1String(".rvk")))
+        zipPath.chop(4);
+    zipPath += QStringLiteral(".zip");
+    return modGeneral::BackupDatabase(zipPath);
 }
 
 } // namespace qelm

@@ -31,8 +31,9 @@ public:
     static void checkVersion();
     // The library's one database maker, made on first use.
     static DUM &maker();
-    // Writes a backup archive of the open database and the settings.
-    static void backup(const QString &archivePath);
+    // Writes a backup archive (.rvk) of the open database and the settings;
+    // false when it failed, which the backup has already reported.
+    static bool backup(const QString &archivePath);
 };
 
 } // namespace qelm

@@ -8,8 +8,10 @@
 
 #include "clsdata.h"
 #include "dum.h"
+#include "frmpref.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
+#include "windowerrors.h"
 
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
@@ -18,6 +20,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+// The preferences window of the shared services, reached like the other
+// windows the tree opens.
+QELM_REGISTER_COMPONENT("Qelm_Rotavo.frmPref", qelm::frmPref)
 
 namespace qelm {
 
@@ -50,7 +56,7 @@ bool TreeDispatcher::databaseOpen() const
 
 void TreeDispatcher::nodeClicked(const NavNode &node)
 {
-    try {
+    trapWindowErrors(QStringLiteral("TreeMenu_NodeClick"), [&] {
         const bool online = !isOffline(m_host.connectionState());
         if (!node.companyId.isEmpty())
             trackerState().CurrentCompanyID = node.companyId;
@@ -63,13 +69,7 @@ void TreeDispatcher::nodeClicked(const NavNode &node)
             return;
         }
         run(node, online);
-    } catch (const VbError &e) {
-        MsgBox(QStringLiteral("Error in TreeMenu_NodeClick\n\n") + e.text(), vbCritical,
-               rotavo());
-    } catch (const std::exception &e) {
-        MsgBox(QStringLiteral("Error in TreeMenu_NodeClick\n\n") + QString::fromUtf8(e.what()),
-               vbCritical, rotavo());
-    }
+    });
 }
 
 void TreeDispatcher::run(const NavNode &node, bool online)
@@ -143,10 +143,10 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         m_host.startAboutSlide();
         break;
     case NavNodeKind::Support:
-        webPage(int(WebPages::Page::Support), online);
+        webPage(WebPages::Page::Support, online);
         break;
     case NavNodeKind::FaultReport:
-        webPage(int(WebPages::Page::FaultReport), online);
+        webPage(WebPages::Page::FaultReport, online);
         break;
     case NavNodeKind::HelpManual:
         helpManual(online);
@@ -260,9 +260,8 @@ void TreeDispatcher::launchCardola()
                rotavo());
 }
 
-void TreeDispatcher::webPage(int pageNumber, bool online)
+void TreeDispatcher::webPage(WebPages::Page page, bool online)
 {
-    const auto page = WebPages::Page(pageNumber);
     if (!online) {
         if (page == WebPages::Page::FaultReport)
             MsgBox(QStringLiteral("Unfortunately Rotavo has detected you have no Active Internet "
@@ -396,14 +395,10 @@ void TreeDispatcher::backup()
                           "This may take several minutes"),
            vbInformation);
     m_host.setBusy(true);
-    try {
-        TrackerDatabase::backup(path);
-    } catch (...) {
-        m_host.setBusy(false);
-        throw;
-    }
+    const bool made = TrackerDatabase::backup(path);
     m_host.setBusy(false);
-    MsgBox(QStringLiteral("Backup Complete"), vbInformation);
+    if (made)
+        MsgBox(QStringLiteral("Backup Complete"), vbInformation);
 }
 
 } // namespace qelm

@@ -104,7 +104,6 @@ struct TwoCompanies
         addDepartment(c, acmeSales, QStringLiteral("Sales"), acme);
         addDepartment(c, acmeStores, QStringLiteral("Stores"), acme);
         addDepartment(c, zetaOffice, QStringLiteral("Office"), zeta);
-        addDepartment(c, guid(14), QStringLiteral("Closed"), acme, true);
         addStaff(c, anne, QStringLiteral("Anne Bell"), acmeSales);
         addStaff(c, john, QStringLiteral("John Moss"), acmeStores);
         addStaff(c, joan, QStringLiteral("Joan Kerr"), zetaOffice);

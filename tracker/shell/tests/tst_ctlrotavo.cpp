@@ -53,6 +53,62 @@ QStringList childTexts(const NavigationTree *tree, const QString &key)
     return texts;
 }
 
+QStringList &runnerCalls()
+{
+    static QStringList log;
+    return log;
+}
+
+// The report runner: records what the control asks of it.
+class FakeReporter : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString)
+
+public:
+    QString ConnectionString() const { return m_text; }
+    void setConnectionString(const QString &text)
+    {
+        m_text = text;
+        runnerCalls().append("ConnectionString=" + text);
+    }
+    Q_INVOKABLE void ClearReport() { runnerCalls().append("ClearReport"); }
+    Q_INVOKABLE bool LoadReport(const QString &ReportPathTitle)
+    {
+        runnerCalls().append("LoadReport(" + ReportPathTitle + ")");
+        return true;
+    }
+
+private:
+    QString m_text;
+};
+
+// The report generator: it only keeps the two values it is given.
+class FakeQuillet : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool DevMode READ DevMode WRITE setDevMode)
+    Q_PROPERTY(QString rdAppPath READ rdAppPath WRITE setRdAppPath)
+
+public:
+    bool DevMode() const { return m_dev; }
+    void setDevMode(bool on)
+    {
+        m_dev = on;
+        runnerCalls().append(QStringLiteral("DevMode=%1").arg(on));
+    }
+    QString rdAppPath() const { return m_path; }
+    void setRdAppPath(const QString &path)
+    {
+        m_path = path;
+        runnerCalls().append("rdAppPath=" + path);
+    }
+
+private:
+    bool m_dev = false;
+    QString m_path;
+};
+
 } // namespace
 
 class TstCtlRotavo : public QObject
@@ -60,6 +116,7 @@ class TstCtlRotavo : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void setupOpensUpgradesAndShowsTheDefaultDatabase();
@@ -72,6 +129,8 @@ private slots:
     void layoutFollowsTheSize();
     void updateCheckAtStartUp();
     void manualPageShowsInTheControl();
+    void reportFilesRunInTheReportRunner();
+    void rightButtonOpensTheTreeMenu();
 
 private:
     std::unique_ptr<QObject> m_object;
@@ -82,6 +141,17 @@ private:
     void makeDefaultDatabase(int version = 12);
     void setup();
 };
+
+void TstCtlRotavo::initTestCase()
+{
+    Neighbours::loadCompanions();
+    ComponentRegistry::instance().registerClass(QLatin1String(neighbour::ctlReporter),
+                                                &FakeReporter::staticMetaObject,
+                                                [] { return new FakeReporter; });
+    ComponentRegistry::instance().registerClass(QLatin1String(neighbour::QuilletOCX),
+                                                &FakeQuillet::staticMetaObject,
+                                                [] { return new FakeQuillet; });
+}
 
 void TstCtlRotavo::init()
 {
@@ -195,10 +265,13 @@ void TstCtlRotavo::publicInterface()
     QCOMPARE(dispId("SetupControl"), QStringLiteral("DispId 0x60030038"));
     QCOMPARE(dispId("UnloadRequest"), QStringLiteral("EventDispId 0x00000005"));
 
+    // Both are kept by the tracker and handed on to the report generator.
+    runnerCalls().clear();
     CallByName(m_control, "ApplicationPath", CallType::Let, {QStringLiteral("/opt/qelm")});
     QCOMPARE(RtvPreferences::AppPath(), QStringLiteral("/opt/qelm"));
     CallByName(m_control, "DevelopmentMode", CallType::Let, {true});
     QVERIFY(trackerState().DevelopmentMode);
+    QCOMPARE(runnerCalls(), (QStringList{"rdAppPath=/opt/qelm", "DevMode=1"}));
     QCOMPARE(CallByName(m_control, "RtvAppDate", CallType::Get).toString(),
              QStringLiteral("23/03/2006"));
     QCOMPARE(CallByName(m_control, "RtvVersionMajor", CallType::Get).toInt(), 1);
@@ -388,6 +461,53 @@ void TstCtlRotavo::manualPageShowsInTheControl()
     m_control->treeMenu()->clickNode(QStringLiteral("Global"));
     QVERIFY(!m_control->webBrowser()->isVisibleTo(m_control));
     QFile::remove(page.fileName());
+}
+
+void TstCtlRotavo::reportFilesRunInTheReportRunner()
+{
+    makeDefaultDatabase();
+    const QString folder = joinPath(appFolder(), QStringLiteral("RtvReports"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString report = joinPath(folder, QStringLiteral("Weekly Hours.rvr"));
+    QFile file(report);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString connection = TrackerDatabase::connectionString(m_default);
+    runnerCalls().clear();
+    ScopedMessageScript script;
+    setup();
+    QCOMPARE(runnerCalls(), QStringList{"ConnectionString=" + connection});
+
+    QWidget *runner = m_control->reportRunner();
+    QVERIFY(runner);
+    QVERIFY(!runner->isVisibleTo(m_control));
+    runnerCalls().clear();
+    m_control->treeMenu()->clickNode("RVR:" + report + m_fixture.zeta);
+    QCOMPARE(runnerCalls(), (QStringList{"ConnectionString=" + connection, "ClearReport",
+                                         "LoadReport(" + report + ")"}));
+    QVERIFY(runner->isVisibleTo(m_control));
+    QCOMPARE(trackerState().CurrentCompanyID, m_fixture.zeta);
+
+    // A report file that has gone shows the emptied runner.
+    QFile::remove(report);
+    runnerCalls().clear();
+    m_control->treeMenu()->clickNode("RVR:" + report + m_fixture.acme);
+    QCOMPARE(runnerCalls(), (QStringList{"ConnectionString=" + connection, "ClearReport"}));
+    QVERIFY(runner->isVisibleTo(m_control));
+    QVERIFY(script->texts().isEmpty());
+}
+
+void TstCtlRotavo::rightButtonOpensTheTreeMenu()
+{
+    ScopedMessageScript script;
+    setup();
+    QWidget *viewport = m_control->treeMenu()->viewport();
+    QMenu *menu = m_control->treeMenu()->popupMenu();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!menu->isVisible());
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(menu->isVisible());
+    menu->close();
 }
 
 QTEST_MAIN(TstCtlRotavo)

@@ -13,6 +13,7 @@
 
 #include "platform/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
+#include "platform/zipreader.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -525,10 +526,28 @@ void TstTreeDispatcher::backupAsksBeforeReplacing()
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.write("old");
     existing.close();
-    ScopedMessageScript script({m_dir.filePath(QStringLiteral("week1")), "no"});
+    {
+        ScopedMessageScript script({m_dir.filePath(QStringLiteral("week1")), "no"});
+        click("FileBackup");
+        QCOMPARE(script->texts(), QStringList{"Are you sure you want overwrite this file ?"});
+        QCOMPARE(QFileInfo(archive).size(), 3);
+    }
+    // Yes: the archive is replaced by one holding the database and the settings.
+    RtvPreferences::setWatermarkText(QStringLiteral("Draft"));
+    ScopedMessageScript script({archive, "yes", "ok", "ok"});
     click("FileBackup");
-    QCOMPARE(script->texts(), QStringList{"Are you sure you want overwrite this file ?"});
-    QCOMPARE(QFileInfo(archive).size(), 3);
+    QCOMPARE(script->texts(), (QStringList{"Are you sure you want overwrite this file ?",
+                                           "Please be patient while the backup file is created\n\n"
+                                           "This may take several minutes",
+                                           "Backup Complete"}));
+    QCOMPARE(calls(), (QStringList{"hidePanels", "hidePanels", "busy", "idle"}));
+    ZipReader reader(archive);
+    QStringList names;
+    for (const ZipEntry &entry : reader.entries())
+        names.append(QFileInfo(entry.name).fileName());
+    QCOMPARE(names, (QStringList{"staff.mdb", "RtvSettings.reg"}));
+    QVERIFY(reader.readEntry(reader.entries().last().name).contains("Draft"));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("week1.zip"))));
 }
 
 QTEST_MAIN(TstTreeDispatcher)

@@ -3,7 +3,6 @@
 // restored into folders the user picks, with scripted answers.
 
 #include "backuprestore.h"
-#include "modgeneral.h"
 #include "modrtvcore.h"
 #include "shelltestsupport.h"
 #include "swipeimporter.h"
@@ -155,11 +154,10 @@ void TstBackupRestore::makeBackup()
     RtvPreferences::setCompanyName(QStringLiteral("Acme Group"));
     m_dumpAtBackup = dump(m_source);
     QVERIFY(!m_dumpAtBackup.isEmpty());
-    const QString zip = folder(QStringLiteral("backups")) + QStringLiteral("/week1.zip");
+    m_backup = folder(QStringLiteral("backups")) + QStringLiteral("/week1.rvk");
     ScopedMessageScript script;
-    QVERIFY(modGeneral::BackupDatabase(zip));
+    QVERIFY(TrackerDatabase::backup(m_backup));
     QCOMPARE(script->shown().size(), 0);
-    m_backup = modGeneral::backupArchiveName(zip);
     QVERIFY(QFileInfo(m_backup).isFile());
 }
 

@@ -223,9 +223,10 @@ void TstSwipeImport::stopsAtABadLine()
     } catch (const VbError &e) {
         QCOMPARE(e.number(), number);
         QCOMPARE(e.source(), QStringLiteral("ctlRotavo::ImportSwipeData"));
-        const QString start = QStringLiteral("The import of the swipe file %1 stopped at line %2: ")
-                                  .arg(QDir::toNativeSeparators(file))
-                                  .arg(badLine);
+        const QString start =
+            QStringLiteral("The import of the swipe file %1 stopped at line %2: ")
+                .arg(QDir::toNativeSeparators(file))
+                .arg(badLine);
         QVERIFY2(e.description().startsWith(start), qPrintable(e.description()));
         const QString end = kept.isEmpty()
             ? QStringLiteral("\n\nNo swipe of the file was recorded.")

@@ -12,6 +12,8 @@ PACKAGES=(
     libqt6opengl6-dev libxkbcommon-dev
     # libraries behind the platform layer
     libzip-dev libsodium-dev libsqlite3-dev libcups2-dev
+    # X11 client library: whether a compositing manager shows window opacity
+    libxcb1-dev
     # database server for the shared-site backend and its tests
     postgresql postgresql-contrib postgresql-common
     # tools the tests use as real peers and oracles

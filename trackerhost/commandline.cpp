@@ -1,0 +1,57 @@
+#include "commandline.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qelm {
+
+namespace {
+
+QString existingFile(const QString &candidate)
+{
+    if (candidate.isEmpty())
+        return QString();
+    const QFileInfo info(candidate);
+    return info.isFile() ? QDir::cleanPath(info.absoluteFilePath()) : QString();
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    const QString text = arguments.join(QLatin1Char(' '));
+    CommandLine line;
+    line.DevelopmentMode = text.contains(QLatin1String("/developmentmode"));
+    line.DiagnosticMode = text.contains(QLatin1String("/diagnostic"));
+    line.RestoreFile = findFile(arguments, QStringLiteral(".rvk"));
+    line.ImportFile = findFile(arguments, QStringLiteral(".sync"));
+    return line;
+}
+
+QString CommandLine::findFile(const QStringList &arguments, const QString &extension)
+{
+    for (const QString &argument : arguments) {
+        if (!argument.endsWith(extension))
+            continue;
+        const QString path = existingFile(argument);
+        if (!path.isEmpty())
+            return path;
+    }
+    return findFileInText(arguments.join(QLatin1Char(' ')), extension);
+}
+
+QString CommandLine::findFileInText(const QString &text, const QString &extension)
+{
+    const qsizetype first = text.indexOf(extension);
+    if (first < 0)
+        return QString();
+    const qsizetype end = first + extension.size();
+    for (qsizetype start = end; start >= 0; --start) {
+        const QString path = existingFile(text.mid(start, end - start));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+} // namespace qelm

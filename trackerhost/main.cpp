@@ -1,0 +1,6 @@
+#include "modgeneral.h"
+
+int main(int argc, char **argv)
+{
+    return qelm::modGeneral::Main(argc, argv);
+}

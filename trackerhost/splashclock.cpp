@@ -1,0 +1,7 @@
+#include "splashclock.h"
+
+namespace qelm {
+
+SplashClock::~SplashClock() = default;
+
+} // namespace qelm

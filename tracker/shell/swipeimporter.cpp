@@ -72,27 +72,7 @@ QList<SwipeImporter::Line> SwipeImporter::readLines(const QString &path)
     }
     file.close();
 
-    // Lines end in CR LF; a bare LF (a file that passed through another
-    // system) ends one as well. A final line break adds no empty line.
-    const QString text = TextFile::decode(bytes);
-    QList<Line> lines;
-    int number = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        ++number;
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        const bool last = end < 0;
-        if (last)
-            end = text.size();
-        qsizetype stop = end;
-        if (!last && stop > start && text.at(stop - 1) == QLatin1Char('\r'))
-            --stop;
-        const QString line = text.mid(start, stop - start);
-        if (!SyncFileReader::isHeaderLine(line))
-            lines.append({number, line});
-        start = end + 1;
-    }
-    return lines;
+    return SyncFileReader::numberedRecordLinesOf(bytes);
 }
 
 QString SwipeImporter::cardFor(db::Connection &connection, const QString &userId)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include "syncfilereader.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -19,11 +21,7 @@ class SwipeImporter
 public:
     // A line of a sync file that is not a header line, with its number in
     // the file (from 1, header lines counted) for messages.
-    struct Line
-    {
-        int number = 0;
-        QString text;
-    };
+    using Line = SyncFileReader::NumberedLine;
 
     // False when no file is at the path, or when the database failed so that
     // nothing of the file was saved (the recorder has said why); else an

@@ -15,6 +15,8 @@
 #include <platform/toolbox/generalfunctions.h>
 #include <platform/vberror.h>
 
+#include <platform/vbrt.h>
+
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -30,18 +32,6 @@ constexpr quint32 white = 0xFFFFFF;
 constexpr quint32 systemWindow = 0x80000005;
 constexpr quint32 systemWindowText = 0x80000008;
 constexpr int printerError = 482;
-
-// The original runtime's Trim: spaces only.
-QString trimSpaces(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
 
 // The encoder's error, raised again from the public member that met it.
 [[noreturn]] void raiseFrom(const VbError &e, const char *member)
@@ -202,7 +192,7 @@ void ctlBarcode::GenerateBarcode(const QString &gBarcodeString, bool AutoGenerat
     if (AutoGenerate) {
         CreateAutoBarcode(*m_surface);
     } else {
-        if (!trimSpaces(gBarcodeString).isEmpty())
+        if (!vb::Trim(gBarcodeString).isEmpty())
             m_settings.barcodeString = gBarcodeString;
         if (gBarcodeHeight > 0)
             m_settings.barcodeHeight = gBarcodeHeight;

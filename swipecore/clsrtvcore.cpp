@@ -10,6 +10,7 @@
 #include "platform/connectionstring.h"
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
+#include "platform/vbrt.h"
 
 #include <QPointer>
 
@@ -26,18 +27,6 @@ constexpr int importErrorsShown = 10;
 QString source(const char *member)
 {
     return QStringLiteral("clsRtvCore::") + QString::fromLatin1(member);
-}
-
-// Blanks only, as the readers' lines were always trimmed.
-QString trimSpaces(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
 }
 
 QString numbered(int number, const QString &description)
@@ -152,7 +141,7 @@ bool clsRtvCore::NewSwipeRecorded(QString &tUserID, int typSwipe, int nDate, con
         syncReady = sync.isOpen();
     }
 
-    tUserID = trimSpaces(tUserID);
+    tUserID = vb::Trim(tUserID);
     bool lineWritten = false;
     bool stored = false;
     bool failed = false;

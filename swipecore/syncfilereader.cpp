@@ -48,10 +48,20 @@ QStringList SyncFileReader::recordLines(const QString &path)
 
 QStringList SyncFileReader::recordLinesOf(const QByteArray &bytes)
 {
-    const QString text = TextFile::decode(bytes);
     QStringList lines;
+    for (const NumberedLine &line : numberedRecordLinesOf(bytes))
+        lines.append(line.text);
+    return lines;
+}
+
+QList<SyncFileReader::NumberedLine> SyncFileReader::numberedRecordLinesOf(const QByteArray &bytes)
+{
+    const QString text = TextFile::decode(bytes);
+    QList<NumberedLine> lines;
+    int number = 0;
     qsizetype start = 0;
     while (start < text.size()) {
+        ++number;
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         const bool last = end < 0;
         if (last)
@@ -61,7 +71,7 @@ QStringList SyncFileReader::recordLinesOf(const QByteArray &bytes)
             --stop;
         const QString line = text.mid(start, stop - start);
         if (!isHeaderLine(line))
-            lines.append(line);
+            lines.append({number, line});
         start = end + 1;
     }
     return lines;

@@ -29,6 +29,15 @@ public:
     // Splits bytes already read the same way.
     static QStringList recordLinesOf(const QByteArray &bytes);
 
+    // A record line with its number in the file (header lines counted), so an
+    // importer can say where a bad line stands.
+    struct NumberedLine
+    {
+        int number = 0;
+        QString text;
+    };
+    static QList<NumberedLine> numberedRecordLinesOf(const QByteArray &bytes);
+
     // Cuts one record: the staff field before the first comma, the day
     // between the first and the second, the time between the second and the
     // third, the code after the last. Day and code are the leading number of

@@ -1,19 +1,392 @@
 #include "backuprestore.h"
 
-#include "neighbours.h"
+#include "clsdata.h"
+#include "modbrowseforfolder.h"
+#include "modrtvcore.h"
+#include "rtvpreferences.h"
+#include "trackerdatabase.h"
+#include "vrnunzipfiles.h"
+
+#include "platform/appfolder.h"
+#include "platform/connection.h"
+#include "platform/connectionstring.h"
+#include "platform/messageservice.h"
+#include "platform/regfile.h"
+#include "platform/settings.h"
+#include "platform/textfile.h"
+#include "platform/vberror.h"
+#include "platform/vbrt.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
 
 namespace qelm {
 
-BackupRestore::BackupRestore(QWidget *control) : m_control(control) {}
+namespace {
 
-void BackupRestore::RestoreBackup(const QString &)
+constexpr const char *FolderTitle =
+    "Browse for the folder you wish to restore your data in to";
+// The shell folder browser's flags: no network folders below the domain
+// level, and a status line.
+constexpr qint32 FolderFlags = 6;
+
+QString source(const char *member)
 {
-    Neighbours::showNotAvailable(QStringLiteral("Restoring a backup"));
+    return QStringLiteral("ctlRotavo::") + QLatin1String(member);
 }
 
-void BackupRestore::ImportSettingsFromFile(const QString &)
+QString shown(const QString &path)
 {
-    Neighbours::showNotAvailable(QStringLiteral("Importing a settings file"));
+    return QDir::toNativeSeparators(path);
+}
+
+QString rotavo()
+{
+    return QStringLiteral("Rotavo");
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+// What an extracted archive holds.
+struct ArchiveContents
+{
+    QStringList databases;
+    QString settings;
+};
+
+ArchiveContents contentsOf(const QString &folder)
+{
+    ArchiveContents contents;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &file : files) {
+        const QString name = file.fileName();
+        if (name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+            contents.databases.append(file.absoluteFilePath());
+        else if (name.compare(QLatin1String(BackupRestore::SettingsMember),
+                              Qt::CaseInsensitive) == 0)
+            contents.settings = file.absoluteFilePath();
+    }
+    return contents;
+}
+
+// Files SQLite keeps beside a database while it is open or after a crash; a
+// new file put in its place must not inherit them.
+QStringList leftoversOf(const QString &database)
+{
+    QStringList found;
+    for (const char *suffix : {"-wal", "-journal"}) {
+        const QString path = database + QLatin1String(suffix);
+        if (QFileInfo::exists(path))
+            found.append(path);
+    }
+    return found;
+}
+
+// Lets go of every connection this process holds on the file, and makes sure
+// no other program has it open, before it is replaced.
+void releaseDatabase(const QString &path)
+{
+    if (TrackerDatabase::isOpenDatabase(path))
+        clsData::shared().RtvDataConnection()->close();
+    if (modRtvCore::hasOpenConnection()) {
+        QString recorderFile;
+        try {
+            recorderFile = db::ConnectionString::parse(modRtvCore::connectionString())
+                               .dataSource();
+        } catch (const VbError &) {
+        }
+        if (!recorderFile.isEmpty() && sameFile(recorderFile, path))
+            modRtvCore::closeAll();
+    }
+    if (leftoversOf(path).isEmpty())
+        return;
+    // A crash leaves them behind: opening and closing the database folds
+    // them back in. Another program that has it open keeps them.
+    try {
+        std::unique_ptr<db::Connection> probe(
+            db::Connection::open(db::ConnectionString::forFile(path)));
+        probe->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const std::exception &) {
+    }
+    if (!leftoversOf(path).isEmpty()) {
+        throw VbError(vberr::PermissionDenied, source("RestoreBackup"),
+                      QStringLiteral("The database %1 is in use by another program, so the "
+                                     "backup was not restored. Close the programs that use "
+                                     "it and restore the backup again.")
+                          .arg(shown(path)));
+    }
+}
+
+// The staged file takes the target's name in one step: the old file stays
+// whole until the new one is in place.
+void placeFile(const QString &staged, const QString &target)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(staged.toStdString()),
+                            std::filesystem::path(target.toStdString()), error);
+    if (error) {
+        throw VbError(vberr::PathFileAccess, source("RestoreBackup"),
+                      QStringLiteral("The database could not be restored to %1: %2")
+                          .arg(shown(target), QString::fromLocal8Bit(error.message())));
+    }
+}
+
+// Settings that belong to this machine rather than to the data: the host's
+// folder and the database it opens.
+const char *const MachineSettings[] = {"AppPath", "LastRtvDB"};
+
+// Imports the tracker's own sections of a settings export; keys of other
+// programs or hives in the file are left alone.
+void importArchiveSettings(const QString &path)
+{
+    const QString application = QLatin1String(RtvPreferences::Application);
+    const QString section = QLatin1String(RtvPreferences::Section);
+    const SettingPairs before = GetAllSettings(application, section);
+    RegFile::importSettings(path, application, section);
+    for (const char *name : MachineSettings) {
+        const QString key = QLatin1String(name);
+        bool had = false;
+        for (const auto &[stored, value] : before) {
+            if (stored.compare(key, Qt::CaseInsensitive) == 0) {
+                SaveSetting(application, section, stored, value);
+                had = true;
+                break;
+            }
+        }
+        if (!had)
+            DeleteSetting(application, section, key);
+    }
+}
+
+// --- Settings file (.rvs) ----------------------------------------------------
+
+enum class ValueKind {
+    ExactTrue, // True only for the exact text "True"
+    Boolean,   // a Boolean text conversion; anything else is an error
+    Text,
+};
+
+struct SettingKey
+{
+    const char *key;
+    ValueKind kind;
+    void (*setText)(const QString &);
+    void (*setBool)(bool);
+};
+
+const SettingKey SettingsFileKeys[] = {
+    {"FirstRun", ValueKind::ExactTrue, nullptr, &RtvPreferences::setFirstRun},
+    {"WallpaperStretch", ValueKind::ExactTrue, nullptr, &RtvPreferences::setWallpaperStretch},
+    {"WallpaperFile", ValueKind::Text, &RtvPreferences::setWallpaperFile, nullptr},
+    {"AutoLoadLastRtvDB", ValueKind::ExactTrue, nullptr, &RtvPreferences::setAutoLoadLastRtvDB},
+    {"PrintPreview", ValueKind::ExactTrue, nullptr, &RtvPreferences::setPrintPreview},
+    {"CheckForUpdatesAtStartup", ValueKind::ExactTrue, nullptr,
+     &RtvPreferences::setCheckForUpdatesAtStartUp},
+    {"DefaultRVRPath", ValueKind::Text, &RtvPreferences::setDefaultRVRPath, nullptr},
+    {"LastRtvDB", ValueKind::Text, &RtvPreferences::setLastRtvDB, nullptr},
+    {"NumberofBreaks", ValueKind::Text, &RtvPreferences::setNumberOfBreaks, nullptr},
+    {"SwipeIgnoreDelay", ValueKind::Text, &RtvPreferences::setSwipeIgnoreDelay, nullptr},
+    {"TimeUnits", ValueKind::Text, &RtvPreferences::setTimeUnits, nullptr},
+    {"DecimalPlaces", ValueKind::Text, &RtvPreferences::setDecimalPlaces, nullptr},
+    {"OvertimeColor", ValueKind::Text, &RtvPreferences::setOvertimeColor, nullptr},
+    {"UnderWorkedColor", ValueKind::Text, &RtvPreferences::setUnderWorkedColor, nullptr},
+    {"OverWorkedColor", ValueKind::Text, &RtvPreferences::setOverWorkedColor, nullptr},
+    {"AbsentColor", ValueKind::Text, &RtvPreferences::setAbsentColor, nullptr},
+    {"SwipeErrorColor", ValueKind::Text, &RtvPreferences::setSwipeErrorColor, nullptr},
+    {"OkayColor", ValueKind::Text, &RtvPreferences::setOkayColor, nullptr},
+    {"AutoAnalyse", ValueKind::Boolean, nullptr, &RtvPreferences::setAutoAnalyse},
+    {"CompanyName", ValueKind::Text, &RtvPreferences::setCompanyName, nullptr},
+    {"UseDefaultPrinter", ValueKind::Boolean, nullptr, &RtvPreferences::setUseDefaultPrinter},
+    {"IncludeLegend", ValueKind::Boolean, nullptr, &RtvPreferences::setIncludeLegend},
+    {"IncludeStats", ValueKind::Boolean, nullptr, &RtvPreferences::setIncludeStats},
+    {"IncludeWatermark", ValueKind::Boolean, nullptr, &RtvPreferences::setIncludeWatermark},
+    {"WatermarkText", ValueKind::Text, &RtvPreferences::setWatermarkText, nullptr},
+    {"ShowPreview", ValueKind::Boolean, nullptr, &RtvPreferences::setShowPreview},
+};
+
+void applySettingLine(const QString &file, int number, const QString &line)
+{
+    for (const SettingKey &setting : SettingsFileKeys) {
+        const QLatin1String key(setting.key);
+        if (!line.startsWith(key))
+            continue;
+        if (line.size() == key.size()) {
+            throw VbError(vberr::InvalidProcedureCall, source("ImportSettingsFromFile"),
+                          QStringLiteral("Line %1 of the settings file %2 holds the key %3 "
+                                         "without a value; the settings of the lines before "
+                                         "it were imported.")
+                              .arg(number)
+                              .arg(shown(file), key));
+        }
+        // The one character after the key is the separator, whatever it is.
+        const QString value = line.mid(key.size() + 1);
+        switch (setting.kind) {
+        case ValueKind::ExactTrue:
+            setting.setBool(value == QLatin1String("True"));
+            break;
+        case ValueKind::Boolean: {
+            bool on = false;
+            try {
+                on = vb::CBool(value);
+            } catch (const VbError &e) {
+                throw VbError(e.number(), source("ImportSettingsFromFile"),
+                              QStringLiteral("Line %1 of the settings file %2 gives %3 the "
+                                             "value \"%4\", which is not True or False; the "
+                                             "settings of the lines before it were imported.")
+                                  .arg(number)
+                                  .arg(shown(file), key, value));
+            }
+            setting.setBool(on);
+            break;
+        }
+        case ValueKind::Text:
+            setting.setText(value);
+            break;
+        }
+        return; // no key is the start of another
+    }
+}
+
+} // namespace
+
+BackupRestore::BackupRestore(QWidget *control) : m_control(control) {}
+
+void BackupRestore::RestoreBackup(const QString &BackupFile)
+{
+    const QString member = source("RestoreBackup");
+    if (!QFileInfo(BackupFile).isFile()) {
+        throw VbError(vberr::FileNotFound, member,
+                      QStringLiteral("The backup file %1 was not found.").arg(shown(BackupFile)));
+    }
+
+    qint32 flags = FolderFlags;
+    const QString chosen =
+        modBrowseForFolder::BrowseForFolder(m_control, QLatin1String(FolderTitle), flags);
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo folderInfo(chosen);
+    if (!folderInfo.isDir()) {
+        throw VbError(vberr::PathNotFound, member,
+                      QStringLiteral("The folder %1 does not exist, so the backup was not "
+                                     "restored.")
+                          .arg(shown(chosen)));
+    }
+    const QString folder = folderInfo.absoluteFilePath();
+
+    // The archive is unpacked beside its destination first: whatever is
+    // wrong with it shows before anything in the folder changes.
+    QTemporaryDir staging(joinPath(folder, QStringLiteral(".rtvrestore-XXXXXX")));
+    if (!staging.isValid()) {
+        throw VbError(vberr::PathFileAccess, member,
+                      QStringLiteral("The backup cannot be restored into %1: %2")
+                          .arg(shown(folder), staging.errorString()));
+    }
+    VrnUnzipFiles unzip;
+    unzip.setZipFileName(BackupFile);
+    unzip.setExtractDir(staging.path());
+    unzip.setHonorDirectories(false);
+    if (unzip.Unzip() != 0) {
+        throw VbError(vberr::InvalidFileFormat, member,
+                      QStringLiteral("The backup file %1 could not be read, so nothing was "
+                                     "restored:\n\n%2")
+                          .arg(shown(BackupFile), unzip.GetLastMessage()));
+    }
+
+    const ArchiveContents contents = contentsOf(staging.path());
+    if (contents.databases.isEmpty()) {
+        throw VbError(vberr::InvalidFileFormat, member,
+                      QStringLiteral("The backup file %1 holds no staff database (.mdb), so "
+                                     "nothing was restored.")
+                          .arg(shown(BackupFile)));
+    }
+    if (contents.databases.size() > 1) {
+        QStringList names;
+        for (const QString &path : contents.databases)
+            names.append(QFileInfo(path).fileName());
+        throw VbError(vberr::InvalidFileFormat, member,
+                      QStringLiteral("The backup file %1 holds more than one staff database "
+                                     "(%2), so nothing was restored.")
+                          .arg(shown(BackupFile), names.join(QStringLiteral(", "))));
+    }
+
+    const QString staged = contents.databases.first();
+    const QString database = joinPath(folder, QFileInfo(staged).fileName());
+    if (QFileInfo::exists(database)) {
+        const int answer =
+            MsgBox(QStringLiteral("The folder %1 already holds a file named %2.\n\n"
+                                  "Do you want to replace it with the database from the "
+                                  "backup?")
+                       .arg(shown(folder), QFileInfo(database).fileName()),
+                   vbQuestion | vbYesNo | vbDefaultButton2, rotavo());
+        if (answer != vbYes)
+            return;
+        if (QFileInfo(database).isDir()) {
+            throw VbError(vberr::PathFileAccess, member,
+                          QStringLiteral("%1 is a folder, so the backup was not restored.")
+                              .arg(shown(database)));
+        }
+        releaseDatabase(database);
+    }
+    placeFile(staged, database);
+
+    if (contents.settings.isEmpty()) {
+        MsgBox(QStringLiteral("The backup holds no settings (%1); the settings were left as "
+                              "they are.")
+                   .arg(QLatin1String(SettingsMember)),
+               vbExclamation, rotavo());
+    } else {
+        try {
+            importArchiveSettings(contents.settings);
+        } catch (const VbError &e) {
+            MsgBox(QStringLiteral("The database was restored to %1, but the settings of the "
+                                  "backup could not be imported; they were left as they are."
+                                  "\n\n%2")
+                       .arg(shown(database), e.text()),
+                   vbExclamation, rotavo());
+        }
+    }
+
+    if (MsgBox(QStringLiteral("Would you like to open this database now ?"),
+               vbQuestion | vbYesNo, rotavo())
+        != vbYes)
+        return;
+    try {
+        TrackerDatabase::open(database);
+    } catch (const VbError &e) {
+        throw VbError(e.number(), member,
+                      QStringLiteral("The database was restored to %1 but could not be "
+                                     "opened: %2")
+                          .arg(shown(database), e.description()));
+    }
+    TrackerDatabase::checkVersion();
+    if (m_afterOpen)
+        m_afterOpen();
+}
+
+void BackupRestore::ImportSettingsFromFile(const QString &SettingsFile)
+{
+    if (!QFileInfo(SettingsFile).isFile()) {
+        throw VbError(vberr::FileNotFound, source("ImportSettingsFromFile"),
+                      QStringLiteral("The settings file %1 was not found.")
+                          .arg(shown(SettingsFile)));
+    }
+    const QStringList lines = TextFile::readLines(SettingsFile);
+    int number = 0;
+    for (const QString &line : lines)
+        applySettingLine(SettingsFile, ++number, line);
 }
 
 } // namespace qelm

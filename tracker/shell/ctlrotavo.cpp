@@ -142,6 +142,8 @@ ctlRotavo::ctlRotavo(QWidget *parent) : QWidget(parent)
 
     m_dispatcher = std::make_unique<TreeDispatcher>(static_cast<DispatchHost &>(*this));
     m_backupRestore = std::make_unique<BackupRestore>(this);
+    // A restore done while the tracker runs shows the restored database's tree.
+    m_backupRestore->setAfterOpen([this] { LoadTreeMenu(); });
     m_importer = std::make_unique<SwipeImporter>();
     m_printLayout = std::make_unique<RosterPrintLayout>(*m_panels);
 
@@ -412,7 +414,7 @@ void ctlRotavo::checkForUpdates()
         const QString state = connectionState();
         if (state == QLatin1String("NONE") || state == QLatin1String("OFFLINE")) {
             MsgBox(QStringLiteral("Unfortunately Rotavo has detected you have no Active Internet "
-                                  "Connection or you are currently Disconnected\r\n\r\n"
+                                  "Connection or you are currently Disconnected\n\n"
                                   "The Software Update requires an Internet Connection."),
                    vbInformation, rotavo());
             return;

@@ -143,10 +143,10 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         m_host.startAboutSlide();
         break;
     case NavNodeKind::Support:
-        webPage(int(WebPages::Page::Support), online);
+        webPage(WebPages::Page::Support, online);
         break;
     case NavNodeKind::FaultReport:
-        webPage(int(WebPages::Page::FaultReport), online);
+        webPage(WebPages::Page::FaultReport, online);
         break;
     case NavNodeKind::HelpManual:
         helpManual(online);
@@ -260,9 +260,8 @@ void TreeDispatcher::launchCardola()
                rotavo());
 }
 
-void TreeDispatcher::webPage(int pageNumber, bool online)
+void TreeDispatcher::webPage(WebPages::Page page, bool online)
 {
-    const auto page = WebPages::Page(pageNumber);
     if (!online) {
         if (page == WebPages::Page::FaultReport)
             MsgBox(QStringLiteral("Unfortunately Rotavo has detected you have no Active Internet "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navnode.h"
+#include "webpages.h"
 
 #include <QString>
 
@@ -35,7 +36,7 @@ private:
     void overtimeBrowser();
     void preferences();
     void launchCardola();
-    void webPage(int page, bool online);
+    void webPage(WebPages::Page page, bool online);
     void helpManual(bool online);
     // Loads a window, sets its company, shows it modally and unloads it.
     bool showCompanyWindow(const char *progId, const QString &feature, bool holidayMode = false);

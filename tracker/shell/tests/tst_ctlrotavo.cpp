@@ -83,6 +83,32 @@ private:
     QString m_text;
 };
 
+// The report generator: it only keeps the two values it is given.
+class FakeQuillet : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool DevMode READ DevMode WRITE setDevMode)
+    Q_PROPERTY(QString rdAppPath READ rdAppPath WRITE setRdAppPath)
+
+public:
+    bool DevMode() const { return m_dev; }
+    void setDevMode(bool on)
+    {
+        m_dev = on;
+        runnerCalls().append(QStringLiteral("DevMode=%1").arg(on));
+    }
+    QString rdAppPath() const { return m_path; }
+    void setRdAppPath(const QString &path)
+    {
+        m_path = path;
+        runnerCalls().append("rdAppPath=" + path);
+    }
+
+private:
+    bool m_dev = false;
+    QString m_path;
+};
+
 } // namespace
 
 class TstCtlRotavo : public QObject
@@ -122,6 +148,9 @@ void TstCtlRotavo::initTestCase()
     ComponentRegistry::instance().registerClass(QLatin1String(neighbour::ctlReporter),
                                                 &FakeReporter::staticMetaObject,
                                                 [] { return new FakeReporter; });
+    ComponentRegistry::instance().registerClass(QLatin1String(neighbour::QuilletOCX),
+                                                &FakeQuillet::staticMetaObject,
+                                                [] { return new FakeQuillet; });
 }
 
 void TstCtlRotavo::init()
@@ -236,10 +265,13 @@ void TstCtlRotavo::publicInterface()
     QCOMPARE(dispId("SetupControl"), QStringLiteral("DispId 0x60030038"));
     QCOMPARE(dispId("UnloadRequest"), QStringLiteral("EventDispId 0x00000005"));
 
+    // Both are kept by the tracker and handed on to the report generator.
+    runnerCalls().clear();
     CallByName(m_control, "ApplicationPath", CallType::Let, {QStringLiteral("/opt/qelm")});
     QCOMPARE(RtvPreferences::AppPath(), QStringLiteral("/opt/qelm"));
     CallByName(m_control, "DevelopmentMode", CallType::Let, {true});
     QVERIFY(trackerState().DevelopmentMode);
+    QCOMPARE(runnerCalls(), (QStringList{"rdAppPath=/opt/qelm", "DevMode=1"}));
     QCOMPARE(CallByName(m_control, "RtvAppDate", CallType::Get).toString(),
              QStringLiteral("23/03/2006"));
     QCOMPARE(CallByName(m_control, "RtvVersionMajor", CallType::Get).toInt(), 1);

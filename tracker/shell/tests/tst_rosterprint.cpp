@@ -2,12 +2,14 @@
 // day-state statistics taken from the grid, a late-bound surface object, and
 // the page as a PDF whose text can be read back.
 
+#include "ctlrotavo.h"
 #include "rosterpanels.h"
 #include "rosterprintlayout.h"
 #include "rostertestsupport.h"
 #include "rtvpreferences.h"
 #include "surfaceobject.h"
 
+#include "platform/componentregistry.h"
 #include "platform/printersurface.h"
 #include "platform/recordingsurface.h"
 #include "platform/settings.h"
@@ -459,6 +461,19 @@ void TstRosterPrint::controlPrintsItsGridOnAnyObject()
     QVERIFY(host.lines.first().endsWith(QStringLiteral(" 0 B")));
     QVERIFY(host.lines.last().endsWith(QStringLiteral("%1 BF").arg(OkayColour)));
     QVERIFY(!layout.CreateRosterOutput(nullptr, true, true, QString()).isValid());
+
+    // The control's public method, called late bound as a host calls it.
+    ctlRotavo rotavo;
+    fillGrid(*rotavo.rosterPanels()->grid(), fixtureMonday(), 7, fixtureWeek(),
+             QStringLiteral("Duration"));
+    RecordingSurface page(A4Width, A4Height, true);
+    SurfaceObject pageObject(&page);
+    const QVariant result =
+        CallByName(&rotavo, QStringLiteral("CreateRosterOutput"), CallType::Method,
+                   {QVariant::fromValue<QObject *>(&pageObject), true});
+    QVERIFY(!result.isValid());
+    QVERIFY(page.texts().contains(QStringLiteral("Attended Correctly")));
+    QVERIFY(!page.texts().contains(QStringLiteral("Absent = ")));
 }
 
 void TstRosterPrint::pdfIsReadable()

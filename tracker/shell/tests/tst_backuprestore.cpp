@@ -29,7 +29,9 @@ const QString FolderTitle =
     QStringLiteral("Browse for the folder you wish to restore your data in to");
 const QString OpenQuestion = QStringLiteral("Would you like to open this database now ?");
 
-// Every row of every table, as sorted text: equal dumps, equal data.
+// Every row of every table, as sorted text: equal dumps, equal data. The
+// parameters row's LastModified is left out: every version check, and so
+// every open of a restored database, stamps it anew.
 QStringList dump(const QString &path)
 {
     std::unique_ptr<Connection> c(Connection::open(qelm::db::ConnectionString::forFile(path)));
@@ -38,9 +40,14 @@ QStringList dump(const QString &path)
         QSqlQuery q = c->query(QStringLiteral("SELECT * FROM ") + table);
         while (q.next()) {
             QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < q.record().count(); ++i) {
+                if (table.compare(QLatin1String("tblParameters"), Qt::CaseInsensitive) == 0
+                    && q.record().fieldName(i).compare(QLatin1String("LastModified"),
+                                                       Qt::CaseInsensitive) == 0)
+                    continue;
                 values.append(q.value(i).isNull() ? QStringLiteral("<null>")
                                                   : q.value(i).toString());
+            }
             rows.append(table + QLatin1Char('|') + values.join(QLatin1Char('|')));
         }
     }

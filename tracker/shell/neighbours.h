@@ -26,7 +26,9 @@ namespace neighbour {
 inline constexpr char modGeneral[] = "Qelm_Rotavo.modGeneral";
 // modRoster: GenerateRoster(Method, StartDate, Grid, UserRealName, DepartmentName,
 // CompanyID) -> bool, RecreateRoster(); properties RosterMethod, RosterStart,
-// RosterDepartment, RosterStateHours.
+// RosterDepartment, RosterStateHours. The grid is a RosterGrid; each staff row
+// carries the member's UserID in the hidden column 0, which the day window and
+// the day analysis read, so two staff of one name are never confused.
 inline constexpr char modRoster[] = "Qelm_Rotavo.modRoster";
 // ctlDayView: LoadDay(tDate, tUserID, tDayColor, tAnalyse) -> bool.
 inline constexpr char ctlDayView[] = "Qelm_Rotavo.ctlDayView";

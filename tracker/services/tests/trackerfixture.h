@@ -5,6 +5,8 @@
 #include "platform/connection.h"
 #include "platform/settings.h"
 
+#include <QAbstractButton>
+#include <QWidget>
 #include <QFile>
 #include <QString>
 #include <QVariant>
@@ -57,6 +59,21 @@ inline void clearSettings()
 inline QString stored(const QString &key, const QString &section = QStringLiteral("Preferences"))
 {
     return qelm::GetSetting(QStringLiteral("Rotavo"), section, key, QStringLiteral("<none>"));
+}
+
+// The named control of a window; a test that asks for a missing one stops.
+template <typename T>
+T *child(const QWidget &window, const QString &name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+inline void click(const QWidget &window, const QString &name)
+{
+    child<QAbstractButton>(window, name)->click();
 }
 
 } // namespace trackerfixture

@@ -22,20 +22,6 @@ using namespace trackerfixture;
 
 namespace {
 
-template <typename T>
-T *child(const QWidget &window, const QString &name)
-{
-    T *found = window.findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
-void click(const QWidget &window, const QString &name)
-{
-    child<QAbstractButton>(window, name)->click();
-}
-
 // Picks a list entry the way a user does, so the list's click runs.
 void choose(const QWidget &window, const QString &list, const QString &entry)
 {

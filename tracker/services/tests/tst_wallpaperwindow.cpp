@@ -18,20 +18,6 @@ using namespace trackerfixture;
 
 namespace {
 
-template <typename T>
-T *child(const QWidget &window, const QString &name)
-{
-    T *found = window.findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
-void click(const QWidget &window, const QString &name)
-{
-    child<QAbstractButton>(window, name)->click();
-}
-
 QString boxText(const frmWallpaper &window)
 {
     return child<QLineEdit>(window, QStringLiteral("txtWallpaperFile"))->text();

@@ -11,8 +11,7 @@ const char *const parseSource = "ConnectionString::parse";
 [[noreturn]] void badFormat(const QString &why)
 {
     throw VbError(ErrBadConnectionString, QString::fromLatin1(parseSource),
-                  QStringLiteral("Format of the initialization string does not conform to the "
-                                 "OLE DB specification. ") + why);
+                  QStringLiteral("The connection string is badly formed. ") + why);
 }
 
 bool isSecretKey(const QString &key)

@@ -9,6 +9,24 @@ function(qelm_target_defaults target)
     endif()
 endfunction()
 
+# With Ninja, moc's step reruns only when a file it already knows changes, so
+# a header added to a folder (the sources are globbed) would never be mocced in
+# an existing build tree. When the list of sources changes, its parse cache and
+# its stamp are dropped, so the step runs again over every header.
+function(qelm_autogen_follows_sources target sources)
+    set(_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+    set(_old "")
+    if(EXISTS ${_list})
+        file(READ ${_list} _old)
+    endif()
+    string(REPLACE ";" "\n" _new "${sources}")
+    if(NOT _old STREQUAL _new)
+        file(WRITE ${_list} "${_new}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_autogen.dir/ParseCache.txt
+                    ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    endif()
+endfunction()
+
 # qelm_add_library(<name> [SHARED|STATIC] DIR <dir> LIBS <libs...> [PCH])
 # Sources are every .cpp/.h of the folder (not its tests/ subfolder), so that
 # adding a class never means editing a list.
@@ -28,6 +46,7 @@ function(qelm_add_library name)
         add_library(${name} SHARED ${_src})
     endif()
     qelm_target_defaults(${name})
+    qelm_autogen_follows_sources(${name} "${_src}")
     target_include_directories(${name} PUBLIC ${ARG_DIR} ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
     target_precompile_headers(${name} PRIVATE <QtCore/QtCore>)

@@ -6,7 +6,7 @@
 #include "rostermodule.h"
 #include "rosterprinter.h"
 #include "rosterprintlayout.h"
-#include "surfaceobject.h"
+#include "platform/surfaceobject.h"
 #include "typeaheadcombo.h"
 #include "wallpaperview.h"
 

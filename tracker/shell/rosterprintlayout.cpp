@@ -1,11 +1,11 @@
 #include "rosterprintlayout.h"
 
-#include "lateboundsurface.h"
+#include "platform/lateboundsurface.h"
 #include "rostergrid.h"
 #include "rostermodule.h"
 #include "rosterpanels.h"
 #include "rtvpreferences.h"
-#include "surfaceobject.h"
+#include "platform/surfaceobject.h"
 #include "trackerstate.h"
 
 #include "datehelpers.h"

@@ -10,7 +10,7 @@
 #include "rosterprintlayout.h"
 #include "rostertestsupport.h"
 #include "shelltestsupport.h"
-#include "surfaceobject.h"
+#include "platform/surfaceobject.h"
 #include "wallpaperview.h"
 
 #include "ctlprogress.h"

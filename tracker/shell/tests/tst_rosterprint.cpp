@@ -7,7 +7,7 @@
 #include "rosterprintlayout.h"
 #include "rostertestsupport.h"
 #include "rtvpreferences.h"
-#include "surfaceobject.h"
+#include "platform/surfaceobject.h"
 
 #include "platform/componentregistry.h"
 #include "platform/printersurface.h"

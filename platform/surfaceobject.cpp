@@ -1,7 +1,7 @@
 #include "surfaceobject.h"
 
-#include "platform/drawingsurface.h"
-#include "platform/vberror.h"
+#include "drawingsurface.h"
+#include "vberror.h"
 
 namespace qelm {
 

@@ -1,7 +1,7 @@
 #include "lateboundsurface.h"
 
-#include "platform/componentregistry.h"
-#include "platform/vberror.h"
+#include "componentregistry.h"
+#include "vberror.h"
 
 namespace qelm {
 

@@ -21,24 +21,6 @@ namespace qelm {
 // "Qelm_Rotavo.<name>" and are loaded on the first look-up.
 namespace neighbour {
 
-// Attendance analysis and roster views.
-// modGeneral: RebuildHolidayStats(), RebuildRosterSummary().
-inline constexpr char modGeneral[] = "Qelm_Rotavo.modGeneral";
-// modRoster: GenerateRoster(Method, StartDate, Grid, UserRealName, DepartmentName,
-// CompanyID) -> bool, RecreateRoster(); properties RosterMethod, RosterStart,
-// RosterDepartment, RosterStateHours. The grid is a RosterGrid; each staff row
-// carries the member's UserID in the hidden column 0, which the day window and
-// the day analysis read, so two staff of one name are never confused.
-inline constexpr char modRoster[] = "Qelm_Rotavo.modRoster";
-// ctlDayView: LoadDay(tDate, tUserID, tDayColor, tAnalyse) -> bool.
-inline constexpr char ctlDayView[] = "Qelm_Rotavo.ctlDayView";
-// frmDayView: LoadDayDetails(tDate, tUserID, tColor, tAnalyse), shown modally.
-inline constexpr char frmDayView[] = "Qelm_Rotavo.frmDayView";
-// frmSwipeStatusBrowser: shown modally, nothing set or read.
-inline constexpr char frmSwipeStatusBrowser[] = "Qelm_Rotavo.frmSwipeStatusBrowser";
-// frmInOut: shown modally; then CancelSave (bool) and syncFile (text) are read.
-inline constexpr char frmInOut[] = "Qelm_Rotavo.frmInOut";
-
 // Staff records browser (the staff library).
 // ExtFunctions: LoadOvertimeBrowser(DataConn, CompID), returns when closed.
 inline constexpr char ExtFunctions[] = "Qelm_KdlCore.ExtFunctions";

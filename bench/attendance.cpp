@@ -10,7 +10,8 @@
 //   startup_growth                the tracker control's start-up after one
 //                                 more day of swipes, 5 years / 1 year
 //
-// Usage: attendance [staff]
+// Usage: attendance [staff] [folder]; with a folder the databases are made
+// there and kept, else in a temporary folder that goes at the end.
 
 #include "ctlrotavo.h"
 #include "rosterbuilder.h"
@@ -275,7 +276,6 @@ struct Figures
 {
     double gridRatio = 0;
     double rebuildRatio = 0;
-    double startup = 0;
 };
 
 Figures measure(const QString &path, int staff, int years)
@@ -318,8 +318,9 @@ Figures measure(const QString &path, int staff, int years)
         const int first = dayNumber(request.start);
         const int last = dayNumber(LastDay);
         const double read = best(3, [&] {
+            // In day order, the order of the day index, as the grid reads.
             raw.readAll(QStringLiteral("SELECT %1 FROM tblRoster WHERE SwipeDate1 BETWEEN ? AND ? "
-                                       "ORDER BY UserID, SwipeDate1")
+                                       "ORDER BY SwipeDate1")
                             .arg(rosterColumns()),
                         [&](sqlite3_stmt *s) {
                             sqlite3_bind_int(s, 1, first);
@@ -329,17 +330,28 @@ Figures measure(const QString &path, int staff, int years)
         f.gridRatio = build / read;
     }
 
-    // Start-ups of the tracker control, each after one more day of swipes.
-    RtvPreferences::setLastRtvDB(path);
-    RtvPreferences::setCheckForUpdatesAtStartUp(false);
-    double least = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        addDay(path, staff, LastDay.addDays(1 + run));
-        ctlRotavo control;
-        least = std::min(least, seconds([&] { control.SetupControl(); }));
-    }
-    f.startup = least;
     return f;
+}
+
+// Start-ups of the tracker control, each after one more day of swipes; the
+// databases take turns, so both meet the same machine.
+QList<double> startups(const QStringList &paths, int staff)
+{
+    RtvPreferences::setCheckForUpdatesAtStartUp(false);
+    QList<double> least(paths.size(), 1e300);
+    for (int run = 0; run < 4; ++run) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            addDay(paths.at(i), staff, LastDay.addDays(1 + run));
+            RtvPreferences::setLastRtvDB(paths.at(i));
+            ctlRotavo control;
+            const double took = seconds([&] { control.SetupControl(); });
+            // The first start of the process also loads what every start
+            // after it finds ready.
+            if (run > 0)
+                least[i] = std::min(least[i], took);
+        }
+    }
+    return least;
 }
 
 } // namespace
@@ -355,12 +367,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int staff = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     try {
-        const Figures one = measure(home.filePath(QStringLiteral("one.mdb")), staff, 1);
-        const Figures five = measure(home.filePath(QStringLiteral("five.mdb")), staff, 5);
+        const QDir folder(argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.path());
+        const QStringList paths{folder.filePath(QStringLiteral("one.mdb")),
+                                folder.filePath(QStringLiteral("five.mdb"))};
+        const Figures one = measure(paths.at(0), staff, 1);
+        const Figures five = measure(paths.at(1), staff, 5);
+        const QList<double> startup = startups(paths, staff);
+        std::fprintf(stderr, "attendance: start-up %.3f s (1 year), %.3f s (5 years)\n",
+                     startup.at(0), startup.at(1));
         std::printf("grid_ratio_1y %.2f\n", one.gridRatio);
         std::printf("grid_ratio_5y %.2f\n", five.gridRatio);
         std::printf("rebuild_ratio_5y %.2f\n", five.rebuildRatio);
-        std::printf("startup_growth %.2f\n", five.startup / one.startup);
+        std::printf("startup_growth %.2f\n", startup.at(1) / startup.at(0));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "attendance: %s\n", e.what());
         return 1;

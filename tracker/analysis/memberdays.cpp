@@ -26,11 +26,15 @@ std::optional<double> number(const QVariant &value)
 
 MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
 {
+    // The first row of each member counts, as the look-ups take the first.
+    QSet<QString> named;
     QSqlQuery names = c.query(QStringLiteral("SELECT UserID, UserRealName FROM tblUsers"));
     while (names.next()) {
         const QString id = key(names.value(0).toString());
-        if (!m_names.contains(id))
-            m_names.insert(id, names.value(1).toString());
+        if (!named.contains(id)) {
+            named.insert(id);
+            m_members[id].name = names.value(1).toString();
+        }
     }
 
     QSqlQuery contracts = c.query(
@@ -38,39 +42,42 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
                        "FROM tblUsers, tblTrackerUserInfo "
                        "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID"));
     while (contracts.next()) {
-        const QString id = key(contracts.value(0).toString());
-        if (!m_contracts.contains(id))
-            m_contracts.insert(id, {contracts.value(1), contracts.value(2)});
+        Member &m = m_members[key(contracts.value(0).toString())];
+        if (!m.hasContract) {
+            m.hasContract = true;
+            m.contractHours = contracts.value(1);
+            m.contractShifts = contracts.value(2);
+        }
     }
 
     QSqlQuery info = c.query(QStringLiteral("SELECT UserID, WeeklyHours FROM tblTrackerUserInfo"));
     while (info.next()) {
-        const QString id = key(info.value(0).toString());
-        if (!m_weeklyHours.contains(id))
-            m_weeklyHours.insert(id, info.value(1));
+        Member &m = m_members[key(info.value(0).toString())];
+        if (!m.weeklyHours.isValid())
+            m.weeklyHours = info.value(1).isValid() ? info.value(1) : QVariant();
     }
 
-    const auto periods = [&c, first, last](const QString &sql,
-                                           QHash<QString, QList<Period>> &into) {
+    const auto periods = [&](const QString &sql, QList<Period> Member::*into) {
         QSqlQuery q = c.query(sql, {last, first});
         while (q.next()) {
             const std::optional<double> start = number(q.value(1));
             const std::optional<double> end = number(q.value(2));
             if (!start || !end)
                 continue;
-            into[key(q.value(0).toString())].append({*start, *end, q.value(3), q.value(4)});
+            (m_members[key(q.value(0).toString())].*into)
+                .append({*start, *end, q.value(3), q.value(4)});
         }
     };
     periods(QStringLiteral("SELECT UserID, StartDate, EndDate FROM tblWeeklyShifts "
                            "WHERE StartDate <= ? AND EndDate >= ?"),
-            m_shifts);
+            &Member::shifts);
     periods(QStringLiteral("SELECT UserID, StartDate, EndDate, AbsentCode FROM tblAbsences "
                            "WHERE StartDate <= ? AND EndDate >= ?"),
-            m_absences);
+            &Member::absences);
     periods(QStringLiteral("SELECT UserID, StartDate, EndDate, AmountType, Amount "
                            "FROM tblOvertime WHERE StartDate <= ? AND EndDate >= ? "
                            "AND Deleted = 0"),
-            m_overtime);
+            &Member::overtime);
 
     QSqlQuery types = c.query(QStringLiteral("SELECT DataValue, Description FROM "
                                              "tblLookupDataTable WHERE TableNumber = 4"));
@@ -81,32 +88,37 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
     }
 }
 
-const MemberDays::Period *MemberDays::covering(const QHash<QString, QList<Period>> &periods,
-                                               const QString &userId, qint32 day)
+const MemberDays::Period *MemberDays::covering(const QList<Period> &periods, qint32 day)
 {
-    const auto found = periods.constFind(key(userId));
-    if (found == periods.constEnd())
-        return nullptr;
-    for (const Period &p : *found) {
+    for (const Period &p : periods) {
         if (p.start <= day && p.end >= day)
             return &p;
     }
     return nullptr;
 }
 
-QString MemberDays::name(const QString &userId) const
+const MemberDays::Member &MemberDays::member(const QString &userId) const
 {
-    return m_names.value(key(userId));
+    const auto found = m_members.constFind(key(userId));
+    return found == m_members.constEnd() ? m_nobody : *found;
 }
 
-bool MemberDays::hasShift(const QString &userId, qint32 day) const
+bool MemberDays::Member::hasShift(qint32 day) const
 {
-    return covering(m_shifts, userId, day) != nullptr;
+    return covering(shifts, day) != nullptr;
 }
 
-QString MemberDays::absence(const QString &userId, qint32 day) const
+double MemberDays::Member::overtimeAllowance(qint32 day, int decimalPlaces) const
 {
-    const Period *p = covering(m_absences, userId, day);
+    const Period *p = covering(overtime, day);
+    if (!p)
+        return 0;
+    return modGeneral::overtimeAllowance(p->a, p->b, decimalPlaces);
+}
+
+QString MemberDays::absence(const Member &member, qint32 day) const
+{
+    const Period *p = covering(member.absences, day);
     if (!p)
         return QString();
     const std::optional<double> code = number(p->a);
@@ -114,27 +126,6 @@ QString MemberDays::absence(const QString &userId, qint32 day) const
         return QStringLiteral("Unknown");
     const auto type = m_absenceTypes.constFind(qint32(*code));
     return type == m_absenceTypes.constEnd() ? QStringLiteral("Unknown") : *type;
-}
-
-std::optional<MemberDays::Contract> MemberDays::contract(const QString &userId) const
-{
-    const auto found = m_contracts.constFind(key(userId));
-    if (found == m_contracts.constEnd())
-        return std::nullopt;
-    return *found;
-}
-
-double MemberDays::overtimeAllowance(const QString &userId, qint32 day, int decimalPlaces) const
-{
-    const Period *p = covering(m_overtime, userId, day);
-    if (!p)
-        return 0;
-    return modGeneral::overtimeAllowance(p->a, p->b, decimalPlaces);
-}
-
-QVariant MemberDays::weeklyHours(const QString &userId) const
-{
-    return m_weeklyHours.value(key(userId));
 }
 
 } // namespace qelm

@@ -23,34 +23,6 @@ class Connection;
 class MemberDays
 {
 public:
-    struct Contract
-    {
-        QVariant weeklyHours;
-        QVariant weeklyShifts;
-    };
-
-    // Reads what covers any day from first to last (day numbers).
-    MemberDays(db::Connection &connection, qint32 first, qint32 last);
-
-    // UserRealName; empty when the member has no tblUsers row.
-    QString name(const QString &userId) const;
-    // A weekly shift row, deleted ones too, covers the day.
-    bool hasShift(const QString &userId, qint32 day) const;
-    // The description of the first absence covering the day, "Unknown" when
-    // its code has no absence type, empty when none covers it.
-    QString absence(const QString &userId, qint32 day) const;
-    // WeeklyHours and WeeklyShifts of the member's tracker row joined to
-    // tblUsers; nothing when either row is missing.
-    std::optional<Contract> contract(const QString &userId) const;
-    // The first not deleted overtime row covering the day, as hours.
-    double overtimeAllowance(const QString &userId, qint32 day, int decimalPlaces) const;
-    // WeeklyHours of the member's tblTrackerUserInfo row; an invalid value
-    // when there is none.
-    QVariant weeklyHours(const QString &userId) const;
-
-    static QString key(const QString &userId) { return userId.toCaseFolded(); }
-
-private:
     struct Period
     {
         double start = 0;
@@ -58,16 +30,45 @@ private:
         QVariant a;
         QVariant b;
     };
-    static const Period *covering(const QHash<QString, QList<Period>> &periods,
-                                  const QString &userId, qint32 day);
 
-    QHash<QString, QString> m_names;
-    QHash<QString, Contract> m_contracts;
-    QHash<QString, QVariant> m_weeklyHours;
-    QHash<QString, QList<Period>> m_shifts;
-    QHash<QString, QList<Period>> m_absences;
-    QHash<QString, QList<Period>> m_overtime;
+    struct Member
+    {
+        // UserRealName; empty without a tblUsers row.
+        QString name;
+        // WeeklyHours and WeeklyShifts of the tracker row joined to
+        // tblUsers; not set when either row is missing.
+        bool hasContract = false;
+        QVariant contractHours;
+        QVariant contractShifts;
+        // WeeklyHours of the tblTrackerUserInfo row; invalid without one.
+        QVariant weeklyHours;
+        QList<Period> shifts;   // deleted ones too
+        QList<Period> absences; // code in a
+        QList<Period> overtime; // not deleted; type in a, amount in b
+
+        // A weekly shift row covers the day.
+        bool hasShift(qint32 day) const;
+        // The first not deleted overtime row covering the day, as hours.
+        double overtimeAllowance(qint32 day, int decimalPlaces) const;
+    };
+
+    // Reads what covers any day from first to last (day numbers).
+    MemberDays(db::Connection &connection, qint32 first, qint32 last);
+
+    // The member of that identifier; an empty one for an unknown identifier.
+    const Member &member(const QString &userId) const;
+    // The description of the first absence covering the day, "Unknown" when
+    // its code has no absence type, empty when none covers it.
+    QString absence(const Member &member, qint32 day) const;
+
+    static QString key(const QString &userId) { return userId.toCaseFolded(); }
+
+private:
+    static const Period *covering(const QList<Period> &periods, qint32 day);
+
+    QHash<QString, Member> m_members;
     QHash<qint32, QString> m_absenceTypes;
+    Member m_nobody;
 };
 
 } // namespace qelm

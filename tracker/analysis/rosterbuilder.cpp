@@ -16,6 +16,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace qelm {
@@ -29,6 +30,10 @@ constexpr qint32 StoredColourMark = -1;
 // GetHour12 of the slot's text; only the time part counts for it.
 QString hour12(const SwipeMoment &m)
 {
+    if (const std::optional<int> minute = SwipeMoment::minuteOfDay(m.time)) {
+        const int hour = *minute / 60;
+        return QString::number(hour > 12 ? hour - 12 : hour);
+    }
     return modGeneral::GetHour12(QStringLiteral("01/01/2000 ") + m.time.toString());
 }
 
@@ -132,34 +137,35 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
     const Filter filter = filterFor(r);
     const db::Backend backend = m_connection.backend();
 
-    // The rows of the period; a weekly grid asks for the day after it too,
-    // whose rows give their member a grid row but fill nothing.
-    QString sql = QStringLiteral("SELECT %1 FROM tblRoster WHERE SwipeDate1 BETWEEN ? AND ?")
-                      .arg(RosterRow::selectList(backend));
+    // The rows of the period, in day order, which the day index gives
+    // without sorting; they are put in member order here. A weekly grid asks
+    // for the day after it too, whose rows give their member a grid row but
+    // fill nothing.
+    QString tail = QStringLiteral("WHERE SwipeDate1 BETWEEN ? AND ?");
     QVariantList params{first, weekly ? first + 7 : last};
     if (!filter.conditions.isEmpty()) {
-        sql += QStringLiteral(" AND ") + filter.sql(QStringLiteral("UserID"));
+        tail += QStringLiteral(" AND ") + filter.sql(QStringLiteral("UserID"));
         params += filter.params;
     }
-    sql += QStringLiteral(" ORDER BY UserID, SwipeDate1, %1")
-               .arg(RosterRow::rowRefColumn(backend));
+    tail += QStringLiteral(" ORDER BY SwipeDate1, %1").arg(RosterRow::rowRefColumn(backend));
 
     // Members in order, each with its rows of the period.
     QStringList members;
     QHash<QString, QList<RosterRow>> rowsOf;
-    {
-        QSqlQuery q = m_connection.query(sql, params);
-        while (q.next()) {
-            RosterRow record = RosterRow::read(q);
-            const QString key = MemberDays::key(record.userId);
-            auto found = rowsOf.find(key);
-            if (found == rowsOf.end()) {
-                members << record.userId;
-                found = rowsOf.insert(key, {});
-            }
-            found->append(std::move(record));
+    for (RosterRow &record : RosterRow::select(m_connection, tail, params)) {
+        const QString key = MemberDays::key(record.userId);
+        auto found = rowsOf.find(key);
+        if (found == rowsOf.end()) {
+            members << record.userId;
+            found = rowsOf.insert(key, {});
         }
+        found->append(std::move(record));
     }
+    // As the database orders them: without regard to case.
+    std::sort(members.begin(), members.end(), [](const QString &a, const QString &b) {
+        const int folded = MemberDays::key(a).compare(MemberDays::key(b));
+        return folded != 0 ? folded < 0 : a < b;
+    });
     if (!weekly) {
         // Every member with any roster row: one index step a member, not
         // their whole history.
@@ -227,7 +233,8 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
         const int row = m + 1;
         const QString &member = members.at(m);
         rowData[row] = member;
-        at(row, 1).text = info.name(member);
+        const MemberDays::Member &person = info.member(member);
+        at(row, 1).text = person.name;
         QList<qint32> dayStates;
         int col = 2;
         qint32 expected = first;
@@ -250,7 +257,7 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                 }
                 if (col > lastDayCol)
                     break;
-                const QString absence = info.absence(member, expected);
+                const QString absence = info.absence(person, expected);
                 if (!absence.isEmpty()) {
                     at(row, col).text = weekly ? absence : emptyDay;
                     dayStates << 0;
@@ -270,19 +277,17 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                     if (!record.state.isNull()) {
                         cell.foreColor = quint32(vb::CLng(record.state));
                         dayStates << StoredColourMark;
-                    } else if (info.hasShift(member, expected)) {
+                    } else if (person.hasShift(expected)) {
                         qint32 state = modGeneral::dsSwipeError;
                         if (!in && !out) {
                             state = modGeneral::dsAbsent;
                         } else if (in && out) {
-                            const std::optional<MemberDays::Contract> contract =
-                                info.contract(member);
-                            if (!contract)
+                            if (!person.hasContract)
                                 noContract();
                             state = modGeneral::classifyWorkedMinutes(
-                                SwipeMoment::minutesBetween(*in, *out), contract->weeklyHours,
-                                contract->weeklyShifts,
-                                info.overtimeAllowance(member, in->dayNumber(), decimalPlaces),
+                                SwipeMoment::minutesBetween(*in, *out), person.contractHours,
+                                person.contractShifts,
+                                person.overtimeAllowance(in->dayNumber(), decimalPlaces),
                                 tolerance);
                         }
                         dayStates << state;
@@ -303,7 +308,7 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
             vb::Round(vb::Round(double(minutes) / 60, decimalPlaces)));
         RosterGrid::Cell &total = at(row, cols - 1);
         total.text = totalText(minutes);
-        total.foreColor = colours[std::clamp(periodState(hours, info.weeklyHours(member), days),
+        total.foreColor = colours[std::clamp(periodState(hours, person.weeklyHours, days),
                                              0, 6)];
         for (int i = 0; i < dayStates.size(); ++i) {
             RosterGrid::Cell &cell = at(row, i + 2);

@@ -21,20 +21,39 @@ namespace {
 const char *const DayColumns[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                   "Friday", "Saturday", "Sunday"};
 
-QString insertStatement()
+// The day and total columns, in the order of the values store() writes.
+const QStringList &valueColumns()
 {
-    QStringList columns{QStringLiteral("UserID"), QStringLiteral("WeekCommencing")};
-    for (const char *day : DayColumns) {
-        columns << QLatin1String(day) + QStringLiteral("TimeStart")
-                << QLatin1String(day) + QStringLiteral("TimeEnd");
-    }
-    columns << QStringLiteral("TotalHours") << QStringLiteral("HourlyRate")
-            << QStringLiteral("Total");
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO tblRosterSummary (%1) VALUES (%2)")
-        .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    static const QStringList columns = [] {
+        QStringList names;
+        for (const char *day : DayColumns) {
+            names << QLatin1String(day) + QStringLiteral("TimeStart")
+                  << QLatin1String(day) + QStringLiteral("TimeEnd");
+        }
+        names << QStringLiteral("TotalHours") << QStringLiteral("HourlyRate")
+              << QStringLiteral("Total");
+        return names;
+    }();
+    return columns;
+}
+
+const QString &insertSummary()
+{
+    static const QString sql = [] {
+        const QStringList marks(valueColumns().size() + 2, QStringLiteral("?"));
+        return QStringLiteral("INSERT INTO tblRosterSummary (%1, UserID, WeekCommencing) "
+                              "VALUES (%2)")
+            .arg(valueColumns().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }();
+    return sql;
+}
+
+const QString &updateSummary()
+{
+    static const QString sql = QStringLiteral("UPDATE tblRosterSummary SET %1 = ? "
+                                              "WHERE UserID = ? AND WeekCommencing = ?")
+                                   .arg(valueColumns().join(QStringLiteral(" = ?, ")));
+    return sql;
 }
 
 QVariant nullText()
@@ -133,9 +152,9 @@ QVariantList RosterSummary::rateValues(const QString &userId, qint64 minutes,
     return {nullText(), nullText()};
 }
 
-void RosterSummary::store(const Week &week, const QPair<qint32, qint32> &lookup)
+void RosterSummary::store(const Week &week, const QPair<qint32, qint32> &lookup, bool replace)
 {
-    QVariantList values{week.userId, weekText(week.weekStart)};
+    QVariantList values;
     for (const auto &day : week.days) {
         if (day)
             values << day->first << day->second;
@@ -144,13 +163,21 @@ void RosterSummary::store(const Week &week, const QPair<qint32, qint32> &lookup)
     }
     values << numberText(vb::Round(double(week.minutes) / 60, 3));
     values += rateValues(week.userId, week.minutes, lookup);
-    m_connection.execute(insertStatement(), values);
-    m_connection.execute(
-        QStringLiteral("INSERT INTO tblRebuildWeeks (UserID, WeekStart, PairFirst, PairLast) "
-                       "VALUES (?, ?, ?, ?)"),
-        {week.userId, week.weekStart,
-         week.pair ? QVariant(week.pair->first) : QVariant(QMetaType::fromType<int>()),
-         week.pair ? QVariant(week.pair->second) : QVariant(QMetaType::fromType<int>())});
+    values << week.userId << weekText(week.weekStart);
+    const QVariant first = week.pair ? QVariant(week.pair->first) : QVariant(QMetaType::fromType<int>());
+    const QVariant last = week.pair ? QVariant(week.pair->second) : QVariant(QMetaType::fromType<int>());
+    if (!replace || m_connection.execute(updateSummary(), values) == 0)
+        m_connection.execute(insertSummary(), values);
+    if (!replace
+        || m_connection.execute(QStringLiteral("UPDATE tblRebuildWeeks SET PairFirst = ?, "
+                                               "PairLast = ? WHERE UserID = ? AND WeekStart = ?"),
+                                {first, last, week.userId, week.weekStart})
+               == 0) {
+        m_connection.execute(
+            QStringLiteral("INSERT INTO tblRebuildWeeks (PairFirst, PairLast, UserID, WeekStart) "
+                           "VALUES (?, ?, ?, ?)"),
+            {first, last, week.userId, week.weekStart});
+    }
 }
 
 void RosterSummary::setRate(const QString &userId, qint32 weekStart, qint64 minutes,
@@ -202,16 +229,10 @@ QStringList RosterSummary::members()
 
 QList<RosterRow> RosterSummary::rowsOfMember(const QString &userId)
 {
-    const db::Backend backend = m_connection.backend();
-    QSqlQuery q = m_connection.query(
-        QStringLiteral("SELECT %1 FROM tblRoster WHERE UserID = ? "
-                       "ORDER BY SwipeDate1 NULLS FIRST, %2")
-            .arg(RosterRow::selectList(backend), RosterRow::rowRefColumn(backend)),
-        {userId});
-    QList<RosterRow> rows;
-    while (q.next())
-        rows << RosterRow::read(q);
-    return rows;
+    return RosterRow::select(m_connection,
+                             QStringLiteral("WHERE UserID = ? ORDER BY SwipeDate1 NULLS FIRST, %1")
+                                 .arg(RosterRow::rowRefColumn(m_connection.backend())),
+                             {userId});
 }
 
 void RosterSummary::rebuildWhole()
@@ -223,7 +244,7 @@ void RosterSummary::rebuildWhole()
     const auto finish = [&](const Week &week) {
         if (week.pair)
             carry = *week.pair;
-        store(week, carry);
+        store(week, carry, false);
     };
     for (const QString &member : members()) {
         std::optional<Week> current;
@@ -286,13 +307,13 @@ void RosterSummary::rebuildChanged(const QList<QPair<QString, qint32>> &days,
     };
     const db::Backend backend = m_connection.backend();
     for (auto it = weeksToRead.constBegin(); it != weeksToRead.constEnd(); ++it) {
-        QSqlQuery q = m_connection.query(
-            QStringLiteral("SELECT %1 FROM tblRoster WHERE SwipeDate1 BETWEEN ? AND ? "
-                           "ORDER BY UserID, SwipeDate1, %2")
-                .arg(RosterRow::selectList(backend), RosterRow::rowRefColumn(backend)),
+        // In day order, the order of the day index; rows gather by member.
+        const QList<RosterRow> rows = RosterRow::select(
+            m_connection,
+            QStringLiteral("WHERE SwipeDate1 BETWEEN ? AND ? ORDER BY SwipeDate1, %1")
+                .arg(RosterRow::rowRefColumn(backend)),
             {it.key() - 1, it.key() + 5});
-        while (q.next()) {
-            const RosterRow row = RosterRow::read(q);
+        for (const RosterRow &row : rows) {
             if (it.value().contains(MemberDays::key(row.userId)))
                 collect(row);
         }
@@ -309,18 +330,36 @@ void RosterSummary::rebuildChanged(const QList<QPair<QString, qint32>> &days,
     }
 
     // In the table's order, so that each week finds the pairs before it as
-    // they now are; a week without a pair after a changed one takes the
+    // they now are; weeks without a pair after a changed one take the
     // changed carry.
     for (auto it = affected.constBegin(); it != affected.constEnd(); ++it) {
         const QString &userId = it.value();
         const qint32 weekStart = it.key().second;
-        remove(userId, weekStart);
-        QPair<qint32, qint32> carry = carriedInto(userId, weekStart);
+        std::optional<std::optional<QPair<qint32, qint32>>> before; // the week's old pair, if any
+        {
+            QSqlQuery old = m_connection.query(
+                QStringLiteral("SELECT PairFirst, PairLast FROM tblRebuildWeeks "
+                               "WHERE UserID = ? AND WeekStart = ?"),
+                {userId, weekStart});
+            if (old.next()) {
+                before.emplace();
+                if (!old.value(0).isNull())
+                    *before = QPair<qint32, qint32>{old.value(0).toInt(), old.value(1).toInt()};
+            }
+        }
         const auto week = fresh.constFind(it.key());
-        if (week != fresh.constEnd()) {
-            if (week->pair)
-                carry = *week->pair;
-            store(*week, carry);
+        QPair<qint32, qint32> carry;
+        if (week == fresh.constEnd()) {
+            if (!before)
+                continue; // made and gone again since the last start
+            remove(userId, weekStart);
+            carry = carriedInto(userId, weekStart);
+        } else {
+            carry = week->pair ? *week->pair : carriedInto(userId, weekStart);
+            store(*week, carry, before.has_value());
+            // The same pair as before: nothing after it changes.
+            if (week->pair && before && *before == week->pair)
+                continue;
         }
         QString after = userId;
         qint32 afterWeek = weekStart;

@@ -76,9 +76,10 @@ private:
         QVariant rate;
     };
     void loadShifts();
-    // Writes the week's row and its pair; lookup holds the days the rate is
-    // looked up with (its own pair or the carried one).
-    void store(const Week &week, const QPair<qint32, qint32> &lookup);
+    // Writes the week's row and its pair, replacing the ones there when
+    // asked; lookup holds the days the rate is looked up with (its own pair
+    // or the carried one).
+    void store(const Week &week, const QPair<qint32, qint32> &lookup, bool replace);
     void setRate(const QString &userId, qint32 weekStart, qint64 minutes,
                  const QPair<qint32, qint32> &lookup);
     QVariantList rateValues(const QString &userId, qint64 minutes,

@@ -5,7 +5,6 @@
 #include "platform/toolbox/datefunctions.h"
 #include "platform/vbrt.h"
 
-#include <QTime>
 
 namespace qelm {
 
@@ -31,13 +30,25 @@ std::optional<int> SwipeMoment::minuteOfDay(const QVariant &time)
 {
     if (time.typeId() != QMetaType::QString)
         return std::nullopt;
+    // "hh:mm:ss" read by hand: this runs for every swipe of a grid or a
+    // rebuild, where a general time parser costs more than the rest.
     const QString text = time.toString();
-    if (text.size() != 8)
+    if (text.size() != 8 || text.at(2) != QLatin1Char(':') || text.at(5) != QLatin1Char(':'))
         return std::nullopt;
-    const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-    if (!t.isValid())
+    const auto pair = [&text](int at) -> int {
+        const QChar a = text.at(at);
+        const QChar b = text.at(at + 1);
+        if (a < QLatin1Char('0') || a > QLatin1Char('9') || b < QLatin1Char('0')
+            || b > QLatin1Char('9'))
+            return -1;
+        return (a.unicode() - '0') * 10 + (b.unicode() - '0');
+    };
+    const int h = pair(0);
+    const int m = pair(3);
+    const int s = pair(6);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
         return std::nullopt;
-    return t.hour() * 60 + t.minute();
+    return h * 60 + m;
 }
 
 QString SwipeMoment::text() const

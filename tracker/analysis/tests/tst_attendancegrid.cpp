@@ -75,6 +75,11 @@ void fill(StaffDatabase &db)
     db.addDay(Ann, Monday.addDays(7), {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
     db.addDay(John1, Monday, {QStringLiteral("08:30:00"), QStringLiteral("16:30:00")});
     db.addDay(John1, Monday.addDays(5), {QStringLiteral("10:00:00"), QStringLiteral("12:00:00")});
+    // A day longer than most: its last out-swipe is in slot 10.
+    QStringList tuesday;
+    for (int i = 0; i < 10; ++i)
+        tuesday << QTime(8, 0).addSecs(i * 3600 + (i == 9 ? 3600 : 0)).toString(QStringLiteral("HH:mm:ss"));
+    db.addDay(John1, Monday.addDays(1), tuesday);
     db.addDay(John2, Monday.addDays(1), {QStringLiteral("08:30:00"), QStringLiteral("16:30:00")});
     db.addDay(Orphan, Monday.addDays(2), {QStringLiteral("09:00:00"), QStringLiteral("17:00:00")});
 }
@@ -166,7 +171,8 @@ void TstAttendanceGrid::week()
     QCOMPARE(grid.cell(2, 7).backColor, quint32(RosterGrid::NoShiftColor));
     QCOMPARE(grid.cell(2, 2).foreColor, Okay);
     QCOMPARE(grid.cell(2, 2).backColor, quint32(RosterGrid::White));
-    QCOMPARE(grid.TextMatrix(2, 9), QStringLiteral("10"));
+    QCOMPARE(grid.TextMatrix(2, 3), QStringLiteral("8 - 6"));
+    QCOMPARE(grid.TextMatrix(2, 9), QStringLiteral("20"));
     // Nobody's row: the name cell is a placeholder in the absent colour.
     QCOMPARE(grid.TextMatrix(4, 1), none);
     QCOMPARE(grid.cell(4, 1).foreColor, Absent);

@@ -11,6 +11,7 @@
 
 #include "rtvpreferences.h"
 
+#include "platform/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/settings.h"
 #include "platform/toolbox/ctlprogress.h"
@@ -396,6 +397,10 @@ void TstDayView::stateStoredOnlyWhenTheUserTicksOne()
 
 void TstDayView::propertyBag()
 {
+    // The public control, by its ProgID.
+    std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Rotavo.ctlDayView")));
+    QVERIFY(qobject_cast<ctlDayView *>(made.get()));
+
     ctlDayView view;
     QVERIFY(!view.AnalysisMode());
     QVERIFY(view.WriteProperties().isEmpty());

@@ -23,7 +23,7 @@
 #include "startuprebuilds.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
-#include "windowerrors.h"
+#include "platform/errortrap.h"
 
 #include "platform/appfolder.h"
 #include "platform/colors.h"
@@ -343,7 +343,7 @@ QString ctlRotavo::versionCaption() const
 
 void ctlRotavo::SetupControl()
 {
-    trapWindowErrors(QStringLiteral("SetupControl"), [this] {
+    trapErrors(QStringLiteral("SetupControl"), [this] {
         // A host that gives no folder gets the suite's application folder.
         if (RtvPreferences::AppPath().isEmpty())
             RtvPreferences::setAppPath(appFolder());

@@ -9,8 +9,8 @@
 #include "modimagefunctions.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
-#include "windowerrors.h"
 
+#include "platform/errortrap.h"
 #include "platform/colors.h"
 #include "platform/connection.h"
 #include "platform/messageservice.h"
@@ -107,7 +107,7 @@ ctlDayView::ctlDayView(QWidget *parent) : QWidget(parent)
         item->setCheckState(Qt::Unchecked);
     }
     connect(lstDayStates, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        trapWindowErrors(QStringLiteral("lstDayStates_ItemCheck"),
+        trapErrors(QStringLiteral("lstDayStates_ItemCheck"),
                          [this, item] { stateClicked(item); });
     });
 
@@ -124,13 +124,12 @@ ctlDayView::ctlDayView(QWidget *parent) : QWidget(parent)
     cmdAnalyse = whiteButton(this, "cmdAnalyse", QStringLiteral("Analyse Day"));
     cmdAnalyse->setGeometry(twipsRect(60, 3195, 2850, 405));
     connect(cmdAnalyse, &QPushButton::clicked, this,
-            [this] { trapWindowErrors(QStringLiteral("cmdAnalyse_Click"), [this] { AnalyseDay(); }); });
+            trapped(QStringLiteral("cmdAnalyse_Click"), [this] { AnalyseDay(); }));
     cmdUpdateState = whiteButton(this, "cmdUpdateState", QStringLiteral("Update Day State"));
     cmdUpdateState->setGeometry(twipsRect(8640, 3495, 2850, 405));
     cmdUpdateState->hide();
-    connect(cmdUpdateState, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("cmdUpdateState_Click"), [this] { UpdateDayState(); });
-    });
+    connect(cmdUpdateState, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdUpdateState_Click"), [this] { UpdateDayState(); }));
 
     prgAnalyse = named(new ctlProgress(this), "prgAnalyse");
     prgAnalyse->setGeometry(twipsRect(1770, 4965, 7830, 195));
@@ -143,11 +142,8 @@ ctlDayView::ctlDayView(QWidget *parent) : QWidget(parent)
 
 ctlDayView::~ctlDayView()
 {
-    try {
-        endView();
-    } catch (...) {
-        // The row stays as it was; UpdateDayState has logged why.
-    }
+    // UpdateDayState keeps its own failures: nothing leaves a destructor.
+    endView();
 }
 
 void ctlDayView::resizeEvent(QResizeEvent *event)

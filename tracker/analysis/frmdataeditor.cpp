@@ -4,8 +4,8 @@
 
 #include "clsdata.h"
 #include "rtvpreferences.h"
-#include "windowerrors.h"
 
+#include "platform/errortrap.h"
 #include "platform/connection.h"
 #include "platform/messageservice.h"
 #include "platform/toolbox/datefunctions.h"
@@ -110,7 +110,7 @@ frmDataEditor::frmDataEditor(QWidget *parent) : QDialog(parent)
     m_model = new RawRosterModel(*m_connection, this);
     DataGrid1->setModel(m_model);
     connect(cmdView, &skcmd::Click, this,
-            [this] { trapWindowErrors(QStringLiteral("cmdView_Click"), [this] { view(); }); });
+            trapped(QStringLiteral("cmdView_Click"), [this] { view(); }));
 }
 
 frmDataEditor::~frmDataEditor()

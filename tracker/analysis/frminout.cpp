@@ -7,8 +7,8 @@
 #include "recordlookups.h"
 #include "swipetype.h"
 #include "trackerstate.h"
-#include "windowerrors.h"
 
+#include "platform/errortrap.h"
 #include "platform/clock.h"
 #include "platform/twips.h"
 
@@ -62,12 +62,10 @@ frmInOut::frmInOut(QWidget *parent) : QDialog(parent)
     cmdIn->setEnabled(cmbUsers->count() > 0);
     cmdOut->setEnabled(cmbUsers->count() > 0);
 
-    connect(cmdIn, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("cmdIn_Click"), [this] { record(swExternal); });
-    });
-    connect(cmdOut, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("cmdOut_Click"), [this] { record(swInternal); });
-    });
+    connect(cmdIn, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdIn_Click"), [this] { record(swExternal); }));
+    connect(cmdOut, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdOut_Click"), [this] { record(swInternal); }));
     connect(cmdCancel, &QPushButton::clicked, this, &frmInOut::reject);
 }
 

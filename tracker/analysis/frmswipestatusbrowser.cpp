@@ -6,8 +6,8 @@
 
 #include "recordlookups.h"
 #include "rtvbanner.h"
-#include "windowerrors.h"
 
+#include "platform/errortrap.h"
 #include "platform/twips.h"
 
 #include <QGridLayout>
@@ -74,20 +74,18 @@ frmSwipeStatusBrowser::frmSwipeStatusBrowser(QWidget *parent) : QDialog(parent)
 
     // Only the user's click decides the buttons: filling the list again
     // leaves them as they were.
-    connect(lstStatus, &QListWidget::itemClicked, this, [this] {
-        const bool chosen = !lstStatus->selectedItems().isEmpty();
-        cmdModify->setEnabled(chosen);
-        cmdRemove->setEnabled(chosen);
-    });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("cmdAdd_Click"), [this] { addClick(); });
-    });
-    connect(cmdModify, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("cmdModify_Click"), [this] { modifyClick(); });
-    });
-    connect(cmdRemove, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("cmdRemove_Click"), [this] { removeClick(); });
-    });
+    connect(lstStatus, &QListWidget::itemClicked, this,
+            trapped(QStringLiteral("lstStatus_Click"), [this] {
+                const bool chosen = !lstStatus->selectedItems().isEmpty();
+                cmdModify->setEnabled(chosen);
+                cmdRemove->setEnabled(chosen);
+            }));
+    connect(cmdAdd, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdAdd_Click"), [this] { addClick(); }));
+    connect(cmdModify, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdModify_Click"), [this] { modifyClick(); }));
+    connect(cmdRemove, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdRemove_Click"), [this] { removeClick(); }));
 }
 
 void frmSwipeStatusBrowser::showEvent(QShowEvent *event)
@@ -98,7 +96,7 @@ void frmSwipeStatusBrowser::showEvent(QShowEvent *event)
     m_filled = true;
     modGeneral::CentreForm(this);
     banner->setBannerText(QStringLiteral("Swipe Status Browser"));
-    trapWindowErrors(QStringLiteral("Form_Load"), [this] { fillList(); });
+    trapErrors(QStringLiteral("Form_Load"), [this] { fillList(); });
 }
 
 void frmSwipeStatusBrowser::fillList()

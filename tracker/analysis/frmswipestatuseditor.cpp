@@ -4,8 +4,8 @@
 
 #include "recordlookups.h"
 #include "rtvbanner.h"
-#include "windowerrors.h"
 
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/toolbox/txt.h"
 #include "platform/twips.h"
@@ -99,9 +99,8 @@ frmSwipeStatusEditor::frmSwipeStatusEditor(QWidget *parent) : QDialog(parent)
     buttons->addWidget(cmdCancel);
     outer->addLayout(buttons);
 
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("cmdSave_Click"), [this] { save(); });
-    });
+    connect(cmdSave, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdSave_Click"), [this] { save(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -112,7 +111,7 @@ void frmSwipeStatusEditor::showEvent(QShowEvent *event)
     if (m_filled)
         return;
     m_filled = true;
-    trapWindowErrors(QStringLiteral("Form_Activate"), [this] { fill(); });
+    trapErrors(QStringLiteral("Form_Activate"), [this] { fill(); });
 }
 
 void frmSwipeStatusEditor::fill()

@@ -2,8 +2,7 @@
 
 #include "rosterrow.h"
 
-#include "windowerrors.h"
-
+#include "platform/errortrap.h"
 #include "platform/connection.h"
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
@@ -166,7 +165,7 @@ bool RawRosterModel::setData(const QModelIndex &index, const QVariant &value, in
                vbExclamation, QStringLiteral("Data Editor"));
         return false;
     }
-    const bool done = trapWindowErrors(QStringLiteral("DataGrid1_AfterColUpdate"), [&] {
+    const bool done = trapErrors(QStringLiteral("DataGrid1_AfterColUpdate"), [&] {
         write(index.row(), index.column(), *stored);
     });
     if (done)

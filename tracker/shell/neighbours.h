@@ -10,8 +10,8 @@ class QWidget;
 
 namespace qelm {
 
-// The windows and routines that the tracker's other parts supply (attendance
-// views, reports, administration, the staff browser, the report generator).
+// The windows and routines that the tracker's other parts supply (reports,
+// administration, the staff browser, the report generator).
 // Each is a registered class reached by its ProgID and called late-bound by
 // the member names below; a part that is not in this build is simply not
 // registered, and the tracker says so instead of failing.

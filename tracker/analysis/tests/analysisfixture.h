@@ -6,14 +6,11 @@
 // absences and swipes each test needs.
 
 #include "clsdata.h"
-#include "dum.h"
+#include "testsupport.h"
 
 #include "platform/connection.h"
-#include "platform/connectionstring.h"
 
 #include <QDate>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -28,53 +25,33 @@ inline int dayNumber(const QDate &date)
     return int(QDate(1980, 1, 1).daysTo(date));
 }
 
-inline QString guid(int n)
-{
-    return QStringLiteral("{00000000-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0'));
-}
+using qelm::test::guidFor;
 
-inline QString postgresServer()
-{
-    return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;User ID=%3")
-        .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
-             qEnvironmentVariable("PGUSER"));
-}
-
-// Adds a "backend" column with SQLite and, when a server is there (it must
-// be under QELM_REQUIRE_PG), PostgreSQL.
+// Adds a "backend" column with SQLite and PostgreSQL; a test on the second
+// starts with QELM_REQUIRE_POSTGRES() (see StaffDatabase).
 inline void backendRows()
 {
     QTest::addColumn<int>("backend");
     QTest::newRow("sqlite") << int(Backend::SQLite);
-    if (!qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))
-        QTest::newRow("postgres") << int(Backend::PostgreSQL);
+    QTest::newRow("postgres") << int(Backend::PostgreSQL);
 }
+
+// Skips (or fails, under QELM_REQUIRE_PG) a PostgreSQL row without a server.
+#define ANALYSIS_BACKEND(backend)                                                              \
+    do {                                                                                       \
+        if (Backend(backend) == Backend::PostgreSQL)                                           \
+            QELM_REQUIRE_POSTGRES();                                                           \
+    } while (false)
 
 // One staff database at the current version, with no company or
 // department, opened for filling; the shared connection can be pointed at it.
 class StaffDatabase
 {
 public:
-    explicit StaffDatabase(Backend backend = Backend::SQLite) : m_backend(backend)
+    explicit StaffDatabase(Backend backend = Backend::SQLite) : m_places(backend)
     {
-        if (backend == Backend::SQLite) {
-            m_location = m_dir.filePath(QStringLiteral("staff.mdb"));
-            m_connectionString = qelm::clsData::connectionStringForFile(m_location);
-        } else {
-            if (qEnvironmentVariableIsEmpty("PGHOST"))
-                qFatal("QELM_REQUIRE_PG is set but PGHOST is not");
-            m_database = QStringLiteral("qelm_analysis_%1")
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-            admin()->execute(QStringLiteral("CREATE DATABASE ") + m_database);
-            m_location = postgresServer() + QStringLiteral(";Database=") + m_database;
-            m_connectionString = m_location;
-        }
-        {
-            qelm::DUM maker;
-            if (!maker.CreateStaffDatabase(m_location, true, backend == Backend::SQLite))
-                qFatal("the database maker made no staff database");
-        }
-        m_connection.reset(Connection::open(m_connectionString));
+        m_location = m_places.location(QStringLiteral("staff"));
+        m_connection = qelm::test::makeStaffDatabase(m_location);
         m_connection->execute(QStringLiteral("DELETE FROM tblCompany"));
         m_connection->execute(QStringLiteral("DELETE FROM tblDepartment"));
     }
@@ -82,27 +59,22 @@ public:
     {
         qelm::clsData::shared().RtvDataConnection()->close();
         m_connection.reset();
-        if (!m_database.isEmpty()) {
-            try {
-                admin()->execute(
-                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
-            } catch (const std::exception &e) {
-                qWarning("could not drop a test database: %s", e.what());
-            }
-        }
     }
     StaffDatabase(const StaffDatabase &) = delete;
     StaffDatabase &operator=(const StaffDatabase &) = delete;
 
-    Backend backend() const { return m_backend; }
+    Backend backend() const { return m_places.backend(); }
     Connection &c() { return *m_connection; }
     // A file path or, on PostgreSQL, the connection string.
     QString location() const { return m_location; }
-    QString connectionString() const { return m_connectionString; }
+    QString connectionString() const
+    {
+        return qelm::test::ScratchDatabases::connectionString(m_location);
+    }
 
     void openShared()
     {
-        qelm::clsData::shared().setRtvDataConnectionString(m_connectionString);
+        qelm::clsData::shared().setRtvDataConnectionString(connectionString());
     }
 
     // A staff member with a tracker record.
@@ -165,17 +137,8 @@ public:
     }
 
 private:
-    std::unique_ptr<Connection> admin()
-    {
-        return std::unique_ptr<Connection>(Connection::open(
-            postgresServer() + QStringLiteral(";Database=") + qEnvironmentVariable("PGDATABASE")));
-    }
-
-    Backend m_backend;
-    QTemporaryDir m_dir;
+    qelm::test::ScratchDatabases m_places;
     QString m_location;
-    QString m_connectionString;
-    QString m_database;
     std::unique_ptr<Connection> m_connection;
     int m_shifts = 0;
     int m_absences = 0;

@@ -32,10 +32,10 @@ const QString C1 = QStringLiteral("{C1000000-0000-0000-0000-000000000001}");
 const QString C2 = QStringLiteral("{C2000000-0000-0000-0000-000000000002}");
 const QString D1 = QStringLiteral("{D1000000-0000-0000-0000-000000000001}");
 const QString D2 = QStringLiteral("{D2000000-0000-0000-0000-000000000002}");
-const QString Ann = guid(1);
-const QString John1 = guid(2);
-const QString John2 = guid(3);
-const QString Orphan = guid(9);
+const QString Ann = guidFor(1);
+const QString John1 = guidFor(2);
+const QString John2 = guidFor(3);
+const QString Orphan = guidFor(9);
 
 // Monday 2 March 2026.
 const QDate Monday(2026, 3, 2);
@@ -140,6 +140,7 @@ void TstAttendanceGrid::init()
 void TstAttendanceGrid::week()
 {
     QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
     fill(db);
     RosterGrid grid;
@@ -181,6 +182,7 @@ void TstAttendanceGrid::week()
 void TstAttendanceGrid::filters()
 {
     QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
     fill(db);
     RosterBuilder builder(db.c());
@@ -285,6 +287,7 @@ void TstAttendanceGrid::totals()
 void TstAttendanceGrid::month()
 {
     QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
     db.addStaff(Ann, QStringLiteral("Ann"));
     db.addStaff(John1, QStringLiteral("John"));

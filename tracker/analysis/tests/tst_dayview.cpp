@@ -30,7 +30,7 @@ constexpr quint32 Absent = 65280;
 constexpr quint32 Overtime = 33023;
 constexpr quint32 LunchColour = 8438015;
 
-const QString Mary = guid(1);
+const QString Mary = guidFor(1);
 const QDate Monday(2026, 3, 2);
 const QString MondayText = QStringLiteral("02/03/2026");
 
@@ -264,7 +264,7 @@ void TstDayView::cardAndTicks()
     QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Overtime));
     QVERIFY(!view.cmdAnalyse->isEnabled());
 
-    const QString image = guid(50);
+    const QString image = guidFor(50);
     db.c().execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
                    {image});
     db.c().execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = ? WHERE UserID = ?"),
@@ -310,6 +310,7 @@ void TstDayView::absentDay()
 void TstDayView::analysis()
 {
     QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
     openMary(db);
     db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"),
@@ -359,6 +360,7 @@ void TstDayView::analysis()
 void TstDayView::stateStoredOnlyWhenTheUserTicksOne()
 {
     QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
     openMary(db);
     db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});

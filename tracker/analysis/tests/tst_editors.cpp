@@ -88,6 +88,7 @@ void TstEditors::init()
 void TstEditors::statusTypes()
 {
     QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
     db.openShared();
     const QString tricky = QStringLiteral("x' OR 'a'='a");
@@ -214,9 +215,10 @@ void TstEditors::statusEditor()
 void TstEditors::dataEditor()
 {
     QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
-    const QString a = guid(1);
-    const QString b = guid(2);
+    const QString a = guidFor(1);
+    const QString b = guidFor(2);
     db.addStaff(a, QStringLiteral("Ann"));
     db.addStaff(b, QStringLiteral("Ann"));
     db.addDay(a, QDate(2026, 3, 2), {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
@@ -289,9 +291,9 @@ void TstEditors::syncLines()
     QFETCH(int, code);
     QFETCH(bool, byCard);
     StaffDatabase db;
-    const QString member = guid(1);
+    const QString member = guidFor(1);
     db.addStaff(member, QStringLiteral("Mary"), card);
-    db.addStaff(guid(2), QStringLiteral("Other"), QStringLiteral("shared"));
+    db.addStaff(guidFor(2), QStringLiteral("Other"), QStringLiteral("shared"));
     const QDateTime now(QDate(2026, 3, 2), QTime(8, 5, 9));
     const SyncSwipe swipe = InOutSwipe::make(db.c(), member, code, now);
     const QString path = InOutSwipe::write(swipe);
@@ -313,8 +315,8 @@ void TstEditors::inOutWindow()
     db.c().execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
                                   "DepartmentDeleted, CompanyID) VALUES (?, 'Kitchen', 0, ?)"),
                    {kitchen, acme});
-    db.addStaff(guid(1), QStringLiteral("Zoe"), QStringLiteral("Z1"), kitchen);
-    db.addStaff(guid(2), QStringLiteral("Adam"), QStringLiteral("A2"), QString());
+    db.addStaff(guidFor(1), QStringLiteral("Zoe"), QStringLiteral("Z1"), kitchen);
+    db.addStaff(guidFor(2), QStringLiteral("Adam"), QStringLiteral("A2"), QString());
     db.openShared();
     trackerState().CurrentCompanyID = acme;
     ScopedClock clock(QDateTime(QDate(2026, 3, 2), QTime(17, 30, 0)));
@@ -329,7 +331,7 @@ void TstEditors::inOutWindow()
     // Out for the one member of the company.
     frmInOut window;
     QCOMPARE(window.cmbUsers->count(), 1);
-    QCOMPARE(window.chosenUserId(), guid(1));
+    QCOMPARE(window.chosenUserId(), guidFor(1));
     window.cmdOut->click();
     QVERIFY(!window.CancelSave());
     QFile file(window.syncFile());
@@ -339,7 +341,7 @@ void TstEditors::inOutWindow()
     file.remove();
 
     // A company without staff: nobody to book.
-    trackerState().CurrentCompanyID = guid(77);
+    trackerState().CurrentCompanyID = guidFor(77);
     frmInOut empty;
     QVERIFY(!empty.cmdIn->isEnabled());
     QVERIFY(!empty.cmdOut->isEnabled());

@@ -85,43 +85,44 @@ void TstRebuilds::holidayYear()
 void TstRebuilds::holidayStatistics()
 {
     QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
     ScopedClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
     const QDate jan1(2026, 1, 1);
     const QDate dec31(2026, 12, 31);
     // 160 hours a year at 8 hours a shift: 20 days, 160 hours.
     for (int n = 1; n <= 3; ++n) {
-        db.addStaff(guid(n), QStringLiteral("Member %1").arg(n));
-        db.addShift(guid(n), jan1, QDate(2027, 1, 1));
+        db.addStaff(guidFor(n), QStringLiteral("Member %1").arg(n));
+        db.addShift(guidFor(n), jan1, QDate(2027, 1, 1));
     }
     // Five days' holiday counts four days; one of 09:00 to 13:30 adds 4.5
     // hours, rounded to 4.
-    db.addAbsence(guid(2), Monday, Monday.addDays(4), 2);
-    db.addAbsence(guid(3), Monday, Monday, 2, QStringLiteral("09:00:00"),
+    db.addAbsence(guidFor(2), Monday, Monday.addDays(4), 2);
+    db.addAbsence(guidFor(3), Monday, Monday, 2, QStringLiteral("09:00:00"),
                   QStringLiteral("13:30:00"));
-    db.addAbsence(guid(3), Monday.addDays(1), Monday.addDays(2), 1); // sick: not counted
+    db.addAbsence(guidFor(3), Monday.addDays(1), Monday.addDays(2), 1); // sick: not counted
     // A shift row of someone without a tracker record ends the rebuild.
-    db.addShift(guid(8), jan1, dec31);
-    db.addStaff(guid(9), QStringLiteral("After the failure"));
-    db.addShift(guid(9), jan1, dec31);
+    db.addShift(guidFor(8), jan1, dec31);
+    db.addStaff(guidFor(9), QStringLiteral("After the failure"));
+    db.addShift(guidFor(9), jan1, dec31);
 
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
              StartupRebuilds::Done::Whole);
     QCOMPARE(tableRows(db.c(), QStringLiteral("tblHolidayStats"), QStringLiteral("UserID")),
-             (QStringList{guid(1) + "|160|0|160", guid(2) + "|160|32|128",
-                          guid(3) + "|160|4|156"}));
+             (QStringList{guidFor(1) + "|160|0|160", guidFor(2) + "|160|32|128",
+                          guidFor(3) + "|160|4|156"}));
 
     // Nothing changed: the next start leaves the table; a changed absence
     // or a new holiday year makes it again.
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
              StartupRebuilds::Done::Nothing);
     db.c().execute(QStringLiteral("UPDATE tblAbsences SET Deleted = -1 WHERE UserID = ?"),
-                   {guid(2)});
+                   {guidFor(2)});
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
              StartupRebuilds::Done::Whole);
     QCOMPARE(db.value(QStringLiteral("SELECT HolidayUsedThisYear FROM tblHolidayStats WHERE "
                                      "UserID = ?"),
-                      {guid(2)})
+                      {guidFor(2)})
                  .toInt(),
              0);
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), QDate(2027, 2, 1)),
@@ -131,9 +132,10 @@ void TstRebuilds::holidayStatistics()
 void TstRebuilds::summaryRows()
 {
     QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
-    const QString a = guid(1);
-    const QString b = guid(2);
+    const QString a = guidFor(1);
+    const QString b = guidFor(2);
     db.addStaff(a, QStringLiteral("A"));
     db.addStaff(b, QStringLiteral("B"));
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
@@ -179,10 +181,11 @@ void TstRebuilds::summaryRows()
 void TstRebuilds::incrementalStartEqualsWholeRebuild()
 {
     QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
-    const QString a = guid(1);
-    const QString b = guid(2);
-    const QString c = guid(3);
+    const QString a = guidFor(1);
+    const QString b = guidFor(2);
+    const QString c = guidFor(3);
     for (const QString &id : {a, b, c})
         db.addStaff(id, id);
     db.addShift(a, Monday.addDays(-28), Monday.addDays(28), 40, 5, 8.5);
@@ -226,15 +229,15 @@ void TstRebuilds::failingRowKeepsEarlierWeeks()
 {
     StaffDatabase db;
     for (int n = 1; n <= 3; ++n) {
-        db.addStaff(guid(n), QStringLiteral("M%1").arg(n));
-        db.addDay(guid(n), Monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+        db.addStaff(guidFor(n), QStringLiteral("M%1").arg(n));
+        db.addDay(guidFor(n), Monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
     }
     db.c().execute(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeTime1) VALUES (?, "
                                   "'08:00:00')"),
-                   {guid(2)});
+                   {guidFor(2)});
     QVERIFY_THROWS_EXCEPTION(VbError, StartupRebuilds::rosterSummary(db.c()));
     QCOMPARE(summary(db).size(), 1);
-    QVERIFY(summary(db).first().startsWith(guid(1)));
+    QVERIFY(summary(db).first().startsWith(guidFor(1)));
     // The next start rebuilds whole again and meets the same row.
     QVERIFY_THROWS_EXCEPTION(VbError, StartupRebuilds::rosterSummary(db.c()));
     db.c().execute(QStringLiteral("DELETE FROM tblRoster WHERE SwipeDate1 IS NULL"));

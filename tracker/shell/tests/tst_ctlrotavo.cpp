@@ -158,6 +158,7 @@ private slots:
     void setupOpensUpgradesAndShowsTheDefaultDatabase();
     void setupWithoutAnyDatabase();
     void setupReportsALastDatabaseThatIsGone();
+    void summaryRebuildErrorIsReportedOnce();
     void publicInterface();
     void panelsOfTheTree();
     void popupMenuAndRebuildKeepExpansion();
@@ -285,6 +286,27 @@ void TstCtlRotavo::setupReportsALastDatabaseThatIsGone()
                                           + gone));
     QVERIFY(!TrackerDatabase::isOpen());
     QCOMPARE(childTexts(m_control->treeMenu(), "Companies"), QStringList{"Global"});
+}
+
+void TstCtlRotavo::summaryRebuildErrorIsReportedOnce()
+{
+    makeDefaultDatabase();
+    {
+        std::unique_ptr<Connection> c(
+            Connection::open(qelm::db::ConnectionString::forFile(m_default)));
+        // A roster row without a date stops the summary rebuild.
+        c->execute(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeTime1) VALUES (?, "
+                                  "'08:00:00')"),
+                   {m_fixture.anne});
+    }
+    ScopedMessageScript script;
+    setup();
+    QCOMPARE(script->texts().size(), 1);
+    QVERIFY(script->lastText().startsWith(QStringLiteral("Error in SetupControl : ")));
+    // The start-up went on to its end: the database is open, the tree built.
+    QVERIFY(TrackerDatabase::isOpen());
+    QCOMPARE(childTexts(m_control->treeMenu(), "Companies"),
+             (QStringList{"Acme", "Zeta Works", "Global"}));
 }
 
 void TstCtlRotavo::publicInterface()

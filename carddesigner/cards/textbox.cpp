@@ -12,34 +12,32 @@ TextBox::TextBox(QWidget *parent) : QLabel(parent)
     applyColors();
 }
 
-void TextBox::setFontName(const QString &value)
+void TextBox::changeFont(const std::function<void(QFont &)> &change)
 {
     QFont f = font();
-    f.setFamily(value);
+    change(f);
     setFont(f);
+}
+
+void TextBox::setFontName(const QString &value)
+{
+    changeFont([&value](QFont &f) { f.setFamily(value); });
 }
 
 void TextBox::setFontBold(bool value)
 {
-    QFont f = font();
-    f.setBold(value);
-    setFont(f);
+    changeFont([value](QFont &f) { f.setBold(value); });
 }
 
 void TextBox::setFontSize(double value)
 {
-    if (value <= 0)
-        return;
-    QFont f = font();
-    f.setPointSizeF(value);
-    setFont(f);
+    if (value > 0)
+        changeFont([value](QFont &f) { f.setPointSizeF(value); });
 }
 
 void TextBox::setFontItalic(bool value)
 {
-    QFont f = font();
-    f.setItalic(value);
-    setFont(f);
+    changeFont([value](QFont &f) { f.setItalic(value); });
 }
 
 void TextBox::setForeColor(qint32 value)

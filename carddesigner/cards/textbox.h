@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <functional>
+
 namespace qelm::cardola {
 
 // A text item of a card: one text in one font, colours as 0x00BBGGRR values
@@ -41,6 +43,7 @@ public:
 
 private:
     void applyColors();
+    void changeFont(const std::function<void(QFont &)> &change);
 
     quint32 m_foreColor = 0x000000;
     quint32 m_backColor = 0xFFFFFF;

@@ -297,38 +297,33 @@ bool PageProperties::Save()
     const auto text = [this](const char *name) {
         return m_fields.value(QString::fromLatin1(name))->text();
     };
-    for (const char *name : lengthFields) {
-        if (text(name).trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("All Properties must have a value!"), vbOKOnly, title);
-            return false;
-        }
-    }
-    for (const char *name : {"txtObjectsWide", "txtObjectsHigh"}) {
+    // Every length, then the two counts.
+    QList<const char *> names(std::begin(lengthFields), std::end(lengthFields));
+    const qsizetype lengths = names.size();
+    names << "txtObjectsWide" << "txtObjectsHigh";
+    for (const char *name : std::as_const(names)) {
         if (text(name).trimmed().isEmpty()) {
             MsgBox(QStringLiteral("All Properties must have a value!"), vbOKOnly, title);
             return false;
         }
     }
     QHash<QString, qint32> v;
-    for (const char *name : lengthFields) {
-        const std::optional<qint32> tenths = PageMeasures::tenthsFromField(text(name), m_locale);
-        if (!tenths) {
-            MsgBox(QStringLiteral("%1 must be a number of millimetres: \"%2\"")
-                       .arg(captionOf(QString::fromLatin1(name)), text(name)),
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const char *name = names.at(i);
+        const bool length = i < lengths;
+        const std::optional<qint32> value =
+            length ? PageMeasures::tenthsFromField(text(name), m_locale)
+                   : PageMeasures::countFromField(text(name), m_locale);
+        if (!value) {
+            MsgBox(QStringLiteral("%1 must be %2: \"%3\"")
+                       .arg(captionOf(QString::fromLatin1(name)),
+                            length ? QStringLiteral("a number of millimetres")
+                                   : QStringLiteral("a whole number"),
+                            text(name)),
                    vbOKOnly | vbExclamation, title);
             return false;
         }
-        v.insert(QString::fromLatin1(name), *tenths);
-    }
-    for (const char *name : {"txtObjectsWide", "txtObjectsHigh"}) {
-        const std::optional<qint32> count = PageMeasures::countFromField(text(name), m_locale);
-        if (!count) {
-            MsgBox(QStringLiteral("%1 must be a whole number: \"%2\"")
-                       .arg(captionOf(QString::fromLatin1(name)), text(name)),
-                   vbOKOnly | vbExclamation, title);
-            return false;
-        }
-        v.insert(QString::fromLatin1(name), *count);
+        v.insert(QString::fromLatin1(name), *value);
     }
     const auto at = [&v](const char *name) { return v.value(QString::fromLatin1(name)); };
 

@@ -207,6 +207,15 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
         const QString scriptPath = QDir(work.path).filePath(QString::fromLatin1(ScriptName));
         TextFile::write(scriptPath, script);
 
+        // The zip list takes the script, the background and the pictures
+        // beside its own first entry.
+        if (files.paths().size() + 1 >= VrnZipFiles::MaxEntries) {
+            throw VbError(vberr::SubscriptOutOfRange, source,
+                          QStringLiteral("Layout Saving Failed\n\nA card layout holds at most "
+                                         "%1 pictures; this one has %2.")
+                              .arg(VrnZipFiles::MaxEntries - 3)
+                              .arg(files.paths().size() - (backgroundName.isEmpty() ? 0 : 1)));
+        }
         VrnZipFiles zip;
         zip.setZipFileName(archivePath);
         zip.setRecurseFolders(false);

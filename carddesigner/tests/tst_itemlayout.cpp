@@ -327,6 +327,23 @@ private slots:
         QCOMPARE(library().ItemLayoutPath, QStringLiteral("/the/current/layout.kdl"));
     }
 
+    void aLayoutHoldsAtMost97Pictures()
+    {
+        QTemporaryDir many;
+        TestDesigner d;
+        for (int i = 0; i < 98; ++i)
+            d.addPicture(writePicture(many.filePath(QStringLiteral("p%1.png").arg(i)), Qt::green, 2, 2));
+        library().ItemLayoutPath.clear();
+        const VbError e = qelm::test::raised([&] { save(d, QStringLiteral("many.kdl")); });
+        QCOMPARE(e.number(), 9);
+        QVERIFY(e.description().contains(QStringLiteral("at most 97 pictures; this one has 98")));
+        QVERIFY(!QFile::exists(path(QStringLiteral("many.kdl"))));
+        QVERIFY(library().ItemLayoutPath.isEmpty());
+        d.order.removeLast();
+        save(d, QStringLiteral("many.kdl"));
+        QCOMPARE(entryNames(path(QStringLiteral("many.kdl"))).size(), 99);
+    }
+
     void appliedLayoutsAndReadsLiveInTheProcessFolder()
     {
         TestDesigner d;

@@ -4,6 +4,7 @@
 #include "carddesigner/layout/librarystate.h"
 
 #include "platform/componentregistry.h"
+#include "platform/errortrap.h"
 #include "tracker/services/rtvconnection.h"
 
 #include <QListWidget>
@@ -35,7 +36,8 @@ frmExtFields::frmExtFields(QWidget *parent) : QDialog(parent)
     auto *column = new QVBoxLayout(this);
     column->addWidget(m_fields);
     resize(240, 320);
-    connect(m_fields, &QListWidget::itemDoubleClicked, this, [this] { insertSelected(); });
+    connect(m_fields, &QListWidget::itemDoubleClicked, this,
+            trapped(QStringLiteral("lstFields_DblClick"), [this] { insertSelected(); }));
 }
 
 void frmExtFields::loadFields()

@@ -1,5 +1,7 @@
 #include "frmselector.h"
 
+#include "platform/errortrap.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -30,8 +32,10 @@ frmSelector::frmSelector(QWidget *parent) : QDialog(parent)
     column->addLayout(buttons);
     resize(320, 420);
 
-    connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAllClicked(); });
-    connect(m_ok, &QPushButton::clicked, this, [this] { okClicked(); });
+    connect(m_selectAll, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdSelectAll_Click"), [this] { selectAllClicked(); }));
+    connect(m_ok, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdOk_Click"), [this] { okClicked(); }));
 }
 
 void frmSelector::selectAllClicked()

@@ -11,9 +11,11 @@
 #include "platform/colors.h"
 #include "platform/messageservice.h"
 #include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "platform/vbrt.h"
 #include "tracker/services/vrnzipfiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -182,12 +184,15 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
         QString backgroundName;
         if (!BackPicture.isNull()) {
             const QString backgroundPath = QDir(work.path).filePath(QString::fromLatin1(BackgroundName));
-            if (!BackPicture.save(backgroundPath, "BMP")) {
+            QByteArray bitmap;
+            QBuffer buffer(&bitmap);
+            buffer.open(QIODevice::WriteOnly);
+            if (!BackPicture.save(&buffer, "BMP")) {
                 throw VbError(vberr::PathFileAccess, source,
                               QStringLiteral("Path/File access error: the card background "
-                                             "cannot be written to %1")
-                                  .arg(backgroundPath));
+                                             "cannot be made into a bitmap"));
             }
+            writeWholeFile(backgroundPath, bitmap, source);
             files.addBackground(backgroundPath);
             backgroundName = QString::fromLatin1(BackgroundName);
         }

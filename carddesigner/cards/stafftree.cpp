@@ -3,6 +3,7 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
 #include "tracker/services/rtvconnection.h"
@@ -81,11 +82,10 @@ bool FillStaffTree(QTreeWidget *Tree)
             return false;
         Tree->topLevelItem(0)->setExpanded(true);
         return true;
-    } catch (const std::exception &e) {
-        if (library().DevMode) {
-            const auto *vb = dynamic_cast<const VbError *>(&e);
-            MsgBox(vb ? vb->text() : QString::fromLocal8Bit(e.what()));
-        }
+    } catch (...) {
+        // Look-ups fail quietly unless a developer is watching.
+        if (library().DevMode)
+            MsgBox(errorOf(std::current_exception()).text());
         return false;
     }
 }

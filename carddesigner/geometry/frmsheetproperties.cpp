@@ -5,6 +5,8 @@
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/modgeneral.h"
 
+#include "platform/errortrap.h"
+
 #include <QEvent>
 
 namespace qelm::cardola {
@@ -20,17 +22,18 @@ frmSheetProperties::frmSheetProperties(QWidget *parent)
     Extender::resize(this, 4680, 7830);
     setFixedSize(size());
     modGeneral::CentreForm(this);
-    connect(m_editor, &PageProperties::RequestUnload, this, [this] {
-        Cancelled = false;
-        hide();
-    });
+    connect(m_editor, &PageProperties::RequestUnload, this,
+            trapped(QStringLiteral("PageProperties_RequestUnload"), [this] {
+                Cancelled = false;
+                hide();
+            }));
 }
 
 void frmSheetProperties::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        m_editor->ReloadPreview();
+        trapErrors(QStringLiteral("Form_Activate"), [this] { m_editor->ReloadPreview(); });
 }
 
 } // namespace qelm::cardola

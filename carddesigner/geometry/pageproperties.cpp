@@ -12,6 +12,7 @@
 #include "carddesigner/layout/librarystate.h"
 
 #include "platform/componentregistry.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 
 #include <QComboBox>
@@ -161,7 +162,9 @@ void PageProperties::build()
                 m_spinners.insert(updown->objectName(), updown);
                 const QString fieldName = edit->objectName();
                 connect(updown, &UpDown::stepped, this, [this, fieldName, updown](qint32 by) {
-                    spin(fieldName, by, updown->minimum(), updown->maximum());
+                    trapErrors(updown->objectName() + QStringLiteral("_Change"), [&] {
+                        spin(fieldName, by, updown->minimum(), updown->maximum());
+                    });
                 });
             }
             ++row;
@@ -208,20 +211,25 @@ void PageProperties::build()
     m_save = new QPushButton(QStringLiteral("Save"), properties);
     m_save->setObjectName(QStringLiteral("cmdSave"));
     column->addWidget(m_save);
-    connect(m_save, &QPushButton::clicked, this, [this] { Save(); });
+    connect(m_save, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdSave_Click"), [this] { Save(); }));
 
     // Kept off the visible area, as the control always had it.
     m_preview = new QPushButton(QStringLiteral("Preview"), this);
     m_preview->setObjectName(QStringLiteral("cmdPreview"));
     Extender::attach(m_preview);
     Extender::setBounds(m_preview, 5520, 1980, 915, 615);
-    connect(m_preview, &QPushButton::clicked, this, [this] { ReloadPreview(); });
+    connect(m_preview, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdPreview_Click"), [this] { ReloadPreview(); }));
 
     for (const char *name : diagramFields) {
         connect(m_fields.value(QString::fromLatin1(name)), &QLineEdit::textChanged, this,
-                [this] { ReloadPreview(); });
+                trapped(QString::fromLatin1(name) + QStringLiteral("_Change"),
+                        [this] { ReloadPreview(); }));
     }
-    connect(m_paper, &QComboBox::activated, this, [this](int index) { choosePaper(index); });
+    connect(m_paper, &QComboBox::activated, this, [this](int index) {
+        trapErrors(QStringLiteral("cmbPaperSize_Click"), [&] { choosePaper(index); });
+    });
 }
 
 void PageProperties::readLayout()

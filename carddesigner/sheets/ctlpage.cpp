@@ -14,6 +14,7 @@
 
 #include "platform/colors.h"
 #include "platform/componentregistry.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/vbrt.h"
 
@@ -167,25 +168,24 @@ void ctlPage::LoadLabelLayouts()
         }
     } finish{this};
     GeneratingPreview = true;
-    const auto report = [](const std::exception &e) {
-        const auto *vb = dynamic_cast<const VbError *>(&e);
-        MsgBox(QStringLiteral("%1 - %2 in LoadLabelLayouts")
-                   .arg(vb ? vb->number() : 0)
-                   .arg(vb ? vb->description() : QString::fromLocal8Bit(e.what())));
+    // The filling reports its own failures, as the sheet always has.
+    const auto report = [] {
+        const VbError e = errorOf(std::current_exception());
+        MsgBox(QStringLiteral("%1 - %2 in LoadLabelLayouts").arg(e.number()).arg(e.description()));
         // With the developer switch on the filling goes on past a failure.
         return library().DevMode;
     };
     try {
         ClearLabels();
-    } catch (const std::exception &e) {
-        if (!report(e))
+    } catch (...) {
+        if (!report())
             return;
     }
     if (UseQuickPreview) {
         try {
             buildCard(1);
-        } catch (const std::exception &e) {
-            report(e);
+        } catch (...) {
+            report();
         }
         return;
     }
@@ -194,8 +194,8 @@ void ctlPage::LoadLabelLayouts()
         for (qint32 position : std::as_const(colSelected)) {
             try {
                 buildCard(position);
-            } catch (const std::exception &e) {
-                if (!report(e))
+            } catch (...) {
+                if (!report())
                     return;
             }
         }
@@ -221,9 +221,9 @@ void ctlPage::LoadLabelLayouts()
             else
                 notFound.append(userId);
             data.setCurRst(nullptr);
-        } catch (const std::exception &e) {
+        } catch (...) {
             data.setCurRst(nullptr);
-            if (!report(e))
+            if (!report())
                 break;
         }
     }

@@ -8,6 +8,7 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/twips.h"
 
@@ -54,11 +55,16 @@ frmSheetPrintProperties::frmSheetPrintProperties(QWidget *parent) : QDialog(pare
         m_pages->setCurrentIndex(0);
         m_pages->show();
     }
-    connect(m_pages, &QComboBox::activated, this, [this](int index) { showPage(index); });
-    connect(m_print, &QPushButton::clicked, this, [this] { printClicked(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { cancelClicked(); });
+    connect(m_pages, &QComboBox::activated, this, [this](int index) {
+        trapErrors(QStringLiteral("cmbPage_Click"), [&] { showPage(index); });
+    });
+    connect(m_print, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdPrint_Click"), [this] { printClicked(); }));
+    connect(m_cancel, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdCancel_Click"), [this] { cancelClicked(); }));
     for (int i = 0; i < m_grids->count(); ++i)
-        connect(grid(i), &PrintLayout::ControlResize, this, [this] { arrange(); });
+        connect(grid(i), &PrintLayout::ControlResize, this,
+                trapped(QStringLiteral("PrintLayout_ControlResize"), [this] { arrange(); }));
 }
 
 frmSheetPrintProperties::~frmSheetPrintProperties() = default;

@@ -4,6 +4,7 @@
 
 #include "platform/colors.h"
 #include "platform/componentregistry.h"
+#include "platform/errortrap.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -65,7 +66,7 @@ void PrintLabel::resizeEvent(QResizeEvent *event)
 void PrintLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        setMarkedforPrinting(!m_marked);
+        trapErrors(QStringLiteral("picLabel_Click"), [this] { setMarkedforPrinting(!m_marked); });
     QWidget::mouseReleaseEvent(event);
 }
 

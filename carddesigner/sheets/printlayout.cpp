@@ -7,6 +7,7 @@
 #include "carddesigner/cards/extender.h"
 
 #include "platform/componentregistry.h"
+#include "platform/errortrap.h"
 
 #include <QResizeEvent>
 
@@ -82,8 +83,10 @@ void PrintLayout::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // A grid with cells keeps the size they need, whatever its host gives.
     if (m_cells->count() > 1 && event->size() != event->oldSize()) {
-        Extender::resize(this, m_required.width(), m_required.height());
-        emit ControlResize();
+        trapErrors(QStringLiteral("PrintLayout_Resize"), [this] {
+            Extender::resize(this, m_required.width(), m_required.height());
+            emit ControlResize();
+        });
     }
 }
 

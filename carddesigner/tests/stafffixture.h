@@ -7,12 +7,8 @@
 
 #include "cardtestsupport.h"
 
-#include "staffdb/tests/staffdbtestsupport.h"
-
-#include "dum.h"
 #include "platform/connection.h"
-#include "platform/connectionstring.h"
-#include "platform/scriptedmessageservice.h"
+#include "testsupport.h"
 
 #include <memory>
 
@@ -46,24 +42,13 @@ struct StaffFixture
     QString make(const QString &name, bool staff = true)
     {
         const QString location = databases.location(name);
-        {
-            qelm::ScopedMessageScript quiet;
-            qelm::DUM maker;
-            if (!maker.CreateStaffDatabase(location, true, false))
-                qFatal("the staff database %s could not be made", qPrintable(location));
-        }
-        const QString connectionString =
-            databases.backend() == Backend::SQLite
-                ? qelm::db::ConnectionString::forFile(location)
-                : location;
-        if (staff) {
-            std::unique_ptr<qelm::db::Connection> c(qelm::db::Connection::open(connectionString));
+        std::unique_ptr<qelm::db::Connection> c = qelm::test::makeStaffDatabase(location);
+        if (staff)
             fill(*c, databases.backend() == Backend::SQLite);
-        }
-        return connectionString;
+        return qelm::test::ScratchDatabases::connectionString(location);
     }
 
-    staffdbtest::TestDatabases databases;
+    qelm::test::ScratchDatabases databases;
 
 private:
     static void fill(qelm::db::Connection &c, bool photos)
@@ -127,14 +112,5 @@ private:
         }
     }
 };
-
-inline bool skipWithoutPostgres(Backend backend)
-{
-    if (backend != Backend::PostgreSQL || staffdbtest::postgresAvailable())
-        return false;
-    if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))
-        qFatal("QELM_REQUIRE_PG is set but PGHOST is not");
-    return true;
-}
 
 } // namespace cardtest

@@ -4,7 +4,7 @@
 
 #include "platform/colors.h"
 #include "platform/recordingsurface.h"
-#include "platform/tests/testsupport.h"
+#include "testsupport.h"
 
 #include <QtTest>
 

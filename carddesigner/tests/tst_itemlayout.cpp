@@ -12,7 +12,7 @@
 #include "carddesigner/layout/recordset.h"
 
 #include "platform/scriptedmessageservice.h"
-#include "platform/tests/testsupport.h"
+#include "testsupport.h"
 #include "platform/zipreader.h"
 #include "platform/zipwriter.h"
 

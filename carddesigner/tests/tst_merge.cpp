@@ -139,8 +139,8 @@ private slots:
     void fillsTheStaffTree()
     {
         QFETCH(Backend, backend);
-        if (skipWithoutPostgres(backend))
-            QSKIP("no PostgreSQL server");
+        if (backend == Backend::PostgreSQL)
+            QELM_REQUIRE_POSTGRES();
         open(backend);
         QTreeWidget tree;
         QVERIFY(modGeneral::FillStaffTree(&tree));
@@ -217,14 +217,22 @@ private slots:
         QCOMPARE(designer.calls, (QStringList{QStringLiteral("Barcode #<<CardID>># Code128"),
                                               QStringLiteral("Picture <<UserImage>> 1700 1500"),
                                               QStringLiteral("Text <<Postcode>> DATA")}));
+
+        // A window that cannot take the items: the double click reports it and goes on.
+        QObject notADesigner;
+        picker.ItemForm = &notADesigner;
+        ScopedMessageScript script;
+        emit picker.lstFields()->itemDoubleClicked(picker.lstFields()->item(0));
+        QCOMPARE(script->shown().size(), 1);
+        QVERIFY(script->lastText().startsWith(QStringLiteral("Error in lstFields_DblClick : 438")));
     }
 
     void mergesAcrossSheets_data() { backends_data(); }
     void mergesAcrossSheets()
     {
         QFETCH(Backend, backend);
-        if (skipWithoutPostgres(backend))
-            QSKIP("no PostgreSQL server");
+        if (backend == Backend::PostgreSQL)
+            QELM_REQUIRE_POSTGRES();
         open(backend);
         ctlPage first;
         ctlPage second;

@@ -11,7 +11,7 @@
 #include "carddesigner/sheets/sheetscale.h"
 
 #include "platform/scriptedmessageservice.h"
-#include "platform/tests/testsupport.h"
+#include "testsupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

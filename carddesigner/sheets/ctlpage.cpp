@@ -60,32 +60,15 @@ double ctlPage::sheetHeight() const
     return Extender::height(this);
 }
 
-void ctlPage::applyScale(const SheetScale &scale)
-{
-    pVerticalSpacing = scale.pVerticalSpacing;
-    pHorizontalSpacing = scale.pHorizontalSpacing;
-    pLeftMargin = scale.pLeftMargin;
-    pRightMargin = scale.pRightMargin;
-    pTopMargin = scale.pTopMargin;
-    pBottomMargin = scale.pBottomMargin;
-    pWidth = scale.pWidth;
-    pHeight = scale.pHeight;
-    pItemsWide = scale.pItemsWide;
-    pItemsHigh = scale.pItemsHigh;
-    iWidth = scale.iWidth;
-    iHeight = scale.iHeight;
-}
-
 void ctlPage::PageLoad(QObject *tLabelLayout)
 {
     Q_UNUSED(tLabelLayout)
     DrawnOnce = true;
     LibraryState &state = library();
-    const SheetScale scale = SheetScale::of(*state.CurrentPageLayout(), state.ZoomDivisor);
-    applyScale(scale);
+    static_cast<SheetScale &>(*this) = SheetScale::of(*state.CurrentPageLayout(), state.ZoomDivisor);
 
-    const qint32 width = scale.controlWidth();
-    const qint32 height = scale.controlHeight();
+    const qint32 width = controlWidth();
+    const qint32 height = controlHeight();
     Extender::resize(this, width, height);
     Extender::setWidth(m_cardPrint, iWidth);
     Extender::setHeight(m_cardPrint, iHeight);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheetscale.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -9,14 +11,13 @@ namespace qelm::cardola {
 class ControlArray;
 class PictureBox;
 class ctlLabel;
-struct SheetScale;
 
 // One sheet of labels on screen (ProgID Qelm_Cardola.ctlPage), drawn to
 // scale at the library's zoom: one card instance per label position,
 // numbered row by row from the top left, on a sheet picture that fills the
 // control. The container drives it by member name; lengths are twips at the
-// current zoom.
-class ctlPage : public QWidget
+// current zoom: the scaled layout's fields are the sheet's public variables.
+class ctlPage : public QWidget, public SheetScale
 {
     Q_OBJECT
     Q_PROPERTY(bool DrawnOnce MEMBER DrawnOnce)
@@ -46,18 +47,6 @@ public:
     ~ctlPage() override;
 
     bool DrawnOnce = false;
-    qint32 pVerticalSpacing = 0;
-    qint32 pHorizontalSpacing = 0;
-    qint32 pLeftMargin = 0;
-    qint32 pRightMargin = 0;
-    qint32 pTopMargin = 0;
-    qint32 pBottomMargin = 0;
-    qint32 pWidth = 0;
-    qint32 pHeight = 0;
-    qint32 pItemsWide = 0;
-    qint32 pItemsHigh = 0;
-    qint32 iWidth = 0;
-    qint32 iHeight = 0;
     QString CurrentItemLayoutFile;
     QString CurrentLayoutFile;
     bool UseQuickPreview = false;
@@ -110,7 +99,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void applyScale(const SheetScale &scale);
     void buildCard(qint32 position);
     void mergeStaff();
 

@@ -100,7 +100,6 @@ protected:
 
 private:
     void buildCard(qint32 position);
-    void mergeStaff();
 
     ControlArray *m_labels = nullptr;
     PictureBox *m_pageView = nullptr;

@@ -10,6 +10,8 @@
 #include "carddesigner/sheets/ctlpage.h"
 #include "carddesigner/sheets/sheetscale.h"
 
+#include "referencelayout.h"
+
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"
 
@@ -18,30 +20,12 @@
 
 using namespace qelm;
 using namespace qelm::cardola;
+using cardtest::setReference;
 using qelm::test::errorNumber;
 using qelm::test::fileBytes;
 using qelm::test::writeBytes;
 
 namespace {
-
-// 3 x 7 labels of 63.5 x 38.1 mm on A4, 7.2 mm side margins, 15 mm top and
-// bottom, 2.5 mm between columns and 2 mm between rows.
-void setReference(clsLabelLayout &layout)
-{
-    clsLabelPageProps &page = *layout.PageProps();
-    page.Width = 2100;
-    page.Height = 2970;
-    page.LeftMargin = 72;
-    page.RightMargin = 72;
-    page.TopMargin = 150;
-    page.BottomMargin = 150;
-    page.HorizontalSpacing = 25;
-    page.VerticalSpacing = 20;
-    page.ItemsWide = 3;
-    page.ItemsHigh = 7;
-    layout.ItemProps()->Width = 635;
-    layout.ItemProps()->Height = 381;
-}
 
 const QByteArray referenceBytes = "QelmLayoutFile\r\n###########\r\nPageWidth=2100\r\n"
                                   "PageHeight=2970\r\nPageMarginLeft=72\r\nPageMarginRight=72\r\n"

@@ -10,6 +10,8 @@
 #include "carddesigner/layout/clslabelpageprops.h"
 #include "carddesigner/layout/librarystate.h"
 
+#include "referencelayout.h"
+
 #include "platform/scriptedmessageservice.h"
 
 #include <QComboBox>
@@ -23,21 +25,15 @@ using namespace qelm::cardola;
 
 namespace {
 
+// The reference layout on the given paper, without gaps between rows and
+// with labels of 38 mm.
 void setLayout(qint32 paperWidth, qint32 paperHeight)
 {
     clsLabelLayout &layout = *library().CurrentPageLayout();
-    clsLabelPageProps &page = *layout.PageProps();
-    page.Width = paperWidth;
-    page.Height = paperHeight;
-    page.LeftMargin = 72;
-    page.RightMargin = 72;
-    page.TopMargin = 150;
-    page.BottomMargin = 150;
-    page.HorizontalSpacing = 25;
-    page.VerticalSpacing = 0;
-    page.ItemsWide = 3;
-    page.ItemsHigh = 7;
-    layout.ItemProps()->Width = 635;
+    cardtest::setReference(layout);
+    layout.PageProps()->Width = paperWidth;
+    layout.PageProps()->Height = paperHeight;
+    layout.PageProps()->VerticalSpacing = 0;
     layout.ItemProps()->Height = 380;
 }
 

@@ -259,9 +259,8 @@ void TstEditors::dataEditor()
     QCOMPARE(editor.model()->data(editor.model()->index(0, 0)).toString(), b);
 
     // A change goes back to its row; a day that is no number is refused.
-    const int time = int(editor.model()->columnName(2) == QLatin1String("SwipeTime1") ? 2 : -1);
-    QCOMPARE(time, 2);
-    QVERIFY(editor.model()->setData(editor.model()->index(0, time), QStringLiteral("09:15:00")));
+    QCOMPARE(editor.model()->columnName(2), QStringLiteral("SwipeTime1"));
+    QVERIFY(editor.model()->setData(editor.model()->index(0, 2), QStringLiteral("09:15:00")));
     QCOMPARE(db.value(QStringLiteral("SELECT SwipeTime1 FROM tblRoster WHERE UserID = ?"), {b})
                  .toString(),
              QStringLiteral("09:15:00"));

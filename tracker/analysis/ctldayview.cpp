@@ -1,5 +1,7 @@
 #include "ctldayview.h"
 
+#include "analysiswindows.h"
+
 #include "daybreakdown.h"
 #include "daygapanalysis.h"
 #include "dayrowstore.h"
@@ -55,13 +57,11 @@ T *named(T *widget, const char *name)
     return widget;
 }
 
-QPushButton *whiteButton(QWidget *parent, const char *name, const QString &caption)
+// Both buttons carry the same tip.
+QPushButton *dayButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *button = named(new QPushButton(caption, parent), name);
+    QPushButton *button = whiteButton(parent, name, caption);
     button->setToolTip(QStringLiteral("Click Here to Analyse the Days Layout"));
-    QPalette white = button->palette();
-    white.setColor(QPalette::Button, Qt::white);
-    button->setPalette(white);
     return button;
 }
 
@@ -121,11 +121,11 @@ ctlDayView::ctlDayView(QWidget *parent) : QWidget(parent)
     lblStats->setWordWrap(true);
     lblStats->setPalette(white);
 
-    cmdAnalyse = whiteButton(this, "cmdAnalyse", QStringLiteral("Analyse Day"));
+    cmdAnalyse = dayButton(this, "cmdAnalyse", QStringLiteral("Analyse Day"));
     cmdAnalyse->setGeometry(twipsRect(60, 3195, 2850, 405));
     connect(cmdAnalyse, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdAnalyse_Click"), [this] { AnalyseDay(); }));
-    cmdUpdateState = whiteButton(this, "cmdUpdateState", QStringLiteral("Update Day State"));
+    cmdUpdateState = dayButton(this, "cmdUpdateState", QStringLiteral("Update Day State"));
     cmdUpdateState->setGeometry(twipsRect(8640, 3495, 2850, 405));
     cmdUpdateState->hide();
     connect(cmdUpdateState, &QPushButton::clicked, this,

@@ -1,5 +1,6 @@
 #include "frmswipestatusbrowser.h"
 
+#include "analysiswindows.h"
 #include "frmswipestatuseditor.h"
 #include "shareddatabase.h"
 #include "swipestatusstore.h"
@@ -8,46 +9,18 @@
 #include "rtvbanner.h"
 
 #include "platform/errortrap.h"
-#include "platform/twips.h"
 
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace qelm {
-
-namespace {
-
-QPushButton *whiteButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    QPalette white = button->palette();
-    white.setColor(QPalette::Button, Qt::white);
-    button->setPalette(white);
-    return button;
-}
-
-} // namespace
 
 frmSwipeStatusBrowser::frmSwipeStatusBrowser(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmSwipeStatusBrowser"));
-    setWindowTitle(QStringLiteral("Swipe Status Browser"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setModal(true);
-    setFont(QFont(QStringLiteral("Verdana"), 8));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    resize(int(std::lround(5190 / screenTwipsPerPixelX())),
-           int(std::lround(4995 / screenTwipsPerPixelY())));
+    setUpToolWindow(this, "frmSwipeStatusBrowser", QStringLiteral("Swipe Status Browser"), 5190,
+                    4995);
 
     banner = new RtvBanner(this);
     banner->setObjectName(QStringLiteral("RtvBanner"));

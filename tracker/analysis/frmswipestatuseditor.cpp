@@ -1,5 +1,6 @@
 #include "frmswipestatuseditor.h"
 
+#include "analysiswindows.h"
 #include "shareddatabase.h"
 
 #include "recordlookups.h"
@@ -8,7 +9,6 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/toolbox/txt.h"
-#include "platform/twips.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -20,24 +20,12 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace qelm {
 
 frmSwipeStatusEditor::frmSwipeStatusEditor(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmSwipeStatusEditor"));
-    setWindowTitle(QStringLiteral("Swipe Status Editor"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setModal(true);
-    setFont(QFont(QStringLiteral("Verdana"), 8));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    resize(int(std::lround(5460 / screenTwipsPerPixelX())),
-           int(std::lround(4215 / screenTwipsPerPixelY())));
+    setUpToolWindow(this, "frmSwipeStatusEditor", QStringLiteral("Swipe Status Editor"), 5460,
+                    4215);
 
     banner = new RtvBanner(this);
     banner->setObjectName(QStringLiteral("RtvBanner"));

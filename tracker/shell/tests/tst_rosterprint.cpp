@@ -403,7 +403,7 @@ void TstRosterPrint::watermark()
 {
     RecordingSurface s(A4Width, A4Height, true);
     m_layout.draw(s, m_grid, weeklyPage(false), false, false, QStringLiteral("DRAFT"));
-    const RecordingSurface::Op &first = s.ops(RecordingSurface::Op::Text).first();
+    const RecordingSurface::Op first = s.ops(RecordingSurface::Op::Text).first();
     QCOMPARE(first.text, QStringLiteral("DRAFT"));
     QCOMPARE(first.x1, A4Width / 2 - 5 * 180);
     QCOMPARE(first.y1, A4Height / 2 - 1550);

@@ -43,6 +43,17 @@ bool TableExists(const QString &TableName)
     return rs && rs->isOpen();
 }
 
+bool AddTable(const QString &Definition)
+{
+    try {
+        if (const std::shared_ptr<db::Connection> cnn = modGeneral::openConnection())
+            cnn->execute(QStringLiteral("CREATE TABLE ") + Definition);
+    } catch (const VbError &e) {
+        writeLog(QStringLiteral("AddTable: %1 - %2").arg(e.number()).arg(e.description()));
+    }
+    return true;
+}
+
 bool AddFieldToTable(const QString &TableName, const QString &FieldName,
                      const QString &FieldType, const QString &Value)
 {

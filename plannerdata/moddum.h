@@ -8,6 +8,9 @@ namespace qelm::plr::modDUM {
 
 // Whether the table can be read (names of the schema only).
 bool TableExists(const QString &TableName);
+// Runs "CREATE TABLE <Definition>" for an upgrade step's own definition;
+// a failure is logged. Always True.
+bool AddTable(const QString &Definition);
 // Appends a column in the server's terms; when Value is not empty, the new
 // column of every row takes it. False when the table is missing or the
 // change fails (shown in development mode).

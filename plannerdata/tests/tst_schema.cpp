@@ -31,6 +31,7 @@ private slots:
     void versionCheck_data() { addBackendRows(); }
     void versionCheck();
     void populatedDatabaseIsEmptiedByMakeItSo();
+    void demonstrationData();
 
 private:
     Databases m_databases;
@@ -255,6 +256,30 @@ void TstSchema::populatedDatabaseIsEmptiedByMakeItSo()
 
     instance.configurationObject()->RemoveDataStructure();
     QVERIFY(c->tables().isEmpty());
+}
+
+void TstSchema::demonstrationData()
+{
+    qelm::SaveSetting(QStringLiteral("Qelm_PlrCore"), QStringLiteral("Setup"),
+                      QStringLiteral("InitialAdminPassword"), QStringLiteral("4711"));
+    Instance instance;
+    const QString cs = m_databases.make(int(Backend::SQLite));
+    instance.setConnectionString(cs);
+    instance.configurationObject()->CheckAndCreateDataStructure(true);
+    instance.setConnectionString(cs);
+    auto *c = static_cast<Connection *>(instance.ConnectionOBJ());
+    const std::pair<const char *, int> counts[] = {
+        {"tblSections", 7},      {"tblWorkPayRates", 4}, {"tblWorkPayRateItems", 68},
+        {"tblSessions", 4},      {"tblUsers", 5},        {"tblContacts", 15},
+        {"tblAddresss", 15},     {"tblUserStatus", 17},  {"tblBookings", 4},
+        {"tblMessages", 4},      {"tblUserFinDetails", 5}};
+    for (const auto &[table, expected] : counts)
+        QCOMPARE(countOf(*c, QLatin1String(table)), expected);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT count(DISTINCT sectiontype) FROM tblSections"))
+                 .toInt(),
+             5);
+    QVERIFY(instance.userObject()->Login(QStringLiteral("Admin"), QStringLiteral("4711")));
+    QVERIFY(instance.userObject()->UserSecurityLevel() == QString(32, QLatin1Char('F')));
 }
 
 QTEST_MAIN(TstSchema)

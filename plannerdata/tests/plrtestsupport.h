@@ -1,13 +1,14 @@
 #pragma once
 
-// What the data core's tests share: a fresh staff-manager database on each
-// backend, the messages the library shows, and its log lines.
+// What the data core's tests share: fresh databases on each backend, a
+// staff-manager database with its default rows, and the library's log.
 
 #include "configuration.h"
 #include "instance.h"
 
+#include "testsupport.h"
+
 #include "platform/connection.h"
-#include "platform/connectionstring.h"
 #include "platform/messageservice.h"
 #include "platform/programlog.h"
 #include "platform/scriptedmessageservice.h"
@@ -15,8 +16,6 @@
 #include "platform/vberror.h"
 
 #include <QFile>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -25,69 +24,41 @@ namespace plrtest {
 
 using qelm::db::Backend;
 using qelm::db::Connection;
+using qelm::test::raised;
 
-inline QString postgresConnectionString(const QString &database)
-{
-    return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
-        .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), database,
-             qEnvironmentVariable("PGUSER"));
-}
-
-// Adds a "sqlite" row and, where a server runs, a "postgresql" row; when
-// the test run requires PostgreSQL (QELM_REQUIRE_PG) a missing server fails.
+// A test run on each backend: a "sqlite" and a "postgresql" row.
 inline void addBackendRows()
 {
     QTest::addColumn<int>("backend");
     QTest::newRow("sqlite") << int(Backend::SQLite);
-    if (!qEnvironmentVariableIsEmpty("PGHOST"))
-        QTest::newRow("postgresql") << int(Backend::PostgreSQL);
-    else if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))
-        QTest::newRow("postgresql (no server)") << -1;
+    QTest::newRow("postgresql") << int(Backend::PostgreSQL);
 }
 
-// Empty databases that are removed with the object: SQLite files in a
-// private folder, PostgreSQL databases made and dropped on the server.
+// Fetches the backend of the row; a PostgreSQL row needs the test server.
+#define PLR_FETCH_BACKEND()                                                                     \
+    QFETCH(int, backend);                                                                       \
+    if (backend == int(plrtest::Backend::PostgreSQL))                                           \
+    QELM_REQUIRE_POSTGRES()
+
+// New empty databases on either backend, removed with the object.
 class Databases
 {
 public:
-    ~Databases()
-    {
-        if (m_made.isEmpty())
-            return;
-        try {
-            std::unique_ptr<Connection> admin(
-                Connection::open(postgresConnectionString(qEnvironmentVariable("PGDATABASE"))));
-            for (const QString &name : std::as_const(m_made))
-                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        } catch (const std::exception &e) {
-            qWarning("a test database was not dropped: %s", e.what());
-        }
-    }
-
     // The connection string of a new empty database.
     QString make(int backend)
     {
-        if (backend < 0)
-            qFatal("QELM_REQUIRE_PG is set but no PostgreSQL server runs (PGHOST)");
-        if (backend == int(Backend::SQLite)) {
-            const QString path =
-                m_dir.filePath(QStringLiteral("plr%1.mdb").arg(++m_count));
-            delete Connection::createSqliteFile(path);
-            return qelm::db::ConnectionString::forFile(path);
-        }
-        const QString name = QStringLiteral("qelm_plr_%1")
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16,
-                                      QLatin1Char('0'));
-        std::unique_ptr<Connection> admin(
-            Connection::open(postgresConnectionString(qEnvironmentVariable("PGDATABASE"))));
-        admin->execute(QStringLiteral("CREATE DATABASE ") + name);
-        m_made.append(name);
-        return postgresConnectionString(name);
+        std::unique_ptr<qelm::test::ScratchDatabases> &places =
+            backend == int(Backend::SQLite) ? m_files : m_server;
+        if (!places)
+            places = std::make_unique<qelm::test::ScratchDatabases>(Backend(backend));
+        const QString location = places->location(QStringLiteral("plr%1").arg(++m_count));
+        delete qelm::test::ScratchDatabases::open(location);
+        return qelm::test::ScratchDatabases::connectionString(location);
     }
 
 private:
-    QTemporaryDir m_dir;
-    QStringList m_made;
+    std::unique_ptr<qelm::test::ScratchDatabases> m_files;
+    std::unique_ptr<qelm::test::ScratchDatabases> m_server;
     int m_count = 0;
 };
 
@@ -109,17 +80,6 @@ inline QString madeDatabase(Databases &databases, int backend, qelm::plr::Instan
     instance.configurationObject()->CheckAndCreateDataStructure(false);
     instance.setConnectionString(cs);
     return cs;
-}
-
-template<typename F>
-qelm::VbError raised(F &&call)
-{
-    try {
-        call();
-    } catch (const qelm::VbError &e) {
-        return e;
-    }
-    return qelm::VbError(0, QString(), QStringLiteral("no error was raised"));
 }
 
 } // namespace plrtest

@@ -68,7 +68,7 @@ void TstRecords::cleanup()
 
 void TstRecords::contactWithAddress()
 {
-    QFETCH(int, backend);
+    PLR_FETCH_BACKEND();
     Instance instance;
     madeDatabase(m_databases, backend, instance);
     const int contacts = count(instance, "tblContacts");
@@ -105,7 +105,7 @@ void TstRecords::contactWithAddress()
 
 void TstRecords::newUserWithDetails()
 {
-    QFETCH(int, backend);
+    PLR_FETCH_BACKEND();
     qelm::ScopedMessageScript messages;
     Instance instance;
     madeDatabase(m_databases, backend, instance);
@@ -253,7 +253,7 @@ void TstRecords::permissionsOnANewObject()
 
 void TstRecords::pictures()
 {
-    QFETCH(int, backend);
+    PLR_FETCH_BACKEND();
     Instance instance;
     madeDatabase(m_databases, backend, instance);
     QImage image(7, 5, QImage::Format_RGB32);

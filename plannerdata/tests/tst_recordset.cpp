@@ -56,7 +56,7 @@ std::unique_ptr<Recordset> TstRecordset::table(Instance &instance, int backend)
 
 void TstRecordset::rowsInInsertionOrder()
 {
-    QFETCH(int, backend);
+    PLR_FETCH_BACKEND();
     Instance instance;
     std::unique_ptr<Recordset> rs = table(instance, backend);
     QCOMPARE(rs->fieldNames().size(), 5);
@@ -117,7 +117,7 @@ void TstRecordset::find()
 
 void TstRecordset::writes()
 {
-    QFETCH(int, backend);
+    PLR_FETCH_BACKEND();
     Instance instance;
     std::unique_ptr<Recordset> rs = table(instance, backend);
 

@@ -71,7 +71,7 @@ void TstSchema::cleanup()
 
 void TstSchema::newDatabase()
 {
-    QFETCH(int, backend);
+    PLR_FETCH_BACKEND();
     qelm::ScopedMessageScript messages;
     Instance instance;
     madeDatabase(m_databases, backend, instance);
@@ -198,7 +198,7 @@ void TstSchema::randomAdministratorPasswordIsSaidOnce()
 
 void TstSchema::versionCheck()
 {
-    QFETCH(int, backend);
+    PLR_FETCH_BACKEND();
     qelm::ScopedMessageScript messages;
     Instance instance;
     const QString cs = m_databases.make(backend);

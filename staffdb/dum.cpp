@@ -62,8 +62,12 @@ QString backendType(const QString &declared, db::Backend backend)
         return QStringLiteral("integer");
     if (declared == QLatin1String("date"))
         return sqlite ? QStringLiteral("text") : QStringLiteral("timestamp");
-    if (declared == QLatin1String("currency"))
+    if (declared == QLatin1String("currency") || declared == QLatin1String("money"))
         return QStringLiteral("numeric(19,4)");
+    if (declared == QLatin1String("bit"))
+        return sqlite ? QStringLiteral("integer") : QStringLiteral("smallint");
+    if (declared == QLatin1String("image"))
+        return sqlite ? QStringLiteral("blob") : QStringLiteral("bytea");
     return QString();
 }
 
@@ -347,13 +351,23 @@ QString DUM::columnDefinition(const QString &fieldString, db::Backend backend)
     const bool required = notNull.match(type).hasMatch();
     if (required)
         type.remove(notNull);
+    // A whole-number default ("bit default 0") is the only one the field
+    // strings carry.
+    static const QRegularExpression defaultClause(
+        QStringLiteral("\\s+default\\s+(-?\\d+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch defaultValue = defaultClause.match(type);
+    if (defaultValue.hasMatch())
+        type.truncate(defaultValue.capturedStart());
     type = type.simplified().remove(QLatin1Char(' ')).toLower();
     const QString mapped = backendType(type, backend);
     if (mapped.isEmpty()) {
         throw composeError(
             QStringLiteral("The field string '%1' declares an unknown type").arg(fieldString));
     }
-    return name + QLatin1Char(' ') + mapped + (required ? QStringLiteral(" NOT NULL") : QString());
+    return name + QLatin1Char(' ') + mapped
+        + (defaultValue.hasMatch() ? QStringLiteral(" DEFAULT ") + defaultValue.captured(1)
+                                   : QString())
+        + (required ? QStringLiteral(" NOT NULL") : QString());
 }
 
 QString DUM::createTableStatement(const QString &tableName, const QStringList &fieldStrings,

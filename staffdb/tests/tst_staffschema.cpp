@@ -159,6 +159,15 @@ void TstStaffSchema::columnDefinition_data()
     QTest::newRow("currency") << "HourlyRate currency"
                               << "HourlyRate numeric(19,4)"
                               << "HourlyRate numeric(19,4)";
+    QTest::newRow("bit with default") << "UserActive bit default 0"
+                                      << "UserActive integer DEFAULT 0"
+                                      << "UserActive smallint DEFAULT 0";
+    QTest::newRow("money") << "HourlyRate money"
+                           << "HourlyRate numeric(19,4)"
+                           << "HourlyRate numeric(19,4)";
+    QTest::newRow("image") << "ImageData image"
+                           << "ImageData blob"
+                           << "ImageData bytea";
     QTest::newRow("upper case") << "Flag INT NOT NULL"
                                 << "Flag integer NOT NULL"
                                 << "Flag integer NOT NULL";

@@ -1,0 +1,21 @@
+#include "ctldummycontrol.h"
+
+#include "tenum.h"
+
+#include "platform/componentregistry.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+QELM_REGISTER_COMPONENT("Qelm_PlrCore.ctlDummyControl", qelm::plr::ctlDummyControl)
+QELM_REGISTER_COMPONENT("Qelm_PlrCore.tEnum", qelm::plr::tEnum)
+
+namespace qelm::plr {
+
+ctlDummyControl::ctlDummyControl(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("I dont do anything"), this));
+}
+
+} // namespace qelm::plr

@@ -3,6 +3,7 @@
 #include "typeaheadcombo.h"
 
 #include "clsdata.h"
+#include "modgeneral.h"
 
 #include "platform/colors.h"
 #include "platform/messageservice.h"
@@ -62,6 +63,15 @@ QString noStaffText()
 {
     return QStringLiteral("You Have No Staff Members Entered on the System\n\n"
                           "Please Add a Staff Member and then Try Again");
+}
+
+bool fillStaffList(QComboBox *combo, const QString &companyId)
+{
+    modGeneral::FillStaffCombo(combo, companyId);
+    if (combo->count() > 0)
+        return true;
+    MsgBox(noStaffText(), vbInformation);
+    return false;
 }
 
 QFrame *panel(QWidget *control, const char *name, const QString &title, bool green,

@@ -35,6 +35,9 @@ namespace panelparts {
 
 // "You Have No Staff Members Entered on the System" ...
 QString noStaffText();
+// Fills a panel's staff list with the company's staff; false, once the user
+// has been told, when there are none.
+bool fillStaffList(QComboBox *combo, const QString &companyId);
 
 template <typename T>
 T *named(T *widget, const char *name)

@@ -3,13 +3,11 @@
 #include "neighbours.h"
 #include "panelparts.h"
 
-#include "modgeneral.h"
 #include "rtvpreferences.h"
 
 #include "platform/clock.h"
 #include "platform/componentregistry.h"
 #include "platform/errortrap.h"
-#include "platform/messageservice.h"
 #include "platform/printersurface.h"
 
 #include <QComboBox>
@@ -55,11 +53,8 @@ TimeSheetsPanel::TimeSheetsPanel(QWidget *control) : QObject(control), m_control
 
 void TimeSheetsPanel::open(db::Connection &database, const QString &companyId)
 {
-    modGeneral::FillStaffCombo(cmbTSUsers, companyId);
-    if (cmbTSUsers->count() == 0) {
-        MsgBox(noStaffText(), vbInformation);
+    if (!fillStaffList(cmbTSUsers, companyId))
         return;
-    }
     const std::optional<int> latest = PanelQueries::latestSwipeDay(database);
     const QDate today = Clock::today();
     if (!latest) {

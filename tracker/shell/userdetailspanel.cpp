@@ -3,12 +3,10 @@
 #include "neighbours.h"
 #include "panelparts.h"
 
-#include "modgeneral.h"
 #include "rtvpreferences.h"
 
 #include "platform/componentregistry.h"
 #include "platform/errortrap.h"
-#include "platform/messageservice.h"
 #include "platform/printersurface.h"
 #include "platform/surfaceobject.h"
 #include "platform/vberror.h"
@@ -44,11 +42,8 @@ UserDetailsPanel::UserDetailsPanel(QWidget *control) : QObject(control), m_contr
 
 void UserDetailsPanel::open(const QString &companyId)
 {
-    modGeneral::FillStaffCombo(cmbDPUsers, companyId);
-    if (cmbDPUsers->count() == 0) {
-        MsgBox(noStaffText(), vbInformation);
+    if (!fillStaffList(cmbDPUsers, companyId))
         return;
-    }
     fraDP->show();
     fraDP->raise();
 }

@@ -31,6 +31,7 @@ class RosterGrid;
 class RosterPrintLayout;
 class TimeSheetsPanel;
 class UserDetailsPanel;
+class ctlDayView;
 class WallpaperView;
 class ctlProgress;
 
@@ -153,14 +154,14 @@ private:
     void buildAnalyse(QWidget *control);
     void connectHandlers();
     void setLegendSwatches();
-    QObject *dayView();
+    ctlDayView *dayView();
 
     QWidget *m_control;
     RosterGrid *m_grid = nullptr;
     bool m_blockMode = false;
     RosterPrintLayout *m_printLayout = nullptr;
     QPointer<WallpaperView> m_wallpaper;
-    QPointer<QObject> m_dayView;
+    QPointer<ctlDayView> m_dayView;
 };
 
 } // namespace qelm

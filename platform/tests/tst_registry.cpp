@@ -140,7 +140,8 @@ void TstRegistry::createErrors()
         {QStringLiteral("Qelm_Broken.clsThing"),
          folder.filePath(QStringLiteral("libQelm_Broken.so")) + QStringLiteral(" could not be")},
         // A ProgID only ever names an index entry, never a file.
-        {QStringLiteral("../../tmp/evil.clsThing"), QStringLiteral("registers it")},
+        {QStringLiteral("../../tmp/evil.clsThing"), QStringLiteral("not a ProgID")},
+        {QStringLiteral("tmp/evil.clsThing"), QStringLiteral("registers it")},
         {QStringLiteral("NoDot"), QStringLiteral("not a ProgID")},
     };
     for (const auto &c : cases) {

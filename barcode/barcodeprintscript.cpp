@@ -1,8 +1,6 @@
 #include "barcodeprintscript.h"
 
-#include <platform/vberror.h>
-
-#include <QSaveFile>
+#include <platform/wholefile.h>
 
 namespace qelm {
 
@@ -36,18 +34,7 @@ QByteArray BarcodePrintScript::content(const QStringList &lines)
 
 void BarcodePrintScript::write(const QString &path, const QStringList &lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw VbError(vberr::PathFileAccess, QStringLiteral("ctlBarcode::PrintBarcode"),
-                      QStringLiteral("The barcode print script %1 cannot be written: %2")
-                          .arg(path, file.errorString()));
-    }
-    file.write(content(lines));
-    if (!file.commit()) {
-        throw VbError(vberr::PathFileAccess, QStringLiteral("ctlBarcode::PrintBarcode"),
-                      QStringLiteral("The barcode print script %1 cannot be written: %2")
-                          .arg(path, file.errorString()));
-    }
+    writeWholeFile(path, content(lines), QStringLiteral("ctlBarcode::PrintBarcode"));
 }
 
 } // namespace qelm

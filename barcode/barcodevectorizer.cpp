@@ -1,5 +1,6 @@
 #include "barcodevectorizer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelm {
@@ -23,6 +24,22 @@ BarcodePrimitive textCentred(double left, double right, double y, const QString 
 {
     const double w = measure(text, fontSize).width();
     return textAt(qMax(0.0, (left + right) / 2 - w / 2), y, text, fontSize, measure);
+}
+
+// A module's width on whole device pixels (at least one), when the surface
+// has pixels.
+double pixelModule(const BarcodeEncoding &encoding, const BarcodeStyle &style)
+{
+    const double exact = encoding.moduleColumns() * style.widthFactor;
+    if (style.pixel <= 0)
+        return exact;
+    return std::max(1.0, std::round(exact / style.pixel)) * style.pixel;
+}
+
+// A position moved right to the next pixel edge, when the surface has pixels.
+double onPixelEdge(double x, const BarcodeStyle &style)
+{
+    return style.pixel > 0 ? std::ceil(x / style.pixel - 1e-9) * style.pixel : x;
 }
 
 void closeBounds(BarcodeDrawing &drawing, double right, double bottom)
@@ -83,8 +100,8 @@ BarcodeDrawing BarcodeVectorizer::code39(const BarcodeEncoding &encoding,
                                          const BarcodeStyle &style, const TextMeasure &measure)
 {
     BarcodeDrawing drawing;
-    const double module = encoding.moduleColumns() * style.widthFactor;
-    const double x0 = encoding.leftQuietZone() * module;
+    const double module = pixelModule(encoding, style);
+    const double x0 = onPixelEdge(encoding.leftQuietZone() * module, style);
     const double barBottom = style.height - style.textRoom;
     const bool text = style.includeText;
     appendBars(drawing, encoding, x0, module, 0, barBottom,
@@ -110,7 +127,7 @@ BarcodeDrawing BarcodeVectorizer::code128(const BarcodeEncoding &encoding,
                                           const BarcodeStyle &style, const TextMeasure &measure)
 {
     BarcodeDrawing drawing;
-    const double module = encoding.moduleColumns() * style.widthFactor;
+    const double module = pixelModule(encoding, style);
     const double x0 = encoding.leftQuietZone() * module;
     const double top = 50;
     appendBars(drawing, encoding, x0, module, top, top + style.height);
@@ -128,7 +145,7 @@ BarcodeDrawing BarcodeVectorizer::ean(const BarcodeEncoding &encoding, const Bar
 {
     BarcodeDrawing drawing;
     const bool ean13 = encoding.symbology() == BarcodeSymbology::EAN13;
-    const double module = encoding.moduleColumns() * style.widthFactor;
+    const double module = pixelModule(encoding, style);
     const double top = 50;
     const double bottom = top + style.height;
     const QString &digits = encoding.text();
@@ -140,7 +157,7 @@ BarcodeDrawing BarcodeVectorizer::ean(const BarcodeEncoding &encoding, const Bar
     if (ean13 && style.includeText) {
         // The first digit stands in the left quiet zone, clear of the start guard.
         firstDigitWidth = std::ceil(measure(digits.left(1), fontSize).width());
-        x0 = qMax(x0, firstDigitWidth + 2 * module);
+        x0 = qMax(x0, onPixelEdge(firstDigitWidth + 2 * module, style));
     }
     const double guardBottom =
         style.includeText ? bottom + measure(QStringLiteral("0"), fontSize).height() / 2 : bottom;

@@ -17,6 +17,10 @@ struct BarcodeStyle
     double textRoom = 50;    // Code 39: room kept under the bars for the text
     double fontSize = 8.25;  // the surface's current font: Code 128 and EAN-8 text
     int widthFactor = 1;     // 2 draws every column twice (Code 39 ink-jet printing)
+    // Twips of one device pixel on a screen or picture (DrawingSurface::pixelTwips):
+    // modules then take whole pixels, keeping the wide-to-narrow ratio, so the
+    // picture scans. 0 (printers) lays the bars out exactly.
+    double pixel = 0;
 };
 
 // Size of a text at a font size, as the target surface measures it.

@@ -9,6 +9,7 @@
 #include "frmproperties.h"
 
 #include <platform/componentregistry.h>
+#include <platform/errortrap.h>
 #include <platform/imagesurface.h>
 #include <platform/messageservice.h>
 #include <platform/printersurface.h>
@@ -87,11 +88,15 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override
     {
-        m_owner->pictureMouseDown(event->button(), event->modifiers(), event->position());
+        trapErrors(QStringLiteral("picBarcode_MouseDown"), [&] {
+            m_owner->pictureMouseDown(event->button(), event->modifiers(), event->position());
+        });
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        m_owner->pictureMouseUp(event->button(), event->globalPosition().toPoint());
+        trapErrors(QStringLiteral("picBarcode_MouseUp"), [&] {
+            m_owner->pictureMouseUp(event->button(), event->globalPosition().toPoint());
+        });
     }
 
 private:
@@ -139,19 +144,15 @@ void ctlBarcode::buildMenus()
     m_mainMenu->setObjectName(QStringLiteral("mnuMain"));
     // Draws the current settings again.
     connect(item(m_mainMenu, "mnuMainGenerate", QStringLiteral("Generate Barcode")),
-            &QAction::triggered, this, [this] { GenerateBarcode(); });
+            &QAction::triggered, this,
+            trapped(QStringLiteral("mnuMainGenerate_Click"), [this] { GenerateBarcode(); }));
     separator(m_mainMenu, "mnuMainSep1");
     connect(item(m_mainMenu, "mnuMainClear", QStringLiteral("Clear Barcode")),
             &QAction::triggered, this, &ctlBarcode::ClearBarcode);
     separator(m_mainMenu, "mnuSep2");
     m_printAction = item(m_mainMenu, "mnuMainPrint", QStringLiteral("Print Barcode"));
-    connect(m_printAction, &QAction::triggered, this, [this] {
-        try {
-            PrintBarcode(false, false);
-        } catch (const VbError &e) {
-            MsgBox(e.text(), vbCritical);
-        }
-    });
+    connect(m_printAction, &QAction::triggered, this,
+            trapped(QStringLiteral("mnuMainPrint_Click"), [this] { PrintBarcode(false, false); }));
 
     m_designMenu = new QMenu(QStringLiteral("Design"), this);
     m_designMenu->setObjectName(QStringLiteral("mnuDesign"));
@@ -192,33 +193,39 @@ void ctlBarcode::GenerateBarcode(const QString &gBarcodeString, bool AutoGenerat
     if (AutoGenerate) {
         CreateAutoBarcode(*m_surface);
     } else {
-        if (!vb::Trim(gBarcodeString).isEmpty())
-            m_settings.barcodeString = gBarcodeString;
         if (gBarcodeHeight > 0)
             m_settings.barcodeHeight = gBarcodeHeight;
-        drawByType();
+        drawByType(vb::Trim(gBarcodeString).isEmpty() ? m_settings.barcodeString
+                                                      : gBarcodeString);
         m_image = m_surface->image();
     }
     emit BarcodeGenerationFinished();
 }
 
-void ctlBarcode::drawByType()
+void ctlBarcode::drawByType(const QString &text)
 {
     const BarcodeSymbology symbology = symbologyFromName(m_settings.barcodeType);
-    if (symbology == BarcodeSymbology::None)
-        return;
-    if (symbology == BarcodeSymbology::Code39) {
-        drawCode39(*m_surface, m_settings.barcodeString, m_settings.barcodeHeight,
-                   m_settings.includeText, 50);
+    if (symbology == BarcodeSymbology::None) {
+        m_settings.barcodeString = text;
         return;
     }
+    // A text that cannot be encoded raises before it is kept, so a later
+    // drawing of the stored text never meets it again. The EAN drawers only
+    // refuse with a message, which they show again for the kept text.
     BarcodeEncoding encoding;
     try {
-        encoding = encode(m_settings.barcodeType, m_settings.barcodeString);
+        encoding = encode(m_settings.barcodeType, text);
     } catch (const VbError &e) {
-        if (symbology == BarcodeSymbology::Code128)
-            raiseFrom(e, "GenerateBarcode");
-        MsgBox(e.description(), vbCritical | vbOKOnly, eanCaption(symbology));
+        if (symbology == BarcodeSymbology::EAN13 || symbology == BarcodeSymbology::EAN8) {
+            m_settings.barcodeString = text;
+            MsgBox(e.description(), vbCritical | vbOKOnly, eanCaption(symbology));
+            return;
+        }
+        raiseFrom(e, "GenerateBarcode");
+    }
+    m_settings.barcodeString = text;
+    if (symbology == BarcodeSymbology::Code39) {
+        drawCode39(*m_surface, text, m_settings.barcodeHeight, m_settings.includeText, 50);
         return;
     }
     m_surface->setBackColor(white);
@@ -226,6 +233,7 @@ void ctlBarcode::drawByType()
     style.height = m_settings.barcodeHeight;
     style.includeText = m_settings.includeText;
     style.fontSize = m_surface->fontSize;
+    style.pixel = m_surface->pixelTwips();
     BarcodeRenderer::paint(
         BarcodeVectorizer::vectorize(encoding, style, BarcodeRenderer::measureOn(*m_surface)),
         *m_surface);
@@ -251,6 +259,8 @@ void ctlBarcode::drawCode39(DrawingSurface &destination, const QString &text, do
     style.height = height;
     style.includeText = includeText;
     style.textRoom = textRoom;
+    // On a screen or picture the bars fall on whole pixels, or they do not scan.
+    style.pixel = destination.pixelTwips();
     const BarcodeDrawing drawing = BarcodeVectorizer::vectorize(
         encoding, style, BarcodeRenderer::measureOn(destination));
     // Other handlers may run between the characters, as they could while a

@@ -118,7 +118,9 @@ private:
     friend class Picture;
 
     void buildMenus();
-    void drawByType();
+    // Draws the text in the current symbology; the text becomes
+    // BarcodeString only once it is known to encode.
+    void drawByType(const QString &text);
     void drawCode39(DrawingSurface &destination, const QString &text, double height,
                     bool includeText, double textRoom);
     QString printTo(const BarcodeEncoding &encoding, bool inkJetMode);

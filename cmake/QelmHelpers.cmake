@@ -2,11 +2,42 @@
 
 function(qelm_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(QELM_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     target_compile_definitions(${target} PRIVATE QT_DISABLE_DEPRECATED_BEFORE=0x060000)
     if(QELM_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
+endfunction()
+
+# qelm_precompiled_headers(<target> LIBRARY|PROGRAM): the Qt headers every
+# source of the suite leans on, compiled once for all libraries and once for
+# all programs and tests, each time by a target of its own (built with the
+# flags and definitions that every target of its kind has, no more, so that
+# the compiler accepts it everywhere), and reused by every target of the kind.
+# Nothing of the suite's own goes in, so a change of ours never rebuilds them.
+function(qelm_precompiled_headers target kind)
+    string(TOLOWER "qelm_pch_${kind}" _owner)
+    if(NOT TARGET ${_owner})
+        set(_source ${CMAKE_BINARY_DIR}/pch/${_owner}.cpp)
+        if(NOT EXISTS ${_source})
+            file(WRITE ${_source} "int main() { return 0; }\n")
+        endif()
+        if(kind STREQUAL "LIBRARY")
+            add_library(${_owner} OBJECT ${_source})
+        else()
+            add_executable(${_owner} ${_source})
+            set_target_properties(${_owner} PROPERTIES
+                RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+        endif()
+        set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+        qelm_target_defaults(${_owner})
+        target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+        target_precompile_headers(${_owner} PRIVATE <QtWidgets/QtWidgets> <QtSql/QtSql>)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${_owner})
 endfunction()
 
 # With Ninja, moc's step reruns only when a file it already knows changes, so
@@ -56,8 +87,28 @@ function(qelm_add_library name)
     qelm_autogen_follows_sources(${name} "${_src}")
     target_include_directories(${name} PUBLIC ${ARG_DIR} ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE <QtCore/QtCore>)
+    qelm_precompiled_headers(${name} LIBRARY)
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelm)
+    if(NOT ARG_STATIC AND TARGET qelm_progidindex)
+        qelm_index_components(${name} INSTALL)
+    endif()
+endfunction()
+
+# qelm_index_components(<library> [INSTALL]): after each link the library is
+# loaded and the ProgIDs its own code registers are written beside it, one a
+# line, to <library file>.progids: the index through which the registry finds
+# the library of a ProgID, whatever the library file is named.
+function(qelm_index_components target)
+    cmake_parse_arguments(ARG "INSTALL" "" "" ${ARGN})
+    add_dependencies(${target} qelm_progidindex)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:qelm_progidindex> $<TARGET_FILE:${target}>
+            $<TARGET_FILE:${target}>.progids
+        VERBATIM)
+    if(ARG_INSTALL)
+        install(FILES $<TARGET_FILE:${target}>.progids DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelm)
+    endif()
 endfunction()
 
 # qelm_add_tests(LIBS <libs...>): one test executable per tests/tst_*.cpp of
@@ -77,6 +128,7 @@ function(qelm_add_tests)
         qelm_target_defaults(${_exe})
         target_include_directories(${_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
         target_link_libraries(${_exe} PRIVATE Qt6::Test qelm_testsupport ${ARG_LIBS})
+        qelm_precompiled_headers(${_exe} PROGRAM)
         set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         add_test(NAME ${_exe} COMMAND ${_exe})
         set(_home ${CMAKE_BINARY_DIR}/testhome/${_exe})

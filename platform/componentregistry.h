@@ -1,27 +1,30 @@
 #pragma once
 
+// Late-bound calls, events and property bags come with the registry, as
+// every user of a component needs them.
+#include "latebound.h"
+#include "propertybag.h"
+
 #include <QHash>
 #include <QMetaObject>
-#include <QMetaType>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <functional>
 
 namespace qelm {
 
-// How a late-bound call reaches a member.
-enum class CallType { Get, Let, Set, Method };
-
 using ComponentFactory = std::function<QObject *()>;
 
 // Maps ProgIDs ("Library.Class") to the classes that component libraries
 // publish. A library registers its classes when it is loaded (see
-// QELM_REGISTER_COMPONENT); a ProgID not registered yet makes the registry
-// load lib<Library>.so from the library folder.
+// QELM_REGISTER_COMPONENT). A ProgID not registered yet is looked up in the
+// component index that the build writes beside each library
+// (<library file>.progids, one ProgID a line, made by loading the library),
+// and the library it names is loaded; so any program, whatever it links,
+// creates every ProgID the build registers.
 class ComponentRegistry
 {
 public:
@@ -32,6 +35,9 @@ public:
     QStringList progIds() const;
     // nullptr when the ProgID is unknown even after loading its library.
     const QMetaObject *metaObject(const QString &progId);
+    // The library (or program) file whose code registered the ProgID; empty
+    // when it is not registered.
+    QString registeringFile(const QString &progId) const;
 
     // A new instance owned by the caller; raises error 429 when the class
     // cannot be found or made.
@@ -40,6 +46,12 @@ public:
     // Where libraries are looked for: $QELM_LIBRARY_PATH when set, else the
     // folder of the running program and its ../lib/qelm.
     QStringList libraryFolders() const;
+    // The component index of the library folders: each ProgID (as written)
+    // with the library file that registers it; the first folder that names a
+    // ProgID wins.
+    QHash<QString, QString> indexedProgIds() const;
+    // The ending of a library's index file: lib<Name>.so.progids.
+    static QString indexSuffix() { return QStringLiteral(".progids"); }
 
 private:
     ComponentRegistry() = default;
@@ -51,6 +63,7 @@ private:
         QString progId; // as registered, for listing
         const QMetaObject *meta = nullptr;
         ComponentFactory factory;
+        QString file; // the library or program that registered it
     };
     mutable QMutex m_mutex;
     QRecursiveMutex m_loadMutex; // one library load at a time; registration runs inside it
@@ -59,55 +72,6 @@ private:
 
 // Creates a registered public class by its ProgID; the caller owns the object.
 QObject *CreateObject(const QString &progId);
-
-// Calls a member by name: Get reads a property (or calls a method without
-// arguments), Let/Set write a property (arguments: the value), Method invokes
-// an invokable method. Arguments are converted to the parameter types; a
-// method called with fewer arguments than it declares uses the overload that
-// moc made for its default arguments. Member names ignore case. Object
-// results come back as QObject*, void as an invalid QVariant. Raises 438 for an
-// unknown member, 450 for a wrong number of arguments, 13 for a value that
-// cannot be converted, 6 for one out of range, 383/394 for a read-only or
-// write-only property, 424 when Set gets no object, 91 for a null object; the
-// member's own errors pass through unchanged.
-QVariant CallByName(QObject *object, const QString &member, CallType kind,
-                    const QVariantList &arguments = {});
-
-// Converts a value to the type of a parameter or property the way a late-bound
-// call does: text "True"/"False" or numbers to bool, checked integer ranges
-// (6 on overflow), fixed date formats, object pointers checked against the
-// class; 13 when the value cannot become that type.
-QVariant convertForCall(const QVariant &value, QMetaType target);
-
-// Connects a handler to a signal ("event") of an object by the signal's name
-// (any case); the handler gets the signal's arguments, object pointers as
-// QObject*. Values the handler leaves in the list for non-const reference
-// parameters (a "Cancel" flag) go back to the object. The connection ends with
-// either object; without a context it ends with the source. Answers false when
-// the object has no such signal.
-bool ConnectEvent(QObject *source, const QString &eventName, QObject *context,
-                  std::function<void(QVariantList &)> handler);
-
-// A control's design-time properties: values are saved by name, and a value
-// equal to its default is left out so the bag stays small.
-class PropertyBag
-{
-public:
-    PropertyBag() = default;
-    explicit PropertyBag(QVariantMap values) : m_values(std::move(values)) {}
-
-    // The saved value converted to the default's type; raises 380 when it
-    // cannot be.
-    QVariant readProperty(const QString &name, const QVariant &defaultValue) const;
-    // A value equal to the default removes any saved one.
-    void writeProperty(const QString &name, const QVariant &value, const QVariant &defaultValue);
-
-    const QVariantMap &values() const { return m_values; }
-    QVariantMap &values() { return m_values; }
-
-private:
-    QVariantMap m_values;
-};
 
 } // namespace qelm
 

@@ -20,17 +20,6 @@ bool isSecretKey(const QString &key)
         || key.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0;
 }
 
-QString quotedIfNeeded(const QString &value)
-{
-    const bool needs = value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('"'))
-        || value.startsWith(QLatin1Char('\'')) || value != value.trimmed();
-    if (!needs)
-        return value;
-    QString escaped = value;
-    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
 } // namespace
 
 ConnectionString ConnectionString::parse(const QString &text)
@@ -115,14 +104,25 @@ ConnectionString ConnectionString::parseItems(const QString &text)
 
     QStringList parts;
     for (const auto &item : std::as_const(result.m_items))
-        parts << item.first + QLatin1Char('=') + quotedIfNeeded(item.second);
+        parts << item.first + QLatin1Char('=') + quoted(item.second);
     result.m_text = parts.join(QLatin1Char(';'));
     return result;
 }
 
+QString ConnectionString::quoted(const QString &value)
+{
+    const bool needs = value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('"'))
+        || value.startsWith(QLatin1Char('\'')) || value != value.trimmed();
+    if (!needs)
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
 QString ConnectionString::forFile(const QString &path)
 {
-    return QStringLiteral("Provider=SQLite;Data Source=") + quotedIfNeeded(path);
+    return QStringLiteral("Provider=SQLite;Data Source=") + quoted(path);
 }
 
 QString ConnectionString::value(const QString &key) const

@@ -34,6 +34,9 @@ public:
     static ConnectionString parseItems(const QString &text);
     // "Provider=SQLite;Data Source=<path>", quoted where the path needs it.
     static QString forFile(const QString &path);
+    // A value as it stands in the text: in double quotes (a quote inside
+    // doubled) when it holds ';', begins with a quote or has outer blanks.
+    static QString quoted(const QString &value);
 
     Backend backend() const { return m_backend; }
     QString provider() const { return value(QStringLiteral("Provider")); }

@@ -124,6 +124,10 @@ public:
     // True for a printer; callers that size a picture or choose a page
     // orientation ask this.
     virtual bool isPrinter() const { return false; }
+    // Twips of one device pixel where the output is pixels (a picture, a
+    // screen); 0 where it is drawn exactly (printers, PDF, recordings).
+    // Drawings that must scan (barcodes) put their edges on whole pixels.
+    virtual double pixelTwips() const { return 0.0; }
     int page() const { return m_page; }
 
     static constexpr double twipsPerInch = 1440.0;

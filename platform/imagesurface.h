@@ -19,6 +19,7 @@ public:
     double width() const override { return m_width; }
     double height() const override { return m_height; }
     double dpi() const { return m_dpi; }
+    double pixelTwips() const override { return twipsPerInch / m_dpi; }
 
     // Resizes the picture; what was drawn stays at the top-left corner and
     // new area shows the background.

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
+
 namespace qelm {
 
 namespace {
@@ -28,6 +30,16 @@ double screenTwipsPerPixelY()
     const QScreen *screen = primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInchY() : kDefaultDpi;
     return twipsPerPixel(dpi > 0 ? dpi : kDefaultDpi);
+}
+
+int twipsToScreenX(double twips)
+{
+    return int(std::nearbyint(twips / screenTwipsPerPixelX()));
+}
+
+int twipsToScreenY(double twips)
+{
+    return int(std::nearbyint(twips / screenTwipsPerPixelY()));
 }
 
 } // namespace qelm

@@ -25,4 +25,10 @@ constexpr double twipsPerPixel(double dpi) { return kTwipsPerInch / dpi; }
 double screenTwipsPerPixelX();
 double screenTwipsPerPixelY();
 
+// A length or position of a window's design, in twips, as whole pixels of the
+// primary screen: the one conversion at the widget edge, halves to even.
+//     label->setGeometry(twipsToScreenX(60), twipsToScreenY(2685), twipsToScreenX(1605), ...);
+int twipsToScreenX(double twips);
+int twipsToScreenY(double twips);
+
 } // namespace qelm

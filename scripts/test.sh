@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+# Warnings are errors here, so none slips into the tree.
+scripts/build.sh -DQELM_WERROR=ON
 rm -rf build/testhome
 scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"

@@ -261,12 +261,12 @@ DUM::~DUM() = default;
 
 db::Connection *DUM::DBCnn() const
 {
-    return m_connection.data();
+    return m_connection.get();
 }
 
 void DUM::setDBCnn(db::Connection *connection)
 {
-    adoptConnection(connection);
+    m_connection.lend(connection);
 }
 
 QString DUM::DBCnnString() const
@@ -279,23 +279,13 @@ void DUM::setDBCnnString(const QString &text)
     m_connectionString = text;
 }
 
-void DUM::adoptConnection(db::Connection *connection)
-{
-    if (m_connection == connection)
-        return;
-    // Only a connection this object opened itself and still owns is closed.
-    if (m_connection && m_connection->parent() == this)
-        delete m_connection.data();
-    m_connection = connection;
-}
-
 db::Connection &DUM::connection(const QString &member) const
 {
     if (!m_connection) {
         throw VbError(ObjectVariableNotSet, QStringLiteral("DUM::") + member,
                       QStringLiteral("Object variable or With block variable not set (DBCnn)"));
     }
-    return *m_connection;
+    return *m_connection.get();
 }
 
 QString DUM::supportContactText()
@@ -466,7 +456,7 @@ bool DUM::CreateNewAccessDatabase(const QString &DBNameandPath, bool AutoOverwri
 bool DUM::CreateStaffDatabase(const QString &DatabasePathAndName, bool IncludeTrackerTables,
                               bool OverwriteExisting)
 {
-    adoptConnection(nullptr);
+    m_connection.reset();
     if (looksLikeConnectionString(DatabasePathAndName)) {
         const db::ConnectionString parsed = db::ConnectionString::parse(DatabasePathAndName);
         if (parsed.backend() != db::Backend::SQLite) {
@@ -494,14 +484,14 @@ bool DUM::createSqliteStaffDatabase(const QString &path, bool includeTrackerTabl
     }
     pending.moveTo(path);
     m_connectionString = db::ConnectionString::forFile(path);
-    adoptConnection(db::Connection::open(m_connectionString, this));
+    m_connection.own(std::unique_ptr<db::Connection>(db::Connection::open(m_connectionString)));
     return true;
 }
 
 bool DUM::createServerStaffDatabase(const QString &connectionString, bool includeTrackerTables,
                                     bool overwrite)
 {
-    std::unique_ptr<db::Connection> server(db::Connection::open(connectionString, this));
+    std::unique_ptr<db::Connection> server(db::Connection::open(connectionString));
     SchemaWriter writer(*server);
     QStringList present;
     for (const SchemaTable &table : StaffSchema::tables()) {
@@ -527,7 +517,7 @@ bool DUM::createServerStaffDatabase(const QString &connectionString, bool includ
     }
     transaction.commit();
     m_connectionString = server->connectionString();
-    adoptConnection(server.release());
+    m_connection.own(std::move(server));
     return true;
 }
 
@@ -570,7 +560,7 @@ void DUM::addTrackerTables(db::Connection &connection)
 
 void DUM::CheckDatabaseVersion()
 {
-    runVersionCheck(m_connection.data());
+    runVersionCheck(m_connection.get());
 }
 
 QVariant DUM::AddRotavoTablestoDB(const QString &Database)
@@ -579,9 +569,9 @@ QVariant DUM::AddRotavoTablestoDB(const QString &Database)
         const QString text = looksLikeConnectionString(Database)
                                  ? Database
                                  : db::ConnectionString::forFile(Database);
-        adoptConnection(db::Connection::open(text, this));
+        m_connection.own(std::unique_ptr<db::Connection>(db::Connection::open(text)));
     }
-    addTrackerTables(*m_connection);
+    addTrackerTables(*m_connection.get());
     return QVariant();
 }
 

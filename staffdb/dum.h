@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connection.h"
+#include "platform/connectionholder.h"
 
 #include <QObject>
 #include <QPointer>
@@ -81,7 +81,6 @@ public:
 
 private:
     db::Connection &connection(const QString &member) const;
-    void adoptConnection(db::Connection *connection);
     bool createSqliteStaffDatabase(const QString &path, bool includeTrackerTables,
                                    bool overwrite);
     bool createServerStaffDatabase(const QString &connectionString, bool includeTrackerTables,
@@ -91,7 +90,7 @@ private:
     bool buildStaffDatabase(db::Connection &connection, bool includeTrackerTables);
     void addTrackerTables(db::Connection &connection);
 
-    QPointer<db::Connection> m_connection;
+    db::ConnectionHolder m_connection;
     QString m_connectionString;
 };
 

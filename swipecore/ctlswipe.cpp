@@ -5,6 +5,7 @@
 
 #include "toolboxsupport.h"
 #include "platform/colors.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/programlog.h"
 #include "platform/textfile.h"
@@ -42,11 +43,6 @@ constexpr double optionTop = 240;
 constexpr double optionWidth = 900;
 constexpr double optionHeight = 255;
 constexpr quint32 shadowColor = 0x808080u;
-
-int px(double twips)
-{
-    return int(std::nearbyint(twips / screenTwipsPerPixelX()));
-}
 
 } // namespace
 
@@ -213,6 +209,7 @@ void ctlSwipe::openPort(int port)
     m_openPath = path;
     m_pending.clear();
     m_line.clear();
+    m_droppingLine = false;
 }
 
 void ctlSwipe::closePort()
@@ -225,6 +222,7 @@ void ctlSwipe::closePort()
     m_openPath.clear();
     m_pending.clear();
     m_line.clear();
+    m_droppingLine = false;
 }
 
 void ctlSwipe::raiseState()
@@ -257,22 +255,30 @@ void ctlSwipe::deliver()
     qsizetype taken = 0;
     while (taken < m_pending.size()) {
         m_line += m_pending.at(taken++);
-        if (!m_line.endsWith("\r\n"))
+        if (!m_line.endsWith("\r\n")) {
+            if (m_line.size() > maxLineBytes) {
+                // A device that never ends its line must not fill memory:
+                // the line is dropped, said once, and skipped to its end.
+                if (!m_droppingLine)
+                    writeProgramLog(QStringLiteral("COM%1: a line of more than %2 bytes "
+                                                   "without a line end was dropped")
+                                        .arg(m_commPort)
+                                        .arg(maxLineBytes));
+                m_droppingLine = true;
+                m_line = m_line.right(1); // a CR here may begin the line end
+            }
             continue;
+        }
         m_line.chop(2);
         QString data = TextFile::decode(m_line);
         m_line.clear();
         m_pending.remove(0, taken);
         taken = 0;
-        try {
-            emit DataReceived(data);
-        } catch (const VbError &e) {
-            MsgBox(QStringLiteral("Error in ctlSwipe DataReceived\n\n%1").arg(e.text()), vbOKOnly);
-        } catch (const std::exception &e) {
-            MsgBox(QStringLiteral("Error in ctlSwipe DataReceived\n\n%1")
-                       .arg(QString::fromLocal8Bit(e.what())),
-                   vbOKOnly);
+        if (m_droppingLine) {
+            m_droppingLine = false;
+            continue;
         }
+        trapErrors(QStringLiteral("ctlSwipe DataReceived"), [&] { emit DataReceived(data); });
     }
     m_pending.clear();
 }
@@ -309,15 +315,15 @@ void ctlSwipe::applyColors()
 
 void ctlSwipe::layoutFace()
 {
-    setFixedSize(px(faceWidth), px(faceHeight));
+    setFixedSize(twipsToScreenX(faceWidth), twipsToScreenX(faceHeight));
     for (int i = 0; i < ComPorts::count; ++i)
-        m_options[i]->setGeometry(px(optionLeft), px(optionTop * i), px(optionWidth),
-                                  px(optionHeight));
+        m_options[i]->setGeometry(twipsToScreenX(optionLeft), twipsToScreenX(optionTop * i),
+                                  twipsToScreenX(optionWidth), twipsToScreenX(optionHeight));
 }
 
 QSize ctlSwipe::sizeHint() const
 {
-    return QSize(px(faceWidth), px(faceHeight));
+    return QSize(twipsToScreenX(faceWidth), twipsToScreenX(faceHeight));
 }
 
 void ctlSwipe::resizeEvent(QResizeEvent *event)
@@ -333,10 +339,10 @@ void ctlSwipe::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(toQColor(shadowColor));
-    painter.drawEllipse(QRect(0, 0, px(shadowSize), px(shadowSize)));
+    painter.drawEllipse(QRect(0, 0, twipsToScreenX(shadowSize), twipsToScreenX(shadowSize)));
     painter.setPen(QPen(toQColor(vbBlack), 1));
     painter.setBrush(toQColor(m_lamp));
-    painter.drawEllipse(QRect(0, 0, px(lampSize) - 1, px(lampSize) - 1));
+    painter.drawEllipse(QRect(0, 0, twipsToScreenX(lampSize) - 1, twipsToScreenX(lampSize) - 1));
 }
 
 void ctlSwipe::readProperties(const PropertyBag &bag)

@@ -117,6 +117,12 @@ private:
     void onError(QSerialPort::SerialPortError error);
     void deliver();
 
+public:
+    // A reader's line is a card identifier: one that runs past this many
+    // bytes without its line end is no card, and is dropped.
+    static constexpr qsizetype maxLineBytes = 4096;
+
+private:
     QString m_barcodeString;
     qint16 m_commPort = 1;
     quint32 m_backColor = defaultBackColor;
@@ -131,6 +137,7 @@ private:
     std::array<QRadioButton *, 4> m_options{};
     QByteArray m_pending;
     QByteArray m_line;
+    bool m_droppingLine = false; // the line under way has outgrown maxLineBytes
     bool m_delivering = false;
 };
 

@@ -1,10 +1,12 @@
 #include "filetypes.h"
 
+#include "platform/vberror.h"
+#include "platform/wholefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace qelm {
@@ -116,10 +118,10 @@ bool FileTypes::writeMissing(const QString &path, const QByteArray &content, Ref
         refresh.failures.append(QStringLiteral("%1: the folder cannot be made").arg(path));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
-        || !file.commit()) {
-        refresh.failures.append(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    try {
+        writeWholeFile(path, content, QStringLiteral("FileTypes::register"));
+    } catch (const VbError &error) {
+        refresh.failures.append(error.description());
         return false;
     }
     refresh.written.append(path);

@@ -4,6 +4,7 @@
 
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/programlog.h"
 #include "platform/twips.h"
@@ -23,9 +24,6 @@
 namespace qelm {
 
 namespace {
-
-// A failure that is not one of ours: the original runtime's "Automation error".
-constexpr int AutomationError = 440;
 
 int pixelsX(double twips)
 {
@@ -67,7 +65,8 @@ frmMain::frmMain(const CommandLine &commandLine, QWidget *control, QWidget *pare
     m_mnuDiagVistrel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     // The shortcut must work while the menu is hidden, as long as it is offered.
     addAction(m_mnuDiagVistrel);
-    connect(m_mnuDiagVistrel, &QAction::triggered, this, [this] { mnuDiagVistrel_Click(); });
+    connect(m_mnuDiagVistrel, &QAction::triggered, this,
+            trapped(QStringLiteral("mnuDiagVistrel_Click"), [this] { mnuDiagVistrel_Click(); }));
     setDiagnosticMenuVisible(false);
 
     if (m_control) {
@@ -124,28 +123,17 @@ void frmMain::setDiagnosticMenuVisible(bool visible)
 QVariant frmMain::callControl(const QString &place, const QString &member, CallType kind,
                               const QVariantList &arguments, bool *ok)
 {
+    QVariant result;
+    const bool done = trapErrors(
+        QStringLiteral("%1 (Rotavo1.%2)").arg(place, member),
+        QString::fromLatin1(modGeneral::ProgramTitle), [&] {
+            if (!m_control)
+                throw VbError(vberr::ObjectRequired, place, QStringLiteral("Object required"));
+            result = CallByName(m_control, member, kind, arguments);
+        });
     if (ok)
-        *ok = false;
-    const auto report = [&](int number, const QString &description) {
-        MsgBox(QStringLiteral("%1 - %2\n\n%3 (Rotavo1.%4)")
-                   .arg(QString::number(number), description, place, member),
-               vbCritical, QString::fromLatin1(modGeneral::ProgramTitle));
-    };
-    if (!m_control) {
-        report(vberr::ObjectRequired, QStringLiteral("Object required"));
-        return QVariant();
-    }
-    try {
-        QVariant result = CallByName(m_control, member, kind, arguments);
-        if (ok)
-            *ok = true;
-        return result;
-    } catch (const VbError &error) {
-        report(error.number(), error.description());
-    } catch (const std::exception &error) {
-        report(AutomationError, QString::fromLocal8Bit(error.what()));
-    }
-    return QVariant();
+        *ok = done;
+    return result;
 }
 
 bool frmMain::event(QEvent *event)
@@ -208,12 +196,9 @@ void frmMain::mnuDiagVistrel_Click()
     }
     if (connectionString.isEmpty())
         return;
-    try {
-        generalFunctions().ShowVistrel(connectionString, QString());
-    } catch (const VbError &error) {
-        MsgBox(QStringLiteral("%1\n\nfrmMain::mnuDiagVistrel_Click").arg(error.text()),
-               vbCritical, QString::fromLatin1(modGeneral::ProgramTitle));
-    }
+    trapErrors(QStringLiteral("frmMain::mnuDiagVistrel_Click"),
+               QString::fromLatin1(modGeneral::ProgramTitle),
+               [&] { generalFunctions().ShowVistrel(connectionString, QString()); });
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)

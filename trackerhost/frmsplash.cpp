@@ -16,20 +16,6 @@
 
 namespace qelm {
 
-namespace {
-
-int toPixelsX(double twips)
-{
-    return int(std::lround(twips / screenTwipsPerPixelX()));
-}
-
-int toPixelsY(double twips)
-{
-    return int(std::lround(twips / screenTwipsPerPixelY()));
-}
-
-} // namespace
-
 frmSplash::frmSplash(bool useLayeredWindows, std::function<void()> showMainWindow,
                      std::unique_ptr<SplashClock> clock, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
@@ -37,12 +23,13 @@ frmSplash::frmSplash(bool useLayeredWindows, std::function<void()> showMainWindo
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(toPixelsX(WidthTwips), toPixelsY(HeightTwips));
+    setFixedSize(twipsToScreenX(WidthTwips), twipsToScreenY(HeightTwips));
     modGeneral::CentreForm(this);
 
     m_lblVersion = new QLabel(QStringLiteral("Version:"), this);
     m_lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    m_lblVersion->setGeometry(toPixelsX(60), toPixelsY(2685), toPixelsX(1605), toPixelsY(255));
+    m_lblVersion->setGeometry(twipsToScreenX(60), twipsToScreenY(2685), twipsToScreenX(1605),
+                              twipsToScreenY(255));
     m_lblVersion->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_lblVersion->clear();
 

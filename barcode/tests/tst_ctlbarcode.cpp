@@ -24,7 +24,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "testsupport.h"
+
 using namespace qelm;
+using qelm::test::raised;
 
 class TestCtlBarcode : public QObject
 {
@@ -39,12 +42,14 @@ private slots:
     void code39ProgressEvents();
     void unencodableTextIsAnError_data();
     void unencodableTextIsAnError();
+    void menuReportsAndGoesOn();
     void eanRefusalShowsMessage_data();
     void eanRefusalShowsMessage();
     void drawingKeepsQuietZonesWhite();
     void printScripts_data();
     void printScripts();
     void printScriptNothingProduced();
+    void printScriptWrittenWholeOrNotAtAll();
     void printToPdf();
     void autoBarcode();
     void menusAndEvents();
@@ -240,30 +245,52 @@ void TestCtlBarcode::unencodableTextIsAnError()
     control.GenerateBarcode(QStringLiteral("GOOD1"));
     const QImage before = control.surface().image();
     QSignalSpy finished(&control, &ctlBarcode::BarcodeGenerationFinished);
-    for (const char *member : {"GenerateBarcode", "PrintBarcode"}) {
-        try {
-            if (QLatin1String(member) == QLatin1String("GenerateBarcode")) {
-                control.GenerateBarcode(text);
-            } else {
-                control.PrintBarcode(true);
-            }
-            QFAIL("an unencodable text passed");
-        } catch (const VbError &e) {
-            QCOMPARE(e.number(), barcodeerr::InvalidCharacter);
-            QCOMPARE(e.source(), QStringLiteral("ctlBarcode::") + QLatin1String(member));
-            QVERIFY(e.description().startsWith(barcodeerr::invalidCharacterText()));
-        }
-    }
+    VbError e = raised([&] { control.GenerateBarcode(text); });
+    QCOMPARE(e.number(), barcodeerr::InvalidCharacter);
+    QCOMPARE(e.source(), QStringLiteral("ctlBarcode::GenerateBarcode"));
+    QVERIFY(e.description().startsWith(barcodeerr::invalidCharacterText()));
     QCOMPARE(finished.size(), 0);
     QCOMPARE(control.surface().image(), before);
+    // The refused text is not kept: the earlier one still draws.
+    QCOMPARE(control.BarcodeString(), QStringLiteral("GOOD1"));
+    control.GenerateBarcode();
+    QCOMPARE(finished.size(), 1);
 
     // Late-bound, the host sees the same error.
-    try {
+    e = raised([&] {
         CallByName(&control, QStringLiteral("GenerateBarcode"), CallType::Method, {text});
-        QFAIL("an unencodable text passed late-bound");
-    } catch (const VbError &e) {
-        QCOMPARE(e.number(), barcodeerr::InvalidCharacter);
-    }
+    });
+    QCOMPARE(e.number(), barcodeerr::InvalidCharacter);
+
+    // A property stores what it is given; printing that text raises.
+    control.setBarcodeString(text);
+    e = raised([&] { control.PrintBarcode(true); });
+    QCOMPARE(e.number(), barcodeerr::InvalidCharacter);
+    QCOMPARE(e.source(), QStringLiteral("ctlBarcode::PrintBarcode"));
+}
+
+// The "Main" menu runs its commands through the error trap: a text that
+// cannot be drawn is reported each time and the program goes on.
+void TestCtlBarcode::menuReportsAndGoesOn()
+{
+    ScopedMessageScript script;
+    ctlBarcode control;
+    control.setEnableRightClickMenu(true);
+    control.setBarcodeType(QStringLiteral("Code128"));
+    QAction *generate = control.mainMenu()->findChild<QAction *>(QStringLiteral("mnuMainGenerate"));
+    QVERIFY(generate);
+    QVERIFY(raised([&] { control.GenerateBarcode(QStringLiteral("Jos\u00e9")); }).number() != 0);
+    generate->trigger(); // draws the kept text
+    QVERIFY(script->shown().isEmpty());
+
+    control.setBarcodeString(QStringLiteral("Jos\u00e9"));
+    generate->trigger();
+    generate->trigger();
+    QCOMPARE(script->shown().size(), 2);
+    QVERIFY2(script->lastText().startsWith(QStringLiteral("Error in mnuMainGenerate_Click : %1 - ")
+                                               .arg(barcodeerr::InvalidCharacter)),
+             qPrintable(script->lastText()));
+    QCOMPARE(script->shown().last().style, int(vbCritical));
 }
 
 void TestCtlBarcode::eanRefusalShowsMessage_data()
@@ -378,6 +405,29 @@ void TestCtlBarcode::printScripts()
     QCOMPARE(script.first(), QStringLiteral("Black"));
     // The caller owns the file: it stays behind.
     QVERIFY(QFile::remove(path));
+}
+
+// A disk that fills while the script is written: an error, and no script
+// with only its first lines.
+void TestCtlBarcode::printScriptWrittenWholeOrNotAtAll()
+{
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    const auto restore = qScopeGuard([] { qunsetenv("TMPDIR"); });
+    ctlBarcode control;
+    control.setBarcodeType(QStringLiteral("Code128"));
+    control.setBarcodeString(QStringLiteral("SCRIPT TEXT"));
+    VbError e(0, QString(), QString());
+    {
+        test::FileSizeLimit full(1000);
+        e = raised([&] { control.PrintBarcode(true); });
+    }
+    QVERIFY2(e.number() == vberr::PathFileAccess || e.number() == vberr::DiskFull,
+             qPrintable(e.text()));
+    QCOMPARE(e.source(), QStringLiteral("ctlBarcode::PrintBarcode"));
+    QDirIterator it(tmp.path(), QDir::Files);
+    while (it.hasNext())
+        QCOMPARE(QFileInfo(it.next()).size(), 0); // at most the empty name the toolbox took
 }
 
 void TestCtlBarcode::printScriptNothingProduced()

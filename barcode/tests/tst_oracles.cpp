@@ -30,6 +30,8 @@ private slots:
     void code128WhereZintChoosesOtherSets_data();
     void code128WhereZintChoosesOtherSets();
     void drawingClassesDecode();
+    void controlPictureDecodes_data();
+    void controlPictureDecodes();
 
 private:
     QString imageOf(const QString &type, const QString &text, const QString &name);
@@ -188,6 +190,38 @@ void TestOracles::decodes()
     const QString page = pdfPageOf(type, text, name);
     QVERIFY(QFile::exists(page));
     QCOMPARE(oracle::zbarDecode(page), QStringList{expected});
+}
+
+void TestOracles::controlPictureDecodes_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("includeText");
+    QTest::newRow("39") << "Code39" << "CODE 39" << false;
+    QTest::newRow("39 with text") << "Code39" << "QELM-42" << true;
+    QTest::newRow("128") << "Code128" << "Card 42" << false;
+    QTest::newRow("EAN-13") << "EAN13" << "4006381333931" << true;
+}
+
+// The control's own picture, at the screen's 96 dpi, as a user would hold a
+// scanner to it: bars on whole pixels, so it scans.
+void TestOracles::controlPictureDecodes()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, text);
+    QFETCH(bool, includeText);
+    ctlBarcode control;
+    control.resize(400, 80);
+    control.setBarcodeType(type);
+    control.setIncludeText(includeText);
+    control.GenerateBarcode(text);
+    const QString path = m_dir.filePath(
+        QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + QStringLiteral("-96.png"));
+    QVERIFY(control.BarcodeImage().save(path));
+    const QString decoded = type == QLatin1String("EAN13") ? text : text.toUpper();
+    QCOMPARE(oracle::zbarDecode(path),
+             QStringList{zbarName(type) + QLatin1Char(':') +
+                         (type == QLatin1String("Code128") ? text : decoded)});
 }
 
 void TestOracles::code128WhereZintChoosesOtherSets_data()

@@ -96,7 +96,7 @@ void TstRegistry::initTestCase()
 
 void TstRegistry::createLoadsLibraryByProgId()
 {
-    // Any case: the ProgID and the library file name are matched without it.
+    // Any case: ProgIDs are matched without it.
     std::unique_ptr<QObject> sample(CreateObject(QStringLiteral("QELM_TESTCOMPONENT.CLSSAMPLE")));
     QVERIFY(sample);
     QCOMPARE(sample->metaObject()->className(), "qelm::clsSample");
@@ -111,11 +111,19 @@ void TstRegistry::createErrors()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    {
-        QFile broken(folder.filePath(QStringLiteral("libQelm_Broken.so")));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a shared object");
-    }
+    const auto writeFile = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // An index entry whose library is no library, and one whose library
+    // does not register the class it names.
+    writeFile(QStringLiteral("libQelm_Broken.so"), "not a shared object");
+    writeFile(QStringLiteral("libQelm_Broken.so.progids"), "Qelm_Broken.clsThing\n");
+    const QString bin = qEnvironmentVariable("QELM_LIBRARY_PATH").section(QLatin1Char(':'), 0, 0);
+    QVERIFY(QFile::link(bin + QStringLiteral("/libQelm_TestComponent.so"),
+                        folder.filePath(QStringLiteral("libQelm_Stale.so"))));
+    writeFile(QStringLiteral("libQelm_Stale.so.progids"), "Qelm_Stale.clsGone\n");
     const QByteArray oldPath = qgetenv("QELM_LIBRARY_PATH");
     qputenv("QELM_LIBRARY_PATH", folder.path().toUtf8() + ':' + oldPath);
     const auto restore = qScopeGuard([&] { qputenv("QELM_LIBRARY_PATH", oldPath); });
@@ -126,12 +134,14 @@ void TstRegistry::createErrors()
         QString because;
     } cases[] = {
         {QStringLiteral("Qelm_NoSuchLibrary.clsThing"),
-         QStringLiteral("libQelm_NoSuchLibrary.so was not found in ") + folder.path()},
-        {QStringLiteral("Qelm_TestComponent.clsMissing"),
-         QStringLiteral("has no class clsMissing")},
+         QStringLiteral("no component library in ") + folder.path()},
+        {QStringLiteral("Qelm_TestComponent.clsMissing"), QStringLiteral("registers it")},
+        {QStringLiteral("Qelm_Stale.clsGone"), QStringLiteral("has no class clsGone")},
         {QStringLiteral("Qelm_Broken.clsThing"),
          folder.filePath(QStringLiteral("libQelm_Broken.so")) + QStringLiteral(" could not be")},
+        // A ProgID only ever names an index entry, never a file.
         {QStringLiteral("../../tmp/evil.clsThing"), QStringLiteral("not a ProgID")},
+        {QStringLiteral("tmp/evil.clsThing"), QStringLiteral("registers it")},
         {QStringLiteral("NoDot"), QStringLiteral("not a ProgID")},
     };
     for (const auto &c : cases) {

@@ -4,6 +4,7 @@
 
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
+#include "platform/programlog.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
 
@@ -73,6 +74,7 @@ private slots:
     void cleanup();
 
     void linesArriveByteByByteAsEvents();
+    void endlessLineIsDroppedAndHandlerErrorsTrapped();
     void missingDeviceIsNotUsable();
     void settingsChangeWhileOpenKeepsReading();
     void lostDeviceIsShownClosed();
@@ -159,6 +161,45 @@ void TestCtlSwipe::linesArriveByteByByteAsEvents()
     reader.setPortOpen(false);
     QCOMPARE(closed.size(), 1);
     QCOMPARE(reader.lampColor(), ctlSwipe::lampClosed);
+}
+
+// A device that never ends its line cannot fill memory: the line is dropped
+// and logged once, and the lines after it arrive. A handler that fails is
+// reported and the next line still comes.
+void TestCtlSwipe::endlessLineIsDroppedAndHandlerErrorsTrapped()
+{
+    ScopedMessageScript script;
+    ctlSwipe reader;
+    reader.ReadProperties({});
+    QStringList lines;
+    QVERIFY(ConnectEvent(&reader, QStringLiteral("DataReceived"), this,
+                         [&lines](QVariantList &args) {
+                             lines << args.at(0).toString();
+                             if (lines.size() == 1)
+                                 throw VbError(91, QStringLiteral("frmMonitor::Swipe"),
+                                               QStringLiteral("Object variable not set"));
+                         }));
+    reader.setPortOpen(true);
+    QVERIFY(reader.PortOpen());
+
+    QVERIFY(m_reader->write("first\r\n") > 0);
+    QTRY_COMPARE(lines.size(), 1);
+    QCOMPARE(script->texts(),
+             QStringList{QStringLiteral("Error in ctlSwipe DataReceived : 91 - Object variable "
+                                        "not set")});
+
+    const QByteArray noise(3 * ctlSwipe::maxLineBytes, 'x');
+    for (qsizetype at = 0; at < noise.size(); at += 1024) {
+        QVERIFY(m_reader->write(noise.mid(at, 1024)) == 1024);
+        QTest::qWait(5); // the control reads as it goes
+    }
+    QVERIFY(m_reader->write("\r\n0004512345\r\n") > 0);
+    QTRY_COMPARE(lines.size(), 2);
+    QCOMPARE(lines.last(), QStringLiteral("0004512345"));
+    QFile log(programLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll().count("without a line end was dropped"), 1);
+    reader.setPortOpen(false);
 }
 
 void TestCtlSwipe::missingDeviceIsNotUsable()

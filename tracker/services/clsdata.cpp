@@ -1,6 +1,7 @@
 #include "clsdata.h"
 
 #include "platform/componentregistry.h"
+#include "platform/connectionstring.h"
 
 #include <QCoreApplication>
 
@@ -29,12 +30,7 @@ clsData &clsData::shared()
 
 QString clsData::connectionStringForFile(const QString &databasePath)
 {
-    QString value = databasePath;
-    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"')) ||
-        value.contains(QLatin1Char('\'')) || value != value.trimmed()) {
-        value.replace(QLatin1String("\""), QLatin1String("\"\""));
-        value = QLatin1Char('"') + value + QLatin1Char('"');
-    }
+    const QString value = db::ConnectionString::quoted(databasePath);
     QString text = QString::fromLatin1(JetTemplate);
     text.replace(QLatin1String("%db%"), value);
     return text;

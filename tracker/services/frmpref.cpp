@@ -47,16 +47,6 @@ const QStringList &monthNames()
     return names;
 }
 
-int pixelsX(double twips)
-{
-    return int(std::lround(twips / screenTwipsPerPixelX()));
-}
-
-int pixelsY(double twips)
-{
-    return int(std::lround(twips / screenTwipsPerPixelY()));
-}
-
 QFrame *borderlessPage(const char *name)
 {
     auto *page = new QFrame;
@@ -106,7 +96,7 @@ frmPref::frmPref(QWidget *parent) : QDialog(parent)
         m_model.load();
         loadControls();
     });
-    const QSize wanted(pixelsX(kWidth), pixelsY(kHeight));
+    const QSize wanted(twipsToScreenX(kWidth), twipsToScreenY(kHeight));
     setFixedSize(wanted.expandedTo(sizeHint()));
 
     if (!m_model.databaseSettingsAvailable()) {
@@ -127,16 +117,16 @@ frmPref::frmPref(QWidget *parent) : QDialog(parent)
 void frmPref::buildWindow()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, pixelsY(120));
-    layout->setSpacing(pixelsY(90));
+    layout->setContentsMargins(0, 0, 0, twipsToScreenY(120));
+    layout->setSpacing(twipsToScreenY(90));
 
     m_banner = new RtvBanner;
     m_banner->setObjectName(QStringLiteral("RtvBanner"));
-    m_banner->setFixedHeight(pixelsY(RtvBanner::kDesignHeight));
+    m_banner->setFixedHeight(twipsToScreenY(RtvBanner::kDesignHeight));
     layout->addWidget(m_banner);
 
     auto *pageRow = new QHBoxLayout;
-    pageRow->setContentsMargins(pixelsX(120), 0, pixelsX(120), 0);
+    pageRow->setContentsMargins(twipsToScreenX(120), 0, twipsToScreenX(120), 0);
     for (int i = 0; i < 4; ++i) {
         auto *button = new skcmd;
         button->setObjectName(QStringLiteral("cmdPrefs(%1)").arg(i));
@@ -159,14 +149,14 @@ void frmPref::buildWindow()
     m_pages = {buildProgramPage(), buildDatabasePage(), buildReportsPage(),
                buildStatusColorsPage()};
     for (QFrame *page : m_pages) {
-        page->setContentsMargins(pixelsX(240), 0, pixelsX(240), 0);
+        page->setContentsMargins(twipsToScreenX(240), 0, twipsToScreenX(240), 0);
         page->hide();
         stack->addWidget(page);
     }
     layout->addWidget(pageArea, 1);
 
     auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(pixelsX(120), 0, pixelsX(120), 0);
+    bottom->setContentsMargins(twipsToScreenX(120), 0, twipsToScreenX(120), 0);
     bottom->addStretch(1);
     auto *save = new skcmd;
     save->setObjectName(QStringLiteral("cmdOK"));
@@ -212,16 +202,16 @@ QFrame *frmPref::buildDatabasePage()
 {
     QFrame *page = borderlessPage("fraDatabase");
     auto *grid = new QGridLayout(page);
-    grid->setVerticalSpacing(pixelsY(60));
+    grid->setVerticalSpacing(twipsToScreenY(60));
     int row = 0;
 
     m_txtNumBreaks = lineEdit("txtNumBreaks", Qt::AlignRight);
-    m_txtNumBreaks->setMaximumWidth(pixelsX(735));
+    m_txtNumBreaks->setMaximumWidth(twipsToScreenX(735));
     grid->addWidget(new QLabel(QStringLiteral("Number of Breaks Per Day")), row, 0);
     grid->addWidget(m_txtNumBreaks, row++, 1, Qt::AlignLeft);
 
     m_txtSwipeIgnoreDelay = lineEdit("txtSwipeIgnoreDelay");
-    m_txtSwipeIgnoreDelay->setMaximumWidth(pixelsX(735));
+    m_txtSwipeIgnoreDelay->setMaximumWidth(twipsToScreenX(735));
     grid->addWidget(new QLabel(QStringLiteral("Swipe Ignore Delay (Mins)")), row, 0);
     grid->addWidget(m_txtSwipeIgnoreDelay, row++, 1, Qt::AlignLeft);
 
@@ -244,7 +234,7 @@ QFrame *frmPref::buildDatabasePage()
     grid->addWidget(units, row++, 1, Qt::AlignLeft);
 
     m_txtDecimalPlaces = lineEdit("txtDecimalPlaces");
-    m_txtDecimalPlaces->setMaximumWidth(pixelsX(735));
+    m_txtDecimalPlaces->setMaximumWidth(twipsToScreenX(735));
     grid->addWidget(new QLabel(QStringLiteral("Number of Decimal Places")), row, 0);
     grid->addWidget(m_txtDecimalPlaces, row++, 1, Qt::AlignLeft);
 
@@ -317,7 +307,7 @@ QFrame *frmPref::buildStatusColorsPage()
 
     QFrame *page = borderlessPage("fraStausColors");
     auto *grid = new QGridLayout(page);
-    grid->setVerticalSpacing(pixelsY(45));
+    grid->setVerticalSpacing(twipsToScreenY(45));
     auto *heading = new QLabel(QStringLiteral("Swipe Status Tolerance"));
     heading->setAlignment(Qt::AlignCenter);
     grid->addWidget(heading, 0, 2);
@@ -327,9 +317,9 @@ QFrame *frmPref::buildStatusColorsPage()
         colour->setObjectName(QLatin1String(colourNames[row]));
         colour->setTextBoxMode(txt::ColourMode);
         colour->setShowButton(true);
-        colour->setMinimumWidth(pixelsX(1500));
+        colour->setMinimumWidth(twipsToScreenX(1500));
         auto *tolerance = lineEdit(toleranceNames[row], Qt::AlignHCenter);
-        tolerance->setMaximumWidth(pixelsX(1215));
+        tolerance->setMaximumWidth(twipsToScreenX(1215));
         grid->addWidget(new QLabel(PreferencesModel::colourCaption(status)), row + 1, 0);
         grid->addWidget(colour, row + 1, 1);
         grid->addWidget(tolerance, row + 1, 2, Qt::AlignHCenter);

@@ -24,16 +24,6 @@ namespace {
 // The shell's number for the user's documents folder.
 constexpr qint32 kDocumentsFolder = 5;
 
-int pixelsX(double twips)
-{
-    return int(std::lround(twips / screenTwipsPerPixelX()));
-}
-
-int pixelsY(double twips)
-{
-    return int(std::lround(twips / screenTwipsPerPixelY()));
-}
-
 QPushButton *button(const char *name, const QString &caption)
 {
     auto *result = new QPushButton(caption);
@@ -56,7 +46,8 @@ frmWallpaper::frmWallpaper(QWidget *parent) : QDialog(parent)
     setPalette(white);
 
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(pixelsX(120), pixelsY(90), pixelsX(120), pixelsY(90));
+    grid->setContentsMargins(twipsToScreenX(120), twipsToScreenY(90), twipsToScreenX(120),
+                             twipsToScreenY(90));
     grid->addWidget(new QLabel(QStringLiteral("Wallpaper File")), 0, 0, 1, 2);
 
     m_txtWallpaperFile = new QLineEdit;
@@ -91,7 +82,7 @@ frmWallpaper::frmWallpaper(QWidget *parent) : QDialog(parent)
     m_imgPreview = new QLabel;
     m_imgPreview->setObjectName(QStringLiteral("imgPreview"));
     m_imgPreview->setScaledContents(true);
-    m_imgPreview->setFixedSize(pixelsX(kPreviewWidth), pixelsY(kPreviewHeight));
+    m_imgPreview->setFixedSize(twipsToScreenX(kPreviewWidth), twipsToScreenY(kPreviewHeight));
     m_imgPreview->setFrameShape(QFrame::Box);
     grid->addWidget(m_imgPreview, 0, 2, 4, 1, Qt::AlignTop);
     grid->setColumnStretch(0, 1);
@@ -115,7 +106,7 @@ frmWallpaper::frmWallpaper(QWidget *parent) : QDialog(parent)
         m_chkStretchImage->setChecked(m_choice.stretch());
         showChoice();
     });
-    setFixedSize(QSize(pixelsX(kWidth), pixelsY(kHeight)).expandedTo(sizeHint()));
+    setFixedSize(QSize(twipsToScreenX(kWidth), twipsToScreenY(kHeight)).expandedTo(sizeHint()));
 }
 
 void frmWallpaper::setWallpaperImageControl(QLabel *image)

@@ -56,16 +56,6 @@ QPixmap bannerArtwork()
     return picture;
 }
 
-int toPixelsX(double twips)
-{
-    return int(std::lround(twips / screenTwipsPerPixelX()));
-}
-
-int toPixelsY(double twips)
-{
-    return int(std::lround(twips / screenTwipsPerPixelY()));
-}
-
 } // namespace
 
 RtvBanner::RtvBanner(QWidget *parent)
@@ -132,7 +122,7 @@ QVariantMap RtvBanner::WriteProperties() const
 
 QSize RtvBanner::sizeHint() const
 {
-    return QSize(toPixelsX(kDesignWidth), toPixelsY(kDesignHeight));
+    return QSize(twipsToScreenX(kDesignWidth), twipsToScreenY(kDesignHeight));
 }
 
 void RtvBanner::resizeEvent(QResizeEvent *event)
@@ -149,8 +139,8 @@ void RtvBanner::layoutChildren()
     const double perPixelY = screenTwipsPerPixelY();
     const QRectF title = titleGeometry(width() * perPixelX, height() * perPixelY,
                                        m_lblName->fontMetrics().height() * perPixelY);
-    m_lblName->setGeometry(toPixelsX(title.left()), toPixelsY(title.top()),
-                           toPixelsX(title.width()), toPixelsY(title.height()));
+    m_lblName->setGeometry(twipsToScreenX(title.left()), twipsToScreenY(title.top()),
+                           twipsToScreenX(title.width()), twipsToScreenY(title.height()));
     m_lblName->raise();
 }
 

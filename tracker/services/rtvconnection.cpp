@@ -17,8 +17,7 @@ void RtvConnection::open(const QString &connectionString)
 {
     m_connectionString = connectionString;
     close();
-    m_connection = db::Connection::open(connectionString, this);
-    m_owned = true;
+    m_connection.own(std::unique_ptr<db::Connection>(db::Connection::open(connectionString)));
     emit opened();
 }
 
@@ -27,8 +26,7 @@ void RtvConnection::adopt(db::Connection *connection)
     close();
     if (!connection)
         return;
-    m_connection = connection;
-    m_owned = false;
+    m_connection.lend(connection);
     m_connectionString = connection->connectionString();
     emit opened();
 }
@@ -43,20 +41,17 @@ void RtvConnection::close()
 
 void RtvConnection::release()
 {
-    if (m_connection && m_owned)
-        delete m_connection.data();
-    m_connection = nullptr;
-    m_owned = false;
+    m_connection.reset();
 }
 
 bool RtvConnection::isOpen() const
 {
-    return m_connection && m_connection->isOpen();
+    return m_connection.isOpen();
 }
 
 db::Connection *RtvConnection::connection() const
 {
-    return isOpen() ? m_connection.data() : nullptr;
+    return isOpen() ? m_connection.get() : nullptr;
 }
 
 db::Connection *RtvConnection::require(const char *member) const
@@ -68,7 +63,7 @@ db::Connection *RtvConnection::require(const char *member) const
                                      "operation. It is either closed or invalid in this "
                                      "context."));
     }
-    return m_connection.data();
+    return m_connection.get();
 }
 
 db::Backend RtvConnection::backend() const

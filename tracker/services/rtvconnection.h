@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/connection.h"
+#include "platform/connectionholder.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -68,8 +67,7 @@ private:
     void release();
 
     QString m_connectionString;
-    QPointer<db::Connection> m_connection;
-    bool m_owned = false;
+    db::ConnectionHolder m_connection;
 };
 
 } // namespace qelm

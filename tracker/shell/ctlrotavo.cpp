@@ -7,10 +7,12 @@
 #include "rosterprintlayout.h"
 #include "shellpaths.h"
 #include "swipeimporter.h"
+#include "timesheetspanel.h"
 #include "trackerdatabase.h"
 #include "treedispatcher.h"
 #include "treemenubuilder.h"
 #include "updatechecker.h"
+#include "userdetailspanel.h"
 #include "wallpaperview.h"
 #include "webpages.h"
 
@@ -189,10 +191,8 @@ QSizeF ctlRotavo::sizeInTwips() const
 
 QRect ctlRotavo::toPixels(const QRectF &twips) const
 {
-    const double x = screenTwipsPerPixelX();
-    const double y = screenTwipsPerPixelY();
-    return QRect(int(std::lround(twips.left() / x)), int(std::lround(twips.top() / y)),
-                 int(std::lround(twips.width() / x)), int(std::lround(twips.height() / y)));
+    return QRect(twipsToScreenX(twips.left()), twipsToScreenY(twips.top()),
+                 twipsToScreenX(twips.width()), twipsToScreenY(twips.height()));
 }
 
 void ctlRotavo::resizeEvent(QResizeEvent *event)
@@ -478,8 +478,7 @@ void ctlRotavo::startAboutSlide()
 void ctlRotavo::aboutTick()
 {
     m_banner.tick(sizeInTwips().height(), ControlLayout::BannerHeight);
-    fraHelpAbout->move(fraHelpAbout->x(),
-                       int(std::lround(m_banner.top() / screenTwipsPerPixelY())));
+    fraHelpAbout->move(fraHelpAbout->x(), twipsToScreenY(m_banner.top()));
     if (!m_banner.running())
         tmrAbout->stop();
 }
@@ -538,13 +537,13 @@ void ctlRotavo::openRosterRequest()
 
 void ctlRotavo::openTimeSheets()
 {
-    m_panels->openTimeSheets(*clsData::shared().RtvDataConnection()->connection(),
-                             trackerState().CurrentCompanyID);
+    m_panels->timeSheets->open(*clsData::shared().RtvDataConnection()->connection(),
+                               trackerState().CurrentCompanyID);
 }
 
 void ctlRotavo::openUserDetails()
 {
-    m_panels->openUserDetails(trackerState().CurrentCompanyID);
+    m_panels->userDetails->open(trackerState().CurrentCompanyID);
 }
 
 bool ctlRotavo::startProgram(const QString &program)

@@ -1,15 +1,15 @@
 #include "rosterpanels.h"
 
 #include "ctlrotavo.h"
+#include "extraswipespanel.h"
 #include "neighbours.h"
 #include "rostergrid.h"
 #include "rosterprinter.h"
 #include "rosterprintlayout.h"
-#include "platform/surfaceobject.h"
-#include "typeaheadcombo.h"
+#include "timesheetspanel.h"
+#include "userdetailspanel.h"
 #include "wallpaperview.h"
 
-#include "clsdata.h"
 #include "ctldayview.h"
 #include "ctlprogress.h"
 #include "frmdayview.h"
@@ -24,7 +24,6 @@
 #include "platform/colors.h"
 #include "platform/componentregistry.h"
 #include "platform/messageservice.h"
-#include "platform/printersurface.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
@@ -52,94 +51,11 @@
 
 namespace qelm {
 
+using namespace panelparts;
+
 namespace {
 
-constexpr quint32 PanelColor = 0x86B936;
-constexpr quint32 ButtonColor = 0x75A315;
-constexpr quint32 White = 0xFFFFFF;
 constexpr quint32 NoShiftSwatch = 0xC0C0C0;
-constexpr int PrinterError = 482;
-// The time sheet's destinations.
-constexpr int tsPreview = 1;
-constexpr int tsPrinter = 2;
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-// A borderless green panel with its title across the top; the form below
-// takes the inputs and a row of buttons ends it.
-QFrame *panel(QWidget *control, const char *name, const QString &title, bool green,
-              QFormLayout **form)
-{
-    auto *frame = named(new QFrame(control), name);
-    frame->setFrameShape(QFrame::NoFrame);
-    frame->setAutoFillBackground(true);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, toQColor(green ? PanelColor : White));
-    if (green)
-        palette.setColor(QPalette::WindowText, toQColor(White));
-    frame->setPalette(palette);
-    auto *outer = new QVBoxLayout(frame);
-    outer->setContentsMargins(6, 4, 6, 6);
-    auto *heading = new QLabel(title, frame);
-    QFont font = heading->font();
-    font.setBold(true);
-    heading->setFont(font);
-    outer->addWidget(heading);
-    *form = new QFormLayout;
-    outer->addLayout(*form);
-    outer->addStretch();
-    frame->hide();
-    return frame;
-}
-
-QDateEdit *dateBox(QWidget *parent, const char *name)
-{
-    auto *box = named(new QDateEdit(parent), name);
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return box;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, bool graphical)
-{
-    auto *b = named(new QPushButton(caption, parent), name);
-    if (graphical) {
-        b->setAutoFillBackground(true);
-        QPalette palette = b->palette();
-        palette.setColor(QPalette::Button, toQColor(ButtonColor));
-        b->setPalette(palette);
-    }
-    return b;
-}
-
-QComboBox *staffCombo(QWidget *parent, const char *name, bool typeAhead)
-{
-    auto *combo = named(new QComboBox(parent), name);
-    if (typeAhead)
-        new TypeAheadCombo(combo);
-    return combo;
-}
-
-void addButtons(QFormLayout *form, QPushButton *first, QPushButton *second)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(first);
-    row->addWidget(second);
-    form->addRow(row);
-}
-
-const QString &staffTip()
-{
-    static const QString tip = QStringLiteral(
-        "Here you can either Select a User or Begin a Search by Typing a Name");
-    return tip;
-}
 
 QAction *menuItem(QMenu *menu, const char *name, const QString &caption, bool checkable = false)
 {
@@ -165,35 +81,6 @@ std::optional<quint32> colourSetting(const QString &text)
     }
 }
 
-int dayNumber(const QDate &date)
-{
-    return int(QDate(1980, 1, 1).daysTo(date));
-}
-
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-void information(const QString &text)
-{
-    MsgBox(text, vbInformation);
-}
-
-db::Connection &sharedDatabase()
-{
-    db::Connection *database = clsData::shared().RtvDataConnection()->connection();
-    if (!database)
-        throw VbError(vberr::DatabaseError, QStringLiteral("RosterPanels"),
-                      QStringLiteral("The database is not open"));
-    return *database;
-}
-
-QObject *objectValue(const QVariant &value)
-{
-    return value.value<QObject *>();
-}
-
 } // namespace
 
 RosterPanels::RosterPanels(QWidget *control) : QObject(control), m_control(control)
@@ -203,9 +90,9 @@ RosterPanels::RosterPanels(QWidget *control) : QObject(control), m_control(contr
     buildRosterFrame(control);
     buildMenus();
     buildViewRoster(control);
-    buildTimeSheets(control);
-    buildUserDetails(control);
-    buildExtraSwipes(control);
+    timeSheets = new TimeSheetsPanel(control);
+    userDetails = new UserDetailsPanel(control);
+    extraSwipes = new ExtraSwipesPanel(control, fraRoster);
     buildAnalyse(control);
     connectHandlers();
 }
@@ -336,61 +223,6 @@ void RosterPanels::buildViewRoster(QWidget *control)
     addButtons(form, cmdView, cmdViewCancel);
 }
 
-void RosterPanels::buildTimeSheets(QWidget *control)
-{
-    QFormLayout *form = nullptr;
-    fraTimeSheets =
-        panel(control, "fraTimeSheets", QStringLiteral("Create Time Sheets"), true, &form);
-    TSStartDate = dateBox(fraTimeSheets, "TSStartDate");
-    TSEndDate = dateBox(fraTimeSheets, "TSEndDate");
-    cmbTSUsers = staffCombo(fraTimeSheets, "cmbTSUsers", false);
-    cmbTSUsers->setToolTip(staffTip());
-    cmdTSCreate = button(fraTimeSheets, "cmdTSCreate", QStringLiteral("Create"), true);
-    cmdTSCancel = button(fraTimeSheets, "cmdTSCancel", QStringLiteral("Cancel"), true);
-    form->addRow(QStringLiteral("Start Date"), TSStartDate);
-    form->addRow(QStringLiteral("End Date"), TSEndDate);
-    form->addRow(QStringLiteral("User"), cmbTSUsers);
-    addButtons(form, cmdTSCreate, cmdTSCancel);
-}
-
-void RosterPanels::buildUserDetails(QWidget *control)
-{
-    QFormLayout *form = nullptr;
-    fraDP = panel(control, "fraDP", QStringLiteral("Print User Details"), true, &form);
-    cmbDPUsers = staffCombo(fraDP, "cmbDPUsers", true);
-    cmbDPUsers->setToolTip(staffTip());
-    cmdDPPrint = button(fraDP, "cmdDPPrint", QStringLiteral("Print"), true);
-    cmdDPCancel = button(fraDP, "cmdDPCancel", QStringLiteral("Cancel"), true);
-    form->addRow(QStringLiteral("User"), cmbDPUsers);
-    addButtons(form, cmdDPPrint, cmdDPCancel);
-}
-
-void RosterPanels::buildExtraSwipes(QWidget *control)
-{
-    QFormLayout *form = nullptr;
-    fraExtraSwipes =
-        panel(control, "fraExtraSwipes", QStringLiteral("View Extra Swipes"), false, &form);
-    ESStartDate = dateBox(fraExtraSwipes, "ESStartDate");
-    ESEndDate = dateBox(fraExtraSwipes, "ESEndDate");
-    optESAllUsers = named(new QRadioButton(QStringLiteral("All Users"), fraExtraSwipes),
-                          "optESAllUsers");
-    optESSpecificUser = named(
-        new QRadioButton(QStringLiteral("Specific User"), fraExtraSwipes), "optESSpecificUser");
-    optESAllUsers->setChecked(true);
-    cmbESUsers = staffCombo(fraExtraSwipes, "cmbESUsers", false);
-    cmbESUsers->setEnabled(false);
-    cmdESView = button(fraExtraSwipes, "cmdESView", QStringLiteral("View"), false);
-    cmdESCancel = button(fraExtraSwipes, "cmdESCancel", QStringLiteral("Cancel"), false);
-    form->addRow(QStringLiteral("Start Date"), ESStartDate);
-    form->addRow(QStringLiteral("End Date"), ESEndDate);
-    auto *choice = new QHBoxLayout;
-    choice->addWidget(optESAllUsers);
-    choice->addWidget(optESSpecificUser);
-    form->addRow(choice);
-    form->addRow(cmbESUsers);
-    addButtons(form, cmdESView, cmdESCancel);
-}
-
 void RosterPanels::buildAnalyse(QWidget *control)
 {
     fraAnalyse = named(new QFrame(control), "fraAnalyse");
@@ -407,21 +239,9 @@ void RosterPanels::connectHandlers()
 {
     connect(cmdCreateRoster, &QPushButton::clicked, this, &RosterPanels::cmdCreateRosterClick);
     connect(cmdView, &QPushButton::clicked, this, &RosterPanels::cmdViewClick);
-    connect(cmdTSCreate, &QPushButton::clicked, this, &RosterPanels::cmdTSCreateClick);
-    connect(cmdDPPrint, &QPushButton::clicked, this, &RosterPanels::cmdDPPrintClick);
-    connect(cmdESView, &QPushButton::clicked, this, &RosterPanels::cmdESViewClick);
     connect(cmdViewCancel, &QPushButton::clicked, this, [this] {
         fraViewRoster->hide();
         fraViewRoster->lower();
-    });
-    connect(cmdTSCancel, &QPushButton::clicked, fraTimeSheets, &QWidget::hide);
-    connect(cmdDPCancel, &QPushButton::clicked, this, [this] {
-        fraDP->hide();
-        fraDP->lower();
-    });
-    connect(cmdESCancel, &QPushButton::clicked, this, [this] {
-        fraExtraSwipes->hide();
-        fraExtraSwipes->lower();
     });
     // The department list keeps its state when all users are chosen again.
     connect(optViewAllUsers, &QRadioButton::clicked, cmbViewUsers,
@@ -430,10 +250,6 @@ void RosterPanels::connectHandlers()
         cmbViewUsers->setEnabled(true);
         cmbDepartment->setEnabled(false);
     });
-    connect(optESAllUsers, &QRadioButton::clicked, cmbESUsers,
-            [this] { cmbESUsers->setEnabled(false); });
-    connect(optESSpecificUser, &QRadioButton::clicked, cmbESUsers,
-            [this] { cmbESUsers->setEnabled(true); });
     connect(cmbMethod, &QComboBox::activated, this, &RosterPanels::snapStartDate);
     connect(ViewStartDate, &QDateEdit::dateChanged, this, &RosterPanels::snapStartDate);
 
@@ -467,22 +283,27 @@ void RosterPanels::applyLayout(const ControlLayout::Result &layout,
     fraLegend->setGeometry(toPixels(layout.legend));
     fraAnalyse->setGeometry(toPixels(layout.analyse));
     fraViewRoster->setGeometry(toPixels(layout.viewRoster));
-    fraTimeSheets->setGeometry(toPixels(layout.timeSheets));
-    fraDP->setGeometry(toPixels(layout.userDetails));
-    fraExtraSwipes->setGeometry(toPixels(layout.extraSwipes));
+    timeSheets->fraTimeSheets->setGeometry(toPixels(layout.timeSheets));
+    userDetails->fraDP->setGeometry(toPixels(layout.userDetails));
+    extraSwipes->fraExtraSwipes->setGeometry(toPixels(layout.extraSwipes));
 }
 
 void RosterPanels::hideForNavigation()
 {
-    fraExtraSwipes->hide();
+    extraSwipes->fraExtraSwipes->hide();
     fraRoster->hide();
     fraViewRoster->hide();
-    fraTimeSheets->hide();
+    timeSheets->fraTimeSheets->hide();
 }
 
 QList<QPushButton *> RosterPanels::captionButtons() const
 {
-    return {cmdView, cmdViewCancel, cmdTSCreate, cmdTSCancel, cmdDPPrint, cmdDPCancel};
+    return {cmdView,
+            cmdViewCancel,
+            timeSheets->cmdTSCreate,
+            timeSheets->cmdTSCancel,
+            userDetails->cmdDPPrint,
+            userDetails->cmdDPCancel};
 }
 
 void RosterPanels::fillMethods()
@@ -496,46 +317,12 @@ void RosterPanels::loadUserNames(db::Connection &database)
 {
     const QList<KeyedName> staff = PanelQueries::allStaff(database);
     fillKeyed(cmbViewUsers, staff);
-    fillKeyed(cmbESUsers, staff);
+    fillKeyed(extraSwipes->cmbESUsers, staff);
 }
 
 bool RosterPanels::rosterLoaded() const
 {
     return m_grid->Rows() > 2;
-}
-
-void RosterPanels::fillKeyed(QComboBox *combo, const QList<KeyedName> &rows)
-{
-    combo->clear();
-    for (const KeyedName &row : rows)
-        combo->addItem(row.name, row.id);
-    if (combo->isEditable())
-        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-}
-
-QString RosterPanels::currentKey(const QComboBox *combo)
-{
-    const QString text = combo->currentText();
-    const int index = combo->currentIndex();
-    if (index >= 0 && combo->itemText(index) == text)
-        return combo->itemData(index).toString();
-    if (text.isEmpty())
-        return {};
-    const int named = combo->findText(text, Qt::MatchFixedString);
-    return named >= 0 ? combo->itemData(named).toString() : QString();
-}
-
-QString RosterPanels::chosenUser(QComboBox *combo)
-{
-    if (combo->count() > 0 && (combo->currentIndex() < 0 || combo->currentText().isEmpty()))
-        combo->setCurrentIndex(0);
-    return currentKey(combo);
-}
-
-QString RosterPanels::noStaffText()
-{
-    return QStringLiteral("You Have No Staff Members Entered on the System\n\n"
-                          "Please Add a Staff Member and then Try Again");
 }
 
 void RosterPanels::attachPrintLayout(RosterPrintLayout *layout)
@@ -561,39 +348,6 @@ void RosterPanels::openRosterRequest(const QString &companyId)
     }
     fraViewRoster->show();
     fraViewRoster->raise();
-}
-
-void RosterPanels::openTimeSheets(db::Connection &database, const QString &companyId)
-{
-    modGeneral::FillStaffCombo(cmbTSUsers, companyId);
-    if (cmbTSUsers->count() == 0) {
-        MsgBox(noStaffText(), vbInformation);
-        return;
-    }
-    const std::optional<int> latest = PanelQueries::latestSwipeDay(database);
-    const QDate today = Clock::today();
-    if (!latest) {
-        TSStartDate->setDate(today.addDays(-7));
-        TSEndDate->setDate(today);
-    } else {
-        const QDate start =
-            PanelQueries::timeSheetStart(QDate(1980, 1, 1).addDays(*latest));
-        TSStartDate->setDate(start);
-        TSEndDate->setDate(start.addDays(7));
-    }
-    fraTimeSheets->show();
-    fraTimeSheets->raise();
-}
-
-void RosterPanels::openUserDetails(const QString &companyId)
-{
-    modGeneral::FillStaffCombo(cmbDPUsers, companyId);
-    if (cmbDPUsers->count() == 0) {
-        MsgBox(noStaffText(), vbInformation);
-        return;
-    }
-    fraDP->show();
-    fraDP->raise();
 }
 
 // --- The request panels --------------------------------------------------------
@@ -686,113 +440,6 @@ void RosterPanels::setLegendSwatches()
         if (const std::optional<quint32> colour = colourSetting(setting))
             paintSwatch(swatch, *colour);
     }
-}
-
-void RosterPanels::cmdTSCreateClick()
-{
-    trapErrors(QStringLiteral("cmdTSCreate_Click"), [this] {
-        if (!Neighbours::available(QLatin1String(neighbour::TimeSheet))) {
-            Neighbours::showNotAvailable(QStringLiteral("Time sheets"));
-            return;
-        }
-        const QDate start = TSStartDate->date();
-        const QDate end = TSEndDate->date();
-        // Any staff member's swipes in the period will do.
-        if (!PanelQueries::hasRosterRows(sharedDatabase(), dayNumber(start), dayNumber(end))) {
-            information(QStringLiteral("No Data Exists for the Selected Dates"));
-            return;
-        }
-        fraTimeSheets->hide();
-        const QString userId = chosenUser(cmbTSUsers);
-        std::unique_ptr<QObject> sheet = Neighbours::create(QLatin1String(neighbour::TimeSheet));
-        if (PrinterSurface::printerCount() < 1 || RtvPreferences::PrintPreview()) {
-            std::unique_ptr<QObject> preview =
-                Neighbours::create(QLatin1String(neighbour::frmRawReportPreview));
-            if (!preview) {
-                Neighbours::showNotAvailable(QStringLiteral("Print preview"));
-                return;
-            }
-            QObject *picture = objectValue(
-                CallByName(preview.get(), QStringLiteral("picPreview"), CallType::Get));
-            CallByName(sheet.get(), QStringLiteral("CreateTimeSheet"), CallType::Method,
-                       {start, end, userId, tsPreview, QVariant::fromValue(picture)});
-            // The preview stays open beside the tracker until the user closes it.
-            if (auto *window = qobject_cast<QWidget *>(preview.get())) {
-                window->setParent(m_control->window(), window->windowFlags() | Qt::Window);
-                window->setAttribute(Qt::WA_DeleteOnClose);
-                window->show();
-                preview.release();
-            } else {
-                Neighbours::showModal(preview.get(), m_control);
-            }
-            return;
-        }
-        CallByName(sheet.get(), QStringLiteral("CreateTimeSheet"), CallType::Method,
-                   {start, end, userId, tsPrinter});
-    });
-}
-
-void RosterPanels::cmdDPPrintClick()
-{
-    trapErrors(QStringLiteral("cmdDPPrint_Click"), [this] {
-        if (!Neighbours::available(QLatin1String(neighbour::UserDetailReport))) {
-            Neighbours::showNotAvailable(QStringLiteral("User detail reports"));
-            return;
-        }
-        const QString userId = chosenUser(cmbDPUsers);
-        std::unique_ptr<QObject> report =
-            Neighbours::create(QLatin1String(neighbour::UserDetailReport));
-        if (RtvPreferences::PrintPreview()) {
-            NeighbourWindow preview(QLatin1String(neighbour::frmRawReportPreview));
-            if (!preview.isLoaded()) {
-                Neighbours::showNotAvailable(QStringLiteral("Print preview"));
-                return;
-            }
-            QObject *picture = objectValue(preview.get(QStringLiteral("picPreview")));
-            CallByName(report.get(), QStringLiteral("PrintReport"), CallType::Method,
-                       {userId, QVariant::fromValue(picture)});
-            preview.showModal(m_control);
-        } else {
-            std::unique_ptr<PrinterSurface> printer =
-                PrinterSurface::currentPrinter(QStringLiteral("User Details"));
-            // A cancelled printer dialog prints nothing.
-            if (RtvPreferences::UseDefaultPrinter()
-                || printer->setup(QStringLiteral("Print User Details"))) {
-                SurfaceObject destination(printer.get());
-                CallByName(report.get(), QStringLiteral("PrintReport"), CallType::Method,
-                           {userId, QVariant::fromValue<QObject *>(&destination)});
-                if (!printer->endDoc())
-                    throw VbError(PrinterError, QStringLiteral("RosterPanels::cmdDPPrint"),
-                                  printer->errorString());
-            }
-        }
-        fraDP->hide();
-        fraDP->lower();
-    });
-}
-
-void RosterPanels::cmdESViewClick()
-{
-    const QDate start = ESStartDate->date();
-    const QDate end = ESEndDate->date();
-    if (!start.isValid()) {
-        information(QStringLiteral("Please select a Start Date"));
-        return;
-    }
-    if (!end.isValid()) {
-        information(QStringLiteral("Please select an End Date"));
-        return;
-    }
-    if (start > end) {
-        information(QStringLiteral("Start date must be before the End date!"));
-        return;
-    }
-    if (optESSpecificUser->isChecked() && cmbESUsers->currentText().isEmpty()) {
-        information(QStringLiteral("Please select a user from the drop-down box"));
-        return;
-    }
-    fraRoster->show();
-    fraRoster->raise();
 }
 
 // --- The grid, its modes and menus ----------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllayout.h"
-#include "panelqueries.h"
+#include "panelparts.h"
 
 #include <QDate>
 #include <QList>
@@ -26,8 +26,11 @@ class QWidget;
 
 namespace qelm {
 
+class ExtraSwipesPanel;
 class RosterGrid;
 class RosterPrintLayout;
+class TimeSheetsPanel;
+class UserDetailsPanel;
 class ctlDayView;
 class WallpaperView;
 class ctlProgress;
@@ -37,13 +40,14 @@ class Connection;
 }
 
 // The panels of the tracker window through which attendance output is
-// asked for (View Roster, Create Time Sheets, Print User Details, View Extra
-// Swipes), the roster frame with its grid, legend and menus, the day window
-// and the batch day analysis. The widgets keep the names of the window's
+// asked for: the roster frame with its grid, legend and menus, its View
+// Roster request, the day window and the batch day analysis here, and the
+// Create Time Sheets, Print User Details and View Extra Swipes panels (each a
+// class of its own, held here). The widgets keep the names of the window's
 // design; the navigation tree fills and shows the panels through
-// openRosterRequest, openTimeSheets and openUserDetails, and the handlers
-// here do the rest. Staff are carried by UserID throughout: the lists hold it
-// as item data and the grid in its hidden first column.
+// openRosterRequest, timeSheets->open and userDetails->open, and the handlers
+// do the rest. Staff are carried by UserID throughout: the lists hold it as
+// item data and the grid in its hidden first column.
 class RosterPanels : public QObject
 {
     Q_OBJECT
@@ -71,17 +75,6 @@ public:
 
     // The tree's commands for the current company (CurrentCompanyID).
     void openRosterRequest(const QString &companyId);
-    void openTimeSheets(db::Connection &database, const QString &companyId);
-    void openUserDetails(const QString &companyId);
-
-    // Fills a list with names, each carrying its key as item data.
-    static void fillKeyed(QComboBox *combo, const QList<KeyedName> &rows);
-    // The key of the name in the list: the current entry's when the text is
-    // its name, else the first entry of that name; empty when none matches.
-    static QString currentKey(const QComboBox *combo);
-
-    // "You Have No Staff Members Entered on the System" ...
-    static QString noStaffText();
 
     // The grid's content, as the roster module fills it.
     RosterGrid *grid() const { return m_grid; }
@@ -93,9 +86,6 @@ public:
     // Handlers of the panels' controls, run by their clicks.
     void cmdCreateRosterClick();
     void cmdViewClick();
-    void cmdTSCreateClick();
-    void cmdDPPrintClick();
-    void cmdESViewClick();
     // Month snapping: a monthly roster starts on the first of its month.
     void snapStartDate();
 
@@ -145,27 +135,10 @@ public:
     QComboBox *cmbViewUsers = nullptr;
     QPushButton *cmdView = nullptr;
     QPushButton *cmdViewCancel = nullptr;
-    // Create Time Sheets panel.
-    QFrame *fraTimeSheets = nullptr;
-    QDateEdit *TSStartDate = nullptr;
-    QDateEdit *TSEndDate = nullptr;
-    QComboBox *cmbTSUsers = nullptr;
-    QPushButton *cmdTSCreate = nullptr;
-    QPushButton *cmdTSCancel = nullptr;
-    // Print User Details panel.
-    QFrame *fraDP = nullptr;
-    QComboBox *cmbDPUsers = nullptr;
-    QPushButton *cmdDPPrint = nullptr;
-    QPushButton *cmdDPCancel = nullptr;
-    // View Extra Swipes panel.
-    QFrame *fraExtraSwipes = nullptr;
-    QDateEdit *ESStartDate = nullptr;
-    QDateEdit *ESEndDate = nullptr;
-    QRadioButton *optESAllUsers = nullptr;
-    QRadioButton *optESSpecificUser = nullptr;
-    QComboBox *cmbESUsers = nullptr;
-    QPushButton *cmdESView = nullptr;
-    QPushButton *cmdESCancel = nullptr;
+    // The other request panels.
+    TimeSheetsPanel *timeSheets = nullptr;
+    UserDetailsPanel *userDetails = nullptr;
+    ExtraSwipesPanel *extraSwipes = nullptr;
     // Analysis overlay.
     QFrame *fraAnalyse = nullptr;
     ctlProgress *prgAnalyse = nullptr;
@@ -178,16 +151,10 @@ private:
     void buildLegend();
     void buildMenus();
     void buildViewRoster(QWidget *control);
-    void buildTimeSheets(QWidget *control);
-    void buildUserDetails(QWidget *control);
-    void buildExtraSwipes(QWidget *control);
     void buildAnalyse(QWidget *control);
     void connectHandlers();
     void setLegendSwatches();
     ctlDayView *dayView();
-    // The staff member a list's name stands for; its first entry is chosen
-    // when nothing is.
-    static QString chosenUser(QComboBox *combo);
 
     QWidget *m_control;
     RosterGrid *m_grid = nullptr;

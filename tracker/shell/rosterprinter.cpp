@@ -5,6 +5,7 @@
 #include "rtvpreferences.h"
 
 #include "platform/componentregistry.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
 #include "platform/vberror.h"
@@ -48,7 +49,7 @@ void RosterPrinter::showPrintOptions()
 
 void RosterPrinter::PrintRoster()
 {
-    try {
+    trapErrors(QStringLiteral("Roster Print"), [this] {
         showPrintOptions();
         if (PrinterSurface::printerCount() < 1) {
             PreviewRoster();
@@ -69,12 +70,7 @@ void RosterPrinter::PrintRoster()
                           printer->errorString());
         if (options.showPreview)
             PreviewRoster();
-    } catch (const VbError &e) {
-        MsgBox(QStringLiteral("Error in Roster Print : ") + e.description(), vbCritical);
-    } catch (const std::exception &e) {
-        MsgBox(QStringLiteral("Error in Roster Print : ") + QString::fromUtf8(e.what()),
-               vbCritical);
-    }
+    });
 }
 
 void RosterPrinter::PreviewRoster()

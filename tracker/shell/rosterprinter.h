@@ -34,7 +34,7 @@ public:
     RosterPrinter(RosterPrintLayout &layout, QWidget *owner);
 
     // PrintRoster: a failure ends the command with "Error in Roster Print : "
-    // and its description. A cancelled printer dialog prints nothing.
+    // and its number and description (the error trap). A cancelled printer dialog prints nothing.
     void PrintRoster();
     // PreviewRoster: the page in the preview window, shown modally. Its
     // failures reach the caller.

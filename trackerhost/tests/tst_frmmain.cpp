@@ -182,8 +182,8 @@ void tst_frmMain::failedCallIsReportedAndStartGoesOn()
     QCOMPARE(script->shown().first().title, QStringLiteral("Rotavo"));
     QCOMPARE(script->shown().first().style, int(vbCritical));
     QCOMPARE(script->lastText(),
-             QStringLiteral("5 - Invalid procedure call or argument\n\n"
-                            "frmMain::Form_Activate (Rotavo1.RestoreBackup)"));
+             QStringLiteral("Error in frmMain::Form_Activate (Rotavo1.RestoreBackup) : "
+                            "5 - Invalid procedure call or argument"));
 }
 
 void tst_frmMain::resizeRule()

@@ -154,8 +154,8 @@ void tst_Program::failedImportEndsWithAnError()
     const Run result = run({sync}, {{"QELM_FAKE_ROTAVO_FAIL", "ImportSwipeData"}});
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.messages,
-             QStringLiteral("MSG|Critical|Rotavo|5 - Invalid procedure call or argument\\n\\n"
-                            "modGeneral::Main (Rotavo1.ImportSwipeData)"));
+             QStringLiteral("MSG|Critical|Rotavo|Error in modGeneral::Main "
+                            "(Rotavo1.ImportSwipeData) : 5 - Invalid procedure call or argument"));
 }
 
 void tst_Program::backupIsRestoredAtTheFirstActivation()

@@ -8,10 +8,13 @@
 #include "frmswipestatusbrowser.h"
 #include "frmswipestatuseditor.h"
 #include "navigationtree.h"
+#include "extraswipespanel.h"
 #include "rosterpanels.h"
 #include "shelltestsupport.h"
+#include "timesheetspanel.h"
 #include "trackerdatabase.h"
 #include "updatechecker.h"
+#include "userdetailspanel.h"
 
 #include "platform/appfolder.h"
 #include "platform/clock.h"
@@ -252,7 +255,7 @@ void TstCtlRotavo::setupOpensUpgradesAndShowsTheDefaultDatabase()
     QCOMPARE(panels->cmbMethod->currentIndex(), 0);
     QCOMPARE(itemTexts(panels->cmbViewUsers),
              (QStringList{"Anne Bell", "Joan Kerr", "John Moss", "Lee Left"}));
-    QCOMPARE(itemTexts(panels->cmbESUsers), itemTexts(panels->cmbViewUsers));
+    QCOMPARE(itemTexts(panels->extraSwipes->cmbESUsers), itemTexts(panels->cmbViewUsers));
 
     // A second start lists nothing twice.
     setup();
@@ -378,14 +381,14 @@ void TstCtlRotavo::panelsOfTheTree()
     // Time sheets run from the Sunday before the latest swipe day to the Sunday after.
     tree->clickNode("TimeSheet" + m_fixture.acme);
     QVERIFY(!panels->fraViewRoster->isVisibleTo(m_control));
-    QVERIFY(panels->fraTimeSheets->isVisibleTo(m_control));
-    QCOMPARE(panels->TSStartDate->date(), QDate(2023, 10, 22));
-    QCOMPARE(panels->TSEndDate->date(), QDate(2023, 10, 29));
+    QVERIFY(panels->timeSheets->fraTimeSheets->isVisibleTo(m_control));
+    QCOMPARE(panels->timeSheets->TSStartDate->date(), QDate(2023, 10, 22));
+    QCOMPARE(panels->timeSheets->TSEndDate->date(), QDate(2023, 10, 29));
     QCOMPARE(PanelQueries::timeSheetStart(QDate(2023, 10, 29)), QDate(2023, 10, 22));
 
     tree->clickNode("UserDetail" + m_fixture.zeta);
-    QVERIFY(panels->fraDP->isVisibleTo(m_control));
-    QCOMPARE(itemKeys(panels->cmbDPUsers), QStringList{m_fixture.joan});
+    QVERIFY(panels->userDetails->fraDP->isVisibleTo(m_control));
+    QCOMPARE(itemKeys(panels->userDetails->cmbDPUsers), QStringList{m_fixture.joan});
     QCOMPARE(script->texts(), QStringList());
 
     // A company without staff refuses.
@@ -395,7 +398,7 @@ void TstCtlRotavo::panelsOfTheTree()
         {guid(9)});
     m_control->LoadTreeMenu();
     tree->clickNode("UserDetail" + guid(9));
-    QCOMPARE(script->lastText(), RosterPanels::noStaffText());
+    QCOMPARE(script->lastText(), panelparts::noStaffText());
     tree->clickNode("ViewRoster" + guid(9));
     QCOMPARE(script->lastText(), QStringLiteral("Unable to Create Roster :\n\nNo Staff Members"));
 }
@@ -473,7 +476,7 @@ void TstCtlRotavo::layoutFollowsTheSize()
     const QWidget *tree = m_control->treeMenu();
     QCOMPARE(tree->geometry(),
              QRect(0, qRound(300 / y), qRound(r.tree.width() / x), qRound(r.tree.height() / y)));
-    QCOMPARE(m_control->rosterPanels()->fraDP->geometry().topLeft(),
+    QCOMPARE(m_control->rosterPanels()->userDetails->fraDP->geometry().topLeft(),
              QPoint(qRound(r.userDetails.left() / x), qRound(r.userDetails.top() / y)));
 
     // Never smaller than 5500 x 1500 twips.

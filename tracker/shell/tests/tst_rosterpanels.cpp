@@ -9,11 +9,14 @@
 #include "ctldayview.h"
 #include "frmdayview.h"
 #include "rostergrid.h"
+#include "extraswipespanel.h"
 #include "rosterpanels.h"
 #include "rosterprintlayout.h"
 #include "rostertestsupport.h"
 #include "shelltestsupport.h"
 #include "platform/surfaceobject.h"
+#include "timesheetspanel.h"
+#include "userdetailspanel.h"
 #include "wallpaperview.h"
 
 #include "ctlprogress.h"
@@ -437,13 +440,13 @@ void TstRosterPanels::viewChecksItsInputs()
     QVERIFY(m_panels->fraViewRoster->isHidden());
 
     // Extra swipes: the end may not come before the start.
-    m_panels->ESStartDate->setDate(QDate(2023, 3, 8));
-    m_panels->ESEndDate->setDate(QDate(2023, 3, 7));
-    m_panels->cmdESView->click();
+    m_panels->extraSwipes->ESStartDate->setDate(QDate(2023, 3, 8));
+    m_panels->extraSwipes->ESEndDate->setDate(QDate(2023, 3, 7));
+    m_panels->extraSwipes->cmdESView->click();
     QCOMPARE(script->lastText(), QStringLiteral("Start date must be before the End date!"));
-    m_panels->ESEndDate->setDate(QDate(2023, 3, 8));
+    m_panels->extraSwipes->ESEndDate->setDate(QDate(2023, 3, 8));
     m_panels->fraRoster->hide();
-    m_panels->cmdESView->click();
+    m_panels->extraSwipes->cmdESView->click();
     QVERIFY(m_panels->fraRoster->isVisibleTo(m_control.get()));
 }
 
@@ -525,7 +528,7 @@ void TstRosterPanels::wallpaperMenuOnTheRightButton()
 void TstRosterPanels::typeAheadCompletesNames()
 {
     QComboBox *combo = m_panels->cmbViewUsers;
-    RosterPanels::fillKeyed(combo, {{userId(21), QStringLiteral("Anne Bell")},
+    fillKeyed(combo, {{userId(21), QStringLiteral("Anne Bell")},
                                     {userId(22), QStringLiteral("John Moss")},
                                     {userId(23), QStringLiteral("Joan Kerr")}});
     combo->setEnabled(true);
@@ -533,14 +536,14 @@ void TstRosterPanels::typeAheadCompletesNames()
     QTest::keyClicks(combo, QStringLiteral("jo"));
     QCOMPARE(combo->currentText(), QStringLiteral("John Moss"));
     QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("hn Moss"));
-    QCOMPARE(RosterPanels::currentKey(combo), userId(22));
+    QCOMPARE(currentKey(combo), userId(22));
 
     QTest::keyClick(combo, Qt::Key_Backspace);
     QCOMPARE(combo->currentText(), QStringLiteral("Jo"));
-    QCOMPARE(RosterPanels::currentKey(combo), QString());
+    QCOMPARE(currentKey(combo), QString());
     QTest::keyClick(combo, Qt::Key_A);
     QCOMPARE(combo->currentText(), QStringLiteral("Joan Kerr"));
-    QCOMPARE(RosterPanels::currentKey(combo), userId(23));
+    QCOMPARE(currentKey(combo), userId(23));
 
     // Enter moves on and types nothing.
     m_panels->fraViewRoster->show();
@@ -557,23 +560,24 @@ void TstRosterPanels::typeAheadCompletesNames()
 void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
 {
     ScopedMessageScript script;
-    m_panels->openTimeSheets(*m_db, m_acme);
-    m_panels->TSStartDate->setDate(QDate(2024, 3, 3));
-    m_panels->TSEndDate->setDate(QDate(2024, 3, 10));
-    m_panels->cmbTSUsers->setCurrentIndex(m_panels->cmbTSUsers->findData(userId(25)));
-    m_panels->cmdTSCreate->click();
+    m_panels->timeSheets->open(*m_db, m_acme);
+    m_panels->timeSheets->TSStartDate->setDate(QDate(2024, 3, 3));
+    m_panels->timeSheets->TSEndDate->setDate(QDate(2024, 3, 10));
+    QComboBox *sheetUsers = m_panels->timeSheets->cmbTSUsers;
+    sheetUsers->setCurrentIndex(sheetUsers->findData(userId(25)));
+    m_panels->timeSheets->cmdTSCreate->click();
     QCOMPARE(script->lastText(), QStringLiteral("No Data Exists for the Selected Dates"));
-    QVERIFY(m_panels->fraTimeSheets->isVisibleTo(m_control.get()));
+    QVERIFY(m_panels->timeSheets->fraTimeSheets->isVisibleTo(m_control.get()));
 
     // Anyone's swipes in the period will do; the sheet is the chosen one's.
     addRosterDay(*m_db, userId(21), int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 5))));
-    m_panels->cmdTSCreate->click();
-    QVERIFY(m_panels->fraTimeSheets->isHidden());
+    m_panels->timeSheets->cmdTSCreate->click();
+    QVERIFY(m_panels->timeSheets->fraTimeSheets->isHidden());
     QCOMPARE(callsOf(QStringLiteral("CreateTimeSheet")),
              QStringList{QStringLiteral("CreateTimeSheet(03/03/2024,10/03/2024,%1,2,false)")
                              .arg(userId(25))});
     RtvPreferences::setPrintPreview(true);
-    m_panels->cmdTSCreate->click();
+    m_panels->timeSheets->cmdTSCreate->click();
     QCOMPARE(callsOf(QStringLiteral("CreateTimeSheet")).last(),
              QStringLiteral("CreateTimeSheet(03/03/2024,10/03/2024,%1,1,true)").arg(userId(25)));
     RtvPreferences::setPrintPreview(false);
@@ -581,21 +585,22 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
     // User details for the second John Moss; a cancelled printer dialog
     // prints nothing, a confirmed one prints his record card.
     RtvPreferences::setUseDefaultPrinter(false);
-    m_panels->openUserDetails(m_acme);
-    m_panels->cmbDPUsers->setCurrentIndex(m_panels->cmbDPUsers->findData(userId(25)));
+    m_panels->userDetails->open(m_acme);
+    QComboBox *detailUsers = m_panels->userDetails->cmbDPUsers;
+    detailUsers->setCurrentIndex(detailUsers->findData(userId(25)));
     calls().clear();
     script->addAnswers({QStringLiteral("cancel")});
-    m_panels->cmdDPPrint->click();
+    m_panels->userDetails->cmdDPPrint->click();
     QVERIFY(calls().isEmpty());
     QVERIFY(pdfs().isEmpty());
 
-    m_panels->openUserDetails(m_acme);
-    m_panels->cmbDPUsers->setCurrentIndex(m_panels->cmbDPUsers->findData(userId(25)));
+    m_panels->userDetails->open(m_acme);
+    detailUsers->setCurrentIndex(detailUsers->findData(userId(25)));
     script->addAnswers({QStringLiteral("ok")});
-    m_panels->cmdDPPrint->click();
+    m_panels->userDetails->cmdDPPrint->click();
     QCOMPARE(calls(), QStringList{QStringLiteral("PrintReport(%1)").arg(userId(25))});
     QCOMPARE(pdfs().size(), 1);
-    QVERIFY(m_panels->fraDP->isHidden());
+    QVERIFY(m_panels->userDetails->fraDP->isHidden());
 }
 
 void TstRosterPanels::printRoster()

@@ -12,7 +12,7 @@ function(qelm_target_defaults target)
     endif()
 endfunction()
 
-# qelm_precompiled_headers(<target> LIBRARY|PROGRAM): the Qt headers every
+# qelm_precompiled_headers(<target> LIBRARY|PROGRAM): QtCore, which every
 # source of the suite leans on, compiled once for all libraries and once for
 # all programs and tests, each time by a target of its own (built with the
 # flags and definitions that every target of its kind has, no more, so that
@@ -35,7 +35,9 @@ function(qelm_precompiled_headers target kind)
         set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
         qelm_target_defaults(${_owner})
         target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
-        target_precompile_headers(${_owner} PRIVATE <QtWidgets/QtWidgets> <QtSql/QtSql>)
+        # Only QtCore: a header of all of QtWidgets and QtSql is so large (300 MB
+        # with debug information) that loading it costs more than it saves.
+        target_precompile_headers(${_owner} PRIVATE <QtCore/QtCore>)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${_owner})
 endfunction()

@@ -14,6 +14,7 @@
 #include <platform/connection.h>
 #include <platform/imagesurface.h>
 #include <platform/messageservice.h>
+#include <platform/picturebox.h>
 #include <platform/toolbox/ctlflashborder.h>
 #include <platform/twips.h>
 #include <platform/vberror.h>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include <cmath>
 
@@ -81,27 +81,6 @@ QFont verdana(double points)
 
 } // namespace
 
-// The gradient band: shows its picture as last drawn.
-class Board::Split : public QWidget
-{
-public:
-    Split(Board *owner) : QWidget(owner), m_owner(owner)
-    {
-        setObjectName(QStringLiteral("picSplit"));
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, m_owner->splitSurface().image());
-    }
-
-private:
-    Board *m_owner;
-};
-
 Board::Board(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Board"));
@@ -115,9 +94,8 @@ Board::Board(QWidget *parent) : QWidget(parent)
     m_picMembers->setObjectName(QStringLiteral("picMembers"));
     setBackColour(m_picMembers, qint32(vbWhite));
 
-    m_splitSurface = std::make_unique<ImageSurface>(designWidth, boardlayout::splitHeight,
-                                                    kTwipsPerInch / tpp);
-    m_picSplit = new Split(this);
+    m_picSplit = new PictureBox(designWidth, boardlayout::splitHeight, this);
+    m_picSplit->setObjectName(QStringLiteral("picSplit"));
 
     m_keyPad = new KeyPad(this);
     m_keyPad->setObjectName(QStringLiteral("KeyPad"));
@@ -158,15 +136,11 @@ Board::Board(QWidget *parent) : QWidget(parent)
     m_lblAcceptCaption->installEventFilter(this);
     m_fraDestination->hide();
 
-    Member *staffTemplate = newTile(m_picMembers, boardlayout::staffTileSize);
-    staffTemplate->hide();
-    m_staff << staffTemplate;
-    m_staffRects << QRectF(boardlayout::staffTemplatePosition, boardlayout::staffTileSize);
-    Member *destinationTemplate = newTile(m_picDestinations, boardlayout::destinationTileSize);
-    destinationTemplate->hide();
-    m_destinations << destinationTemplate;
-    m_destinationRects << QRectF(boardlayout::destinationTemplatePosition,
-                                 boardlayout::destinationTileSize);
+    m_staff.makeTemplate(m_picMembers, QRectF(boardlayout::staffTemplatePosition,
+                                              boardlayout::staffTileSize));
+    m_destinations.makeTemplate(m_picDestinations,
+                                QRectF(boardlayout::destinationTemplatePosition,
+                                       boardlayout::destinationTileSize));
 
     resize(int(std::lround(designWidth / tpp)),
            int(std::lround(designHeight / screenTwipsPerPixelY())));
@@ -177,7 +151,7 @@ Board::~Board() = default;
 
 ImageSurface &Board::splitSurface() const
 {
-    return *m_splitSurface;
+    return m_picSplit->surface();
 }
 
 QWidget *Board::destinationPanel() const
@@ -207,18 +181,9 @@ void Board::setDataConnString(const QString &text)
     LoadStaffMembers();
 }
 
-Member *Board::newTile(QWidget *parent, const QSizeF &size)
-{
-    auto *tile = new Member(parent);
-    setTwipsGeometry(tile, QRectF(QPointF(0, 0), size));
-    return tile;
-}
-
 void Board::ClearStaffMembers()
 {
-    while (m_staff.size() > 1)
-        delete m_staff.takeLast();
-    m_staffRects.resize(1);
+    m_staff.clear();
 }
 
 void Board::LoadStaffMembers()
@@ -232,30 +197,17 @@ void Board::LoadStaffMembers()
 
 void Board::AddStaffMember(const QString &name)
 {
-    const QRectF place = boardlayout::nextStaffTile(m_staffRects, m_tileColumns);
-    Member *tile = newTile(m_picMembers, place.size());
-    tile->setObjectName(QStringLiteral("Member%1").arg(m_staff.size()));
-    tile->setMemberName(name);
-    setTwipsGeometry(tile, place);
-    m_staff << tile;
-    m_staffRects << place;
-    tile->show();
+    m_staff.add(m_picMembers, boardlayout::nextStaffTile(m_staff.places(), m_tileColumns), name,
+                QStringLiteral("Member%1").arg(m_staff.count()));
 }
 
 int Board::FindStaffMember(const QString &name) const
 {
-    for (int i = 1; i < m_staff.size(); ++i) {
+    for (int i = 1; i < m_staff.count(); ++i) {
         if (m_staff.at(i)->MemberName() == name)
             return i;
     }
-    return int(m_staff.size());
-}
-
-void Board::clearDestinationTiles()
-{
-    while (m_destinations.size() > 1)
-        delete m_destinations.takeLast();
-    m_destinationRects.resize(1);
+    return m_staff.count();
 }
 
 void Board::LoadDestinations()
@@ -265,25 +217,21 @@ void Board::LoadDestinations()
         return;
     m_descriptions.clear();
     m_colors.clear();
-    clearDestinationTiles();
+    m_destinations.clear();
     m_txtDescription->clear();
     int rowLength = 0;
     for (const boarddata::Destination &destination : boarddata::destinations(*connection)) {
-        const QRectF place = boardlayout::nextDestinationTile(
-            m_destinationRects, m_geometry.destinations.width(), rowLength);
-        Member *tile = newTile(m_picDestinations, place.size());
-        const int index = int(m_destinations.size());
-        tile->setObjectName(QStringLiteral("Destination%1").arg(index));
+        const int index = m_destinations.count();
         m_descriptions << destination.description;
         m_colors << destination.color;
-        tile->setMemberName(destination.name);
-        setTwipsGeometry(tile, place);
+        Member *tile = m_destinations.add(
+            m_picDestinations,
+            boardlayout::nextDestinationTile(m_destinations.places(),
+                                             m_geometry.destinations.width(), rowLength),
+            destination.name, QStringLiteral("Destination%1").arg(index));
         connect(tile, &Member::Click, this, [this, index] {
             trapped("Destination_Click", [&] { destinationClicked(index); });
         });
-        m_destinations << tile;
-        m_destinationRects << place;
-        tile->show();
     }
 }
 
@@ -308,9 +256,9 @@ void Board::codeEntered(const QString &code)
 
 void Board::destinationClicked(int index)
 {
-    for (int i = 1; i < m_destinations.size(); ++i)
+    for (int i = 1; i < m_destinations.count(); ++i)
         m_destinations.at(i)->setMemberStateColor(bButtonShadowColor);
-    if (index < 1 || index >= m_destinations.size())
+    if (index < 1 || index >= m_destinations.count())
         return;
     m_destinations.at(index)->setMemberStateColor(SelectedDestinationColor);
     m_txtDescription->setText(m_descriptions.value(index - 1));
@@ -319,7 +267,7 @@ void Board::destinationClicked(int index)
 void Board::Accept()
 {
     int chosen = 0;
-    for (int i = 1; i < m_destinations.size() && !chosen; ++i) {
+    for (int i = 1; i < m_destinations.count() && !chosen; ++i) {
         if (m_destinations.at(i)->MemberStateColor() == SelectedDestinationColor)
             chosen = i;
     }
@@ -328,7 +276,7 @@ void Board::Accept()
     if (!chosen)
         return;
     const int person = FindStaffMember(m_currentStaffName);
-    if (person >= m_staff.size())
+    if (person >= m_staff.count())
         return;
     const std::optional<quint32> colour = parseColorText(m_colors.value(chosen - 1));
     if (!colour)
@@ -353,12 +301,12 @@ void Board::ApplyColorScheme(qint32 BackgroundColor, qint32 ButtonFaceColor,
     gradient.setColor1(quint32(ButtonFaceColor));
     gradient.setColor2(quint32(ButtonCaptionColor));
     gradient.setAngle(90.0f);
-    m_splitSurface->clear();
-    gradient.Draw(m_splitSurface.get());
+    splitSurface().clear();
+    gradient.Draw(&splitSurface());
     m_picSplit->update();
 
     m_keyPad->SetColors(BackgroundColor, ButtonFaceColor, ButtonShadowColor, ButtonCaptionColor);
-    m_staff.first()->SetColors(BackgroundColor, ButtonFaceColor, ButtonShadowColor,
+    m_staff.templateTile()->SetColors(BackgroundColor, ButtonFaceColor, ButtonShadowColor,
                                ButtonCaptionColor);
     setBackColour(m_fraDestination, ButtonFaceColor);
     setColour(m_lblGreeting, QPalette::WindowText, ButtonShadowColor);
@@ -367,8 +315,8 @@ void Board::ApplyColorScheme(qint32 BackgroundColor, qint32 ButtonFaceColor,
     setColour(m_lblAcceptCaption, QPalette::WindowText, ButtonCaptionColor);
     setBackColour(m_txtDescription, ButtonShadowColor);
     setColour(m_txtDescription, QPalette::Text, ButtonCaptionColor);
-    m_destinations.first()->SetColors(BackgroundColor, ButtonFaceColor, ButtonShadowColor,
-                                      ButtonCaptionColor);
+    m_destinations.templateTile()->SetColors(BackgroundColor, ButtonFaceColor,
+                                             ButtonShadowColor, ButtonCaptionColor);
 }
 
 void Board::layOut()
@@ -377,7 +325,7 @@ void Board::layOut()
     m_geometry = boardlayout::boardGeometry(size.width(), size.height());
     const boardlayout::BoardGeometry &g = m_geometry;
     setTwipsGeometry(m_picSplit, g.split);
-    m_splitSurface->setSize(g.split.width(), g.split.height());
+    splitSurface().setSize(g.split.width(), g.split.height());
     setTwipsGeometry(m_keyPad, g.keyPad);
     setTwipsGeometry(m_picMemberContainer, g.memberContainer);
     setTwipsGeometry(m_picMembers, g.members);
@@ -388,8 +336,8 @@ void Board::layOut()
     setTwipsGeometry(m_txtDescription, g.description);
     setTwipsGeometry(m_cmdAccept, g.accept);
     setTwipsGeometry(m_lblAcceptCaption, g.acceptCaption);
-    setTwipsGeometry(m_destinations.first(), m_destinationRects.first());
-    setTwipsGeometry(m_staff.first(), m_staffRects.first());
+    setTwipsGeometry(m_destinations.templateTile(), m_destinations.places().first());
+    setTwipsGeometry(m_staff.templateTile(), m_staff.places().first());
     m_tileColumns = g.tileColumns;
     ApplyColorScheme(bBackgroundColor, bButtonFaceColor, bButtonShadowColor, bButtonCaptionColor);
 }

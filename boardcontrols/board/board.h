@@ -1,13 +1,12 @@
 #pragma once
 
 #include "boardlayout.h"
+#include "tileset.h"
 
 #include <QList>
 #include <QRectF>
 #include <QStringList>
 #include <QWidget>
-
-#include <memory>
 
 class QFrame;
 class QLabel;
@@ -18,6 +17,7 @@ namespace qelm {
 class ImageSurface;
 class KeyPad;
 class Member;
+class PictureBox;
 class ctlFlashBorder;
 
 // The in/out board: a name tile for every staff member, a keypad on which a
@@ -82,10 +82,10 @@ public:
     void Accept();
 
     // Tile 0 of each set is the hidden template.
-    const QList<Member *> &staffTiles() const { return m_staff; }
-    const QList<Member *> &destinationTiles() const { return m_destinations; }
-    const QList<QRectF> &staffTileRects() const { return m_staffRects; }
-    const QList<QRectF> &destinationTileRects() const { return m_destinationRects; }
+    const QList<Member *> &staffTiles() const { return m_staff.tiles(); }
+    const QList<Member *> &destinationTiles() const { return m_destinations.tiles(); }
+    const QList<QRectF> &staffTileRects() const { return m_staff.places(); }
+    const QList<QRectF> &destinationTileRects() const { return m_destinations.places(); }
     QString CurrentStaffName() const { return m_currentStaffName; }
     const QStringList &DestinationDescriptions() const { return m_descriptions; }
     const QStringList &DestinationColors() const { return m_colors; }
@@ -112,10 +112,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class Split;
     void layOut();
-    void clearDestinationTiles();
-    Member *newTile(QWidget *parent, const QSizeF &size);
 
     QString m_currentStaffName;
     QStringList m_descriptions;
@@ -125,7 +122,7 @@ private:
 
     QFrame *m_picMemberContainer;
     QWidget *m_picMembers;
-    Split *m_picSplit;
+    PictureBox *m_picSplit;
     KeyPad *m_keyPad;
     QWidget *m_fraDestination;
     QLabel *m_lblGreeting;
@@ -134,11 +131,8 @@ private:
     QLineEdit *m_txtDescription;
     ctlFlashBorder *m_cmdAccept;
     QLabel *m_lblAcceptCaption;
-    QList<Member *> m_staff;
-    QList<QRectF> m_staffRects;
-    QList<Member *> m_destinations;
-    QList<QRectF> m_destinationRects;
-    std::unique_ptr<ImageSurface> m_splitSurface;
+    TileSet m_staff;
+    TileSet m_destinations;
 };
 
 } // namespace qelm

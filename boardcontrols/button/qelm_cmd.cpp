@@ -30,15 +30,6 @@ qint16 vbShift(Qt::KeyboardModifiers modifiers)
                   | (modifiers & Qt::AltModifier ? 4 : 0));
 }
 
-QImage imageFrom(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QImage>())
-        return value.value<QImage>();
-    if (value.metaType() == QMetaType::fromType<QByteArray>())
-        return QImage::fromData(value.toByteArray());
-    return QImage();
-}
-
 std::optional<QFont> fontFrom(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<QFont>())
@@ -212,9 +203,9 @@ void Qelm_Cmd::ReadProperties(const PropertyBag &bag)
     const auto flag = [&](const char *key, bool fallback) {
         return bag.readProperty(QLatin1String(key), fallback).toBool();
     };
-    setPicture(imageFrom(bag.readProperty(QStringLiteral("Picture"), QVariant())));
-    setPictureHover(imageFrom(bag.readProperty(QStringLiteral("PictureHover"), QVariant())));
-    setPictureDown(imageFrom(bag.readProperty(QStringLiteral("PictureDown"), QVariant())));
+    setPicture(bag.readPicture(QStringLiteral("Picture")));
+    setPictureHover(bag.readPicture(QStringLiteral("PictureHover")));
+    setPictureDown(bag.readPicture(QStringLiteral("PictureDown")));
     setButtonColor(number("ButtonColor", d.buttonColor));
     setButtonHoverColor(number("ButtonHoverColor", d.buttonHoverColor));
     setButtonDownColor(number("ButtonDownColor", d.buttonDownColor));

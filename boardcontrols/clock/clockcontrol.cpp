@@ -3,9 +3,8 @@
 #include <platform/clock.h>
 #include <platform/componentregistry.h>
 #include <platform/imagesurface.h>
+#include <platform/picturebox.h>
 #include <platform/twips.h>
-
-#include <QPainter>
 
 #include <cmath>
 
@@ -20,50 +19,22 @@ int pixels(double twips, double twipsPerPixel)
     return int(std::lround(twips / twipsPerPixel));
 }
 
-QImage imageFrom(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QImage>())
-        return value.value<QImage>();
-    if (value.metaType() == QMetaType::fromType<QByteArray>())
-        return QImage::fromData(value.toByteArray());
-    return QImage();
-}
-
 } // namespace
-
-// The dial picture box: shows the face as last drawn. It is larger than the
-// clock, which clips it at its right and bottom edges.
-class Clock::Dial : public QWidget
-{
-public:
-    Dial(Clock *owner) : QWidget(owner), m_owner(owner)
-    {
-        setObjectName(QStringLiteral("picClock"));
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, m_owner->surface().image());
-    }
-
-private:
-    Clock *m_owner;
-};
 
 Clock::Clock(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Clock"));
     const double tpp = screenTwipsPerPixelX();
-    m_surface = std::make_unique<ImageSurface>(dialWidth, dialHeight, kTwipsPerInch / tpp);
-    m_surface->fontName = QStringLiteral("Arial");
-    m_surface->fontSize = 8.25;
-    m_dial = builtInDial(dialWidth, dialHeight);
-    m_surface->paintPicture(m_dial, 0, 0);
-    m_picClock = new Dial(this);
+    // The dial is larger than the clock, which clips it at its right and
+    // bottom edges.
+    m_picClock = new PictureBox(dialWidth, dialHeight, this);
+    m_picClock->setObjectName(QStringLiteral("picClock"));
     m_picClock->setGeometry(0, 0, pixels(dialWidth, tpp), pixels(dialHeight, tpp));
+    ImageSurface &dial = m_picClock->surface();
+    dial.fontName = QStringLiteral("Arial");
+    dial.fontSize = 8.25;
+    m_dial = builtInDial(dialWidth, dialHeight);
+    dial.paintPicture(m_dial, 0, 0);
     // Any resize leaves the clock at its one size.
     setFixedSize(pixels(fixedWidth, tpp), pixels(fixedHeight, screenTwipsPerPixelY()));
     m_seconds.setInterval(tickInterval);
@@ -74,7 +45,7 @@ Clock::~Clock() = default;
 
 ImageSurface &Clock::surface() const
 {
-    return *m_surface;
+    return m_picClock->surface();
 }
 
 void Clock::setIncludeSeconds(bool value)
@@ -97,7 +68,7 @@ void Clock::SetTime(qint16 Hours, qint16 Minutes)
 {
     const QDateTime now = qelm::Clock::now();
     m_hands.choose(Hours, Minutes, now.time());
-    drawClockFace(*m_surface, m_dial, m_settings, m_hands.shownHour(), m_hands.shownMinute(),
+    drawClockFace(surface(), m_dial, m_settings, m_hands.shownHour(), m_hands.shownMinute(),
                   now);
     m_picClock->update();
 }
@@ -115,7 +86,7 @@ void Clock::ReadProperties(const PropertyBag &bag)
         return qint32(bag.readProperty(QLatin1String(key), fallback).toLongLong());
     };
     setIncludeSeconds(bag.readProperty(QStringLiteral("IncludeSeconds"), d.includeSeconds).toBool());
-    setClockFace(imageFrom(bag.readProperty(QStringLiteral("ClockFace"), QVariant())));
+    setClockFace(bag.readPicture(QStringLiteral("ClockFace")));
     setSecondHandColor(number("SecondHandColor", d.secondHandColor));
     setMinuteHandColor(number("MinuteHandColor", d.minuteHandColor));
     setHourHandColor(number("HourHandColor", d.hourHandColor));

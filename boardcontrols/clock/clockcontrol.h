@@ -6,10 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <memory>
-
 namespace qelm {
 class ImageSurface;
+class PictureBox;
 class PropertyBag;
 } // namespace qelm
 
@@ -111,15 +110,13 @@ public:
     static constexpr int tickInterval = 100;
 
 private:
-    class Dial;
     void tick();
 
     ClockSettings m_settings;
     ClockHands m_hands;
     QImage m_clockFace;
     QImage m_dial;
-    std::unique_ptr<ImageSurface> m_surface;
-    Dial *m_picClock = nullptr;
+    PictureBox *m_picClock = nullptr;
     QTimer m_seconds;
 };
 

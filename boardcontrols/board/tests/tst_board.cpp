@@ -43,6 +43,21 @@ void clickLabel(QLabel *label)
     QApplication::sendEvent(label, &release);
 }
 
+// A board on the fixture's database; messages are kept, not shown.
+struct Scene
+{
+    explicit Scene(bool postgres) : fixture(postgres)
+    {
+        if (fixture.ready())
+            board.setDataConnString(fixture.text());
+    }
+    bool ready() const { return fixture.ready(); }
+
+    BoardFixture fixture;
+    ScopedMessageScript messages;
+    Board board;
+};
+
 void typeCode(KeyPad *pad, const QString &code)
 {
     for (const QChar c : code)
@@ -175,11 +190,10 @@ void TestBoard::showsEveryStaffMemberOnce()
 void TestBoard::greetsByTheHour()
 {
     QFETCH(bool, postgres);
-    BoardFixture fixture(postgres);
-    if (!fixture.ready())
+    Scene scene(postgres);
+    if (!scene.ready())
         return;
-    Board board;
-    board.setDataConnString(fixture.text());
+    Board &board = scene.board;
     const QList<std::pair<QTime, QString>> hours{
         {QTime(11, 59, 59), QStringLiteral("Good Morning")},
         {QTime(12, 0), QStringLiteral("Good Afternoon")},
@@ -198,11 +212,10 @@ void TestBoard::greetsByTheHour()
 void TestBoard::chooseAndAccept()
 {
     QFETCH(bool, postgres);
-    BoardFixture fixture(postgres);
-    if (!fixture.ready())
+    Scene scene(postgres);
+    if (!scene.ready())
         return;
-    Board board;
-    board.setDataConnString(fixture.text());
+    Board &board = scene.board;
     typeCode(board.keyPad(), QStringLiteral("1234"));
     QCOMPARE(tileNames(board.destinationTiles()),
              (QStringList{QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Lunch")}));
@@ -236,12 +249,10 @@ void TestBoard::chooseAndAccept()
 void TestBoard::codesThatFindNobodyChangeNothing()
 {
     QFETCH(bool, postgres);
-    BoardFixture fixture(postgres);
-    if (!fixture.ready())
+    Scene scene(postgres);
+    if (!scene.ready())
         return;
-    ScopedMessageScript script;
-    Board board;
-    board.setDataConnString(fixture.text());
+    Board &board = scene.board;
     for (const QString &code : {QStringLiteral("9999"), QString(),
                                 QStringLiteral("1234' OR '1'='1"), QStringLiteral("' OR 1=1 --")}) {
         emit board.keyPad()->KeyEntered(code);
@@ -249,18 +260,16 @@ void TestBoard::codesThatFindNobodyChangeNothing()
         QVERIFY(!board.destinationPanel()->isVisibleTo(&board));
         QCOMPARE(board.destinationTiles().size(), 1);
     }
-    QVERIFY(script->shown().isEmpty());
+    QVERIFY(scene.messages->shown().isEmpty());
 }
 
 void TestBoard::acceptWithoutChoiceOrTileChangesNothing()
 {
     QFETCH(bool, postgres);
-    BoardFixture fixture(postgres);
-    if (!fixture.ready())
+    Scene scene(postgres);
+    if (!scene.ready())
         return;
-    ScopedMessageScript script;
-    Board board;
-    board.setDataConnString(fixture.text());
+    Board &board = scene.board;
 
     typeCode(board.keyPad(), QStringLiteral("1234"));
     clickLabel(board.acceptCaption());
@@ -269,7 +278,7 @@ void TestBoard::acceptWithoutChoiceOrTileChangesNothing()
         QCOMPARE(board.staffTiles().at(i)->MemberStateColor(), 0);
 
     // Someone who joined after the tiles were loaded has no tile to colour.
-    fixture.addStaff(QStringLiteral("Dee Dunn"), QStringLiteral("55"));
+    scene.fixture.addStaff(QStringLiteral("Dee Dunn"), QStringLiteral("55"));
     typeCode(board.keyPad(), QStringLiteral("55"));
     QCOMPARE(board.CurrentStaffName(), QStringLiteral("Dee Dunn"));
     emit board.destinationTiles().at(3)->Click();
@@ -277,25 +286,23 @@ void TestBoard::acceptWithoutChoiceOrTileChangesNothing()
     QVERIFY(board.destinationPanel()->isVisibleTo(&board));
     for (int i = 1; i < board.staffTiles().size(); ++i)
         QCOMPARE(board.staffTiles().at(i)->MemberStateColor(), 0);
-    QVERIFY(script->shown().isEmpty());
+    QVERIFY(scene.messages->shown().isEmpty());
 }
 
 void TestBoard::handlerFailuresAreReported()
 {
     QFETCH(bool, postgres);
-    BoardFixture fixture(postgres);
-    if (!fixture.ready())
+    Scene scene(postgres);
+    if (!scene.ready())
         return;
-    ScopedMessageScript script;
-    Board board;
-    board.setDataConnString(fixture.text());
-    fixture.connection().execute(QStringLiteral("DROP TABLE tblBulletinDestination"));
+    Board &board = scene.board;
+    scene.fixture.connection().execute(QStringLiteral("DROP TABLE tblBulletinDestination"));
 
     // The greeting is there; the destinations could not be read.
     typeCode(board.keyPad(), QStringLiteral("1234"));
-    QCOMPARE(script->shown().size(), 1);
-    QCOMPARE(script->shown()[0].title, QStringLiteral("Qelm_Bulletin"));
-    QVERIFY(script->shown()[0].text.contains(QStringLiteral("tblBulletinDestination"),
+    QCOMPARE(scene.messages->shown().size(), 1);
+    QCOMPARE(scene.messages->shown()[0].title, QStringLiteral("Qelm_Bulletin"));
+    QVERIFY(scene.messages->shown()[0].text.contains(QStringLiteral("tblBulletinDestination"),
                                              Qt::CaseInsensitive));
     QCOMPARE(board.CurrentStaffName(), bob);
     QVERIFY(!board.destinationPanel()->isVisibleTo(&board));

@@ -46,6 +46,11 @@ void setBackColour(QWidget *widget, qint32 colour)
 {
     widget->setAutoFillBackground(true);
     setColour(widget, QPalette::Window, colour);
+}
+
+// A text box's back colour.
+void setBoxColour(QWidget *widget, qint32 colour)
+{
     setColour(widget, QPalette::Base, colour);
 }
 
@@ -122,7 +127,7 @@ Board::Board(QWidget *parent) : QWidget(parent)
     m_txtDescription->setReadOnly(true);
     m_txtDescription->setAlignment(Qt::AlignCenter);
     m_txtDescription->setFont(verdana(11.25));
-    setBackColour(m_txtDescription, 0xC0FFFF);
+    setBoxColour(m_txtDescription, 0xC0FFFF);
     m_cmdAccept = new ctlFlashBorder(m_fraDestination);
     m_cmdAccept->setObjectName(QStringLiteral("cmdAccept"));
     m_cmdAccept->ReadProperties({{QStringLiteral("backcolor"), 0x8000000CLL},
@@ -313,7 +318,7 @@ void Board::ApplyColorScheme(qint32 BackgroundColor, qint32 ButtonFaceColor,
     m_cmdAccept->setFrontColor(quint32(ButtonShadowColor));
     m_cmdAccept->setBackColor(quint32(ButtonFaceColor));
     setColour(m_lblAcceptCaption, QPalette::WindowText, ButtonCaptionColor);
-    setBackColour(m_txtDescription, ButtonShadowColor);
+    setBoxColour(m_txtDescription, ButtonShadowColor);
     setColour(m_txtDescription, QPalette::Text, ButtonCaptionColor);
     m_destinations.templateTile()->SetColors(BackgroundColor, ButtonFaceColor,
                                              ButtonShadowColor, ButtonCaptionColor);

@@ -31,6 +31,9 @@ void setColour(QWidget *widget, QPalette::ColorRole role, quint32 colour)
 Member::Member(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Member"));
+    // Its own roles, whatever roles the container it is placed in uses.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     setAutoFillBackground(true);
     setColour(this, QPalette::Window, vbWhite);
 
@@ -47,6 +50,7 @@ Member::Member(QWidget *parent) : QWidget(parent)
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setWordWrap(true);
     m_caption->setFont(QFont(QStringLiteral("Verdana"), 12));
+    m_caption->setForegroundRole(QPalette::WindowText);
     setColour(m_caption, QPalette::WindowText, 0xAA8040);
     m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
 

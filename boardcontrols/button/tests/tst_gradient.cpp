@@ -59,6 +59,7 @@ private slots:
     void angleZeroSweepsColumnsLeftToRight();
     void sweepStartsAtTheEdgeTheAngleNames_data();
     void sweepStartsAtTheEdgeTheAngleNames();
+    void defaultAngleRunsFromTopLeftToBottomRight();
     void tinySurfacesGetNothing();
     void aFailingLineIsRetriedThenGivesUpWithOneMessage();
 };
@@ -186,6 +187,23 @@ void TestGradient::sweepStartsAtTheEdgeTheAngleNames()
     }
     QCOMPARE(points[2] - points[0], step);
     QCOMPARE(points[3] - points[1], step);
+}
+
+void TestGradient::defaultAngleRunsFromTopLeftToBottomRight()
+{
+    clsGradient gradient;
+    gradient.setColor1(0x000000);
+    gradient.setColor2(0xFFFFFF);
+    ImageSurface picture(100 * tpp, 50 * tpp, 96.0);
+    QVERIFY(gradient.Draw(&picture));
+    const QImage &image = picture.image();
+    const auto level = [&](int x, int y) { return qRed(image.pixel(x, y)); };
+    QVERIFY(level(0, 0) < level(25, 12));
+    QVERIFY(level(25, 12) < level(50, 25));
+    QVERIFY(level(50, 25) < level(99, 49));
+    // The lines run at right angles to the sweep: one colour along each.
+    QVERIFY(qAbs(level(75, 0) - level(50, 25)) < 8);
+    QVERIFY(qAbs(level(26, 49) - level(50, 25)) < 8);
 }
 
 void TestGradient::tinySurfacesGetNothing()

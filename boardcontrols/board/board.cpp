@@ -12,6 +12,7 @@
 #include <platform/colors.h>
 #include <platform/componentregistry.h>
 #include <platform/connection.h>
+#include <platform/errortrap.h>
 #include <platform/imagesurface.h>
 #include <platform/messageservice.h>
 #include <platform/picturebox.h>
@@ -61,20 +62,11 @@ clsGradient &splitGradient()
     return gradient;
 }
 
-// A handler's failure is shown with its place, and the board carries on.
-template<typename F>
-void trapped(const char *place, F &&handler)
+// A handler's failure is shown with its place, and the board carries on as
+// far as it got.
+void trap(const char *handler, const std::function<void()> &work)
 {
-    try {
-        handler();
-    } catch (const VbError &e) {
-        MsgBox(QStringLiteral("%1\n(Board::%2)").arg(e.text(), QLatin1String(place)), vbCritical,
-               libraryTitle);
-    } catch (const std::exception &e) {
-        MsgBox(QStringLiteral("%1\n(Board::%2)")
-                   .arg(QString::fromLocal8Bit(e.what()), QLatin1String(place)),
-               vbCritical, libraryTitle);
-    }
+    trapErrors(QStringLiteral("Board::") + QLatin1String(handler), libraryTitle, work);
 }
 
 QFont verdana(double points)
@@ -105,7 +97,7 @@ Board::Board(QWidget *parent) : QWidget(parent)
     m_keyPad = new KeyPad(this);
     m_keyPad->setObjectName(QStringLiteral("KeyPad"));
     connect(m_keyPad, &KeyPad::KeyEntered, this,
-            [this](const QString &code) { trapped("KeyPad_KeyEntered", [&] { codeEntered(code); }); });
+            [this](const QString &code) { trap("KeyPad_KeyEntered", [&] { codeEntered(code); }); });
 
     m_fraDestination = new QWidget(this);
     m_fraDestination->setObjectName(QStringLiteral("fraDestination"));
@@ -235,7 +227,7 @@ void Board::LoadDestinations()
                                              m_geometry.destinations.width(), rowLength),
             destination.name, QStringLiteral("Destination%1").arg(index));
         connect(tile, &Member::Click, this, [this, index] {
-            trapped("Destination_Click", [&] { destinationClicked(index); });
+            trap("Destination_Click", [&] { destinationClicked(index); });
         });
     }
 }
@@ -350,14 +342,14 @@ void Board::layOut()
 void Board::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    trapped("UserControl_Resize", [this] { layOut(); });
+    trap("UserControl_Resize", [this] { layOut(); });
 }
 
 bool Board::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lblAcceptCaption && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        trapped("lblAcceptCaption_Click", [this] { Accept(); });
+        trap("lblAcceptCaption_Click", [this] { Accept(); });
         return true;
     }
     return QWidget::eventFilter(watched, event);

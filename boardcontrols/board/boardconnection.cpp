@@ -1,6 +1,6 @@
 #include "boardconnection.h"
 
-#include <platform/connection.h>
+#include <platform/connectionholder.h>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -10,36 +10,47 @@ namespace qelm {
 
 namespace {
 
-QPointer<db::Connection> &slot()
+// The connection of one thread. It ends with the application on the
+// application's thread, and with its own thread elsewhere, while the
+// database drivers are still there.
+class ThreadConnection : public QObject
 {
-    thread_local QPointer<db::Connection> connection;
+public:
+    db::ConnectionHolder holder;
+};
+
+QPointer<ThreadConnection> &slot()
+{
+    thread_local QPointer<ThreadConnection> connection;
     return connection;
 }
 
-// The connection ends with the application on its own thread, and with its
-// thread elsewhere, while the database drivers are still there.
-void keepUntilTheEnd(db::Connection *connection)
+db::ConnectionHolder &holder()
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        connection->setParent(app);
-        return;
+    QPointer<ThreadConnection> &connection = slot();
+    if (!connection) {
+        connection = new ThreadConnection;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread())
+            connection->setParent(app);
+        else
+            QObject::connect(QThread::currentThread(), &QThread::finished, connection,
+                             &QObject::deleteLater);
     }
-    QObject::connect(QThread::currentThread(), &QThread::finished, connection,
-                     &QObject::deleteLater);
+    return connection->holder;
 }
 
 } // namespace
 
 db::Connection *BoardConnection::current()
 {
-    db::Connection *connection = slot();
-    return connection && connection->isOpen() ? connection : nullptr;
+    db::ConnectionHolder &connection = holder();
+    return connection.isOpen() ? connection.get() : nullptr;
 }
 
 QString BoardConnection::connectionString()
 {
-    db::Connection *connection = slot();
+    db::ConnectionHolder &connection = holder();
     return connection ? connection->connectionString() : QString();
 }
 
@@ -50,12 +61,11 @@ int BoardConnection::state()
 
 void BoardConnection::open(const QString &text)
 {
-    QPointer<db::Connection> &connection = slot();
-    if (connection && connection->isOpen() && connection->connectionString() == text)
+    db::ConnectionHolder &connection = holder();
+    if (connection.isOpen() && connection->connectionString() == text)
         return;
-    delete connection.data();
-    connection = db::Connection::open(text);
-    keepUntilTheEnd(connection);
+    connection.reset();
+    connection.own(std::unique_ptr<db::Connection>(db::Connection::open(text)));
 }
 
 } // namespace qelm

@@ -5,6 +5,7 @@
 
 #include <platform/colors.h>
 #include <platform/componentregistry.h>
+#include <platform/errortrap.h>
 #include <platform/toolbox/ctlflashborder.h>
 #include <platform/twips.h>
 
@@ -105,8 +106,9 @@ void Member::resizeEvent(QResizeEvent *event)
 
 void Member::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit Click();
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    trapErrors(QStringLiteral("Member::UserControl_Click"), [this] { emit Click(); });
 }
 
 void Member::mouseDoubleClickEvent(QMouseEvent *event)
@@ -114,7 +116,7 @@ void Member::mouseDoubleClickEvent(QMouseEvent *event)
     // A double click on the caption is not the tile's.
     if (m_caption->geometry().translated(m_border->pos()).contains(event->position().toPoint()))
         return;
-    emit DblClick();
+    trapErrors(QStringLiteral("Member::UserControl_DblClick"), [this] { emit DblClick(); });
 }
 
 } // namespace qelm

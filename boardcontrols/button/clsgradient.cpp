@@ -2,6 +2,7 @@
 
 #include <platform/colors.h>
 #include <platform/drawingsurface.h>
+#include <platform/errortrap.h>
 #include <platform/messageservice.h>
 #include <platform/vberror.h>
 
@@ -83,13 +84,6 @@ private:
     int m_mode;
 };
 
-QString describe(const std::exception &e)
-{
-    if (const auto *vb = dynamic_cast<const VbError *>(&e))
-        return vb->description();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 clsGradient::clsGradient(QString messageTitle) : m_title(std::move(messageTitle)) {}
@@ -111,6 +105,7 @@ void clsGradient::setAngle(float value)
 
 bool clsGradient::Draw(DrawingSurface *picObj)
 {
+    std::exception_ptr failure;
     try {
         if (!picObj)
             throw VbError(vberr::ObjectNotSet, QStringLiteral("clsGradient::Draw"),
@@ -120,10 +115,11 @@ bool clsGradient::Draw(DrawingSurface *picObj)
         if (width <= 1 || height <= 1)
             return false;
         return DrawGradientRect(*picObj, width, height) > 0;
-    } catch (const std::exception &e) {
-        MsgBox(describe(e), vbExclamation, m_title);
-        return false;
+    } catch (...) {
+        failure = std::current_exception();
     }
+    MsgBox(errorOf(failure).description(), vbExclamation, m_title);
+    return false;
 }
 
 qint32 clsGradient::BlendColors(quint32 lColor1, quint32 lColor2, qint32 lSteps,
@@ -222,17 +218,20 @@ qint32 clsGradient::DrawGradientRect(DrawingSurface &surface, int width, int hei
         const QPoint &to = points.at(2 * k + 1);
         // A line that fails is tried again a few times; one that keeps failing
         // ends the drawing with a single message rather than one per try.
-        for (int attempt = 1;; ++attempt) {
+        std::exception_ptr failure;
+        for (int attempt = 1; attempt <= stepAttempts; ++attempt) {
             try {
                 surface.line(from.x() * tpp, from.y() * tpp, to.x() * tpp, to.y() * tpp,
                              colours.at(k));
+                failure = nullptr;
                 break;
-            } catch (const std::exception &e) {
-                if (attempt < stepAttempts)
-                    continue;
-                MsgBox(describe(e), vbExclamation, QStringLiteral("GradientRect"));
-                return 0;
+            } catch (...) {
+                failure = std::current_exception();
             }
+        }
+        if (failure) {
+            MsgBox(errorOf(failure).description(), vbExclamation, QStringLiteral("GradientRect"));
+            return 0;
         }
         ++lines;
     }

@@ -1,6 +1,7 @@
 #include "qelm_cmd.h"
 
 #include <platform/componentregistry.h>
+#include <platform/errortrap.h>
 #include <platform/imagesurface.h>
 #include <platform/twips.h>
 
@@ -58,7 +59,8 @@ Qelm_Cmd::Qelm_Cmd(QWidget *parent) : QWidget(parent)
     m_surface = std::make_unique<ImageSurface>(designWidth, designHeight, kTwipsPerInch / tpp);
     m_surface->setFont(QFont());
     m_poll.setInterval(pollInterval);
-    connect(&m_poll, &QTimer::timeout, this, [this] { trapped("Timer1_Timer", [this] { pollTick(); }); });
+    connect(&m_poll, &QTimer::timeout, this,
+            [this] { trap("Timer1_Timer", [this] { pollTick(); }); });
     resize(int(std::nearbyint(designWidth / tpp)), int(std::nearbyint(designHeight / tpp)));
     PaintButton();
 }
@@ -342,10 +344,10 @@ void Qelm_Cmd::pollTick()
     setLook(CmdLook::Normal);
 }
 
-void Qelm_Cmd::trapped(const char *member, const std::function<void()> &handler)
+void Qelm_Cmd::trap(const char *handler, const std::function<void()> &work)
 {
-    Q_UNUSED(member);
-    handler();
+    trapErrors(QStringLiteral("Qelm_Cmd::") + QLatin1String(handler), QStringLiteral("QelmCmd"),
+               work);
 }
 
 void Qelm_Cmd::paintEvent(QPaintEvent *)
@@ -357,7 +359,7 @@ void Qelm_Cmd::paintEvent(QPaintEvent *)
 void Qelm_Cmd::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    trapped("UserControl_Resize", [this] {
+    trap("UserControl_Resize", [this] {
         const double tpp = screenTwipsPerPixelX();
         m_surface->setSize(width() * tpp, height() * screenTwipsPerPixelY());
         PaintButton();
@@ -366,7 +368,7 @@ void Qelm_Cmd::resizeEvent(QResizeEvent *event)
 
 void Qelm_Cmd::mouseMoveEvent(QMouseEvent *event)
 {
-    trapped("UserControl_MouseMove", [&] {
+    trap("UserControl_MouseMove", [&] {
         const qint16 buttons = vbButtons(event->buttons());
         const double tpp = screenTwipsPerPixelX();
         emit MouseMove(buttons, vbShift(event->modifiers()), float(event->position().x() * tpp),
@@ -377,7 +379,7 @@ void Qelm_Cmd::mouseMoveEvent(QMouseEvent *event)
 
 void Qelm_Cmd::mousePressEvent(QMouseEvent *event)
 {
-    trapped("UserControl_MouseDown", [&] {
+    trap("UserControl_MouseDown", [&] {
         emit MouseDown(vbButtons(event->button()), vbShift(event->modifiers()),
                        float(event->position().x() * screenTwipsPerPixelX()),
                        float(event->position().y() * screenTwipsPerPixelY()));
@@ -390,7 +392,7 @@ void Qelm_Cmd::mousePressEvent(QMouseEvent *event)
 
 void Qelm_Cmd::mouseReleaseEvent(QMouseEvent *event)
 {
-    trapped("UserControl_MouseUp", [&] {
+    trap("UserControl_MouseUp", [&] {
         emit MouseUp(vbButtons(event->button()), vbShift(event->modifiers()),
                      float(event->position().x() * screenTwipsPerPixelX()),
                      float(event->position().y() * screenTwipsPerPixelY()));
@@ -414,7 +416,7 @@ void Qelm_Cmd::mouseReleaseEvent(QMouseEvent *event)
 
 void Qelm_Cmd::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    trapped("UserControl_DblClick", [&] {
+    trap("UserControl_DblClick", [&] {
         if (event->button() == Qt::LeftButton)
             m_afterDoubleClick = true;
         emit DblClick();
@@ -424,7 +426,7 @@ void Qelm_Cmd::mouseDoubleClickEvent(QMouseEvent *event)
 void Qelm_Cmd::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    trapped("UserControl_Enter",
+    trap("UserControl_Enter",
             [this] { pointerMoved(vbButtons(QGuiApplication::mouseButtons())); });
 }
 
@@ -432,7 +434,7 @@ void Qelm_Cmd::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     // Stands for the poll's next tick, which may only come while it runs.
-    trapped("UserControl_Leave", [this] {
+    trap("UserControl_Leave", [this] {
         if (m_poll.isActive())
             pollTick();
     });

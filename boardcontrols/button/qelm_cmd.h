@@ -152,7 +152,8 @@ private:
     void pointerMoved(int buttons);
     void pollTick();
     void setLook(CmdLook look);
-    void trapped(const char *member, const std::function<void()> &handler);
+    // Runs an event handler through the suite's error trap.
+    void trap(const char *handler, const std::function<void()> &work);
 
     CmdButtonSettings m_settings;
     CmdLook m_look = CmdLook::Normal;

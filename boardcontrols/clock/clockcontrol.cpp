@@ -2,6 +2,7 @@
 
 #include <platform/clock.h>
 #include <platform/componentregistry.h>
+#include <platform/errortrap.h>
 #include <platform/imagesurface.h>
 #include <platform/picturebox.h>
 #include <platform/twips.h>
@@ -38,7 +39,8 @@ Clock::Clock(QWidget *parent) : QWidget(parent)
     // Any resize leaves the clock at its one size.
     setFixedSize(pixels(fixedWidth, tpp), pixels(fixedHeight, screenTwipsPerPixelY()));
     m_seconds.setInterval(tickInterval);
-    connect(&m_seconds, &QTimer::timeout, this, &Clock::tick);
+    connect(&m_seconds, &QTimer::timeout, this,
+            trapped(QStringLiteral("Clock::tmrSeconds_Timer"), [this] { tick(); }));
 }
 
 Clock::~Clock() = default;

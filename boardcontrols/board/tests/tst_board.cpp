@@ -48,10 +48,8 @@ struct Scene
 {
     explicit Scene(bool postgres) : fixture(postgres)
     {
-        if (fixture.ready())
-            board.setDataConnString(fixture.text());
+        board.setDataConnString(fixture.text());
     }
-    bool ready() const { return fixture.ready(); }
 
     BoardFixture fixture;
     ScopedMessageScript messages;
@@ -169,9 +167,9 @@ void TestBoard::destinationTilesWrapAfterTheFirstFullRow()
 void TestBoard::showsEveryStaffMemberOnce()
 {
     QFETCH(bool, postgres);
+    if (postgres)
+        QELM_REQUIRE_POSTGRES();
     BoardFixture fixture(postgres);
-    if (!fixture.ready())
-        return;
     std::unique_ptr<QObject> object(CreateObject(QStringLiteral("Qelm_Bulletin.Board")));
     auto *board = qobject_cast<Board *>(object.get());
     QVERIFY(board);
@@ -190,9 +188,9 @@ void TestBoard::showsEveryStaffMemberOnce()
 void TestBoard::greetsByTheHour()
 {
     QFETCH(bool, postgres);
+    if (postgres)
+        QELM_REQUIRE_POSTGRES();
     Scene scene(postgres);
-    if (!scene.ready())
-        return;
     Board &board = scene.board;
     const QList<std::pair<QTime, QString>> hours{
         {QTime(11, 59, 59), QStringLiteral("Good Morning")},
@@ -212,9 +210,9 @@ void TestBoard::greetsByTheHour()
 void TestBoard::chooseAndAccept()
 {
     QFETCH(bool, postgres);
+    if (postgres)
+        QELM_REQUIRE_POSTGRES();
     Scene scene(postgres);
-    if (!scene.ready())
-        return;
     Board &board = scene.board;
     typeCode(board.keyPad(), QStringLiteral("1234"));
     QCOMPARE(tileNames(board.destinationTiles()),
@@ -249,9 +247,9 @@ void TestBoard::chooseAndAccept()
 void TestBoard::codesThatFindNobodyChangeNothing()
 {
     QFETCH(bool, postgres);
+    if (postgres)
+        QELM_REQUIRE_POSTGRES();
     Scene scene(postgres);
-    if (!scene.ready())
-        return;
     Board &board = scene.board;
     for (const QString &code : {QStringLiteral("9999"), QString(),
                                 QStringLiteral("1234' OR '1'='1"), QStringLiteral("' OR 1=1 --")}) {
@@ -266,9 +264,9 @@ void TestBoard::codesThatFindNobodyChangeNothing()
 void TestBoard::acceptWithoutChoiceOrTileChangesNothing()
 {
     QFETCH(bool, postgres);
+    if (postgres)
+        QELM_REQUIRE_POSTGRES();
     Scene scene(postgres);
-    if (!scene.ready())
-        return;
     Board &board = scene.board;
 
     typeCode(board.keyPad(), QStringLiteral("1234"));
@@ -292,9 +290,9 @@ void TestBoard::acceptWithoutChoiceOrTileChangesNothing()
 void TestBoard::handlerFailuresAreReported()
 {
     QFETCH(bool, postgres);
+    if (postgres)
+        QELM_REQUIRE_POSTGRES();
     Scene scene(postgres);
-    if (!scene.ready())
-        return;
     Board &board = scene.board;
     scene.fixture.connection().execute(QStringLiteral("DROP TABLE tblBulletinDestination"));
 

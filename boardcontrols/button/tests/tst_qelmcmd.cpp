@@ -6,6 +6,8 @@
 #include <platform/componentregistry.h>
 #include <platform/imagesurface.h>
 #include <platform/recordingsurface.h>
+#include <platform/scriptedmessageservice.h>
+#include <platform/vberror.h>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -107,6 +109,7 @@ private slots:
     void picturesAreFitted_data();
     void picturesAreFitted();
     void bagRoundTripKeepsTheFont();
+    void hostFailuresInEventsAreReported();
     void createdByProgId();
 };
 
@@ -352,6 +355,20 @@ void TestQelmCmd::bagRoundTripKeepsTheFont()
     QCOMPARE(loaded.PictureHover(), picture);
     QVERIFY(loaded.Picture().isNull());
     QCOMPARE(loaded.ButtonDownCaption(), QStringLiteral("Command Button"));
+}
+
+void TestQelmCmd::hostFailuresInEventsAreReported()
+{
+    ScopedMessageScript script;
+    Driver d;
+    QObject::connect(&d.button, &Qelm_Cmd::Click, [] {
+        throw VbError(5, QStringLiteral("host"), QStringLiteral("Invalid procedure call"));
+    });
+    d.run(QStringLiteral("over move0 down1 up1"));
+    QCOMPARE(script->shown().size(), 1);
+    QCOMPARE(script->shown()[0].title, QStringLiteral("QelmCmd"));
+    QVERIFY(script->shown()[0].text.contains(QStringLiteral("UserControl_MouseUp")));
+    QVERIFY(script->shown()[0].text.contains(QStringLiteral("5 - Invalid procedure call")));
 }
 
 void TestQelmCmd::createdByProgId()

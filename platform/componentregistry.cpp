@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QLibrary>
 #include <QPointer>
 #include <QVarLengthArray>
@@ -903,16 +902,6 @@ void PropertyBag::writeProperty(const QString &name, const QVariant &value,
     }
     if (!isDefault)
         m_values.insert(name, value);
-}
-
-QImage PropertyBag::readPicture(const QString &name) const
-{
-    const QVariant value = readProperty(name, QVariant());
-    if (value.metaType() == QMetaType::fromType<QImage>())
-        return value.value<QImage>();
-    if (value.metaType() == QMetaType::fromType<QByteArray>())
-        return QImage::fromData(value.toByteArray());
-    return QImage();
 }
 
 } // namespace qelm

@@ -11,8 +11,6 @@
 
 #include <functional>
 
-class QImage;
-
 namespace qelm {
 
 // How a late-bound call reaches a member.
@@ -103,9 +101,6 @@ public:
     QVariant readProperty(const QString &name, const QVariant &defaultValue) const;
     // A value equal to the default removes any saved one.
     void writeProperty(const QString &name, const QVariant &value, const QVariant &defaultValue);
-    // A saved picture: an image, or the bytes of an image file; a null image
-    // when there is none or it cannot be read.
-    QImage readPicture(const QString &name) const;
 
     const QVariantMap &values() const { return m_values; }
     QVariantMap &values() { return m_values; }

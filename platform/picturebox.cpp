@@ -1,5 +1,6 @@
 #include "picturebox.h"
 
+#include "componentregistry.h"
 #include "imagesurface.h"
 #include "twips.h"
 
@@ -21,6 +22,16 @@ void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, m_surface->image());
+}
+
+QImage readPicture(const PropertyBag &bag, const QString &name)
+{
+    const QVariant value = bag.readProperty(name, QVariant());
+    if (value.metaType() == QMetaType::fromType<QImage>())
+        return value.value<QImage>();
+    if (value.metaType() == QMetaType::fromType<QByteArray>())
+        return QImage::fromData(value.toByteArray());
+    return QImage();
 }
 
 } // namespace qelm

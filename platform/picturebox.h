@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -7,6 +8,7 @@
 namespace qelm {
 
 class ImageSurface;
+class PropertyBag;
 
 // A picture box that keeps its drawing: whatever is drawn on its surface
 // stays until it is drawn over or cleared, and every repaint shows it. The
@@ -26,5 +28,9 @@ protected:
 private:
     std::unique_ptr<ImageSurface> m_surface;
 };
+
+// A picture saved in a control's property bag: an image, or the bytes of an
+// image file; a null image when there is none or it cannot be read.
+QImage readPicture(const PropertyBag &bag, const QString &name);
 
 } // namespace qelm

@@ -3,6 +3,7 @@
 #include <platform/componentregistry.h>
 #include <platform/errortrap.h>
 #include <platform/imagesurface.h>
+#include <platform/picturebox.h>
 #include <platform/twips.h>
 
 #include <QApplication>
@@ -205,9 +206,9 @@ void Qelm_Cmd::ReadProperties(const PropertyBag &bag)
     const auto flag = [&](const char *key, bool fallback) {
         return bag.readProperty(QLatin1String(key), fallback).toBool();
     };
-    setPicture(bag.readPicture(QStringLiteral("Picture")));
-    setPictureHover(bag.readPicture(QStringLiteral("PictureHover")));
-    setPictureDown(bag.readPicture(QStringLiteral("PictureDown")));
+    setPicture(readPicture(bag, QStringLiteral("Picture")));
+    setPictureHover(readPicture(bag, QStringLiteral("PictureHover")));
+    setPictureDown(readPicture(bag, QStringLiteral("PictureDown")));
     setButtonColor(number("ButtonColor", d.buttonColor));
     setButtonHoverColor(number("ButtonHoverColor", d.buttonHoverColor));
     setButtonDownColor(number("ButtonDownColor", d.buttonDownColor));

@@ -88,7 +88,7 @@ void Clock::ReadProperties(const PropertyBag &bag)
         return qint32(bag.readProperty(QLatin1String(key), fallback).toLongLong());
     };
     setIncludeSeconds(bag.readProperty(QStringLiteral("IncludeSeconds"), d.includeSeconds).toBool());
-    setClockFace(bag.readPicture(QStringLiteral("ClockFace")));
+    setClockFace(readPicture(bag, QStringLiteral("ClockFace")));
     setSecondHandColor(number("SecondHandColor", d.secondHandColor));
     setMinuteHandColor(number("MinuteHandColor", d.minuteHandColor));
     setHourHandColor(number("HourHandColor", d.hourHandColor));

@@ -90,12 +90,13 @@ void ctlFlashBorder::changeEvent(QEvent *event)
 
 void ctlFlashBorder::paintEvent(QPaintEvent *)
 {
+    // Only the frame is drawn: inside it the container's own background and
+    // children show, as on any plain container.
     QPainter painter(this);
-    painter.fillRect(rect(), toQColor(m_backColor));
     const int pixels = borderPixels(m_borderSize, this);
-    if (pixels <= 0 || !m_lit)
+    if (pixels <= 0)
         return;
-    const QColor border = toQColor(m_frontColor);
+    const QColor border = toQColor(currentBorderColor());
     const QRect r = rect();
     painter.fillRect(QRect(r.left(), r.top(), r.width(), pixels), border);
     painter.fillRect(QRect(r.left(), r.bottom() - pixels + 1, r.width(), pixels), border);

@@ -9,8 +9,9 @@ namespace qelm {
 
 // A container whose border, BorderSize twips wide, flashes between
 // FrontColor and BackColor while flashing is on; otherwise the border is
-// drawn in BackColor and the container looks plain. Children sit inside the
-// border (it is the container's contents margin).
+// drawn in BackColor. Inside the border the background of whatever holds the
+// container shows through; children sit inside the border (it is the
+// container's contents margin).
 class ctlFlashBorder : public QWidget
 {
     Q_OBJECT

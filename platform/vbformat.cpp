@@ -66,6 +66,57 @@ QString generalDate(const DateValue &value)
     return date + QLatin1Char(' ') + time;
 }
 
+bool dateOfText(const QString &text, DateValue *result)
+{
+    const QString s = text.trimmed();
+    static const char *const dateTimeFormats[] = {
+        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+        "yyyy-MM-dd HH:mm",    "d/M/yyyy H:mm:ss",    "d/M/yyyy H:mm"};
+    for (const char *f : dateTimeFormats) {
+        const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
+        if (dt.isValid()) {
+            *result = {dt.date(), dt.time()};
+            return true;
+        }
+    }
+    for (const char *f : {"yyyy-MM-dd", "d/M/yyyy"}) {
+        const QDate d = QDate::fromString(s, QLatin1String(f));
+        if (d.isValid()) {
+            *result = {d, QTime(0, 0)};
+            return true;
+        }
+    }
+    for (const char *f : {"H:mm:ss", "H:mm"}) {
+        const QTime t = QTime::fromString(s, QLatin1String(f));
+        if (t.isValid()) {
+            *result = {serialBase(), t};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool dateOf(const QVariant &value, DateValue *result)
+{
+    switch (kindOf(value)) {
+    case Kind::Date:
+        *result = dateValueOf(value);
+        return result->date.isValid();
+    case Kind::Number:
+        return dateValueFromSerial(value.toDouble(), result);
+    case Kind::Text: {
+        const QString text = textOf(value);
+        if (dateOfText(text, result))
+            return true;
+        double serial = 0;
+        return parseNumberText(text, &serial) == NumberText::Ok
+            && dateValueFromSerial(serial, result);
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace detail
 
 namespace {
@@ -153,57 +204,6 @@ bool readLiteral(const QString &s, qsizetype &pos, QString *out)
 }
 
 // --- Dates -----------------------------------------------------------------
-
-bool dateOfText(const QString &text, DateValue *result)
-{
-    const QString s = text.trimmed();
-    static const char *const dateTimeFormats[] = {
-        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
-        "yyyy-MM-dd HH:mm",    "d/M/yyyy H:mm:ss",    "d/M/yyyy H:mm"};
-    for (const char *f : dateTimeFormats) {
-        const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
-        if (dt.isValid()) {
-            *result = {dt.date(), dt.time()};
-            return true;
-        }
-    }
-    for (const char *f : {"yyyy-MM-dd", "d/M/yyyy"}) {
-        const QDate d = QDate::fromString(s, QLatin1String(f));
-        if (d.isValid()) {
-            *result = {d, QTime(0, 0)};
-            return true;
-        }
-    }
-    for (const char *f : {"H:mm:ss", "H:mm"}) {
-        const QTime t = QTime::fromString(s, QLatin1String(f));
-        if (t.isValid()) {
-            *result = {serialBase(), t};
-            return true;
-        }
-    }
-    return false;
-}
-
-bool dateOf(const QVariant &value, DateValue *result)
-{
-    switch (kindOf(value)) {
-    case Kind::Date:
-        *result = dateValueOf(value);
-        return result->date.isValid();
-    case Kind::Number:
-        return dateValueFromSerial(value.toDouble(), result);
-    case Kind::Text: {
-        const QString text = textOf(value);
-        if (dateOfText(text, result))
-            return true;
-        double serial = 0;
-        return parseNumberText(text, &serial) == NumberText::Ok
-            && dateValueFromSerial(serial, result);
-    }
-    default:
-        return false;
-    }
-}
 
 int runLength(const QString &s, qsizetype pos)
 {

@@ -691,7 +691,8 @@ ExprPtr JetParser::primary()
             e->query = parenthesizedSelect();
             return e;
         }
-        if (isReserved(t))
+        // Left( and Right( are functions, not joins.
+        if (isReserved(t) && !((t.isWord("LEFT") || t.isWord("RIGHT")) && peek(1).isSymbol("(")))
             break;
         return callOrName();
     case Token::Kind::Bracketed:

@@ -22,6 +22,7 @@ struct Written
     bool column = false;   // a column of a table or view
     bool caseless = false; // compares without regard to case by itself
     bool parameter = false;
+    bool neverNull = false; // text joined with &
     QString name;          // for a bare column: the name its result column takes
 };
 

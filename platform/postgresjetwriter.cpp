@@ -214,9 +214,16 @@ Written PostgresJetWriter::negate(const Written &w) const
     return make(QStringLiteral("(-") + number(w) + QLatin1Char(')'), SqlType::Number);
 }
 
-Written PostgresJetWriter::arithmetic(const QString &op, const Written &a,
-                                      const Written &b) const
+Written PostgresJetWriter::arithmetic(const QString &op, const Written &left,
+                                      const Written &right) const
 {
+    // Null takes the other side's type: 'a' + Null is Null, not a number.
+    Written a = left;
+    Written b = right;
+    if (a.type == SqlType::Null)
+        a.type = b.type;
+    if (b.type == SqlType::Null)
+        b.type = a.type;
     const bool numbers = isNumeric(a.type) && isNumeric(b.type);
     const SqlType numberType = a.type == SqlType::Integer && b.type == SqlType::Integer
         ? SqlType::Integer
@@ -283,12 +290,15 @@ Written PostgresJetWriter::arithmetic(const QString &op, const Written &a,
 Written PostgresJetWriter::concatenate(const Written &a, const Written &b) const
 {
     auto part = [this](const Written &w) {
-        if (w.literal && w.type == SqlType::Text)
+        if ((w.literal || w.neverNull) && w.type == SqlType::Text)
             return w.sql;
         return QStringLiteral("coalesce(") + text(w) + QStringLiteral(", '')");
     };
-    return make(QLatin1Char('(') + part(a) + QStringLiteral(" || ") + part(b) + QLatin1Char(')'),
-                SqlType::Text);
+    Written w = make(QLatin1Char('(') + part(a) + QStringLiteral(" || ") + part(b)
+                         + QLatin1Char(')'),
+                     SqlType::Text);
+    w.neverNull = true;
+    return w;
 }
 
 std::pair<QString, QString> PostgresJetWriter::comparable(const Written &a,
@@ -340,7 +350,11 @@ std::pair<QString, QString> PostgresJetWriter::together(const Written &a, const 
                                                         SqlType *type) const
 {
     *type = eitherType(a, b);
-    if (*type != SqlType::Unknown || a.type == SqlType::Unknown || b.type == SqlType::Unknown) {
+    const bool unknownAndText = (a.type == SqlType::Unknown && b.type == SqlType::Text)
+        || (a.type == SqlType::Text && b.type == SqlType::Unknown);
+    if (!unknownAndText
+        && (*type != SqlType::Unknown || a.type == SqlType::Unknown
+            || b.type == SqlType::Unknown)) {
         if (a.type == SqlType::Null && b.type != SqlType::Null)
             return {QStringLiteral("NULL"), b.type == SqlType::Text ? text(b) : b.sql};
         return {a.type == SqlType::Text ? text(a) : a.sql, b.type == SqlType::Text ? text(b) : b.sql};

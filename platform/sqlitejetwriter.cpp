@@ -134,7 +134,7 @@ Written SqliteJetWriter::arithmetic(const QString &op, const Written &a, const W
 Written SqliteJetWriter::concatenate(const Written &a, const Written &b) const
 {
     auto text = [](const Written &w) {
-        if (w.literal && w.type == SqlType::Text)
+        if ((w.literal || w.neverNull) && w.type == SqlType::Text)
             return w.sql;
         if (w.type == SqlType::Text)
             return QStringLiteral("coalesce(") + w.sql + QStringLiteral(", '')");
@@ -142,8 +142,11 @@ Written SqliteJetWriter::concatenate(const Written &a, const Written &b) const
             return QStringLiteral("jet_datetext(") + w.sql + QLatin1Char(')');
         return QStringLiteral("jet_text(") + w.sql + QLatin1Char(')');
     };
-    return make(QLatin1Char('(') + text(a) + QStringLiteral(" || ") + text(b) + QLatin1Char(')'),
-                SqlType::Text);
+    Written w = make(QLatin1Char('(') + text(a) + QStringLiteral(" || ") + text(b)
+                         + QLatin1Char(')'),
+                     SqlType::Text);
+    w.neverNull = true;
+    return w;
 }
 
 Written SqliteJetWriter::compare(const QString &op, const Written &a, const Written &b) const
@@ -217,7 +220,8 @@ Written SqliteJetWriter::call(const Function &f, const QString &, bool dollar,
         const SqlType type = f.result == SqlType::Unknown ? args[0].type : f.result;
         return make(callText(name.toLower(), args), type);
     }
-    return make(callText(dollar ? name + QLatin1Char('$') : name, args),
+    // Left and Right are keywords here: quoted, they name the functions.
+    return make(callText(identifier(dollar ? name + QLatin1Char('$') : name, false), args),
                 f.result == SqlType::Unknown ? args.empty() ? SqlType::Unknown : args[0].type
                                              : f.result);
 }

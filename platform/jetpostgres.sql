@@ -303,7 +303,8 @@ CREATE FUNCTION pg_temp.jclng(v double precision) RETURNS integer LANGUAGE sql I
     SELECT pg_temp.jwhole(v, -2147483648, 2147483647)
 $$;
 
-CREATE FUNCTION pg_temp.jleft(s text, n double precision) RETURNS text
+-- Left (fromRight false) and Right.
+CREATE FUNCTION pg_temp.jside(s text, n double precision, fromRight boolean) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
     k integer;
@@ -311,27 +312,8 @@ BEGIN
     IF s IS NULL THEN RETURN NULL; END IF;
     k := pg_temp.jclng(n);
     IF k < 0 THEN PERFORM pg_temp.jfail('Invalid procedure call or argument'); END IF;
-    RETURN left(s, k);
-END $$;
-CREATE FUNCTION pg_temp.jright(s text, n double precision) RETURNS text
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE
-    k integer;
-BEGIN
-    IF s IS NULL THEN RETURN NULL; END IF;
-    k := pg_temp.jclng(n);
-    IF k < 0 THEN PERFORM pg_temp.jfail('Invalid procedure call or argument'); END IF;
-    RETURN CASE WHEN k = 0 THEN '' ELSE right(s, k) END;
-END $$;
-CREATE FUNCTION pg_temp.jmid(s text, start double precision) RETURNS text
-LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE
-    a integer;
-BEGIN
-    IF s IS NULL THEN RETURN NULL; END IF;
-    a := pg_temp.jclng(start);
-    IF a < 1 THEN PERFORM pg_temp.jfail('Invalid procedure call or argument'); END IF;
-    RETURN substr(s, a);
+    IF k = 0 THEN RETURN ''; END IF;
+    RETURN CASE WHEN fromRight THEN right(s, k) ELSE left(s, k) END;
 END $$;
 CREATE FUNCTION pg_temp.jmid(s text, start double precision, len double precision) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
@@ -346,6 +328,11 @@ BEGIN
     IF a > length(s) THEN RETURN ''; END IF;
     RETURN substr(s, a, k);
 END $$;
+
+CREATE FUNCTION pg_temp.jmid(s text, start double precision) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT pg_temp.jmid(s, start, CAST(length(s) AS double precision))
+$$;
 
 -- InStr(start, text, find, compare): compare 0 is binary, 1 and 2 ignore case.
 CREATE FUNCTION pg_temp.jinstr(start double precision, s text, find text,

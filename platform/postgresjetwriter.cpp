@@ -245,14 +245,13 @@ Written PostgresJetWriter::arithmetic(const QString &op, const Written &left,
             return make(QLatin1Char('(') + text(a) + QStringLiteral(" || ") + text(b)
                             + QLatin1Char(')'),
                         SqlType::Text);
-        if (a.type == SqlType::Date && isNumeric(b.type))
-            return make(QLatin1Char('(') + a.sql + QStringLiteral(" + ") + days(b)
+        const bool dateFirst = a.type == SqlType::Date && isNumeric(b.type);
+        if (dateFirst || (b.type == SqlType::Date && isNumeric(a.type))) {
+            const Written &d = dateFirst ? a : b;
+            return make(QLatin1Char('(') + d.sql + QStringLiteral(" + ") + days(dateFirst ? b : a)
                             + QLatin1Char(')'),
                         SqlType::Date);
-        if (b.type == SqlType::Date && isNumeric(a.type))
-            return make(QLatin1Char('(') + b.sql + QStringLiteral(" + ") + days(a)
-                            + QLatin1Char(')'),
-                        SqlType::Date);
+        }
         return infix("+");
     }
     if (op == QLatin1String("-")) {
@@ -427,8 +426,9 @@ Written PostgresJetWriter::call(const Function &f, const QString &, bool dollar,
 
     // Text.
     if (name == QLatin1String("Left") || name == QLatin1String("Right"))
-        return make(fn(name == QLatin1String("Left") ? "jleft" : "jright",
-                       {need(text(arg(0))), number(arg(1))}),
+        return make(fn("jside", {need(text(arg(0))), number(arg(1)),
+                                 name == QLatin1String("Left") ? QStringLiteral("false")
+                                                               : QStringLiteral("true")}),
                     SqlType::Text);
     if (name == QLatin1String("Mid")) {
         QStringList a = {need(text(arg(0))), number(arg(1))};

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace qelm::db {
@@ -19,8 +20,6 @@ namespace {
 
 using vb::detail::DateValue;
 using vb::detail::Kind;
-
-const char storageFormat[] = "yyyy-MM-dd HH:mm:ss";
 
 [[noreturn]] void fail(int number)
 {
@@ -97,8 +96,11 @@ void resultText(sqlite3_context *ctx, const QString &s)
 
 void resultDate(sqlite3_context *ctx, const DateValue &d)
 {
-    resultText(ctx, d.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-                        + d.time.toString(QStringLiteral("HH:mm:ss")));
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d",
+                                d.date.year(), d.date.month(), d.date.day(), d.time.hour(),
+                                d.time.minute(), d.time.second());
+    sqlite3_result_text(ctx, text, n, SQLITE_TRANSIENT);
 }
 
 void resultNumber(sqlite3_context *ctx, double d)
@@ -173,38 +175,33 @@ void fIsNull(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 // --- Text ----------------------------------------------------------------------
 
+// The text argument of a function of a Variant, whose Null passes, or of its
+// '$' form, which refuses Null; false when Null has given the result.
 template<bool dollar>
-void fLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
+bool hasText(sqlite3_context *ctx, sqlite3_value *v)
 {
-    if constexpr (dollar) {
-        NULL_REFUSED(0)
-    } else {
-        NULL_PASSES(0)
-    }
-    NULL_REFUSED(1)
-    resultText(ctx, vb::Left(textOf(argv[0]), wholeOf(argv[1])));
+    if (!isNull(v))
+        return true;
+    if (dollar)
+        fail(vberr::InvalidUseOfNull);
+    sqlite3_result_null(ctx);
+    return false;
 }
 
-template<bool dollar>
-void fRight(sqlite3_context *ctx, int, sqlite3_value **argv)
+template<QString (*op)(const QString &, int), bool dollar>
+void fSide(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if constexpr (dollar) {
-        NULL_REFUSED(0)
-    } else {
-        NULL_PASSES(0)
-    }
+    if (!hasText<dollar>(ctx, argv[0]))
+        return;
     NULL_REFUSED(1)
-    resultText(ctx, vb::Right(textOf(argv[0]), wholeOf(argv[1])));
+    resultText(ctx, op(textOf(argv[0]), wholeOf(argv[1])));
 }
 
 template<bool dollar>
 void fMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if constexpr (dollar) {
-        NULL_REFUSED(0)
-    } else {
-        NULL_PASSES(0)
-    }
+    if (!hasText<dollar>(ctx, argv[0]))
+        return;
     NULL_REFUSED(1)
     const QString text = textOf(argv[0]);
     if (argc > 2) {
@@ -245,12 +242,8 @@ void fInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 template<QString (*op)(const QString &), bool dollar>
 void fText(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if constexpr (dollar) {
-        NULL_REFUSED(0)
-    } else {
-        NULL_PASSES(0)
-    }
-    resultText(ctx, op(textOf(argv[0])));
+    if (hasText<dollar>(ctx, argv[0]))
+        resultText(ctx, op(textOf(argv[0])));
 }
 
 // --- Conversions and numbers -------------------------------------------------
@@ -670,10 +663,10 @@ void SqliteJetFunctions::registerOn(void *handle)
         {"IIf", 3, 3, guarded<fIIf>, true},
         {"Nz", 1, 2, guarded<fNz>, true},
         {"IsNull", 1, 1, guarded<fIsNull>, true},
-        {"Left", 2, 2, guarded<fLeft<false>>, true},
-        {"Left$", 2, 2, guarded<fLeft<true>>, true},
-        {"Right", 2, 2, guarded<fRight<false>>, true},
-        {"Right$", 2, 2, guarded<fRight<true>>, true},
+        {"Left", 2, 2, guarded<fSide<vb::Left, false>>, true},
+        {"Left$", 2, 2, guarded<fSide<vb::Left, true>>, true},
+        {"Right", 2, 2, guarded<fSide<vb::Right, false>>, true},
+        {"Right$", 2, 2, guarded<fSide<vb::Right, true>>, true},
         {"Mid", 2, 3, guarded<fMid<false>>, true},
         {"Mid$", 2, 3, guarded<fMid<true>>, true},
         {"Len", 1, 1, guarded<fLen>, true},

@@ -21,6 +21,9 @@
 //     for (const QVariantList &row : r.rows)
 //         use(row.at(r.columnIndex("Started")).toDateTime());
 //
+// Keep one road for many statements: opening one opens a connection (and on
+// PostgreSQL makes the session's functions). A road belongs to one thread.
+//
 // Failures raise qelm::VbError: translation errors name what and where
 // (3075 syntax, 3085 unknown function, 3079 ambiguous field, 3251 not
 // translatable, -2147217904 unknown field); the built-ins raise 13 "Type

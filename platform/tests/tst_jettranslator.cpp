@@ -156,8 +156,8 @@ void TstJetTranslator::translates_data()
     QTest::newRow("$ forms")
         << "SELECT Left$(a, 2), Format$(b, 'Short Date') FROM t"
         << "SELECT \"Left$\"(a, 2) AS Expr1000, \"Format$\"(b, 'Short Date') AS Expr1001 FROM t"
-        << "SELECT pg_temp.jleft(pg_temp.jneed(CAST(a AS text)), CAST(2 AS double precision)) AS "
-           "\"Expr1000\", pg_temp.jformat(CAST(b AS text), CAST('Short Date' AS text)) AS "
+        << "SELECT pg_temp.jside(pg_temp.jneed(CAST(a AS text)), CAST(2 AS double precision), "
+           "false) AS \"Expr1000\", pg_temp.jformat(CAST(b AS text), CAST('Short Date' AS text)) AS "
            "\"Expr1001\" FROM t";
     QTest::newRow("? outside quoted text is a parameter")
         << "SELECT a FROM t WHERE b = ? AND c = '?' AND d LIKE ?"
@@ -198,8 +198,8 @@ void TstJetTranslator::postgresNames_data()
            "AND Left(UserRealName, 1) = 'O'"
         << "SELECT \"userid\" AS \"UserID\" FROM \"tblusers\" WHERE (((\"userrealname\" = "
            "'o''neill') AND (pg_temp.jnum(\"userstartdate\") > 100)) AND "
-           "(CAST(pg_temp.jleft(\"userrealname\", CAST(1 AS double precision)) AS citext) = "
-           "CAST('O' AS citext)))";
+           "(CAST(pg_temp.jside(\"userrealname\", CAST(1 AS double precision), false) AS citext) "
+           "= CAST('O' AS citext)))";
     QTest::newRow("a date column, a date literal and day arithmetic")
         << "SELECT Paid + 1 FROM tblBonus WHERE Paid >= #2004/12/25#"
         << "SELECT (\"paid\" + (CAST(1 AS double precision) * INTERVAL '1 day')) AS \"Expr1000\" "

@@ -6,9 +6,9 @@
 #include "vberror.h"
 
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
@@ -41,127 +41,63 @@ QStringList printedRows(const UserSqlResult &r)
     return rows;
 }
 
-bool postgresWanted()
-{
-    return !qEnvironmentVariableIsEmpty("PGHOST");
-}
-
-QString pgConnectionString()
-{
-    return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
-        .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
-             qEnvironmentVariable("PGDATABASE"), qEnvironmentVariable("PGUSER"));
-}
-
-// The staff tables the Parts' statements read, declared once for both backends.
-struct FixtureColumn
-{
-    const char *name;
-    const char *type; // text, int, money, date
-};
-struct FixtureTable
-{
-    const char *name;
-    QList<FixtureColumn> columns;
-};
-
-const QList<FixtureTable> &fixtureTables()
-{
-    static const QList<FixtureTable> tables = {
-        {"tblCompany", {{"CompanyID", "text"}, {"CompanyName", "text"}, {"CompanyDeleted", "int"}}},
-        {"tblDepartment",
-         {{"DepartmentID", "text"}, {"DepartmentName", "text"}, {"DepartmentDeleted", "int"},
-          {"CompanyID", "text"}}},
-        {"tblUsers",
-         {{"UserID", "text"}, {"UserRealName", "text"}, {"UserStartDate", "text"},
-          {"UserDeleted", "int"}}},
-        {"tblTrackerUserInfo", {{"UserID", "text"}, {"DepartmentID", "text"}}},
-        {"tblWeeklyShifts",
-         {{"ShiftID", "text"}, {"UserID", "text"}, {"StartDate", "int"}, {"EndDate", "int"},
-          {"WeeklyHours", "int"}, {"WeeklyShifts", "int"}, {"AnnualSalary", "int"},
-          {"HourlyRate", "money"}, {"ShiftDeleted", "int"}}},
-        {"tblBonus",
-         {{"BonusID", "text"}, {"UserID", "text"}, {"BonusMonth", "int"}, {"BonusYear", "int"},
-          {"BonusType", "int"}, {"BonusAmount", "money"}, {"Deleted", "int"}}},
-        {"tblOvertime",
-         {{"OvertimeID", "int"}, {"UserID", "text"}, {"StartDate", "int"}, {"EndDate", "int"},
-          {"Amount", "int"}, {"AmountType", "int"}, {"Deleted", "int"}}},
-        {"tblAbsences",
-         {{"AbsenceID", "int"}, {"UserID", "text"}, {"StartDate", "int"}, {"EndDate", "int"},
-          {"AbsentCode", "int"}, {"Deleted", "int"}, {"StartTime", "text"}, {"EndTime", "text"},
-          {"WorkingHours", "int"}, {"PaymentPercentage", "int"}}},
-        {"tblParameters", {{"LastModified", "date"}, {"DatabaseVersion", "int"}}},
-    };
-    return tables;
-}
-
-QString columnType(const char *type, Backend backend)
-{
-    const bool sqlite = backend == Backend::SQLite;
-    const QByteArray t(type);
-    if (t == "text")
-        return sqlite ? QStringLiteral("text COLLATE NOCASE") : QStringLiteral("citext");
-    if (t == "int")
-        return QStringLiteral("integer");
-    if (t == "money")
-        return QStringLiteral("numeric(19,4)");
-    return sqlite ? QStringLiteral("text") : QStringLiteral("timestamp");
-}
-
 // Day numbers of March 2006 (day 0 is 1 January 1980).
 constexpr int march1 = 9556;
 constexpr int march31 = 9586;
 
-void fillFixture(Connection &c)
+// Staff, shifts, bonuses, overtime and absences for the Parts' statements, in
+// a complete staff database; a second company that they must not see.
+void fillStaff(Connection &c)
 {
-    const Backend backend = c.backend();
-    QStringList names;
-    for (const FixtureTable &t : fixtureTables()) {
-        QStringList columns;
-        for (const FixtureColumn &col : t.columns) {
-            columns.append(QLatin1String(col.name) + QLatin1Char(' ')
-                           + columnType(col.type, backend));
-            names.append(QLatin1String(col.name));
-        }
-        names.append(QLatin1String(t.name));
-        c.execute(QStringLiteral("CREATE TABLE %1 (%2)")
-                      .arg(QLatin1String(t.name), columns.join(QStringLiteral(", "))));
-    }
     // The names as the schema declares them, for a server that folds them.
-    JetCatalogue::addSpellings(names);
+    JetCatalogue::addSpellings(
+        {"tblAbsences", "tblBonus", "tblCompany", "tblDepartment", "tblOvertime",
+         "tblParameters", "tblTrackerUserInfo", "tblUsers", "tblWeeklyShifts", "qryUsers",
+         "UserID", "UserRealName", "UserStartDate", "UserDeleted", "DepartmentID",
+         "DepartmentName", "DepartmentDescription", "DepartmentDeleted", "CompanyID",
+         "TndRoomcode", "DepartmentColor", "CompanyName", "AnnualSalary", "HourlyRate",
+         "WeeklyShifts", "WeeklyHours", "BonusAmount", "Amount", "LastModified",
+         "DatabaseVersion"});
 
     auto rows = [&c](const char *sql, const QList<QVariantList> &values) {
         for (const QVariantList &v : values)
             c.execute(QString::fromLatin1(sql), v);
     };
-    rows("INSERT INTO tblCompany VALUES (?, ?, 0)",
+    rows("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyDeleted) VALUES (?, ?, 0)",
          {{"{C1}", "Acme"}, {"{C2}", "Other"}});
-    rows("INSERT INTO tblDepartment VALUES (?, ?, 0, ?)",
+    rows("INSERT INTO tblDepartment (DepartmentID, DepartmentName, DepartmentDeleted, CompanyID) "
+         "VALUES (?, ?, 0, ?)",
          {{"{D1}", "Office", "{C1}"}, {"{D2}", "Elsewhere", "{C2}"}});
-    rows("INSERT INTO tblUsers VALUES (?, ?, ?, ?)",
+    rows("INSERT INTO tblUsers (UserID, UserRealName, UserStartDate, UserDeleted) "
+         "VALUES (?, ?, ?, ?)",
          {{"{U1}", "O'Neill", QString::number(march1 - 400), 0},
           {"{U2}", "smith", QString::number(march1 - 10), -1},
           {"{U3}", "de la Cruz", QString::number(march1 - 30), 0},
           {"{U4}", "Brien", QString::number(march1 + 5), 0}});
-    rows("INSERT INTO tblTrackerUserInfo VALUES (?, ?)",
+    rows("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID) VALUES (?, ?)",
          {{"{U1}", "{D1}"}, {"{U2}", "{D1}"}, {"{U3}", "{D1}"}, {"{U4}", "{D2}"}});
-    rows("INSERT INTO tblWeeklyShifts VALUES (?, ?, ?, ?, 40, 5, ?, ?, 0)",
+    rows("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, WeeklyHours, "
+         "WeeklyShifts, AnnualSalary, HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, 40, 5, ?, ?, 0)",
          {{"{S1}", "{U1}", march1 - 100, march31 + 100, 24000, 6.0},
           {"{S3}", "{U3}", march1 - 30, march31 + 10, 18550, 10.0},
           {"{S2}", "{U2}", march1 + 1, march31 + 10, 99999, 1.0}});
-    rows("INSERT INTO tblBonus VALUES (?, ?, 3, 2006, ?, ?, ?)",
+    rows("INSERT INTO tblBonus (BonusID, UserID, BonusMonth, BonusYear, BonusType, BonusAmount, "
+         "Deleted) VALUES (?, ?, 3, 2006, ?, ?, ?)",
          {{"{B1}", "{U1}", 2, 50.0, 0},
           {"{B2}", "{U1}", 2, 50.0, 0},
           {"{B3}", "{U1}", 1, 100.0, 0},
           {"{B4}", "{U3}", 2, 60.0, 0},
           {"{B5}", "{U3}", 2, 70.0, -1}});
-    rows("INSERT INTO tblOvertime VALUES (?, ?, ?, ?, 30, ?, 0)",
+    rows("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, Amount, AmountType, "
+         "Deleted) VALUES (?, ?, ?, ?, 30, ?, 0)",
          {{1, "{U1}", march1 + 2, march1 + 4, 1}, {2, "{U3}", march1 + 2, march1 + 4, 2},
           {3, "{U1}", march1 - 3, march1 + 2, 1}});
-    rows("INSERT INTO tblAbsences VALUES (?, ?, ?, ?, 1, 0, ?, ?, 0, 100)",
+    rows("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, AbsentCode, Deleted, "
+         "StartTime, EndTime, WorkingHours, PaymentPercentage) "
+         "VALUES (?, ?, ?, ?, 1, 0, ?, ?, 0, 100)",
          {{1, "{U1}", march1 + 5, march1 + 7, "08:30", "17:00"},
           {2, "{U3}", march1 + 12, march1 + 12, "09:00", "12:00"}});
-    c.execute(QStringLiteral("INSERT INTO tblParameters VALUES (?, 12)"),
+    c.execute(QStringLiteral("UPDATE tblParameters SET LastModified = ?"),
               {QDateTime(QDate(2004, 12, 25), QTime(0, 0))});
 }
 
@@ -188,7 +124,8 @@ private:
     // Runs on every backend there is; the results must agree.
     QList<UserSql *> roads() const;
 
-    QTemporaryDir m_dir;
+    test::ScratchDatabases m_sqlitePlaces;
+    std::unique_ptr<test::ScratchDatabases> m_pgPlaces;
     std::unique_ptr<Connection> m_sqliteSetup;
     std::unique_ptr<Connection> m_pgSetup;
     std::unique_ptr<UserSql> m_sqlite;
@@ -202,30 +139,27 @@ void TstUserSql::initTestCase()
     tzset();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 
-    QVERIFY(m_dir.isValid());
-    const QString path = m_dir.filePath(QStringLiteral("staff.mdb"));
-    m_sqliteSetup.reset(Connection::createSqliteFile(path));
-    fillFixture(*m_sqliteSetup);
+    m_sqliteSetup = test::makeStaffDatabase(m_sqlitePlaces.location(QStringLiteral("staff")));
+    fillStaff(*m_sqliteSetup);
     m_sqlite = std::make_unique<UserSql>(*m_sqliteSetup);
 
-    if (!postgresWanted()) {
+    if (!test::postgresAvailable()) {
         if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))
             QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");
         return;
     }
-    m_pgSetup.reset(Connection::open(pgConnectionString()));
-    m_pgSetup->execute(QStringLiteral("DROP SCHEMA IF EXISTS tst_usersql CASCADE"));
-    m_pgSetup->execute(QStringLiteral("CREATE SCHEMA tst_usersql"));
-    m_pgSetup->execute(QStringLiteral("SET search_path TO tst_usersql, public"));
-    fillFixture(*m_pgSetup);
+    m_pgPlaces = std::make_unique<test::ScratchDatabases>(Backend::PostgreSQL);
+    m_pgSetup = test::makeStaffDatabase(m_pgPlaces->location(QStringLiteral("staff")));
+    fillStaff(*m_pgSetup);
     m_pg = std::make_unique<UserSql>(*m_pgSetup);
 }
 
 void TstUserSql::cleanupTestCase()
 {
+    // Every connection goes before the scratch databases are dropped.
     m_pg.reset();
-    if (m_pgSetup)
-        m_pgSetup->execute(QStringLiteral("DROP SCHEMA IF EXISTS tst_usersql CASCADE"));
+    m_pgSetup.reset();
+    m_pgPlaces.reset();
 }
 
 QList<UserSql *> TstUserSql::roads() const
@@ -587,12 +521,17 @@ void TstUserSql::staffStatements_data()
     QTest::newRow("report file with a text parameter and an apostrophe")
         << QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserRealName LIKE ? ")
         << QVariantList{QStringLiteral("%o'n%")} << QStringList({"O'Neill"});
-    QTest::newRow("staff not deleted, whole rows")
-        << QStringLiteral("SELECT * FROM tblUsers WHERE UserDeleted = False ORDER BY UserRealName")
+    QTest::newRow("whole rows, named as declared")
+        << QStringLiteral("SELECT * FROM tblDepartment WHERE CompanyID = ? ORDER BY 1")
+        << company << QStringList({"{D1}|Office||0|{C1}||"});
+    QTest::newRow("staff not deleted")
+        << QStringLiteral("SELECT UserID, UserRealName, UserStartDate FROM tblUsers WHERE "
+                          "UserDeleted = False ORDER BY UserRealName")
         << QVariantList()
-        << QStringList({"{U4}|Brien|9561|0", "{U3}|de la Cruz|9526|0", "{U1}|O'Neill|9156|0"});
+        << QStringList({"{U4}|Brien|9561", "{U3}|de la Cruz|9526", "{U1}|O'Neill|9156"});
     QTest::newRow("a lookup's basic query")
-        << QStringLiteral("SELECT DepartmentName FROM tblDepartment ORDER BY DepartmentName DESC")
+        << QStringLiteral("SELECT DepartmentName FROM tblDepartment WHERE CompanyID IN ('{C1}', "
+                          "'{c2}') ORDER BY DepartmentName DESC")
         << QVariantList() << QStringList({"Office", "Elsewhere"});
     QTest::newRow("a date column against a date literal")
         << QStringLiteral("SELECT LastModified, DatabaseVersion FROM tblParameters "
@@ -684,15 +623,26 @@ void TstUserSql::tableListing()
     for (UserSql *road : roads()) {
         const QList<CatalogueTable> tables = road->tables();
         QStringList names;
-        for (const CatalogueTable &t : tables)
+        const CatalogueTable *department = nullptr;
+        for (const CatalogueTable &t : tables) {
             names.append(t.name);
-        QCOMPARE(names, QStringList({"tblAbsences", "tblBonus", "tblCompany", "tblDepartment",
-                                     "tblOvertime", "tblParameters", "tblTrackerUserInfo",
-                                     "tblUsers", "tblWeeklyShifts"}));
+            if (t.name == QLatin1String("tblDepartment"))
+                department = &t;
+        }
+        // Sorted without regard to case, views too, as declared.
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        QCOMPARE(names, sorted);
+        QVERIFY(names.contains(QStringLiteral("qryUsers")));
+        QVERIFY(department);
         QStringList columns;
-        for (const CatalogueColumn &c : tables.at(2).columns)
+        for (const CatalogueColumn &c : department->columns)
             columns.append(c.name);
-        QCOMPARE(columns, QStringList({"CompanyID", "CompanyName", "CompanyDeleted"}));
+        QCOMPARE(columns, QStringList({"DepartmentID", "DepartmentName", "DepartmentDescription",
+                                       "DepartmentDeleted", "CompanyID", "TndRoomcode",
+                                       "DepartmentColor"}));
     }
 }
 

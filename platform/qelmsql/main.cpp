@@ -1,5 +1,7 @@
 #include "sqltool.h"
 
+#include "staffdb/staffschema.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -7,6 +9,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Columns of the staff tables are named as declared on every backend.
+    qelm::StaffSchema::registerSpellings();
     QTextStream in(stdin);
     QTextStream out(stdout);
     QTextStream err(stderr);

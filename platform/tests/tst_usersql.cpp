@@ -49,16 +49,6 @@ constexpr int march31 = 9586;
 // a complete staff database; a second company that they must not see.
 void fillStaff(Connection &c)
 {
-    // The names as the schema declares them, for a server that folds them.
-    JetCatalogue::addSpellings(
-        {"tblAbsences", "tblBonus", "tblCompany", "tblDepartment", "tblOvertime",
-         "tblParameters", "tblTrackerUserInfo", "tblUsers", "tblWeeklyShifts", "qryUsers",
-         "UserID", "UserRealName", "UserStartDate", "UserDeleted", "DepartmentID",
-         "DepartmentName", "DepartmentDescription", "DepartmentDeleted", "CompanyID",
-         "TndRoomcode", "DepartmentColor", "CompanyName", "AnnualSalary", "HourlyRate",
-         "WeeklyShifts", "WeeklyHours", "BonusAmount", "Amount", "LastModified",
-         "DatabaseVersion"});
-
     auto rows = [&c](const char *sql, const QList<QVariantList> &values) {
         for (const QVariantList &v : values)
             c.execute(QString::fromLatin1(sql), v);
@@ -107,7 +97,9 @@ class TstUserSql : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void initTestCase();
+    void init();
     void cleanupTestCase();
     void functions_data();
     void functions();
@@ -121,8 +113,9 @@ private slots:
     void tableListing();
 
 private:
-    // Runs on every backend there is; the results must agree.
-    QList<UserSql *> roads() const;
+    // The road of the backend the test runs on; every test runs on both and
+    // expects the same results.
+    UserSql &road() const;
 
     test::ScratchDatabases m_sqlitePlaces;
     std::unique_ptr<test::ScratchDatabases> m_pgPlaces;
@@ -131,6 +124,13 @@ private:
     std::unique_ptr<UserSql> m_sqlite;
     std::unique_ptr<UserSql> m_pg;
 };
+
+void TstUserSql::initTestCase_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::newRow("SQLite") << Backend::SQLite;
+    QTest::newRow("PostgreSQL") << Backend::PostgreSQL;
+}
 
 void TstUserSql::initTestCase()
 {
@@ -143,15 +143,19 @@ void TstUserSql::initTestCase()
     fillStaff(*m_sqliteSetup);
     m_sqlite = std::make_unique<UserSql>(*m_sqliteSetup);
 
-    if (!test::postgresAvailable()) {
-        if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))
-            QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");
-        return;
-    }
+    if (!test::postgresAvailable())
+        return; // init() skips the PostgreSQL runs, or fails them when they are required
     m_pgPlaces = std::make_unique<test::ScratchDatabases>(Backend::PostgreSQL);
     m_pgSetup = test::makeStaffDatabase(m_pgPlaces->location(QStringLiteral("staff")));
     fillStaff(*m_pgSetup);
     m_pg = std::make_unique<UserSql>(*m_pgSetup);
+}
+
+void TstUserSql::init()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    if (backend == Backend::PostgreSQL)
+        QELM_REQUIRE_POSTGRES();
 }
 
 void TstUserSql::cleanupTestCase()
@@ -162,12 +166,10 @@ void TstUserSql::cleanupTestCase()
     m_pgPlaces.reset();
 }
 
-QList<UserSql *> TstUserSql::roads() const
+UserSql &TstUserSql::road() const
 {
-    QList<UserSql *> list = {m_sqlite.get()};
-    if (m_pg)
-        list.append(m_pg.get());
-    return list;
+    QFETCH_GLOBAL(Backend, backend);
+    return backend == Backend::PostgreSQL ? *m_pg : *m_sqlite;
 }
 
 void TstUserSql::functions_data()
@@ -354,19 +356,14 @@ void TstUserSql::functions()
 {
     QFETCH(QString, expression);
     QFETCH(QString, expected);
-    for (UserSql *road : roads()) {
-        const char *backend = road->backend() == Backend::SQLite ? "SQLite" : "PostgreSQL";
-        UserSqlResult r;
-        try {
-            r = road->run(QStringLiteral("SELECT ") + expression);
-        } catch (const VbError &e) {
-            QFAIL(qPrintable(QStringLiteral("%1 on %2: %3").arg(expression, backend, e.text())));
-        }
-        QCOMPARE(r.rows.size(), 1);
-        QVERIFY2(printed(r.rows.at(0).at(0)) == expected,
-                 qPrintable(QStringLiteral("%1 on %2: %3")
-                                .arg(expression, backend, printed(r.rows.at(0).at(0)))));
+    UserSqlResult r;
+    try {
+        r = road().run(QStringLiteral("SELECT ") + expression);
+    } catch (const VbError &e) {
+        QFAIL(qPrintable(e.text()));
     }
+    QCOMPARE(r.rows.size(), 1);
+    QCOMPARE(printed(r.rows.at(0).at(0)), expected);
 }
 
 void TstUserSql::functionErrors_data()
@@ -408,33 +405,26 @@ void TstUserSql::functionErrors()
 {
     QFETCH(QString, expression);
     QFETCH(int, number);
-    for (UserSql *road : roads()) {
-        const VbError e = test::raised([&] { road->run(QStringLiteral("SELECT ") + expression); });
-        QVERIFY2(e.number() == number,
-                 qPrintable(QStringLiteral("%1 on %2: %3").arg(expression,
-                     road->backend() == Backend::SQLite ? "SQLite" : "PostgreSQL", e.text())));
-    }
+    const VbError e = test::raised([&] { road().run(QStringLiteral("SELECT ") + expression); });
+    QVERIFY2(e.number() == number, qPrintable(e.text()));
 }
 
 void TstUserSql::clockIsTheUsers()
 {
     // The zone is Asia/Kolkata, never the server's: Now() is the user's time.
-    for (UserSql *road : roads()) {
-        const UserSqlResult r = road->run(QStringLiteral("SELECT Hour(Now()), Now()"));
-        const QDateTime now = QDateTime::currentDateTime();
-        const int hour = r.rows.at(0).at(0).toInt();
-        QVERIFY2(hour == now.time().hour() || hour == now.addSecs(-60).time().hour(),
-                 qPrintable(QString::number(hour)));
-        QVERIFY(qAbs(r.rows.at(0).at(1).toDateTime().secsTo(now)) < 60);
-    }
+    const UserSqlResult live = road().run(QStringLiteral("SELECT Hour(Now()), Now()"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const int hour = live.rows.at(0).at(0).toInt();
+    QVERIFY2(hour == now.time().hour() || hour == now.addSecs(-60).time().hour(),
+             qPrintable(QString::number(hour)));
+    QVERIFY(qAbs(live.rows.at(0).at(1).toDateTime().secsTo(now)) < 60);
+
     ScopedClock clock(QDateTime(QDate(2024, 3, 5), QTime(23, 30, 15)));
-    for (UserSql *road : roads()) {
-        const UserSqlResult r = road->run(
-            QStringLiteral("SELECT Now(), Date(), Time(), Date$(), Time$(), Year(Date())"));
-        QCOMPARE(printedRows(r),
-                 QStringList({"2024-03-05 23:30:15|2024-03-05 00:00:00|1899-12-30 23:30:15|"
-                              "03-05-2024|23:30:15|2024"}));
-    }
+    const UserSqlResult r = road().run(
+        QStringLiteral("SELECT Now(), Date(), Time(), Date$(), Time$(), Year(Date())"));
+    QCOMPARE(printedRows(r),
+             QStringList({"2024-03-05 23:30:15|2024-03-05 00:00:00|1899-12-30 23:30:15|"
+                          "03-05-2024|23:30:15|2024"}));
 }
 
 void TstUserSql::staffStatements_data()
@@ -565,85 +555,71 @@ void TstUserSql::staffStatements()
     QFETCH(QString, sql);
     QFETCH(QVariantList, params);
     QFETCH(QStringList, expected);
-    QStringList names;
-    for (UserSql *road : roads()) {
-        UserSqlResult r;
-        try {
-            r = road->run(sql, params);
-        } catch (const VbError &e) {
-            QFAIL(qPrintable(e.text()));
-        }
-        QCOMPARE(printedRows(r), expected);
-        if (names.isEmpty())
-            names = r.columns;
-        else
-            QCOMPARE(r.columns, names);
+    UserSqlResult r;
+    try {
+        r = road().run(sql, params);
+    } catch (const VbError &e) {
+        QFAIL(qPrintable(e.text()));
     }
+    QCOMPARE(printedRows(r), expected);
+    // The columns are named as on SQLite, where names keep their case.
+    QCOMPARE(r.columns, m_sqlite->run(sql, params).columns);
 }
 
 void TstUserSql::actionStatementsAreRefused()
 {
-    for (UserSql *road : roads()) {
-        for (const char *sql : {"DELETE * FROM tblUsers", "UPDATE tblUsers SET UserDeleted = True",
-                                "INSERT INTO tblCompany (CompanyID) VALUES ('x')"}) {
-            QCOMPARE(test::errorNumber([&] { road->run(QString::fromLatin1(sql)); }),
-                     vberr::DbReadOnly);
-        }
-        for (const char *sql : {"SELECT 1; DELETE FROM tblUsers", "DROP TABLE tblUsers",
-                                "SELECT pg_read_file('/etc/passwd')", "SELECT load_extension('x')"})
-            QVERIFY(test::errorNumber([&] { road->run(QString::fromLatin1(sql)); }) != 0);
-        QCOMPARE(road->run(QStringLiteral("SELECT Count(*) FROM tblUsers")).rows.at(0).at(0)
-                     .toInt(),
-                 4);
+    for (const char *sql : {"DELETE * FROM tblUsers", "UPDATE tblUsers SET UserDeleted = True",
+                            "INSERT INTO tblCompany (CompanyID) VALUES ('x')"}) {
+        QCOMPARE(test::errorNumber([&] { road().run(QString::fromLatin1(sql)); }),
+                 vberr::DbReadOnly);
     }
+    for (const char *sql : {"SELECT 1; DELETE FROM tblUsers", "DROP TABLE tblUsers",
+                            "SELECT pg_read_file('/etc/passwd')", "SELECT load_extension('x')"})
+        QVERIFY(test::errorNumber([&] { road().run(QString::fromLatin1(sql)); }) != 0);
+    QCOMPARE(road().run(QStringLiteral("SELECT Count(*) FROM tblUsers")).rows.at(0).at(0).toInt(),
+             4);
 }
 
 void TstUserSql::valuesAreBound()
 {
     const QString injection = QStringLiteral("x' OR 'a' = 'a");
-    for (UserSql *road : roads()) {
-        // A value is a value, whatever it holds.
-        QVERIFY(road->run(QStringLiteral("SELECT UserID FROM tblUsers WHERE UserRealName = ?"),
-                          {injection})
-                    .rows.isEmpty());
-        // A '?' in quoted text is text; the one outside is the parameter.
-        const UserSqlResult r = road->run(
-            QStringLiteral("SELECT '?' & ?, \"it's ?\" FROM tblCompany WHERE CompanyID = ?"),
-            {QStringLiteral("!"), QStringLiteral("{C1}")});
-        QCOMPARE(printedRows(r), QStringList({"?!|it's ?"}));
-        QCOMPARE(test::errorNumber([&] {
-                     road->run(QStringLiteral("SELECT ? + ?"), {1});
-                 }),
-                 vberr::DbMissingValue);
-    }
+    // A value is a value, whatever it holds.
+    QVERIFY(road().run(QStringLiteral("SELECT UserID FROM tblUsers WHERE UserRealName = ?"),
+                       {injection})
+                .rows.isEmpty());
+    // A '?' in quoted text is text; the one outside is the parameter.
+    const UserSqlResult r = road().run(
+        QStringLiteral("SELECT '?' & ?, \"it's ?\" FROM tblCompany WHERE CompanyID = ?"),
+        {QStringLiteral("!"), QStringLiteral("{C1}")});
+    QCOMPARE(printedRows(r), QStringList({"?!|it's ?"}));
+    QCOMPARE(test::errorNumber([&] { road().run(QStringLiteral("SELECT ? + ?"), {1}); }),
+             vberr::DbMissingValue);
 }
 
 void TstUserSql::tableListing()
 {
-    for (UserSql *road : roads()) {
-        const QList<CatalogueTable> tables = road->tables();
-        QStringList names;
-        const CatalogueTable *department = nullptr;
-        for (const CatalogueTable &t : tables) {
-            names.append(t.name);
-            if (t.name == QLatin1String("tblDepartment"))
-                department = &t;
-        }
-        // Sorted without regard to case, views too, as declared.
-        QStringList sorted = names;
-        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
-        QCOMPARE(names, sorted);
-        QVERIFY(names.contains(QStringLiteral("qryUsers")));
-        QVERIFY(department);
-        QStringList columns;
-        for (const CatalogueColumn &c : department->columns)
-            columns.append(c.name);
-        QCOMPARE(columns, QStringList({"DepartmentID", "DepartmentName", "DepartmentDescription",
-                                       "DepartmentDeleted", "CompanyID", "TndRoomcode",
-                                       "DepartmentColor"}));
+    const QList<CatalogueTable> tables = road().tables();
+    QStringList names;
+    const CatalogueTable *department = nullptr;
+    for (const CatalogueTable &t : tables) {
+        names.append(t.name);
+        if (t.name == QLatin1String("tblDepartment"))
+            department = &t;
     }
+    // Sorted without regard to case, views too, as declared.
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QCOMPARE(names, sorted);
+    QVERIFY(names.contains(QStringLiteral("qryUsers")));
+    QVERIFY(department);
+    QStringList columns;
+    for (const CatalogueColumn &c : department->columns)
+        columns.append(c.name);
+    QCOMPARE(columns, QStringList({"DepartmentID", "DepartmentName", "DepartmentDescription",
+                                   "DepartmentDeleted", "CompanyID", "TndRoomcode",
+                                   "DepartmentColor"}));
 }
 
 QTEST_GUILESS_MAIN(TstUserSql)

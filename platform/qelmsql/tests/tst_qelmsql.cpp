@@ -1,11 +1,12 @@
 #include "platform/connection.h"
+#include "testsupport.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+using namespace qelm;
 using namespace qelm::db;
 
 namespace {
@@ -38,29 +39,11 @@ class TstQelmSql : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void translates();
+    void runsReadOnly_data();
     void runsReadOnly();
     void refusesABadCommandLine();
-
-private:
-    QTemporaryDir m_dir;
-    QString m_database;
 };
-
-void TstQelmSql::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    const QString path = m_dir.filePath(QStringLiteral("staff's.mdb"));
-    std::unique_ptr<Connection> c(Connection::createSqliteFile(path));
-    c->execute(QStringLiteral("CREATE TABLE tblUsers (UserID text COLLATE NOCASE, UserRealName "
-                              "text COLLATE NOCASE, UserStartDate integer, UserDeleted integer, "
-                              "Notes text COLLATE NOCASE)"));
-    c->execute(QStringLiteral("INSERT INTO tblUsers VALUES ('{U1}', 'O''Neill', 9556, 0, "
-                              "'tab\there')"));
-    c->execute(QStringLiteral("INSERT INTO tblUsers VALUES ('{U2}', 'Smith', 9557, -1, NULL)"));
-    m_database = ConnectionString::forFile(path);
-}
 
 void TstQelmSql::translates()
 {
@@ -82,26 +65,52 @@ void TstQelmSql::translates()
                                    "FROM t LIMIT 2\n"));
 }
 
+void TstQelmSql::runsReadOnly_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::newRow("SQLite") << Backend::SQLite;
+    QTest::newRow("PostgreSQL") << Backend::PostgreSQL;
+}
+
 void TstQelmSql::runsReadOnly()
 {
+    QFETCH(Backend, backend);
+    if (backend == Backend::PostgreSQL)
+        QELM_REQUIRE_POSTGRES();
+    test::ScratchDatabases places(backend);
+    const QString database = places.location(QStringLiteral("staff's"));
+    {
+        auto c = test::makeStaffDatabase(database, false);
+        test::addStaffMember(*c, QStringLiteral("{U1}"), QStringLiteral("O'Neill"), QVariant());
+        test::addStaffMember(*c, QStringLiteral("{U2}"), QStringLiteral("Smith"), QVariant(),
+                             true);
+        c->execute(QStringLiteral("UPDATE tblUsers SET UserStartDate = '9556', UserDOB = ? "
+                                  "WHERE UserID = '{U1}'"),
+                   {QStringLiteral("tab\there")});
+    }
+
     const Run r = tool(
-        {QStringLiteral("--db"), m_database, QStringLiteral("--param"), QStringLiteral("o'neill")},
+        {QStringLiteral("--db"), test::ScratchDatabases::connectionString(database),
+         QStringLiteral("--param"), QStringLiteral("o'neill")},
         QStringLiteral(
             "SELECT UserRealName, DateAdd('d', UserStartDate, #1980/01/01#) AS Started, 1/3, "
-            "Null AS Nothing, Notes FROM tblUsers WHERE UserRealName = ?\n"
+            "Null AS Nothing, UserDOB FROM tblUsers WHERE UserRealName = ?\n"
             "DELETE * FROM tblUsers\n"
             "SELECT Count(*) AS N FROM tblUsers WHERE UserDeleted = False\n"
-            "SELECT 1/0\n"));
+            "SELECT 1/0\n"
+            "SELECT * FROM tblAddresss\n"));
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.out, QStringLiteral("UserRealName\tStarted\tExpr1000\tNothing\tNotes\n"
+    // Fields named as declared, also on a server that folds names.
+    QCOMPARE(r.out, QStringLiteral("UserRealName\tStarted\tExpr1000\tNothing\tUserDOB\n"
                                    "O'Neill\t2006-03-01 00:00:00\t0.333333333333333\t\ttab\\there\n"
                                    "N\n"
-                                   "1\n"));
+                                   "1\n"
+                                   "AddGUID\tAdd1\tAdd2\tAdd3\tAdd4\tPostcode\n"));
     QVERIFY2(r.err.startsWith(QStringLiteral("line 2: 3027 - Cannot update.")), qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral("line 4: 11 - Division by zero")), qPrintable(r.err));
 
     // The rows are all still there.
-    std::unique_ptr<Connection> c(Connection::open(m_database));
+    std::unique_ptr<Connection> c(test::ScratchDatabases::open(database));
     QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM tblUsers")).toInt(), 2);
 }
 
@@ -109,8 +118,9 @@ void TstQelmSql::refusesABadCommandLine()
 {
     QCOMPARE(tool({}, QString()).status, 2);
     QCOMPARE(tool({QStringLiteral("--translate"), QStringLiteral("oracle")}, QString()).status, 2);
-    const Run r = tool({QStringLiteral("--db"), QStringLiteral("Provider=SQLite;Data Source=")
-                                                    + m_dir.filePath(QStringLiteral("none.mdb"))},
+    test::ScratchDatabases places;
+    const Run r = tool({QStringLiteral("--db"), test::ScratchDatabases::connectionString(
+                                                    places.location(QStringLiteral("none")))},
                        QStringLiteral("SELECT 1\n"));
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(QStringLiteral("3024")), qPrintable(r.err));

@@ -532,6 +532,13 @@ void TstUserSql::staffStatements_data()
                           "DateAdd('d', UserStartDate, #1980/01/01#) >= #2006/02/01# "
                           "ORDER BY 1")
         << QVariantList() << QStringList({"Brien", "smith"});
+    QTest::newRow("dates put in as the toolbox writes them")
+        << QStringLiteral("SELECT UserRealName, LastModified FROM tblUsers, tblParameters WHERE "
+                          "DateAdd('d', UserStartDate, #1980/01/01#) >= '2006-02-01 00:00:00' "
+                          "AND LastModified = '2004-12-25 00:00:00' AND LastModified < "
+                          "'2004-12-25 00:00:01' ORDER BY 1")
+        << QVariantList()
+        << QStringList({"Brien|2004-12-25 00:00:00", "smith|2004-12-25 00:00:00"});
     QTest::newRow("aggregates, grouping, an alias in HAVING and ORDER BY")
         << QStringLiteral("SELECT UserID, Count(*) AS Bonuses, Sum(BonusAmount) AS Total, "
                           "Avg(BonusAmount), Max(BonusAmount), StDev(BonusAmount) FROM tblBonus "

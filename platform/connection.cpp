@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "sqlitejetfunctions.h"
 #include "vberror.h"
 
 #include <QDir>
@@ -254,6 +255,9 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
         throw VbError(ErrCannotOpenFile, src(source),
                       QStringLiteral("Cannot open the file '%1': %2.").arg(path, why));
     }
+
+    // The original engine's built-ins, for SQL written in its dialect.
+    SqliteJetFunctions::registerOn(sqliteHandle());
 
     const QStringList setup = {
         QStringLiteral("PRAGMA busy_timeout = 5000"),

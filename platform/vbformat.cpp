@@ -66,6 +66,129 @@ QString generalDate(const DateValue &value)
     return date + QLatin1Char(' ') + time;
 }
 
+namespace {
+
+// Between minCount and maxCount digits at pos.
+bool readDigits(const QString &s, qsizetype &pos, int minCount, int maxCount, int *value)
+{
+    int v = 0;
+    int n = 0;
+    while (pos < s.size() && n < maxCount && s[pos] >= QLatin1Char('0')
+           && s[pos] <= QLatin1Char('9')) {
+        v = v * 10 + (s[pos].unicode() - '0');
+        ++pos;
+        ++n;
+    }
+    *value = v;
+    return n >= minCount;
+}
+
+bool readChar(const QString &s, qsizetype &pos, char c)
+{
+    if (pos >= s.size() || s[pos] != QLatin1Char(c))
+        return false;
+    ++pos;
+    return true;
+}
+
+bool made(int y, int mo, int d, int h, int mi, int sec, int ms, DateValue *result)
+{
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    *result = {date, time};
+    return true;
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+// "yyyy-MM-dd HH:mm:ss.zzz".
+bool isoDate(const QString &s, DateValue *result)
+{
+    qsizetype p = 0;
+    int y, mo, d, h, mi, sec = 0, ms = 0;
+    if (!readDigits(s, p, 4, 4, &y) || !readChar(s, p, '-') || !readDigits(s, p, 2, 2, &mo)
+        || !readChar(s, p, '-') || !readDigits(s, p, 2, 2, &d))
+        return false;
+    if (p == s.size())
+        return made(y, mo, d, 0, 0, 0, 0, result);
+    const bool t = readChar(s, p, 'T');
+    if (!t && !readChar(s, p, ' '))
+        return false;
+    if (!readDigits(s, p, 2, 2, &h) || !readChar(s, p, ':') || !readDigits(s, p, 2, 2, &mi))
+        return false;
+    if (p == s.size())
+        return !t && made(y, mo, d, h, mi, 0, 0, result);
+    if (!readChar(s, p, ':') || !readDigits(s, p, 2, 2, &sec))
+        return false;
+    if (p < s.size() && (t || !readChar(s, p, '.') || !readDigits(s, p, 3, 3, &ms)))
+        return false;
+    return p == s.size() && made(y, mo, d, h, mi, sec, ms, result);
+}
+
+// "d/M/yyyy", "d/M/yyyy H:mm", "d/M/yyyy H:mm:ss".
+bool dayFirstDate(const QString &s, DateValue *result)
+{
+    qsizetype p = 0;
+    int d, mo, y, h = 0, mi = 0, sec = 0;
+    if (!readDigits(s, p, 1, 2, &d) || !readChar(s, p, '/') || !readDigits(s, p, 1, 2, &mo)
+        || !readChar(s, p, '/') || !readDigits(s, p, 4, 4, &y))
+        return false;
+    if (p < s.size()) {
+        if (!readChar(s, p, ' ') || !readDigits(s, p, 1, 2, &h) || !readChar(s, p, ':')
+            || !readDigits(s, p, 2, 2, &mi))
+            return false;
+        if (p < s.size() && (!readChar(s, p, ':') || !readDigits(s, p, 2, 2, &sec)))
+            return false;
+    }
+    return p == s.size() && made(y, mo, d, h, mi, sec, 0, result);
+}
+
+// "H:mm", "H:mm:ss" on day zero.
+bool timeAlone(const QString &s, DateValue *result)
+{
+    qsizetype p = 0;
+    int h, mi, sec = 0;
+    if (!readDigits(s, p, 1, 2, &h) || !readChar(s, p, ':') || !readDigits(s, p, 2, 2, &mi))
+        return false;
+    if (p < s.size() && (!readChar(s, p, ':') || !readDigits(s, p, 2, 2, &sec)))
+        return false;
+    return p == s.size()
+        && made(serialBase().year(), serialBase().month(), serialBase().day(), h, mi, sec, 0,
+                result);
+}
+
+} // namespace
+
+bool dateOfText(const QString &text, DateValue *result)
+{
+    // Read by hand: the layouts are fixed, and a local time that a clock
+    // change skips is still the value written.
+    const QString s = text.trimmed();
+    return isoDate(s, result) || dayFirstDate(s, result) || timeAlone(s, result);
+}
+
+bool dateOf(const QVariant &value, DateValue *result)
+{
+    switch (kindOf(value)) {
+    case Kind::Date:
+        *result = dateValueOf(value);
+        return result->date.isValid();
+    case Kind::Number:
+        return dateValueFromSerial(value.toDouble(), result);
+    case Kind::Text: {
+        const QString text = textOf(value);
+        if (dateOfText(text, result))
+            return true;
+        double serial = 0;
+        return parseNumberText(text, &serial) == NumberText::Ok
+            && dateValueFromSerial(serial, result);
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace detail
 
 namespace {
@@ -153,57 +276,6 @@ bool readLiteral(const QString &s, qsizetype &pos, QString *out)
 }
 
 // --- Dates -----------------------------------------------------------------
-
-bool dateOfText(const QString &text, DateValue *result)
-{
-    const QString s = text.trimmed();
-    static const char *const dateTimeFormats[] = {
-        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
-        "yyyy-MM-dd HH:mm",    "d/M/yyyy H:mm:ss",    "d/M/yyyy H:mm"};
-    for (const char *f : dateTimeFormats) {
-        const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
-        if (dt.isValid()) {
-            *result = {dt.date(), dt.time()};
-            return true;
-        }
-    }
-    for (const char *f : {"yyyy-MM-dd", "d/M/yyyy"}) {
-        const QDate d = QDate::fromString(s, QLatin1String(f));
-        if (d.isValid()) {
-            *result = {d, QTime(0, 0)};
-            return true;
-        }
-    }
-    for (const char *f : {"H:mm:ss", "H:mm"}) {
-        const QTime t = QTime::fromString(s, QLatin1String(f));
-        if (t.isValid()) {
-            *result = {serialBase(), t};
-            return true;
-        }
-    }
-    return false;
-}
-
-bool dateOf(const QVariant &value, DateValue *result)
-{
-    switch (kindOf(value)) {
-    case Kind::Date:
-        *result = dateValueOf(value);
-        return result->date.isValid();
-    case Kind::Number:
-        return dateValueFromSerial(value.toDouble(), result);
-    case Kind::Text: {
-        const QString text = textOf(value);
-        if (dateOfText(text, result))
-            return true;
-        double serial = 0;
-        return parseNumberText(text, &serial) == NumberText::Ok
-            && dateValueFromSerial(serial, result);
-    }
-    default:
-        return false;
-    }
-}
 
 int runLength(const QString &s, qsizetype pos)
 {

@@ -8,7 +8,7 @@
 
 namespace qelm::vb {
 
-namespace {
+namespace detail {
 
 [[noreturn]] void raise(int number, const char *function)
 {
@@ -19,6 +19,9 @@ namespace {
         break;
     case vberr::Overflow:
         description = QStringLiteral("Overflow");
+        break;
+    case vberr::DivisionByZero:
+        description = QStringLiteral("Division by zero");
         break;
     case vberr::TypeMismatch:
         description = QStringLiteral("Type mismatch");
@@ -35,6 +38,12 @@ namespace {
     }
     throw VbError(number, QStringLiteral("vbrt::") + QLatin1String(function), description);
 }
+
+} // namespace detail
+
+namespace {
+
+using detail::raise;
 
 bool isBlank(QChar c)
 {

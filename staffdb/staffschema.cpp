@@ -1,5 +1,6 @@
 #include "staffschema.h"
 
+#include "platform/jetcatalogue.h"
 #include "platform/vberror.h"
 
 namespace qelm {
@@ -454,5 +455,26 @@ QString StaffSchema::obsoleteHolidayTable()
 {
     return QStringLiteral("tblHoliday");
 }
+
+void StaffSchema::registerSpellings()
+{
+    QStringList names{usersViewName()};
+    for (const SchemaTable &t : tables()) {
+        names.append(t.name);
+        for (const SchemaColumn &c : t.columns)
+            names.append(c.name);
+    }
+    db::JetCatalogue::addSpellings(names);
+}
+
+namespace {
+
+// Whoever loads the staff library reads the staff tables' names as declared.
+[[maybe_unused]] const bool spellingsRegistered = [] {
+    StaffSchema::registerSpellings();
+    return true;
+}();
+
+} // namespace
 
 } // namespace qelm

@@ -72,6 +72,12 @@ public:
     static QStringList oldRosterFieldStrings();
     // A table of older databases that the current version no longer has.
     static QString obsoleteHolidayTable();
+
+    // Makes the declared spelling of every table, view and field name known to
+    // the SQL translator, so that on a server that folds unquoted names
+    // ("tblusers") results and table listings still name them as declared.
+    // Done when the library loads; calling it again does no harm.
+    static void registerSpellings();
 };
 
 } // namespace qelm

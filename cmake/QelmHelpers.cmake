@@ -27,16 +27,25 @@ function(qelm_autogen_follows_sources target sources)
     endif()
 endfunction()
 
-# qelm_add_library(<name> [SHARED|STATIC] DIR <dir> LIBS <libs...> [PCH])
-# Sources are every .cpp/.h of the folder (not its tests/ subfolder), so that
-# adding a class never means editing a list.
+# qelm_add_library(<name> [SHARED|STATIC] DIR <dir> SUBDIRS <dirs...> LIBS <libs...>)
+# Sources are every .cpp/.h of the folder and of the SUBDIRS named (relative
+# to it; not their tests/ subfolders), so that adding a class never means
+# editing a list.
 function(qelm_add_library name)
-    cmake_parse_arguments(ARG "SHARED;STATIC" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "SHARED;STATIC" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE;SUBDIRS" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
-    file(GLOB _src CONFIGURE_DEPENDS
-        ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.ui ${ARG_DIR}/*.qrc)
+    set(_dirs ${ARG_DIR})
+    foreach(sub IN LISTS ARG_SUBDIRS)
+        list(APPEND _dirs ${ARG_DIR}/${sub})
+    endforeach()
+    set(_src "")
+    foreach(dir IN LISTS _dirs)
+        file(GLOB _found CONFIGURE_DEPENDS
+            ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+        list(APPEND _src ${_found})
+    endforeach()
     foreach(ex IN LISTS ARG_EXCLUDE)
         list(FILTER _src EXCLUDE REGEX "${ex}")
     endforeach()

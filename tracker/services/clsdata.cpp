@@ -1,5 +1,7 @@
 #include "clsdata.h"
 
+#include "commonroutines.h"
+
 #include "platform/componentregistry.h"
 
 #include <QCoreApplication>
@@ -29,15 +31,7 @@ clsData &clsData::shared()
 
 QString clsData::connectionStringForFile(const QString &databasePath)
 {
-    QString value = databasePath;
-    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"')) ||
-        value.contains(QLatin1Char('\'')) || value != value.trimmed()) {
-        value.replace(QLatin1String("\""), QLatin1String("\"\""));
-        value = QLatin1Char('"') + value + QLatin1Char('"');
-    }
-    QString text = QString::fromLatin1(JetTemplate);
-    text.replace(QLatin1String("%db%"), value);
-    return text;
+    return modGeneral::jetConnectionString(databasePath);
 }
 
 RtvConnection *clsData::RtvDataConnection()

@@ -1,11 +1,8 @@
 #include "staffdata.h"
 
 #include "platform/connection.h"
+#include "platform/connectionholder.h"
 #include "platform/vberror.h"
-
-#include <QPointer>
-
-#include <memory>
 
 namespace qelm::kdl {
 
@@ -13,8 +10,7 @@ namespace {
 
 struct State
 {
-    std::unique_ptr<db::Connection> owned;
-    QPointer<db::Connection> borrowed;
+    db::ConnectionHolder connection;
     QString lastConnectionString;
 };
 
@@ -30,17 +26,13 @@ State &state()
 
 db::Connection *StaffData::StaffConnection()
 {
-    State &s = state();
-    return s.owned ? s.owned.get() : s.borrowed.data();
+    return state().connection.get();
 }
 
 void StaffData::setStaffConnection(db::Connection *connection)
 {
-    State &s = state();
-    if (connection == StaffConnection())
-        return;
-    s.owned.reset();
-    s.borrowed = connection;
+    if (connection != StaffConnection())
+        state().connection.lend(connection);
 }
 
 db::Connection *StaffData::openConnection()
@@ -66,9 +58,8 @@ db::Connection &StaffData::openStaffConnection(const QString &connectionString)
         c->reopen(connectionString);
         return *c;
     }
-    State &s = state();
-    s.owned.reset(db::Connection::open(connectionString));
-    return *s.owned;
+    state().connection.own(std::unique_ptr<db::Connection>(db::Connection::open(connectionString)));
+    return *StaffConnection();
 }
 
 QString StaffData::LastConnectionString()

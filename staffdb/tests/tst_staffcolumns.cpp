@@ -23,13 +23,6 @@ namespace {
 
 const QString imageId = QStringLiteral("{F0000000-0000-0000-0000-000000000001}");
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 int temporaryFiles()
 {
     return int(QDir(GeneralFunctions::temporaryFolder())
@@ -56,13 +49,8 @@ QByteArray pictureFile(int size)
 #define FETCH_BACKEND()                                                                           \
     QFETCH(int, backendValue);                                                                    \
     const Backend backend = Backend(backendValue);                                                \
-    do {                                                                                          \
-        if (backend == Backend::PostgreSQL && !postgresAvailable()) {                             \
-            if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))                                  \
-                QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");                                \
-            QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");                   \
-        }                                                                                         \
-    } while (false)
+    if (backend == Backend::PostgreSQL)                                                           \
+    QELM_REQUIRE_POSTGRES()
 
 class TstStaffColumns : public QObject
 {
@@ -149,8 +137,8 @@ void TstStaffColumns::columnRules()
 void TstStaffColumns::refusedOnBothBackends()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
-    std::unique_ptr<Connection> c(TestDatabases::openLocation(places.location("rules")));
+    ScratchDatabases places(backend);
+    std::unique_ptr<Connection> c(ScratchDatabases::open(places.location("rules")));
     DUM maker;
     maker.setDBCnn(c.get());
     QVERIFY(maker.MakeSQLTable(QStringLiteral("tblAddresss"),
@@ -180,8 +168,8 @@ void TstStaffColumns::refusedOnBothBackends()
 void TstStaffColumns::pictureKeepsEveryByte()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
-    std::unique_ptr<Connection> c(TestDatabases::openLocation(places.location("pictures")));
+    ScratchDatabases places(backend);
+    std::unique_ptr<Connection> c(ScratchDatabases::open(places.location("pictures")));
     DUM maker;
     maker.setDBCnn(c.get());
     QVERIFY(maker.MakeSQLTable(QStringLiteral("tblImages"),
@@ -194,7 +182,7 @@ void TstStaffColumns::pictureKeepsEveryByte()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("face.png"));
     const QByteArray file = pictureFile(5000);
-    writeFile(path, file);
+    test::writeBytes(path, file);
     const QByteArray chunk = modImageFunctions::File2Chunk(path, false);
     QCOMPARE(chunk.size(), 5001);
     QCOMPARE(chunk.back(), '\0');
@@ -234,14 +222,14 @@ void TstStaffColumns::pictureChunks()
 
     QTemporaryDir folder;
     const QString empty = folder.filePath(QStringLiteral("empty.png"));
-    writeFile(empty, QByteArray());
+    test::writeBytes(empty, QByteArray());
     QVERIFY(modImageFunctions::File2Chunk(empty, true).isEmpty());
     QVERIFY(QFile::exists(empty));
     const QString kept = folder.filePath(QStringLiteral("kept.png"));
-    writeFile(kept, "abc");
+    test::writeBytes(kept, "abc");
     QCOMPARE(modImageFunctions::File2Chunk(kept, true), QByteArray("abc\0", 4));
     QVERIFY(!QFile::exists(kept));
-    QCOMPARE(raised([&] { modImageFunctions::File2Chunk(kept, false); }).number(),
+    QCOMPARE(test::errorNumber([&] { modImageFunctions::File2Chunk(kept, false); }),
              int(vberr::FileNotFound));
 }
 

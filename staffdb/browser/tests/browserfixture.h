@@ -4,11 +4,9 @@
 // PostgreSQL server: two companies, their departments and a handful of
 // staff, each member with all six rows of a staff record unless said.
 
-#include "../../tests/staffdbtestsupport.h"
-
-#include "dum.h"
-
 #include "platform/connection.h"
+
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -103,11 +101,6 @@ inline void addRows(Connection &c)
     addMember(c, Zoe, QStringLiteral("Zoe Zeta"), Stores);
 }
 
-inline bool skipWithoutPostgres(Backend backend)
-{
-    return backend == Backend::PostgreSQL && !staffdbtest::postgresAvailable();
-}
-
 // A fresh staff database with the rows above, for one test.
 class StaffDatabase
 {
@@ -116,12 +109,7 @@ public:
         : m_places(backend)
     {
         m_location = m_places.location(QStringLiteral("browser"));
-        {
-            qelm::DUM maker;
-            if (!maker.CreateStaffDatabase(m_location, withTrackerTables, true))
-                qFatal("the database maker made no staff database");
-        }
-        m_connection.reset(staffdbtest::TestDatabases::openLocation(m_location));
+        m_connection = qelm::test::makeStaffDatabase(m_location, withTrackerTables);
         if (withRows)
             addRows(*m_connection);
     }
@@ -132,7 +120,7 @@ public:
     QString connectionString() const { return m_connection->connectionString(); }
 
 private:
-    staffdbtest::TestDatabases m_places;
+    qelm::test::ScratchDatabases m_places;
     QString m_location;
     std::unique_ptr<Connection> m_connection;
 };
@@ -144,16 +132,12 @@ inline int count(Connection &c, const QString &sql, const QVariantList &params =
 
 } // namespace browserfixture
 
+// The backend of a data row; a PostgreSQL row needs the test server.
 #define FETCH_BACKEND()                                                                           \
     QFETCH(int, backendValue);                                                                    \
     const ::qelm::db::Backend backend = ::qelm::db::Backend(backendValue);                        \
-    do {                                                                                          \
-        if (::browserfixture::skipWithoutPostgres(backend)) {                                     \
-            if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))                                  \
-                QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");                                \
-            QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");                   \
-        }                                                                                         \
-    } while (false)
+    if (backend == ::qelm::db::Backend::PostgreSQL)                                               \
+    QELM_REQUIRE_POSTGRES()
 
 inline void backends()
 {

@@ -18,6 +18,7 @@
 #include "../ui/staffrecordform.h"
 
 #include "columnrules.h"
+#include "commonroutines.h"
 #include "kdlcore.h"
 
 #include "platform/componentregistry.h"
@@ -76,12 +77,6 @@ QStringList treeTexts(QTreeWidget *tree)
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         texts.append((*it)->text(0));
     return texts;
-}
-
-QString nameOf(Connection &c, const QString &id)
-{
-    return c.scalar(QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserID = ?"), {id})
-        .toString();
 }
 
 void waitFor(const ModalDriver &driver)
@@ -240,6 +235,7 @@ void TstCtlStaffBrowser::modesWidthAndPropertyBag()
     QVERIFY(fresh.SSTab1()->isTabVisible(0));
 
     // Any width snaps back to 11715 twips, and every resize is announced.
+    browser.show();
     QSignalSpy resized(&browser, &ctlStaffBrowser::BrowserResize);
     browser.resize(100, 300);
     QCOMPARE(browser.width(), int(std::lround(11715 / screenTwipsPerPixelX())));
@@ -458,7 +454,8 @@ void TstCtlStaffBrowser::databaseCommands()
         browser.OpenDB();
         QCOMPARE(script->texts(), QStringList());
     }
-    QCOMPARE(host.connectionString(), first);
+    QCOMPARE(modGeneral::GetDataSourceFromConnectionString(host.connectionString()),
+             m_db->location());
     QCOMPARE(treeTexts(browser.tvwStaff()), shown);
 
     // CloseDB empties the tree and closes the connection.
@@ -501,7 +498,7 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     const QString picture = folder.filePath(QStringLiteral("face.jpg"));
     QVERIFY(face.save(picture, "JPG"));
     {
-        ScopedMessageScript script({notPicture, picture});
+        ScopedMessageScript script({notPicture, QStringLiteral("ok"), picture});
         form->cmdLoadImage()->click();
         QCOMPARE(script->shown().size(), 2);
         QVERIFY(form->picture().isNull());
@@ -640,6 +637,7 @@ void TstCtlStaffBrowser::emergencyAndNotesTabs()
     notes->cmbTime()->setCurrentIndex(3);
     QVERIFY(notes->DTNoteEnd()->isVisibleTo(browser.tabFrame(6)));
     QVERIFY(notes->lblAnd()->isVisibleTo(browser.tabFrame(6)));
+    notes->lstNotes()->setCurrentRow(0);
     emit notes->lstNotes()->itemClicked(notes->lstNotes()->item(0));
     notes->cmdNotesRemove()->click();
     QCOMPARE(notes->lstNotes()->count(), 0);

@@ -197,9 +197,9 @@ void TstStaffLogic::lookups()
     QCOMPARE(StaffLookups::GetNextCode(c, table, field), qint16(8));
     c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID) VALUES (32767, ?)"),
               {Mary});
-    QCOMPARE(staffdbtest::raised([&] { StaffLookups::GetNextCode(c, table, field); }).number(),
+    QCOMPARE(qelm::test::raised([&] { StaffLookups::GetNextCode(c, table, field); }).number(),
              int(vberr::Overflow));
-    QCOMPARE(staffdbtest::raised([&] {
+    QCOMPARE(qelm::test::raised([&] {
                  StaffLookups::GetNextCode(c, QStringLiteral("tblOvertime; DROP"), field);
              }).number(),
              int(vberr::InvalidProcedureCall));
@@ -425,7 +425,7 @@ void TstStaffLogic::failedSaveStoresNothing()
     fresh.paymentMethodCode = 1;
     fresh.departmentId = Kitchen;
     fresh.bankName = QString(65, 'b');
-    QCOMPARE(staffdbtest::raised([&] { StaffRecordStore::save(c, fresh, true); }).number(),
+    QCOMPARE(qelm::test::raised([&] { StaffRecordStore::save(c, fresh, true); }).number(),
              ColumnRules::FieldTooSmall);
     QCOMPARE(sixTables(c), before);
     QVERIFY(fresh.userId.isEmpty());
@@ -435,15 +435,15 @@ void TstStaffLogic::failedSaveStoresNothing()
     StaffRecord mary = *StaffRecordStore::load(c, Mary);
     mary.name = QStringLiteral("Changed");
     mary.paymentMethodCode = QVariant();
-    QCOMPARE(staffdbtest::raised([&] { StaffRecordStore::save(c, mary, false); }).number(),
+    QCOMPARE(qelm::test::raised([&] { StaffRecordStore::save(c, mary, false); }).number(),
              int(vberr::TypeMismatch));
     mary.paymentMethodCode = 1;
     mary.departmentId.clear();
-    QCOMPARE(staffdbtest::raised([&] { StaffRecordStore::save(c, mary, false); }).number(),
+    QCOMPARE(qelm::test::raised([&] { StaffRecordStore::save(c, mary, false); }).number(),
              int(vberr::SubscriptOutOfRange));
     mary.departmentId = Kitchen;
     mary.add1 = QString(33, 'a');
-    QCOMPARE(staffdbtest::raised([&] { StaffRecordStore::save(c, mary, false); }).number(),
+    QCOMPARE(qelm::test::raised([&] { StaffRecordStore::save(c, mary, false); }).number(),
              ColumnRules::FieldTooSmall);
     QCOMPARE(StaffRecordStore::load(c, Mary)->name, QStringLiteral("Mary O'Neill"));
     QCOMPARE(sixTables(c), before);

@@ -142,7 +142,7 @@ void TstStaffTabs::emergencyContacts()
     EmergencyContact tooLong = ann;
     tooLong.contactId.clear();
     tooLong.name = QString(129, 'n');
-    QCOMPARE(staffdbtest::raised([&] { EmergencyContacts::save(c, tooLong); }).number(),
+    QCOMPARE(qelm::test::raised([&] { EmergencyContacts::save(c, tooLong); }).number(),
              ColumnRules::FieldTooSmall);
     QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss")), before);
     QCOMPARE(EmergencyContacts::list(c, Mary).size(), 2);
@@ -252,7 +252,7 @@ void TstStaffTabs::notes()
              -1);
     StaffNote tooLong = edited;
     tooLong.title = QString(129, 't');
-    QCOMPARE(staffdbtest::raised([&] { StaffNotes::add(c, tooLong); }).number(),
+    QCOMPARE(qelm::test::raised([&] { StaffNotes::add(c, tooLong); }).number(),
              ColumnRules::FieldTooSmall);
 }
 
@@ -372,14 +372,14 @@ void TstStaffTabs::weeklyShifts()
                                                                : wrong.hourlyRate;
         box = QString::fromLatin1(entry[1]);
         wrong.start = QDate(2000, 1, 1);
-        QVERIFY2(staffdbtest::raised([&] { WeeklyShifts::save(c, wrong); }).number() != 0,
+        QVERIFY2(qelm::test::raised([&] { WeeklyShifts::save(c, wrong); }).number() != 0,
                  entry[0]);
         QCOMPARE(WeeklyShifts::list(c, Mary).first().start, QDate(2024, 4, 1));
     }
     WeeklyShift fresh = shift;
     fresh.shiftId.clear();
     fresh.weeklyHours = QStringLiteral("x");
-    QVERIFY(staffdbtest::raised([&] { WeeklyShifts::save(c, fresh); }).number() != 0);
+    QVERIFY(qelm::test::raised([&] { WeeklyShifts::save(c, fresh); }).number() != 0);
     QCOMPARE(WeeklyShifts::list(c, Mary).size(), 1);
 
     WeeklyShifts::remove(c, shift.shiftId);
@@ -454,11 +454,11 @@ void TstStaffTabs::overtimeRows()
     // An amount that is no number, and codes that run out, store nothing.
     const int rows = count(c, QStringLiteral("SELECT COUNT(*) FROM tblOvertime"));
     OvertimePeriod wrong = period(Mary, day, day, QStringLiteral("half an hour"));
-    QCOMPARE(staffdbtest::raised([&] { OvertimePeriods::save(c, wrong); }).number(),
+    QCOMPARE(qelm::test::raised([&] { OvertimePeriods::save(c, wrong); }).number(),
              int(vberr::TypeMismatch));
     c.execute(QStringLiteral("UPDATE tblOvertime SET OvertimeID = 32767 WHERE OvertimeID = 1"));
     OvertimePeriod last = period(Mary, day, day, QStringLiteral("5"));
-    QCOMPARE(staffdbtest::raised([&] { OvertimePeriods::save(c, last); }).number(),
+    QCOMPARE(qelm::test::raised([&] { OvertimePeriods::save(c, last); }).number(),
              int(vberr::Overflow));
     QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM tblOvertime")), rows);
 }

@@ -17,7 +17,6 @@
 #include "shiftstab.h"
 #include "stafftreeview.h"
 #include "staffrecordform.h"
-#include "uitrap.h"
 
 #include "commonroutines.h"
 #include "dum.h"
@@ -26,8 +25,9 @@
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 #include "platform/connection.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/textfile.h"
+#include "platform/wholefile.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -290,12 +290,8 @@ void ctlStaffBrowser::CloseDB()
     ClearStaffForm();
     hideRecord();
     m_info->setText(QStringLiteral("No Database Selected"));
-    try {
-        if (db::Connection *c = StaffData::StaffConnection())
-            c->close();
-    } catch (const std::exception &) {
-        // closing is best effort, as it always was
-    }
+    if (db::Connection *c = StaffData::StaffConnection())
+        c->close();
 }
 
 void ctlStaffBrowser::NewDB()
@@ -642,9 +638,9 @@ void ctlStaffBrowser::ExportStaffToCSV(const QStringList &UserIDs, const QString
     const bool header = MsgBox(QStringLiteral("Would you like to include Field Names in the "
                                               "exported file ?"),
                                vbYesNo | vbQuestion) == vbYes;
-    const QByteArray bytes = StaffCsvExport::build(c, UserIDs, fields, header);
     // Whole or not at all: the old file stays until the new one is complete.
-    TextFile::write(FilePath, QString::fromUtf8(bytes));
+    writeWholeFile(FilePath, StaffCsvExport::build(c, UserIDs, fields, header),
+                   QStringLiteral("ctlStaffBrowser::ExportStaffToCSV"));
     MsgBox(QStringLiteral("Export Complete"), vbQuestion | vbOKOnly);
 }
 

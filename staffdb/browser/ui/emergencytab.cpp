@@ -3,9 +3,9 @@
 #include "../staffdata.h"
 #include "../stafflookups.h"
 #include "formbuilder.h"
-#include "uitrap.h"
 
 #include "platform/connection.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "extfunctions.h"
 
 #include "frmglobalovertimebrowser.h"
-#include "uitrap.h"
 
 #include "platform/componentregistry.h"
 #include "platform/connection.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 
 QELM_REGISTER_COMPONENT("Qelm_KdlCore.ExtFunctions", qelm::kdl::ExtFunctions)

@@ -1,7 +1,8 @@
 #include "frmnewmember.h"
 
 #include "formbuilder.h"
-#include "uitrap.h"
+
+#include "platform/errortrap.h"
 
 #include <QComboBox>
 #include <QLabel>

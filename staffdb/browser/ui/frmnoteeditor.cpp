@@ -2,9 +2,9 @@
 
 #include "../staffnotes.h"
 #include "formbuilder.h"
-#include "uitrap.h"
 
 #include "platform/clock.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 
 #include <QComboBox>

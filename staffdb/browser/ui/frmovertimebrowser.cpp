@@ -4,10 +4,10 @@
 #include "formbuilder.h"
 #include "frmovertimeedit.h"
 #include "overtimelist.h"
-#include "uitrap.h"
 
 #include "platform/clock.h"
 #include "platform/connection.h"
+#include "platform/errortrap.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

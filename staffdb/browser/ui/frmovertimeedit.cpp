@@ -3,10 +3,10 @@
 #include "../overtimeperiods.h"
 #include "../staffdata.h"
 #include "formbuilder.h"
-#include "uitrap.h"
 
 #include "platform/clock.h"
 #include "platform/connection.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 
 #include <QComboBox>

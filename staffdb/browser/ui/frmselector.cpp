@@ -2,7 +2,8 @@
 
 #include "formbuilder.h"
 #include "stafftreeview.h"
-#include "uitrap.h"
+
+#include "platform/errortrap.h"
 
 #include <QHeaderView>
 #include <QPushButton>

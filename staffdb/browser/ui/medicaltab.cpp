@@ -3,9 +3,9 @@
 #include "../medicalconditions.h"
 #include "../staffdata.h"
 #include "formbuilder.h"
-#include "uitrap.h"
 
 #include "platform/connection.h"
+#include "platform/errortrap.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -4,10 +4,10 @@
 #include "../stafflookups.h"
 #include "formbuilder.h"
 #include "frmnoteeditor.h"
-#include "uitrap.h"
 
 #include "platform/clock.h"
 #include "platform/connection.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 
 #include <QComboBox>

@@ -4,7 +4,8 @@
 #include "../staffdata.h"
 #include "formbuilder.h"
 #include "frmqualifications.h"
-#include "uitrap.h"
+
+#include "platform/errortrap.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "searcher.h"
 
 #include "formbuilder.h"
-#include "uitrap.h"
 
 #include "platform/componentregistry.h"
+#include "platform/errortrap.h"
 
 #include <QEvent>
 #include <QLineEdit>

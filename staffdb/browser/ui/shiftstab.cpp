@@ -2,10 +2,10 @@
 
 #include "../staffdata.h"
 #include "formbuilder.h"
-#include "uitrap.h"
 
 #include "platform/clock.h"
 #include "platform/connection.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 
 #include <QDateEdit>

@@ -4,12 +4,12 @@
 #include "../stafflookups.h"
 #include "formbuilder.h"
 #include "frmpicpreview.h"
-#include "uitrap.h"
 
 #include "modimagefunctions.h"
 
 #include "platform/clock.h"
 #include "platform/connection.h"
+#include "platform/errortrap.h"
 #include "platform/messageservice.h"
 
 #include <QCheckBox>

@@ -10,26 +10,16 @@
 
 namespace qelm::kdl {
 
-namespace {
-
-QList<LookupEntry> entries(QSqlQuery q)
-{
-    QList<LookupEntry> list;
-    while (q.next())
-        list.append({q.value(0).toInt(), q.value(1).toString()});
-    return list;
-}
-
-} // namespace
 
 QList<LookupEntry> MedicalConditions::held(db::Connection &c, const QString &userId)
 {
-    return entries(c.query(
+    return StaffLookups::entries(c.query(
         QStringLiteral("SELECT l.DataValue, l.Description FROM tblMedical m, tblLookupDataTable l "
                        "WHERE l.TableNumber = 16 AND l.DataValue = m.MedicalCode "
                        "AND m.UserID = ? AND m.MedicalDeleted = 0 "
                        "ORDER BY l.DataValue, m.DateAdded"),
-        {userId}));
+        {userId}),
+        false);
 }
 
 QList<LookupEntry> MedicalConditions::available(db::Connection &c, const QString &userId)

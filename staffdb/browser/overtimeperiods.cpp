@@ -1,9 +1,10 @@
 #include "overtimeperiods.h"
 
+#include "staffdays.h"
+
 #include "rowwriter.h"
 
 #include "platform/connection.h"
-#include "platform/toolbox/datefunctions.h"
 #include "platform/transaction.h"
 #include "platform/vberror.h"
 
@@ -12,22 +13,6 @@
 namespace qelm::kdl {
 
 namespace {
-
-qint32 dayOf(const QDate &date)
-{
-    DateFunctions dates;
-    return qint32(dates.DateToDayNumber(date));
-}
-
-QDate dateOf(const QVariant &day)
-{
-    try {
-        DateFunctions dates;
-        return dates.DayNumberToDate(day.toDouble());
-    } catch (const VbError &) {
-        return QDate();
-    }
-}
 
 const QString &periodColumns()
 {
@@ -46,22 +31,14 @@ QList<OvertimePeriod> readPeriods(QSqlQuery q)
         p.overtimeId = q.value(0).toInt();
         p.userId = q.value(1).toString();
         p.userName = q.value(2).toString();
-        p.start = dateOf(q.value(3));
-        p.end = dateOf(q.value(4));
+        p.start = StaffDays::date(q.value(3));
+        p.end = StaffDays::date(q.value(4));
         p.amount = q.value(5).toString();
         p.amountType = q.value(6).toInt();
         // Each row went to the top of the list, so the last read shows first.
         periods.prepend(p);
     }
     return periods;
-}
-
-QList<NamedRow> namedRows(QSqlQuery q)
-{
-    QList<NamedRow> rows;
-    while (q.next())
-        rows.append({q.value(0).toString(), q.value(1).toString()});
-    return rows;
 }
 
 } // namespace
@@ -108,7 +85,7 @@ QList<OvertimePeriod> OvertimePeriods::forCompany(db::Connection &c, const QStri
     QVariantList params{companyId};
     if (filter.applyDates) {
         sql += QStringLiteral(" AND (tblOvertime.StartDate >= ? AND tblOvertime.EndDate <= ?)");
-        params << dayOf(filter.first) << dayOf(filter.last);
+        params << StaffDays::number(filter.first) << StaffDays::number(filter.last);
     }
     if (!filter.departmentId.isEmpty()) {
         sql += QStringLiteral(" AND tblDepartment.DepartmentID = ?");
@@ -152,8 +129,8 @@ void OvertimePeriods::save(db::Connection &c, OvertimePeriod &period)
 {
     const RowWriter::Values values{
         {QStringLiteral("UserID"), period.userId},
-        {QStringLiteral("StartDate"), dayOf(period.start)},
-        {QStringLiteral("EndDate"), dayOf(period.end)},
+        {QStringLiteral("StartDate"), StaffDays::number(period.start)},
+        {QStringLiteral("EndDate"), StaffDays::number(period.end)},
         {QStringLiteral("Amount"), period.amount},
         {QStringLiteral("AmountType"), period.amountType},
     };
@@ -183,7 +160,7 @@ void OvertimePeriods::remove(db::Connection &c, qint32 overtimeId)
 
 QList<NamedRow> OvertimePeriods::departmentStaff(db::Connection &c, const QString &departmentId)
 {
-    return namedRows(c.query(
+    return StaffLookups::namedRows(c.query(
         QStringLiteral("SELECT tblUsers.UserID, tblUsers.UserRealName "
                        "FROM tblUsers, tblTrackerUserInfo WHERE tblUsers.UserDeleted = 0 "
                        "AND tblUsers.UserID = tblTrackerUserInfo.UserID "
@@ -194,7 +171,7 @@ QList<NamedRow> OvertimePeriods::departmentStaff(db::Connection &c, const QStrin
 
 QList<NamedRow> OvertimePeriods::currentStaff(db::Connection &c)
 {
-    return namedRows(c.query(QStringLiteral("SELECT UserID, UserRealName FROM tblUsers "
+    return StaffLookups::namedRows(c.query(QStringLiteral("SELECT UserID, UserRealName FROM tblUsers "
                                             "WHERE UserDeleted = 0 "
                                             "ORDER BY UserRealName, UserID")));
 }

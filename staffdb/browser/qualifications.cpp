@@ -8,41 +8,28 @@
 
 namespace qelm::kdl {
 
-namespace {
-
-QList<LookupEntry> entries(QSqlQuery q)
-{
-    QList<LookupEntry> list;
-    while (q.next()) {
-        const qint32 code = q.value(0).toInt();
-        if (!list.isEmpty() && list.constLast().code == code)
-            continue;
-        list.append({code, q.value(1).toString()});
-    }
-    return list;
-}
-
-} // namespace
 
 QList<LookupEntry> Qualifications::held(db::Connection &c, const QString &userId)
 {
-    return entries(c.query(
+    return StaffLookups::entries(c.query(
         QStringLiteral("SELECT DISTINCT l.DataValue, l.Description "
                        "FROM tblQualifications q, tblLookupDataTable l "
                        "WHERE q.QualificationCode = l.DataValue AND l.TableNumber = 7 "
                        "AND q.Deleted = 0 AND q.UserID = ? ORDER BY l.DataValue, l.Description"),
-        {userId}));
+        {userId}),
+        true);
 }
 
 QList<LookupEntry> Qualifications::available(db::Connection &c, const QString &userId)
 {
-    return entries(c.query(
+    return StaffLookups::entries(c.query(
         QStringLiteral("SELECT DataValue, Description FROM tblLookupDataTable "
                        "WHERE TableNumber = 7 AND DataValue NOT IN "
                        "(SELECT QualificationCode FROM tblQualifications "
                        "WHERE Deleted = 0 AND UserID = ? AND QualificationCode IS NOT NULL) "
                        "ORDER BY DataValue, Description"),
-        {userId}));
+        {userId}),
+        true);
 }
 
 void Qualifications::give(db::Connection &c, const QString &userId, qint32 code)

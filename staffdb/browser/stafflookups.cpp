@@ -19,7 +19,9 @@ QString firstText(db::Connection &c, const QString &sql, const QVariantList &par
     return q.next() ? q.value(0).toString() : QString();
 }
 
-QList<NamedRow> namedRows(QSqlQuery q)
+} // namespace
+
+QList<NamedRow> StaffLookups::namedRows(QSqlQuery q)
 {
     QList<NamedRow> rows;
     while (q.next())
@@ -27,23 +29,26 @@ QList<NamedRow> namedRows(QSqlQuery q)
     return rows;
 }
 
-} // namespace
+QList<LookupEntry> StaffLookups::entries(QSqlQuery q, bool eachCodeOnce)
+{
+    QList<LookupEntry> list;
+    while (q.next()) {
+        const qint32 code = q.value(0).toInt();
+        if (eachCodeOnce && !list.isEmpty() && list.constLast().code == code)
+            continue;
+        list.append({code, q.value(1).toString()});
+    }
+    return list;
+}
 
 QList<LookupEntry> StaffLookups::lookupList(db::Connection &c, int tableNumber)
 {
-    QList<LookupEntry> entries;
-    QSqlQuery q = c.query(QStringLiteral("SELECT DataValue, Description FROM tblLookupDataTable "
-                                         "WHERE TableNumber = ? ORDER BY DataValue, "
-                                         "Description"),
-                          {tableNumber});
-    while (q.next()) {
-        const qint32 code = q.value(0).toInt();
-        // A code entered twice keeps its first description.
-        if (!entries.isEmpty() && entries.constLast().code == code)
-            continue;
-        entries.append({code, q.value(1).toString()});
-    }
-    return entries;
+    // A code entered twice keeps its first description.
+    return entries(c.query(QStringLiteral("SELECT DataValue, Description FROM tblLookupDataTable "
+                                          "WHERE TableNumber = ? ORDER BY DataValue, "
+                                          "Description"),
+                           {tableNumber}),
+                   true);
 }
 
 QString StaffLookups::lookupDescription(db::Connection &c, int tableNumber, const QVariant &code)

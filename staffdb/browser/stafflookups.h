@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlQuery;
+
 namespace qelm::db {
 class Connection;
 }
@@ -78,6 +80,12 @@ public:
     static QList<NamedRow> departments(db::Connection &c, const QString &CompanyID);
     // Every staff member, leavers and deleted members included, by name.
     static QList<NamedRow> staffNames(db::Connection &c);
+
+    // The rows of a query of (identifier, name).
+    static QList<NamedRow> namedRows(QSqlQuery q);
+    // The rows of a query of (code, description); with eachCodeOnce a code
+    // repeated in a row next to it is left out.
+    static QList<LookupEntry> entries(QSqlQuery q, bool eachCodeOnce);
 };
 
 } // namespace qelm::kdl

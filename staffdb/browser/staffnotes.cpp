@@ -1,12 +1,12 @@
 #include "staffnotes.h"
 
+#include "staffdays.h"
+
 #include "modgenguid.h"
 #include "rowwriter.h"
 
 #include "platform/clock.h"
 #include "platform/connection.h"
-#include "platform/toolbox/datefunctions.h"
-#include "platform/vberror.h"
 
 #include <QSqlQuery>
 
@@ -22,26 +22,15 @@ const QString &columns()
     return text;
 }
 
-qint32 dayOf(const QDate &date)
-{
-    DateFunctions dates;
-    return qint32(dates.DateToDayNumber(date));
-}
-
 QList<StaffNote> readNotes(QSqlQuery q)
 {
-    DateFunctions dates;
     QList<StaffNote> notes;
     while (q.next()) {
         StaffNote note;
         note.noteId = q.value(0).toString();
         note.userId = q.value(1).toString();
         note.type = q.value(2).toInt();
-        try {
-            note.date = dates.DayNumberToDate(q.value(3).toDouble());
-        } catch (const VbError &) {
-            note.date = QDate(); // a day number no calendar holds shows no date
-        }
+        note.date = StaffDays::date(q.value(3));
         note.title = q.value(4).toString();
         note.text = q.value(5).toString();
         notes.append(note);
@@ -80,19 +69,19 @@ QList<StaffNote> StaffNotes::filtered(db::Connection &c, const QString &userId,
         break;
     case NoteFilter::UpTo:
         sql += QStringLiteral(" AND NoteAdded <= ?");
-        params.append(dayOf(filter.first));
+        params.append(StaffDays::number(filter.first));
         break;
     case NoteFilter::After:
         sql += QStringLiteral(" AND NoteAdded >= ?");
-        params.append(dayOf(filter.first));
+        params.append(StaffDays::number(filter.first));
         break;
     case NoteFilter::Between:
         sql += QStringLiteral(" AND (NoteAdded >= ? AND NoteAdded <= ?)");
-        params << dayOf(filter.first) << dayOf(filter.second);
+        params << StaffDays::number(filter.first) << StaffDays::number(filter.second);
         break;
     case NoteFilter::Year:
         sql += QStringLiteral(" AND (NoteAdded >= ? AND NoteAdded <= ?)");
-        params << dayOf(QDate(filter.year, 1, 1)) << dayOf(QDate(filter.year, 12, 31));
+        params << StaffDays::number(QDate(filter.year, 1, 1)) << StaffDays::number(QDate(filter.year, 12, 31));
         break;
     }
     sql += QStringLiteral(" ORDER BY NoteAdded ASC, NoteID");
@@ -126,7 +115,7 @@ void StaffNotes::add(db::Connection &c, StaffNote &note)
                       {{QStringLiteral("NoteID"), id},
                        {QStringLiteral("UserID"), note.userId},
                        {QStringLiteral("NoteType"), note.type},
-                       {QStringLiteral("NoteAdded"), dayOf(note.date)},
+                       {QStringLiteral("NoteAdded"), StaffDays::number(note.date)},
                        {QStringLiteral("NoteTitle"), note.title},
                        {QStringLiteral("Notes"), note.text},
                        {QStringLiteral("NoteDeleted"), 0},
@@ -138,7 +127,7 @@ void StaffNotes::add(db::Connection &c, StaffNote &note)
 void StaffNotes::update(db::Connection &c, const StaffNote &note)
 {
     RowWriter::update(c, QStringLiteral("tblNotes"),
-                      {{QStringLiteral("NoteAdded"), dayOf(note.date)},
+                      {{QStringLiteral("NoteAdded"), StaffDays::number(note.date)},
                        {QStringLiteral("NoteType"), note.type},
                        {QStringLiteral("NoteTitle"), note.title},
                        {QStringLiteral("Notes"), note.text}},

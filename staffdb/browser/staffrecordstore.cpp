@@ -1,5 +1,7 @@
 #include "staffrecordstore.h"
 
+#include "staffdays.h"
+
 #include "dum.h"
 #include "modgenguid.h"
 #include "rowwriter.h"
@@ -13,7 +15,6 @@
 
 #include <QSqlQuery>
 
-#include <cmath>
 
 namespace qelm::kdl {
 
@@ -75,8 +76,8 @@ StaffRecord readRecord(const QSqlQuery &q)
     r.imageId = text(q.value(UserImageGUID));
     r.bankId = text(q.value(BankID));
     r.name = text(q.value(UserRealName));
-    r.startDate = StaffRecordStore::dateOfDayText(q.value(UserStartDate));
-    r.dateOfBirth = StaffRecordStore::dateOfDayText(q.value(UserDOB));
+    r.startDate = StaffDays::date(q.value(UserStartDate));
+    r.dateOfBirth = StaffDays::date(q.value(UserDOB));
     r.homePhone = text(q.value(ContactPhoneHome));
     r.workPhone = text(q.value(ContactPhoneWork));
     r.homeMobile = text(q.value(ContactPhoneHomeMobile));
@@ -93,7 +94,7 @@ StaffRecord readRecord(const QSqlQuery &q)
     r.ethnicCode = code(q.value(EthnicCode));
     r.maritalStatus = code(q.value(MaritalStatus));
     r.sex = code(q.value(Sex));
-    r.leavingDate = StaffRecordStore::dateOfDayText(q.value(UserEndDate));
+    r.leavingDate = StaffDays::date(q.value(UserEndDate));
     // "0" (and Null) is a member who is not leaving.
     r.leaving = r.leavingDate.isValid() && r.leavingDate != DateFunctions::dayZero();
     if (!r.leaving)
@@ -139,7 +140,7 @@ QVariant codeOrZero(const QVariant &value)
 // A date the record lacks stays Null.
 QVariant dayValue(const QDate &date)
 {
-    return date.isValid() ? QVariant(StaffRecordStore::dayText(date)) : QVariant();
+    return date.isValid() ? QVariant(StaffDays::text(date)) : QVariant();
 }
 
 RowWriter::Values userValues(const StaffRecord &r)
@@ -150,7 +151,7 @@ RowWriter::Values userValues(const StaffRecord &r)
         {QStringLiteral("UserCardIdentifier"), r.cardId},
         {QStringLiteral("UserDOB"), dayValue(r.dateOfBirth)},
         {QStringLiteral("UserEndDate"),
-         r.leaving ? StaffRecordStore::dayText(r.leavingDate) : QStringLiteral("0")},
+         r.leaving ? StaffDays::text(r.leavingDate) : QStringLiteral("0")},
     };
 }
 
@@ -282,25 +283,6 @@ void saveExisting(db::Connection &c, const StaffRecord &r)
 }
 
 } // namespace
-
-QString StaffRecordStore::dayText(const QDate &date)
-{
-    DateFunctions dates;
-    return QString::number(qint64(dates.DateToDayNumber(date)));
-}
-
-QDate StaffRecordStore::dateOfDayText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QDate();
-    try {
-        const double day = vb::CDbl(value);
-        DateFunctions dates;
-        return dates.DayNumberToDate(day);
-    } catch (const VbError &) {
-        return QDate();
-    }
-}
 
 std::optional<StaffRecord> StaffRecordStore::load(db::Connection &c, const QString &userId)
 {

@@ -30,12 +30,6 @@ public:
     // personal columns. The postcode is stored in capitals. Raises
     // ColumnRules' errors or the database's, having stored nothing.
     static void save(db::Connection &c, StaffRecord &record, bool newMember);
-
-    // Day numbers as the text columns of tblUsers hold them.
-    static QString dayText(const QDate &date);
-    // The date of a day number text; invalid for Null or a text that is no
-    // day number.
-    static QDate dateOfDayText(const QVariant &value);
 };
 
 } // namespace qelm::kdl

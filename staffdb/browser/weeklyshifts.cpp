@@ -1,28 +1,18 @@
 #include "weeklyshifts.h"
 
+#include "staffdays.h"
+
 #include "modgenguid.h"
 #include "rowwriter.h"
 
 #include "platform/connection.h"
-#include "platform/toolbox/datefunctions.h"
 #include "platform/transaction.h"
-#include "platform/vberror.h"
 
 #include <QSqlQuery>
 
 namespace qelm::kdl {
 
 namespace {
-
-QDate dateOf(const QVariant &day)
-{
-    try {
-        DateFunctions dates;
-        return dates.DayNumberToDate(day.toDouble());
-    } catch (const VbError &) {
-        return QDate();
-    }
-}
 
 QString amountText(const QVariant &value)
 {
@@ -47,8 +37,8 @@ QList<WeeklyShift> WeeklyShifts::list(db::Connection &c, const QString &userId)
         WeeklyShift s;
         s.shiftId = q.value(0).toString();
         s.userId = q.value(1).toString();
-        s.start = dateOf(q.value(2));
-        s.end = dateOf(q.value(3));
+        s.start = StaffDays::date(q.value(2));
+        s.end = StaffDays::date(q.value(3));
         s.weeklyHours = amountText(q.value(4));
         s.weeklyShifts = amountText(q.value(5));
         s.holidayAllowance = amountText(q.value(6));
@@ -67,10 +57,9 @@ QString WeeklyShifts::lineText(const WeeklyShift &shift)
 
 void WeeklyShifts::save(db::Connection &c, WeeklyShift &shift)
 {
-    DateFunctions dates;
     const RowWriter::Values values{
-        {QStringLiteral("StartDate"), qint32(dates.DateToDayNumber(shift.start))},
-        {QStringLiteral("EndDate"), qint32(dates.DateToDayNumber(shift.end))},
+        {QStringLiteral("StartDate"), StaffDays::number(shift.start)},
+        {QStringLiteral("EndDate"), StaffDays::number(shift.end)},
         {QStringLiteral("WeeklyHours"), shift.weeklyHours},
         {QStringLiteral("WeeklyShifts"), shift.weeklyShifts},
         {QStringLiteral("HolidayAllowance"), shift.holidayAllowance},

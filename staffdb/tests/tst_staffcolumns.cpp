@@ -46,12 +46,6 @@ QByteArray pictureFile(int size)
 
 } // namespace
 
-#define FETCH_BACKEND()                                                                           \
-    QFETCH(int, backendValue);                                                                    \
-    const Backend backend = Backend(backendValue);                                                \
-    if (backend == Backend::PostgreSQL)                                                           \
-    QELM_REQUIRE_POSTGRES()
-
 class TstStaffColumns : public QObject
 {
     Q_OBJECT
@@ -63,14 +57,6 @@ private slots:
     void pictureKeepsEveryByte_data() { backends(); }
     void pictureKeepsEveryByte();
     void pictureChunks();
-
-private:
-    static void backends()
-    {
-        QTest::addColumn<int>("backendValue");
-        QTest::newRow("sqlite") << int(Backend::SQLite);
-        QTest::newRow("postgres") << int(Backend::PostgreSQL);
-    }
 };
 
 void TstStaffColumns::columnRules_data()

@@ -4,9 +4,9 @@
 // PostgreSQL server: two companies, their departments and a handful of
 // staff, each member with all six rows of a staff record unless said.
 
-#include "platform/connection.h"
+#include "../../tests/staffdbtestsupport.h"
 
-#include "testsupport.h"
+#include "platform/connection.h"
 
 #include <QtTest>
 
@@ -16,6 +16,7 @@ namespace browserfixture {
 
 using qelm::db::Backend;
 using qelm::db::Connection;
+using staffdbtest::countOf;
 
 inline const QString Acme = QStringLiteral("{C1000000-0000-0000-0000-000000000001}");
 inline const QString Zeta = QStringLiteral("{C2000000-0000-0000-0000-000000000002}");
@@ -125,23 +126,4 @@ private:
     std::unique_ptr<Connection> m_connection;
 };
 
-inline int count(Connection &c, const QString &sql, const QVariantList &params = {})
-{
-    return c.scalar(sql, params).toInt();
-}
-
 } // namespace browserfixture
-
-// The backend of a data row; a PostgreSQL row needs the test server.
-#define FETCH_BACKEND()                                                                           \
-    QFETCH(int, backendValue);                                                                    \
-    const ::qelm::db::Backend backend = ::qelm::db::Backend(backendValue);                        \
-    if (backend == ::qelm::db::Backend::PostgreSQL)                                               \
-    QELM_REQUIRE_POSTGRES()
-
-inline void backends()
-{
-    QTest::addColumn<int>("backendValue");
-    QTest::newRow("sqlite") << int(qelm::db::Backend::SQLite);
-    QTest::newRow("postgres") << int(qelm::db::Backend::PostgreSQL);
-}

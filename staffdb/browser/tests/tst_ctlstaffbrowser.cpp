@@ -105,8 +105,26 @@ private slots:
     void extFunctions();
 
 private:
+    // A browser in the mode on the SQLite fixture (made first unless a test
+    // made it already), its company's tree built.
+    ctlStaffBrowser &openBrowser(int mode = ctlStaffBrowser::Rotavo);
+
     std::unique_ptr<StaffDatabase> m_db;
+    std::unique_ptr<ctlStaffBrowser> m_browser;
 };
+
+ctlStaffBrowser &TstCtlStaffBrowser::openBrowser(int mode)
+{
+    if (!m_db)
+        m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    StaffData::setStaffConnection(m_db->get());
+    m_browser = std::make_unique<ctlStaffBrowser>();
+    m_browser->setBrowserMode(mode);
+    m_browser->show();
+    if (!m_browser->LoadBrowser(Acme))
+        qFatal("the fixture's tree was not built");
+    return *m_browser;
+}
 
 void TstCtlStaffBrowser::init()
 {
@@ -116,6 +134,7 @@ void TstCtlStaffBrowser::init()
 
 void TstCtlStaffBrowser::cleanup()
 {
+    m_browser.reset();
     StaffData::setStaffConnection(nullptr);
     m_db.reset();
 }
@@ -260,11 +279,7 @@ void TstCtlStaffBrowser::recordShowsOnlyItsOwnValues()
     c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET PositionCode = NULL, "
                              "EthnicCode = NULL, NINumber = NULL WHERE UserID = ?"),
               {Mary});
-    StaffData::setStaffConnection(&c);
-    ctlStaffBrowser browser;
-    browser.setBrowserMode(1);
-    browser.show();
-    QVERIFY(browser.LoadBrowser(Acme));
+    ctlStaffBrowser &browser = openBrowser();
     StaffRecordForm *form = browser.recordForm();
 
     clickNode(browser, Leo);
@@ -311,13 +326,9 @@ void TstCtlStaffBrowser::recordShowsOnlyItsOwnValues()
 
 void TstCtlStaffBrowser::failedSaveKeepsFormAndNewMember()
 {
-    m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    ctlStaffBrowser &browser = openBrowser(ctlStaffBrowser::Cardola);
     Connection &c = m_db->connection();
-    StaffData::setStaffConnection(&c);
-    ctlStaffBrowser browser;
-    browser.show();
-    QVERIFY(browser.LoadBrowser(Acme));
-    const int members = count(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers"));
+    const int members = countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers"));
 
     ScopedMessageScript script;
     ModalDriver driver;
@@ -334,12 +345,12 @@ void TstCtlStaffBrowser::failedSaveKeepsFormAndNewMember()
     QVERIFY(script->lastText().endsWith(QStringLiteral("\n\nUser Save Aborted")));
     QVERIFY(browser.NewMember);
     QCOMPARE(browser.recordForm()->txtName()->text(), QString(129, 'N'));
-    QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), members);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), members);
 
     // The next save makes exactly one member.
     browser.recordForm()->txtName()->setText(QStringLiteral("Nell"));
     browser.cmdSave()->click();
-    QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), members + 1);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), members + 1);
     QVERIFY(!browser.NewMember);
 
     // Checks refuse before anything is written.
@@ -356,11 +367,7 @@ void TstCtlStaffBrowser::failedSaveKeepsFormAndNewMember()
 
 void TstCtlStaffBrowser::searchBox()
 {
-    m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
-    StaffData::setStaffConnection(m_db->get());
-    ctlStaffBrowser browser;
-    browser.show();
-    QVERIFY(browser.LoadBrowser(Acme));
+    ctlStaffBrowser &browser = openBrowser(ctlStaffBrowser::Cardola);
     Searcher *searcher = browser.Searcher1();
     QLineEdit *box = searcher->txtSearch();
     QCOMPARE(box->text(), Searcher::Hint);
@@ -401,13 +408,9 @@ void TstCtlStaffBrowser::searchBox()
 
 void TstCtlStaffBrowser::databaseCommands()
 {
-    m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    ctlStaffBrowser &browser = openBrowser(ctlStaffBrowser::Cardola);
     Connection &host = m_db->connection();
     const QString first = host.connectionString();
-    StaffData::setStaffConnection(&host);
-    ctlStaffBrowser browser;
-    browser.show();
-    QVERIFY(browser.LoadBrowser(Acme));
     const QStringList shown = treeTexts(browser.tvwStaff());
     QTemporaryDir folder;
 
@@ -475,13 +478,8 @@ void TstCtlStaffBrowser::databaseCommands()
 
 void TstCtlStaffBrowser::personalAndFinancialTabs()
 {
-    m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    ctlStaffBrowser &browser = openBrowser();
     Connection &c = m_db->connection();
-    StaffData::setStaffConnection(&c);
-    ctlStaffBrowser browser;
-    browser.setBrowserMode(1);
-    browser.show();
-    QVERIFY(browser.LoadBrowser(Acme));
     clickNode(browser, Mary);
     StaffRecordForm *form = browser.recordForm();
     QTemporaryDir folder;
@@ -563,13 +561,8 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
 
 void TstCtlStaffBrowser::emergencyAndNotesTabs()
 {
-    m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    ctlStaffBrowser &browser = openBrowser();
     Connection &c = m_db->connection();
-    StaffData::setStaffConnection(&c);
-    ctlStaffBrowser browser;
-    browser.setBrowserMode(1);
-    browser.show();
-    QVERIFY(browser.LoadBrowser(Acme));
     clickNode(browser, Mary);
 
     EmergencyTab *contacts = browser.emergencyTab();
@@ -646,13 +639,8 @@ void TstCtlStaffBrowser::emergencyAndNotesTabs()
 
 void TstCtlStaffBrowser::overtimeWindows()
 {
-    m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    ctlStaffBrowser &browser = openBrowser();
     Connection &c = m_db->connection();
-    StaffData::setStaffConnection(&c);
-    ctlStaffBrowser browser;
-    browser.setBrowserMode(1);
-    browser.show();
-    QVERIFY(browser.LoadBrowser(Acme));
     clickNode(browser, John2); // one of two members called John Smith
 
     ModalDriver driver;

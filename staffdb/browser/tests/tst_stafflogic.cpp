@@ -36,7 +36,7 @@ QStringList shape(const QList<StaffTreeNode> &nodes)
 
 int rowsOf(Connection &c, const char *table)
 {
-    return count(c, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+    return countOf(c, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
 }
 
 QList<int> sixTables(Connection &c)

@@ -91,7 +91,7 @@ void TstStaffTabs::emergencyContacts()
     StaffDatabase db(backend);
     Connection &c = db.connection();
     QVERIFY(EmergencyContacts::list(c, Mary).isEmpty());
-    const int addresses = count(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss"));
+    const int addresses = countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss"));
 
     EmergencyContact ann;
     ann.userId = Mary;
@@ -108,7 +108,7 @@ void TstStaffTabs::emergencyContacts()
     bob.name = QStringLiteral("Bob");
     bob.relationship = 99; // a code the list lacks
     EmergencyContacts::save(c, bob);
-    QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss")), addresses + 2);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss")), addresses + 2);
 
     QList<EmergencyContact> listed = EmergencyContacts::list(c, Mary);
     QCOMPARE(listed.size(), 2);
@@ -138,19 +138,19 @@ void TstStaffTabs::emergencyContacts()
     QCOMPARE(EmergencyContacts::list(c, Mary).at(0).add1, QStringLiteral("5 New Road"));
 
     // A refused value stores neither the contact nor its address.
-    const int before = count(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss"));
+    const int before = countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss"));
     EmergencyContact tooLong = ann;
     tooLong.contactId.clear();
     tooLong.name = QString(129, 'n');
     QCOMPARE(qelm::test::raised([&] { EmergencyContacts::save(c, tooLong); }).number(),
              ColumnRules::FieldTooSmall);
-    QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss")), before);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss")), before);
     QCOMPARE(EmergencyContacts::list(c, Mary).size(), 2);
 
     // Removing deletes the contact; its address row stays.
     EmergencyContacts::remove(c, readdressed.contactId);
     QCOMPARE(EmergencyContacts::list(c, Mary).size(), 1);
-    QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss")), before);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss")), before);
 }
 
 void TstStaffTabs::contactChecks_data()
@@ -433,7 +433,7 @@ void TstStaffTabs::overtimeRows()
 
     OvertimePeriods::remove(c, 2);
     QCOMPARE(ids(OvertimePeriods::forMember(c, Mary)), (QList<qint32>{3, 1}));
-    QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM tblOvertime WHERE Deleted <> 0")), 1);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblOvertime WHERE Deleted <> 0")), 1);
 
     OvertimePeriod changed = *OvertimePeriods::get(c, 3);
     changed.amount = QStringLiteral("45");
@@ -452,7 +452,7 @@ void TstStaffTabs::overtimeRows()
     QCOMPARE(OvertimePeriods::check(c, period(Mary, day, day, "1")), QString());
 
     // An amount that is no number, and codes that run out, store nothing.
-    const int rows = count(c, QStringLiteral("SELECT COUNT(*) FROM tblOvertime"));
+    const int rows = countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblOvertime"));
     OvertimePeriod wrong = period(Mary, day, day, QStringLiteral("half an hour"));
     QCOMPARE(qelm::test::raised([&] { OvertimePeriods::save(c, wrong); }).number(),
              int(vberr::TypeMismatch));
@@ -460,7 +460,7 @@ void TstStaffTabs::overtimeRows()
     OvertimePeriod last = period(Mary, day, day, QStringLiteral("5"));
     QCOMPARE(qelm::test::raised([&] { OvertimePeriods::save(c, last); }).number(),
              int(vberr::Overflow));
-    QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM tblOvertime")), rows);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblOvertime")), rows);
 }
 
 void TstStaffTabs::overtimeFilters()

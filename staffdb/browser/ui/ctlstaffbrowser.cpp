@@ -85,13 +85,9 @@ ctlStaffBrowser::~ctlStaffBrowser() = default;
 void ctlStaffBrowser::build()
 {
     const FormBuilder form(this);
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("tvwStaff"));
+    m_tree = form.make<QTreeWidget>("tvwStaff", 0, 30, 3135, 6930);
     m_tree->setHeaderHidden(true);
-    FormBuilder::place(m_tree, 0, 30, 3135, 6930);
-    m_searcher = new Searcher(this);
-    m_searcher->setObjectName(QStringLiteral("Searcher1"));
-    FormBuilder::place(m_searcher, 0, 6975, 3105, 960);
+    m_searcher = form.make<Searcher>("Searcher1", 0, 6975, 3105, 960);
 
     m_infoFrame = form.frame("fraInfo", 5595, 1000, 4050, 1290);
     m_info = FormBuilder(m_infoFrame).label("lblInfo", QStringLiteral("Click on a User to View "

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -36,6 +37,20 @@ void FormBuilder::place(QWidget *widget, double left, double top, double width, 
     widget->setGeometry(rect(left, top, width, height));
 }
 
+void FormBuilder::setUpWindow(QDialog *window, const char *name, const QString &title,
+                              double width, double height, bool closeButton)
+{
+    window->setObjectName(QLatin1String(name));
+    window->setWindowTitle(title);
+    Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeButton)
+        flags |= Qt::WindowCloseButtonHint;
+    window->setWindowFlags(flags);
+    window->setModal(true);
+    paintWhite(window);
+    window->setFixedSize(pixelsX(width), pixelsY(height));
+}
+
 void FormBuilder::paintWhite(QWidget *widget)
 {
     widget->setAutoFillBackground(true);
@@ -47,10 +62,9 @@ void FormBuilder::paintWhite(QWidget *widget)
 QLabel *FormBuilder::label(const char *name, const QString &text, double left, double top,
                            double width, double height, bool rightAligned) const
 {
-    auto *w = new QLabel(text, m_parent);
-    w->setObjectName(QLatin1String(name));
+    auto *w = make<QLabel>(name, left, top, width, height);
+    w->setText(text);
     w->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    place(w, left, top, width, height);
     return w;
 }
 
@@ -63,67 +77,53 @@ QLabel *FormBuilder::caption(const QString &text, double left, double top, doubl
 QLineEdit *FormBuilder::edit(const char *name, double left, double top, double width,
                              double height) const
 {
-    auto *w = new QLineEdit(m_parent);
-    w->setObjectName(QLatin1String(name));
-    place(w, left, top, width, height);
-    return w;
+    return make<QLineEdit>(name, left, top, width, height);
 }
 
 QComboBox *FormBuilder::combo(const char *name, double left, double top, double width,
                               double height) const
 {
-    auto *w = new QComboBox(m_parent);
-    w->setObjectName(QLatin1String(name));
-    place(w, left, top, width, height);
-    return w;
+    return make<QComboBox>(name, left, top, width, height);
 }
 
 QPushButton *FormBuilder::button(const char *name, const QString &text, double left,
                                  double top, double width, double height) const
 {
-    auto *w = new QPushButton(text, m_parent);
-    w->setObjectName(QLatin1String(name));
+    auto *w = make<QPushButton>(name, left, top, width, height);
+    w->setText(text);
     w->setAutoDefault(false);
-    place(w, left, top, width, height);
     return w;
 }
 
 QDateEdit *FormBuilder::date(const char *name, double left, double top, double width,
                              double height) const
 {
-    auto *w = new QDateEdit(Clock::today(), m_parent);
-    w->setObjectName(QLatin1String(name));
+    auto *w = make<QDateEdit>(name, left, top, width, height);
+    w->setDate(Clock::today());
     w->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     w->setCalendarPopup(true);
-    place(w, left, top, width, height);
     return w;
 }
 
 QCheckBox *FormBuilder::check(const char *name, const QString &text, double left, double top,
                               double width, double height) const
 {
-    auto *w = new QCheckBox(text, m_parent);
-    w->setObjectName(QLatin1String(name));
-    place(w, left, top, width, height);
+    auto *w = make<QCheckBox>(name, left, top, width, height);
+    w->setText(text);
     return w;
 }
 
 QListWidget *FormBuilder::list(const char *name, double left, double top, double width,
                                double height) const
 {
-    auto *w = new QListWidget(m_parent);
-    w->setObjectName(QLatin1String(name));
-    place(w, left, top, width, height);
-    return w;
+    return make<QListWidget>(name, left, top, width, height);
 }
 
 QFrame *FormBuilder::frame(const char *name, double left, double top, double width,
                            double height) const
 {
-    auto *w = new QFrame(m_parent);
-    w->setObjectName(QLatin1String(name));
+    auto *w = make<QFrame>(name, left, top, width, height);
     w->setFrameShape(QFrame::NoFrame);
-    place(w, left, top, width, height);
     return w;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QDateEdit;
 class QFrame;
@@ -11,7 +13,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRect;
-class QWidget;
 
 namespace qelm::kdl {
 
@@ -50,6 +51,20 @@ public:
 
     // White background, as every window of the browser has.
     static void paintWhite(QWidget *widget);
+    // A modal tool window of a fixed size, white, with a title bar (and a
+    // close button when asked for).
+    static void setUpWindow(QDialog *window, const char *name, const QString &title,
+                            double width, double height, bool closeButton = true);
+
+    // A control of the kind, named and placed.
+    template <typename T>
+    T *make(const char *name, double left, double top, double width, double height) const
+    {
+        auto *widget = new T(m_parent);
+        widget->setObjectName(QLatin1String(name));
+        place(widget, left, top, width, height);
+        return widget;
+    }
 
 private:
     QWidget *m_parent;

@@ -33,13 +33,8 @@ db::Connection &connection()
 
 frmGlobalOvertimeBrowser::frmGlobalOvertimeBrowser(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmGlobalOvertimeBrowser"));
-    setWindowTitle(QStringLiteral("Overtime Browser"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
-    FormBuilder::paintWhite(this);
-    setFixedSize(FormBuilder::pixelsX(8400), FormBuilder::pixelsY(4845));
+    FormBuilder::setUpWindow(this, "frmGlobalOvertimeBrowser", QStringLiteral("Overtime Browser"),
+                             8400, 4845);
     m_list = OvertimeList::makeList(this);
     m_add = OvertimeList::makeButton(this, "cmdAdd", QStringLiteral("Add"), 120);
     m_modify = OvertimeList::makeButton(this, "cmdModify", QStringLiteral("Modify"), 705);

@@ -13,13 +13,7 @@ namespace qelm::kdl {
 
 frmNewMember::frmNewMember(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmNewMember"));
-    setWindowTitle(QStringLiteral("New Staff Member"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
-    FormBuilder::paintWhite(this);
-    setFixedSize(FormBuilder::pixelsX(3810), FormBuilder::pixelsY(2085));
+    FormBuilder::setUpWindow(this, "frmNewMember", QStringLiteral("New Staff Member"), 3810, 2085);
     const FormBuilder form(this);
     form.label("Label2", QStringLiteral("Name"), 135, 60, 1410, 225, false);
     m_name = form.edit("txtName", 60, 360, 3645, 315);

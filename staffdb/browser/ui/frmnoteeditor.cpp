@@ -21,13 +21,7 @@ const QString dateFormat = QStringLiteral("dd/MM/yyyy");
 
 frmNoteEditor::frmNoteEditor(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmNoteEditor"));
-    setWindowTitle(QStringLiteral("Note Editor"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
-    FormBuilder::paintWhite(this);
-    setFixedSize(FormBuilder::pixelsX(5970), FormBuilder::pixelsY(4290));
+    FormBuilder::setUpWindow(this, "frmNoteEditor", QStringLiteral("Note Editor"), 5970, 4290);
     const FormBuilder form(this);
     form.caption(QStringLiteral("Note Date"), 75, 135, 810, 255);
     m_date = form.date("DTNoteDate", 990, 90, 1545, 300);

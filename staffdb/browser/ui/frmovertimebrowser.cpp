@@ -16,13 +16,8 @@ namespace qelm::kdl {
 
 frmOvertimeBrowser::frmOvertimeBrowser(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmOvertimeBrowser"));
-    setWindowTitle(QStringLiteral("Overtime Browser"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
-    FormBuilder::paintWhite(this);
-    setFixedSize(FormBuilder::pixelsX(8400), FormBuilder::pixelsY(4860));
+    FormBuilder::setUpWindow(this, "frmOvertimeBrowser", QStringLiteral("Overtime Browser"), 8400,
+                             4860);
     m_list = OvertimeList::makeList(this);
     m_add = OvertimeList::makeButton(this, "cmdAdd", QStringLiteral("Add"), 120);
     m_modify = OvertimeList::makeButton(this, "cmdModify", QStringLiteral("Modify"), 705);

@@ -18,12 +18,8 @@ namespace qelm::kdl {
 
 frmOvertimeEdit::frmOvertimeEdit(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmOvertimeEdit"));
-    setWindowTitle(QStringLiteral("Overtime Editor"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
-    FormBuilder::paintWhite(this);
-    setFixedSize(FormBuilder::pixelsX(3660), FormBuilder::pixelsY(3240));
+    FormBuilder::setUpWindow(this, "frmOvertimeEdit", QStringLiteral("Overtime Editor"), 3660,
+                             3240, false);
     const FormBuilder form(this);
     form.caption(QStringLiteral("User"), 0, 255, 615, 315);
     m_users = form.combo("cmbUsers", 675, 255, 2235, 315);

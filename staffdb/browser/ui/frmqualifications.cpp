@@ -16,11 +16,9 @@ namespace {
 
 QTreeWidget *listView(QWidget *parent, const char *name, const QString &heading, double left)
 {
-    auto *view = new QTreeWidget(parent);
-    view->setObjectName(QLatin1String(name));
+    auto *view = FormBuilder(parent).make<QTreeWidget>(name, left, 60, 1920, 2970);
     view->setRootIsDecorated(false);
     view->setHeaderLabels({heading});
-    FormBuilder::place(view, left, 60, 1920, 2970);
     return view;
 }
 
@@ -44,13 +42,8 @@ db::Connection &connection()
 
 frmQualifications::frmQualifications(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmQualifications"));
-    setWindowTitle(QStringLiteral("Edit Qualifications"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
-    FormBuilder::paintWhite(this);
-    setFixedSize(FormBuilder::pixelsX(4500), FormBuilder::pixelsY(3120));
+    FormBuilder::setUpWindow(this, "frmQualifications", QStringLiteral("Edit Qualifications"), 4500,
+                             3120);
     m_available = listView(this, "lstQualifications", QStringLiteral("Qualification"), 15);
     m_selected = listView(this, "lstSelected", QStringLiteral("Selected"), 2460);
     const FormBuilder form(this);

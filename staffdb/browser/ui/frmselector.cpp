@@ -13,18 +13,12 @@ namespace qelm::kdl {
 
 frmSelector::frmSelector(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmSelector"));
-    setWindowTitle(QStringLiteral("Staff Selector"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
-    FormBuilder::paintWhite(this);
-    setFixedSize(FormBuilder::pixelsX(5160), FormBuilder::pixelsY(5055));
+    FormBuilder::setUpWindow(this, "frmSelector", QStringLiteral("Staff Selector"), 5160, 5055,
+                             false);
 
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("tvwStaff"));
-    m_tree->setHeaderHidden(true);
-    FormBuilder::place(m_tree, 0, 0, 3825, 4980);
     const FormBuilder form(this);
+    m_tree = form.make<QTreeWidget>("tvwStaff", 0, 0, 3825, 4980);
+    m_tree->setHeaderHidden(true);
     m_ok = form.button("cmdOk", QStringLiteral("OK"), 3885, 120, 1215, 495);
     m_selectAll = form.button("cmdSelectAll", QStringLiteral("Select All"), 3900, 4530, 1215, 495);
 

@@ -27,6 +27,16 @@ db::Connection &connection()
 
 const QString dateFormat = QStringLiteral("dd/MM/yyyy");
 
+// A note the database refuses is reported, and the list shows what is stored.
+void store(const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const VbError &e) {
+        MsgBox(e.text() + QStringLiteral("\n\nNote Save Aborted"), vbOKOnly);
+    }
+}
+
 } // namespace
 
 NotesTab::NotesTab(QWidget *frame, std::function<QString()> member,
@@ -186,13 +196,8 @@ void NotesTab::addNote()
     StaffNote note;
     note.userId = m_member();
     note.date = Clock::today();
-    if (runEditor(note)) {
-        try {
-            StaffNotes::add(connection(), note);
-        } catch (const VbError &e) {
-            MsgBox(e.text() + QStringLiteral("\n\nNote Save Aborted"), vbOKOnly);
-        }
-    }
+    if (runEditor(note))
+        store([&] { StaffNotes::add(connection(), note); });
     applyFilter();
 }
 
@@ -204,13 +209,8 @@ void NotesTab::editNote()
     StaffNote note = StaffNotes::get(connection(), m_notes.at(row).noteId);
     if (note.noteId.isEmpty())
         return;
-    if (runEditor(note)) {
-        try {
-            StaffNotes::update(connection(), note);
-        } catch (const VbError &e) {
-            MsgBox(e.text() + QStringLiteral("\n\nNote Save Aborted"), vbOKOnly);
-        }
-    }
+    if (runEditor(note))
+        store([&] { StaffNotes::update(connection(), note); });
     applyFilter();
 }
 

@@ -24,11 +24,9 @@ QString shown(const QDate &date)
 
 QTreeWidget *OvertimeList::makeList(QWidget *window)
 {
-    auto *list = new QTreeWidget(window);
-    list->setObjectName(QStringLiteral("lvwOvertime"));
+    auto *list = FormBuilder(window).make<QTreeWidget>("lvwOvertime", 105, 120, 6855, 4650);
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    FormBuilder::place(list, 105, 120, 6855, 4650);
     return list;
 }
 

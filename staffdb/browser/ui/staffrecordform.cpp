@@ -60,6 +60,13 @@ void fillCoded(QComboBox *box, const QList<LookupEntry> &entries, bool unknownFi
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
 
+// A lookup list into a box; a closed connection leaves the box as it is.
+void fillFromList(QComboBox *box, db::Connection *c, int list, bool unknownFirst)
+{
+    if (c && c->isOpen())
+        fillCoded(box, StaffLookups::lookupList(*c, list), unknownFirst);
+}
+
 // The entry of a code; "Unknown" (entry 0) for Null, 0 or a code the list
 // lacks.
 void selectCode(QComboBox *box, const QVariant &code)
@@ -239,38 +246,32 @@ void StaffRecordForm::LoadDepartments(db::Connection *c, const QString &companyI
 
 void StaffRecordForm::LoadPaymentMethods(db::Connection *c)
 {
-    if (c && c->isOpen())
-        fillCoded(m_payment, StaffLookups::lookupList(*c, StaffLookups::PaymentMethods), false);
+    fillFromList(m_payment, c, StaffLookups::PaymentMethods, false);
 }
 
 void StaffRecordForm::LoadPositions(db::Connection *c)
 {
-    if (c && c->isOpen())
-        fillCoded(m_position, StaffLookups::lookupList(*c, StaffLookups::Positions), true);
+    fillFromList(m_position, c, StaffLookups::Positions, true);
 }
 
 void StaffRecordForm::LoadGrades(db::Connection *c)
 {
-    if (c && c->isOpen())
-        fillCoded(m_grade, StaffLookups::lookupList(*c, StaffLookups::Grades), true);
+    fillFromList(m_grade, c, StaffLookups::Grades, true);
 }
 
 void StaffRecordForm::LoadEthnicOrigins(db::Connection *c)
 {
-    if (c && c->isOpen())
-        fillCoded(m_ethnic, StaffLookups::lookupList(*c, StaffLookups::EthnicOrigins), true);
+    fillFromList(m_ethnic, c, StaffLookups::EthnicOrigins, true);
 }
 
 void StaffRecordForm::LoadMaritalStatus(db::Connection *c)
 {
-    if (c && c->isOpen())
-        fillCoded(m_marital, StaffLookups::lookupList(*c, StaffLookups::MaritalStatus), true);
+    fillFromList(m_marital, c, StaffLookups::MaritalStatus, true);
 }
 
 void StaffRecordForm::LoadUserSexes(db::Connection *c)
 {
-    if (c && c->isOpen())
-        fillCoded(m_sex, StaffLookups::lookupList(*c, StaffLookups::Sexes), true);
+    fillFromList(m_sex, c, StaffLookups::Sexes, true);
 }
 
 void StaffRecordForm::LoadLeavingFields()

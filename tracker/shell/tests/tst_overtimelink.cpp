@@ -12,7 +12,6 @@
 #include "platform/scriptedmessageservice.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -86,13 +85,14 @@ void TstOvertimeLink::opensTheCompanyOvertimeBrowser()
     QuietHost host;
     TreeDispatcher dispatcher(host);
     QStringList listed;
-    QPointer<QWidget> shown;
+    // The window is gone once closed: keep what it showed.
+    QString shownTitle;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget *window = QApplication::activeModalWidget();
-        if (!window || shown)
+        if (!window || !shownTitle.isEmpty())
             return;
-        shown = window;
+        shownTitle = window->windowTitle();
         auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwOvertime"));
         for (int i = 0; list && i < list->topLevelItemCount(); ++i)
             listed.append(list->topLevelItem(i)->text(0));
@@ -102,8 +102,7 @@ void TstOvertimeLink::opensTheCompanyOvertimeBrowser()
     ScopedMessageScript script;
     dispatcher.nodeClicked(node);
     QCOMPARE(script->texts(), QStringList());
-    QVERIFY(shown);
-    QCOMPARE(shown->windowTitle(), QStringLiteral("Overtime Browser"));
+    QCOMPARE(shownTitle, QStringLiteral("Overtime Browser"));
     QCOMPARE(listed, QStringList{"Anne Bell"});
     resetTracker();
 }

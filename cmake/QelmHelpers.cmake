@@ -27,25 +27,23 @@ function(qelm_autogen_follows_sources target sources)
     endif()
 endfunction()
 
-# qelm_add_library(<name> [SHARED|STATIC] DIR <dir> SUBDIRS <dirs...> LIBS <libs...>)
-# Sources are every .cpp/.h of the folder and of the SUBDIRS named (relative
-# to it; not their tests/ subfolders), so that adding a class never means
-# editing a list.
+# qelm_add_library(<name> [SHARED|STATIC] DIR <dir> [SUBDIRS <dirs...>] LIBS <libs...>)
+# Sources are every .cpp/.h of the folder (not its tests/ subfolder), so that
+# adding a class never means editing a list; a library made of several
+# sub-folders names them in SUBDIRS and takes their sources as well.
 function(qelm_add_library name)
     cmake_parse_arguments(ARG "SHARED;STATIC" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE;SUBDIRS" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
-    set(_dirs ${ARG_DIR})
-    foreach(sub IN LISTS ARG_SUBDIRS)
-        list(APPEND _dirs ${ARG_DIR}/${sub})
+    set(_patterns)
+    foreach(_dir IN ITEMS ${ARG_DIR} LISTS ARG_SUBDIRS)
+        if(NOT IS_ABSOLUTE ${_dir})
+            set(_dir ${ARG_DIR}/${_dir})
+        endif()
+        list(APPEND _patterns ${_dir}/*.cpp ${_dir}/*.h ${_dir}/*.ui ${_dir}/*.qrc)
     endforeach()
-    set(_src "")
-    foreach(dir IN LISTS _dirs)
-        file(GLOB _found CONFIGURE_DEPENDS
-            ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
-        list(APPEND _src ${_found})
-    endforeach()
+    file(GLOB _src CONFIGURE_DEPENDS ${_patterns})
     foreach(ex IN LISTS ARG_EXCLUDE)
         list(FILTER _src EXCLUDE REGEX "${ex}")
     endforeach()

@@ -106,9 +106,7 @@ void ctlStaffBrowser::build()
     QPalette grey = m_memberName->palette();
     grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     m_memberName->setPalette(grey);
-    m_tabs = new QTabWidget(m_staffFrame);
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    FormBuilder::place(m_tabs, 60, 675, 8445, 6690);
+    m_tabs = staff.make<QTabWidget>("SSTab1", 60, 675, 8445, 6690);
     for (const char *caption : tabCaptions)
         m_tabs->addTab(new QWidget, QString::fromLatin1(caption));
     // The pages lie over the tab strip's page area, siblings of it.

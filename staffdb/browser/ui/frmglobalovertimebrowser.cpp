@@ -159,14 +159,7 @@ void frmGlobalOvertimeBrowser::departmentChosen()
 void frmGlobalOvertimeBrowser::edit(int mode, qint32 id, const QString &userId,
                                     const QString &userName)
 {
-    {
-        frmOvertimeEdit editor(this);
-        editor.ovUserID = userId;
-        editor.ovUserName = userName;
-        editor.ovID = id;
-        editor.SetFormMode = mode;
-        editor.exec();
-    }
+    frmOvertimeEdit::run(this, mode, id, userId, userName);
     // Editing ends the filtering, as each return to the window does.
     activate();
 }

@@ -30,9 +30,7 @@ frmNoteEditor::frmNoteEditor(QWidget *parent) : QDialog(parent)
     form.caption(QStringLiteral("Note Title"), 75, 525, 810, 255);
     m_title = form.edit("txtTitle", 990, 495, 4875, 285);
     m_title->setAlignment(Qt::AlignCenter);
-    m_notes = new QPlainTextEdit(this);
-    m_notes->setObjectName(QStringLiteral("txtNotes"));
-    FormBuilder::place(m_notes, 60, 945, 5865, 2760);
+    m_notes = form.make<QPlainTextEdit>("txtNotes", 60, 945, 5865, 2760);
     m_save = form.button("cmdSave", QStringLiteral("&Save"), 3480, 3735, 1200, 465);
     m_cancel = form.button("cmdCancel", QStringLiteral("&Cancel"), 4710, 3735, 1200, 465);
 

@@ -60,14 +60,7 @@ void frmOvertimeBrowser::LoadOvertime()
 
 void frmOvertimeBrowser::edit(int mode, qint32 id)
 {
-    {
-        frmOvertimeEdit editor(this);
-        editor.ovUserID = ovUserID;
-        editor.ovUserName = ovUserName;
-        editor.ovID = id;
-        editor.SetFormMode = mode;
-        editor.exec();
-    }
+    frmOvertimeEdit::run(this, mode, id, ovUserID, ovUserName);
     LoadOvertime();
 }
 

@@ -16,6 +16,17 @@
 
 namespace qelm::kdl {
 
+void frmOvertimeEdit::run(QWidget *parent, int mode, qint32 id, const QString &userId,
+                          const QString &userName)
+{
+    frmOvertimeEdit editor(parent);
+    editor.ovUserID = userId;
+    editor.ovUserName = userName;
+    editor.ovID = id;
+    editor.SetFormMode = mode;
+    editor.exec();
+}
+
 frmOvertimeEdit::frmOvertimeEdit(QWidget *parent) : QDialog(parent)
 {
     FormBuilder::setUpWindow(this, "frmOvertimeEdit", QStringLiteral("Overtime Editor"), 3660,

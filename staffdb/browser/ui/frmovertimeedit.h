@@ -25,6 +25,11 @@ public:
 
     explicit frmOvertimeEdit(QWidget *parent = nullptr);
 
+    // Shows the editor modally over parent for that member and period, and
+    // returns once it is closed.
+    static void run(QWidget *parent, int mode, qint32 id, const QString &userId,
+                    const QString &userName);
+
     int SetFormMode = AddMode;
     qint32 ovID = 0;
     // The member to preselect: by identifier when given, else by name.

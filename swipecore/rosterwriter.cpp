@@ -33,8 +33,12 @@ RosterWriter::RosterWriter(db::Connection &connection, bool keepCardLookups)
     // The table has no key of its own; each backend names its rows.
     m_rowRef = connection.backend() == db::Backend::SQLite ? QStringLiteral("rowid")
                                                            : QStringLiteral("ctid");
-    m_findUser = prepare(QStringLiteral("SELECT UserID FROM tblUsers WHERE UserCardIdentifier = ? "
-                                        "ORDER BY %1 LIMIT 1").arg(m_rowRef));
+    // A card first; a staff member's UserID stands for the member, so a swipe
+    // whose card is empty or shared still lands on its own member.
+    m_findUser = prepare(QStringLiteral("SELECT UserID FROM tblUsers "
+                                        "WHERE UserCardIdentifier = ? OR UserID = ? "
+                                        "ORDER BY CASE WHEN UserCardIdentifier = ? THEN 0 "
+                                        "ELSE 1 END, %1 LIMIT 1").arg(m_rowRef));
     m_findDay = prepare(QStringLiteral("SELECT %1, %2 FROM tblRoster "
                                        "WHERE UserID = ? AND SwipeDate1 = ? "
                                        "ORDER BY %1 LIMIT 1")
@@ -92,7 +96,8 @@ QString RosterWriter::userIdForCard(const QString &card)
         if (it != m_cards.constEnd())
             return it.value();
     }
-    m_findUser.bindValue(0, card);
+    for (int i = 0; i < 3; ++i)
+        m_findUser.bindValue(i, card);
     run(m_findUser, "NewSwipeRecorded");
     QString userId;
     if (m_findUser.next())

@@ -43,8 +43,9 @@ public:
     bool isFor(const db::Connection *connection) const;
 
     // The UserID of the staff member whose UserCardIdentifier is the card
-    // (compared without regard to case, like every text of the database);
-    // "" when there is none or the card is empty.
+    // (compared without regard to case, like every text of the database),
+    // else of the member whose UserID it is; "" when there is none or the
+    // card is empty.
     QString userIdForCard(const QString &card);
     // The member's row of the day, the first made when there are several;
     // nothing when the member has no row with that SwipeDate1.

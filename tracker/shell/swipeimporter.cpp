@@ -86,6 +86,20 @@ QString SwipeImporter::cardFor(db::Connection &connection, const QString &userId
     }
 }
 
+bool SwipeImporter::cardIsShared(db::Connection &connection, const QString &card)
+{
+    try {
+        return connection
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE "
+                                          "UserCardIdentifier = ?"),
+                           {card})
+                   .toLongLong()
+               > 1;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
 {
     if (!QFileInfo(swDataFile).isFile())
@@ -124,9 +138,12 @@ QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
         auto known = cards.constFind(swipe.identifier);
         if (known == cards.constEnd()) {
             QString card;
-            if (db::Connection *connection = recorder.curConnection())
+            db::Connection *connection = recorder.curConnection();
+            if (connection)
                 card = cardFor(*connection, swipe.identifier);
-            if (card.isEmpty())
+            // A UserID whose card is empty or another member's too is kept:
+            // the recorder takes it as the member's own.
+            if (card.isEmpty() || (connection && cardIsShared(*connection, card)))
                 card = swipe.identifier;
             known = cards.insert(swipe.identifier, card);
         }

@@ -42,6 +42,8 @@ public:
 private:
     // "" when no row, a Null card or any failure.
     static QString cardFor(db::Connection &connection, const QString &userId);
+    // More than one staff member holds the card.
+    static bool cardIsShared(db::Connection &connection, const QString &card);
 };
 
 } // namespace qelm

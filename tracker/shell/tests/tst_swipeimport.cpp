@@ -68,6 +68,7 @@ private slots:
     void init();
     void cleanup();
     void recordsEveryLineThroughTheRecorder();
+    void userIdOfASharedCardLandsOnItsMember();
     void dayZeroIsToday();
     void stopsAtABadLine_data();
     void stopsAtABadLine();
@@ -137,7 +138,7 @@ void TstSwipeImport::recordsEveryLineThroughTheRecorder()
         Anne + QStringLiteral(",9581.5,09:00:00,1"),
         QStringLiteral("C-ANNE,9583,10:00:00,x,2"), // time from the third, code from the last
         QStringLiteral("7731,9583, 08:31:05 , 2"),  // the time keeps its blanks
-        John + QStringLiteral(",9580,08:00:00,1"),  // no card: passed on, nobody has it
+        John + QStringLiteral(",9580,08:00:00,1"),  // no card: recorded under his UserID
         QStringLiteral("NOBODY,9580,08:00:00,1"),
     });
     const QString file = writeFile(bytes);
@@ -152,8 +153,8 @@ void TstSwipeImport::recordsEveryLineThroughTheRecorder()
              QStringList({"9580|08:31:05|1", "9580|12:00:00|2", "9582|09:00:00|1",
                           "9583|10:00:00|2"}));
     QCOMPARE(swipesOf(*m_db, Joan), QStringList({"9580|08:35:00|2", "9583| 08:31:05 |2"}));
-    QCOMPARE(swipesOf(*m_db, John), QStringList());
-    QCOMPARE(rosterRows(*m_db), 5);
+    QCOMPARE(swipesOf(*m_db, John), QStringList{"9580|08:00:00|1"});
+    QCOMPARE(rosterRows(*m_db), 6);
 
     QFile again(file);
     QVERIFY(again.open(QIODevice::ReadOnly));
@@ -167,6 +168,22 @@ void TstSwipeImport::recordsEveryLineThroughTheRecorder()
     QVERIFY(!importer.ImportSwipeData(more).isValid());
     QCOMPARE(swipesOf(*m_db, Anne).mid(0, 3),
              QStringList({"9580|08:31:05|1", "9580|12:00:00|2", "9580|17:00:00|2"}));
+}
+
+void TstSwipeImport::userIdOfASharedCardLandsOnItsMember()
+{
+    // Nell holds Joan's card too: a line naming Nell's UserID is hers; the
+    // card itself still stands for its first holder.
+    m_db->execute(QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = '7731' WHERE "
+                                 "UserID = ?"),
+                  {Nell});
+    const QString file = writeFile(crlf({Nell + QStringLiteral(",9580,08:00:00,1"),
+                                         QStringLiteral("7731,9580,09:00:00,1")}));
+    ScopedMessageScript script;
+    SwipeImporter().ImportSwipeData(file);
+    QCOMPARE(script->shown().size(), 0);
+    QCOMPARE(swipesOf(*m_db, Nell), QStringList{"9580|08:00:00|1"});
+    QCOMPARE(swipesOf(*m_db, Joan), QStringList{"9580|09:00:00|1"});
 }
 
 void TstSwipeImport::dayZeroIsToday()

@@ -382,6 +382,19 @@ void Connection::close()
     m_name.clear();
 }
 
+void Connection::reopen(const QString &connectionString)
+{
+    std::unique_ptr<Connection> fresh(open(connectionString));
+    close();
+    m_name = fresh->m_name;
+    m_db = fresh->m_db;
+    m_connectionString = fresh->m_connectionString;
+    m_backend = fresh->m_backend;
+    // The database now belongs to this object; the husk closes nothing.
+    fresh->m_db = QSqlDatabase();
+    fresh->m_name.clear();
+}
+
 void Connection::requireOpen(const char *source) const
 {
     if (!isOpen()) {
@@ -430,7 +443,12 @@ void Connection::afterFailure()
 void Connection::raiseSql(const QSqlError &error, const QString &sql, const char *source)
 {
     afterFailure();
-    throw VbError(vberr::SqlError, src(source),
+    // A missing table keeps the number the original engine gave it, which
+    // callers test to add the tables a database lacks.
+    const bool missingTable = m_backend == Backend::PostgreSQL
+        ? error.nativeErrorCode() == QLatin1String("42P01")
+        : errorText(error).startsWith(QLatin1String("no such table"), Qt::CaseInsensitive);
+    throw VbError(missingTable ? vberr::DbTableNotFound : vberr::SqlError, src(source),
                   errorText(error) + QStringLiteral("\nStatement: ") + sql);
 }
 

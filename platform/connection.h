@@ -52,6 +52,11 @@ public:
     int state() const { return isOpen() ? 1 : 0; } // adStateOpen / adStateClosed
     // Rolls back an open transaction and closes; safe to call twice.
     void close();
+    // Points this same object at another database: the new one is opened
+    // first, and only then is the old one closed, so a text that cannot be
+    // opened raises and leaves the object as it was (open or closed). Those
+    // holding the object see the new database.
+    void reopen(const QString &connectionString);
 
     // Runs a statement with bound values and answers the query positioned
     // before its first row. Forward-only on SQLite; on PostgreSQL the whole

@@ -50,6 +50,7 @@ constexpr int DbConnectFailed = -2147467259;
 constexpr int DbBadConnectionString = -2147217805; // not a valid initialization string
 constexpr int SqlError = -2147217900;         // statement failed in the provider
 constexpr int DbMissingValue = -2147217904;   // an unknown field, taken for a missing value
+constexpr int DbTableNotFound = -2147217865;  // a statement names a table the database lacks
 } // namespace vberr
 
 // The one error type of the suite: a number, the place it was raised

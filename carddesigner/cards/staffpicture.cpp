@@ -1,21 +1,23 @@
 #include "staffpicture.h"
 
-#include "tracker/services/modimagefunctions.h"
+#include "staffdb/modimagefunctions.h"
+#include "staffdb/staffpicture.h"
 
 namespace qelm::cardola {
 
 bool hasStaffPicture(const QVariant &imageData)
 {
-    return !imageData.isNull() && !imageData.toByteArray().isEmpty();
+    return !StaffPicture::fromColumn(imageData).isEmpty();
 }
 
 QImage staffPicture(const QVariant &imageData)
 {
-    if (!hasStaffPicture(imageData))
+    // The column's chunk as either backend keeps it: a picture file's bytes
+    // and a trailing 0 byte, which does not disturb the image readers.
+    const QByteArray chunk = StaffPicture::fromColumn(imageData);
+    if (chunk.isEmpty())
         return QImage();
-    // A picture file's bytes; the chunk's trailing 0 byte does not disturb
-    // the image readers.
-    return modImageFunctions::Chunk2Image(imageData.toByteArray());
+    return modImageFunctions::Chunk2Image(chunk);
 }
 
 } // namespace qelm::cardola

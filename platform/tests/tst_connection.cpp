@@ -465,7 +465,7 @@ void TstConnection::checkSchemaChange(Connection &c)
     c.execute(QStringLiteral("ALTER TABLE tst_shape ADD COLUMN B INTEGER"));
     QCOMPARE(c.scalar(all).toInt(), 1);
     c.execute(QStringLiteral("DROP TABLE tst_shape"));
-    QCOMPARE(raised([&] { c.scalar(all); }).number(), vberr::SqlError);
+    QCOMPARE(raised([&] { c.scalar(all); }).number(), vberr::DbTableNotFound);
 }
 
 void TstConnection::sqliteValuesAndQueries()
@@ -500,7 +500,7 @@ void TstConnection::statementErrors()
     std::unique_ptr<Connection> c(Connection::open(ConnectionString::forFile(path)));
     const QString sql = QStringLiteral("INSERT INTO tst_nothing (ID) VALUES (?)");
     VbError e = raised([&] { c->execute(sql, {1}); });
-    QCOMPARE(e.number(), vberr::SqlError);
+    QCOMPARE(e.number(), vberr::DbTableNotFound);
     QCOMPARE(e.source(), QStringLiteral("Connection::execute"));
     QVERIFY2(e.description().contains(QLatin1String("no such table: tst_nothing")),
              qPrintable(e.description()));

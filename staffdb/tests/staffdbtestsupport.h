@@ -260,3 +260,19 @@ inline int countOf(Connection &c, const QString &sql, const QVariantList &params
 }
 
 } // namespace staffdbtest
+
+// Data rows "sqlite" and "postgres" for a test that runs on both backends;
+// FETCH_BACKEND() reads the row's backend, and a PostgreSQL row needs the
+// test server (QELM_REQUIRE_POSTGRES).
+inline void backends()
+{
+    QTest::addColumn<int>("backendValue");
+    QTest::newRow("sqlite") << int(qelm::db::Backend::SQLite);
+    QTest::newRow("postgres") << int(qelm::db::Backend::PostgreSQL);
+}
+
+#define FETCH_BACKEND()                                                                           \
+    QFETCH(int, backendValue);                                                                    \
+    const ::qelm::db::Backend backend = ::qelm::db::Backend(backendValue);                        \
+    if (backend == ::qelm::db::Backend::PostgreSQL)                                               \
+    QELM_REQUIRE_POSTGRES()

@@ -121,12 +121,6 @@ void addVersionOneRows(Connection &c)
 
 } // namespace
 
-#define FETCH_BACKEND()                                                                           \
-    QFETCH(int, backendValue);                                                                    \
-    const Backend backend = Backend(backendValue);                                                \
-    if (backend == Backend::PostgreSQL)                                                           \
-    QELM_REQUIRE_POSTGRES()
-
 class TstDum : public QObject
 {
     Q_OBJECT
@@ -152,14 +146,6 @@ private slots:
     void newEmptyFile();
     void makeSQLTableAndAddFieldToTable();
     void lateBoundThroughItsProgId();
-
-private:
-    static void backends()
-    {
-        QTest::addColumn<int>("backendValue");
-        QTest::newRow("sqlite") << int(Backend::SQLite);
-        QTest::newRow("postgres") << int(Backend::PostgreSQL);
-    }
 };
 
 void TstDum::newDatabaseIsComplete()

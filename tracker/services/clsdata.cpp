@@ -1,7 +1,8 @@
 #include "clsdata.h"
 
+#include "commonroutines.h"
+
 #include "platform/componentregistry.h"
-#include "platform/connectionstring.h"
 
 #include <QCoreApplication>
 
@@ -30,10 +31,7 @@ clsData &clsData::shared()
 
 QString clsData::connectionStringForFile(const QString &databasePath)
 {
-    const QString value = db::ConnectionString::quoted(databasePath);
-    QString text = QString::fromLatin1(JetTemplate);
-    text.replace(QLatin1String("%db%"), value);
-    return text;
+    return modGeneral::jetConnectionString(databasePath);
 }
 
 RtvConnection *clsData::RtvDataConnection()

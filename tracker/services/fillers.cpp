@@ -201,10 +201,4 @@ bool FillStaffTree(QTreeWidget *Tree, bool UsersOnly, const QString &CompanyID,
     }
 }
 
-void ExpandAllNodes(QTreeWidget *Tree)
-{
-    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
-        (*it)->setExpanded(true);
-}
-
 } // namespace qelm::modGeneral

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commonroutines.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QString>
@@ -42,7 +44,6 @@ void FillStaffCombo(QComboBox *Combo, const QString &CompanyID);
 // given, set the icons by image key.
 bool FillStaffTree(QTreeWidget *Tree, bool UsersOnly, const QString &CompanyID,
                    const QHash<QString, QIcon> &Images = {});
-void ExpandAllNodes(QTreeWidget *Tree);
 
 // The node of a key; nullptr when there is none.
 QTreeWidgetItem *findNode(QTreeWidget *Tree, const QString &Key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commonroutines.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -44,9 +46,6 @@ qint16 GetNextCode(const QString &TableName, const QString &FieldName);
 QString GetFileName(const QString &Path);
 // Up to and including the last separator; empty when there is none.
 QString GetFolderFromPath(const QString &Path);
-// The value of the last "Data Source" item, up to the next ';' (a quoted
-// value is read whole). Raises 5 when there is no such item.
-QString GetDataSourceFromConnectionString(const QString &ConnectionString);
 // Empty text for Null (and anything that does not convert), else the text.
 QString NullToEmpty(const QVariant &Value);
 // The first ticked entry of a list with check boxes, else the first

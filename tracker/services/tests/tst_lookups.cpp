@@ -84,7 +84,7 @@ void TestLookups::guardedLookupsWhenNotReady()
     setDevelopmentMode(true);
     QCOMPARE(mg::GetLookupDescription(4, 1), QString());
     QCOMPARE(script->shown().size(), 1);
-    QVERIFY(script->lastText().startsWith(QString::number(vberr::SqlError) +
+    QVERIFY(script->lastText().startsWith(QString::number(vberr::DbTableNotFound) +
                                           QStringLiteral(" - ")));
     // Closed: empty without touching the database, and no box.
     c->close();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -213,6 +214,17 @@ void TestReportTables::pictures()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(picture.save(&buffer, "JPG"));
 
+    // A temporary folder of this test's own: other tests running at the same
+    // time make and remove temporary files of their own.
+    QTemporaryDir own;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(own.path()));
+    const auto restore = qScopeGuard([&] {
+        if (tmpdir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+    });
     const int before = temporaryFiles();
     const QImage read = modImageFunctions::Chunk2Image(jpeg);
     QCOMPARE(read.size(), QSize(12, 8));

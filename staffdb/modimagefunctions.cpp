@@ -3,6 +3,7 @@
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/vberror.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -44,6 +45,44 @@ QImage Chunk2Image(const QByteArray &Chunk)
             QFile::remove(path);
         return QImage();
     }
+}
+
+QByteArray File2Chunk(const QString &Path, bool KillAfter)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw VbError(file.exists() ? vberr::PathFileAccess : vberr::FileNotFound,
+                      QStringLiteral("modImageFunctions::File2Chunk"),
+                      QStringLiteral("Cannot read '%1': %2").arg(Path, file.errorString()));
+    }
+    QByteArray chunk = file.readAll();
+    const bool failed = file.error() != QFileDevice::NoError;
+    file.close();
+    if (failed) {
+        throw VbError(vberr::PathFileAccess, QStringLiteral("modImageFunctions::File2Chunk"),
+                      QStringLiteral("Cannot read '%1'").arg(Path));
+    }
+    if (chunk.isEmpty())
+        return chunk;
+    chunk.append('\0');
+    if (KillAfter)
+        QFile::remove(Path);
+    return chunk;
+}
+
+QByteArray Image2Chunk(const QImage &Picture)
+{
+    if (Picture.isNull())
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!Picture.save(&buffer, "PNG")) {
+        throw VbError(vberr::PathFileAccess, QStringLiteral("modImageFunctions::Image2Chunk"),
+                      QStringLiteral("The picture cannot be saved as PNG."));
+    }
+    bytes.append('\0');
+    return bytes;
 }
 
 } // namespace qelm::modImageFunctions

@@ -1,0 +1,718 @@
+// The staff browser control and its windows, offscreen, late-bound as the
+// hosts call it, with the scripted message service answering every box and
+// file dialog.
+
+#include "browserfixture.h"
+#include "modaldriver.h"
+
+#include "../staffdata.h"
+#include "../staffrecordstore.h"
+#include "../ui/ctlstaffbrowser.h"
+#include "../ui/emergencytab.h"
+#include "../ui/extfunctions.h"
+#include "../ui/frmglobalovertimebrowser.h"
+#include "../ui/medicaltab.h"
+#include "../ui/notestab.h"
+#include "../ui/searcher.h"
+#include "../ui/shiftstab.h"
+#include "../ui/staffrecordform.h"
+
+#include "columnrules.h"
+#include "commonroutines.h"
+#include "kdlcore.h"
+
+#include "platform/componentregistry.h"
+#include "platform/scriptedmessageservice.h"
+#include "platform/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace qelm;
+using namespace qelm::kdl;
+using namespace browserfixture;
+
+namespace {
+
+QVariant call(QObject *o, const char *member, const QVariantList &args = {})
+{
+    return CallByName(o, QLatin1String(member), CallType::Method, args);
+}
+
+void let(QObject *o, const char *member, const QVariant &value)
+{
+    CallByName(o, QLatin1String(member), CallType::Let, {value});
+}
+
+// Clicks the tree node of a key as a user does.
+void clickNode(ctlStaffBrowser &browser, const QString &key)
+{
+    QTreeWidget *tree = browser.tvwStaff();
+    QTreeWidgetItem *item = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            item = *it;
+    }
+    QVERIFY2(item, qPrintable(key));
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+QStringList treeTexts(QTreeWidget *tree)
+{
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        texts.append((*it)->text(0));
+    return texts;
+}
+
+void waitFor(const ModalDriver &driver)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 5000);
+}
+
+} // namespace
+
+class TstCtlStaffBrowser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void lateBoundHostScenario_data() { backends(); }
+    void lateBoundHostScenario();
+    void modesWidthAndPropertyBag();
+    void recordShowsOnlyItsOwnValues();
+    void failedSaveKeepsFormAndNewMember();
+    void searchBox();
+    void databaseCommands();
+    void personalAndFinancialTabs();
+    void emergencyAndNotesTabs();
+    void overtimeWindows();
+    void extFunctions();
+
+private:
+    // A browser in the mode on the SQLite fixture (made first unless a test
+    // made it already), its company's tree built.
+    ctlStaffBrowser &openBrowser(int mode = ctlStaffBrowser::Rotavo);
+
+    std::unique_ptr<StaffDatabase> m_db;
+    std::unique_ptr<ctlStaffBrowser> m_browser;
+};
+
+ctlStaffBrowser &TstCtlStaffBrowser::openBrowser(int mode)
+{
+    if (!m_db)
+        m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    StaffData::setStaffConnection(m_db->get());
+    m_browser = std::make_unique<ctlStaffBrowser>();
+    m_browser->setBrowserMode(mode);
+    m_browser->show();
+    if (!m_browser->LoadBrowser(Acme))
+        qFatal("the fixture's tree was not built");
+    return *m_browser;
+}
+
+void TstCtlStaffBrowser::init()
+{
+    KdlCore::setDevelopmentMode(false);
+    StaffData::setStaffConnection(nullptr);
+}
+
+void TstCtlStaffBrowser::cleanup()
+{
+    m_browser.reset();
+    StaffData::setStaffConnection(nullptr);
+    m_db.reset();
+}
+
+void TstCtlStaffBrowser::lateBoundHostScenario()
+{
+    FETCH_BACKEND();
+    m_db = std::make_unique<StaffDatabase>(backend);
+    Connection &c = m_db->connection();
+    std::unique_ptr<QObject> object(CreateObject(QStringLiteral("Qelm_KdlCore.ctlStaffBrowser")));
+    auto *browser = qobject_cast<ctlStaffBrowser *>(object.get());
+    QVERIFY(browser);
+    browser->show();
+    QVERIFY(!CallByName(browser, QStringLiteral("curConnection"), CallType::Get)
+                 .value<QObject *>());
+    CallByName(browser, QStringLiteral("curConnection"), CallType::Set,
+               {QVariant::fromValue<QObject *>(&c)});
+    QCOMPARE(CallByName(browser, QStringLiteral("curConnection"), CallType::Get)
+                 .value<QObject *>(),
+             &c);
+    let(browser, "BrowserMode", 1);
+    let(browser, "SBDevelopmentMode", false);
+    let(browser, "UsingRxqMode", true);
+    QVERIFY(call(browser, "LoadBrowser", {Acme}).toBool());
+    QCOMPARE(treeTexts(browser->tvwStaff()).size(), 9);
+
+    // Shows a member and saves a change.
+    clickNode(*browser, Mary);
+    QVERIFY(browser->fraStaff()->isVisible());
+    QVERIFY(browser->cmdSave()->isVisible());
+    QCOMPARE(browser->lblMemberName()->text(), QStringLiteral("Mary O'Neill"));
+    QCOMPARE(browser->recordForm()->txtName()->text(), QStringLiteral("Mary O'Neill"));
+    browser->recordForm()->txtPostcode()->setText(QStringLiteral("zz1 1zz"));
+    ScopedMessageScript quiet;
+    browser->cmdSave()->click();
+    QCOMPARE(quiet->texts(), QStringList());
+    QCOMPARE(StaffRecordStore::load(c, Mary)->postcode, QStringLiteral("ZZ1 1ZZ"));
+    QVERIFY(!browser->fraStaff()->isVisible());
+
+    // Adds a member in the second department.
+    ModalDriver driver;
+    driver.then([](QWidget *window) {
+        QCOMPARE(window->objectName(), QStringLiteral("frmNewMember"));
+        ModalDriver::child<QLineEdit>(window, "txtName")->setText(QStringLiteral("Nell Newby"));
+        auto *departments = ModalDriver::child<QComboBox>(window, "cmbDepartment");
+        QCOMPARE(departments->count(), 2);
+        departments->setCurrentIndex(1);
+        ModalDriver::child<QPushButton>(window, "cmdSave")->click();
+    });
+    call(browser, "AddStaffMember");
+    waitFor(driver);
+    QCOMPARE(quiet->texts(), QStringList());
+    const QString nell = c.scalar(QStringLiteral("SELECT UserID FROM tblUsers WHERE "
+                                                 "UserRealName = 'Nell Newby'"))
+                             .toString();
+    const StaffRecord added = *StaffRecordStore::load(c, nell);
+    QCOMPARE(added.departmentId, Office);
+    QCOMPARE(added.cardId.size(), 12);
+    QVERIFY(std::all_of(added.cardId.cbegin(), added.cardId.cend(),
+                        [](QChar ch) { return ch.isDigit(); }));
+    QVERIFY(!browser->NewMember);
+    QVERIFY(treeTexts(browser->tvwStaff()).contains(QStringLiteral("Nell Newby")));
+
+    // Exports the company's members, every field, with a header line.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("staff.csv"));
+    ScopedMessageScript script({file, QStringLiteral("yes")});
+    ModalDriver exportDriver;
+    auto selectAll = [](QWidget *window) {
+        ModalDriver::child<QPushButton>(window, "cmdSelectAll")->click();
+        ModalDriver::child<QPushButton>(window, "cmdOk")->click();
+    };
+    exportDriver.then([&](QWidget *window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Staff Selector"));
+        QCOMPARE(ModalDriver::child<QTreeWidget>(window, "tvwStaff")->topLevelItemCount(), 5);
+        selectAll(window);
+    });
+    exportDriver.then([&](QWidget *window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Select Export Fields"));
+        selectAll(window);
+    });
+    call(browser, "ExportStaffMembers");
+    waitFor(exportDriver);
+    QCOMPARE(script->texts(),
+             (QStringList{"Would you like to include Field Names in the exported file ?",
+                          "Export Complete"}));
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QVERIFY(lines.first().startsWith("UserID,UserRealName,"));
+    QCOMPARE(lines.size(), 7); // header, five members, and the end after the last CR LF
+}
+
+void TstCtlStaffBrowser::modesWidthAndPropertyBag()
+{
+    ctlStaffBrowser browser;
+    QTabWidget *tabs = browser.SSTab1();
+    QCOMPARE(browser.BrowserMode(), 0);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(tabs->isTabVisible(i), i == 0);
+    browser.setBrowserMode(1);
+    QVERIFY(!tabs->isTabVisible(6)); // hidden once, never shown again
+    QCOMPARE(browser.height(), int(std::lround(7915 / screenTwipsPerPixelY())));
+
+    PropertyBag bag;
+    browser.WriteProperties(bag);
+    QCOMPARE(bag.values().value(QStringLiteral("BrowserMode")).toInt(), 1);
+    ctlStaffBrowser tracker;
+    tracker.ReadProperties(PropertyBag({{QStringLiteral("BrowserMode"), 1}}));
+    QCOMPARE(tracker.BrowserMode(), 1);
+    PropertyBag defaults;
+    ctlStaffBrowser().WriteProperties(defaults);
+    QVERIFY(defaults.values().isEmpty());
+
+    ctlStaffBrowser fresh;
+    fresh.setBrowserMode(1);
+    QVERIFY(fresh.SSTab1()->isTabVisible(0));
+
+    // Any width snaps back to 11715 twips, and every resize is announced.
+    browser.show();
+    QSignalSpy resized(&browser, &ctlStaffBrowser::BrowserResize);
+    browser.resize(100, 300);
+    QCOMPARE(browser.width(), int(std::lround(11715 / screenTwipsPerPixelX())));
+    QVERIFY(resized.count() >= 1);
+
+    // Tab switching shows exactly the chosen frame.
+    tracker.show();
+    tracker.SSTab1()->setCurrentIndex(4);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(tracker.tabFrame(i)->isVisibleTo(tracker.fraStaff()), i == 4);
+}
+
+void TstCtlStaffBrowser::recordShowsOnlyItsOwnValues()
+{
+    m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    Connection &c = m_db->connection();
+    c.execute(QStringLiteral("INSERT INTO tblLookupDataTable (TableNumber, DataValue, "
+                             "Description) VALUES (5, 3, 'Chef')"));
+    c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET PositionCode = 3, EthnicCode = 2, "
+                             "NINumber = 'QQ1' WHERE UserID = ?"),
+              {Leo});
+    c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET PositionCode = NULL, "
+                             "EthnicCode = NULL, NINumber = NULL WHERE UserID = ?"),
+              {Mary});
+    ctlStaffBrowser &browser = openBrowser();
+    StaffRecordForm *form = browser.recordForm();
+
+    clickNode(browser, Leo);
+    QVERIFY(form->chkLeaving()->isChecked());
+    QVERIFY(form->fraLeaving()->isVisibleTo(form->txtName()->parentWidget()));
+    QCOMPARE(form->DTLeaveDate()->date(), QDate(2004, 8, 22));
+    QCOMPARE(form->cmbLeaveReason()->currentText(), QStringLiteral("Dismissal"));
+    QCOMPARE(form->cmbLeavingDetail()->count(), 8);
+    QCOMPARE(form->cmbLeavingDetail()->currentText(), QStringLiteral("Gross Misconduct"));
+    QCOMPARE(form->cmbPosition()->currentText(), QStringLiteral("Chef"));
+    QCOMPARE(form->cmbEthnic()->currentText(), QStringLiteral("Irish"));
+    QCOMPARE(form->txtNI()->text(), QStringLiteral("QQ1"));
+
+    clickNode(browser, Mary);
+    QVERIFY(!form->chkLeaving()->isChecked());
+    QVERIFY(!form->fraLeaving()->isVisibleTo(form->txtName()->parentWidget()));
+    QCOMPARE(form->cmbPosition()->currentText(), QStringLiteral("Unknown"));
+    QCOMPARE(form->cmbEthnic()->currentText(), QStringLiteral("Unknown"));
+    QCOMPARE(form->txtNI()->text(), QString());
+    QCOMPARE(form->cmbPaymentMethod()->currentText(), QStringLiteral("Monthly"));
+    QCOMPARE(form->cmbDepartment()->currentText(), QStringLiteral("Kitchen"));
+
+    // Choosing a reason fills its details; "Unknown" afterwards keeps them.
+    form->chkLeaving()->setChecked(true);
+    form->cmbLeaveReason()->setCurrentIndex(1);
+    QCOMPARE(form->cmbLeavingDetail()->itemText(1), QStringLiteral("New Job (Promotion)"));
+    form->cmbLeaveReason()->setCurrentIndex(0);
+    QCOMPARE(form->cmbLeavingDetail()->count(), 5);
+
+    // The cleared form is not leaving, whatever was shown before.
+    browser.ClearStaffForm();
+    QVERIFY(!form->chkLeaving()->isChecked());
+    QCOMPARE(form->DTDOB()->date(), QDate::currentDate());
+    QCOMPARE(form->txtName()->text(), QString());
+
+    // A member whose record is incomplete is not shown.
+    clickNode(browser, Adam);
+    QVERIFY(browser.fraStaff()->isVisible());
+    c.execute(QStringLiteral("DELETE FROM tblBank WHERE BankID = ?"), {key(John1, 'B')});
+    clickNode(browser, John1);
+    QVERIFY(!browser.fraStaff()->isVisible());
+    QVERIFY(!browser.cmdSave()->isVisible());
+}
+
+void TstCtlStaffBrowser::failedSaveKeepsFormAndNewMember()
+{
+    ctlStaffBrowser &browser = openBrowser(ctlStaffBrowser::Cardola);
+    Connection &c = m_db->connection();
+    const int members = countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers"));
+
+    ScopedMessageScript script;
+    ModalDriver driver;
+    driver.then([](QWidget *window) {
+        ModalDriver::child<QLineEdit>(window, "txtName")->setText(QString(129, 'N'));
+        ModalDriver::child<QPushButton>(window, "cmdSave")->click();
+    });
+    browser.AddStaffMember();
+    waitFor(driver);
+    QCOMPARE(script->shown().size(), 1);
+    QVERIFY2(script->lastText().startsWith(QString::number(ColumnRules::FieldTooSmall) +
+                                           QStringLiteral(" - ")),
+             qPrintable(script->lastText()));
+    QVERIFY(script->lastText().endsWith(QStringLiteral("\n\nUser Save Aborted")));
+    QVERIFY(browser.NewMember);
+    QCOMPARE(browser.recordForm()->txtName()->text(), QString(129, 'N'));
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), members);
+
+    // The next save makes exactly one member.
+    browser.recordForm()->txtName()->setText(QStringLiteral("Nell"));
+    browser.cmdSave()->click();
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), members + 1);
+    QVERIFY(!browser.NewMember);
+
+    // Checks refuse before anything is written.
+    clickNode(browser, Mary);
+    browser.recordForm()->txtCardID()->setText(QStringLiteral("12345"));
+    browser.cmdSave()->click();
+    QCOMPARE(script->lastText(), QStringLiteral("Please Enter a 12 Digit Card ID"));
+    QCOMPARE(script->shown().last().style & 0xF0, int(vbCritical));
+    browser.recordForm()->txtName()->clear();
+    browser.cmdSave()->click();
+    QCOMPARE(script->lastText(), QStringLiteral("Please Enter a Valid Staff Member Name"));
+    QVERIFY(browser.fraStaff()->isVisible());
+}
+
+void TstCtlStaffBrowser::searchBox()
+{
+    ctlStaffBrowser &browser = openBrowser(ctlStaffBrowser::Cardola);
+    Searcher *searcher = browser.Searcher1();
+    QLineEdit *box = searcher->txtSearch();
+    QCOMPARE(box->text(), Searcher::Hint);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClicks(box, QStringLiteral(" Smith"));
+    QVERIFY(browser.fraStaff()->isVisible());
+    // Tree order: Office's (Adam, John 2) comes before the Kitchen (John 1).
+    QCOMPARE(browser.CurrentUserID, John2);
+    searcher->cmdFindNext()->click();
+    QCOMPARE(browser.CurrentUserID, John1);
+    searcher->cmdFindNext()->click();
+    QCOMPARE(browser.CurrentUserID, John2);
+
+    // Nothing found leaves the record on show; after a rebuild a match
+    // that is gone shows nothing.
+    box->setText(QStringLiteral("Zed"));
+    QCOMPARE(browser.CurrentUserID, John2);
+    box->setText(QStringLiteral("Mary"));
+    QCOMPARE(browser.CurrentUserID, Mary);
+    m_db->connection().execute(QStringLiteral("UPDATE tblUsers SET UserDeleted = -1 "
+                                              "WHERE UserID = ?"),
+                               {Mary});
+    QVERIFY(browser.LoadBrowser(Acme));
+    browser.fraStaff()->hide();
+    searcher->cmdFindNext()->click();
+    QVERIFY(!browser.fraStaff()->isVisible());
+
+    // A click into the hint empties the box and hides the record.
+    ctlStaffBrowser other;
+    other.show();
+    QVERIFY(other.LoadBrowser(Acme));
+    other.showNode(Adam);
+    QVERIFY(other.fraStaff()->isVisible());
+    QTest::mouseClick(other.Searcher1()->txtSearch(), Qt::LeftButton);
+    QCOMPARE(other.Searcher1()->txtSearch()->text(), QString());
+    QVERIFY(!other.fraStaff()->isVisible());
+}
+
+void TstCtlStaffBrowser::databaseCommands()
+{
+    ctlStaffBrowser &browser = openBrowser(ctlStaffBrowser::Cardola);
+    Connection &host = m_db->connection();
+    const QString first = host.connectionString();
+    const QStringList shown = treeTexts(browser.tvwStaff());
+    QTemporaryDir folder;
+
+    // A file that is no staff database: No keeps the database open and shown.
+    const QString junk = folder.filePath(QStringLiteral("junk.mdb"));
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database");
+    }
+    {
+        ScopedMessageScript script({junk, QStringLiteral("no")});
+        browser.OpenDB();
+        QCOMPARE(script->texts(),
+                 QStringList{"The Database you have selected is not a valid Cardola Database\n\n"
+                             "Would you like to select another database ?"});
+    }
+    QVERIFY(host.isOpen());
+    QCOMPARE(host.connectionString(), first);
+    QCOMPARE(treeTexts(browser.tvwStaff()), shown);
+
+    // NewDB: an existing file answered No asks again; a new one is made and,
+    // on Yes, opened on the host's own connection object.
+    const QString made = folder.filePath(QStringLiteral("made.mdb"));
+    {
+        ScopedMessageScript script({junk, QStringLiteral("no"), made, QStringLiteral("yes")});
+        browser.NewDB();
+        QCOMPARE(script->texts(),
+                 (QStringList{"Are you sure you want to overwrite the existing file ?",
+                              "Database created\n\nWould you like to open this database now ?"}));
+    }
+    QVERIFY(QFile::exists(made));
+    QCOMPARE(CallByName(&browser, QStringLiteral("curConnection"), CallType::Get)
+                 .value<QObject *>(),
+             &host);
+    QVERIFY(host.connectionString().contains(QLatin1String("made.mdb")));
+    QVERIFY(host.isOpen());
+    QCOMPARE(treeTexts(browser.tvwStaff()), QStringList{"Departments"});
+    QVERIFY(StaffData::LastConnectionString().contains(QLatin1String("made.mdb")));
+
+    // OpenDB of a staff database re-points the same object again.
+    {
+        ScopedMessageScript script({m_db->location()});
+        browser.OpenDB();
+        QCOMPARE(script->texts(), QStringList());
+    }
+    QCOMPARE(modGeneral::GetDataSourceFromConnectionString(host.connectionString()),
+             m_db->location());
+    QCOMPARE(treeTexts(browser.tvwStaff()), shown);
+
+    // CloseDB empties the tree and closes the connection.
+    browser.showNode(Mary);
+    browser.CloseDB();
+    QCOMPARE(browser.tvwStaff()->topLevelItemCount(), 0);
+    QCOMPARE(browser.lblInfo()->text(), QStringLiteral("No Database Selected"));
+    QVERIFY(!browser.fraStaff()->isVisible());
+    QVERIFY(!host.isOpen());
+    QVERIFY(!browser.LoadBrowser(Acme) || host.isOpen());
+
+    // Without any connection CloseDB does the rest all the same.
+    StaffData::setStaffConnection(nullptr);
+    browser.CloseDB();
+    QVERIFY(!browser.LoadBrowser(Acme));
+}
+
+void TstCtlStaffBrowser::personalAndFinancialTabs()
+{
+    ctlStaffBrowser &browser = openBrowser();
+    Connection &c = m_db->connection();
+    clickNode(browser, Mary);
+    StaffRecordForm *form = browser.recordForm();
+    QTemporaryDir folder;
+
+    // Load Image: a file that is no picture changes nothing.
+    const QString notPicture = folder.filePath(QStringLiteral("x.jpg"));
+    {
+        QFile f(notPicture);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("text");
+    }
+    QImage face(30, 40, QImage::Format_RGB32);
+    face.fill(Qt::darkGreen);
+    const QString picture = folder.filePath(QStringLiteral("face.jpg"));
+    QVERIFY(face.save(picture, "JPG"));
+    {
+        ScopedMessageScript script({notPicture, QStringLiteral("ok"), picture});
+        form->cmdLoadImage()->click();
+        QCOMPARE(script->shown().size(), 2);
+        QVERIFY(form->picture().isNull());
+        form->cmdLoadImage()->click();
+        QCOMPARE(form->picture().size(), QSize(30, 40));
+    }
+    ModalDriver preview;
+    preview.then([](QWidget *window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Picture Previewer"));
+        window->close();
+    });
+    QTest::mouseClick(form->img(), Qt::LeftButton);
+    waitFor(preview);
+
+    // The Financial tab's shift periods.
+    ShiftsTab *shifts = browser.shiftsTab();
+    shifts->cmdAddNewShift()->click();
+    QVERIFY(shifts->fraShift()->isVisibleTo(browser.tabFrame(1)));
+    QCOMPARE(form->txtHolidayAllowance()->text(), QStringLiteral("0"));
+    shifts->txtWeeklyHours()->setText(QStringLiteral("30"));
+    shifts->txtHourlyRate()->setText(QStringLiteral("11.5"));
+    shifts->cmdSaveShift()->click();
+    QCOMPARE(shifts->lstShifts()->count(), 1);
+    QVERIFY(!shifts->fraShift()->isVisibleTo(browser.tabFrame(1)));
+    {
+        ScopedMessageScript script;
+        shifts->lstShifts()->setCurrentRow(0);
+        emit shifts->lstShifts()->itemClicked(shifts->lstShifts()->item(0));
+        shifts->txtShifts()->setText(QStringLiteral("many"));
+        shifts->cmdSaveShift()->click();
+        QVERIFY(script->lastText().endsWith(QStringLiteral("Shift Save Aborted")));
+        shifts->cmdRemoveshift()->click();
+        QCOMPARE(shifts->lstShifts()->count(), 0);
+    }
+
+    // The save stores the picture as PNG and the Financial tab's entries.
+    form->txtBankSortCode()->setText(QStringLiteral("12-34-5678"));
+    QCOMPARE(form->txtBankSortCode()->text(), QStringLiteral("12-34-56"));
+    form->cmbPaymentMethod()->setCurrentIndex(0);
+    browser.cmdSave()->click();
+    const StaffRecord saved = *StaffRecordStore::load(c, Mary);
+    QVERIFY(saved.picture.startsWith("\x89PNG"));
+    QCOMPARE(saved.paymentMethodCode.toInt(), 1);
+    QCOMPARE(saved.bankSortCode, QStringLiteral("12-34-56"));
+    QCOMPARE(saved.holidayAllowance, QStringLiteral("0"));
+
+    // Medical conditions move across when ticked.
+    clickNode(browser, Mary);
+    QVERIFY(form->picture().size() == QSize(30, 40));
+    MedicalTab *medical = browser.medicalTab();
+    QCOMPARE(medical->lstMedAvailable()->count(), 2);
+    QVERIFY(!medical->cmdMedAdd()->isEnabled());
+    medical->lstMedAvailable()->item(1)->setCheckState(Qt::Checked);
+    QVERIFY(medical->cmdMedAdd()->isEnabled());
+    medical->cmdMedAdd()->click();
+    QCOMPARE(medical->lstMedSelected()->item(0)->text(), QStringLiteral("Diabetic"));
+    QCOMPARE(medical->lstMedAvailable()->count(), 1);
+    medical->lstMedSelected()->item(0)->setCheckState(Qt::Checked);
+    medical->cmdMedRemove()->click();
+    QCOMPARE(medical->lstMedAvailable()->count(), 2);
+}
+
+void TstCtlStaffBrowser::emergencyAndNotesTabs()
+{
+    ctlStaffBrowser &browser = openBrowser();
+    Connection &c = m_db->connection();
+    clickNode(browser, Mary);
+
+    EmergencyTab *contacts = browser.emergencyTab();
+    QCOMPARE(contacts->lstContacts()->count(), 0);
+    QVERIFY(!contacts->fraEMContact()->isVisibleTo(browser.tabFrame(5)));
+    QVERIFY(!contacts->preparePopup(Qt::LeftButton));
+    QVERIFY(!contacts->mnuContactRemove()->isEnabled());
+    contacts->cmdAddContact()->click();
+    QVERIFY(contacts->NewContact);
+    contacts->txtContactName()->setText(QStringLiteral("Ann"));
+    {
+        ScopedMessageScript script;
+        contacts->cmdSaveContact()->click();
+        QCOMPARE(script->texts(),
+                 QStringList{"This Contact could not be saved for the following reasons : \n\n"
+                             "Contact Relationship Cannot be Left Blank"});
+        QCOMPARE(script->shown().last().style & 0xF0, int(vbCritical));
+    }
+    contacts->cmbContactRelationship()->setCurrentIndex(2);
+    contacts->cmdSaveContact()->click();
+    QCOMPARE(contacts->lstContacts()->item(0)->text(), QStringLiteral("Ann (Spouse)"));
+    QVERIFY(contacts->fraEMContact()->isVisibleTo(browser.tabFrame(5)));
+    QCOMPARE(contacts->txtContactName()->text(), QStringLiteral("Ann"));
+    QVERIFY(contacts->preparePopup(Qt::RightButton));
+    QVERIFY(contacts->mnuContactRemove()->isEnabled());
+    contacts->mnuContactRemove()->trigger();
+    QCOMPARE(contacts->lstContacts()->count(), 0);
+
+    // Notes: added and edited in the editor, removed by marking them.
+    NotesTab *notes = browser.notesTab();
+    QVERIFY(!notes->lstNotes()->isVisibleTo(browser.tabFrame(6)));
+    QCOMPARE(notes->cmbView()->count(), 4);
+    QCOMPARE(notes->cmbYears()->count(), 8);
+    ModalDriver driver;
+    driver.then([](QWidget *window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Note Editor"));
+        ModalDriver::child<QComboBox>(window, "cmbType")->setCurrentIndex(1);
+        ModalDriver::child<QLineEdit>(window, "txtTitle")->setText(QStringLiteral("Bob's review"));
+        ModalDriver::child<QPushButton>(window, "cmdSave")->click();
+        QVERIFY(window->isVisible()); // the text is still empty
+        ModalDriver::child<QPlainTextEdit>(window, "txtNotes")->setPlainText(QStringLiteral("Fine"));
+        ModalDriver::child<QPushButton>(window, "cmdSave")->click();
+    });
+    {
+        ScopedMessageScript script;
+        notes->cmdNotesAdd()->click();
+        waitFor(driver);
+        QCOMPARE(script->texts(), QStringList{"The Notes Section Cannot be Left Blank"});
+    }
+    QCOMPARE(notes->lstNotes()->count(), 1);
+    QVERIFY(notes->lstNotes()->item(0)->text().startsWith(QStringLiteral("Bob's review (")));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT NoteType FROM tblNotes")).toInt(), 2);
+    driver.then([](QWidget *window) {
+        QCOMPARE(ModalDriver::child<QLineEdit>(window, "txtTitle")->text(),
+                 QStringLiteral("Bob's review"));
+        QCOMPARE(ModalDriver::child<QComboBox>(window, "cmbType")->currentText(),
+                 QStringLiteral("Disciplinary"));
+        ModalDriver::child<QLineEdit>(window, "txtTitle")->setText(QStringLiteral("Changed"));
+        ModalDriver::child<QPushButton>(window, "cmdSave")->click();
+    });
+    notes->lstNotes()->setCurrentRow(0);
+    emit notes->lstNotes()->itemDoubleClicked(notes->lstNotes()->item(0));
+    waitFor(driver);
+    QVERIFY(notes->lstNotes()->item(0)->text().startsWith(QStringLiteral("Changed (")));
+    notes->cmbTime()->setCurrentIndex(3);
+    QVERIFY(notes->DTNoteEnd()->isVisibleTo(browser.tabFrame(6)));
+    QVERIFY(notes->lblAnd()->isVisibleTo(browser.tabFrame(6)));
+    notes->lstNotes()->setCurrentRow(0);
+    emit notes->lstNotes()->itemClicked(notes->lstNotes()->item(0));
+    notes->cmdNotesRemove()->click();
+    QCOMPARE(notes->lstNotes()->count(), 0);
+    QVERIFY(notes->lnlNoNotes()->isVisibleTo(browser.tabFrame(6)));
+}
+
+void TstCtlStaffBrowser::overtimeWindows()
+{
+    ctlStaffBrowser &browser = openBrowser();
+    Connection &c = m_db->connection();
+    clickNode(browser, John2); // one of two members called John Smith
+
+    ModalDriver driver;
+    driver.then([](QWidget *window) {
+        QCOMPARE(window->objectName(), QStringLiteral("frmOvertimeBrowser"));
+        ModalDriver::later(
+            [window] { ModalDriver::child<QPushButton>(window, "cmdAdd")->click(); });
+    });
+    driver.then([](QWidget *window) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Overtime Editor"));
+        auto *users = ModalDriver::child<QComboBox>(window, "cmbUsers");
+        QCOMPARE(users->currentData().toString(), John2);
+        ModalDriver::child<QLineEdit>(window, "txtAmount")->setText(QStringLiteral("30"));
+        ModalDriver::child<QPushButton>(window, "cmdSave")->click();
+    });
+    driver.then([](QWidget *window) {
+        auto *list = ModalDriver::child<QTreeWidget>(window, "lvwOvertime");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("30 Minutes Per Day"));
+        QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("Currently In Use"));
+        list->setCurrentItem(list->topLevelItem(0));
+        ModalDriver::child<QPushButton>(window, "cmdRemove")->click();
+        QCOMPARE(list->topLevelItemCount(), 0);
+        window->close();
+    });
+    browser.cmdSetupOvertime()->click();
+    waitFor(driver);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT UserID FROM tblOvertime")).toString(), John2);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT Deleted FROM tblOvertime")).toInt(), -1);
+}
+
+void TstCtlStaffBrowser::extFunctions()
+{
+    std::unique_ptr<QObject> functions(CreateObject(QStringLiteral("Qelm_KdlCore.ExtFunctions")));
+    QVERIFY(functions);
+    {
+        ScopedMessageScript script;
+        ModalDriver none;
+        none.then([](QWidget *) { QFAIL("no window may be shown"); });
+        call(functions.get(), "LoadOvertimeBrowser",
+             {QVariant::fromValue<QObject *>(nullptr), Acme});
+        QTest::qWait(50);
+        QCOMPARE(script->texts(), QStringList{"No Data Connection"});
+        QCOMPARE(none.handled(), 0);
+    }
+
+    m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    Connection &c = m_db->connection();
+    c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, "
+                             "Amount, AmountType, Rate, Deleted) VALUES (1, ?, 1, 2, 5, 1, 0, 0)"),
+              {Mary});
+    c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, "
+                             "Amount, AmountType, Rate, Deleted) VALUES (2, ?, 1, 2, 5, 1, 0, 0)"),
+              {Zoe});
+    ModalDriver driver;
+    driver.then([](QWidget *window) {
+        auto *browser = qobject_cast<frmGlobalOvertimeBrowser *>(window);
+        QVERIFY(browser);
+        QCOMPARE(browser->lvwOvertime()->topLevelItemCount(), 1);
+        QCOMPARE(browser->lvwOvertime()->topLevelItem(0)->text(0), QStringLiteral("Mary O'Neill"));
+        QCOMPARE(browser->cmbDep()->count(), 3);
+        browser->cmbDep()->setCurrentIndex(1);
+        QCOMPARE(browser->cmbUsers()->count(), 3); // "All Users" and Kitchen's two
+        const int closed = browser->height();
+        browser->cmdDataView()->click();
+        QVERIFY(browser->height() > closed);
+        browser->close();
+    });
+    call(functions.get(), "LoadOvertimeBrowser", {QVariant::fromValue<QObject *>(&c), Acme});
+    waitFor(driver);
+    QCOMPARE(StaffData::StaffConnection(), &c);
+}
+
+QTEST_MAIN(TstCtlStaffBrowser)
+#include "tst_ctlstaffbrowser.moc"

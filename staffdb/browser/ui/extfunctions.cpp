@@ -1,0 +1,32 @@
+#include "extfunctions.h"
+
+#include "frmglobalovertimebrowser.h"
+
+#include "platform/componentregistry.h"
+#include "platform/connection.h"
+#include "platform/errortrap.h"
+#include "platform/messageservice.h"
+
+QELM_REGISTER_COMPONENT("Qelm_KdlCore.ExtFunctions", qelm::kdl::ExtFunctions)
+
+namespace qelm::kdl {
+
+ExtFunctions::ExtFunctions(QObject *parent) : QObject(parent) {}
+
+void ExtFunctions::LoadOvertimeBrowser(QObject *DataConn, const QString &CompID)
+{
+    auto *connection = qobject_cast<db::Connection *>(DataConn);
+    if (!connection) {
+        MsgBox(QStringLiteral("No Data Connection"), vbOKOnly);
+        return;
+    }
+    trapErrors(QStringLiteral("ExtFunctions::LoadOvertimeBrowser"), [&] {
+        frmGlobalOvertimeBrowser window;
+        window.SetDataConn(connection);
+        window.ovCompanyID = CompID;
+        window.BrowserMode = 2;
+        window.exec();
+    });
+}
+
+} // namespace qelm::kdl

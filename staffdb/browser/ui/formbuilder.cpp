@@ -1,0 +1,130 @@
+#include "formbuilder.h"
+
+#include "platform/clock.h"
+#include "platform/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace qelm::kdl {
+
+int FormBuilder::pixelsX(double twips)
+{
+    return int(std::lround(twips / screenTwipsPerPixelX()));
+}
+
+int FormBuilder::pixelsY(double twips)
+{
+    return int(std::lround(twips / screenTwipsPerPixelY()));
+}
+
+QRect FormBuilder::rect(double left, double top, double width, double height)
+{
+    return QRect(pixelsX(left), pixelsY(top), pixelsX(width), pixelsY(height));
+}
+
+void FormBuilder::place(QWidget *widget, double left, double top, double width, double height)
+{
+    widget->setGeometry(rect(left, top, width, height));
+}
+
+void FormBuilder::setUpWindow(QDialog *window, const char *name, const QString &title,
+                              double width, double height, bool closeButton)
+{
+    window->setObjectName(QLatin1String(name));
+    window->setWindowTitle(title);
+    Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeButton)
+        flags |= Qt::WindowCloseButtonHint;
+    window->setWindowFlags(flags);
+    window->setModal(true);
+    paintWhite(window);
+    window->setFixedSize(pixelsX(width), pixelsY(height));
+}
+
+void FormBuilder::paintWhite(QWidget *widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette white = widget->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(white);
+}
+
+QLabel *FormBuilder::label(const char *name, const QString &text, double left, double top,
+                           double width, double height, bool rightAligned) const
+{
+    auto *w = make<QLabel>(name, left, top, width, height);
+    w->setText(text);
+    w->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return w;
+}
+
+QLabel *FormBuilder::caption(const QString &text, double left, double top, double width,
+                             double height, bool rightAligned) const
+{
+    return label("", text, left, top, width, height, rightAligned);
+}
+
+QLineEdit *FormBuilder::edit(const char *name, double left, double top, double width,
+                             double height) const
+{
+    return make<QLineEdit>(name, left, top, width, height);
+}
+
+QComboBox *FormBuilder::combo(const char *name, double left, double top, double width,
+                              double height) const
+{
+    return make<QComboBox>(name, left, top, width, height);
+}
+
+QPushButton *FormBuilder::button(const char *name, const QString &text, double left,
+                                 double top, double width, double height) const
+{
+    auto *w = make<QPushButton>(name, left, top, width, height);
+    w->setText(text);
+    w->setAutoDefault(false);
+    return w;
+}
+
+QDateEdit *FormBuilder::date(const char *name, double left, double top, double width,
+                             double height) const
+{
+    auto *w = make<QDateEdit>(name, left, top, width, height);
+    w->setDate(Clock::today());
+    w->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    w->setCalendarPopup(true);
+    return w;
+}
+
+QCheckBox *FormBuilder::check(const char *name, const QString &text, double left, double top,
+                              double width, double height) const
+{
+    auto *w = make<QCheckBox>(name, left, top, width, height);
+    w->setText(text);
+    return w;
+}
+
+QListWidget *FormBuilder::list(const char *name, double left, double top, double width,
+                               double height) const
+{
+    return make<QListWidget>(name, left, top, width, height);
+}
+
+QFrame *FormBuilder::frame(const char *name, double left, double top, double width,
+                           double height) const
+{
+    auto *w = make<QFrame>(name, left, top, width, height);
+    w->setFrameShape(QFrame::NoFrame);
+    return w;
+}
+
+} // namespace qelm::kdl

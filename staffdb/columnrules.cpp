@@ -1,0 +1,108 @@
+#include "columnrules.h"
+
+#include "staffschema.h"
+
+#include "platform/vberror.h"
+#include "platform/vbrt.h"
+
+#include <QRegularExpression>
+
+namespace qelm {
+
+namespace {
+
+const SchemaColumn &declared(const QString &table, const QString &column)
+{
+    const SchemaColumn *c = StaffSchema::table(table).column(column);
+    if (!c) {
+        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("ColumnRules::checked"),
+                      QStringLiteral("'%1' is not a column of %2.").arg(column, table));
+    }
+    return *c;
+}
+
+int lengthOf(const QString &type)
+{
+    if (type == QLatin1String("uniqueidentifier"))
+        return 128;
+    static const QRegularExpression nvarchar(QStringLiteral("^nvarchar\\((\\d+)\\)$"));
+    const QRegularExpressionMatch m = nvarchar.match(type);
+    if (!m.hasMatch())
+        return 0;
+    const int n = m.captured(1).toInt();
+    return n > 255 ? 0 : n;
+}
+
+QString place(const QString &table, const QString &column)
+{
+    return table + QLatin1Char('.') + column;
+}
+
+} // namespace
+
+int ColumnRules::maxLength(const QString &table, const QString &column)
+{
+    return lengthOf(declared(table, column).type);
+}
+
+QVariant ColumnRules::checked(const QString &table, const QString &column,
+                              const QVariant &value)
+{
+    const SchemaColumn &c = declared(table, column);
+    const QString source = QStringLiteral("ColumnRules::checked");
+    if (!value.isValid() || value.isNull()) {
+        if (c.notNull) {
+            throw VbError(3162, source,
+                          QStringLiteral("The field '%1' cannot contain a Null value.")
+                              .arg(place(table, column)));
+        }
+        return QVariant();
+    }
+    const bool smallint = c.type == QLatin1String("smallint");
+    if (smallint || c.type == QLatin1String("int")) {
+        try {
+            // Text is read as the original read it: a whole number or an error.
+            if (smallint)
+                return vb::CInt(value);
+            return vb::CLng(value);
+        } catch (const VbError &e) {
+            throw VbError(e.number(), source,
+                          QStringLiteral("%1: the field '%2' takes a whole number from %3 to "
+                                         "%4, not '%5'.")
+                              .arg(e.description(), place(table, column),
+                                   QString::number(smallint ? -32768 : INT_MIN),
+                                   QString::number(smallint ? 32767 : INT_MAX),
+                                   value.toString()));
+        }
+    }
+    if (c.type == QLatin1String("currency")) {
+        try {
+            const double amount = vb::Round(vb::CDbl(value), 4);
+            if (std::abs(amount) >= 922337203685477.0)
+                throw VbError(vberr::Overflow, source, QStringLiteral("Overflow"));
+            return amount;
+        } catch (const VbError &e) {
+            throw VbError(e.number(), source,
+                          QStringLiteral("%1: the field '%2' takes an amount of money, not "
+                                         "'%3'.")
+                              .arg(e.description(), place(table, column), value.toString()));
+        }
+    }
+    const int limit = lengthOf(c.type);
+    if (limit > 0) {
+        const QString text = value.toString();
+        if (text.size() > limit) {
+            throw VbError(FieldTooSmall, source,
+                          QStringLiteral("The field '%1' is too small to accept the amount of "
+                                         "data you attempted to add: it holds at most %2 "
+                                         "characters, and %3 were given.")
+                              .arg(place(table, column))
+                              .arg(limit)
+                              .arg(text.size()));
+        }
+        return text;
+    }
+    return value;
+}
+
+} // namespace qelm

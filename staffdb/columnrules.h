@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace qelm {
+
+// The original engine refused a text longer than its column and a number
+// its integer column cannot hold; SQLite refuses neither and PostgreSQL not
+// the first, since every text column is declared without a length. Writers
+// of staff records pass each value through here, so both backends refuse
+// what the original refused, with a message that names the column.
+//
+// The limits come from the schema's declared types: uniqueidentifier as the
+// file engine stores it (text of 128), nvarchar(n) up to 255 (longer ones
+// and memo are long texts without a limit), int 32-bit, smallint 16-bit.
+class ColumnRules
+{
+public:
+    // The original engine's number for a text too long for its field.
+    static constexpr int FieldTooSmall = 3163;
+
+    // The value as the column takes it: Null stays Null (a required column
+    // raises 3162 then), a text is checked against the length, a number
+    // column takes a number or a whole-number text, rounded halves to even.
+    // Raises FieldTooSmall, 13 (not a number) or 6 (out of range); error 5
+    // for a table or column that is not in the schema.
+    static QVariant checked(const QString &table, const QString &column, const QVariant &value);
+
+    // The longest text the column takes; 0 for a long text or a number.
+    static int maxLength(const QString &table, const QString &column);
+};
+
+} // namespace qelm

@@ -1,0 +1,223 @@
+// What every writer and reader of staff records shares: the column rules
+// that refuse what the original engine refused, the row writer and the
+// picture column, on an SQLite file and on the test PostgreSQL server.
+
+#include "staffdbtestsupport.h"
+
+#include "columnrules.h"
+#include "modimagefunctions.h"
+#include "rowwriter.h"
+#include "staffpicture.h"
+#include "staffschema.h"
+
+#include "platform/toolbox/generalfunctions.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace qelm;
+using namespace staffdbtest;
+
+namespace {
+
+const QString imageId = QStringLiteral("{F0000000-0000-0000-0000-000000000001}");
+
+int temporaryFiles()
+{
+    return int(QDir(GeneralFunctions::temporaryFolder())
+                   .entryList({QStringLiteral("~*.tmp")}, QDir::Files)
+                   .size());
+}
+
+// A picture file of exactly the given size (a PNG padded after its end).
+QByteArray pictureFile(int size)
+{
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    bytes[size - 2] = 'x';
+    return bytes;
+}
+
+} // namespace
+
+class TstStaffColumns : public QObject
+{
+    Q_OBJECT
+private slots:
+    void columnRules_data();
+    void columnRules();
+    void refusedOnBothBackends_data() { backends(); }
+    void refusedOnBothBackends();
+    void pictureKeepsEveryByte_data() { backends(); }
+    void pictureKeepsEveryByte();
+    void pictureChunks();
+};
+
+void TstStaffColumns::columnRules_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("error");
+    const QVariant none;
+    QTest::newRow("name of 128") << "tblUsers" << "UserRealName" << QVariant(QString(128, 'n'))
+                                 << QVariant(QString(128, 'n')) << 0;
+    QTest::newRow("name of 129") << "tblUsers" << "UserRealName" << QVariant(QString(129, 'n'))
+                                 << none << ColumnRules::FieldTooSmall;
+    QTest::newRow("postcode of 33") << "tblAddresss" << "Postcode" << QVariant(QString(33, 'P'))
+                                    << none << ColumnRules::FieldTooSmall;
+    QTest::newRow("card id is text of 128")
+        << "tblUsers" << "UserCardIdentifier" << QVariant(QString(129, '1')) << none
+        << ColumnRules::FieldTooSmall;
+    QTest::newRow("memo has no limit") << "tblNotes" << "Notes" << QVariant(QString(70000, 'n'))
+                                       << QVariant(QString(70000, 'n')) << 0;
+    QTest::newRow("number text") << "tblTrackerUserInfo" << "WeeklyHours"
+                                 << QVariant(QStringLiteral(" 37 ")) << QVariant(37) << 0;
+    QTest::newRow("half to even") << "tblTrackerUserInfo" << "WeeklyHours" << QVariant(36.5)
+                                  << QVariant(36) << 0;
+    QTest::newRow("empty text in a number")
+        << "tblTrackerUserInfo" << "PaymentMethodCode" << QVariant(QString("")) << none
+        << int(vberr::TypeMismatch);
+    QTest::newRow("letters in a number") << "tblOvertime" << "Amount"
+                                         << QVariant(QStringLiteral("30 mins")) << none
+                                         << int(vberr::TypeMismatch);
+    QTest::newRow("int overflow") << "tblOvertime" << "Amount" << QVariant(3000000000.0) << none
+                                  << int(vberr::Overflow);
+    QTest::newRow("smallint overflow") << "tblUsers" << "UserDeleted" << QVariant(40000) << none
+                                       << int(vberr::Overflow);
+    QTest::newRow("null stays null") << "tblUsers" << "UserDOB" << none << none << 0;
+    QTest::newRow("required column") << "tblNotes" << "NoteDeleted" << none << none << 3162;
+    QTest::newRow("money") << "tblWeeklyShifts" << "HourlyRate"
+                           << QVariant(QStringLiteral("7.12345")) << QVariant(7.1234) << 0;
+    QTest::newRow("no such column") << "tblUsers" << "Nothing" << QVariant(1) << none
+                                    << int(vberr::InvalidProcedureCall);
+}
+
+void TstStaffColumns::columnRules()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, stored);
+    QFETCH(int, error);
+    QVariant result;
+    const VbError e = raised([&] { result = ColumnRules::checked(table, column, value); });
+    QCOMPARE(e.number(), error);
+    if (error == 0) {
+        QCOMPARE(result.toString(), stored.toString());
+        QCOMPARE(result.isNull(), stored.isNull());
+    } else {
+        QVERIFY2(e.description().contains(table + QLatin1Char('.') + column) ||
+                     error == vberr::InvalidProcedureCall,
+                 qPrintable(e.description()));
+    }
+}
+
+void TstStaffColumns::refusedOnBothBackends()
+{
+    FETCH_BACKEND();
+    ScratchDatabases places(backend);
+    std::unique_ptr<Connection> c(ScratchDatabases::open(places.location("rules")));
+    DUM maker;
+    maker.setDBCnn(c.get());
+    QVERIFY(maker.MakeSQLTable(QStringLiteral("tblAddresss"),
+                               StaffSchema::table(QStringLiteral("tblAddresss")).fieldStrings()));
+    maker.setDBCnn(nullptr);
+
+    const QString key = QStringLiteral("{E0000000-0000-0000-0000-000000000001}");
+    RowWriter::insert(*c, QStringLiteral("tblAddresss"),
+                      {{QStringLiteral("AddGUID"), key}, {QStringLiteral("Add1"), "1 Mill Lane"}});
+    const VbError e = raised([&] {
+        RowWriter::update(*c, QStringLiteral("tblAddresss"),
+                          {{QStringLiteral("Add2"), QStringLiteral("ok")},
+                           {QStringLiteral("Postcode"), QString(40, 'X')}},
+                          QStringLiteral("AddGUID"), key);
+    });
+    QCOMPARE(e.number(), ColumnRules::FieldTooSmall);
+    // Nothing of the refused statement is stored.
+    QCOMPARE(c->scalar(QStringLiteral("SELECT Add2 FROM tblAddresss")).toString(), QString());
+    QCOMPARE(RowWriter::update(*c, QStringLiteral("tblAddresss"),
+                               {{QStringLiteral("add2"), QStringLiteral("O'Hara's")}},
+                               QStringLiteral("addguid"), key),
+             1);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT Add2 FROM tblAddresss")).toString(),
+             QStringLiteral("O'Hara's"));
+}
+
+void TstStaffColumns::pictureKeepsEveryByte()
+{
+    FETCH_BACKEND();
+    ScratchDatabases places(backend);
+    std::unique_ptr<Connection> c(ScratchDatabases::open(places.location("pictures")));
+    DUM maker;
+    maker.setDBCnn(c.get());
+    QVERIFY(maker.MakeSQLTable(QStringLiteral("tblImages"),
+                               StaffSchema::table(QStringLiteral("tblImages")).fieldStrings()));
+    maker.setDBCnn(nullptr);
+    c->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
+               {imageId});
+
+    // A picture file of 5000 bytes is stored as its chunk of 5001.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("face.png"));
+    const QByteArray file = pictureFile(5000);
+    test::writeBytes(path, file);
+    const QByteArray chunk = modImageFunctions::File2Chunk(path, false);
+    QCOMPARE(chunk.size(), 5001);
+    QCOMPARE(chunk.back(), '\0');
+    QVERIFY(QFile::exists(path));
+
+    QCOMPARE(StaffPicture::write(*c, imageId, chunk), 1);
+    QCOMPARE(StaffPicture::read(*c, imageId), chunk);
+    if (backend == Backend::SQLite) {
+        QCOMPARE(c->scalar(QStringLiteral("SELECT length(ImageData) FROM tblImages")).toInt(),
+                 5001);
+    }
+    QCOMPARE(modImageFunctions::Chunk2Image(StaffPicture::read(*c, imageId)).size(),
+             QSize(16, 12));
+
+    // No picture is the empty text; Base64 text written by the other
+    // backend reads back the same.
+    StaffPicture::write(*c, imageId, QByteArray());
+    QCOMPARE(c->scalar(QStringLiteral("SELECT ImageData FROM tblImages")).toString(), QString(""));
+    QVERIFY(StaffPicture::read(*c, imageId).isEmpty());
+    c->execute(QStringLiteral("UPDATE tblImages SET ImageData = ?"),
+               {QString::fromLatin1(chunk.toBase64())});
+    QCOMPARE(StaffPicture::read(*c, imageId), chunk);
+    QVERIFY(StaffPicture::read(*c, QStringLiteral("{nobody}")).isEmpty());
+}
+
+void TstStaffColumns::pictureChunks()
+{
+    const int before = temporaryFiles();
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QByteArray chunk = modImageFunctions::Image2Chunk(picture);
+    QVERIFY(chunk.startsWith("\x89PNG"));
+    QCOMPARE(chunk.back(), '\0');
+    QCOMPARE(modImageFunctions::Chunk2Image(chunk).size(), QSize(20, 10));
+    QVERIFY(modImageFunctions::Image2Chunk(QImage()).isEmpty());
+    QCOMPARE(temporaryFiles(), before);
+
+    QTemporaryDir folder;
+    const QString empty = folder.filePath(QStringLiteral("empty.png"));
+    test::writeBytes(empty, QByteArray());
+    QVERIFY(modImageFunctions::File2Chunk(empty, true).isEmpty());
+    QVERIFY(QFile::exists(empty));
+    const QString kept = folder.filePath(QStringLiteral("kept.png"));
+    test::writeBytes(kept, "abc");
+    QCOMPARE(modImageFunctions::File2Chunk(kept, true), QByteArray("abc\0", 4));
+    QVERIFY(!QFile::exists(kept));
+    QCOMPARE(test::errorNumber([&] { modImageFunctions::File2Chunk(kept, false); }),
+             int(vberr::FileNotFound));
+}
+
+QTEST_MAIN(TstStaffColumns)
+#include "tst_staffcolumns.moc"

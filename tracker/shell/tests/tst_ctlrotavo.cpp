@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
+#include "platform/tests/testsupport.h"
 #include "platform/twips.h"
 
 #include <QComboBox>
@@ -122,6 +123,7 @@ private slots:
     void setupOpensUpgradesAndShowsTheDefaultDatabase();
     void setupWithoutAnyDatabase();
     void setupReportsALastDatabaseThatIsGone();
+    void readOnlyDatabaseIsReadAndSaidToBe();
     void publicInterface();
     void panelsOfTheTree();
     void popupMenuAndRebuildKeepExpansion();
@@ -248,6 +250,38 @@ void TstCtlRotavo::setupReportsALastDatabaseThatIsGone()
                                           + gone));
     QVERIFY(!TrackerDatabase::isOpen());
     QCOMPARE(childTexts(m_control->treeMenu(), "Companies"), QStringList{"Global"});
+}
+
+// A database that cannot be written opens: no failed upgrade, one message
+// that says it is read-only, and its data shown.
+void TstCtlRotavo::readOnlyDatabaseIsReadAndSaidToBe()
+{
+    makeDefaultDatabase(12);
+    const QString folder = QFileInfo(m_default).absolutePath();
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(m_default, readOnly));
+    QVERIFY(QFile::setPermissions(folder, readOnly | enter));
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(folder, readOnly | enter | QFileDevice::WriteOwner);
+        QFile::setPermissions(m_default, readOnly | QFileDevice::WriteOwner);
+    });
+    {
+        test::ScopedReader reader;
+        clsData::shared().setRtvDataConnectionString(TrackerDatabase::connectionString(m_default));
+    }
+    ScopedMessageScript script;
+    TrackerDatabase::checkVersion();
+    QCOMPARE(script->texts(),
+             QStringList{QStringLiteral("The staff database %1 is read-only: the file or its "
+                                        "folder cannot be written by you. Its data can be looked "
+                                        "at, but nothing can be changed or recorded in it.")
+                             .arg(QDir::toNativeSeparators(m_default))});
+    QCOMPARE(script->shown().first().style, int(vbExclamation));
+    m_control->LoadTreeMenu();
+    QCOMPARE(childTexts(m_control->treeMenu(), "Companies"),
+             (QStringList{"Acme", "Zeta Works", "Global"}));
+    QCOMPARE(script->shown().size(), 1);
 }
 
 void TstCtlRotavo::publicInterface()

@@ -1,10 +1,11 @@
 // swipe_import: a staff database of 1,000 staff and a sync file of 100,000
-// swipes over 30 days, imported by SwipeFileImport (the file checked whole,
-// then recorded in one transaction by the recorder's rules), and beside it
-// the bare work with the raw SQLite C API: the file read once, the same
-// statements prepared once, one transaction. Then the peak memory of a
-// million-line import through ctlRotavo's ImportSwipeData, and of one twice
-// as long, each in a process of its own. One "name value" figure a line.
+// swipes, about 30 a member and day, imported by SwipeFileImport (the file
+// checked whole, then recorded in one transaction by the recorder's rules),
+// and beside it the bare work with the raw SQLite C API: the file read once,
+// the same statements prepared once, one transaction; the best of three
+// rounds each. Then the peak memory of a million-line import through
+// ImportSwipeData, and of one twice as long, each in a process of its own.
+// One "name value" figure a line.
 //
 // Usage: swipe_import [swipes] [staff] [--no-memory]
 
@@ -44,6 +45,7 @@ constexpr int firstDay = 16437; // 1 January 2025
 // longer file is more of the same work.
 constexpr int swipesPerStaffDay = 30;
 constexpr const char *childOption = "--import-child";
+constexpr int rounds = 3;
 
 QString cardFor(int staff)
 {
@@ -302,39 +304,49 @@ int main(int argc, char **argv)
     }
     try {
         const QString templateDb = dir.filePath(QStringLiteral("template.mdb"));
-        const QString core = dir.filePath(QStringLiteral("core.mdb"));
-        const QString raw = dir.filePath(QStringLiteral("raw.mdb"));
         makeStaffDatabase(templateDb, staffCount);
-        {
-            std::unique_ptr<db::Connection> c(
-                db::Connection::open(db::ConnectionString::forFile(templateDb)));
-            c->backupTo(core);
-            c->backupTo(raw);
-        }
         const QString syncPath = dir.filePath(QStringLiteral("import.sync"));
         writeSyncFile(syncPath, swipeCount, staffCount);
 
-        QElapsedTimer timer;
-        timer.start();
+        // Each side in turn, on a fresh copy of the database each time; the
+        // best of the rounds, so that a busy machine disturbs little.
+        double coreSeconds = 0;
+        double rawSeconds = 0;
         SwipeImportSummary summary;
-        {
-            std::unique_ptr<db::Connection> c(
-                db::Connection::open(db::ConnectionString::forFile(core)));
-            summary = SwipeFileImport::run(*c, syncPath);
-        }
-        const double coreSeconds = timer.nsecsElapsed() / 1e9;
-        if (!summary.imported) {
-            std::fprintf(stderr, "swipe_import: %s\n", qPrintable(summary.text()));
-            return 1;
-        }
+        bool same = true;
+        for (int round = 0; round < rounds; ++round) {
+            const QString core = dir.filePath(QStringLiteral("core-%1.mdb").arg(round));
+            const QString raw = dir.filePath(QStringLiteral("raw-%1.mdb").arg(round));
+            {
+                std::unique_ptr<db::Connection> c(
+                    db::Connection::open(db::ConnectionString::forFile(templateDb)));
+                c->backupTo(core);
+                c->backupTo(raw);
+            }
+            QElapsedTimer timer;
+            timer.start();
+            {
+                std::unique_ptr<db::Connection> c(
+                    db::Connection::open(db::ConnectionString::forFile(core)));
+                summary = SwipeFileImport::run(*c, syncPath);
+            }
+            const double coreTime = timer.nsecsElapsed() / 1e9;
+            if (!summary.imported) {
+                std::fprintf(stderr, "swipe_import: %s\n", qPrintable(summary.text()));
+                return 1;
+            }
+            timer.restart();
+            rawImport(raw, syncPath);
+            const double rawTime = timer.nsecsElapsed() / 1e9;
+            coreSeconds = round == 0 ? coreTime : std::min(coreSeconds, coreTime);
+            rawSeconds = round == 0 ? rawTime : std::min(rawSeconds, rawTime);
 
-        timer.restart();
-        rawImport(raw, syncPath);
-        const double rawSeconds = timer.nsecsElapsed() / 1e9;
-
-        int coreRows = 0;
-        int rawRows = 0;
-        const bool same = rosterDigest(core, &coreRows) == rosterDigest(raw, &rawRows);
+            int coreRows = 0;
+            int rawRows = 0;
+            same = same && rosterDigest(core, &coreRows) == rosterDigest(raw, &rawRows);
+            QFile::remove(core);
+            QFile::remove(raw);
+        }
 
         std::printf("swipes %lld\n", qlonglong(swipeCount));
         std::printf("staff %d\n", staffCount);

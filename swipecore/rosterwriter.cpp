@@ -37,7 +37,9 @@ RosterWriter::Statements makeStatements(const QString &rowRef)
     }
     highest += QStringLiteral(" ELSE 0 END");
     same += QStringLiteral(" THEN 1 ELSE 0 END");
-    s.findDay = QStringLiteral("SELECT r.%1, %2, %3 FROM tblRoster r, "
+    // Short column names: the driver copies each name at every run.
+    s.findDay = QStringLiteral("SELECT r.%1 AS RowRef, %2 AS Highest, %3 AS Held "
+                               "FROM tblRoster r, "
                                "(SELECT CAST(? AS INTEGER) AS d, CAST(? AS TEXT) AS t, "
                                "CAST(? AS INTEGER) AS c) v "
                                "WHERE r.UserID = ? AND r.SwipeDate1 = v.d ORDER BY r.%1")

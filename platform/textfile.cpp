@@ -1,12 +1,11 @@
 #include "textfile.h"
 
 #include "vberror.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStorageInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -31,15 +30,6 @@ constexpr char16_t cp1252High[32] = {
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-// A short write without an error is the disk filling up as well.
-bool isDiskFull(const QFileDevice &file, const QString &folder, qint64 needed)
-{
-    if (file.error() == QFileDevice::ResourceError)
-        return true;
-    const qint64 available = QStorageInfo(folder).bytesAvailable();
-    return available >= 0 && available < needed;
 }
 
 } // namespace
@@ -157,44 +147,7 @@ void TextFile::write(const QString &path, const QString &text, LineEnding lineEn
                    ? QStringLiteral("\r\n")
                    : QString());
 
-    const QFileInfo info(path);
-    if (!info.absoluteDir().exists())
-        fail(vberr::PathNotFound, QStringLiteral("write"),
-             QStringLiteral("Path not found: %1")
-                 .arg(QDir::toNativeSeparators(info.absolutePath())));
-    if (info.isDir())
-        fail(vberr::PathFileAccess, QStringLiteral("write"),
-             QStringLiteral("Path/File access error: %1 is a folder, not a file")
-                 .arg(shown(path)));
-
-    // The old file stays as it was until the new one is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(vberr::PathFileAccess, QStringLiteral("write"),
-             QStringLiteral("Path/File access error: %1 cannot be written (%2)")
-                 .arg(shown(path), file.errorString()));
-    const QByteArray bytes = body.toUtf8();
-    // Qt 6.4's commit() renames the new file into place even when its final
-    // flush fails (a full disk), so everything is flushed and checked first.
-    bool done = file.write(bytes) == bytes.size() && file.flush()
-        && file.error() == QFileDevice::NoError;
-    const bool full = !done && isDiskFull(file, info.absolutePath(), bytes.size());
-    QString reason = file.errorString();
-    if (done) {
-        done = file.commit();
-        reason = file.errorString();
-    } else {
-        file.cancelWriting();
-        file.commit();
-    }
-    if (!done) {
-        if (full)
-            fail(vberr::DiskFull, QStringLiteral("write"),
-                 QStringLiteral("Disk full: %1 could not be written").arg(shown(path)));
-        fail(vberr::PathFileAccess, QStringLiteral("write"),
-             QStringLiteral("Path/File access error: %1 could not be written (%2)")
-                 .arg(shown(path), reason));
-    }
+    writeWholeFile(path, body.toUtf8(), QStringLiteral("TextFile::write"));
 }
 
 void TextFile::writeLines(const QString &path, const QStringList &lines, LineEnding lineEnding)

@@ -2,7 +2,7 @@
 
 #include "syncfilereader.h"
 
-#include "platform/textfile.h"
+#include "platform/wholefile.h"
 #include "platform/vberror.h"
 
 #include <QDir>
@@ -151,7 +151,7 @@ void SyncFileWriter::writeFile(const QString &path, const QList<SyncSwipe> &swip
     }
     // Whole or not at all: a file that a reader or a sender picks up is never
     // half written.
-    TextFile::write(path, QString::fromUtf8(bytes));
+    writeWholeFile(path, bytes, QStringLiteral("SyncFileWriter::writeFile"));
 }
 
 } // namespace qelm

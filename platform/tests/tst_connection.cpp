@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "connectionholder.h"
 #include "connectionstring.h"
 #include "testsupport.h"
 #include "transaction.h"
@@ -18,17 +19,10 @@ using namespace qelm::db;
 
 namespace {
 
-QString pgConnectionString()
-{
-    return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
-        .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
-             qEnvironmentVariable("PGDATABASE"), qEnvironmentVariable("PGUSER"));
-}
-
 // The tests' own schema, apart from whatever else shares the server.
 std::unique_ptr<Connection> openPostgres(const QString &extra = QString())
 {
-    std::unique_ptr<Connection> c(Connection::open(pgConnectionString() + extra));
+    std::unique_ptr<Connection> c(Connection::open(postgresConnectionString() + extra));
     c->execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS tst_connection"));
     c->execute(QStringLiteral("SET search_path TO tst_connection, public"));
     return c;
@@ -38,16 +32,6 @@ const QString oneill = QStringLiteral("O'Neill");
 const QString injection = QStringLiteral("x'); DROP TABLE tst_values;--");
 
 } // namespace
-
-// Fails the calling test when PostgreSQL is wanted but absent.
-#define REQUIRE_POSTGRES()                                                                      \
-    do {                                                                                        \
-        if (qEnvironmentVariableIsEmpty("PGHOST")) {                                            \
-            if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))                                \
-                QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");                              \
-            QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");                 \
-        }                                                                                       \
-    } while (false)
 
 class TstConnection : public QObject
 {
@@ -65,6 +49,8 @@ private slots:
     void sqliteTransactions();
     void statementErrors();
     void backupTo();
+    void fullDiskRollsTheTransactionBack();
+    void holderOwnsOrBorrows();
     void readOnlyDatabaseIsRead_data();
     void readOnlyDatabaseIsRead();
     void readBoolValues_data();
@@ -568,6 +554,85 @@ void TstConnection::backupTo()
     QCOMPARE(e.number(), int(vberr::PathNotFound));
 }
 
+// A full disk makes SQLite roll the whole transaction back on its own (no
+// statement journal for a one-row insert): the connection keeps what follows
+// out of the database, and the commit says that nothing was saved.
+void TstConnection::fullDiskRollsTheTransactionBack()
+{
+    std::unique_ptr<Connection> c(
+        Connection::open(ConnectionString::forFile(sqliteFile(QStringLiteral("full.mdb")))));
+    c->execute(QStringLiteral("CREATE TABLE tst_blobs (ID integer, Data blob)"));
+    c->execute(QStringLiteral("INSERT INTO tst_blobs VALUES (1, zeroblob(100))"));
+    const int pages = c->scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    c->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 4));
+
+    c->beginTransaction();
+    c->execute(QStringLiteral("INSERT INTO tst_blobs VALUES (2, zeroblob(100))"));
+    VbError e = raised([&] {
+        for (int id = 3; id < 100; ++id)
+            c->execute(QStringLiteral("INSERT INTO tst_blobs VALUES (?, zeroblob(4000))"), {id});
+    });
+    QCOMPARE(e.number(), vberr::SqlError);
+    QVERIFY2(e.description().contains(QLatin1String("full")), qPrintable(e.description()));
+    QVERIFY(c->inTransaction());
+    // Still inside a transaction: nothing after the failure reaches the file.
+    c->execute(QStringLiteral("INSERT INTO tst_blobs VALUES (200, zeroblob(10))"));
+    e = raised([&] { c->commit(); });
+    QCOMPARE(e.number(), vberr::SqlError);
+    QVERIFY2(e.description().contains(QLatin1String("none of its changes were saved")),
+             qPrintable(e.description()));
+    QVERIFY(!c->inTransaction());
+    QCOMPARE(c->scalar(QStringLiteral("SELECT group_concat(ID) FROM tst_blobs")).toString(),
+             QStringLiteral("1"));
+    // The connection goes on working once there is room again.
+    c->execute(QStringLiteral("PRAGMA max_page_count = 1000000"));
+    db::Transaction t(*c);
+    c->execute(QStringLiteral("INSERT INTO tst_blobs VALUES (3, zeroblob(4000))"));
+    t.commit();
+    QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM tst_blobs")).toInt(), 2);
+}
+
+void TstConnection::holderOwnsOrBorrows()
+{
+    const QString text = ConnectionString::forFile(sqliteFile(QStringLiteral("held.mdb")));
+    ConnectionHolder holder;
+    QVERIFY(!holder && !holder.isOpen());
+
+    // A lent connection is never closed by the holder, and reads as none once
+    // its owner destroys it.
+    std::unique_ptr<Connection> lent(Connection::open(text));
+    holder.lend(lent.get());
+    QVERIFY(holder.isOpen() && !holder.owns());
+    holder.reset();
+    QVERIFY(!holder && lent->isOpen());
+    holder.lend(lent.get());
+    lent.reset();
+    QVERIFY(!holder);
+
+    // An owned one is closed and deleted when let go, whatever replaces it.
+    QPointer<Connection> owned = Connection::open(text, this);
+    holder.own(std::unique_ptr<Connection>(owned.data()));
+    QVERIFY(holder.owns() && owned->parent() == nullptr);
+    holder.lend(nullptr);
+    QVERIFY(owned.isNull() && !holder);
+
+    // A lent connection handed over for good becomes the holder's.
+    QPointer<Connection> handed = Connection::open(text);
+    holder.lend(handed.data());
+    holder.own(std::unique_ptr<Connection>(handed.data()));
+    QVERIFY(holder.owns() && holder.get() == handed.data());
+    holder.reset();
+    QVERIFY(handed.isNull());
+
+    QPointer<Connection> watched;
+    {
+        ConnectionHolder scoped;
+        scoped.own(std::unique_ptr<Connection>(Connection::open(text)));
+        watched = scoped.get();
+    }
+    QVERIFY(watched.isNull());
+}
+
 void TstConnection::readBoolValues_data()
 {
     QTest::addColumn<QVariant>("value");
@@ -608,7 +673,7 @@ void TstConnection::readDateTimeValues()
 
 void TstConnection::postgres()
 {
-    REQUIRE_POSTGRES();
+    QELM_REQUIRE_POSTGRES();
     // A password in the string is neither used nor kept: libpq takes
     // PGPASSWORD.
     std::unique_ptr<Connection> c = openPostgres(QStringLiteral(";Password=wrong"));
@@ -641,7 +706,7 @@ void TstConnection::postgres()
 
 void TstConnection::postgresTransactions()
 {
-    REQUIRE_POSTGRES();
+    QELM_REQUIRE_POSTGRES();
     std::unique_ptr<Connection> c = openPostgres();
     c->execute(QStringLiteral("DROP TABLE IF EXISTS tst_moves"));
     c->execute(QStringLiteral("CREATE TABLE tst_moves (ID integer PRIMARY KEY, Note citext)"));
@@ -660,7 +725,8 @@ void TstConnection::postgresTransactions()
 
     std::unique_ptr<Connection> bad;
     const VbError e = raised([&] {
-        bad.reset(Connection::open(pgConnectionString() + QStringLiteral(";Database=qelm_none")));
+        bad.reset(
+            Connection::open(postgresConnectionString() + QStringLiteral(";Database=qelm_none")));
     });
     QCOMPARE(e.number(), ErrConnectFailed);
     QVERIFY2(e.description().contains(QLatin1String("qelm_none")), qPrintable(e.description()));

@@ -1,8 +1,7 @@
 #pragma once
 
-// Helpers shared by the staff database tests: where a test database lives on
-// each backend, the schema as the database itself reports it, and the
-// expected schema read from tests/data.
+// Helpers shared by the staff database tests: the schema as the database
+// itself reports it, and the expected schema read from tests/data.
 
 #include "dum.h"
 
@@ -10,26 +9,23 @@
 #include "platform/connectionstring.h"
 #include "platform/vberror.h"
 
+#include "testsupport.h"
+
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace staffdbtest {
 
 using qelm::db::Backend;
 using qelm::db::Connection;
-
-inline QString dataFile(const QString &name)
-{
-    return qEnvironmentVariable("QELM_TEST_DATA") + QLatin1Char('/') + name;
-}
+using qelm::test::dataFile;
+using qelm::test::raised;
+using qelm::test::ScratchDatabases;
 
 inline QStringList dataLines(const QString &name)
 {
@@ -45,89 +41,6 @@ inline QStringList dataLines(const QString &name)
     }
     return lines;
 }
-
-// Runs f and answers the error it raised; an error numbered 0 when none came.
-inline qelm::VbError raised(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const qelm::VbError &e) {
-        return e;
-    }
-    return qelm::VbError(0, QString(), QStringLiteral("no error was raised"));
-}
-
-inline bool postgresAvailable()
-{
-    return !qEnvironmentVariableIsEmpty("PGHOST");
-}
-
-inline QString postgresConnectionString(const QString &database)
-{
-    return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
-        .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), database,
-             qEnvironmentVariable("PGUSER"));
-}
-
-// Fresh, empty places for staff databases: files in a private folder, or
-// PostgreSQL databases made for the test and dropped at its end.
-class TestDatabases
-{
-public:
-    explicit TestDatabases(Backend backend)
-        : m_backend(backend)
-    {}
-    ~TestDatabases()
-    {
-        if (m_created.isEmpty())
-            return;
-        try {
-            std::unique_ptr<Connection> admin(
-                Connection::open(postgresConnectionString(qEnvironmentVariable("PGDATABASE"))));
-            for (const QString &name : std::as_const(m_created))
-                admin->execute(
-                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        } catch (const std::exception &e) {
-            qWarning("could not drop a test database: %s", e.what());
-        }
-    }
-
-    Backend backend() const { return m_backend; }
-
-    // A file path (SQLite) or connection string (PostgreSQL) of a database
-    // that does not exist yet as a staff database; on PostgreSQL the empty
-    // database is made.
-    QString location(const QString &name)
-    {
-        if (m_backend == Backend::SQLite)
-            return m_dir.filePath(name + QStringLiteral(".mdb"));
-        const QString database =
-            QStringLiteral("qelm_staffdb_%1_%2")
-                .arg(name.toLower())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        std::unique_ptr<Connection> admin(
-            Connection::open(postgresConnectionString(qEnvironmentVariable("PGDATABASE"))));
-        admin->execute(QStringLiteral("CREATE DATABASE ") + database);
-        m_created.append(database);
-        return postgresConnectionString(database);
-    }
-
-    // Opens a connection on a location; for a file that does not exist yet
-    // the empty SQLite file is made.
-    static Connection *openLocation(const QString &location, QObject *parent = nullptr)
-    {
-        if (location.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive))
-            return Connection::open(location, parent);
-        if (!QFile::exists(location))
-            return Connection::createSqliteFile(location, parent);
-        return Connection::open(qelm::db::ConnectionString::forFile(location), parent);
-    }
-
-private:
-    Backend m_backend;
-    QTemporaryDir m_dir;
-    QStringList m_created;
-};
 
 inline QStringList column0(QSqlQuery q)
 {

@@ -124,13 +124,8 @@ void addVersionOneRows(Connection &c)
 #define FETCH_BACKEND()                                                                           \
     QFETCH(int, backendValue);                                                                    \
     const Backend backend = Backend(backendValue);                                                \
-    do {                                                                                          \
-        if (backend == Backend::PostgreSQL && !postgresAvailable()) {                             \
-            if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))                                  \
-                QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");                                \
-            QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");                   \
-        }                                                                                         \
-    } while (false)
+    if (backend == Backend::PostgreSQL)                                                           \
+    QELM_REQUIRE_POSTGRES()
 
 class TstDum : public QObject
 {
@@ -170,7 +165,7 @@ private:
 void TstDum::newDatabaseIsComplete()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
+    ScratchDatabases places(backend);
     const QString where = places.location(QStringLiteral("new"));
     ScopedMessageScript script;
     DUM dum;
@@ -255,9 +250,9 @@ void TstDum::newDatabaseIsComplete()
 void TstDum::versionOneIsUpgradedWithEveryRow()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
+    ScratchDatabases places(backend);
     std::unique_ptr<Connection> c(
-        TestDatabases::openLocation(places.location(QStringLiteral("v1"))));
+        ScratchDatabases::open(places.location(QStringLiteral("v1"))));
     makeVersionOneDatabase(*c);
     if (QTest::currentTestFailed())
         return;
@@ -346,7 +341,7 @@ void TstDum::versionOneIsUpgradedWithEveryRow()
 void TstDum::currentAndNewerVersionsRunNoStep()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
+    ScratchDatabases places(backend);
     ScopedMessageScript script;
     DUM dum;
     QVERIFY(dum.CreateStaffDatabase(places.location(QStringLiteral("current"))));
@@ -384,9 +379,9 @@ void TstDum::currentAndNewerVersionsRunNoStep()
 void TstDum::failingStepLeavesTheDatabaseAsItWas()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
+    ScratchDatabases places(backend);
     std::unique_ptr<Connection> c(
-        TestDatabases::openLocation(places.location(QStringLiteral("fail"))));
+        ScratchDatabases::open(places.location(QStringLiteral("fail"))));
     makeVersionOneDatabase(*c);
     if (QTest::currentTestFailed())
         return;
@@ -452,9 +447,9 @@ void TstDum::failingStepLeavesTheDatabaseAsItWas()
 void TstDum::unreadableOldSwipeStopsStepOne()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
+    ScratchDatabases places(backend);
     std::unique_ptr<Connection> c(
-        TestDatabases::openLocation(places.location(QStringLiteral("swipe"))));
+        ScratchDatabases::open(places.location(QStringLiteral("swipe"))));
     makeVersionOneDatabase(*c);
     if (QTest::currentTestFailed())
         return;
@@ -483,7 +478,7 @@ void TstDum::unreadableOldSwipeStopsStepOne()
 void TstDum::versionThatCannotBeReadLosesNothing()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
+    ScratchDatabases places(backend);
     ScopedMessageScript script;
     DUM dum;
     QVERIFY(dum.CreateStaffDatabase(places.location(QStringLiteral("unknown"))));
@@ -538,7 +533,7 @@ void TstDum::versionThatCannotBeReadLosesNothing()
 void TstDum::textFlagsAndCardIdentifiers()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
+    ScratchDatabases places(backend);
     ScopedMessageScript script;
     DUM dum;
     QVERIFY(dum.CreateStaffDatabase(places.location(QStringLiteral("values"))));
@@ -588,7 +583,7 @@ void TstDum::textFlagsAndCardIdentifiers()
 void TstDum::trackerTablesAddedLater()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
+    ScratchDatabases places(backend);
     const QString where = places.location(QStringLiteral("core"));
     ScopedMessageScript script;
     {
@@ -642,7 +637,7 @@ void TstDum::trackerTablesAddedLater()
 void TstDum::existingDatabaseIsReplacedOnlyWhenAsked()
 {
     FETCH_BACKEND();
-    TestDatabases places(backend);
+    ScratchDatabases places(backend);
     const QString where = places.location(QStringLiteral("existing"));
     ScopedMessageScript script;
     {
@@ -654,7 +649,7 @@ void TstDum::existingDatabaseIsReplacedOnlyWhenAsked()
     QVERIFY(!dum.CreateStaffDatabase(where));
     QVERIFY(!dum.DBCnn());
     {
-        std::unique_ptr<Connection> c(TestDatabases::openLocation(where));
+        std::unique_ptr<Connection> c(ScratchDatabases::open(where));
         QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblUsers")), 1);
     }
     QVERIFY(dum.CreateStaffDatabase(where, true, true));

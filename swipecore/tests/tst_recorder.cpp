@@ -501,26 +501,12 @@ void TestRecorder::createdByProgId()
 // The same road on a shared-site database: rows are found by ctid there.
 void TestRecorder::postgresBackend()
 {
-    if (qEnvironmentVariableIsEmpty("PGHOST")) {
-        if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))
-            QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");
-        QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");
-    }
+    QELM_REQUIRE_POSTGRES();
     ScopedMessageScript script;
-    const QString server = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;User ID=%3")
-                               .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
-                                    qEnvironmentVariable("PGUSER"));
-    const QString name =
-        QStringLiteral("qelm_swipecore_%1").arg(QCoreApplication::applicationPid());
-    std::unique_ptr<db::Connection> admin(db::Connection::open(
-        server + QStringLiteral(";Database=") + qEnvironmentVariable("PGDATABASE")));
-    admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-    admin->execute(QStringLiteral("CREATE DATABASE ") + name);
-    const auto dropDatabase = qScopeGuard([&] {
-        modRtvCore::closeAll();
-        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-    });
-    const QString connectionString = server + QStringLiteral(";Database=") + name;
+    test::ScratchDatabases places(db::Backend::PostgreSQL);
+    const QString connectionString = places.location(QStringLiteral("swipecore"));
+    // The recorder lets its connection go before the database is dropped.
+    const auto closeCore = qScopeGuard([] { modRtvCore::closeAll(); });
     {
         std::unique_ptr<db::Connection> pg = fixture::createStaffDatabase(connectionString);
         fixture::addStaff(*pg, userA, QStringLiteral("Ann Able"), cardA);

@@ -2,31 +2,17 @@
 #include "syncfilewriter.h"
 
 #include "platform/vberror.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace qelm;
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // "<number>|<text>" of every line the reader gives.
 QStringList readLines(const QString &path)
@@ -64,7 +50,7 @@ void TestSyncFile::readerPassesOverHeadersAndBlankLines()
     // Two files joined end to end, a header with a trailing blank, blank
     // lines, a bare CR, a bare LF, a Windows-1252 line among UTF-8 ones and
     // a last line without its line end.
-    writeBytes(path, "QELM_SYNC_FILE\r\n###########\r\nA,1,08:00:00,1\r\n"
+    test::writeBytes(path, "QELM_SYNC_FILE\r\n###########\r\nA,1,08:00:00,1\r\n"
                      "QELM_SYNC_FILE\r\n###########\r\nB,2,09:00:00,2\r"
                      "QELM_SYNC_FILE \r\n\r\n  \r\n##########\nJos\xE9,3,10:00:00,1\r\n"
                      "Jos\xC3\xA9,4,11:00:00,2");
@@ -73,7 +59,7 @@ void TestSyncFile::readerPassesOverHeadersAndBlankLines()
                           "10|##########", "11|Jos\u00E9,3,10:00:00,1",
                           "12|Jos\u00E9,4,11:00:00,2"}));
 
-    writeBytes(path, SyncFileWriter::headerBytes() + "\r\n");
+    test::writeBytes(path, SyncFileWriter::headerBytes() + "\r\n");
     QCOMPARE(readLines(path), QStringList());
     try {
         SyncFileReader reader(dir.filePath(QStringLiteral("absent.sync")));
@@ -143,7 +129,7 @@ void TestSyncFile::overlongLineIsNamedNotHeld()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.sync"));
-    writeBytes(path, "C," + QByteArray(10 * 1024 * 1024, '9') + ",08:00:00,1\r\nC,9580,08:00:00,1");
+    test::writeBytes(path, "C," + QByteArray(10 * 1024 * 1024, '9') + ",08:00:00,1\r\nC,9580,08:00:00,1");
     SyncFileReader reader(path);
     SyncFileReader::NumberedLine line;
     QVERIFY(reader.next(line));
@@ -256,28 +242,18 @@ void TestSyncFile::failedWholeFileKeepsTheEarlierFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("manual.sync"));
-    writeBytes(path, "earlier");
+    test::writeBytes(path, "earlier");
     const QList<SyncSwipe> many(2000, {QStringLiteral("CARD"), 16419, QStringLiteral("17:00:00"), 2});
 
     // A file size limit fails the write half-way, as a full disk does, even
     // for root.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     int error = 0;
-    try {
-        SyncFileWriter::writeFile(path, many);
-    } catch (const VbError &e) {
-        error = e.number();
+    {
+        test::FileSizeLimit full(4096);
+        error = test::errorNumber([&] { SyncFileWriter::writeFile(path, many); });
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
     QVERIFY(error == 75 || error == 61);
-    QCOMPARE(readBytes(path), QByteArray("earlier"));
+    QCOMPARE(test::fileBytes(path), QByteArray("earlier"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("manual.sync")});
 }
 

@@ -8,7 +8,7 @@
 #include "twips.h"
 #include "txt.h"
 #include "vberror.h"
-#include "windowerrors.h"
+#include "platform/errortrap.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -102,7 +102,7 @@ frmPref::frmPref(QWidget *parent) : QDialog(parent)
     setPalette(white);
 
     buildWindow();
-    trapWindowErrors(QStringLiteral("Preferences Load"), [this] {
+    trapErrors(QStringLiteral("Preferences Load"), [this] {
         m_model.load();
         loadControls();
     });
@@ -145,7 +145,7 @@ void frmPref::buildWindow()
         button->setBackColor(kPageOffColor);
         button->setAutoDefault(false);
         connect(button, &skcmd::Click, this, [this](int index) {
-            trapWindowErrors(QStringLiteral("Preferences Page"),
+            trapErrors(QStringLiteral("Preferences Page"),
                              [this, index] { pageButtonClick(index); });
         });
         m_pageButtons[std::size_t(i)] = button;
@@ -177,7 +177,7 @@ void frmPref::buildWindow()
     cancel->setCaption(QStringLiteral("Cancel"));
     cancel->setAutoDefault(false);
     connect(save, &skcmd::Click, this, [this] {
-        trapWindowErrors(QStringLiteral("Preferences Save"), [this] { saveClick(); });
+        trapErrors(QStringLiteral("Preferences Save"), [this] { saveClick(); });
     });
     connect(cancel, &skcmd::Click, this, &QDialog::reject);
     bottom->addWidget(save);
@@ -259,7 +259,7 @@ QFrame *frmPref::buildDatabasePage()
     holidayRow->addWidget(new QLabel(QStringLiteral("Month")));
     holidayRow->addWidget(m_cmbHolMonth);
     connect(m_cmbHolMonth, &QComboBox::activated, this, [this] {
-        trapWindowErrors(QStringLiteral("Preferences Month"), [this] { monthClick(); });
+        trapErrors(QStringLiteral("Preferences Month"), [this] { monthClick(); });
     });
     grid->addWidget(new QLabel(QStringLiteral("Holiday Counter Start Date")), row, 0);
     grid->addWidget(holiday, row++, 1, Qt::AlignLeft);
@@ -298,7 +298,7 @@ QFrame *frmPref::buildReportsPage()
     browse->setObjectName(QStringLiteral("cmdRVRFolderBrowse"));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("Preferences Browse"), [this] { browseClick(); });
+        trapErrors(QStringLiteral("Preferences Browse"), [this] { browseClick(); });
     });
     row->addWidget(m_txtDefaultRVRPath, 1);
     row->addWidget(browse);
@@ -468,7 +468,7 @@ void frmPref::saveClick()
     // The recorders read digits only; the settings are stored whatever the
     // check finds.
     if (m_model.rxqMode)
-        trapWindowErrors(QStringLiteral("Card ID Check"), [] { modGeneral::CheckCardIDs(); });
+        trapErrors(QStringLiteral("Card ID Check"), [] { modGeneral::CheckCardIDs(); });
     accept();
 }
 

@@ -5,7 +5,7 @@
 #include "rtvpreferences.h"
 #include "twips.h"
 #include "vberror.h"
-#include "windowerrors.h"
+#include "platform/errortrap.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -97,20 +97,20 @@ frmWallpaper::frmWallpaper(QWidget *parent) : QDialog(parent)
     grid->setColumnStretch(0, 1);
 
     connect(browse, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("Wallpaper Browse"), [this] { browseClick(); });
+        trapErrors(QStringLiteral("Wallpaper Browse"), [this] { browseClick(); });
     });
     connect(apply, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("Wallpaper Apply"), [this] { applyClick(); });
+        trapErrors(QStringLiteral("Wallpaper Apply"), [this] { applyClick(); });
     });
     connect(remove, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("Wallpaper Remove"), [this] { removeClick(); });
+        trapErrors(QStringLiteral("Wallpaper Remove"), [this] { removeClick(); });
     });
     connect(ok, &QPushButton::clicked, this, [this] {
-        trapWindowErrors(QStringLiteral("Wallpaper OK"), [this] { okClick(); });
+        trapErrors(QStringLiteral("Wallpaper OK"), [this] { okClick(); });
     });
     connect(cancel, &QPushButton::clicked, this, &frmWallpaper::reject);
 
-    trapWindowErrors(QStringLiteral("Wallpaper Load"), [this] {
+    trapErrors(QStringLiteral("Wallpaper Load"), [this] {
         m_choice.load();
         m_chkStretchImage->setChecked(m_choice.stretch());
         showChoice();

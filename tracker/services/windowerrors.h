@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QString>
+// The trap moved to the platform (platform/errortrap.h); this name stays for
+// code written against the tracker's old one.
+#include "platform/errortrap.h"
 
-#include <functional>
-
-// Window handlers of the tracker run their work through trapWindowErrors, so
-// that no failure escapes into the event loop: it is shown as
-// "Error in <place> : <number> - <description>" and the window carries on.
 namespace qelm {
 
-// True when work ran to its end.
-bool trapWindowErrors(const QString &place, const std::function<void()> &work);
+inline bool trapWindowErrors(const QString &place, const std::function<void()> &work)
+{
+    return trapErrors(place, work);
+}
 
 } // namespace qelm

@@ -22,7 +22,7 @@
 #include "modinternetconnected.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
-#include "windowerrors.h"
+#include "platform/errortrap.h"
 
 #include "platform/appfolder.h"
 #include "platform/colors.h"
@@ -342,7 +342,7 @@ QString ctlRotavo::versionCaption() const
 
 void ctlRotavo::SetupControl()
 {
-    trapWindowErrors(QStringLiteral("SetupControl"), [this] {
+    trapErrors(QStringLiteral("SetupControl"), [this] {
         // A host that gives no folder gets the suite's application folder.
         if (RtvPreferences::AppPath().isEmpty())
             RtvPreferences::setAppPath(appFolder());

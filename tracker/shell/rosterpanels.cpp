@@ -16,7 +16,7 @@
 #include "modgeneral.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
-#include "windowerrors.h"
+#include "platform/errortrap.h"
 
 #include "platform/clock.h"
 #include "platform/colors.h"
@@ -436,7 +436,7 @@ void RosterPanels::connectHandlers()
 
     connect(mnuRosterCreate, &QAction::triggered, cmdCreateRoster, &QPushButton::click);
     connect(mnuRosterRecreate, &QAction::triggered, this, [] {
-        trapWindowErrors(QStringLiteral("mnuRosterRecreate_Click"),
+        trapErrors(QStringLiteral("mnuRosterRecreate_Click"),
                          [] { RosterModule::RecreateRoster(); });
     });
     connect(mnuRosterPrint, &QAction::triggered, this, &RosterPanels::printRosterClick);
@@ -613,7 +613,7 @@ void RosterPanels::snapStartDate()
 
 void RosterPanels::cmdViewClick()
 {
-    trapWindowErrors(QStringLiteral("cmdView_Click"), [this] {
+    trapErrors(QStringLiteral("cmdView_Click"), [this] {
         if (!ViewStartDate->date().isValid()) {
             information(QStringLiteral("Please select a Start Date"));
             return;
@@ -679,7 +679,7 @@ void RosterPanels::setLegendSwatches()
 
 void RosterPanels::cmdTSCreateClick()
 {
-    trapWindowErrors(QStringLiteral("cmdTSCreate_Click"), [this] {
+    trapErrors(QStringLiteral("cmdTSCreate_Click"), [this] {
         if (!Neighbours::available(QLatin1String(neighbour::TimeSheet))) {
             Neighbours::showNotAvailable(QStringLiteral("Time sheets"));
             return;
@@ -723,7 +723,7 @@ void RosterPanels::cmdTSCreateClick()
 
 void RosterPanels::cmdDPPrintClick()
 {
-    trapWindowErrors(QStringLiteral("cmdDPPrint_Click"), [this] {
+    trapErrors(QStringLiteral("cmdDPPrint_Click"), [this] {
         if (!Neighbours::available(QLatin1String(neighbour::UserDetailReport))) {
             Neighbours::showNotAvailable(QStringLiteral("User detail reports"));
             return;
@@ -822,7 +822,7 @@ void RosterPanels::printRosterClick()
 
 void RosterPanels::customiseWallpaper()
 {
-    trapWindowErrors(QStringLiteral("mnuWallLoad_Click"), [this] {
+    trapErrors(QStringLiteral("mnuWallLoad_Click"), [this] {
         // The window works on a picture label; the control's wallpaper shows
         // what the window stored once it is closed.
         QLabel live;
@@ -867,7 +867,7 @@ bool RosterPanels::eventFilter(QObject *watched, QEvent *event)
 
 void RosterPanels::gridDoubleClick(int row, int col)
 {
-    trapWindowErrors(QStringLiteral("grdRoster_DblClick"), [this, row, col] {
+    trapErrors(QStringLiteral("grdRoster_DblClick"), [this, row, col] {
         // The heading row and the name and hours columns stand for no day.
         if (row < 1 || row >= m_grid->Rows() || !m_grid->isDayColumn(col))
             return;
@@ -919,7 +919,7 @@ QObject *RosterPanels::dayView()
 
 void RosterPanels::runBatchAnalysis()
 {
-    trapWindowErrors(QStringLiteral("AnalyseRoster"), [this] {
+    trapErrors(QStringLiteral("AnalyseRoster"), [this] {
         const QDate start = RosterModule::startDate();
         if (!start.isValid())
             return;

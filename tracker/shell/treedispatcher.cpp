@@ -11,7 +11,7 @@
 #include "frmpref.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
-#include "windowerrors.h"
+#include "platform/errortrap.h"
 
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
@@ -56,7 +56,7 @@ bool TreeDispatcher::databaseOpen() const
 
 void TreeDispatcher::nodeClicked(const NavNode &node)
 {
-    trapWindowErrors(QStringLiteral("TreeMenu_NodeClick"), [&] {
+    trapErrors(QStringLiteral("TreeMenu_NodeClick"), [&] {
         const bool online = !isOffline(m_host.connectionState());
         if (!node.companyId.isEmpty())
             trackerState().CurrentCompanyID = node.companyId;

@@ -2,7 +2,7 @@
 #include "componentregistry.h"
 #include "generalfunctions.h"
 #include "messagelog.h"
-#include "platform/tests/testsupport.h"
+#include "testsupport.h"
 #include "programlog.h"
 #include "scriptedmessageservice.h"
 #include "timestamps.h"

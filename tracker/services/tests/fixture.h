@@ -2,9 +2,9 @@
 
 #include "clsdata.h"
 
-#include "dum.h"
-
 #include "platform/connection.h"
+
+#include "testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,13 +104,7 @@ inline QString templatePath()
     if (!folder) {
         folder = new QTemporaryDir;
         const QString path = folder->filePath(QStringLiteral("template.mdb"));
-        {
-            qelm::DUM dum;
-            if (!dum.CreateStaffDatabase(path, true, true))
-                qFatal("The database maker made no fixture database");
-        }
-        std::unique_ptr<qelm::db::Connection> c(qelm::db::Connection::open(
-            qelm::clsData::connectionStringForFile(path)));
+        std::unique_ptr<qelm::db::Connection> c = qelm::test::makeStaffDatabase(path);
         addRows(*c);
     }
     return folder->filePath(QStringLiteral("template.mdb"));

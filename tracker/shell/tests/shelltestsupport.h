@@ -14,6 +14,8 @@
 #include "platform/connectionstring.h"
 #include "platform/settings.h"
 
+#include "testsupport.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -32,12 +34,7 @@ inline QString guid(int n)
 // department that a new database starts with; its connection for filling.
 inline std::unique_ptr<Connection> makeStaffDatabase(const QString &path)
 {
-    {
-        qelm::DUM maker;
-        if (!maker.CreateStaffDatabase(path, true, true))
-            return nullptr;
-    }
-    std::unique_ptr<Connection> c(Connection::open(qelm::db::ConnectionString::forFile(path)));
+    std::unique_ptr<Connection> c = qelm::test::makeStaffDatabase(path);
     c->execute(QStringLiteral("DELETE FROM tblCompany"));
     c->execute(QStringLiteral("DELETE FROM tblDepartment"));
     return c;

@@ -6,6 +6,7 @@
 #include "navigationtree.h"
 #include "rosterpanels.h"
 #include "shelltestsupport.h"
+#include "testsupport.h"
 #include "trackerdatabase.h"
 #include "updatechecker.h"
 
@@ -13,7 +14,6 @@
 #include "platform/clock.h"
 #include "platform/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/tests/testsupport.h"
 #include "platform/twips.h"
 
 #include <QComboBox>

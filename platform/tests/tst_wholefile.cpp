@@ -1,0 +1,78 @@
+#include "testsupport.h"
+#include "vberror.h"
+#include "wholefile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qelm;
+using namespace qelm::test;
+
+class TstWholeFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writesAndReplaces();
+    void errorsNameThePath();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+};
+
+void TstWholeFile::writesAndReplaces()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.bin"));
+    writeWholeFile(path, QByteArray("first\0bytes", 11));
+    QCOMPARE(fileBytes(path), QByteArray("first\0bytes", 11));
+    writeWholeFile(path, "second");
+    QCOMPARE(fileBytes(path), QByteArray("second"));
+    writeWholeFile(path, QByteArray());
+    QCOMPARE(fileBytes(path), QByteArray());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.bin")});
+}
+
+void TstWholeFile::errorsNameThePath()
+{
+    QTemporaryDir dir;
+    VbError e = raised([&] {
+        writeWholeFile(dir.filePath(QStringLiteral("no/such/x.txt")), "x",
+                       QStringLiteral("clsX::Save"));
+    });
+    QCOMPARE(e.number(), vberr::PathNotFound);
+    QCOMPARE(e.source(), QStringLiteral("clsX::Save"));
+    QVERIFY(e.description().contains(dir.filePath(QStringLiteral("no/such"))));
+
+    e = raised([&] { writeWholeFile(dir.path(), "x"); });
+    QCOMPARE(e.number(), vberr::PathFileAccess);
+    QVERIFY(e.description().contains(QDir::toNativeSeparators(dir.path())));
+}
+
+void TstWholeFile::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("size");
+    // Small enough to sit in Qt's write buffer until the final flush, and
+    // large enough to fail at once.
+    QTest::newRow("fails at flush") << 1000;
+    QTest::newRow("fails at write") << 100000;
+}
+
+void TstWholeFile::failedWriteKeepsTheOldFile()
+{
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.txt"));
+    writeBytes(path, "old contents");
+    VbError e(0, QString(), QString());
+    {
+        FileSizeLimit full(100);
+        e = raised([&] { writeWholeFile(path, QByteArray(size, 'n')); });
+    }
+    QCOMPARE(e.number(), vberr::PathFileAccess);
+    QVERIFY(e.description().contains(path));
+    QCOMPARE(fileBytes(path), QByteArray("old contents"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
+}
+
+QTEST_GUILESS_MAIN(TstWholeFile)
+#include "tst_wholefile.moc"

@@ -1,0 +1,179 @@
+#include "testsupport.h"
+
+#include "platform/componentregistry.h"
+#include "platform/connectionstring.h"
+#include "platform/scriptedmessageservice.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <unistd.h>
+#include <sys/resource.h>
+
+namespace qelm::test {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+        QFAIL(qPrintable(QStringLiteral("cannot write %1: %2").arg(path, f.errorString())));
+}
+
+QString dataFile(const QString &name)
+{
+    return qEnvironmentVariable("QELM_TEST_DATA") + QLatin1Char('/') + name;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    m_saved = saved.rlim_cur;
+    // Past the limit the kernel sends SIGXFSZ, which would end the test.
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = rlim_t(bytes);
+    if (setrlimit(RLIMIT_FSIZE, &limited) != 0)
+        qFatal("FileSizeLimit: setrlimit failed");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit restored{};
+    getrlimit(RLIMIT_FSIZE, &restored);
+    restored.rlim_cur = rlim_t(m_saved);
+    setrlimit(RLIMIT_FSIZE, &restored);
+    std::signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+constexpr uid_t Nobody = 65534;
+}
+
+ScopedReader::ScopedReader()
+{
+    if (::geteuid() != 0)
+        return;
+    m_group = ::setegid(Nobody) == 0;
+    m_user = m_group && ::seteuid(Nobody) == 0;
+}
+
+ScopedReader::~ScopedReader()
+{
+    if (m_user && ::seteuid(0) != 0)
+        qFatal("ScopedReader: cannot take back the root user");
+    if (m_group && ::setegid(0) != 0)
+        qFatal("ScopedReader: cannot take back the root group");
+}
+
+bool postgresAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("PGHOST");
+}
+
+QString postgresConnectionString(const QString &database)
+{
+    return QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+        .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
+             database.isEmpty() ? qEnvironmentVariable("PGDATABASE") : database,
+             qEnvironmentVariable("PGUSER"));
+}
+
+ScratchDatabases::ScratchDatabases(db::Backend backend) : m_backend(backend)
+{
+}
+
+ScratchDatabases::~ScratchDatabases()
+{
+    if (m_created.isEmpty())
+        return;
+    try {
+        std::unique_ptr<db::Connection> admin(db::Connection::open(postgresConnectionString()));
+        for (const QString &name : std::as_const(m_created))
+            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    } catch (const std::exception &e) {
+        qWarning("could not drop a test database: %s", e.what());
+    }
+}
+
+QString ScratchDatabases::location(const QString &name)
+{
+    if (m_backend == db::Backend::SQLite)
+        return m_dir.filePath(name + QStringLiteral(".mdb"));
+    // Only letters, digits and the random suffix go into the name.
+    QString plain;
+    for (const QChar c : name.toLower()) {
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            plain += c;
+    }
+    const QString database = QStringLiteral("qelm_test_%1_%2")
+                                 .arg(plain)
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16,
+                                      QLatin1Char('0'));
+    std::unique_ptr<db::Connection> admin(db::Connection::open(postgresConnectionString()));
+    admin->execute(QStringLiteral("CREATE DATABASE ") + database);
+    m_created.append(database);
+    return postgresConnectionString(database);
+}
+
+QString ScratchDatabases::connectionString(const QString &location)
+{
+    if (location.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive))
+        return location;
+    return db::ConnectionString::forFile(location);
+}
+
+db::Connection *ScratchDatabases::open(const QString &location, QObject *parent)
+{
+    if (!location.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive)
+        && !QFileInfo::exists(location))
+        return db::Connection::createSqliteFile(location, parent);
+    return db::Connection::open(connectionString(location), parent);
+}
+
+std::unique_ptr<db::Connection> makeStaffDatabase(const QString &location,
+                                                  bool includeTrackerTables)
+{
+    // The maker is reached by its ProgID, as other programs reach it, so this
+    // library needs nothing but the platform.
+    ScopedMessageScript quiet;
+    std::unique_ptr<QObject> maker(CreateObject(QStringLiteral("Qelm_KdlCore.DUM")));
+    const bool made = CallByName(maker.get(), QStringLiteral("CreateStaffDatabase"),
+                                 CallType::Method, {location, includeTrackerTables, true})
+                          .toBool();
+    if (!made) {
+        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("makeStaffDatabase"),
+                      QStringLiteral("The staff database '%1' could not be made. %2")
+                          .arg(location, quiet->lastText()));
+    }
+    maker.reset();
+    return std::unique_ptr<db::Connection>(
+        db::Connection::open(ScratchDatabases::connectionString(location)));
+}
+
+QString guidFor(int number)
+{
+    return QStringLiteral("{%1-0000-4000-8000-%2}")
+        .arg(number, 8, 16, QLatin1Char('0'))
+        .arg(number, 12, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+void addStaffMember(db::Connection &c, const QString &userId, const QString &name,
+                    const QVariant &cardIdentifier, bool deleted)
+{
+    c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserDeleted, "
+                             "UserCardIdentifier) VALUES (?, ?, ?, ?)"),
+              {userId, name, db::boolValue(deleted), cardIdentifier});
+}
+
+} // namespace qelm::test

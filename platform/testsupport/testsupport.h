@@ -1,0 +1,150 @@
+#pragma once
+
+// The test-support library every test program links: file helpers, the
+// error a call raised, a full disk on demand, the PostgreSQL guard and
+// scratch staff databases on either backend.
+
+#include "platform/connection.h"
+#include "platform/vberror.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace qelm::test {
+
+// The whole file; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+// Replaces the file's contents; fails the calling test when it cannot.
+void writeBytes(const QString &path, const QByteArray &bytes);
+// A file of the folder's tests/data (QELM_TEST_DATA).
+QString dataFile(const QString &name);
+
+// The VbError the call raised; one numbered 0 when it raised none.
+template <typename F>
+VbError raised(F &&call)
+{
+    try {
+        call();
+    } catch (const VbError &e) {
+        return e;
+    }
+    return VbError(0, QString(), QStringLiteral("no error was raised"));
+}
+
+// The number of the error the call raised, 0 when it raised none.
+template <typename F>
+int errorNumber(F &&call)
+{
+    return raised(std::forward<F>(call)).number();
+}
+
+// While it lives, no file of the process may grow past the given size:
+// writes beyond it fail the way they do on a full disk, even for root and
+// without a small file system.
+//     { FileSizeLimit full(100); QVERIFY(errorNumber([&] { write(path); }) != 0); }
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    quint64 m_saved = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Files opened while it lives are opened as a user for whom read-only
+// permissions hold: the test's own user, or, when the test runs as root (who
+// may write anything), the user nobody. Keep it to the opening itself.
+//     { ScopedReader reader; c.reset(db::Connection::open(text)); }
+class ScopedReader
+{
+public:
+    ScopedReader();
+    ~ScopedReader();
+    ScopedReader(const ScopedReader &) = delete;
+    ScopedReader &operator=(const ScopedReader &) = delete;
+
+private:
+    bool m_group = false;
+    bool m_user = false;
+};
+
+// --- PostgreSQL ------------------------------------------------------------
+
+// True when a test server is there (scripts/with-postgres.sh sets PGHOST).
+bool postgresAvailable();
+// "Provider=PostgreSQL;Host=...;Port=...;Database=<database>;User ID=..." for
+// the test server; the default database is PGDATABASE.
+QString postgresConnectionString(const QString &database = QString());
+
+} // namespace qelm::test
+
+// Skips the calling test when no PostgreSQL server is there, and fails it
+// instead when the run asks for PostgreSQL (QELM_REQUIRE_PG, as
+// scripts/with-postgres.sh sets it).
+#define QELM_REQUIRE_POSTGRES()                                                                 \
+    do {                                                                                        \
+        if (!::qelm::test::postgresAvailable()) {                                               \
+            if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))                                \
+                QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");                              \
+            QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");                 \
+        }                                                                                       \
+    } while (false)
+
+namespace qelm::test {
+
+// --- Staff databases ------------------------------------------------------
+
+// Fresh places for test databases on one backend: files in a private folder
+// (SQLite), or databases made on the test server for the test and dropped
+// with this object (PostgreSQL).
+//     ScratchDatabases places(db::Backend::PostgreSQL);
+//     auto c = makeStaffDatabase(places.location(QStringLiteral("main")));
+class ScratchDatabases
+{
+public:
+    explicit ScratchDatabases(db::Backend backend = db::Backend::SQLite);
+    ~ScratchDatabases();
+    ScratchDatabases(const ScratchDatabases &) = delete;
+    ScratchDatabases &operator=(const ScratchDatabases &) = delete;
+
+    db::Backend backend() const { return m_backend; }
+    // The private folder (SQLite).
+    QString folder() const { return m_dir.path(); }
+    // A file path not made yet (SQLite), or the connection string of a new,
+    // empty database (PostgreSQL).
+    QString location(const QString &name);
+
+    // The connection string of a location: a path or a connection string.
+    static QString connectionString(const QString &location);
+    // Opens a location; a file that does not exist yet is made empty.
+    static db::Connection *open(const QString &location, QObject *parent = nullptr);
+
+private:
+    db::Backend m_backend;
+    QTemporaryDir m_dir;
+    QStringList m_created;
+};
+
+// A complete staff database at the current version, made by the database
+// maker at a location (a new file, or an empty PostgreSQL database); answers
+// an open connection on it. Raises when the maker fails, with its message.
+std::unique_ptr<db::Connection> makeStaffDatabase(const QString &location,
+                                                  bool includeTrackerTables = true);
+
+// A braced upper-case GUID made from a number, so runs are repeatable.
+QString guidFor(int number);
+
+// One row of tblUsers.
+void addStaffMember(db::Connection &c, const QString &userId, const QString &name,
+                    const QVariant &cardIdentifier, bool deleted = false);
+
+} // namespace qelm::test

@@ -1,0 +1,70 @@
+#include "wholefile.h"
+
+#include "vberror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+
+namespace qelm {
+
+namespace {
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// A short write without an error is the disk filling up as well.
+bool isDiskFull(const QFileDevice &file, const QString &folder, qint64 needed)
+{
+    if (file.error() == QFileDevice::ResourceError)
+        return true;
+    const qint64 available = QStorageInfo(folder).bytesAvailable();
+    return available >= 0 && available < needed;
+}
+
+} // namespace
+
+void writeWholeFile(const QString &path, const QByteArray &bytes, const QString &source)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        throw VbError(vberr::PathNotFound, source,
+                      QStringLiteral("Path not found: %1")
+                          .arg(QDir::toNativeSeparators(info.absolutePath())));
+    if (info.isDir())
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Path/File access error: %1 is a folder, not a file")
+                          .arg(shown(path)));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Path/File access error: %1 cannot be written (%2)")
+                          .arg(shown(path), file.errorString()));
+    // Qt 6.4's commit() renames the new file into place even when its final
+    // flush fails (a full disk), so everything is flushed and checked first.
+    bool done = file.write(bytes) == bytes.size() && file.flush()
+        && file.error() == QFileDevice::NoError;
+    const bool full = !done && isDiskFull(file, info.absolutePath(), bytes.size());
+    QString reason = file.errorString();
+    if (done) {
+        done = file.commit();
+        reason = file.errorString();
+    } else {
+        file.cancelWriting();
+        file.commit();
+    }
+    if (done)
+        return;
+    if (full)
+        throw VbError(vberr::DiskFull, source,
+                      QStringLiteral("Disk full: %1 could not be written").arg(shown(path)));
+    throw VbError(vberr::PathFileAccess, source,
+                  QStringLiteral("Path/File access error: %1 could not be written (%2)")
+                      .arg(shown(path), reason));
+}
+
+} // namespace qelm

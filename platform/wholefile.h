@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qelm {
+
+// The one writer of whole files: the new contents go to a file beside the
+// target and replace it only once every byte is on disk, so a failure at any
+// point (a full disk, a short write that Qt 6.4's QSaveFile does not report)
+// leaves the earlier file as it was and no stray file behind. Nothing deletes
+// the old file first.
+//
+// Failures raise VbError with the given source: 76 when the folder does not
+// exist, 61 when the disk is full, 75 for anything else (a folder in the
+// file's place, no right to write); the description names the path.
+//
+//     writeWholeFile(path, bytes, QStringLiteral("ctlBarcode::PrintBarcode"));
+void writeWholeFile(const QString &path, const QByteArray &bytes,
+                    const QString &source = QStringLiteral("writeWholeFile"));
+
+} // namespace qelm

@@ -8,6 +8,8 @@
 #include "platform/connection.h"
 #include "platform/connectionstring.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -123,9 +125,7 @@ void TestSwipeFileImport::cleanup()
 QString TestSwipeFileImport::writeFile(const QByteArray &bytes, const QString &name)
 {
     const QString path = m_dir->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    test::writeBytes(path, bytes);
     return path;
 }
 

@@ -12,6 +12,8 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
 
+#include "testsupport.h"
+
 #include <QTemporaryDir>
 
 using namespace qelm;
@@ -117,9 +119,7 @@ void TstSwipeImport::cleanup()
 QString TstSwipeImport::writeFile(const QByteArray &bytes, const QString &name)
 {
     const QString path = m_dir->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    test::writeBytes(path, bytes);
     return path;
 }
 

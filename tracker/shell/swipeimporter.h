@@ -31,11 +31,10 @@ public:
     // database LastRtvDB names; "" when there is none or on any failure.
     QString GetSwipeIDFromUserID(const QString &UserID);
 
+private:
     // Reports an import's summary: a message when something was not stored
     // or was already there, else a line in the program's log.
     static void report(const SwipeImportSummary &summary);
-
-private:
     // "" when no row, a Null card or any failure.
     static QString cardFor(db::Connection &connection, const QString &userId);
 };

@@ -27,16 +27,23 @@ function(qelm_autogen_follows_sources target sources)
     endif()
 endfunction()
 
-# qelm_add_library(<name> [SHARED|STATIC] DIR <dir> LIBS <libs...> [PCH])
+# qelm_add_library(<name> [SHARED|STATIC] DIR <dir> [SUBDIRS <dirs...>] LIBS <libs...>)
 # Sources are every .cpp/.h of the folder (not its tests/ subfolder), so that
-# adding a class never means editing a list.
+# adding a class never means editing a list; a library made of several
+# sub-folders names them in SUBDIRS and takes their sources as well.
 function(qelm_add_library name)
-    cmake_parse_arguments(ARG "SHARED;STATIC" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "SHARED;STATIC" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE;SUBDIRS" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
-    file(GLOB _src CONFIGURE_DEPENDS
-        ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.ui ${ARG_DIR}/*.qrc)
+    set(_patterns)
+    foreach(_dir IN ITEMS ${ARG_DIR} LISTS ARG_SUBDIRS)
+        if(NOT IS_ABSOLUTE ${_dir})
+            set(_dir ${ARG_DIR}/${_dir})
+        endif()
+        list(APPEND _patterns ${_dir}/*.cpp ${_dir}/*.h ${_dir}/*.ui ${_dir}/*.qrc)
+    endforeach()
+    file(GLOB _src CONFIGURE_DEPENDS ${_patterns})
     foreach(ex IN LISTS ARG_EXCLUDE)
         list(FILTER _src EXCLUDE REGEX "${ex}")
     endforeach()

@@ -1,0 +1,127 @@
+#include "ctllabel.h"
+
+#include "cardshape.h"
+#include "controlarray.h"
+#include "extender.h"
+#include "picturebox.h"
+#include "textbox.h"
+
+#include "carddesigner/layout/clslabelitemprops.h"
+
+#include "platform/componentregistry.h"
+#include "platform/vberror.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+QELM_REGISTER_COMPONENT("Qelm_Cardola.ctlLabel", qelm::cardola::ctlLabel)
+
+namespace qelm::cardola {
+
+namespace {
+
+// Photographs are drawn into their boxes at a resolution fit for printing.
+constexpr double itemPictureDpi = 300.0;
+
+QWidget *makeBarcode(QWidget *parent)
+{
+    QObject *made = CreateObject(QString::fromLatin1(ctlLabel::BarcodeProgId));
+    auto *widget = qobject_cast<QWidget *>(made);
+    if (!widget) {
+        delete made;
+        throw VbError(vberr::CannotCreateObject, QStringLiteral("ctlLabel"),
+                      QStringLiteral("The barcode control is not a control"));
+    }
+    widget->setParent(parent);
+    return widget;
+}
+
+} // namespace
+
+ctlLabel::ctlLabel(QWidget *parent) : QWidget(parent)
+{
+    m_properties = new clsLabelItemProps(this);
+    m_shape = new CardShape(this);
+    m_shape->setObjectName(QStringLiteral("Shape1"));
+    m_imgBack = new PictureBox(this);
+    m_imgBack->setObjectName(QStringLiteral("imgBack"));
+    Extender::attach(m_imgBack);
+    m_imgBack->hide();
+
+    m_txt = new ControlArray(QStringLiteral("Txt"), this,
+                             [](QWidget *p) { return new TextBox(p); });
+    m_pic = new ControlArray(QStringLiteral("Pic"), this,
+                             [](QWidget *p) { return new PictureBox(p, itemPictureDpi); });
+    m_barcode = new ControlArray(QStringLiteral("Barcode"), this, makeBarcode);
+    Extender::setTag(m_txt->templateElement(), QString::fromLatin1(PrintTag));
+    Extender::setTag(m_pic->templateElement(), QString::fromLatin1(PrintTag));
+}
+
+ctlLabel::~ctlLabel() = default;
+
+QObject *ctlLabel::textObjectAsObject() const
+{
+    return m_txt;
+}
+
+QObject *ctlLabel::pictureObjectAsObject() const
+{
+    return m_pic;
+}
+
+QObject *ctlLabel::barcodeObjectAsObject() const
+{
+    return m_barcode;
+}
+
+QImage ctlLabel::BackgroundPicture() const
+{
+    return m_imgBack->Picture();
+}
+
+void ctlLabel::setBackgroundImage(const QString &path)
+{
+    m_shape->hide();
+    Extender::setLeft(m_imgBack, 0);
+    Extender::setTop(m_imgBack, 0);
+    const QString source = QStringLiteral("ctlLabel::BackgroundImage");
+    if (!QFileInfo(path).isFile())
+        throw VbError(vberr::FileNotFound, source, QStringLiteral("File not found: ") + path);
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        throw VbError(481, source,
+                      QStringLiteral("Invalid picture: %1 (%2)").arg(path, reader.errorString()));
+    }
+    m_imgBack->setPicture(picture);
+    m_backgroundPath = path;
+    const double tpp = PictureBox::pictureTwipsPerPixel();
+    Extender::setWidth(m_imgBack, picture.width() * tpp);
+    Extender::setHeight(m_imgBack, picture.height() * tpp);
+    m_imgBack->show();
+    m_imgBack->lower();
+}
+
+void ctlLabel::ResetBackground()
+{
+    m_shape->show();
+    m_imgBack->setPicture(QImage());
+    m_imgBack->hide();
+    m_backgroundPath.clear();
+}
+
+void ctlLabel::UnloadItems()
+{
+    for (ControlArray *set : {m_txt, m_pic, m_barcode})
+        set->unloadAll();
+}
+
+void ctlLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_shape->setGeometry(0, 0, width(), height());
+    m_shape->lower();
+}
+
+} // namespace qelm::cardola

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "cardshape.h"
+
+#include "carddesigner/layout/clslabelitemprops.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace qelm::cardola {
+
+class ControlArray;
+class PictureBox;
+
+// One card on a label sheet (ProgID Qelm_Cardola.ctlLabel): its background
+// (a shape in the card colour, or a background picture at its natural size)
+// and the three item sets the card layout reader fills and the renderer
+// walks: text boxes Txt, picture boxes Pic and barcode controls Barcode,
+// each with its hidden template as element 0.
+class ctlLabel : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(qelm::cardola::clsLabelItemProps *Properties READ Properties WRITE setProperties
+                   STORED false)
+    Q_PROPERTY(QObject *LabelImage READ LabelImage WRITE setLabelImage STORED false)
+    Q_PROPERTY(QObject *BarcodeImage READ BarcodeImage WRITE setBarcodeImage STORED false)
+    Q_PROPERTY(qelm::cardola::CardShape *ItemObject READ ItemObject)
+    Q_PROPERTY(QObject *TextObject READ textObjectAsObject)
+    Q_PROPERTY(QObject *PictureObject READ pictureObjectAsObject)
+    Q_PROPERTY(QObject *BarcodeObject READ barcodeObjectAsObject)
+    Q_PROPERTY(QString Text READ Text WRITE setText)
+    Q_PROPERTY(QImage BackgroundPicture READ BackgroundPicture)
+    Q_PROPERTY(QString BackgroundImage READ backgroundImagePath WRITE setBackgroundImage
+                   STORED false)
+
+public:
+    static constexpr const char *BarcodeProgId = "Qelm_BarcodeProject.ctlBarcode";
+    // Tag of the templates: the renderer prints a picture item tagged so from
+    // the content of its box.
+    static constexpr const char *PrintTag = "PRINT";
+
+    // The barcode template is made by ProgID; a barcode library that cannot
+    // be found raises 429 here.
+    Q_INVOKABLE explicit ctlLabel(QWidget *parent = nullptr);
+    ~ctlLabel() override;
+
+    clsLabelItemProps *Properties() const { return m_properties; }
+    void setProperties(clsLabelItemProps *properties) { m_properties = properties; }
+    QObject *LabelImage() const { return m_labelImage; }
+    void setLabelImage(QObject *image) { m_labelImage = image; }
+    QObject *BarcodeImage() const { return m_barcodeImage; }
+    void setBarcodeImage(QObject *image) { m_barcodeImage = image; }
+
+    CardShape *ItemObject() const { return m_shape; }
+    ControlArray &TextObject() const { return *m_txt; }
+    ControlArray &PictureObject() const { return *m_pic; }
+    ControlArray &BarcodeObject() const { return *m_barcode; }
+
+    QString Text() const { return m_text; }
+    void setText(const QString &text) { m_text = text; }
+
+    // The picture the background shows; null after ResetBackground.
+    QImage BackgroundPicture() const;
+    // Shows the picture file as the background in its natural size at the
+    // top-left corner. A file that cannot be read raises (53, or 481 for one
+    // that is no picture) with the shape already hidden and the previous
+    // picture kept.
+    void setBackgroundImage(const QString &path);
+    // The file the background picture was last loaded from.
+    QString backgroundImagePath() const { return m_backgroundPath; }
+    Q_INVOKABLE void ResetBackground();
+    // Unloads the text, picture and barcode items, each set in rising order;
+    // the templates, the background and Text stay.
+    Q_INVOKABLE void UnloadItems();
+
+    PictureBox *backgroundBox() const { return m_imgBack; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QObject *textObjectAsObject() const;
+    QObject *pictureObjectAsObject() const;
+    QObject *barcodeObjectAsObject() const;
+
+    QPointer<clsLabelItemProps> m_properties;
+    QPointer<QObject> m_labelImage;
+    QPointer<QObject> m_barcodeImage;
+    QString m_text;
+    QString m_backgroundPath;
+    CardShape *m_shape = nullptr;
+    PictureBox *m_imgBack = nullptr;
+    ControlArray *m_txt = nullptr;
+    ControlArray *m_pic = nullptr;
+    ControlArray *m_barcode = nullptr;
+};
+
+} // namespace qelm::cardola

@@ -1,0 +1,247 @@
+#include "itemlayoutwriter.h"
+
+#include "extender.h"
+#include "itemlayoutarchive.h"
+#include "itemlayoutform.h"
+#include "modgeneral.h"
+#include "sessionfolder.h"
+
+#include "carddesigner/layout/librarystate.h"
+
+#include "platform/colors.h"
+#include "platform/messageservice.h"
+#include "platform/textfile.h"
+#include "platform/wholefile.h"
+#include "platform/vbrt.h"
+#include "tracker/services/vrnzipfiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace qelm::cardola {
+
+namespace {
+
+using namespace ItemLayoutArchive;
+
+const QString source = QStringLiteral("modGeneral::SaveItemLayout");
+const QString crLf = QStringLiteral("\r\n");
+
+// The files of one archive: the background first, then the pictures in
+// element order, each under a name of its own.
+class ArchiveFiles
+{
+public:
+    explicit ArchiveFiles(QString workFolder) : m_workFolder(std::move(workFolder))
+    {
+        m_takenNames.insert(QString::fromLatin1(ScriptName).toLower());
+        m_takenNames.insert(QString::fromLatin1(BackgroundName).toLower());
+    }
+
+    void addBackground(const QString &path) { m_paths.append(path); }
+
+    // The name the picture is stored under. Each picture is copied into the
+    // work folder, so the archive holds bare names; a file already listed
+    // keeps the name it has, another file whose name is taken gets a free one.
+    QString addPicture(const QString &picturePath, int itemNumber)
+    {
+        const QFileInfo info(picturePath);
+        if (!info.isFile()) {
+            throw VbError(vberr::FileNotFound, source,
+                          QStringLiteral("File not found: the picture %1 of item Pic(%2)")
+                              .arg(picturePath)
+                              .arg(itemNumber));
+        }
+        const QString key = info.canonicalFilePath();
+        if (m_stored.contains(key))
+            return m_stored.value(key);
+        QString name = modGeneral::GetFileName(picturePath);
+        if (m_takenNames.contains(name.toLower()))
+            name = freeName(name);
+        const QString copy = QDir(m_workFolder).filePath(name);
+        if (!QFile::copy(picturePath, copy)) {
+            throw VbError(vberr::PathFileAccess, source,
+                          QStringLiteral("Path/File access error: the picture %1 cannot be "
+                                         "copied to %2")
+                              .arg(picturePath, copy));
+        }
+        m_takenNames.insert(name.toLower());
+        m_stored.insert(key, name);
+        m_names.append(name);
+        m_paths.append(copy);
+        return name;
+    }
+
+    // The picture's number among the stored pictures, from 1.
+    int numberOf(const QString &storedName) const { return int(m_names.indexOf(storedName)) + 1; }
+    const QStringList &paths() const { return m_paths; }
+
+private:
+    QString freeName(const QString &name) const
+    {
+        const QFileInfo info(name);
+        const QString base = info.completeBaseName();
+        const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        for (int n = 2;; ++n) {
+            const QString candidate = QStringLiteral("%1_%2%3").arg(base).arg(n).arg(suffix);
+            if (!m_takenNames.contains(candidate.toLower()))
+                return candidate;
+        }
+    }
+
+    QString m_workFolder;
+    QStringList m_paths;
+    QStringList m_names;
+    QSet<QString> m_takenNames;          // lower case: the zip list ignores case
+    QHash<QString, QString> m_stored;    // canonical path -> stored name
+};
+
+QString numberText(const QVariant &value)
+{
+    return vb::CStr(vb::CDbl(value));
+}
+
+QString boolText(const QVariant &value)
+{
+    return vb::CBool(value) ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString itemRecord(const FaceElement &item, ArchiveFiles &files, int pictureNumber)
+{
+    QObject *e = item.element;
+    const QString tag = Extender::tag(e);
+    QStringList lines;
+    lines << QStringLiteral("Type=") + item.setName
+          << QStringLiteral("Name=") + (item.setName == QLatin1String("Txt") ? tag : QString())
+          << QStringLiteral("Left=") + numberText(member(e, QStringLiteral("Left")))
+          << QStringLiteral("Top=") + numberText(member(e, QStringLiteral("Top")))
+          << QStringLiteral("Height=") + numberText(member(e, QStringLiteral("Height")))
+          << QStringLiteral("Width=") + numberText(member(e, QStringLiteral("Width")));
+    if (item.setName == QLatin1String("Txt")) {
+        lines << QStringLiteral("Text=") + member(e, QStringLiteral("Text")).toString()
+              << QStringLiteral("FontName=") + member(e, QStringLiteral("FontName")).toString()
+              << QStringLiteral("FontBold=") + boolText(member(e, QStringLiteral("FontBold")))
+              << QStringLiteral("FontSize=") + numberText(member(e, QStringLiteral("FontSize")))
+              << QStringLiteral("FontItalic=") + boolText(member(e, QStringLiteral("FontItalic")))
+              << QStringLiteral("Forecolor=")
+                     + colorText(quint32(vb::CLng(member(e, QStringLiteral("ForeColor")))))
+              << QStringLiteral("BackColor=")
+                     + colorText(quint32(vb::CLng(member(e, QStringLiteral("BackColor")))))
+              << QStringLiteral("Alignment=")
+                     + numberText(member(e, QStringLiteral("Alignment")));
+    } else if (item.setName == QLatin1String("Pic")) {
+        // Only a Tag naming a file stands for a picture to archive: "Picture"
+        // means none was chosen, "<..." is the staff photograph.
+        QString stored = modGeneral::GetFileName(tag);
+        int handle = 0;
+        if (tag != QLatin1String(NoPictureTag) && !tag.startsWith(QLatin1Char('<'))) {
+            stored = files.addPicture(tag, pictureNumber);
+            handle = files.numberOf(stored);
+        }
+        lines << QStringLiteral("Picture=") + QString::number(handle)
+              << QStringLiteral("PicPath=") + stored;
+    } else if (item.setName == QLatin1String("Barcode")) {
+        // The Tag holds the four barcode lines.
+        lines << tag;
+    }
+    lines << QString::fromLatin1(ItemEnd);
+    return lines.join(crLf) + crLf;
+}
+
+bool isItem(const QString &tag)
+{
+    return !tag.isEmpty() && tag != QLatin1String(DeletedTag) && tag != QLatin1String(FixedTag);
+}
+
+// Removes the folder the script, the background and renamed pictures were
+// made in, however the save ends.
+struct WorkFolder
+{
+    QString path = SessionFolder::newNumberedFolder(QStringLiteral("save"));
+    ~WorkFolder() { QDir(path).removeRecursively(); }
+};
+
+} // namespace
+
+void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
+                    const QImage &BackPicture, const QString &FilePath, bool UseTempFile)
+{
+    if (!LayoutForm)
+        return;
+    const bool temporary = UseTempFile || FilePath.isEmpty();
+    const QString archivePath =
+        temporary ? SessionFolder::newFileName(QStringLiteral("~"), QStringLiteral(".tmp"))
+                  : FilePath;
+    try {
+        WorkFolder work;
+        ArchiveFiles files(work.path);
+        QString script = QString::fromLatin1(ScriptHeader) + crLf + QString::fromLatin1(HeadSeparator)
+                         + crLf + QStringLiteral("BackColor=") + colorText(BackColor) + crLf;
+        QString backgroundName;
+        if (!BackPicture.isNull()) {
+            const QString backgroundPath = QDir(work.path).filePath(QString::fromLatin1(BackgroundName));
+            QByteArray bitmap;
+            QBuffer buffer(&bitmap);
+            buffer.open(QIODevice::WriteOnly);
+            if (!BackPicture.save(&buffer, "BMP")) {
+                throw VbError(vberr::PathFileAccess, source,
+                              QStringLiteral("Path/File access error: the card background "
+                                             "cannot be made into a bitmap"));
+            }
+            writeWholeFile(backgroundPath, bitmap, source);
+            files.addBackground(backgroundPath);
+            backgroundName = QString::fromLatin1(BackgroundName);
+        }
+        script += QStringLiteral("BackImage=") + backgroundName + crLf
+                  + QString::fromLatin1(HeadSeparator) + crLf;
+
+        int pictureNumber = 0;
+        for (const FaceElement &item : LayoutForm->layoutElements()) {
+            if (!item.element || !isItem(Extender::tag(item.element)))
+                continue;
+            if (item.setName == QLatin1String("Pic"))
+                ++pictureNumber;
+            script += itemRecord(item, files, pictureNumber);
+        }
+        script += QString::fromLatin1(ScriptEnd);
+
+        const QString scriptPath = QDir(work.path).filePath(QString::fromLatin1(ScriptName));
+        TextFile::write(scriptPath, script);
+
+        // The zip list takes the script, the background and the pictures
+        // beside its own first entry.
+        if (files.paths().size() + 1 >= VrnZipFiles::MaxEntries) {
+            throw VbError(vberr::SubscriptOutOfRange, source,
+                          QStringLiteral("Layout Saving Failed\n\nA card layout holds at most "
+                                         "%1 pictures; this one has %2.")
+                              .arg(VrnZipFiles::MaxEntries - 3)
+                              .arg(files.paths().size() - (backgroundName.isEmpty() ? 0 : 1)));
+        }
+        VrnZipFiles zip;
+        zip.setZipFileName(archivePath);
+        zip.setRecurseFolders(false);
+        zip.setRootDirectory(work.path);
+        zip.setUpdatingZip(false);
+        zip.AddFile(scriptPath);
+        for (const QString &path : files.paths())
+            zip.AddFile(path);
+        const qint32 result = zip.MakeZipFile();
+        if (result != 0) {
+            throw VbError(result, source,
+                          QStringLiteral("Layout Saving Failed\n\n") + zip.GetLastMessage());
+        }
+    } catch (...) {
+        if (temporary)
+            QFile::remove(archivePath);
+        throw;
+    }
+    if (library().DevMode)
+        MsgBox(QStringLiteral("Saved Layout to : ") + archivePath);
+    library().ItemLayoutPath = archivePath;
+}
+
+} // namespace qelm::cardola

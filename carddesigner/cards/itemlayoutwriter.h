@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace qelm::cardola {
+
+class ItemLayoutForm;
+
+// Writes the items of the window (nothing when LayoutForm is null) with the
+// card's colour and background picture into an archive: FilePath, or a new
+// temporary file of this process when UseTempFile is set or FilePath is
+// empty. The archive is built whole before it replaces a file of that name;
+// only then does its path become the current card layout (ItemLayoutPath).
+// Pictures used by several items are stored once; two different pictures
+// of one file name keep their own, the second under a free name. Every
+// failure raises, the archive's "Layout Saving Failed" with the zip
+// library's message among them.
+void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
+                    const QImage &BackPicture, const QString &FilePath, bool UseTempFile);
+
+} // namespace qelm::cardola

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+
+namespace qelm::cardola {
+
+class PictureBox;
+
+// Fitting a picture into a box, keeping its proportions and never enlarging
+// it. All lengths are twips.
+namespace modScalePicture {
+
+QSizeF FitPicture(double PictureWidth, double PictureHeight, double BoxWidth,
+                  double BoxHeight);
+QPointF CentreOffsets(double Width, double Height, double BoxWidth, double BoxHeight);
+// Clears what the box shows and draws the picture into it, fitted into the
+// box less a border of 2 pixels on each side and centred there. A null
+// picture raises 91, a box with no room inside its border 5.
+void DrawScaledPicture(const QImage &Picture, PictureBox &Box);
+
+} // namespace modScalePicture
+
+} // namespace qelm::cardola

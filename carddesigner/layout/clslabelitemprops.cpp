@@ -1,0 +1,13 @@
+#include "clslabelitemprops.h"
+
+#include "platform/componentregistry.h"
+
+QELM_REGISTER_COMPONENT("Qelm_Cardola.clsLabelItemProps", qelm::cardola::clsLabelItemProps)
+
+namespace qelm::cardola {
+
+clsLabelItemProps::clsLabelItemProps(QObject *parent) : QObject(parent)
+{
+}
+
+} // namespace qelm::cardola

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "clslabelitemprops.h"
+#include "clslabelpageprops.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+namespace qelm::cardola {
+
+// A page layout: one sheet and one label, read from and written to a page
+// layout file (.pgv). Both parts are made the first time they are touched
+// and handed out by reference, so changing a field through them changes the
+// layout.
+class clsLabelLayout : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(qelm::cardola::clsLabelPageProps *PageProps READ PageProps)
+    Q_PROPERTY(qelm::cardola::clsLabelItemProps *ItemProps READ ItemProps)
+
+public:
+    static constexpr const char *FileHeader = "QelmLayoutFile";
+    static constexpr const char *Separator = "###########";
+
+    Q_INVOKABLE explicit clsLabelLayout(QObject *parent = nullptr);
+
+    clsLabelPageProps *PageProps();
+    clsLabelItemProps *ItemProps();
+
+    // Reads the file line by line (a line ends at a carriage return; a line
+    // feed alone does not end one) and applies every line. Stops at the first
+    // line that fails, keeping what earlier lines set. Always answers Empty.
+    Q_INVOKABLE QVariant LoadLayOutFromFile(const QString &FileName);
+    // Applies one line "<key>=<number>". The header lines are skipped, an
+    // unknown key is ignored; a line without "=" raises 5, a value that is no
+    // number 13, one beyond 32 bits 6. Fractions round halves to even.
+    Q_INVOKABLE void LoadPropertyFromString(const QString &PropString);
+    // Writes the whole file (replacing one of that name only once the new one
+    // is complete) and tells the user. Always answers Empty.
+    Q_INVOKABLE QVariant SaveLayOutToFile(const QString &FileName);
+
+    // The file's text as SaveLayOutToFile writes it.
+    QString layoutText();
+    // The file's lines: a line ends at CR, which a following LF joins.
+    static QStringList splitLayoutLines(const QString &text);
+
+private:
+    QPointer<clsLabelPageProps> m_pageProps;
+    QPointer<clsLabelItemProps> m_itemProps;
+};
+
+} // namespace qelm::cardola

@@ -1,0 +1,13 @@
+#include "clslabelpageprops.h"
+
+#include "platform/componentregistry.h"
+
+QELM_REGISTER_COMPONENT("Qelm_Cardola.clsLabelPageProps", qelm::cardola::clsLabelPageProps)
+
+namespace qelm::cardola {
+
+clsLabelPageProps::clsLabelPageProps(QObject *parent) : QObject(parent)
+{
+}
+
+} // namespace qelm::cardola

@@ -1,0 +1,224 @@
+#include "ctlpage.h"
+
+#include "sheetscale.h"
+#include "staffrecord.h"
+
+#include "carddesigner/cards/controlarray.h"
+#include "carddesigner/cards/ctllabel.h"
+#include "carddesigner/cards/extender.h"
+#include "carddesigner/cards/itemlayoutreader.h"
+#include "carddesigner/cards/modgeneral.h"
+#include "carddesigner/cards/picturebox.h"
+#include "carddesigner/layout/clsdata.h"
+#include "carddesigner/layout/librarystate.h"
+
+#include "platform/colors.h"
+#include "platform/componentregistry.h"
+#include "platform/errortrap.h"
+#include "platform/messageservice.h"
+#include "platform/vbrt.h"
+
+QELM_REGISTER_COMPONENT("Qelm_Cardola.ctlPage", qelm::cardola::ctlPage)
+
+namespace qelm::cardola {
+
+ctlPage::ctlPage(QWidget *parent) : QWidget(parent)
+{
+    m_pageView = new PictureBox(this);
+    m_pageView->setObjectName(QStringLiteral("picPageView"));
+    m_pageView->setBackColor(qint32(vbApplicationWorkspace));
+    m_labels = new ControlArray(QStringLiteral("Label"), m_pageView,
+                                [](QWidget *p) { return new ctlLabel(p); });
+    m_cardPrint = new PictureBox(this);
+    m_cardPrint->setObjectName(QStringLiteral("picCardPrint"));
+    m_cardPrint->hide();
+    m_temp = new PictureBox(this);
+    m_temp->setObjectName(QStringLiteral("picTemp"));
+    m_temp->hide();
+}
+
+ctlPage::~ctlPage() = default;
+
+void ctlPage::setMousePointer(qint32 shape)
+{
+    m_mousePointer = vb::CInt(shape);
+    applyMousePointer(this, m_mousePointer);
+}
+
+ctlLabel *ctlPage::label(int index) const
+{
+    return static_cast<ctlLabel *>(m_labels->element(index));
+}
+
+double ctlPage::sheetWidth() const
+{
+    return Extender::width(this);
+}
+
+double ctlPage::sheetHeight() const
+{
+    return Extender::height(this);
+}
+
+void ctlPage::PageLoad(QObject *tLabelLayout)
+{
+    Q_UNUSED(tLabelLayout)
+    DrawnOnce = true;
+    LibraryState &state = library();
+    static_cast<SheetScale &>(*this) = SheetScale::of(*state.CurrentPageLayout(), state.ZoomDivisor);
+
+    const qint32 width = controlWidth();
+    const qint32 height = controlHeight();
+    Extender::resize(this, width, height);
+    Extender::setWidth(m_cardPrint, iWidth);
+    Extender::setHeight(m_cardPrint, iHeight);
+
+    ClearLabels();
+    UnloadLabels();
+
+    // Each label is placed from its left and upper neighbours, as the sheet
+    // has always done; the result is the margin plus whole steps.
+    qint32 n = 1;
+    for (qint32 row = 1; row <= pItemsHigh; ++row) {
+        for (qint32 column = 1; column <= pItemsWide; ++column) {
+            const qint32 left =
+                column == 1 ? pLeftMargin
+                            : vb::CLng(Extender::left(label(n - 1)) + iWidth + pHorizontalSpacing);
+            const qint32 top =
+                row == 1 ? pTopMargin
+                         : vb::CLng(Extender::top(label(n - pItemsWide)) + iHeight + pVerticalSpacing);
+            LoadItem(n, left, top, iHeight, iWidth);
+            ++n;
+        }
+    }
+}
+
+void ctlPage::LoadItem(qint32 Index, qint32 iLeft, qint32 iTop, qint32 iHeight, qint32 iWidth)
+{
+    QWidget *card = m_labels->load(Index);
+    Extender::setWidth(card, iWidth);
+    Extender::setHeight(card, iHeight);
+    Extender::setLeft(card, iLeft);
+    Extender::setTop(card, iTop);
+    card->setVisible(true);
+}
+
+void ctlPage::UnloadLabels()
+{
+    const int count = m_labels->count();
+    for (int i = 1; i < count; ++i)
+        m_labels->unload(i);
+}
+
+void ctlPage::ClearLabels()
+{
+    const int count = m_labels->count();
+    for (int i = 1; i < count; ++i) {
+        ctlLabel *card = label(i);
+        card->UnloadItems();
+        card->ResetBackground();
+    }
+}
+
+qint16 ctlPage::LabelLeft(qint16 LabelIndex) const
+{
+    return vb::CInt(Extender::left(label(LabelIndex)));
+}
+
+qint16 ctlPage::LabelTop(qint16 LabelIndex) const
+{
+    return vb::CInt(Extender::top(label(LabelIndex)));
+}
+
+void ctlPage::buildCard(qint32 position)
+{
+    ctlLabel *card = label(position);
+    LoadItemLayout(library().ItemLayoutPath, card->ItemObject(), card->TextObject(),
+                   card->PictureObject(), card->BarcodeObject(), card);
+}
+
+void ctlPage::LoadLabelLayouts()
+{
+    // However the filling ends, the host may take commands again and no
+    // record stays behind.
+    struct Finish
+    {
+        ctlPage *page;
+        ~Finish()
+        {
+            page->GeneratingPreview = false;
+            library().DataContext()->setCurRst(nullptr);
+        }
+    } finish{this};
+    GeneratingPreview = true;
+    // The filling reports its own failures, as the sheet always has.
+    const auto report = [] {
+        const VbError e = errorOf(std::current_exception());
+        MsgBox(QStringLiteral("%1 - %2 in LoadLabelLayouts").arg(e.number()).arg(e.description()));
+        // With the developer switch on the filling goes on past a failure.
+        return library().DevMode;
+    };
+    try {
+        ClearLabels();
+    } catch (...) {
+        if (!report())
+            return;
+    }
+    if (UseQuickPreview) {
+        try {
+            buildCard(1);
+        } catch (...) {
+            report();
+        }
+        return;
+    }
+    clsData &data = *library().DataContext();
+    if (data.ColCurUsers().isEmpty()) {
+        for (qint32 position : std::as_const(colSelected)) {
+            try {
+                buildCard(position);
+            } catch (...) {
+                if (!report())
+                    return;
+            }
+        }
+        return;
+    }
+
+    QStringList notFound;
+    for (qsizetype i = 1; i <= colSelected.size(); ++i) {
+        if (data.CurUsersPos() >= data.ColCurUsers().size())
+            break;
+        const QString userId = data.ColCurUsers().at(data.CurUsersPos());
+        // The member counts as placed even when the filling fails.
+        if (library().PageCount == 1)
+            data.setCurUsersPos(qint32(i));
+        else
+            data.setCurUsersPos(data.CurUsersPos() + 1);
+        try {
+            data.setCurRst(StaffRecord::open(data, userId));
+            Recordset *record = data.CurRst();
+            // A member without a staff row leaves the position empty.
+            if (StaffRecord::found(*record))
+                buildCard(colSelected.at(i - 1));
+            else
+                notFound.append(userId);
+            data.setCurRst(nullptr);
+        } catch (...) {
+            data.setCurRst(nullptr);
+            if (!report())
+                break;
+        }
+    }
+    if (!notFound.isEmpty())
+        StaffRecord::reportNotFound(notFound);
+}
+
+void ctlPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_pageView->setGeometry(0, 0, width(), height());
+    emit PageResize();
+}
+
+} // namespace qelm::cardola

@@ -1,0 +1,424 @@
+// The card layout archive: what the writer puts in it, and what the reader
+// builds from it on a card instance and on the designer.
+
+#include "cardtestsupport.h"
+
+#include "carddesigner/cards/ctllabel.h"
+#include "carddesigner/cards/itemlayoutreader.h"
+#include "carddesigner/cards/itemlayoutwriter.h"
+#include "carddesigner/cards/sessionfolder.h"
+#include "carddesigner/layout/clsdata.h"
+#include "carddesigner/layout/librarystate.h"
+#include "carddesigner/layout/recordset.h"
+
+#include "platform/scriptedmessageservice.h"
+#include "testsupport.h"
+#include "platform/zipreader.h"
+#include "platform/zipwriter.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qelm;
+using namespace qelm::cardola;
+using namespace cardtest;
+using qelm::test::errorNumber;
+using qelm::test::fileBytes;
+
+namespace {
+
+QStringList entryNames(const QString &archive)
+{
+    QStringList names;
+    ZipReader reader(archive);
+    for (const ZipEntry &e : reader.entries())
+        names.append(e.name);
+    return names;
+}
+
+QString script(const QString &archive)
+{
+    ZipReader reader(archive);
+    return QString::fromUtf8(reader.readEntry(QStringLiteral("LayoutScript.qsx")));
+}
+
+QStringList record(const QString &type, const QString &name, const QStringList &place,
+                   const QStringList &lines)
+{
+    return QStringList{QStringLiteral("Type=") + type, QStringLiteral("Name=") + name,
+                       QStringLiteral("Left=") + place.at(0), QStringLiteral("Top=") + place.at(1),
+                       QStringLiteral("Height=") + place.at(2),
+                       QStringLiteral("Width=") + place.at(3)}
+           + lines + QStringList{QStringLiteral("######")};
+}
+
+QStringList textLines(const QString &text)
+{
+    return {QStringLiteral("Text=") + text, QStringLiteral("FontName=Arial"),
+            QStringLiteral("FontBold=False"), QStringLiteral("FontSize=12"),
+            QStringLiteral("FontItalic=False"), QStringLiteral("Forecolor=0"),
+            QStringLiteral("BackColor=16777215"), QStringLiteral("Alignment=0")};
+}
+
+// A staff record as the merge reads it.
+Recordset *openRecord(const QString &name, const QString &card, const QByteArray &photo)
+{
+    QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("record"))
+                          ? QSqlDatabase::database(QStringLiteral("record"))
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                      QStringLiteral("record"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    db.open();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT ? AS UserRealName, ? AS UserCardIdentifier, ? AS ImageData, "
+                             "NULL AS Add1"));
+    q.addBindValue(name);
+    q.addBindValue(card);
+    q.addBindValue(photo);
+    q.exec();
+    auto *rs = new Recordset(library().DataContext());
+    rs->open(q);
+    return rs;
+}
+
+} // namespace
+
+class ItemLayoutTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_logo;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // The small layout of these tests: a title, a data field, a logo, the
+    // photograph and the card-identifier barcode, and elements that are no
+    // items (no name, removed).
+    void fill(TestDesigner &d)
+    {
+        d.layoutBox->setBackColor(0xFFEEDD);
+        d.addText(QStringLiteral("Title"), QStringLiteral("Staff Card"));
+        d.addText(QString(), QStringLiteral("unnamed, so not written"));
+        d.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"), 100, 600);
+        d.addPicture(m_logo);
+        d.addPicture(QStringLiteral("DELETED"));
+        d.addPicture(QStringLiteral("<<UserImage>>"));
+        d.addBarcode(FourLines(QStringLiteral("<<CardID>>")));
+    }
+
+    QString save(TestDesigner &d, const QString &name)
+    {
+        QImage background(20, 10, QImage::Format_RGB32);
+        background.fill(Qt::yellow);
+        SaveItemLayout(&d, 0xFFEEDD, background, path(name), false);
+        return path(name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_logo = writePicture(path(QStringLiteral("logo.png")), Qt::red);
+    }
+
+    void init()
+    {
+        library().DataContext()->setCurRst(nullptr);
+        library().DevMode = false;
+    }
+
+    void writesTheScriptAndTheFilesOfALayout()
+    {
+        TestDesigner d;
+        fill(d);
+        const QString archive = save(d, QStringLiteral("card.kdl"));
+        QCOMPARE(library().ItemLayoutPath, archive);
+        QCOMPARE(entryNames(archive), (QStringList{QStringLiteral("LayoutScript.qsx"),
+                                                   QStringLiteral("backImage.bmp"),
+                                                   QStringLiteral("logo.png")}));
+        const QStringList picture{QStringLiteral("300"), QStringLiteral("400"),
+                                  QStringLiteral("1500"), QStringLiteral("1700")};
+        const QStringList expected =
+            QStringList{QStringLiteral("QelmItemLayoutFile"), QStringLiteral("###########"),
+                        QStringLiteral("BackColor=16772829"), QStringLiteral("BackImage=backImage.bmp"),
+                        QStringLiteral("###########")}
+            + record(QStringLiteral("Txt"), QStringLiteral("Title"),
+                     {QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"),
+                      QStringLiteral("2000")},
+                     textLines(QStringLiteral("Staff Card")))
+            + record(QStringLiteral("Txt"), QStringLiteral("DATA"),
+                     {QStringLiteral("100"), QStringLiteral("600"), QStringLiteral("300"),
+                      QStringLiteral("2000")},
+                     textLines(QStringLiteral("<<UserRealName>>")))
+            + record(QStringLiteral("Pic"), QString(), picture,
+                     {QStringLiteral("Picture=1"), QStringLiteral("PicPath=logo.png")})
+            + record(QStringLiteral("Pic"), QString(), picture,
+                     {QStringLiteral("Picture=0"), QStringLiteral("PicPath=<<UserImage>>")})
+            + record(QStringLiteral("Barcode"), QString(),
+                     {QStringLiteral("500"), QStringLiteral("1000"), QStringLiteral("600"),
+                      QStringLiteral("2500")},
+                     FourLines(QStringLiteral("<<CardID>>")).split(QStringLiteral("\r\n")))
+            + QStringList{QStringLiteral("END")};
+        QCOMPARE(script(archive), expected.join(QStringLiteral("\r\n")));
+    }
+
+    void buildsAMergedCardFromTheStaffRecord()
+    {
+        TestDesigner d;
+        fill(d);
+        const QString archive = save(d, QStringLiteral("merged.kdl"));
+        library().DataContext()->setCurRst(
+            openRecord(QStringLiteral("Ann O'Neill"), QStringLiteral("123456789012"), photoBytes()));
+        ctlLabel card;
+        LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                       card.BarcodeObject(), &card);
+
+        QCOMPARE(library().TextItemCount, 2);
+        QCOMPARE(library().PictureItemCount, 2);
+        QCOMPARE(library().BarcodeItemCount, 1);
+        auto *title = static_cast<TextBox *>(card.TextObject()[1]);
+        QCOMPARE(title->Text(), QStringLiteral("Staff Card"));
+        QCOMPARE(title->FontSize(), 12.0);
+        QCOMPARE(Extender::tag(title), QStringLiteral("Title"));
+        QCOMPARE(Extender::left(title), 100.0);
+        QVERIFY(title->isVisibleTo(&card));
+        QCOMPARE(static_cast<TextBox *>(card.TextObject()[2])->Text(), QStringLiteral("Ann O'Neill"));
+
+        auto *logo = static_cast<PictureBox *>(card.PictureObject()[1]);
+        QCOMPARE(logo->Picture().pixelColor(5, 5), QColor(Qt::red));
+        QVERIFY(SessionFolder::contains(Extender::tag(logo)));
+        QVERIFY(Extender::tag(logo).endsWith(QStringLiteral("/logo.png")));
+
+        // The photograph is drawn into its box, which prints from its content.
+        auto *photo = static_cast<PictureBox *>(card.PictureObject()[2]);
+        QVERIFY(photo->hasDrawing());
+        QCOMPARE(Extender::tag(photo), QStringLiteral("PRINT"));
+        const QImage drawn = photo->Image();
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::darkCyan));
+
+        QObject *barcode = card.BarcodeObject()[1];
+        QCOMPARE(barcode->property("BarcodeString").toString(), QStringLiteral("123456789012"));
+        QCOMPARE(barcode->property("BarcodeType").toString(), QStringLiteral("Code128"));
+        QCOMPARE(barcode->property("BarcodeHeight").toInt(), 400);
+        QVERIFY(!barcode->property("BarcodeImage").value<QImage>().isNull());
+
+        QCOMPARE(card.BackgroundPicture().pixelColor(1, 1), QColor(Qt::yellow));
+        QCOMPARE(card.ItemObject()->BackColor(), 16772829);
+        QVERIFY(card.ItemObject()->isHidden());
+
+        card.UnloadItems();
+        QCOMPARE(card.TextObject().count(), 1);
+        QCOMPARE(card.BarcodeObject().count(), 1);
+        card.ResetBackground();
+        QVERIFY(card.BackgroundPicture().isNull());
+    }
+
+    void withoutARecordTheFieldsKeepTheirMarkers()
+    {
+        TestDesigner d;
+        fill(d);
+        const QString archive = save(d, QStringLiteral("markers.kdl"));
+        ctlLabel card;
+        LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                       card.BarcodeObject(), &card);
+        QCOMPARE(static_cast<TextBox *>(card.TextObject()[2])->Text(),
+                 QStringLiteral("<<UserRealName>>"));
+        QCOMPARE(Extender::tag(card.PictureObject()[2]), QStringLiteral("<<UserImage>>"));
+        // The barcode keeps the control's own text.
+        QCOMPARE(card.BarcodeObject()[1]->property("BarcodeString").toString(),
+                 QStringLiteral("barcode"));
+    }
+
+    void readsBackOntoTheDesigner()
+    {
+        TestDesigner d;
+        fill(d);
+        const QString archive = save(d, QStringLiteral("design.kdl"));
+        TestDesigner again;
+        LoadItemLayout(archive, again.layoutBox, *again.txt, *again.pic, *again.barcode, nullptr);
+        QCOMPARE(again.layoutBox->BackColor(), 16772829);
+        QCOMPARE(again.layoutBox->Picture().pixelColor(1, 1), QColor(Qt::yellow));
+        // A preview barcode keeps its four lines, each with its line end.
+        QCOMPARE(Extender::tag(again.barcode->element(1)),
+                 FourLines(QStringLiteral("<<CardID>>")) + QStringLiteral("\r\n"));
+        QCOMPARE(static_cast<TextBox *>(again.txt->element(2))->Text(),
+                 QStringLiteral("<<UserRealName>>"));
+
+        // Saved again, the barcode record carries an empty line, which readers pass over.
+        for (int i = 1; i <= 2; ++i)
+            again.order.append({QStringLiteral("Txt"), again.txt->element(i)});
+        again.order.append({QStringLiteral("Barcode"), again.barcode->element(1)});
+        const QString second = path(QStringLiteral("design2.kdl"));
+        SaveItemLayout(&again, 0xFFEEDD, again.layoutBox->Picture(), second, false);
+        QVERIFY(script(second).contains(QStringLiteral("BarcodeType=Code128\r\n\r\n######")));
+        ctlLabel card;
+        LoadItemLayout(second, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                       card.BarcodeObject(), &card);
+        QCOMPARE(library().TextItemCount, 2);
+        QCOMPARE(library().BarcodeItemCount, 1);
+    }
+
+    void anEmptyLayoutWritesItsHeadAndEndOnly()
+    {
+        TestDesigner d;
+        SaveItemLayout(&d, 0, QImage(), path(QStringLiteral("empty.kdl")), false);
+        QCOMPARE(script(path(QStringLiteral("empty.kdl"))),
+                 QStringLiteral("QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
+                                "###########\r\nEND"));
+        library().TextItemCount = 9;
+        ctlLabel card;
+        LoadItemLayout(path(QStringLiteral("empty.kdl")), card.ItemObject(), card.TextObject(),
+                       card.PictureObject(), card.BarcodeObject(), &card);
+        QCOMPARE(library().TextItemCount, 0);
+        QCOMPARE(library().PictureItemCount, 0);
+        QCOMPARE(library().BarcodeItemCount, 0);
+    }
+
+    void picturesKeepTheirOwnFilesAndShareOne()
+    {
+        QDir(m_dir.path()).mkdir(QStringLiteral("other"));
+        const QString otherLogo =
+            writePicture(path(QStringLiteral("other/logo.png")), Qt::blue);
+        TestDesigner d;
+        d.addPicture(m_logo);
+        d.addPicture(m_logo);
+        d.addPicture(otherLogo);
+        const QString archive = save(d, QStringLiteral("pictures.kdl"));
+        QCOMPARE(entryNames(archive),
+                 (QStringList{QStringLiteral("LayoutScript.qsx"), QStringLiteral("backImage.bmp"),
+                              QStringLiteral("logo.png"), QStringLiteral("logo_2.png")}));
+        const QString text = script(archive);
+        QCOMPARE(text.count(QStringLiteral("PicPath=logo.png\r\n")), 2);
+        QCOMPARE(text.count(QStringLiteral("PicPath=logo_2.png\r\n")), 1);
+        ctlLabel card;
+        LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                       card.BarcodeObject(), &card);
+        const auto colour = [&card](int n) {
+            return static_cast<PictureBox *>(card.PictureObject()[n])->Picture().pixelColor(1, 1);
+        };
+        QCOMPARE(colour(1), QColor(Qt::red));
+        QCOMPARE(colour(2), QColor(Qt::red));
+        QCOMPARE(colour(3), QColor(Qt::blue));
+    }
+
+    void aFailedWriteChangesNeitherTheFileNorTheCurrentLayout()
+    {
+        TestDesigner good;
+        good.addText(QStringLiteral("Name"), QStringLiteral("kept"));
+        const QString archive = save(good, QStringLiteral("kept.kdl"));
+        const QByteArray before = fileBytes(archive);
+
+        TestDesigner bad;
+        bad.addPicture(path(QStringLiteral("missing.png")));
+        library().ItemLayoutPath = QStringLiteral("/the/current/layout.kdl");
+        QCOMPARE(errorNumber([&] { save(bad, QStringLiteral("kept.kdl")); }), 53);
+        QCOMPARE(fileBytes(archive), before);
+        QCOMPARE(library().ItemLayoutPath, QStringLiteral("/the/current/layout.kdl"));
+
+        // The zip library's failure is reported with the archive's own message.
+        const VbError e = qelm::test::raised([&] {
+            SaveItemLayout(&good, 0, QImage(), path(QStringLiteral("no/such/folder/a.kdl")), false);
+        });
+        QVERIFY(e.number() != 0);
+        QVERIFY(e.description().startsWith(QStringLiteral("Layout Saving Failed\n\n")));
+        QCOMPARE(library().ItemLayoutPath, QStringLiteral("/the/current/layout.kdl"));
+    }
+
+    void aLayoutHoldsAtMost97Pictures()
+    {
+        QTemporaryDir many;
+        TestDesigner d;
+        for (int i = 0; i < 98; ++i)
+            d.addPicture(writePicture(many.filePath(QStringLiteral("p%1.png").arg(i)), Qt::green, 2, 2));
+        library().ItemLayoutPath.clear();
+        const VbError e = qelm::test::raised([&] { save(d, QStringLiteral("many.kdl")); });
+        QCOMPARE(e.number(), 9);
+        QVERIFY(e.description().contains(QStringLiteral("at most 97 pictures; this one has 98")));
+        QVERIFY(!QFile::exists(path(QStringLiteral("many.kdl"))));
+        QVERIFY(library().ItemLayoutPath.isEmpty());
+        d.order.removeLast();
+        save(d, QStringLiteral("many.kdl"));
+        QCOMPARE(entryNames(path(QStringLiteral("many.kdl"))).size(), 99);
+    }
+
+    void appliedLayoutsAndReadsLiveInTheProcessFolder()
+    {
+        TestDesigner d;
+        fill(d);
+        SaveItemLayout(&d, 0, QImage(), QString(), true);
+        const QString applied = library().ItemLayoutPath;
+        QVERIFY(SessionFolder::contains(applied));
+        QVERIFY(applied.endsWith(QStringLiteral(".tmp")));
+        // Nothing of the save is left beside the archive.
+        QCOMPARE(QDir(SessionFolder::path()).entryList({QStringLiteral("save*")}, QDir::AllEntries),
+                 QStringList());
+        const int before = int(QDir(SessionFolder::path())
+                                   .entryList({QStringLiteral("curItemTemps*")}, QDir::Dirs)
+                                   .size());
+        for (int i = 0; i < 2; ++i) {
+            ctlLabel card;
+            LoadItemLayout(applied, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                           card.BarcodeObject(), &card);
+        }
+        QCOMPARE(QDir(SessionFolder::path())
+                     .entryList({QStringLiteral("curItemTemps*")}, QDir::Dirs)
+                     .size(),
+                 before + 2);
+        QVERIFY(QDir(SessionFolder::path()).exists(QStringLiteral("curItemTemps%1").arg(before + 2)));
+    }
+
+    void aReaderThatStopsPublishesWhatItMade()
+    {
+        // A script written by hand: one text, then a picture whose file is
+        // no picture, and a name that would lead out of the archive's folder.
+        QTemporaryDir source;
+        const auto write = [&source](const QString &name, const QByteArray &bytes) {
+            QFile f(source.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(QStringLiteral("LayoutScript.qsx"),
+              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n###########\r\n"
+              "Type=Txt\r\nName=A\r\nText=first\r\n######\r\n"
+              "Type=Pic\r\nName=\r\nPicPath=../../escape.png\r\n######\r\n"
+              "Type=Pic\r\nName=\r\nPicPath=notes.png\r\n######\r\n"
+              "Type=Txt\r\nName=B\r\nText=never\r\n######\r\nEND");
+        write(QStringLiteral("notes.png"), "these are notes, not a picture");
+        const QString archive = path(QStringLiteral("broken.kdl"));
+        ZipWriter writer(archive);
+        writer.setBaseFolder(source.path());
+        writer.addPaths({source.filePath(QStringLiteral("LayoutScript.qsx")),
+                         source.filePath(QStringLiteral("notes.png"))});
+        writer.write();
+
+        library().TextItemCount = 7;
+        library().PictureItemCount = 7;
+        library().BarcodeItemCount = 7;
+        ctlLabel card;
+        QCOMPARE(errorNumber([&] {
+                     LoadItemLayout(archive, card.ItemObject(), card.TextObject(),
+                                    card.PictureObject(), card.BarcodeObject(), &card);
+                 }),
+                 481);
+        QCOMPARE(library().TextItemCount, 1);
+        QCOMPARE(library().PictureItemCount, 2);
+        QCOMPARE(library().BarcodeItemCount, 0);
+        // The name leading out of the folder was passed over.
+        auto *escaped = static_cast<PictureBox *>(card.PictureObject()[1]);
+        QVERIFY(escaped->Picture().isNull());
+        QCOMPARE(Extender::tag(escaped), QStringLiteral("PRINT"));
+
+        QCOMPARE(errorNumber([&] {
+                     LoadItemLayout(path(QStringLiteral("nothing.kdl")), card.ItemObject(),
+                                    card.TextObject(), card.PictureObject(), card.BarcodeObject(),
+                                    &card);
+                 }) != 0,
+                 true);
+    }
+};
+
+QTEST_MAIN(ItemLayoutTest)
+#include "tst_itemlayout.moc"

@@ -1,0 +1,217 @@
+// The page layout, its file, and a label sheet laid out from it.
+
+#include "carddesigner/cards/controlarray.h"
+#include "carddesigner/cards/ctllabel.h"
+#include "carddesigner/cards/extender.h"
+#include "carddesigner/layout/clslabelitemprops.h"
+#include "carddesigner/layout/clslabellayout.h"
+#include "carddesigner/layout/clslabelpageprops.h"
+#include "carddesigner/layout/librarystate.h"
+#include "carddesigner/sheets/ctlpage.h"
+#include "carddesigner/sheets/sheetscale.h"
+
+#include "referencelayout.h"
+
+#include "platform/scriptedmessageservice.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qelm;
+using namespace qelm::cardola;
+using cardtest::setReference;
+using qelm::test::errorNumber;
+using qelm::test::fileBytes;
+using qelm::test::writeBytes;
+
+namespace {
+
+const QByteArray referenceBytes = "QelmLayoutFile\r\n###########\r\nPageWidth=2100\r\n"
+                                  "PageHeight=2970\r\nPageMarginLeft=72\r\nPageMarginRight=72\r\n"
+                                  "PageMarginTop=150\r\nPageMarginBottom=150\r\n"
+                                  "PageSpacingHorizontal=25\r\nPageSpacingVertical=20\r\n"
+                                  "ItemWidth=635\r\nItemHeight=381\r\nItemsWide=3\r\nItemsHigh=7";
+
+QList<qint32> values(clsLabelLayout &l)
+{
+    const clsLabelPageProps &p = *l.PageProps();
+    return {p.Width, p.Height, p.LeftMargin, p.RightMargin, p.TopMargin, p.BottomMargin,
+            p.HorizontalSpacing, p.VerticalSpacing, l.ItemProps()->Width,
+            l.ItemProps()->Height, p.ItemsWide, p.ItemsHigh};
+}
+
+} // namespace
+
+class PageLayoutTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void savesTheReferenceFileAndTellsTheUser()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pgv"));
+        writeBytes(path, "an older, longer file that the save replaces entirely\r\n");
+        clsLabelLayout layout;
+        setReference(layout);
+        ScopedMessageScript script;
+        QVERIFY(!layout.SaveLayOutToFile(path).isValid());
+        QCOMPARE(fileBytes(path), referenceBytes);
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(script->shown().first().text, QStringLiteral("Successfully Created\n\n") + path);
+        QCOMPARE(script->shown().first().title, QStringLiteral("Qelm_Cardola"));
+        QCOMPARE(script->shown().first().style, int(vbOKOnly));
+    }
+
+    void roundTripsEveryValueNegativesIncluded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pgv"));
+        clsLabelLayout written;
+        setReference(written);
+        written.PageProps()->LeftMargin = -5;
+        ScopedMessageScript script;
+        written.SaveLayOutToFile(path);
+        QVERIFY(fileBytes(path).contains("PageMarginLeft=-5\r\n"));
+        clsLabelLayout read;
+        read.LoadLayOutFromFile(path);
+        QCOMPARE(values(read), values(written));
+    }
+
+    void readsLinesAsTheFileGivesThem_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<qint32>("width");  // PageWidth afterwards (it starts at 1)
+        QTest::addColumn<qint32>("height"); // PageHeight afterwards (it starts at 2)
+
+        QTest::newRow("line feeds alone end no line")
+            << QByteArray("QelmLayoutFile\n###########\nPageWidth=2100\nPageHeight=2970") << 0 << 1
+            << 2;
+        QTest::newRow("a half goes to the even neighbour")
+            << QByteArray("PageWidth=12.5\r\nPageHeight=13.5") << 0 << 12 << 14;
+        QTest::newRow("blanks around the value") << QByteArray("PageWidth= 12 ") << 0 << 12 << 2;
+        QTest::newRow("an empty value is a type mismatch, earlier lines stay")
+            << QByteArray("PageHeight=7\r\nPageWidth=\r\nPageHeight=8") << 13 << 1 << 7;
+        QTest::newRow("a value that is no number") << QByteArray("PageWidth=wide") << 13 << 1 << 2;
+        QTest::newRow("beyond 32 bits") << QByteArray("PageWidth=2147483648") << 6 << 1 << 2;
+        QTest::newRow("an empty line in the middle")
+            << QByteArray("PageWidth=3\r\n\r\nPageHeight=4") << 5 << 3 << 2;
+        QTest::newRow("keys in another case, or with a blank, are ignored")
+            << QByteArray("pagewidth=3\r\nPageHeight =4") << 0 << 1 << 2;
+        QTest::newRow("headers only change nothing")
+            << QByteArray("QelmLayoutFile\r\n###########\r\n") << 0 << 1 << 2;
+        QTest::newRow("a final line end adds no line")
+            << QByteArray("PageWidth=30\r\n") << 0 << 30 << 2;
+        QTest::newRow("a key given twice takes its last value")
+            << QByteArray("PageWidth=30\r\nPageWidth=31") << 0 << 31 << 2;
+    }
+
+    void readsLinesAsTheFileGivesThem()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pgv"));
+        writeBytes(path, content);
+        clsLabelLayout layout;
+        layout.PageProps()->Width = 1;
+        layout.PageProps()->Height = 2;
+        QCOMPARE(errorNumber([&] { layout.LoadLayOutFromFile(path); }), error);
+        QTEST(layout.PageProps()->Width, "width");
+        QTEST(layout.PageProps()->Height, "height");
+    }
+
+    void aMissingFileIsNotFound()
+    {
+        clsLabelLayout layout;
+        QCOMPARE(errorNumber([&] { layout.LoadLayOutFromFile(QStringLiteral("/nonexistent/a.pgv")); }),
+                 53);
+    }
+
+    void scalesTheSheetAndPlacesItsLabels_data()
+    {
+        QTest::addColumn<int>("zoomDivisor");
+        QTest::addColumn<QList<qint32>>("sheet");  // pWidth, pHeight, control width, height
+        QTest::addColumn<QList<qint32>>("label");  // iWidth, iHeight
+        QTest::addColumn<QList<qint32>>("places"); // left, top of labels 1, 2, 3, 4, 21
+
+        // 100 %: real size, 56.6929 twips to the millimetre.
+        QTest::newRow("100%") << 10 << QList<qint32>{11906, 16838, 11900, 17385}
+                              << QList<qint32>{3600, 2160}
+                              << QList<qint32>{408, 850, 4150, 850, 7892, 850, 408, 3123,
+                                               7892, 14488};
+        QTest::newRow("50%") << 60 << QList<qint32>{1984, 2806, 1984, 2899}
+                             << QList<qint32>{600, 360}
+                             << QList<qint32>{68, 142, 692, 142, 1316, 142, 68, 521, 1316, 2416};
+        QTest::newRow("10%") << 100 << QList<qint32>{1191, 1684, 1190, 1737}
+                             << QList<qint32>{360, 216}
+                             << QList<qint32>{41, 85, 415, 85, 789, 85, 41, 312, 789, 1447};
+    }
+
+    void scalesTheSheetAndPlacesItsLabels()
+    {
+        QFETCH(int, zoomDivisor);
+        QFETCH(QList<qint32>, sheet);
+        QFETCH(QList<qint32>, label);
+        QFETCH(QList<qint32>, places);
+        setReference(*library().CurrentPageLayout());
+        library().ZoomDivisor = qint16(zoomDivisor);
+        ctlPage page;
+        page.PageLoad();
+        QVERIFY(page.DrawnOnce);
+        QCOMPARE((QList<qint32>{page.pWidth, page.pHeight, qint32(page.sheetWidth()),
+                                qint32(page.sheetHeight())}),
+                 sheet);
+        QCOMPARE((QList<qint32>{page.iWidth, page.iHeight}), label);
+        QCOMPARE(page.pItemsWide, 3);
+        QCOMPARE(page.pItemsHigh, 7);
+        QCOMPARE(page.Label().count(), 22); // the template and 21 labels
+        QList<qint32> placed;
+        for (int n : {1, 2, 3, 4, 21}) {
+            placed << page.LabelLeft(qint16(n)) << page.LabelTop(qint16(n));
+            QCOMPARE(Extender::width(page.label(n)), double(label.at(0)));
+            QCOMPARE(Extender::height(page.label(n)), double(label.at(1)));
+            QVERIFY(page.label(n)->isVisibleTo(&page));
+        }
+        QCOMPARE(placed, places);
+        QVERIFY(!page.label(0)->isVisibleTo(&page));
+    }
+
+    void aZeroZoomScalesAsOneAndOneRowLosesAGap()
+    {
+        clsLabelLayout &layout = *library().CurrentPageLayout();
+        setReference(layout);
+        layout.PageProps()->ItemsHigh = 1;
+        library().ZoomDivisor = 0;
+        const SheetScale scale = SheetScale::of(layout, 0);
+        QCOMPARE(scale.pWidth, 119055); // 2100 x 56.6929
+        QCOMPARE(scale.controlHeight(),
+                 scale.iHeight + scale.pTopMargin + scale.pBottomMargin - scale.pVerticalSpacing);
+        // At this size the labels lie beyond the reach of 16-bit edges.
+        library().ZoomDivisor = 1;
+        ctlPage page;
+        page.PageLoad();
+        QCOMPARE(page.LabelLeft(1), qint16(4082));
+        QCOMPARE(errorNumber([&] { page.LabelLeft(3); }), 6);
+    }
+
+    void aSecondLayoutReplacesTheLabels()
+    {
+        clsLabelLayout &layout = *library().CurrentPageLayout();
+        setReference(layout);
+        library().ZoomDivisor = 10;
+        ctlPage page;
+        page.PageLoad();
+        layout.PageProps()->ItemsWide = 2;
+        layout.PageProps()->ItemsHigh = 2;
+        page.PageLoad();
+        QCOMPARE(page.Label().count(), 5);
+        page.UnloadLabels();
+        QCOMPARE(page.Label().count(), 1);
+    }
+};
+
+QTEST_MAIN(PageLayoutTest)
+#include "tst_pagelayout.moc"

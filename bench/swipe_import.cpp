@@ -241,20 +241,29 @@ double peakRssMb()
     return -1;
 }
 
-// The child: one import through ImportSwipeData, its peak memory on stdout.
+// The child: one import through ImportSwipeData; its peak memory and its
+// time on stdout.
 int importChild(const QString &database, const QString &syncPath)
 {
     RtvPreferences::setLastRtvDB(database);
+    QElapsedTimer timer;
+    timer.start();
     const QVariant result = SwipeImporter().ImportSwipeData(syncPath);
     if (result.metaType().id() == QMetaType::Bool)
         return 1;
-    std::printf("%.1f\n", peakRssMb());
+    std::printf("%.1f %.3f\n", peakRssMb(), timer.nsecsElapsed() / 1e9);
     return 0;
 }
 
+struct ChildImport
+{
+    double peakMb = 0;
+    double seconds = 0;
+};
+
 // A fresh database and a file of that many lines, imported in a process of
-// its own; its peak memory in MiB.
-double importPeakMb(const QString &folder, const QString &templateDb, qint64 lines, int staff)
+// its own: its peak memory in MiB and its time.
+ChildImport importInChild(const QString &folder, const QString &templateDb, qint64 lines, int staff)
 {
     const QString database = folder + QStringLiteral("/memory-%1.mdb").arg(lines);
     const QString syncPath = folder + QStringLiteral("/memory-%1.sync").arg(lines);
@@ -278,7 +287,8 @@ double importPeakMb(const QString &folder, const QString &templateDb, qint64 lin
     }
     QFile::remove(syncPath);
     QFile::remove(database);
-    return child.readAllStandardOutput().trimmed().toDouble();
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
 }
 
 } // namespace
@@ -361,10 +371,13 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         if (memory) {
             const qint64 million = 1000000;
-            std::printf("peak_rss_mb %.1f\n", importPeakMb(dir.path(), templateDb, million, staffCount));
+            const ChildImport one = importInChild(dir.path(), templateDb, million, staffCount);
+            std::printf("peak_rss_mb %.1f\n", one.peakMb);
+            std::printf("million_import_seconds %.3f\n", one.seconds);
             std::fflush(stdout);
-            std::printf("peak_rss_mb_two_million %.1f\n",
-                        importPeakMb(dir.path(), templateDb, 2 * million, staffCount));
+            const ChildImport two = importInChild(dir.path(), templateDb, 2 * million, staffCount);
+            std::printf("peak_rss_mb_two_million %.1f\n", two.peakMb);
+            std::printf("two_million_import_seconds %.3f\n", two.seconds);
         }
         return same ? 0 : 1;
     } catch (const VbError &e) {

@@ -17,10 +17,18 @@ constexpr int ErrSlotKeptChanging = 3265;
 RosterWriter::Statements makeStatements(const QString &rowRef)
 {
     RosterWriter::Statements s;
-    s.findUser = QStringLiteral("SELECT UserID FROM tblUsers WHERE UserCardIdentifier = ? "
-                                "ORDER BY %1 LIMIT 1").arg(rowRef);
-    s.findCard = QStringLiteral("SELECT UserCardIdentifier FROM tblUsers WHERE UserID = ? "
-                                "ORDER BY %1 LIMIT 1").arg(rowRef);
+    // A card first; a staff member's UserID stands for the member, so a swipe
+    // whose card is empty or shared still lands on its own member.
+    s.findUser = QStringLiteral("SELECT UserID FROM tblUsers "
+                                "WHERE UserCardIdentifier = ? OR UserID = ? "
+                                "ORDER BY CASE WHEN UserCardIdentifier = ? THEN 0 ELSE 1 END, "
+                                "%1 LIMIT 1").arg(rowRef);
+    // A file's identifier: a UserID first, so that a member whose card is
+    // empty or shared is still the one the line names.
+    s.findMember = QStringLiteral("SELECT UserID FROM tblUsers "
+                                  "WHERE UserID = ? OR UserCardIdentifier = ? "
+                                  "ORDER BY CASE WHEN UserID = ? THEN 0 ELSE 1 END, "
+                                  "%1 LIMIT 1").arg(rowRef);
 
     // In one pass over the member's rows of the day: the highest filled
     // slot, and whether a slot holds the swipe already.
@@ -87,12 +95,15 @@ QString RosterWriter::userIdForCard(const QString &card)
 {
     if (card.isEmpty())
         return QString();
-    return text(m_connection.scalar(statements(m_sqlite).findUser, {card}));
+    return text(m_connection.scalar(statements(m_sqlite).findUser, {card, card, card}));
 }
 
-QString RosterWriter::cardForUserId(const QString &userId)
+QString RosterWriter::memberFor(const QString &identifier)
 {
-    return text(m_connection.scalar(statements(m_sqlite).findCard, {userId}));
+    if (identifier.isEmpty())
+        return QString();
+    return text(m_connection.scalar(statements(m_sqlite).findMember,
+                                    {identifier, identifier, identifier}));
 }
 
 RosterWriter::Outcome RosterWriter::store(const QString &userId, qint32 day, const QString &time,

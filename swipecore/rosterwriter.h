@@ -38,12 +38,13 @@ public:
     explicit RosterWriter(db::Connection &connection);
 
     // The UserID of the staff member whose UserCardIdentifier is the card
-    // (compared without regard to case, like every text of the database);
-    // "" when there is none or the card is empty.
+    // (compared without regard to case, like every text of the database),
+    // else of the member whose UserID it is; "" when there is none or the
+    // card is empty.
     QString userIdForCard(const QString &card);
-    // The UserCardIdentifier of the member with that UserID; "" when there
-    // is none, or it is Null.
-    QString cardForUserId(const QString &userId);
+    // The UserID of the member a sync file line names: the member whose
+    // UserID it is, else the holder of the card; "" when there is none.
+    QString memberFor(const QString &identifier);
 
     // Stores one swipe of the member. A slot holding the same day and time
     // with the same code, or with a status code that day analysis put in
@@ -59,8 +60,8 @@ public:
     // The statement texts on a backend, prepared once per connection.
     struct Statements
     {
-        QString findUser;  // card -> UserID
-        QString findCard;  // UserID -> card
+        QString findUser;  // card (else UserID) -> UserID
+        QString findMember; // UserID (else card) -> UserID
         QString findDay;   // d, t, c, UserID -> row, highest filled slot, held already
         QString insert;    // UserID, day, time, code
         std::array<QString, slotCount> update; // day, time, code, row -> slot n + 1

@@ -206,12 +206,9 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
 
             auto member = members.constFind(swipe->identifier);
             if (member == members.constEnd()) {
-                QString card = writer.cardForUserId(swipe->identifier);
-                if (card.isEmpty())
-                    card = swipe->identifier;
                 if (members.size() >= membersKept)
                     members.clear();
-                member = members.insert(swipe->identifier, writer.userIdForCard(card));
+                member = members.insert(swipe->identifier, writer.memberFor(swipe->identifier));
             }
             if (member->isEmpty()) {
                 ++summary.unknownStaff;

@@ -38,7 +38,8 @@ struct SwipeImportSummary
 // holding any line that is not a swipe stores nothing; then each swipe is
 // recorded by the recorder's rules (RosterWriter) in one transaction, so a
 // failure stores nothing. A staff field is a UserID or a card identifier: a
-// UserID is recorded under the member's card. A swipe already stored is not
+// UserID stands for its own member, even when the member's card is empty or
+// another member's too. A swipe already stored is not
 // stored again, and every swipe not stored is counted and named. On SQLite
 // the import waits up to writerWaitMs for another program that is writing
 // the database. It never raises: the summary says what happened.

@@ -25,12 +25,15 @@ namespace {
 const QString userA = fixture::userIdFor(1);
 const QString userJose = fixture::userIdFor(2);
 const QString userZoe = fixture::userIdFor(3);
+const QString userNell = fixture::userIdFor(4); // holds Ann's card too
+const QString userNoCard = fixture::userIdFor(5);
 
 // "<who>|<day>|<time>|<code>" of every filled slot, in row and slot order.
 QStringList storedSwipes(db::Connection &c)
 {
     const QHash<QString, QString> who = {
-        {userA, QStringLiteral("A")}, {userJose, QStringLiteral("J")}, {userZoe, QStringLiteral("Z")}};
+        {userA, QStringLiteral("A")}, {userJose, QStringLiteral("J")}, {userZoe, QStringLiteral("Z")},
+        {userNell, QStringLiteral("N")}, {userNoCard, QStringLiteral("X")}};
     QStringList swipes;
     QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster ORDER BY rowid"));
     while (q.next()) {
@@ -104,6 +107,8 @@ void TestSwipeFileImport::initTestCase()
     fixture::addStaff(*c, userA, QStringLiteral("Ann Able"), QStringLiteral("CARD-A"));
     fixture::addStaff(*c, userJose, QStringLiteral("Jos\u00E9 Ruiz"), QStringLiteral("JOS\u00C9-1"));
     fixture::addStaff(*c, userZoe, QStringLiteral("Zo\u00EB Hart"), QStringLiteral("ZO\u00CB-2"));
+    fixture::addStaff(*c, userNell, QStringLiteral("Nell Gray"), QStringLiteral("CARD-A"));
+    fixture::addStaff(*c, userNoCard, QStringLiteral("No Card"), QStringLiteral(""));
 }
 
 void TestSwipeFileImport::init()
@@ -150,6 +155,12 @@ void TestSwipeFileImport::importsAFile_data()
     QTest::newRow("a UserID is recorded under the member's card")
         << header + userZoe.toUtf8() + ",9580,08:00:00,1\r\n" << "1/0/0/0/0"
         << QStringList{"Z|9580|08:00:00|1"};
+    // The card itself stays its first holder's.
+    QTest::newRow("a UserID stands for its member, its card shared or empty")
+        << header + userNell.toUtf8() + ",9580,08:00:00,1\r\nCARD-A,9580,09:00:00,1\r\n"
+           + userNoCard.toUtf8().toLower() + ",9580,10:00:00,1\r\n"
+        << "3/0/0/0/0"
+        << QStringList{"N|9580|08:00:00|1", "A|9580|09:00:00|1", "X|9580|10:00:00|1"};
     QTest::newRow("only headers") << header + header << "0/0/0/0/0" << QStringList();
     QTest::newRow("unknown card is counted, the rest stored")
         << header + "CARD-A,9580,08:00:00,1\r\nNOBODY,9580,08:00:00,1\r\nCARD-A,9580,17:00:00,2\r\n"

@@ -61,18 +61,33 @@ qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString 
         QStringLiteral("SELECT AmountType, Amount FROM tblOvertime "
                        "WHERE (StartDate <= ? AND EndDate >= ?) AND UserID = ? AND Deleted = 0"),
         {dayNumber, dayNumber, UserID});
-    if (overtime.next()) {
-        const double amount = vb::CDbl(overtime.value(1));
-        if (vb::CLng(overtime.value(0)) == 1) {
-            allowance = amount;
-        } else {
-            allowance = vb::Round(amount / 60, int(vb::Val(RtvPreferences::DecimalPlaces())));
-        }
-    }
+    if (overtime.next())
+        allowance = overtimeAllowance(overtime.value(0), overtime.value(1),
+                                      int(vb::Val(RtvPreferences::DecimalPlaces())));
     overtime = QSqlQuery();
 
-    const double worked = vb::Round(GetMinutesBetween(TimeIn, TimeOut) / 60.0, 4);
-    const double shifts = vb::CDbl(weeklyShifts);
+    return classifyWorkedMinutes(GetMinutesBetween(TimeIn, TimeOut), weeklyHours, weeklyShifts,
+                                 allowance, attendedTolerance());
+}
+
+double overtimeAllowance(const QVariant &AmountType, const QVariant &Amount, int decimalPlaces)
+{
+    const double amount = vb::CDbl(Amount);
+    if (vb::CLng(AmountType) == 1)
+        return amount;
+    return vb::Round(amount / 60, decimalPlaces);
+}
+
+double attendedTolerance()
+{
+    return vb::Val(RtvPreferences::AttendedStatusTolerance()) / 60;
+}
+
+qint32 classifyWorkedMinutes(qint32 minutes, const QVariant &WeeklyHours,
+                             const QVariant &WeeklyShifts, double allowance, double tolerance)
+{
+    const double worked = vb::Round(minutes / 60.0, 4);
+    const double shifts = vb::CDbl(WeeklyShifts);
     if (shifts == 0) {
         throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
                       QStringLiteral("Division by zero: the staff member has no shifts a "
@@ -80,8 +95,7 @@ qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString 
     }
     // The expected hours are compared as they are (7.5 stays 7.5), on the
     // same four-place grid as the worked hours.
-    const double expected = vb::Round(vb::CDbl(weeklyHours) / shifts, 4);
-    const double tolerance = vb::Val(RtvPreferences::AttendedStatusTolerance()) / 60;
+    const double expected = vb::Round(vb::CDbl(WeeklyHours) / shifts, 4);
     return classifyDay(worked, expected, tolerance, allowance);
 }
 

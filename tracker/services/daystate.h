@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 // The day-state rule of the tracker (module modGeneral): how a staff
 // member's day went, and the colour each state is shown in.
@@ -27,6 +28,21 @@ qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString 
 // The rule itself, in hours: worked W, expected E, tolerance T and the
 // day's overtime allowance A.
 qint32 classifyDay(double worked, double expected, double tolerance, double allowance);
+
+// The pieces of GetDayState for callers that read a member's contract and
+// overtime once for many days (the attendance grid).
+//
+// The day's overtime allowance in hours from a tblOvertime row: AmountType 1
+// holds hours, any other type minutes, rounded to the DecimalPlaces setting.
+double overtimeAllowance(const QVariant &AmountType, const QVariant &Amount,
+                         int decimalPlaces);
+// Minutes worked between both swipes against the contract (WeeklyHours over
+// WeeklyShifts of tblTrackerUserInfo), with the tolerance in hours. Raises
+// 11 when the contract has no shifts.
+qint32 classifyWorkedMinutes(qint32 minutes, const QVariant &WeeklyHours,
+                             const QVariant &WeeklyShifts, double allowance, double tolerance);
+// The AttendedStatusTolerance setting in hours.
+double attendedTolerance();
 
 // The numeric value of the state's colour setting; 0 outside 1..6.
 qint32 GetDayStateColor(qint32 DayState);

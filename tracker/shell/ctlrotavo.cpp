@@ -20,6 +20,7 @@
 #include "modbuttonforecolor.h"
 #include "modgeneral.h"
 #include "modinternetconnected.h"
+#include "startuprebuilds.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 #include "platform/errortrap.h"
@@ -459,15 +460,10 @@ void ctlRotavo::rebuildSummaryTables()
 {
     if (!TrackerDatabase::isOpen())
         return;
-    QObject *summaries = Neighbours::module(QLatin1String(neighbour::modGeneral));
-    if (!summaries)
-        return;
-    try {
-        CallByName(summaries, QStringLiteral("RebuildHolidayStats"), CallType::Method);
-    } catch (const VbError &e) {
-        writeProgramLog(QStringLiteral("RebuildHolidayStats: ") + e.text());
-    }
-    CallByName(summaries, QStringLiteral("RebuildRosterSummary"), CallType::Method);
+    // The holiday rebuild keeps its own failures; a summary failure is
+    // reported once, by the start-up, and not retried in a loop.
+    modGeneral::RebuildHolidayStats();
+    modGeneral::RebuildRosterSummary();
 }
 
 // --- The About banner ---------------------------------------------------

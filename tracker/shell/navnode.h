@@ -33,6 +33,9 @@ enum class NavNodeKind {
     EditLookupTables,
     GlobalViewBranch,
     BreakBrowser,
+    // The raw data editor: the dispatch opens it for such a node, though the
+    // tree as built has none.
+    DataEditor,
     LaunchCardola,
     OptionsBranch,
     Preferences,

@@ -10,8 +10,8 @@ class QWidget;
 
 namespace qelm {
 
-// The windows and routines that the tracker's other parts supply (attendance
-// views, reports, administration, the staff browser, the report generator).
+// The windows and routines that the tracker's other parts supply (reports,
+// administration, the staff browser, the report generator).
 // Each is a registered class reached by its ProgID and called late-bound by
 // the member names below; a part that is not in this build is simply not
 // registered, and the tracker says so instead of failing.
@@ -20,24 +20,6 @@ namespace qelm {
 // (libQelm_Rotavo<Name>.so): they register their classes under the ProgIDs
 // "Qelm_Rotavo.<name>" and are loaded on the first look-up.
 namespace neighbour {
-
-// Attendance analysis and roster views.
-// modGeneral: RebuildHolidayStats(), RebuildRosterSummary().
-inline constexpr char modGeneral[] = "Qelm_Rotavo.modGeneral";
-// modRoster: GenerateRoster(Method, StartDate, Grid, UserRealName, DepartmentName,
-// CompanyID) -> bool, RecreateRoster(); properties RosterMethod, RosterStart,
-// RosterDepartment, RosterStateHours. The grid is a RosterGrid; each staff row
-// carries the member's UserID in the hidden column 0, which the day window and
-// the day analysis read, so two staff of one name are never confused.
-inline constexpr char modRoster[] = "Qelm_Rotavo.modRoster";
-// ctlDayView: LoadDay(tDate, tUserID, tDayColor, tAnalyse) -> bool.
-inline constexpr char ctlDayView[] = "Qelm_Rotavo.ctlDayView";
-// frmDayView: LoadDayDetails(tDate, tUserID, tColor, tAnalyse), shown modally.
-inline constexpr char frmDayView[] = "Qelm_Rotavo.frmDayView";
-// frmSwipeStatusBrowser: shown modally, nothing set or read.
-inline constexpr char frmSwipeStatusBrowser[] = "Qelm_Rotavo.frmSwipeStatusBrowser";
-// frmInOut: shown modally; then CancelSave (bool) and syncFile (text) are read.
-inline constexpr char frmInOut[] = "Qelm_Rotavo.frmInOut";
 
 // Staff records browser (the staff library).
 // ExtFunctions: LoadOvertimeBrowser(DataConn, CompID), returns when closed.

@@ -3,7 +3,6 @@
 #include "ctlrotavo.h"
 #include "neighbours.h"
 #include "rostergrid.h"
-#include "rostermodule.h"
 #include "rosterprinter.h"
 #include "rosterprintlayout.h"
 #include "platform/surfaceobject.h"
@@ -11,7 +10,10 @@
 #include "wallpaperview.h"
 
 #include "clsdata.h"
+#include "ctldayview.h"
 #include "ctlprogress.h"
+#include "frmdayview.h"
+#include "modroster.h"
 #include "frmwallpaper.h"
 #include "modgeneral.h"
 #include "rtvpreferences.h"
@@ -45,6 +47,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <optional>
 
 namespace qelm {
@@ -436,8 +439,7 @@ void RosterPanels::connectHandlers()
 
     connect(mnuRosterCreate, &QAction::triggered, cmdCreateRoster, &QPushButton::click);
     connect(mnuRosterRecreate, &QAction::triggered, this, [] {
-        trapErrors(QStringLiteral("mnuRosterRecreate_Click"),
-                         [] { RosterModule::RecreateRoster(); });
+        trapErrors(QStringLiteral("mnuRosterRecreate_Click"), [] { modRoster::RecreateRoster(); });
     });
     connect(mnuRosterPrint, &QAction::triggered, this, &RosterPanels::printRosterClick);
     connect(mnuRosterText, &QAction::triggered, this, &RosterPanels::applyTextMode);
@@ -459,6 +461,8 @@ void RosterPanels::applyLayout(const ControlLayout::Result &layout,
 {
     fraRoster->setGeometry(toPixels(layout.roster));
     grdRoster->setGeometry(toPixels(layout.grid));
+    // The day columns share the grid's width.
+    m_grid->setWidth(int(std::lround(layout.grid.width())));
     cmdCreateRoster->setGeometry(toPixels(layout.createRoster));
     fraLegend->setGeometry(toPixels(layout.legend));
     fraAnalyse->setGeometry(toPixels(layout.analyse));
@@ -626,24 +630,31 @@ void RosterPanels::cmdViewClick()
             information(QStringLiteral("Please select a user from the drop-down box"));
             return;
         }
-        if (!RosterModule::available()) {
-            Neighbours::showNotAvailable(QStringLiteral("Viewing rosters"));
-            return;
-        }
         if (developmentMode()) {
             fraRoster->raise();
             fraRoster->show();
         }
-        const qint32 method = cmbMethod->currentText() == QLatin1String("Weekly") ? 1 : 2;
-        const QString staff = cmbViewUsers->isEnabled() ? cmbViewUsers->currentText() : QString();
-        if (!RosterModule::GenerateRoster(method, ViewStartDate->date(), m_grid, staff,
-                                          cmbDepartment->currentText(),
-                                          trackerState().CurrentCompanyID)) {
+        RosterRequest request;
+        request.method = cmbMethod->currentText() == QLatin1String("Weekly")
+                             ? RosterRequest::Weekly
+                             : RosterRequest::Monthly;
+        request.start = ViewStartDate->date();
+        if (cmbViewUsers->isEnabled()) {
+            request.userRealName = cmbViewUsers->currentText();
+            request.userId = currentKey(cmbViewUsers);
+        }
+        request.departmentName = cmbDepartment->currentText();
+        if (cmbDepartment->currentIndex() >= 0
+            && cmbDepartment->itemText(cmbDepartment->currentIndex()) == request.departmentName)
+            request.departmentId = cmbDepartment->currentData().toString();
+        request.companyId = trackerState().CurrentCompanyID;
+        if (!modRoster::GenerateRoster(request, *m_grid)) {
             fraViewRoster->hide();
             fraViewRoster->lower();
             fraRoster->lower();
             return;
         }
+        const qint32 method = request.method;
         // A month is too wide for times: it is always shown in blocks.
         if (method == 2) {
             mnuRosterBlock->setChecked(true);
@@ -871,7 +882,7 @@ void RosterPanels::gridDoubleClick(int row, int col)
         // The heading row and the name and hours columns stand for no day.
         if (row < 1 || row >= m_grid->Rows() || !m_grid->isDayColumn(col))
             return;
-        const QDate start = RosterModule::startDate();
+        const QDate start = modRoster::rosterStart();
         if (!start.isValid())
             return;
         m_grid->setRow(row);
@@ -882,52 +893,38 @@ void RosterPanels::gridDoubleClick(int row, int col)
         m_grid->setCol(1);
         const QString userId = m_grid->userIdOfRow(row);
         {
-            NeighbourWindow window(QLatin1String(neighbour::frmDayView));
-            if (!window.isLoaded()) {
-                Neighbours::showNotAvailable(QStringLiteral("Day analysis"));
-                return;
-            }
-            CallByName(window.object(), QStringLiteral("LoadDayDetails"), CallType::Method,
-                       {dateText(start.addDays(col - 2)), userId, colour,
-                        RtvPreferences::AutoAnalyse()});
-            window.showModal(m_control);
+            // The window stores a state the user ticked as it closes.
+            frmDayView window(m_control->window());
+            window.LoadDayDetails(dateText(start.addDays(col - 2)), userId, colour,
+                                  RtvPreferences::AutoAnalyse());
+            window.exec();
         }
-        RosterModule::RecreateRoster();
+        modRoster::RecreateRoster();
         if (mnuRosterBlock->isChecked())
             applyBlockMode();
     });
 }
 
-QObject *RosterPanels::dayView()
+
+ctlDayView *RosterPanels::dayView()
 {
-    if (m_dayView)
-        return m_dayView;
-    std::unique_ptr<QObject> made = Neighbours::create(QLatin1String(neighbour::ctlDayView));
-    if (!made)
-        return nullptr;
-    made->setObjectName(QStringLiteral("DayView"));
-    if (made->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(made.get());
-        widget->setParent(m_control);
-        widget->hide();
-    } else {
-        made->setParent(this);
+    if (!m_dayView) {
+        m_dayView = new ctlDayView(m_control);
+        m_dayView->setObjectName(QStringLiteral("DayView"));
+        // Hidden: neither the window caption nor the member's card is wanted.
+        m_dayView->setAnalysisMode(true);
+        m_dayView->hide();
     }
-    m_dayView = made.release();
     return m_dayView;
 }
 
 void RosterPanels::runBatchAnalysis()
 {
     trapErrors(QStringLiteral("AnalyseRoster"), [this] {
-        const QDate start = RosterModule::startDate();
+        const QDate start = modRoster::rosterStart();
         if (!start.isValid())
             return;
-        QObject *view = dayView();
-        if (!view) {
-            Neighbours::showNotAvailable(QStringLiteral("Day analysis"));
-            return;
-        }
+        ctlDayView *view = dayView();
         const int rows = m_grid->Rows();
         const int cols = m_grid->Cols();
         const std::optional<quint32> absent = colourSetting(RtvPreferences::AbsentColor());
@@ -945,9 +942,8 @@ void RosterPanels::runBatchAnalysis()
                 const quint32 colour = m_grid->cell(r, c).foreColor;
                 if (!absent || colour != *absent) {
                     m_grid->setCol(1);
-                    CallByName(view, QStringLiteral("LoadDay"), CallType::Method,
-                               {dateText(start.addDays(c - 2)), m_grid->userIdOfRow(r),
-                                qint32(colour), true});
+                    view->LoadDay(dateText(start.addDays(c - 2)), m_grid->userIdOfRow(r),
+                                  qint32(colour), true);
                 }
                 prgAnalyse->setValue((r - 1) * (cols - 3) + (c - 2));
             }

@@ -28,6 +28,7 @@ namespace qelm {
 
 class RosterGrid;
 class RosterPrintLayout;
+class ctlDayView;
 class WallpaperView;
 class ctlProgress;
 
@@ -183,7 +184,7 @@ private:
     void buildAnalyse(QWidget *control);
     void connectHandlers();
     void setLegendSwatches();
-    QObject *dayView();
+    ctlDayView *dayView();
     // The staff member a list's name stands for; its first entry is chosen
     // when nothing is.
     static QString chosenUser(QComboBox *combo);
@@ -193,7 +194,7 @@ private:
     bool m_blockMode = false;
     RosterPrintLayout *m_printLayout = nullptr;
     QPointer<WallpaperView> m_wallpaper;
-    QPointer<QObject> m_dayView;
+    QPointer<ctlDayView> m_dayView;
 };
 
 } // namespace qelm

@@ -2,7 +2,7 @@
 
 #include "platform/lateboundsurface.h"
 #include "rostergrid.h"
-#include "rostermodule.h"
+#include "modroster.h"
 #include "rosterpanels.h"
 #include "rtvpreferences.h"
 #include "platform/surfaceobject.h"
@@ -87,9 +87,9 @@ RosterPrintLayout::Page RosterPrintLayout::Page::current(bool blockMode)
 {
     Page page;
     page.blockMode = blockMode;
-    guarded([&] { page.method = RosterModule::RosterMethod(); });
-    guarded([&] { page.start = RosterModule::RosterStart(); });
-    guarded([&] { page.department = RosterModule::RosterDepartment(); });
+    page.method = modRoster::RosterMethod();
+    page.start = modRoster::RosterStartDate();
+    page.department = modRoster::RosterDepartmentName();
     page.companyName = RtvPreferences::CompanyName();
     page.decimalPlaces = RtvPreferences::DecimalPlaces();
     page.colours = {RtvPreferences::AbsentColor(),     RtvPreferences::OvertimeColor(),

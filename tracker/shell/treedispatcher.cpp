@@ -8,7 +8,10 @@
 
 #include "clsdata.h"
 #include "dum.h"
+#include "frmdataeditor.h"
+#include "frminout.h"
 #include "frmpref.h"
+#include "frmswipestatusbrowser.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 #include "platform/errortrap.h"
@@ -20,6 +23,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 // The preferences window of the shared services, reached like the other
 // windows the tree opens.
@@ -90,9 +94,16 @@ void TreeDispatcher::run(const NavNode &node, bool online)
     case NavNodeKind::Roster:
         m_host.openRosterRequest();
         break;
-    case NavNodeKind::BreakBrowser:
-        showPlainWindow(neighbour::frmSwipeStatusBrowser, QStringLiteral("Break Browser"));
+    case NavNodeKind::BreakBrowser: {
+        frmSwipeStatusBrowser browser(m_host.ownerWidget());
+        browser.exec();
         break;
+    }
+    case NavNodeKind::DataEditor: {
+        frmDataEditor editor(m_host.ownerWidget());
+        editor.exec();
+        break;
+    }
     case NavNodeKind::DepartmentBrowser:
         showCompanyWindow(neighbour::frmDepartmentBrowser, QStringLiteral("Department Browser"));
         break;
@@ -226,23 +237,18 @@ void TreeDispatcher::inOutMarker()
 {
     QString syncFile;
     {
-        // A freshly loaded window each time, so CancelSave starts False.
-        NeighbourWindow window{QLatin1String(neighbour::frmInOut)};
-        if (!window.isLoaded()) {
-            Neighbours::showNotAvailable(QStringLiteral("In/Out Marker"));
+        // A freshly made window each time, so CancelSave starts False.
+        frmInOut window(m_host.ownerWidget());
+        window.exec();
+        if (window.CancelSave())
             return;
-        }
-        window.showModal(m_host.ownerWidget());
-        if (window.get(QStringLiteral("CancelSave")).toBool())
-            return;
-        syncFile = window.get(QStringLiteral("syncFile")).toString();
+        syncFile = window.syncFile();
     }
+    if (syncFile.isEmpty())
+        return;
+    // The window wrote its one swipe to a temporary file nobody else uses.
+    const auto removeFile = qScopeGuard([&syncFile] { QFile::remove(syncFile); });
     m_host.importSwipeData(syncFile);
-    // The window writes its one swipe to a temporary file that nobody else uses.
-    const QFileInfo written(syncFile);
-    const QString temporary = QFileInfo(QDir::tempPath()).absoluteFilePath();
-    if (!syncFile.isEmpty() && written.absolutePath() == temporary)
-        QFile::remove(syncFile);
 }
 
 void TreeDispatcher::preferences()

@@ -34,8 +34,8 @@ struct StaffRow
     QString total;
 };
 
-// Row 0 the headings, then one row a staff member: the UserID in the hidden
-// column 0, the name, the days and the total, in text mode.
+// Row 0 the headings, then one row a staff member: the UserID as the row's
+// data, the name, the days and the total, in text mode.
 inline void fillGrid(qelm::RosterGrid &grid, const QDate &start, int dayCount,
                      const QList<StaffRow> &rows, const QString &totalHeading)
 {
@@ -50,7 +50,7 @@ inline void fillGrid(qelm::RosterGrid &grid, const QDate &start, int dayCount,
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const int r = int(i) + 1;
         const StaffRow &row = rows.at(i);
-        grid.setTextMatrix(r, 0, row.userId);
+        grid.setRowData(r, row.userId);
         grid.setTextMatrix(r, 1, row.name);
         for (int d = 0; d < dayCount && d < row.days.size(); ++d) {
             const Day &day = row.days.at(d);

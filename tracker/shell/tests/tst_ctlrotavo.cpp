@@ -2,7 +2,11 @@
 // drives it: created by ProgID, called late-bound, against a real staff
 // database in the application folder.
 
+#include "ctldayview.h"
 #include "ctlrotavo.h"
+#include "frminout.h"
+#include "frmswipestatusbrowser.h"
+#include "frmswipestatuseditor.h"
 #include "navigationtree.h"
 #include "rosterpanels.h"
 #include "shelltestsupport.h"
@@ -16,13 +20,22 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/twips.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTimer>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+
+#include <functional>
 
 using namespace qelm;
 using namespace shelltest;
@@ -52,6 +65,29 @@ QStringList childTexts(const NavigationTree *tree, const QString &key)
     for (int i = 0; parent && i < parent->childCount(); ++i)
         texts.append(parent->child(i)->text(0));
     return texts;
+}
+
+template <typename Window>
+void whenShown(const std::function<void(Window &)> &act)
+{
+    QTimer::singleShot(0, [act] {
+        if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget()))
+            act(*window);
+    });
+}
+
+// Every value of tblRoster, row by row.
+QStringList rosterValues(Connection &c)
+{
+    QStringList rows;
+    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster ORDER BY rowid"));
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
 }
 
 QStringList &runnerCalls()
@@ -124,6 +160,7 @@ private slots:
     void setupWithoutAnyDatabase();
     void setupReportsALastDatabaseThatIsGone();
     void readOnlyDatabaseIsReadAndSaidToBe();
+    void summaryRebuildErrorIsReportedOnce();
     void publicInterface();
     void panelsOfTheTree();
     void popupMenuAndRebuildKeepExpansion();
@@ -133,6 +170,7 @@ private slots:
     void manualPageShowsInTheControl();
     void reportFilesRunInTheReportRunner();
     void rightButtonOpensTheTreeMenu();
+    void attendanceWindowsThroughTheControl();
 
 private:
     std::unique_ptr<QObject> m_object;
@@ -282,6 +320,27 @@ void TstCtlRotavo::readOnlyDatabaseIsReadAndSaidToBe()
     QCOMPARE(childTexts(m_control->treeMenu(), "Companies"),
              (QStringList{"Acme", "Zeta Works", "Global"}));
     QCOMPARE(script->shown().size(), 1);
+}
+
+void TstCtlRotavo::summaryRebuildErrorIsReportedOnce()
+{
+    makeDefaultDatabase();
+    {
+        std::unique_ptr<Connection> c(
+            Connection::open(qelm::db::ConnectionString::forFile(m_default)));
+        // A roster row without a date stops the summary rebuild.
+        c->execute(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeTime1) VALUES (?, "
+                                  "'08:00:00')"),
+                   {m_fixture.anne});
+    }
+    ScopedMessageScript script;
+    setup();
+    QCOMPARE(script->texts().size(), 1);
+    QVERIFY(script->lastText().startsWith(QStringLiteral("Error in SetupControl : ")));
+    // The start-up went on to its end: the database is open, the tree built.
+    QVERIFY(TrackerDatabase::isOpen());
+    QCOMPARE(childTexts(m_control->treeMenu(), "Companies"),
+             (QStringList{"Acme", "Zeta Works", "Global"}));
 }
 
 void TstCtlRotavo::publicInterface()
@@ -542,6 +601,74 @@ void TstCtlRotavo::rightButtonOpensTheTreeMenu()
     QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(5, 5));
     QVERIFY(menu->isVisible());
     menu->close();
+}
+
+void TstCtlRotavo::attendanceWindowsThroughTheControl()
+{
+    makeDefaultDatabase();
+    {
+        std::unique_ptr<Connection> c(
+            Connection::open(qelm::db::ConnectionString::forFile(m_default)));
+        c->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyHours = 40, "
+                                  "WeeklyShifts = 5"));
+        c->execute(QStringLiteral("UPDATE tblRoster SET SwipeTime1 = '08:00:00', SwipeCode1 = 1, "
+                                  "SwipeDate2 = SwipeDate1, SwipeTime2 = '12:00:00', "
+                                  "SwipeCode2 = 2, SwipeDate3 = SwipeDate1, "
+                                  "SwipeTime3 = '13:01:00', SwipeCode3 = 1, "
+                                  "SwipeDate4 = SwipeDate1, SwipeTime4 = '16:00:00', "
+                                  "SwipeCode4 = 2"));
+    }
+    ScopedMessageScript script;
+    setup();
+    QCOMPARE(script->texts(), QStringList());
+    Connection &db = *clsData::shared().RtvDataConnection()->connection();
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRosterSummary")).toInt(), 2);
+
+    // View Roster fills the grid; the day analysis codes Anne's lunch.
+    RosterPanels *panels = m_control->rosterPanels();
+    m_control->treeMenu()->clickNode("ViewRoster" + m_fixture.acme);
+    panels->ViewStartDate->setDate(QDate(2023, 10, 23));
+    panels->cmdView->click();
+    QCOMPARE(panels->grdRoster->model()->rowCount(), 2);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT SwipeCode2 FROM tblRoster WHERE UserID = ?"),
+                       {m_fixture.anne})
+                 .toInt(),
+             3);
+
+    // The In/Out Marker records Joan's swipe. Every member of the fixture
+    // has the same card, so it goes by her UserID and lands on her alone.
+    const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt();
+    whenShown<frmInOut>([](frmInOut &window) { window.cmdIn->click(); });
+    m_control->treeMenu()->clickNode("ViewInOutMarker" + m_fixture.zeta);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), before + 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT UserID FROM tblRoster WHERE SwipeDate1 = ?"),
+                       {int(QDate(1980, 1, 1).daysTo(Clock::today()))})
+                 .toString(),
+             m_fixture.joan);
+
+    // The Break Browser adds a type through its editor.
+    whenShown<frmSwipeStatusBrowser>([](frmSwipeStatusBrowser &browser) {
+        whenShown<frmSwipeStatusEditor>([](frmSwipeStatusEditor &editor) {
+            editor.txtStatusName->setText(QStringLiteral("Tea"));
+            editor.cmdSave->click();
+        });
+        browser.cmdAdd->click();
+        browser.reject();
+    });
+    m_control->treeMenu()->clickNode(QStringLiteral("ViewSwipeStatusBrowser"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblSwipeStatus WHERE StatusName = "
+                                      "'Tea'"))
+                 .toInt(),
+             1);
+    QCOMPARE(script->texts(), QStringList());
+
+    // Closing the control, with its hidden day view, writes nothing.
+    const QStringList roster = rosterValues(db);
+    m_object.reset();
+    m_control = nullptr;
+    std::unique_ptr<Connection> after(
+        Connection::open(qelm::db::ConnectionString::forFile(m_default)));
+    QCOMPARE(rosterValues(*after), roster);
 }
 
 QTEST_MAIN(TstCtlRotavo)

@@ -1,18 +1,13 @@
-// The attendance grid's content: filled late bound by name as the roster
-// module fills it, its two display modes, the hours of a day cell, and the
-// roster panels' answer while the roster module is not in this build.
+// The attendance grid's content: filled by name as the grid control was, its
+// two display modes and the hours of a day cell.
 
-#include "neighbours.h"
 #include "rostergrid.h"
-#include "rosterpanels.h"
 #include "rostertestsupport.h"
 
 #include "platform/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
 
-#include <QFrame>
-#include <QPushButton>
 #include <QtTest>
 
 using namespace qelm;
@@ -28,7 +23,6 @@ private slots:
     void modesLeaveCellsWithoutDashes();
     void cellHours_data();
     void cellHours();
-    void viewWithoutTheRosterModuleSaysSo();
 };
 
 void TstRosterGrid::filledByNameLikeTheGridControl()
@@ -38,8 +32,7 @@ void TstRosterGrid::filledByNameLikeTheGridControl()
     CallByName(object, QStringLiteral("rows"), CallType::Let, {3});
     CallByName(object, QStringLiteral("Cols"), CallType::Let, {10});
     CallByName(object, QStringLiteral("Row"), CallType::Let, {1});
-    CallByName(object, QStringLiteral("Col"), CallType::Let, {0});
-    CallByName(object, QStringLiteral("Text"), CallType::Let, {userId(21)});
+    CallByName(object, QStringLiteral("setRowData"), CallType::Method, {1, userId(21)});
     CallByName(object, QStringLiteral("Col"), CallType::Let, {2});
     CallByName(object, QStringLiteral("Text"), CallType::Let, {QStringLiteral("08:30 - 17:00")});
     CallByName(object, QStringLiteral("CellForeColor"), CallType::Let, {OkayColour});
@@ -137,17 +130,6 @@ void TstRosterGrid::cellHours()
     QFETCH(QString, text);
     QFETCH(double, hours);
     QCOMPARE(RosterGrid::cellHours(text), hours);
-}
-
-void TstRosterGrid::viewWithoutTheRosterModuleSaysSo()
-{
-    QWidget control;
-    auto *panels = new RosterPanels(&control);
-    panels->fillMethods();
-    ScopedMessageScript script;
-    panels->cmdView->click();
-    QCOMPARE(script->lastText(), Neighbours::notAvailableText(QStringLiteral("Viewing rosters")));
-    QVERIFY(panels->fraRoster->isHidden());
 }
 
 QTEST_MAIN(TstRosterGrid)

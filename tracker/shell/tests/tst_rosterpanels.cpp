@@ -1,10 +1,13 @@
 // The roster panels against a staff database with two staff of one name: the
 // View Roster panel and the grid modes it leaves, the batch day analysis and
 // the day window, the time sheet and user detail panels, the type-ahead staff
-// lists and the Print Roster command. The neighbours the panels call (the
-// roster module, the day views, the reports, the preview and print options
-// windows) are stand-ins registered under their ProgIDs that record each call.
+// lists and the Print Roster command. The grid, the day views and the day
+// analysis are the real ones; the neighbours not in this build (the reports,
+// the preview and print options windows) are stand-ins registered under
+// their ProgIDs that record each call.
 
+#include "ctldayview.h"
+#include "frmdayview.h"
 #include "rostergrid.h"
 #include "rosterpanels.h"
 #include "rosterprintlayout.h"
@@ -37,6 +40,9 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QListWidget>
 #include <QtTest>
 
 using namespace qelm;
@@ -75,75 +81,6 @@ QString call(const QString &member, const QVariantList &arguments)
 }
 
 } // namespace
-
-// modRoster: fills the grid from the rows a test sets.
-class FakeRoster : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(qint32 RosterMethod MEMBER RosterMethod)
-    Q_PROPERTY(QString RosterStart MEMBER RosterStart)
-    Q_PROPERTY(QString RosterDepartment MEMBER RosterDepartment)
-
-public:
-    static inline QList<StaffRow> rows;
-    static inline bool found = true;
-
-    qint32 RosterMethod = 0;
-    QString RosterStart;
-    QString RosterDepartment;
-
-    Q_INVOKABLE bool GenerateRoster(qint32 Method, const QDate &StartDate, QObject *Grid,
-                                    const QString &UserRealName, const QString &DepartmentName,
-                                    const QString &CompanyID)
-    {
-        calls().append(call(QStringLiteral("GenerateRoster"),
-                            {Method, StartDate, Grid->objectName(), UserRealName,
-                             DepartmentName, CompanyID}));
-        RosterMethod = Method;
-        RosterDepartment = DepartmentName;
-        if (!found)
-            return false;
-        auto *grid = qobject_cast<RosterGrid *>(Grid);
-        const int days = Method == 1 ? 7 : StartDate.daysInMonth();
-        QList<StaffRow> filled = rows;
-        for (StaffRow &row : filled)
-            row.days.resize(days, Day{QStringLiteral("08:30 - 17:00"), OkayColour});
-        fillGrid(*grid, StartDate, days, filled,
-                 Method == 1 ? QStringLiteral("Duration") : QStringLiteral("Hours"));
-        RosterStart = StartDate.toString(QStringLiteral("dd/MM/yyyy"));
-        return true;
-    }
-    Q_INVOKABLE void RecreateRoster() { calls().append(QStringLiteral("RecreateRoster()")); }
-};
-
-// ctlDayView, the hidden day view of the batch analysis.
-class FakeDayView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE bool LoadDay(const QString &tDate, const QString &tUserID, qint32 tDayColor,
-                             bool tAnalyse)
-    {
-        calls().append(call(QStringLiteral("LoadDay"), {tDate, tUserID, tDayColor, tAnalyse}));
-        return true;
-    }
-};
-
-// frmDayView, the day window.
-class FakeDayWindow : public QObject
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE void LoadDayDetails(const QString &tDate, const QString &tUserID,
-                                    qint32 tColor, bool tAnalyse)
-    {
-        calls().append(
-            call(QStringLiteral("LoadDayDetails"), {tDate, tUserID, tColor, tAnalyse}));
-    }
-    Q_INVOKABLE void ShowModal() { calls().append(QStringLiteral("DayWindow()")); }
-};
 
 // frmPrintOptions: "Print" pressed with the choices a test sets.
 class FakePrintOptions : public QObject
@@ -212,9 +149,6 @@ public:
     }
 };
 
-QELM_REGISTER_COMPONENT("Qelm_Rotavo.modRoster", FakeRoster)
-QELM_REGISTER_COMPONENT("Qelm_Rotavo.ctlDayView", FakeDayView)
-QELM_REGISTER_COMPONENT("Qelm_Rotavo.frmDayView", FakeDayWindow)
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.frmPrintOptions", FakePrintOptions)
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.frmRawReportPreview", FakePreview)
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.TimeSheet", FakeTimeSheet)
@@ -240,9 +174,12 @@ private slots:
 private:
     void view(const QDate &start, const QString &method = QStringLiteral("Weekly"));
     QStringList pdfs() const;
+    // A code or the State of a member's roster row of the day.
+    QVariant stored(const QString &column, const QString &user, const QDate &date);
 
     QTemporaryDir m_dir;
     QString m_pdfFolder;
+    QString m_template;
     std::unique_ptr<Connection> m_db;
     std::unique_ptr<QWidget> m_control;
     RosterPanels *m_panels = nullptr;
@@ -251,29 +188,96 @@ private:
     QString m_sales = guid(11);
 };
 
+namespace {
+
+int dayNumber(const QDate &date)
+{
+    return int(QDate(1980, 1, 1).daysTo(date));
+}
+
+// One roster row: the swipes of the day, in and out in turn.
+void addDay(Connection &c, const QString &user, const QDate &date, const QStringList &times)
+{
+    QStringList columns{QStringLiteral("UserID")};
+    QVariantList values{user};
+    for (int i = 0; i < times.size(); ++i) {
+        columns << QStringLiteral("SwipeDate%1").arg(i + 1) << QStringLiteral("SwipeTime%1").arg(i + 1)
+                << QStringLiteral("SwipeCode%1").arg(i + 1);
+        values << dayNumber(date) << times.at(i) << (i % 2 == 0 ? 1 : 2);
+    }
+    QStringList marks(values.size(), QStringLiteral("?"));
+    c.execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
+                  .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              values);
+}
+
+// Anne Bell and two John Moss, 40 hours over 5 shifts each, in the week of
+// 6 March 2023: attended, absent, over-worked and under-worked days, a day
+// with only an in-swipe, a lunch break, and a Sunday no shift covers.
+void fillWeek(Connection &c)
+{
+    c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyHours = 40, WeeklyShifts = 5"));
+    const QDate monday = fixtureMonday();
+    for (const auto &[user, days] : {std::pair{userId(21), 4}, {userId(22), 4}, {userId(25), 5}}) {
+        c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                                 "WeeklyHours, WeeklyShifts, ShiftDeleted) VALUES (?, ?, ?, ?, 40, "
+                                 "5, 0)"),
+                  {user + QStringLiteral("S"), user, dayNumber(monday),
+                   dayNumber(monday.addDays(days))});
+    }
+    const QStringList day{QStringLiteral("08:30:00"), QStringLiteral("16:30:00")};
+    addDay(c, userId(21), monday, day);
+    addDay(c, userId(21), monday.addDays(1), day);
+    addDay(c, userId(21), monday.addDays(3), {QStringLiteral("08:00:00"), QStringLiteral("18:30:00")});
+    addDay(c, userId(21), monday.addDays(4), {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
+    for (int d = 0; d < 5; ++d) {
+        addDay(c, userId(22), monday.addDays(d),
+               d == 1 ? QStringList{QStringLiteral("08:30:00"), QStringLiteral("12:30:00"),
+                                    QStringLiteral("13:10:00"), QStringLiteral("16:30:00")}
+                      : day);
+    }
+    addDay(c, userId(25), monday, {QStringLiteral("08:30:00")});
+    addDay(c, userId(25), monday.addDays(1),
+           {QStringLiteral("08:30:00"), QStringLiteral("12:30:00"), QStringLiteral("13:32:00"),
+            QStringLiteral("16:30:00")});
+    addDay(c, userId(25), monday.addDays(2), {QStringLiteral("07:00:00"), QStringLiteral("17:15:00")});
+    addDay(c, userId(25), monday.addDays(4), day);
+    addDay(c, userId(25), monday.addDays(6), {QStringLiteral("10:00:00"), QStringLiteral("12:00:00")});
+}
+
+} // namespace
+
 void TstRosterPanels::initTestCase()
 {
     m_pdfFolder = m_dir.filePath(QStringLiteral("printed"));
     qputenv("QELM_PRINT_PDF", m_pdfFolder.toUtf8());
-    const QString path = m_dir.filePath(QStringLiteral("qelm_kdl.mdb"));
-    m_db = makeStaffDatabase(path);
-    QVERIFY(m_db);
-    addCompany(*m_db, m_acme, QStringLiteral("Acme"));
-    addDepartment(*m_db, m_sales, QStringLiteral("Sales"), m_acme);
-    addStaff(*m_db, userId(21), QStringLiteral("Anne Bell"), m_sales);
-    addStaff(*m_db, userId(22), QStringLiteral("John Moss"), m_sales);
-    addStaff(*m_db, userId(25), QStringLiteral("John Moss"), m_sales);
-    clsData::shared().setRtvDataConnectionString(clsData::connectionStringForFile(path));
+    m_template = m_dir.filePath(QStringLiteral("template.mdb"));
+    std::unique_ptr<Connection> c = makeStaffDatabase(m_template);
+    QVERIFY(c);
+    addCompany(*c, m_acme, QStringLiteral("Acme"));
+    addDepartment(*c, m_sales, QStringLiteral("Sales"), m_acme);
+    addStaff(*c, userId(21), QStringLiteral("Anne Bell"), m_sales);
+    addStaff(*c, userId(22), QStringLiteral("John Moss"), m_sales);
+    addStaff(*c, userId(25), QStringLiteral("John Moss"), m_sales);
+    fillWeek(*c);
 }
 
 void TstRosterPanels::init()
 {
+    // Each test on its own copy: the analysis and the day window write.
+    resetTracker();
+    m_db.reset();
+    const QString path = m_dir.filePath(QStringLiteral("qelm_kdl.mdb"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(m_template, path));
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_db.reset(Connection::open(qelm::db::ConnectionString::forFile(path)));
+    clsData::shared().setRtvDataConnectionString(clsData::connectionStringForFile(path));
+
     clearSettings();
     DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences\\Printing"));
     trackerState().CurrentCompanyID = m_acme;
     calls().clear();
-    FakeRoster::rows = fixtureWeek();
-    FakeRoster::found = true;
     FakePrintOptions::choose = nullptr;
     FakePreview::shownTexts.clear();
     QDir(m_pdfFolder).removeRecursively();
@@ -284,11 +288,20 @@ void TstRosterPanels::init()
     m_panels->fillMethods();
 }
 
+QVariant TstRosterPanels::stored(const QString &column, const QString &user, const QDate &date)
+{
+    return m_db->scalar(QStringLiteral("SELECT %1 FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ?")
+                            .arg(column),
+                        {user, dayNumber(date)});
+}
+
 void TstRosterPanels::cleanup()
 {
     m_layout.reset();
     m_control.reset();
     Neighbours::forgetModules();
+    resetTracker();
+    m_db.reset();
 }
 
 void TstRosterPanels::view(const QDate &start, const QString &method)
@@ -309,9 +322,19 @@ void TstRosterPanels::viewBuildsTheGridAndAnalysesEachDayForItsRowsUser()
     ScopedMessageScript script;
     view(fixtureMonday());
     QCOMPARE(script->shown().size(), 0);
-    QCOMPARE(callsOf(QStringLiteral("GenerateRoster")),
-             QStringList{QStringLiteral("GenerateRoster(1,06/03/2023,RosterGrid,,"
-                                        "All Departments,%1)").arg(m_acme)});
+    RosterGrid *grid = m_panels->grid();
+    QCOMPARE(grid->Rows(), 4);
+    QCOMPARE(grid->Cols(), 10);
+    QCOMPARE(grid->userIdOfRow(2), userId(22));
+    QCOMPARE(grid->userIdOfRow(3), userId(25));
+    QCOMPARE(grid->TextMatrix(3, 1), QStringLiteral("John Moss"));
+    QCOMPARE(grid->cell(1, 2).text, QStringLiteral("8 - 4"));
+    QCOMPARE(grid->cell(1, 2).foreColor, OkayColour);
+    QCOMPARE(grid->cell(1, 4).foreColor, AbsentColour);
+    QCOMPARE(grid->cell(1, 5).foreColor, OverWorkedColour);
+    QCOMPARE(grid->cell(3, 2).text, QStringLiteral("8 - ?"));
+    QCOMPARE(grid->cell(3, 2).foreColor, SwipeErrorColour);
+    QCOMPARE(grid->cell(3, 8).backColor, quint32(RosterGrid::NoShiftColor));
     QVERIFY(m_panels->fraRoster->isVisibleTo(m_control.get()));
     QVERIFY(m_panels->rosterLoaded());
     QVERIFY(m_panels->mnuRosterText->isEnabled());
@@ -320,26 +343,27 @@ void TstRosterPanels::viewBuildsTheGridAndAnalysesEachDayForItsRowsUser()
     QCOMPARE(m_panels->picOkay->palette().color(QPalette::Window), toQColor(OkayColour));
     QCOMPARE(m_panels->picAbsent->palette().color(QPalette::Window), toQColor(AbsentColour));
 
-    // Automatic analysis: every day cell that is not absent, each with the
-    // UserID of its own row, so the two John Moss rows stay apart.
-    const QStringList loads = callsOf(QStringLiteral("LoadDay"));
-    QCOMPARE(loads.size(), 3 * 7 - 2);
-    QCOMPARE(loads.first(),
-             QStringLiteral("LoadDay(06/03/2023,%1,%2,true)").arg(userId(21)).arg(OkayColour));
-    QCOMPARE(loads.filter(userId(22)).size(), 7);
-    QCOMPARE(loads.filter(userId(25)).size(), 6);
-    QVERIFY(loads.contains(QStringLiteral("LoadDay(12/03/2023,%1,%2,true)")
-                               .arg(userId(25))
-                               .arg(RosterGrid::Magenta)));
+    // Automatic analysis of each day with the UserID of its own row: the
+    // second John Moss's lunch is coded, the first one's 40 minutes match
+    // nothing; no day gets a stored state.
+    const QDate tuesday = fixtureMonday().addDays(1);
+    QCOMPARE(stored(QStringLiteral("SwipeCode2"), userId(25), tuesday).toInt(), 3);
+    QCOMPARE(stored(QStringLiteral("SwipeCode3"), userId(25), tuesday).toInt(), 3);
+    QCOMPARE(stored(QStringLiteral("SwipeCode2"), userId(22), tuesday).toInt(), 2);
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE State IS NOT NULL"))
+                 .toInt(),
+             0);
     QVERIFY(m_panels->fraAnalyse->isHidden());
     QCOMPARE(m_panels->prgAnalyse->Max(), 7 * 3);
     QCOMPARE(m_panels->prgAnalyse->Value(), 0);
 
-    // Without automatic analysis nothing is loaded.
-    calls().clear();
+    // Without automatic analysis nothing is coded.
     RtvPreferences::setAutoAnalyse(false);
+    m_db->execute(QStringLiteral("UPDATE tblRoster SET SwipeTime3 = '13:32:00' WHERE UserID = ? "
+                                 "AND SwipeDate1 = ?"),
+                  {userId(22), dayNumber(tuesday)});
     m_panels->cmdView->click();
-    QVERIFY(callsOf(QStringLiteral("LoadDay")).isEmpty());
+    QCOMPARE(stored(QStringLiteral("SwipeCode2"), userId(22), tuesday).toInt(), 2);
 }
 
 void TstRosterPanels::monthlyRosterIsShownInBlocks()
@@ -360,13 +384,14 @@ void TstRosterPanels::monthlyRosterIsShownInBlocks()
     QVERIFY(m_panels->mnuRosterBlock->isChecked());
     QVERIFY(!m_panels->mnuRosterText->isEnabled());
     QVERIFY(m_panels->rosterBlockMode());
-    QCOMPARE(m_panels->grid()->cell(1, 2).backColor, OkayColour);
+    QCOMPARE(m_panels->grid()->cell(1, 2).backColor, AbsentColour);
+    QCOMPARE(m_panels->grid()->cell(1, 2 + 5).backColor, OkayColour);
 
     // A weekly roster after it enables text mode again but keeps blocks.
     view(fixtureMonday());
     QVERIFY(m_panels->mnuRosterText->isEnabled());
     QVERIFY(m_panels->rosterBlockMode());
-    QCOMPARE(m_panels->grid()->cell(1, 5).backColor, OvertimeColour);
+    QCOMPARE(m_panels->grid()->cell(1, 5).backColor, OverWorkedColour);
     m_panels->mnuRosterText->trigger();
     QVERIFY(!m_panels->rosterBlockMode());
     QVERIFY(!m_panels->mnuRosterBlock->isChecked());
@@ -389,25 +414,26 @@ void TstRosterPanels::viewChecksItsInputs()
     m_panels->cmbViewUsers->setEditText(QString());
     m_panels->cmdView->click();
     QCOMPARE(script->lastText(), QStringLiteral("Please select a user from the drop-down box"));
-    QVERIFY(calls().isEmpty());
+    QVERIFY(!m_panels->rosterLoaded());
 
-    // A named user goes to the roster module by the name shown.
+    // A named user is shown by the UserID chosen, not the first of the name.
     m_panels->cmbViewUsers->setCurrentIndex(m_panels->cmbViewUsers->findData(userId(25)));
     RtvPreferences::setAutoAnalyse(false);
+    m_panels->ViewStartDate->setDate(fixtureMonday());
     m_panels->cmdView->click();
-    QCOMPARE(callsOf(QStringLiteral("GenerateRoster")).size(), 1);
-    QVERIFY(callsOf(QStringLiteral("GenerateRoster")).first().contains(
-        QStringLiteral(",John Moss,")));
+    QCOMPARE(m_panels->grid()->Rows(), 2);
+    QCOMPARE(m_panels->grid()->userIdOfRow(1), userId(25));
 
     // All users again: no name, and the department list stays as it was.
     m_panels->optViewAllUsers->click();
     QVERIFY(!m_panels->cmbViewUsers->isEnabled());
     QVERIFY(!m_panels->cmbDepartment->isEnabled());
 
-    // Nothing found: the module has said so; the panel goes.
-    FakeRoster::found = false;
+    // Nothing found: the roster module says so; the panel goes.
+    m_panels->ViewStartDate->setDate(QDate(2020, 6, 1));
     m_panels->fraViewRoster->show();
     m_panels->cmdView->click();
+    QCOMPARE(script->lastText(), QStringLiteral("No Attendance Data Found for the Selected Date"));
     QVERIFY(m_panels->fraViewRoster->isHidden());
 
     // Extra swipes: the end may not come before the start.
@@ -425,21 +451,45 @@ void TstRosterPanels::dayWindowOpensForTheRowsOwnUser()
 {
     RtvPreferences::setAutoAnalyse(false);
     view(fixtureMonday());
-    calls().clear();
 
+    // The second John Moss's Tuesday; the user ticks Overtime and closes.
+    QStringList seen;
+    const auto onWindow = [&seen](const std::function<void(frmDayView &)> &act) {
+        QTimer::singleShot(0, [&seen, act] {
+            auto *window = qobject_cast<frmDayView *>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            seen << window->windowTitle();
+            act(*window);
+            window->accept();
+        });
+    };
+    onWindow([](frmDayView &window) {
+        QCOMPARE(window.DayView->lvwDay->columnCount(), 5);
+        window.DayView->lstDayStates->item(ctlDayView::Overtime)->setCheckState(Qt::Checked);
+    });
     m_panels->gridDoubleClick(3, 3);
-    QCOMPARE(calls(), (QStringList{QStringLiteral("LoadDayDetails(07/03/2023,%1,%2,false)")
-                                       .arg(userId(25))
-                                       .arg(OkayColour),
-                                   QStringLiteral("DayWindow()"),
-                                   QStringLiteral("RecreateRoster()")}));
+    QCOMPARE(seen, QStringList{QStringLiteral("Breakdown of Tuesday 07 March 2023 for John Moss")});
+    const QDate tuesday = fixtureMonday().addDays(1);
+    QCOMPARE(stored(QStringLiteral("State"), userId(25), tuesday).toUInt(), OvertimeColour);
+    QCOMPARE(m_panels->grid()->cell(3, 3).foreColor, OvertimeColour);
+    QVERIFY(stored(QStringLiteral("State"), userId(22), tuesday).isNull());
+
+    // Opened and closed untouched, a day keeps no state, not even the
+    // no-shift colour it was shown in.
+    onWindow([](frmDayView &) {});
+    m_panels->gridDoubleClick(3, 8);
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(stored(QStringLiteral("State"), userId(25), fixtureMonday().addDays(6)).isNull());
 
     // The names, the hours and a day without data open nothing.
-    calls().clear();
+    seen.clear();
+    onWindow([](frmDayView &) {});
     m_panels->gridDoubleClick(3, 1);
     m_panels->gridDoubleClick(3, 9);
     m_panels->gridDoubleClick(1, 4);
-    QVERIFY(calls().isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(seen.isEmpty());
 
     // The right button brings up the roster menu; the left one nothing.
     m_control->show();
@@ -451,12 +501,11 @@ void TstRosterPanels::dayWindowOpensForTheRowsOwnUser()
 
     // In block mode the grid is put back in blocks after the window.
     m_panels->mnuRosterBlock->trigger();
+    onWindow([](frmDayView &) {});
     m_panels->gridDoubleClick(2, 2);
-    QCOMPARE(callsOf(QStringLiteral("LoadDayDetails")).first(),
-             QStringLiteral("LoadDayDetails(06/03/2023,%1,%2,false)")
-                 .arg(userId(22))
-                 .arg(OkayColour));
+    QCOMPARE(seen, QStringList{QStringLiteral("Breakdown of Monday 06 March 2023 for John Moss")});
     QVERIFY(m_panels->mnuRosterBlock->isChecked());
+    QVERIFY(m_panels->rosterBlockMode());
 }
 
 void TstRosterPanels::wallpaperMenuOnTheRightButton()
@@ -509,24 +558,24 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
 {
     ScopedMessageScript script;
     m_panels->openTimeSheets(*m_db, m_acme);
-    m_panels->TSStartDate->setDate(QDate(2023, 3, 5));
-    m_panels->TSEndDate->setDate(QDate(2023, 3, 12));
+    m_panels->TSStartDate->setDate(QDate(2024, 3, 3));
+    m_panels->TSEndDate->setDate(QDate(2024, 3, 10));
     m_panels->cmbTSUsers->setCurrentIndex(m_panels->cmbTSUsers->findData(userId(25)));
     m_panels->cmdTSCreate->click();
     QCOMPARE(script->lastText(), QStringLiteral("No Data Exists for the Selected Dates"));
     QVERIFY(m_panels->fraTimeSheets->isVisibleTo(m_control.get()));
 
     // Anyone's swipes in the period will do; the sheet is the chosen one's.
-    addRosterDay(*m_db, userId(21), int(QDate(1980, 1, 1).daysTo(QDate(2023, 3, 7))));
+    addRosterDay(*m_db, userId(21), int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 5))));
     m_panels->cmdTSCreate->click();
     QVERIFY(m_panels->fraTimeSheets->isHidden());
     QCOMPARE(callsOf(QStringLiteral("CreateTimeSheet")),
-             QStringList{QStringLiteral("CreateTimeSheet(05/03/2023,12/03/2023,%1,2,false)")
+             QStringList{QStringLiteral("CreateTimeSheet(03/03/2024,10/03/2024,%1,2,false)")
                              .arg(userId(25))});
     RtvPreferences::setPrintPreview(true);
     m_panels->cmdTSCreate->click();
     QCOMPARE(callsOf(QStringLiteral("CreateTimeSheet")).last(),
-             QStringLiteral("CreateTimeSheet(05/03/2023,12/03/2023,%1,1,true)").arg(userId(25)));
+             QStringLiteral("CreateTimeSheet(03/03/2024,10/03/2024,%1,1,true)").arg(userId(25)));
     RtvPreferences::setPrintPreview(false);
 
     // User details for the second John Moss; a cancelled printer dialog

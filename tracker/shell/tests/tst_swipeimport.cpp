@@ -135,7 +135,7 @@ void TstSwipeImport::importsAndSaysWhatWasNotStored()
         Anne + QStringLiteral(",9580.5,12:00:00,2"), // halves go to the even day
         Anne + QStringLiteral(",9581.5,09:00:00,1"),
         QStringLiteral("7731,9583, 08:31:05 , 2"),  // blanks around fields go
-        John + QStringLiteral(",9580,08:00:00,1"),  // no card: nobody has his UserID as one
+        John + QStringLiteral(",9580,08:00:00,1"),  // no card: recorded under his UserID
         QStringLiteral("NOBODY,9580,08:00:00,1"),
     });
     const QString file = writeFile(bytes);
@@ -143,21 +143,20 @@ void TstSwipeImport::importsAndSaysWhatWasNotStored()
 
     const QVariant result = SwipeImporter().ImportSwipeData(file);
 
-    QCOMPARE(result.toLongLong(), 2);
+    QCOMPARE(result.toLongLong(), 1);
     QCOMPARE(script->shown().size(), 1);
     QCOMPARE(script->shown().first().style, int(vbExclamation));
     QCOMPARE(script->lastText(),
-             QStringLiteral("The swipe file %1 was imported: 5 swipes stored, 2 not stored.\n\n"
+             QStringLiteral("The swipe file %1 was imported: 6 swipes stored, 1 not stored.\n\n"
                             "Not stored:\n"
-                            "Line 10: no staff member has the identifier '%2': %2,9580,08:00:00,1\n"
                             "Line 11: no staff member has the identifier 'NOBODY': "
                             "NOBODY,9580,08:00:00,1")
-                 .arg(QDir::toNativeSeparators(file), John));
+                 .arg(QDir::toNativeSeparators(file)));
     QCOMPARE(swipesOf(*m_db, Anne),
              QStringList({"9580|08:31:05|1", "9580|12:00:00|2", "9582|09:00:00|1"}));
     QCOMPARE(swipesOf(*m_db, Joan), QStringList({"9580|08:35:00|2", "9583|08:31:05|2"}));
-    QCOMPARE(swipesOf(*m_db, John), QStringList());
-    QCOMPARE(rosterRows(*m_db), 4);
+    QCOMPARE(swipesOf(*m_db, John), QStringList{"9580|08:00:00|1"});
+    QCOMPARE(rosterRows(*m_db), 5);
 
     QFile again(file);
     QVERIFY(again.open(QIODevice::ReadOnly));

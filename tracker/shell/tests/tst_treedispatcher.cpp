@@ -1,6 +1,7 @@
 // What a click on each node of the navigation tree does, with the control
-// replaced by a recorder and the neighbouring windows by fakes that log
-// what they were given.
+// replaced by a recorder and the neighbouring windows not in this build by
+// fakes that log what they were given; the attendance windows are the real
+// ones, driven while they are shown.
 
 #include "dispatchhost.h"
 #include "navnode.h"
@@ -11,12 +12,24 @@
 #include "treemenubuilder.h"
 #include "webpages.h"
 
+#include "frmdataeditor.h"
+#include "frminout.h"
+#include "frmswipestatusbrowser.h"
+
 #include "platform/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/zipreader.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
+#include <QtTest>
+
+#include <functional>
 
 using namespace qelm;
 using namespace shelltest;
@@ -66,29 +79,6 @@ private:
     bool m_rxq = false;
 };
 
-// The manual in/out window; what it answers is set before the click.
-class FakeInOut : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(bool CancelSave READ CancelSave)
-    Q_PROPERTY(QString syncFile READ syncFile)
-
-public:
-    static bool &cancel()
-    {
-        static bool value = false;
-        return value;
-    }
-    static QString &file()
-    {
-        static QString value;
-        return value;
-    }
-    bool CancelSave() const { return cancel(); }
-    QString syncFile() const { return file(); }
-    Q_INVOKABLE void ShowModal() { calls().append(QStringLiteral("frmInOut.Show")); }
-};
-
 class FakeExtFunctions : public QObject
 {
     Q_OBJECT
@@ -120,8 +110,12 @@ public:
     QVariant importSwipeData(const QString &file) override
     {
         calls().append("ImportSwipeData(" + file + ")");
+        QFile written(file);
+        if (written.open(QIODevice::ReadOnly))
+            imported = written.readAll();
         return {};
     }
+    QByteArray imported;
     bool backupPreferences() override
     {
         calls().append("BackupPreferences");
@@ -151,7 +145,6 @@ const char frmDepartmentBrowserName[] = "frmDepartmentBrowser";
 const char frmAbsentTypeBrowserName[] = "frmAbsentTypeBrowser";
 const char frmStaffBrowserName[] = "frmStaffBrowser";
 const char frmStaffTransferName[] = "frmStaffTransfer";
-const char frmSwipeStatusBrowserName[] = "frmSwipeStatusBrowser";
 const char frmPrefName[] = "frmPref";
 
 NavNode nodeOf(const NavNodeList &nodes, const QString &key)
@@ -180,6 +173,7 @@ private slots:
     void companyNamedLikeACommandIsJustACompany();
     void mustOpenADatabaseFirst();
     void inOutMarkerImportsTheSwipe();
+    void breakBrowserAndDataEditorOpen();
     void webPagesAndManual();
     void newDatabase();
     void openDatabaseUpgradesAndKeepsTheOldOneOnCancel();
@@ -209,10 +203,7 @@ void TstTreeDispatcher::initTestCase()
     window(neighbour::frmAbsentTypeBrowser, &makeWindow<frmAbsentTypeBrowserName>);
     window(neighbour::frmStaffBrowser, &makeWindow<frmStaffBrowserName>);
     window(neighbour::frmStaffTransfer, &makeWindow<frmStaffTransferName>);
-    window(neighbour::frmSwipeStatusBrowser, &makeWindow<frmSwipeStatusBrowserName>);
     window(neighbour::frmPref, &makeWindow<frmPrefName>);
-    registry.registerClass(QLatin1String(neighbour::frmInOut), &FakeInOut::staticMetaObject,
-                           [] { return new FakeInOut; });
     registry.registerClass(QLatin1String(neighbour::ExtFunctions),
                            &FakeExtFunctions::staticMetaObject,
                            [] { return new FakeExtFunctions; });
@@ -234,8 +225,6 @@ void TstTreeDispatcher::init()
     resetTracker();
     clearSettings();
     calls().clear();
-    FakeInOut::cancel() = false;
-    FakeInOut::file().clear();
     m_host = std::make_unique<RecordingHost>();
     m_dispatcher = std::make_unique<TreeDispatcher>(*m_host);
 }
@@ -288,8 +277,6 @@ void TstTreeDispatcher::commandsOpenTheirWindows_data()
     QTest::newRow("roster") << "ViewRoster" << QStringList{"hidePanels", "rosterPanel"};
     QTest::newRow("time sheets") << "TimeSheet" << QStringList{"hidePanels", "timeSheetPanel"};
     QTest::newRow("user details") << "UserDetail" << QStringList{"hidePanels", "userDetailPanel"};
-    QTest::newRow("break browser") << "ViewSwipeStatusBrowser"
-                                   << QStringList{"hidePanels", "frmSwipeStatusBrowser.Show"};
     QTest::newRow("staff transfer")
         << "StaffTransfer"
         << QStringList{"hidePanels", "frmStaffTransfer.Show", "saveTree", "loadTree"};
@@ -310,7 +297,7 @@ void TstTreeDispatcher::commandsOpenTheirWindows()
     const QString acme = m_fixture.acme;
     const bool global = prefix == "StaffTransfer" || prefix.startsWith("Options")
                         || prefix.startsWith("Help") || prefix == "ExitRoot"
-                        || prefix == "ViewSwipeStatusBrowser" || prefix == "ViewID"
+                        || prefix == "ViewID"
                         || prefix == "Global";
     click(global ? prefix : prefix + acme);
     expected.replaceInStrings("CARDOLA", ShellPaths::cardolaProgram());
@@ -391,26 +378,81 @@ void TstTreeDispatcher::mustOpenADatabaseFirst()
     QVERIFY(calls().contains("UnloadRequest"));
 }
 
+namespace {
+
+// Runs act on the modal window of that class once it is shown.
+template <typename Window>
+void whenShown(const std::function<void(Window &)> &act)
+{
+    QTimer::singleShot(0, [act] {
+        if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget()))
+            act(*window);
+    });
+}
+
+} // namespace
+
 void TstTreeDispatcher::inOutMarkerImportsTheSwipe()
 {
     openFixture();
     const QString inOut = "ViewInOutMarker" + m_fixture.zeta;
-    FakeInOut::cancel() = true;
+    bool shown = false;
+    whenShown<frmInOut>([&shown](frmInOut &window) {
+        shown = true;
+        window.cmdCancel->click();
+    });
     click(inOut);
-    QCOMPARE(calls(), (QStringList{"hidePanels", "frmInOut.Show"}));
+    QVERIFY(shown);
+    QCOMPARE(calls(), QStringList{"hidePanels"});
 
-    // The window's one-swipe file is imported and then removed.
+    // In for Joan Kerr, the one member of Zeta Works: the window's one-swipe
+    // file is imported and then removed.
     calls().clear();
-    FakeInOut::cancel() = false;
-    QTemporaryFile written(QDir::tempPath() + QStringLiteral("/~XXXXXX.tmp"));
-    written.setAutoRemove(false);
-    QVERIFY(written.open());
-    written.close();
-    FakeInOut::file() = written.fileName();
+    QString offered;
+    whenShown<frmInOut>([&offered](frmInOut &window) {
+        offered = window.cmbUsers->currentText();
+        window.cmdIn->click();
+    });
     click(inOut);
-    QCOMPARE(calls(), (QStringList{"hidePanels", "frmInOut.Show",
-                                   "ImportSwipeData(" + written.fileName() + ")"}));
-    QVERIFY(!QFile::exists(written.fileName()));
+    QCOMPARE(offered, QStringLiteral("Joan Kerr"));
+    QCOMPARE(calls().size(), 2);
+    QVERIFY(calls().at(1).startsWith("ImportSwipeData("));
+    const QString file = calls().at(1).mid(16).chopped(1);
+    QVERIFY(!QFile::exists(file));
+    const QList<QByteArray> lines = m_host->imported.split('\n');
+    QCOMPARE(lines.at(0), QByteArray("QELM_SYNC_FILE\r"));
+    // Every member of the fixture has the same card, so the line names her
+    // by UserID and the import cannot give the swipe to someone else.
+    QVERIFY(lines.at(2).startsWith(m_fixture.joan.toLatin1() + ','));
+    QVERIFY(lines.at(2).endsWith(",1\r"));
+}
+
+void TstTreeDispatcher::breakBrowserAndDataEditorOpen()
+{
+    openFixture();
+    QStringList listed;
+    whenShown<frmSwipeStatusBrowser>([&listed](frmSwipeStatusBrowser &window) {
+        for (int i = 0; i < window.lstStatus->count(); ++i)
+            listed << window.lstStatus->item(i)->text();
+        window.reject();
+    });
+    click("ViewSwipeStatusBrowser");
+    QCOMPARE(listed, (QStringList{"Lunch", "Break"}));
+
+    // A node named "Data Editor" opens the raw data editor, which the tree
+    // as built does not offer.
+    NavNode editor;
+    editor.kind = NavNodeKind::DataEditor;
+    editor.text = QStringLiteral("Data Editor");
+    QString table;
+    whenShown<frmDataEditor>([&table](frmDataEditor &window) {
+        table = window.cmbTable->currentText();
+        window.reject();
+    });
+    m_dispatcher->nodeClicked(editor);
+    QCOMPARE(table, QStringLiteral("Extra Swipes"));
+    for (const NavNode &node : m_nodes)
+        QVERIFY(node.kind != NavNodeKind::DataEditor);
 }
 
 void TstTreeDispatcher::webPagesAndManual()

@@ -50,6 +50,7 @@ void RosterGrid::resize(int rows, int cols)
     m_rows = rows;
     m_cols = cols;
     m_widths.resize(cols);
+    m_rowData.resize(rows);
     m_row = std::clamp(m_row, 0, std::max(rows - 1, 0));
     m_col = std::clamp(m_col, 0, std::max(cols - 1, 0));
     endResetModel();
@@ -184,11 +185,42 @@ void RosterGrid::Clear()
     endResetModel();
 }
 
+QString RosterGrid::RowData(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        invalidRow("RowData");
+    return m_rowData.at(row);
+}
+
+void RosterGrid::setRowData(int row, const QString &data)
+{
+    if (row < 0 || row >= m_rows)
+        invalidRow("RowData");
+    m_rowData[row] = data;
+}
+
+void RosterGrid::assign(int rows, int cols, QList<Cell> cells, QList<int> widths,
+                        QStringList rowData)
+{
+    Q_ASSERT(cells.size() == qsizetype(rows) * cols);
+    beginResetModel();
+    m_rows = rows;
+    m_cols = cols;
+    m_cells = std::move(cells);
+    m_widths = std::move(widths);
+    m_widths.resize(cols);
+    m_rowData = std::move(rowData);
+    m_rowData.resize(rows);
+    m_row = std::clamp(m_row, 0, std::max(rows - 1, 0));
+    m_col = std::clamp(m_col, 0, std::max(cols - 1, 0));
+    endResetModel();
+}
+
 QString RosterGrid::userIdOfRow(int row) const
 {
-    if (row < 1 || row >= m_rows || m_cols < 1)
+    if (row < 1 || row >= m_rows)
         return {};
-    return cell(row, 0).text.trimmed();
+    return m_rowData.at(row).trimmed();
 }
 
 double RosterGrid::cellHours(const QString &text)

@@ -3,21 +3,22 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qelm {
 
 // The attendance grid's content, as the roster module fills it and the
 // panels, the display modes and the printed page read it. It answers the
 // members of the original flex grid by name (Rows, Cols, Row, Col, Text,
-// CellForeColor, CellBackColor, TextMatrix, Clear), so a module reached late
-// bound fills it the way it filled the grid control; the view on the tracker
-// window shows it as a table model.
+// CellForeColor, CellBackColor, TextMatrix, RowData, Clear, Width); the view
+// on the tracker window shows it as a table model.
 //
-// Layout: row 0 holds the headings, each later row one staff member; column 0
-// is hidden and holds the row's UserID, column 1 the staff member's full
-// name, columns 2 to Cols - 2 one day each (the start date plus c - 2 days)
-// and the last column the period's hours. A day cell's text colour is the
-// colour of its day state. Colours are 0x00BBGGRR values.
+// Layout: row 0 holds the headings, each later row one staff member with the
+// member's UserID as the row's item data (RowData); column 0 is hidden and
+// empty, column 1 holds the staff member's full name, columns 2 to Cols - 2
+// one day each (the start date plus c - 2 days) and the last column the
+// period's hours. A day cell's text colour is the colour of its day state.
+// Colours are 0x00BBGGRR values and are kept exactly.
 class RosterGrid : public QAbstractTableModel
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ class RosterGrid : public QAbstractTableModel
     Q_PROPERTY(QString Text READ Text WRITE setText)
     Q_PROPERTY(qint32 CellForeColor READ CellForeColor WRITE setCellForeColor)
     Q_PROPERTY(qint32 CellBackColor READ CellBackColor WRITE setCellBackColor)
+    Q_PROPERTY(int Width READ Width WRITE setWidth)
 
 public:
     static constexpr quint32 DefaultForeColor = 0x000000;
@@ -73,15 +75,26 @@ public:
     // its placeholder by width; 0 is the view's own width.
     Q_INVOKABLE int ColWidth(int col) const;
     Q_INVOKABLE void setColWidth(int col, int twips);
-    // Empties every cell (texts and colours); the size stays.
+    // Empties every cell (texts and colours); the size stays. Row data stays
+    // too, as the grid control's did.
     Q_INVOKABLE void Clear();
+    // The item data of a row: a staff row's UserID.
+    Q_INVOKABLE QString RowData(int row) const;
+    Q_INVOKABLE void setRowData(int row, const QString &data);
+    // The width of the grid on the window in twips, from which a filler
+    // sizes its day columns; the view keeps it up to date.
+    int Width() const { return m_width; }
+    void setWidth(int twips) { m_width = twips; }
+    // Replaces the whole content at once (cells row by row, a width and a
+    // row data entry for each column and row), with one reset of the view.
+    void assign(int rows, int cols, QList<Cell> cells, QList<int> widths, QStringList rowData);
 
     // Direct access for the code of this library; raise 30009 outside the grid.
     const Cell &cell(int row, int col) const;
     Cell &cell(int row, int col);
     void setCell(int row, int col, const Cell &cell);
 
-    // The UserID a staff row stands for (hidden column 0); empty for the
+    // The UserID a staff row stands for (its row data); empty for the
     // heading row or a row the filler left without one.
     QString userIdOfRow(int row) const;
     // Whether a column holds one day: 2 to Cols - 2.
@@ -113,6 +126,8 @@ private:
     int m_col = 0;
     QList<Cell> m_cells; // row by row
     QList<int> m_widths;
+    QStringList m_rowData;
+    int m_width = 12000;
 };
 
 } // namespace qelm

@@ -1,0 +1,435 @@
+#include "ctldayview.h"
+
+#include "analysiswindows.h"
+
+#include "daybreakdown.h"
+#include "daygapanalysis.h"
+#include "dayrowstore.h"
+#include "shareddatabase.h"
+
+#include "datehelpers.h"
+#include "modimagefunctions.h"
+#include "recordlookups.h"
+#include "rtvpreferences.h"
+
+#include "platform/errortrap.h"
+#include "platform/colors.h"
+#include "platform/connection.h"
+#include "platform/messageservice.h"
+#include "platform/programlog.h"
+#include "platform/toolbox/ctlprogress.h"
+#include "platform/toolbox/datefunctions.h"
+#include "platform/twips.h"
+#include "platform/vberror.h"
+#include "platform/vbrt.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+#include <cmath>
+
+QELM_REGISTER_COMPONENT("Qelm_Rotavo.ctlDayView", qelm::ctlDayView)
+
+namespace qelm {
+
+namespace {
+
+constexpr int ColourRole = Qt::UserRole + 1;
+const char *const StateNames[] = {"Absent",     "Overtime",   "OverWorked",
+                                  "Underworked", "SwipeError", "Attended"};
+
+QRect twipsRect(double left, double top, double width, double height)
+{
+    const double x = screenTwipsPerPixelX();
+    const double y = screenTwipsPerPixelY();
+    return QRect(int(std::lround(left / x)), int(std::lround(top / y)),
+                 int(std::lround(width / x)), int(std::lround(height / y)));
+}
+
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// Both buttons carry the same tip.
+QPushButton *dayButton(QWidget *parent, const char *name, const QString &caption)
+{
+    QPushButton *button = whiteButton(parent, name, caption);
+    button->setToolTip(QStringLiteral("Click Here to Analyse the Days Layout"));
+    return button;
+}
+
+QString slotText(const RosterRow::Slot &slot)
+{
+    const QDate date = DateFunctions().DayNumberToDate(vb::CDbl(slot.date));
+    return date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + slot.time.toString();
+}
+
+} // namespace
+
+ctlDayView::ctlDayView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ctlDayView"));
+    setAutoFillBackground(true);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, toQColor(BackColor));
+    setPalette(back);
+
+    lblTitle = named(new QLabel(QStringLiteral("Name : Date"), this), "lblTitle");
+    lblTitle->setGeometry(twipsRect(-15, 75, 10770, 330));
+    lblTitle->setAlignment(Qt::AlignCenter);
+    QFont titleFont(QStringLiteral("Verdana"));
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    QPalette white = lblTitle->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    lblTitle->setPalette(white);
+
+    lvwDay = named(new QTreeWidget(this), "lvwDay");
+    lvwDay->setGeometry(twipsRect(30, 525, 10725, 675));
+    lvwDay->setRootIsDecorated(false);
+    lvwDay->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwDay->header()->setStretchLastSection(false);
+    lvwDay->setColumnCount(0);
+
+    lstDayStates = named(new QListWidget(this), "lstDayStates");
+    lstDayStates->setGeometry(twipsRect(45, 1305, 2865, 1830));
+    for (const char *state : StateNames) {
+        auto *item = new QListWidgetItem(QLatin1String(state), lstDayStates);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    connect(lstDayStates, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        trapErrors(QStringLiteral("lstDayStates_ItemCheck"),
+                         [this, item] { stateClicked(item); });
+    });
+
+    imgUser = named(new QLabel(this), "imgUser");
+    imgUser->setGeometry(twipsRect(3000, 1395, 1665, 1605));
+    imgUser->setScaledContents(true);
+
+    lblStats = named(new QLabel(this), "lblStats");
+    lblStats->setGeometry(twipsRect(4815, 1350, 5730, 2235));
+    lblStats->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblStats->setWordWrap(true);
+    lblStats->setPalette(white);
+
+    cmdAnalyse = dayButton(this, "cmdAnalyse", QStringLiteral("Analyse Day"));
+    cmdAnalyse->setGeometry(twipsRect(60, 3195, 2850, 405));
+    connect(cmdAnalyse, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdAnalyse_Click"), [this] { AnalyseDay(); }));
+    cmdUpdateState = dayButton(this, "cmdUpdateState", QStringLiteral("Update Day State"));
+    cmdUpdateState->setGeometry(twipsRect(8640, 3495, 2850, 405));
+    cmdUpdateState->hide();
+    connect(cmdUpdateState, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdUpdateState_Click"), [this] { UpdateDayState(); }));
+
+    prgAnalyse = named(new ctlProgress(this), "prgAnalyse");
+    prgAnalyse->setGeometry(twipsRect(1770, 4965, 7830, 195));
+    prgAnalyse->setBackColor(0xFFFFFF);
+    prgAnalyse->setBarColor(7709461);
+    prgAnalyse->hide();
+
+    resize(twipsRect(0, 0, 10800, 3700).size());
+}
+
+ctlDayView::~ctlDayView()
+{
+    // UpdateDayState keeps its own failures: nothing leaves a destructor.
+    endView();
+}
+
+void ctlDayView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const double tpp = screenTwipsPerPixelX();
+    const int left = int(std::lround(45 / tpp));
+    const int wide = std::max(0, width() - int(std::lround(90 / tpp)));
+    lblTitle->setGeometry(left, lblTitle->y(), wide, lblTitle->height());
+    lvwDay->setGeometry(left, lvwDay->y(), wide, lvwDay->height());
+    lstDayStates->move(left, lstDayStates->y());
+}
+
+double ctlDayView::twipsWide(const QWidget *widget) const
+{
+    return widget->width() * screenTwipsPerPixelX();
+}
+
+qint32 ctlDayView::stateColour(int index)
+{
+    static QString (*const settings[])() = {
+        &RtvPreferences::AbsentColor,     &RtvPreferences::OvertimeColor,
+        &RtvPreferences::OverWorkedColor, &RtvPreferences::UnderWorkedColor,
+        &RtvPreferences::SwipeErrorColor, &RtvPreferences::OkayColor};
+    return vb::CLng(QVariant(vb::Val(settings[index]())));
+}
+
+std::optional<int> ctlDayView::tickedState() const
+{
+    for (int i = 0; i < lstDayStates->count(); ++i) {
+        if (lstDayStates->item(i)->checkState() == Qt::Checked)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void ctlDayView::tick(int index)
+{
+    m_ticking = true;
+    if (index != m_tickedIndex)
+        lstDayStates->item(m_tickedIndex)->setCheckState(Qt::Unchecked);
+    lstDayStates->item(index)->setCheckState(Qt::Checked);
+    m_tickedIndex = modGeneral::GetSelectedListIndex(lstDayStates);
+    m_ticking = false;
+}
+
+void ctlDayView::stateClicked(QListWidgetItem *item)
+{
+    if (m_ticking)
+        return;
+    const int index = lstDayStates->row(item);
+    m_userTicked = true;
+    if (item->checkState() == Qt::Checked) {
+        tick(index);
+    } else if (!tickedState()) {
+        // The only ticked state cannot be unticked: a day has one state.
+        tick(index);
+    }
+}
+
+void ctlDayView::setCell(int column, std::optional<quint32> colour, const QString &tip)
+{
+    QTreeWidgetItem *item = lvwDay->topLevelItem(0);
+    if (!item || column >= lvwDay->columnCount())
+        return;
+    if (colour) {
+        item->setForeground(column, QBrush(toQColor(*colour)));
+        item->setData(column, ColourRole, *colour);
+    }
+    item->setToolTip(column, tip);
+}
+
+bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tDayColor,
+                         bool tAnalyse)
+{
+    m_dateText = tDate;
+    m_row.reset();
+    m_userTicked = false;
+    m_ended = false;
+    m_minutes = 0;
+    lvwDay->clear();
+    lvwDay->setColumnCount(0);
+
+    const QDate date = modGeneral::readDateTime(tDate, "ctlDayView::LoadDay").date();
+    m_day = qint32(DateFunctions().DateToDayNumber(date));
+    const auto showTitle = [&] {
+        const QString title =
+            DayBreakdown::title(date, modGeneral::GetUserRealNameFromID(tUserID));
+        QWidget *host = parentWidget();
+        if (host && host->isWindow() && !m_analysisMode)
+            host->setWindowTitle(title);
+        lblTitle->setText(title);
+    };
+
+    const QString absence = modGeneral::GetAbsenceTypeOnDate(tUserID, m_day);
+    if (!absence.isEmpty()) {
+        lvwDay->setColumnCount(1);
+        lvwDay->setHeaderLabels({QStringLiteral("Absent")});
+        lvwDay->headerItem()->setData(0, Qt::UserRole, QStringLiteral("Absent"));
+        lvwDay->setColumnWidth(
+            0, int(std::lround((twipsWide(lvwDay) - 50) / screenTwipsPerPixelX())));
+        auto *item = new QTreeWidgetItem(lvwDay, {absence});
+        item->setData(0, Qt::UserRole, QStringLiteral("Absent"));
+        setCell(0, quint32(stateColour(Absent)), QString());
+        showTitle();
+        cmdAnalyse->setEnabled(false);
+        tick(Absent);
+        return false;
+    }
+
+    DayRowStore store(sharedDatabase());
+    m_row = store.find(tUserID, m_day);
+    if (!m_row)
+        return false;
+    const QList<RosterRow::Slot> &swipes = m_row->swipes;
+    const int n = int(swipes.size());
+
+    const int width = DayBreakdown::columnWidth(twipsWide(lvwDay), n);
+    QStringList captions;
+    for (int k = 1; k <= n; ++k)
+        captions << QString();
+    captions << QStringLiteral("Total Time Worked");
+    lvwDay->setColumnCount(n + 1);
+    lvwDay->setHeaderLabels(captions);
+    QTreeWidgetItem *header = lvwDay->headerItem();
+    for (int k = 0; k <= n; ++k) {
+        header->setData(k, Qt::UserRole, k < n ? QStringLiteral("Swipe%1").arg(k + 1)
+                                               : QStringLiteral("Total"));
+        lvwDay->setColumnWidth(k, int(std::lround(width / screenTwipsPerPixelX())));
+    }
+
+    auto *item = new QTreeWidgetItem(lvwDay);
+    item->setData(0, Qt::UserRole, QStringLiteral("Swipe1"));
+    for (int k = 0; k < n; ++k)
+        item->setText(k, swipes.at(k).time.toString());
+    m_minutes = n > 0 ? modGeneral::GetMinutesBetween(slotText(swipes.first()),
+                                                      slotText(swipes.last()))
+                      : 0;
+    item->setText(n, DayBreakdown::timeWorkedText(m_minutes));
+    item->setToolTip(n, vb::CStr(QVariant(m_minutes / 60.0)));
+
+    showTitle();
+    for (int i = 0; i < lstDayStates->count(); ++i) {
+        if (stateColour(i) == tDayColor)
+            tick(i);
+    }
+    if (!m_analysisMode)
+        ShowUserDetails();
+    cmdAnalyse->setEnabled(db::readBool(m_row->analysed));
+    if (tAnalyse)
+        AnalyseDay();
+    return false;
+}
+
+void ctlDayView::ShowUserDetails()
+{
+    if (!m_row)
+        return;
+    db::Connection &c = sharedDatabase();
+    QSqlQuery member = c.query(
+        QStringLiteral("SELECT tblUsers.UserID, UserCardIdentifier, ImageData "
+                       "FROM tblUsers, tblTrackerUserInfo, tblImages "
+                       "WHERE tblImages.ImageID = tblUsers.UserImageGUID "
+                       "AND tblUsers.UserID = tblTrackerUserInfo.UserID AND tblUsers.UserID = ?"),
+        {m_row->userId});
+    if (!member.next())
+        return;
+    const QString userId = member.value(0).toString();
+    const QString card = member.value(1).toString();
+    const QByteArray picture = member.value(2).toByteArray();
+    member = QSqlQuery();
+
+    QSqlQuery shifts = c.query(
+        QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblWeeklyShifts "
+                       "WHERE UserID = ? AND (StartDate <= ? AND EndDate >= ?)"),
+        {m_row->userId, m_day, m_day});
+    std::optional<DayBreakdown::Contract> contract;
+    if (shifts.next())
+        contract = DayBreakdown::Contract{shifts.value(0), shifts.value(1)};
+    shifts = QSqlQuery();
+
+    lblStats->setText(DayBreakdown::statsText(m_dateText,
+                                              modGeneral::GetUserRealNameFromID(userId), card,
+                                              contract, m_minutes / 60.0));
+    if (!picture.isEmpty()) {
+        const QImage image = modImageFunctions::Chunk2Image(picture);
+        if (!image.isNull())
+            imgUser->setPixmap(QPixmap::fromImage(image));
+    }
+}
+
+void ctlDayView::AnalyseDay()
+{
+    if (!m_row)
+        return;
+    DayRowStore store(sharedDatabase());
+    const QList<SwipeStatusType> types = SwipeStatusType::visible(sharedDatabase());
+    if (types.isEmpty()) {
+        MsgBox(QStringLiteral("Analysis Failed"), vbOKOnly);
+        return;
+    }
+    const auto typeOf = [&types](const QVariant &code) -> const SwipeStatusType * {
+        if (code.isNull())
+            return nullptr;
+        for (const SwipeStatusType &type : types) {
+            if (type.code == code.toInt())
+                return &type;
+        }
+        return nullptr;
+    };
+
+    const QList<RosterRow::Slot> &swipes = m_row->swipes;
+    const int n = int(swipes.size());
+    if (db::readBool(m_row->analysed)) {
+        for (int i = 2; i <= n - 2; ++i) {
+            if (const SwipeStatusType *type = typeOf(swipes.at(i - 1).code))
+                setCell(i - 1, type->colourValue(), lvwDay->topLevelItem(0)->toolTip(i - 1));
+        }
+        cmdAnalyse->setEnabled(false);
+    }
+
+    prgAnalyse->setMin(0);
+    prgAnalyse->setMax(std::max(0, (n - 2) * int(types.size())));
+    prgAnalyse->setValue(0);
+    setCell(0, EndSwipeColor, QStringLiteral("Swiped In"));
+    setCell(std::max(n - 1, 1), EndSwipeColor, QStringLiteral("Swiped Out"));
+
+    QList<QVariant> times;
+    QList<QVariant> codes;
+    for (const RosterRow::Slot &slot : swipes) {
+        times << slot.time;
+        codes << slot.code;
+    }
+    const QList<DayGapAnalysis::Pause> pauses = DayGapAnalysis::classify(
+        times, codes, types, [this](int value) { prgAnalyse->setValue(value); });
+    for (const DayGapAnalysis::Pause &pause : pauses) {
+        const SwipeStatusType *type = typeOf(pause.code);
+        if (!type)
+            continue;
+        try {
+            store.savePause(*m_row, pause.swipe, pause.swipe + 1, type->code);
+        } catch (const VbError &e) {
+            // Not saved, so not shown as classified either.
+            writeProgramLog(QStringLiteral("ctlDayView::AnalyseDay: ") + e.text());
+            continue;
+        }
+        setCell(pause.swipe - 1, type->colourValue(), type->description + QStringLiteral(" Start"));
+        setCell(pause.swipe, type->colourValue(), type->description + QStringLiteral(" End"));
+    }
+    lvwDay->viewport()->update();
+    prgAnalyse->setValue(prgAnalyse->Max());
+}
+
+void ctlDayView::UpdateDayState()
+{
+    if (!m_row || !m_userTicked)
+        return;
+    const std::optional<int> ticked = tickedState();
+    if (!ticked)
+        return;
+    try {
+        DayRowStore(sharedDatabase()).saveState(*m_row, stateColour(*ticked));
+    } catch (const std::exception &e) {
+        writeProgramLog(QStringLiteral("ctlDayView::UpdateDayState: ")
+                        + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void ctlDayView::endView()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    UpdateDayState();
+}
+
+void ctlDayView::ReadProperties(const QVariantMap &bag)
+{
+    m_analysisMode = PropertyBag(bag).readProperty(QStringLiteral("AnalysisMode"), false).toBool();
+}
+
+QVariantMap ctlDayView::WriteProperties() const
+{
+    PropertyBag bag;
+    bag.writeProperty(QStringLiteral("AnalysisMode"), m_analysisMode, false);
+    return bag.values();
+}
+
+} // namespace qelm

@@ -1,0 +1,70 @@
+#include "daybreakdown.h"
+
+#include "datehelpers.h"
+
+#include "platform/vbrt.h"
+
+#include <QStringList>
+
+namespace qelm::DayBreakdown {
+
+int columnWidth(double listWidthTwips, int swipes)
+{
+    return int(vb::Round((listWidthTwips - 25) / (swipes + 1)));
+}
+
+QString timeWorkedText(qint32 minutes)
+{
+    const double hours = vb::Round(minutes / 60.0, 2);
+    if (hours <= 0)
+        return QStringLiteral("Swipe Error");
+    const double whole = vb::Int(hours);
+    const qint64 mins = qint64(vb::Round((hours - whole) * 60));
+    return QStringLiteral("%1 Hours %2 Mins").arg(qint64(whole)).arg(mins);
+}
+
+QString title(const QDate &date, const QString &name)
+{
+    return QStringLiteral("Breakdown of ") + modGeneral::GetDayName(date, 1) + QLatin1Char(' ')
+           + vb::Format(QVariant(date), QStringLiteral("Long Date")) + QStringLiteral(" for ")
+           + name;
+}
+
+QString statsText(const QString &dateText, const QString &name, const QString &card,
+                  const std::optional<Contract> &contract, double actualHours)
+{
+    QStringList lines{QStringLiteral("Date : ") + dateText, QStringLiteral("User : ") + name,
+                      QStringLiteral("Card Number : ") + card};
+    double shifts = 0;
+    if (contract && !contract->weeklyShifts.isNull() && !contract->weeklyHours.isNull())
+        shifts = vb::CDbl(contract->weeklyShifts);
+    if (shifts == 0) {
+        lines << QStringLiteral("Expected Attendance : Unknown")
+              << QStringLiteral("Actual Attendance : Unknown")
+              << QStringLiteral("Attendance Difference (Mins) : Unknown");
+    } else {
+        const double expected = vb::CDbl(contract->weeklyHours) / shifts;
+        qint32 eH = 0;
+        qint32 eM = 0;
+        qint32 aH = 0;
+        qint32 aM = 0;
+        modGeneral::SplitHoursAndMinutes(expected, eH, eM);
+        modGeneral::SplitHoursAndMinutes(actualHours, aH, aM);
+        const QString difference = QString::number((aH * 60 + aM) - (eH * 60 + eM));
+        const auto amount = [](qint32 h, qint32 m, const char *unit) {
+            QString text = QString::number(h) + QStringLiteral(" Hours ");
+            if (m != 0)
+                text += QString::number(m) + QLatin1Char(' ') + QLatin1String(unit)
+                        + QLatin1Char(' ');
+            return text;
+        };
+        lines << QStringLiteral("Expected Attendance : ") + amount(eH, eM, "Minutes")
+              << QStringLiteral("Actual Attendance : ") + amount(aH, aM, "Minutes")
+              << QStringLiteral("Attendance Difference (Mins) : ")
+                     + (difference.startsWith(QLatin1Char('-')) ? difference
+                                                                 : QLatin1Char('+') + difference);
+    }
+    return lines.join(QStringLiteral("\r\n\r\n"));
+}
+
+} // namespace qelm::DayBreakdown

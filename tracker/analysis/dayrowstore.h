@@ -1,0 +1,36 @@
+#pragma once
+
+#include "rosterrow.h"
+
+#include <optional>
+
+namespace qelm {
+
+namespace db {
+class Connection;
+}
+
+// A staff member's tblRoster row of one day, read and changed by the day
+// view: the swipe codes a classified pause writes and the colour of the state
+// the user ticks. Each change names the row that was read; PostgreSQL renames
+// a row when it changes, so the record takes its new name along.
+class DayRowStore
+{
+public:
+    explicit DayRowStore(db::Connection &connection);
+
+    // The member's first row of the day; nothing when there is none.
+    std::optional<RosterRow> find(const QString &userId, qint32 day);
+    // SwipeCode<first> and SwipeCode<second> become the code and Analysed
+    // True, in one statement. Raises when the row is gone.
+    void savePause(RosterRow &record, int first, int second, qint32 code);
+    // State becomes the colour. Raises when the row is gone.
+    void saveState(RosterRow &record, qint32 colour);
+
+private:
+    void update(RosterRow &record, const QString &assignments, QVariantList params);
+
+    db::Connection &m_connection;
+};
+
+} // namespace qelm

@@ -1,0 +1,131 @@
+#include "memberdays.h"
+
+#include "daystate.h"
+
+#include "platform/connection.h"
+
+#include <QSqlQuery>
+
+namespace qelm {
+
+namespace {
+
+// Null compares as no number at all: a period with a Null bound covers nothing.
+std::optional<double> number(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const double n = value.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
+{
+    // The first row of each member counts, as the look-ups take the first.
+    QSet<QString> named;
+    QSqlQuery names = c.query(QStringLiteral("SELECT UserID, UserRealName FROM tblUsers"));
+    while (names.next()) {
+        const QString id = key(names.value(0).toString());
+        if (!named.contains(id)) {
+            named.insert(id);
+            m_members[id].name = names.value(1).toString();
+        }
+    }
+
+    QSqlQuery contracts = c.query(
+        QStringLiteral("SELECT tblUsers.UserID, WeeklyHours, WeeklyShifts "
+                       "FROM tblUsers, tblTrackerUserInfo "
+                       "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID"));
+    while (contracts.next()) {
+        Member &m = m_members[key(contracts.value(0).toString())];
+        if (!m.hasContract) {
+            m.hasContract = true;
+            m.contractHours = contracts.value(1);
+            m.contractShifts = contracts.value(2);
+        }
+    }
+
+    QSqlQuery info = c.query(QStringLiteral("SELECT UserID, WeeklyHours FROM tblTrackerUserInfo"));
+    while (info.next()) {
+        Member &m = m_members[key(info.value(0).toString())];
+        if (!m.weeklyHours.isValid())
+            m.weeklyHours = info.value(1).isValid() ? info.value(1) : QVariant();
+    }
+
+    const auto periods = [&](const QString &sql, QList<Period> Member::*into) {
+        QSqlQuery q = c.query(sql, {last, first});
+        while (q.next()) {
+            const std::optional<double> start = number(q.value(1));
+            const std::optional<double> end = number(q.value(2));
+            if (!start || !end)
+                continue;
+            (m_members[key(q.value(0).toString())].*into)
+                .append({*start, *end, q.value(3), q.value(4)});
+        }
+    };
+    periods(QStringLiteral("SELECT UserID, StartDate, EndDate FROM tblWeeklyShifts "
+                           "WHERE StartDate <= ? AND EndDate >= ?"),
+            &Member::shifts);
+    periods(QStringLiteral("SELECT UserID, StartDate, EndDate, AbsentCode FROM tblAbsences "
+                           "WHERE StartDate <= ? AND EndDate >= ?"),
+            &Member::absences);
+    periods(QStringLiteral("SELECT UserID, StartDate, EndDate, AmountType, Amount "
+                           "FROM tblOvertime WHERE StartDate <= ? AND EndDate >= ? "
+                           "AND Deleted = 0"),
+            &Member::overtime);
+
+    QSqlQuery types = c.query(QStringLiteral("SELECT DataValue, Description FROM "
+                                             "tblLookupDataTable WHERE TableNumber = 4"));
+    while (types.next()) {
+        const std::optional<double> code = number(types.value(0));
+        if (code && !m_absenceTypes.contains(qint32(*code)))
+            m_absenceTypes.insert(qint32(*code), types.value(1).toString());
+    }
+}
+
+const MemberDays::Period *MemberDays::covering(const QList<Period> &periods, qint32 day)
+{
+    for (const Period &p : periods) {
+        if (p.start <= day && p.end >= day)
+            return &p;
+    }
+    return nullptr;
+}
+
+const MemberDays::Member &MemberDays::member(const QString &userId) const
+{
+    const auto found = m_members.constFind(key(userId));
+    return found == m_members.constEnd() ? m_nobody : *found;
+}
+
+bool MemberDays::Member::hasShift(qint32 day) const
+{
+    return covering(shifts, day) != nullptr;
+}
+
+double MemberDays::Member::overtimeAllowance(qint32 day, int decimalPlaces) const
+{
+    const Period *p = covering(overtime, day);
+    if (!p)
+        return 0;
+    return modGeneral::overtimeAllowance(p->a, p->b, decimalPlaces);
+}
+
+QString MemberDays::absence(const Member &member, qint32 day) const
+{
+    const Period *p = covering(member.absences, day);
+    if (!p)
+        return QString();
+    const std::optional<double> code = number(p->a);
+    if (!code || *code != qint32(*code))
+        return QStringLiteral("Unknown");
+    const auto type = m_absenceTypes.constFind(qint32(*code));
+    return type == m_absenceTypes.constEnd() ? QStringLiteral("Unknown") : *type;
+}
+
+} // namespace qelm

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace qelm {
+
+namespace db {
+class Connection;
+}
+
+// What lets the start-up rebuilds redo only what changed since the last
+// start: a log of changes that triggers in the database keep (whoever writes:
+// this program, the swipe monitor, an import or a user's SQL), the state of
+// the last rebuilds, the summary weeks' own swipe pairs, and the indexes the
+// rebuilds read by. Everything lives in the staff database itself, so a
+// backup, a restore or another machine sees the same.
+//
+// Tables: tblRebuildChanges (Kind, UserID, DayNumber), tblRebuildState
+// (Item, Value) and tblRebuildWeeks (UserID, WeekStart, PairFirst, PairLast).
+// Kinds: 1 a roster day of a member changed (the summary), 2 a member's
+// weekly shifts changed (the summary), 3 a holiday input changed (weekly
+// shifts, tracker records, absences, parameters).
+class RebuildLog
+{
+public:
+    enum Kind { RosterDay = 1, SummaryShifts = 2, HolidayInput = 3 };
+    // Raised when the bookkeeping changes shape: a database kept by an older
+    // one is rebuilt whole once.
+    static constexpr int Version = 1;
+
+    explicit RebuildLog(db::Connection &connection);
+
+    // Must run inside the caller's transaction, before anything is read:
+    // keeps other writers' changes out of the log until the transaction
+    // ends, then makes whatever is missing. False when anything was missing
+    // or of another version, so the log cannot be trusted and both rebuilds
+    // must run whole.
+    bool prepare();
+
+    struct Changes
+    {
+        // Roster days by member (as logged) and day number.
+        QList<QPair<QString, qint32>> days;
+        // A roster row without a day changed.
+        bool dayless = false;
+        QSet<QString> shiftMembers;
+        bool holidayInputs = false;
+    };
+    Changes changes();
+    // Empties the log of those kinds.
+    void clear(const QList<Kind> &kinds);
+
+    QString value(const QString &item);
+    void setValue(const QString &item, const QString &value);
+
+private:
+    bool installed();
+    void install();
+
+    db::Connection &m_connection;
+};
+
+} // namespace qelm

@@ -1,0 +1,368 @@
+#include "rosterbuilder.h"
+
+#include "memberdays.h"
+#include "rostergrid.h"
+#include "rosterrow.h"
+#include "swipemoment.h"
+
+#include "datehelpers.h"
+#include "daystate.h"
+#include "rtvpreferences.h"
+
+#include "platform/connection.h"
+#include "platform/toolbox/datefunctions.h"
+#include "platform/vberror.h"
+#include "platform/vbrt.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <optional>
+
+namespace qelm {
+
+namespace {
+
+// Marks of the day-state list of a staff row besides the states 0 to 6.
+constexpr qint32 NoShiftMark = -99;
+constexpr qint32 StoredColourMark = -1;
+
+// GetHour12 of the slot's text; only the time part counts for it.
+QString hour12(const SwipeMoment &m)
+{
+    if (const std::optional<int> minute = SwipeMoment::minuteOfDay(m.time)) {
+        const int hour = *minute / 60;
+        return QString::number(hour > 12 ? hour - 12 : hour);
+    }
+    return modGeneral::GetHour12(QStringLiteral("01/01/2000 ") + m.time.toString());
+}
+
+[[noreturn]] void noContract()
+{
+    throw VbError(3021, QStringLiteral("modGeneral::GetDayState"),
+                  QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                 "deleted. Requested operation requires a current record."));
+}
+
+std::optional<double> dayValue(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    return vb::CDbl(value);
+}
+
+} // namespace
+
+struct RosterBuilder::Filter
+{
+    // Conditions on the member column (%1), with their values in order.
+    QStringList conditions;
+    QVariantList params;
+
+    QString sql(const QString &column) const
+    {
+        QStringList parts;
+        for (const QString &c : conditions)
+            parts << c.arg(column);
+        return parts.join(QStringLiteral(" AND "));
+    }
+};
+
+RosterBuilder::RosterBuilder(db::Connection &connection) : m_connection(connection) {}
+
+QString RosterBuilder::lookUp(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = m_connection.query(sql, params);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+RosterBuilder::Filter RosterBuilder::filterFor(const RosterRequest &r)
+{
+    Filter f;
+    if (!r.userId.isEmpty() || !r.userRealName.isEmpty()) {
+        const QString id = !r.userId.isEmpty()
+                               ? r.userId
+                               : lookUp(QStringLiteral("SELECT UserID FROM tblUsers "
+                                                       "WHERE UserRealName = ?"),
+                                        {r.userRealName});
+        f.conditions << QStringLiteral("%1 = ?");
+        f.params << id;
+    }
+    const bool allDepartments = r.departmentName == RosterRequest::allDepartments();
+    if (!allDepartments && (!r.departmentName.isEmpty() || !r.departmentId.isEmpty())) {
+        QString id = r.departmentId;
+        if (id.isEmpty()) {
+            // A name stands for the department of that name in the company
+            // shown, so another company's namesake is never taken.
+            id = r.companyId.isEmpty()
+                     ? lookUp(QStringLiteral("SELECT DepartmentID FROM tblDepartment "
+                                             "WHERE DepartmentName = ?"),
+                              {r.departmentName})
+                     : lookUp(QStringLiteral("SELECT DepartmentID FROM tblDepartment "
+                                             "WHERE DepartmentName = ? AND CompanyID = ?"),
+                              {r.departmentName, r.companyId});
+        }
+        f.conditions << QStringLiteral(
+            "%1 IN (SELECT tblUsers.UserID FROM tblUsers, tblTrackerUserInfo "
+            "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID "
+            "AND tblTrackerUserInfo.DepartmentID = ?)");
+        f.params << id;
+    }
+    if (allDepartments && !r.companyId.isEmpty()) {
+        // A company without departments stands for every member with a
+        // tracker record; deleted departments count like the others.
+        f.conditions << QStringLiteral(
+            "%1 IN (SELECT tblTrackerUserInfo.UserID FROM tblTrackerUserInfo "
+            "WHERE NOT EXISTS (SELECT 1 FROM tblDepartment WHERE CompanyID = ?) "
+            "OR tblTrackerUserInfo.DepartmentID IN "
+            "(SELECT DepartmentID FROM tblDepartment WHERE CompanyID = ?))");
+        f.params << r.companyId << r.companyId;
+    }
+    return f;
+}
+
+bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
+{
+    grid.Clear();
+    grid.setRows(2);
+    grid.setCols(2);
+    if (r.method != RosterRequest::Weekly && r.method != RosterRequest::Monthly)
+        return true;
+
+    const bool weekly = r.method == RosterRequest::Weekly;
+    const qint32 first = qint32(DateFunctions().DateToDayNumber(r.start));
+    const int days = weekly ? 7 : modGeneral::GetDaysInMonth(qint16(r.start.month()),
+                                                              r.start.year());
+    const qint32 last = first + days - 1;
+    const Filter filter = filterFor(r);
+    const db::Backend backend = m_connection.backend();
+
+    // The rows of the period, in day order, which the day index gives
+    // without sorting; they are put in member order here. A weekly grid asks
+    // for the day after it too, whose rows give their member a grid row but
+    // fill nothing.
+    QString tail = QStringLiteral("WHERE SwipeDate1 BETWEEN ? AND ?");
+    QVariantList params{first, weekly ? first + 7 : last};
+    if (!filter.conditions.isEmpty()) {
+        tail += QStringLiteral(" AND ") + filter.sql(QStringLiteral("UserID"));
+        params += filter.params;
+    }
+    tail += QStringLiteral(" ORDER BY SwipeDate1, %1").arg(RosterRow::rowRefColumn(backend));
+
+    // Members in order, each with its rows of the period.
+    QStringList members;
+    QHash<QString, QList<RosterRow>> rowsOf;
+    for (RosterRow &record : RosterRow::select(m_connection, tail, params)) {
+        const QString key = MemberDays::key(record.userId);
+        auto found = rowsOf.find(key);
+        if (found == rowsOf.end()) {
+            members << record.userId;
+            found = rowsOf.insert(key, {});
+        }
+        found->append(std::move(record));
+    }
+    // As the database orders them: without regard to case.
+    std::sort(members.begin(), members.end(), [](const QString &a, const QString &b) {
+        const int folded = MemberDays::key(a).compare(MemberDays::key(b));
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    if (!weekly) {
+        // Every member with any roster row: one index step a member, not
+        // their whole history.
+        QString distinct = QStringLiteral(
+            "WITH RECURSIVE members(id) AS ("
+            "SELECT MIN(UserID) FROM tblRoster "
+            "UNION ALL SELECT (SELECT MIN(UserID) FROM tblRoster WHERE UserID > members.id) "
+            "FROM members WHERE members.id IS NOT NULL) "
+            "SELECT id FROM members WHERE id IS NOT NULL");
+        if (!filter.conditions.isEmpty())
+            distinct += QStringLiteral(" AND ") + filter.sql(QStringLiteral("id"));
+        distinct += QStringLiteral(" ORDER BY id");
+        QStringList all;
+        QSqlQuery q = m_connection.query(distinct, filter.params);
+        while (q.next()) {
+            const QString id = q.value(0).toString();
+            const auto found = rowsOf.constFind(MemberDays::key(id));
+            all << (found != rowsOf.constEnd() && !found->isEmpty() ? found->first().userId
+                                                                     : id);
+        }
+        members = all;
+    }
+    if (members.isEmpty())
+        return false;
+
+    const MemberDays info(m_connection, first, last);
+    const int decimalPlaces = int(vb::Val(RtvPreferences::DecimalPlaces()));
+    const double tolerance = modGeneral::attendedTolerance();
+    quint32 colours[7];
+    for (int s = 0; s <= 6; ++s)
+        colours[s] = quint32(modGeneral::GetDayStateColor(s));
+
+    // Layout.
+    const int cols = days + 3;
+    const int rows = int(members.size()) + 1;
+    const int lastDayCol = days + 1;
+    const int width = int(vb::Round((grid.Width() - 2500) / double(days)));
+    QString emptyDay = QStringLiteral("--");
+    int nameStyle = 3;
+    if (weekly && width >= 1000) {
+        emptyDay = QStringLiteral("-------------");
+        nameStyle = 1;
+    } else if (weekly && width >= 500) {
+        emptyDay = QStringLiteral("--------");
+        nameStyle = 2;
+    }
+    QList<RosterGrid::Cell> cells(qsizetype(rows) * cols);
+    const auto at = [&cells, cols](int row, int col) -> RosterGrid::Cell & {
+        return cells[qsizetype(row) * cols + col];
+    };
+    QList<int> widths(cols, std::max(width, 0));
+    widths[0] = 0;
+    widths[1] = 1700;
+    widths[cols - 1] = 700;
+    at(0, 1).text = QStringLiteral("Staff Member");
+    for (int c = 2; c <= lastDayCol; ++c) {
+        const QDate date = r.start.addDays(c - 2);
+        at(0, c).text = weekly ? modGeneral::GetDayName(date, nameStyle)
+                               : QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+    }
+    at(0, cols - 1).text = weekly ? QStringLiteral("Duration") : QStringLiteral("Hours");
+
+    QStringList rowData(rows);
+    for (int m = 0; m < members.size(); ++m) {
+        const int row = m + 1;
+        const QString &member = members.at(m);
+        rowData[row] = member;
+        const MemberDays::Member &person = info.member(member);
+        at(row, 1).text = person.name;
+        QList<qint32> dayStates;
+        int col = 2;
+        qint32 expected = first;
+        qint64 minutes = 0;
+
+        for (const RosterRow &record : rowsOf.value(MemberDays::key(member))) {
+            const std::optional<double> date = dayValue(record.swipeDate1);
+            if (!date || *date < first || *date > last)
+                continue;
+            bool consumed = false;
+            while (!consumed) {
+                if (*date != expected) {
+                    if (col > lastDayCol)
+                        break;
+                    at(row, col).text = emptyDay;
+                    dayStates << modGeneral::dsAbsent;
+                    ++col;
+                    ++expected;
+                    continue;
+                }
+                if (col > lastDayCol)
+                    break;
+                const QString absence = info.absence(person, expected);
+                if (!absence.isEmpty()) {
+                    at(row, col).text = weekly ? absence : emptyDay;
+                    dayStates << 0;
+                } else {
+                    std::optional<SwipeMoment> in;
+                    std::optional<SwipeMoment> out;
+                    for (const RosterRow::Slot &slot : record.swipes) {
+                        const qint64 code = slot.code.isNull() ? 0 : slot.code.toLongLong();
+                        if (code == 1 && !in)
+                            in = SwipeMoment{slot.date, slot.time};
+                        else if (code == 2)
+                            out = SwipeMoment{slot.date, slot.time};
+                    }
+                    RosterGrid::Cell &cell = at(row, col);
+                    cell.text = (in ? hour12(*in) : QStringLiteral("?")) + QStringLiteral(" - ")
+                                + (out ? hour12(*out) : QStringLiteral("?"));
+                    if (!record.state.isNull()) {
+                        cell.foreColor = quint32(vb::CLng(record.state));
+                        dayStates << StoredColourMark;
+                    } else if (person.hasShift(expected)) {
+                        qint32 state = modGeneral::dsSwipeError;
+                        if (!in && !out) {
+                            state = modGeneral::dsAbsent;
+                        } else if (in && out) {
+                            if (!person.hasContract)
+                                noContract();
+                            state = modGeneral::classifyWorkedMinutes(
+                                SwipeMoment::minutesBetween(*in, *out), person.contractHours,
+                                person.contractShifts,
+                                person.overtimeAllowance(in->dayNumber(), decimalPlaces),
+                                tolerance);
+                        }
+                        dayStates << state;
+                    } else {
+                        dayStates << NoShiftMark;
+                    }
+                    if (in && out)
+                        minutes += SwipeMoment::minutesBetween(*in, *out);
+                }
+                ++col;
+                ++expected;
+                consumed = true;
+            }
+        }
+
+        // The end of the staff row: its total, then the day colours.
+        const qint64 hours = qint64(
+            vb::Round(vb::Round(double(minutes) / 60, decimalPlaces)));
+        RosterGrid::Cell &total = at(row, cols - 1);
+        total.text = totalText(minutes);
+        total.foreColor = colours[std::clamp(periodState(hours, person.weeklyHours, days),
+                                             0, 6)];
+        for (int i = 0; i < dayStates.size(); ++i) {
+            RosterGrid::Cell &cell = at(row, i + 2);
+            const qint32 entry = dayStates.at(i);
+            if (entry == NoShiftMark) {
+                cell.backColor = RosterGrid::NoShiftColor;
+                cell.foreColor = RosterGrid::Magenta;
+            } else if (entry > StoredColourMark) {
+                cell.foreColor = entry <= 6 ? colours[entry] : 0;
+            }
+        }
+    }
+
+    // Days after a member's last roster row, and a name cell left empty.
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 1; col < cols; ++col) {
+            RosterGrid::Cell &cell = at(row, col);
+            if (cell.text.isEmpty()) {
+                cell.text = emptyDay;
+                cell.foreColor = colours[modGeneral::dsAbsent];
+            }
+        }
+    }
+
+    grid.assign(rows, cols, std::move(cells), std::move(widths), std::move(rowData));
+    return true;
+}
+
+QString RosterBuilder::totalText(qint64 minutes)
+{
+    const double h = vb::Round(double(minutes) / 60, 2);
+    if (h == std::trunc(h))
+        return QString::number(qint64(h));
+    const double size = std::abs(h);
+    const qint64 whole = qint64(std::trunc(size));
+    const qint64 mins = qint64(vb::Round((size - double(whole)) * 60));
+    return QStringLiteral("%1%2:%3")
+        .arg(h < 0 ? QStringLiteral("-") : QString())
+        .arg(whole, 2, 10, QLatin1Char('0'))
+        .arg(mins, 2, 10, QLatin1Char('0'));
+}
+
+qint32 RosterBuilder::periodState(qint64 hours, const QVariant &weeklyHours, int days)
+{
+    if (!weeklyHours.isValid() || weeklyHours.isNull())
+        return 0;
+    // A month is compared with the weekly hours of as many days, not with
+    // one week's.
+    const double expected = vb::CDbl(weeklyHours) * days / 7;
+    if (double(hours) > expected)
+        return modGeneral::dsOverWorked;
+    if (double(hours) < expected)
+        return modGeneral::dsUnderWorked;
+    return 0;
+}
+
+} // namespace qelm

@@ -1,0 +1,383 @@
+#include "rostersummary.h"
+
+#include "memberdays.h"
+#include "swipemoment.h"
+
+#include "platform/connection.h"
+#include "platform/toolbox/datefunctions.h"
+#include "platform/vberror.h"
+#include "platform/vbrt.h"
+
+#include <QLocale>
+#include <QMap>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace qelm {
+
+namespace {
+
+const char *const DayColumns[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                  "Friday", "Saturday", "Sunday"};
+
+// The day and total columns, in the order of the values store() writes.
+const QStringList &valueColumns()
+{
+    static const QStringList columns = [] {
+        QStringList names;
+        for (const char *day : DayColumns) {
+            names << QLatin1String(day) + QStringLiteral("TimeStart")
+                  << QLatin1String(day) + QStringLiteral("TimeEnd");
+        }
+        names << QStringLiteral("TotalHours") << QStringLiteral("HourlyRate")
+              << QStringLiteral("Total");
+        return names;
+    }();
+    return columns;
+}
+
+const QString &insertSummary()
+{
+    static const QString sql = [] {
+        const QStringList marks(valueColumns().size() + 2, QStringLiteral("?"));
+        return QStringLiteral("INSERT INTO tblRosterSummary (%1, UserID, WeekCommencing) "
+                              "VALUES (%2)")
+            .arg(valueColumns().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }();
+    return sql;
+}
+
+const QString &updateSummary()
+{
+    static const QString sql = QStringLiteral("UPDATE tblRosterSummary SET %1 = ? "
+                                              "WHERE UserID = ? AND WeekCommencing = ?")
+                                   .arg(valueColumns().join(QStringLiteral(" = ?, ")));
+    return sql;
+}
+
+QVariant nullText()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+std::optional<double> number(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return vb::CDbl(value);
+}
+
+// Weeks in the order of the table: member (as the database orders them,
+// without regard to case), then Monday.
+using WeekKey = QPair<QString, qint32>;
+WeekKey keyOf(const QString &userId, qint32 weekStart)
+{
+    return {MemberDays::key(userId), weekStart};
+}
+
+} // namespace
+
+qint32 RosterSummary::weekOf(qint32 day)
+{
+    const int weekday = DateFunctions::dayZero().addDays(day).dayOfWeek();
+    return weekday == 7 ? day + 1 : day - (weekday - 1);
+}
+
+qint32 RosterSummary::zeroDay()
+{
+    return qint32(DateFunctions::dayZero().daysTo(QDate(1899, 12, 30)));
+}
+
+QString RosterSummary::numberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString RosterSummary::weekText(qint32 weekStart)
+{
+    return DateFunctions::dayZero().addDays(weekStart).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void RosterSummary::addRow(Week &week, const RosterRow &row)
+{
+    const SwipeMoment first{row.swipeDate1, row.swipes.isEmpty() ? QVariant() : row.swipes.first().time};
+    const qint32 day = first.dayNumber();
+    const int weekday = DateFunctions::dayZero().addDays(day).dayOfWeek() - 1;
+    const RosterRow::Slot &lastSlot = row.swipes.last();
+    const QString t1 = first.time.toString();
+    const bool single = lastSlot.time.toString() == t1;
+    week.days[weekday] = QPair<QString, QString>{
+        SwipeMoment::hourMinute(first.time),
+        single ? QStringLiteral("-") : SwipeMoment::hourMinute(lastSlot.time)};
+    if (single)
+        return;
+    const SwipeMoment last{lastSlot.date, lastSlot.time};
+    week.minutes += SwipeMoment::minutesBetween(first, last);
+    week.pair = QPair<qint32, qint32>{day, last.dayNumber()};
+}
+
+RosterSummary::RosterSummary(db::Connection &connection) : m_connection(connection) {}
+
+void RosterSummary::loadShifts()
+{
+    m_shifts.clear();
+    QSqlQuery q = m_connection.query(
+        QStringLiteral("SELECT UserID, StartDate, EndDate, HourlyRate FROM tblWeeklyShifts "
+                       "ORDER BY %1")
+            .arg(RosterRow::rowRefColumn(m_connection.backend())));
+    while (q.next())
+        m_shifts[MemberDays::key(q.value(0).toString())].append(
+            {q.value(1), q.value(2), q.value(3)});
+}
+
+QVariantList RosterSummary::rateValues(const QString &userId, qint64 minutes,
+                                       const QPair<qint32, qint32> &lookup) const
+{
+    // The member's first shift row from the first pair's day to the last's,
+    // deleted ones included.
+    for (const Shift &shift : m_shifts.value(MemberDays::key(userId))) {
+        const std::optional<double> start = number(shift.start);
+        const std::optional<double> end = number(shift.end);
+        if (!start || !end || *start > lookup.first || *end < lookup.second)
+            continue;
+        const std::optional<double> rate = number(shift.rate);
+        if (!rate)
+            return {nullText(), nullText()};
+        const double hours = vb::Round(double(minutes) / 60, 3);
+        return {numberText(*rate), numberText(hours * *rate)};
+    }
+    return {nullText(), nullText()};
+}
+
+void RosterSummary::store(const Week &week, const QPair<qint32, qint32> &lookup, bool replace)
+{
+    QVariantList values;
+    for (const auto &day : week.days) {
+        if (day)
+            values << day->first << day->second;
+        else
+            values << nullText() << nullText();
+    }
+    values << numberText(vb::Round(double(week.minutes) / 60, 3));
+    values += rateValues(week.userId, week.minutes, lookup);
+    values << week.userId << weekText(week.weekStart);
+    const QVariant first = week.pair ? QVariant(week.pair->first) : QVariant(QMetaType::fromType<int>());
+    const QVariant last = week.pair ? QVariant(week.pair->second) : QVariant(QMetaType::fromType<int>());
+    if (!replace || m_connection.execute(updateSummary(), values) == 0)
+        m_connection.execute(insertSummary(), values);
+    if (!replace
+        || m_connection.execute(QStringLiteral("UPDATE tblRebuildWeeks SET PairFirst = ?, "
+                                               "PairLast = ? WHERE UserID = ? AND WeekStart = ?"),
+                                {first, last, week.userId, week.weekStart})
+               == 0) {
+        m_connection.execute(
+            QStringLiteral("INSERT INTO tblRebuildWeeks (PairFirst, PairLast, UserID, WeekStart) "
+                           "VALUES (?, ?, ?, ?)"),
+            {first, last, week.userId, week.weekStart});
+    }
+}
+
+void RosterSummary::setRate(const QString &userId, qint32 weekStart, qint64 minutes,
+                            const QPair<qint32, qint32> &lookup)
+{
+    QVariantList values = rateValues(userId, minutes, lookup);
+    values << userId << weekText(weekStart);
+    m_connection.execute(QStringLiteral("UPDATE tblRosterSummary SET HourlyRate = ?, Total = ? "
+                                        "WHERE UserID = ? AND WeekCommencing = ?"),
+                         values);
+}
+
+void RosterSummary::remove(const QString &userId, qint32 weekStart)
+{
+    m_connection.execute(
+        QStringLiteral("DELETE FROM tblRosterSummary WHERE UserID = ? AND WeekCommencing = ?"),
+        {userId, weekText(weekStart)});
+    m_connection.execute(
+        QStringLiteral("DELETE FROM tblRebuildWeeks WHERE UserID = ? AND WeekStart = ?"),
+        {userId, weekStart});
+}
+
+QPair<qint32, qint32> RosterSummary::carriedInto(const QString &userId, qint32 weekStart)
+{
+    QSqlQuery q = m_connection.query(
+        QStringLiteral("SELECT PairFirst, PairLast FROM tblRebuildWeeks "
+                       "WHERE (UserID, WeekStart) < (?, ?) AND PairFirst IS NOT NULL "
+                       "ORDER BY UserID DESC, WeekStart DESC LIMIT 1"),
+        {userId, weekStart});
+    if (!q.next())
+        return {zeroDay(), zeroDay()};
+    return {q.value(0).toInt(), q.value(1).toInt()};
+}
+
+QStringList RosterSummary::members()
+{
+    // One index step a member rather than a pass over every row.
+    QSqlQuery q = m_connection.query(QStringLiteral(
+        "WITH RECURSIVE members(id) AS ("
+        "SELECT MIN(UserID) FROM tblRoster "
+        "UNION ALL SELECT (SELECT MIN(UserID) FROM tblRoster WHERE UserID > members.id) "
+        "FROM members WHERE members.id IS NOT NULL) "
+        "SELECT id FROM members WHERE id IS NOT NULL ORDER BY id"));
+    QStringList ids;
+    while (q.next())
+        ids << q.value(0).toString();
+    return ids;
+}
+
+QList<RosterRow> RosterSummary::rowsOfMember(const QString &userId)
+{
+    return RosterRow::select(m_connection,
+                             QStringLiteral("WHERE UserID = ? ORDER BY SwipeDate1 NULLS FIRST, %1")
+                                 .arg(RosterRow::rowRefColumn(m_connection.backend())),
+                             {userId});
+}
+
+void RosterSummary::rebuildWhole()
+{
+    m_connection.execute(QStringLiteral("DELETE FROM tblRosterSummary"));
+    m_connection.execute(QStringLiteral("DELETE FROM tblRebuildWeeks"));
+    loadShifts();
+    QPair<qint32, qint32> carry{zeroDay(), zeroDay()};
+    const auto finish = [&](const Week &week) {
+        if (week.pair)
+            carry = *week.pair;
+        store(week, carry, false);
+    };
+    for (const QString &member : members()) {
+        std::optional<Week> current;
+        for (const RosterRow &row : rowsOfMember(member)) {
+            if (row.swipeDate1.isNull() || row.swipes.isEmpty()) {
+                throw VbError(vberr::InvalidUseOfNull,
+                              QStringLiteral("modGeneral::RebuildRosterSummary"),
+                              QStringLiteral("Invalid use of Null: a roster row of %1 has no "
+                                             "day.")
+                                  .arg(row.userId));
+            }
+            const qint32 week = weekOf(SwipeMoment{row.swipeDate1, {}}.dayNumber());
+            if (!current || current->userId != row.userId || current->weekStart != week) {
+                if (current)
+                    finish(*current);
+                current = Week{};
+                current->userId = row.userId;
+                current->weekStart = week;
+            }
+            addRow(*current, row);
+        }
+        if (current)
+            finish(*current);
+    }
+}
+
+void RosterSummary::rebuildChanged(const QList<QPair<QString, qint32>> &days,
+                                   const QSet<QString> &shiftMembers)
+{
+    loadShifts();
+    QSet<QString> whole;
+    for (const QString &member : shiftMembers)
+        whole.insert(MemberDays::key(member));
+
+    // The weeks to redo, the rows read for them, and the weeks they had.
+    QMap<WeekKey, QString> affected; // key -> the member as stored or read
+    QMap<qint32, QSet<QString>> weeksToRead;
+    for (const auto &[userId, day] : days) {
+        if (whole.contains(MemberDays::key(userId)))
+            continue;
+        const qint32 week = weekOf(day);
+        affected.insert(keyOf(userId, week), userId);
+        weeksToRead[week].insert(MemberDays::key(userId));
+    }
+    QMap<WeekKey, Week> fresh;
+    const auto collect = [&](const RosterRow &row) {
+        if (row.swipeDate1.isNull() || row.swipes.isEmpty())
+            throw VbError(vberr::InvalidUseOfNull, QStringLiteral("RosterSummary::rebuildChanged"),
+                          QStringLiteral("A roster row has no day."));
+        const qint32 week = weekOf(SwipeMoment{row.swipeDate1, {}}.dayNumber());
+        const WeekKey key = keyOf(row.userId, week);
+        auto found = fresh.find(key);
+        if (found == fresh.end()) {
+            found = fresh.insert(key, Week{});
+            found->userId = row.userId;
+            found->weekStart = week;
+        }
+        addRow(*found, row);
+        affected.insert(key, row.userId);
+    };
+    const db::Backend backend = m_connection.backend();
+    for (auto it = weeksToRead.constBegin(); it != weeksToRead.constEnd(); ++it) {
+        // In day order, the order of the day index; rows gather by member.
+        const QList<RosterRow> rows = RosterRow::select(
+            m_connection,
+            QStringLiteral("WHERE SwipeDate1 BETWEEN ? AND ? ORDER BY SwipeDate1, %1")
+                .arg(RosterRow::rowRefColumn(backend)),
+            {it.key() - 1, it.key() + 5});
+        for (const RosterRow &row : rows) {
+            if (it.value().contains(MemberDays::key(row.userId)))
+                collect(row);
+        }
+    }
+    for (const QString &member : shiftMembers) {
+        QSqlQuery old = m_connection.query(
+            QStringLiteral("SELECT UserID, WeekStart FROM tblRebuildWeeks WHERE UserID = ?"),
+            {member});
+        while (old.next())
+            affected.insert(keyOf(old.value(0).toString(), old.value(1).toInt()),
+                            old.value(0).toString());
+        for (const RosterRow &row : rowsOfMember(member))
+            collect(row);
+    }
+
+    // In the table's order, so that each week finds the pairs before it as
+    // they now are; weeks without a pair after a changed one take the
+    // changed carry.
+    for (auto it = affected.constBegin(); it != affected.constEnd(); ++it) {
+        const QString &userId = it.value();
+        const qint32 weekStart = it.key().second;
+        std::optional<std::optional<QPair<qint32, qint32>>> before; // the week's old pair, if any
+        {
+            QSqlQuery old = m_connection.query(
+                QStringLiteral("SELECT PairFirst, PairLast FROM tblRebuildWeeks "
+                               "WHERE UserID = ? AND WeekStart = ?"),
+                {userId, weekStart});
+            if (old.next()) {
+                before.emplace();
+                if (!old.value(0).isNull())
+                    *before = QPair<qint32, qint32>{old.value(0).toInt(), old.value(1).toInt()};
+            }
+        }
+        const auto week = fresh.constFind(it.key());
+        QPair<qint32, qint32> carry;
+        if (week == fresh.constEnd()) {
+            if (!before)
+                continue; // made and gone again since the last start
+            remove(userId, weekStart);
+            carry = carriedInto(userId, weekStart);
+        } else {
+            carry = week->pair ? *week->pair : carriedInto(userId, weekStart);
+            store(*week, carry, before.has_value());
+            // The same pair as before: nothing after it changes.
+            if (week->pair && before && *before == week->pair)
+                continue;
+        }
+        QString after = userId;
+        qint32 afterWeek = weekStart;
+        for (;;) {
+            QSqlQuery next = m_connection.query(
+                QStringLiteral("SELECT UserID, WeekStart, PairFirst FROM tblRebuildWeeks "
+                               "WHERE (UserID, WeekStart) > (?, ?) "
+                               "ORDER BY UserID, WeekStart LIMIT 1"),
+                {after, afterWeek});
+            if (!next.next() || !next.value(2).isNull())
+                break;
+            after = next.value(0).toString();
+            afterWeek = next.value(1).toInt();
+            if (affected.contains(keyOf(after, afterWeek)))
+                break;
+            setRate(after, afterWeek, 0, carry);
+        }
+    }
+}
+
+} // namespace qelm

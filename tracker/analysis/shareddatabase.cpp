@@ -1,0 +1,14 @@
+#include "shareddatabase.h"
+
+#include "clsdata.h"
+
+namespace qelm {
+
+db::Connection &sharedDatabase()
+{
+    RtvConnection *connection = clsData::shared().RtvDataConnection();
+    connection->backend();
+    return *connection->connection();
+}
+
+} // namespace qelm

@@ -1,0 +1,139 @@
+#include "startuprebuilds.h"
+
+#include "holidaystats.h"
+#include "rebuildlog.h"
+#include "rostersummary.h"
+#include "shareddatabase.h"
+
+#include "clsdata.h"
+
+#include "platform/clock.h"
+#include "platform/connection.h"
+#include "platform/programlog.h"
+#include "platform/transaction.h"
+
+#include <exception>
+
+namespace qelm {
+
+namespace {
+
+const QString &holidayYearItem()
+{
+    static const QString item = QStringLiteral("HolidayYear");
+    return item;
+}
+
+const QString &summaryCompleteItem()
+{
+    static const QString item = QStringLiteral("SummaryComplete");
+    return item;
+}
+
+QString reason(const std::exception &e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+StartupRebuilds::Done StartupRebuilds::holidayStats(db::Connection &c, const QDate &today)
+{
+    try {
+        db::Transaction transaction(c);
+        RebuildLog log(c);
+        const bool ready = log.prepare();
+        const RebuildLog::Changes changes = log.changes();
+        QString year;
+        try {
+            const QPair<qint32, qint32> span =
+                HolidayStats::holidayYear(HolidayStats::holidayStart(c), today.year());
+            year = QStringLiteral("%1/%2").arg(span.first).arg(span.second);
+        } catch (const std::exception &) {
+            // The whole rebuild meets the same error and empties the table.
+        }
+        if (ready && !changes.holidayInputs && !year.isEmpty()
+            && log.value(holidayYearItem()) == year) {
+            transaction.commit();
+            return Done::Nothing;
+        }
+        try {
+            HolidayStats::rebuild(c, today);
+        } catch (const std::exception &e) {
+            // The rows made before the error are the table's content.
+            writeProgramLog(QStringLiteral("RebuildHolidayStats: ") + reason(e));
+        }
+        log.setValue(holidayYearItem(), year);
+        log.clear({RebuildLog::HolidayInput});
+        transaction.commit();
+        return Done::Whole;
+    } catch (const std::exception &e) {
+        writeProgramLog(QStringLiteral("RebuildHolidayStats: ") + reason(e));
+        return Done::Nothing;
+    }
+}
+
+StartupRebuilds::Done StartupRebuilds::rosterSummary(db::Connection &c)
+{
+    {
+        db::Transaction transaction(c);
+        RebuildLog log(c);
+        const bool ready = log.prepare();
+        const RebuildLog::Changes changes = log.changes();
+        if (ready && !changes.dayless && log.value(summaryCompleteItem()) == QLatin1String("True")) {
+            if (changes.days.isEmpty() && changes.shiftMembers.isEmpty()) {
+                transaction.commit();
+                return Done::Nothing;
+            }
+            try {
+                RosterSummary(c).rebuildChanged(changes.days, changes.shiftMembers);
+                log.clear({RebuildLog::RosterDay, RebuildLog::SummaryShifts});
+                transaction.commit();
+                return Done::Changed;
+            } catch (const std::exception &e) {
+                // The whole rebuild below keeps exactly what the rules keep.
+                writeProgramLog(QStringLiteral("RebuildRosterSummary, changed weeks: ")
+                                + reason(e));
+            }
+        }
+    }
+
+    db::Transaction transaction(c);
+    RebuildLog log(c);
+    log.prepare();
+    try {
+        RosterSummary(c).rebuildWhole();
+    } catch (const std::exception &) {
+        try {
+            log.setValue(summaryCompleteItem(), QStringLiteral("False"));
+            log.clear({RebuildLog::RosterDay, RebuildLog::SummaryShifts});
+            transaction.commit();
+        } catch (const std::exception &e) {
+            writeProgramLog(QStringLiteral("RebuildRosterSummary: ") + reason(e));
+        }
+        throw;
+    }
+    log.setValue(summaryCompleteItem(), QStringLiteral("True"));
+    log.clear({RebuildLog::RosterDay, RebuildLog::SummaryShifts});
+    transaction.commit();
+    return Done::Whole;
+}
+
+namespace modGeneral {
+
+void RebuildHolidayStats()
+{
+    RtvConnection *shared = clsData::shared().RtvDataConnection();
+    if (!shared->isOpen())
+        return;
+    StartupRebuilds::holidayStats(*shared->connection(), Clock::today());
+}
+
+void RebuildRosterSummary()
+{
+    StartupRebuilds::rosterSummary(sharedDatabase());
+}
+
+} // namespace modGeneral
+
+} // namespace qelm

@@ -1,0 +1,415 @@
+// The day view over a staff database on each backend: the swipe columns and
+// the time worked, the member's card, the ticked state and when it is
+// stored, an absent day, and the gap analysis against the seeded swipe
+// status types (lunch 60 minutes up to 65, break 15 up to 18).
+
+#include "analysisfixture.h"
+
+#include "ctldayview.h"
+#include "daygapanalysis.h"
+#include "frmdayview.h"
+
+#include "rtvpreferences.h"
+
+#include "platform/componentregistry.h"
+#include "platform/scriptedmessageservice.h"
+#include "platform/settings.h"
+#include "platform/toolbox/ctlprogress.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace qelm;
+using namespace analysistest;
+
+namespace {
+
+constexpr quint32 Absent = 65280;
+constexpr quint32 Overtime = 33023;
+constexpr quint32 LunchColour = 8438015;
+
+const QString Mary = guidFor(1);
+const QDate Monday(2026, 3, 2);
+const QString MondayText = QStringLiteral("02/03/2026");
+
+QStringList headerKeys(const QTreeWidget *list)
+{
+    QStringList keys;
+    for (int c = 0; c < list->columnCount(); ++c)
+        keys << list->headerItem()->data(c, Qt::UserRole).toString();
+    return keys;
+}
+
+QStringList rowTexts(const QTreeWidget *list)
+{
+    QStringList texts;
+    const QTreeWidgetItem *item = list->topLevelItem(0);
+    for (int c = 0; item && c < list->columnCount(); ++c)
+        texts << item->text(c);
+    return texts;
+}
+
+quint32 cellColour(const ctlDayView &view, int column)
+{
+    return view.lvwDay->topLevelItem(0)->data(column, Qt::UserRole + 1).toUInt();
+}
+
+QString tip(const ctlDayView &view, int column)
+{
+    return view.lvwDay->topLevelItem(0)->toolTip(column);
+}
+
+QList<int> codes(StaffDatabase &db, int count)
+{
+    QList<int> found;
+    for (int n = 1; n <= count; ++n) {
+        found << db.value(QStringLiteral("SELECT SwipeCode%1 FROM tblRoster WHERE UserID = ?").arg(n),
+                          {Mary})
+                     .toInt();
+    }
+    return found;
+}
+
+QList<SwipeStatusType> seededTypes()
+{
+    SwipeStatusType lunch;
+    lunch.code = 3;
+    lunch.length = 60;
+    lunch.limit = 65;
+    SwipeStatusType shortBreak;
+    shortBreak.code = 4;
+    shortBreak.length = 15;
+    shortBreak.limit = 18;
+    return {lunch, shortBreak};
+}
+
+QList<QVariant> variants(const QStringList &texts)
+{
+    QList<QVariant> values;
+    for (const QString &t : texts)
+        values << t;
+    return values;
+}
+
+} // namespace
+
+class TstDayView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void pauses_data();
+    void pauses();
+    void dayWalk_data();
+    void dayWalk();
+    void swipesAndTimeWorked_data();
+    void swipesAndTimeWorked();
+    void cardAndTicks();
+    void absentDay();
+    void analysis_data() { backendRows(); }
+    void analysis();
+    void stateStoredOnlyWhenTheUserTicksOne_data() { backendRows(); }
+    void stateStoredOnlyWhenTheUserTicksOne();
+    void propertyBag();
+
+private:
+    void openMary(StaffDatabase &db, const QVariant &card = QStringLiteral("C123"));
+};
+
+void TstDayView::init()
+{
+    DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"));
+}
+
+void TstDayView::openMary(StaffDatabase &db, const QVariant &card)
+{
+    db.addStaff(Mary, QStringLiteral("Mary Moss"), card, QString(), 40, 6);
+    db.openShared();
+}
+
+void TstDayView::pauses_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("code");
+    QTest::newRow("62 lunch") << 62 << 3;
+    QTest::newRow("57 lunch") << 57 << 3;
+    QTest::newRow("65 band end") << 65 << 0;
+    QTest::newRow("55 band end") << 55 << 0;
+    QTest::newRow("16 break") << 16 << 4;
+    QTest::newRow("13 break") << 13 << 4;
+    QTest::newRow("40 nothing") << 40 << 0;
+}
+
+void TstDayView::pauses()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, code);
+    const QList<SwipeStatusType> types = seededTypes();
+    const int found = DayGapAnalysis::match(minutes, types);
+    QCOMPARE(found < 0 ? 0 : types.at(found).code, code);
+
+    // Of two types as near, the one tried first wins.
+    SwipeStatusType a;
+    a.code = 7;
+    a.length = 30;
+    a.limit = 40;
+    SwipeStatusType b = a;
+    b.code = 8;
+    b.length = 40;
+    b.limit = 50;
+    QCOMPARE(DayGapAnalysis::match(35, {a, b}), 0);
+    QCOMPARE(DayGapAnalysis::match(35, {b, a}), 0);
+}
+
+void TstDayView::dayWalk_data()
+{
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QList<int>>("pauses"); // swipe, code, swipe, code...
+    QTest::newRow("lunch") << QStringList{"08:00:00", "12:30:00", "13:32:00", "17:00:00"}
+                           << QList<int>{1, 2, 1, 2} << QList<int>{2, 3};
+    QTest::newRow("break then lunch")
+        << QStringList{"08:00:00", "10:00:00", "10:15:00", "12:00:00", "13:00:00", "17:00:00"}
+        << QList<int>{1, 2, 1, 2, 1, 2} << QList<int>{2, 4, 4, 3};
+    QTest::newRow("first pause matches nothing")
+        << QStringList{"08:00:00", "10:00:00", "10:40:00", "10:56:00", "13:00:00", "17:00:00"}
+        << QList<int>{1, 2, 1, 2, 1, 2} << QList<int>{3, 4};
+    QTest::newRow("three swipes") << QStringList{"08:00:00", "12:00:00", "13:00:00"}
+                                  << QList<int>{1, 2, 1} << QList<int>{};
+    QTest::newRow("classified before stays")
+        << QStringList{"08:00:00", "12:00:00", "12:20:00", "17:00:00"} << QList<int>{1, 3, 3, 2}
+        << QList<int>{2, 3};
+}
+
+void TstDayView::dayWalk()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QList<int>, codes);
+    QFETCH(QList<int>, pauses);
+    QList<QVariant> codeValues;
+    for (int c : codes)
+        codeValues << c;
+    const QList<DayGapAnalysis::Pause> found =
+        DayGapAnalysis::classify(variants(times), codeValues, seededTypes());
+    QList<int> flat;
+    for (const DayGapAnalysis::Pause &p : found)
+        flat << p.swipe << p.code;
+    QCOMPARE(flat, pauses);
+
+    // Analysing the result again changes nothing.
+    for (const DayGapAnalysis::Pause &p : found)
+        codeValues[p.swipe - 1] = codeValues[p.swipe] = p.code;
+    QList<int> again;
+    for (const DayGapAnalysis::Pause &p :
+         DayGapAnalysis::classify(variants(times), codeValues, seededTypes()))
+        again << p.swipe << p.code;
+    QCOMPARE(again, pauses);
+}
+
+void TstDayView::swipesAndTimeWorked_data()
+{
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("one swipe") << QStringList{"08:00:00"} << "Swipe Error";
+    QTest::newRow("eight hours") << QStringList{"08:00:00", "16:00:00"} << "8 Hours 0 Mins";
+    QTest::newRow("seven and a half") << QStringList{"08:00:00", "15:30:00"} << "7 Hours 30 Mins";
+    QTest::newRow("455 minutes") << QStringList{"08:00:00", "15:35:00"} << "7 Hours 35 Mins";
+    QStringList full;
+    for (int i = 0; i < 50; ++i)
+        full << QTime(6, 0).addSecs(i * 60).toString(QStringLiteral("HH:mm:ss"));
+    QTest::newRow("fifty swipes") << full << "0 Hours 49 Mins";
+}
+
+void TstDayView::swipesAndTimeWorked()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QString, total);
+    StaffDatabase db;
+    openMary(db);
+    db.addDay(Mary, Monday, times);
+    ctlDayView view;
+    view.resize(800, 300);
+    view.LoadDay(MondayText, Mary, 0, false);
+    const int n = int(times.size());
+    QCOMPARE(view.lvwDay->columnCount(), n + 1);
+    QStringList keys;
+    for (int k = 1; k <= n; ++k)
+        keys << QStringLiteral("Swipe%1").arg(k);
+    keys << QStringLiteral("Total");
+    QCOMPARE(headerKeys(view.lvwDay), keys);
+    QCOMPARE(view.lvwDay->headerItem()->text(n), QStringLiteral("Total Time Worked"));
+    QCOMPARE(view.lvwDay->columnWidth(0), view.lvwDay->columnWidth(n));
+    QCOMPARE(rowTexts(view.lvwDay), QStringList(times) << total);
+    if (n == 1)
+        QCOMPARE(tip(view, 1), QStringLiteral("0"));
+}
+
+void TstDayView::cardAndTicks()
+{
+    StaffDatabase db;
+    openMary(db);
+    db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+    db.addShift(Mary, Monday, Monday, 40, 6);
+
+    // Without a picture row the member has no card to show.
+    frmDayView window;
+    window.LoadDayDetails(MondayText, Mary, qint32(Overtime), false);
+    ctlDayView &view = *window.DayView;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Breakdown of Monday 02 March 2026 for Mary Moss"));
+    QCOMPARE(view.lblTitle->text(), window.windowTitle());
+    QCOMPARE(view.lblStats->text(), QString());
+    QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Overtime));
+    QVERIFY(!view.cmdAnalyse->isEnabled());
+
+    const QString image = guidFor(50);
+    db.c().execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
+                   {image});
+    db.c().execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = ? WHERE UserID = ?"),
+                   {image, Mary});
+    // 40 hours over 6 shifts is 6 hours 40 minutes a day; 8 worked.
+    view.LoadDay(MondayText, Mary, 12345, false);
+    QCOMPARE(view.lblStats->text(),
+             QStringLiteral("Date : 02/03/2026\r\n\r\nUser : Mary Moss\r\n\r\nCard Number : C123"
+                            "\r\n\r\nExpected Attendance : 6 Hours 40 Minutes \r\n\r\n"
+                            "Actual Attendance : 8 Hours \r\n\r\n"
+                            "Attendance Difference (Mins) : +80"));
+    // A colour that is no state's leaves the tick as it was.
+    QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Overtime));
+
+    // Two states of one colour: the later one is ticked.
+    RtvPreferences::setOkayColor(QString::number(Overtime));
+    view.LoadDay(MondayText, Mary, qint32(Overtime), false);
+    QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Attended));
+
+    // No contract covering the day: unknown attendance.
+    db.c().execute(QStringLiteral("DELETE FROM tblWeeklyShifts"));
+    view.LoadDay(MondayText, Mary, 0, false);
+    QVERIFY(view.lblStats->text().endsWith(QStringLiteral("Attendance Difference (Mins) : Unknown")));
+}
+
+void TstDayView::absentDay()
+{
+    StaffDatabase db;
+    openMary(db);
+    db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"),
+                             QStringLiteral("13:32:00"), QStringLiteral("17:00:00")});
+    db.addAbsence(Mary, Monday, Monday, 1);
+    ctlDayView view;
+    view.LoadDay(MondayText, Mary, 0, true);
+    QCOMPARE(headerKeys(view.lvwDay), QStringList{QStringLiteral("Absent")});
+    QCOMPARE(rowTexts(view.lvwDay), QStringList{QStringLiteral("Sick")});
+    QCOMPARE(cellColour(view, 0), Absent);
+    QVERIFY(!view.cmdAnalyse->isEnabled());
+    QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Absent));
+    QCOMPARE(codes(db, 4), (QList<int>{1, 2, 1, 2}));
+}
+
+void TstDayView::analysis()
+{
+    QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
+    StaffDatabase db{Backend(backend)};
+    openMary(db);
+    db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"),
+                             QStringLiteral("13:32:00"), QStringLiteral("17:00:00")});
+    ctlDayView view;
+    view.LoadDay(MondayText, Mary, 0, true);
+    QCOMPARE(codes(db, 4), (QList<int>{1, 3, 3, 2}));
+    QCOMPARE(db.value(QStringLiteral("SELECT Analysed FROM tblRoster")).toInt(), -1);
+    QCOMPARE(cellColour(view, 1), LunchColour);
+    QCOMPARE(cellColour(view, 2), LunchColour);
+    QCOMPARE(tip(view, 1), QStringLiteral("Long Lunch Break Start"));
+    QCOMPARE(tip(view, 2), QStringLiteral("Long Lunch Break End"));
+    QCOMPARE(cellColour(view, 0), quint32(ctlDayView::EndSwipeColor));
+    QCOMPARE(tip(view, 0), QStringLiteral("Swiped In"));
+    QCOMPARE(tip(view, 3), QStringLiteral("Swiped Out"));
+    QCOMPARE(view.prgAnalyse->Value(), view.prgAnalyse->Max());
+
+    // An analysed day opens with Analyse Day enabled; analysing it again
+    // gives the same codes and disables the button.
+    view.LoadDay(MondayText, Mary, 0, false);
+    QVERIFY(view.cmdAnalyse->isEnabled());
+    QCOMPARE(cellColour(view, 1), quint32(0));
+    view.cmdAnalyse->click();
+    QVERIFY(!view.cmdAnalyse->isEnabled());
+    QCOMPARE(codes(db, 4), (QList<int>{1, 3, 3, 2}));
+    QCOMPARE(cellColour(view, 1), LunchColour);
+
+    // A pause whose save fails is not shown as classified.
+    db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeCode2 = 2, SwipeCode3 = 1, "
+                                  "SwipeTime3 = '12:46:00'"));
+    view.LoadDay(MondayText, Mary, 0, false);
+    db.c().execute(QStringLiteral("DELETE FROM tblRoster"));
+    view.AnalyseDay();
+    QCOMPARE(cellColour(view, 1), quint32(0));
+    QCOMPARE(tip(view, 1), QString());
+
+    // No visible type: one box, nothing written.
+    db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"),
+                             QStringLiteral("12:46:00"), QStringLiteral("17:00:00")});
+    db.c().execute(QStringLiteral("UPDATE tblSwipeStatus SET StatusVisible = 0"));
+    ScopedMessageScript script;
+    view.LoadDay(MondayText, Mary, 0, true);
+    QCOMPARE(script->texts(), QStringList{QStringLiteral("Analysis Failed")});
+    QCOMPARE(codes(db, 4), (QList<int>{1, 2, 1, 2}));
+}
+
+void TstDayView::stateStoredOnlyWhenTheUserTicksOne()
+{
+    QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
+    StaffDatabase db{Backend(backend)};
+    openMary(db);
+    db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+    const auto state = [&db] { return db.value(QStringLiteral("SELECT State FROM tblRoster")); };
+
+    // Opened in the swipe error colour of a day without a shift and closed:
+    // nothing stored.
+    {
+        frmDayView window;
+        window.LoadDayDetails(MondayText, Mary, 16711935, true);
+        QCOMPARE(window.DayView->tickedState(), std::optional<int>(ctlDayView::SwipeError));
+        window.accept();
+    }
+    QVERIFY(state().isNull());
+
+    // The hidden view of the batch analysis stores nothing either.
+    {
+        ctlDayView batch;
+        batch.setAnalysisMode(true);
+        batch.LoadDay(MondayText, Mary, qint32(Overtime), true);
+    }
+    QVERIFY(state().isNull());
+
+    // The user ticks Overtime; unticking it again keeps it ticked.
+    {
+        frmDayView window;
+        window.LoadDayDetails(MondayText, Mary, 0, false);
+        QListWidgetItem *overtime = window.DayView->lstDayStates->item(ctlDayView::Overtime);
+        overtime->setCheckState(Qt::Checked);
+        overtime->setCheckState(Qt::Unchecked);
+        QCOMPARE(window.DayView->tickedState(), std::optional<int>(ctlDayView::Overtime));
+        window.accept();
+    }
+    QCOMPARE(state().toUInt(), Overtime);
+}
+
+void TstDayView::propertyBag()
+{
+    // The public control, by its ProgID.
+    std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Rotavo.ctlDayView")));
+    QVERIFY(qobject_cast<ctlDayView *>(made.get()));
+
+    ctlDayView view;
+    QVERIFY(!view.AnalysisMode());
+    QVERIFY(view.WriteProperties().isEmpty());
+    view.ReadProperties({{QStringLiteral("AnalysisMode"), true}});
+    QVERIFY(view.AnalysisMode());
+    QCOMPARE(view.WriteProperties().value(QStringLiteral("AnalysisMode")).toBool(), true);
+}
+
+QTEST_MAIN(TstDayView)
+#include "tst_dayview.moc"

@@ -1,0 +1,249 @@
+// The start-up rebuilds on each backend: the holiday statistics and the
+// roster summary of small fixtures, an incremental start that gives the same
+// summary as a whole rebuild, and what a failing roster row leaves.
+
+#include "analysisfixture.h"
+
+#include "holidaystats.h"
+#include "rostersummary.h"
+#include "startuprebuilds.h"
+
+#include "platform/clock.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace qelm;
+using namespace analysistest;
+
+namespace {
+
+const QDate Monday(2026, 3, 2);
+
+QStringList tableRows(Connection &c, const QString &table, const QString &order)
+{
+    QStringList rows;
+    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order));
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList summary(StaffDatabase &db)
+{
+    return tableRows(db.c(), QStringLiteral("tblRosterSummary"),
+                     QStringLiteral("UserID, WeekCommencing"));
+}
+
+// A summary row's columns by name.
+QVariantMap summaryRow(StaffDatabase &db, const QString &userId, const QString &week)
+{
+    QSqlQuery q = db.c().query(QStringLiteral("SELECT * FROM tblRosterSummary WHERE UserID = ? "
+                                              "AND WeekCommencing = ?"),
+                               {userId, week});
+    QVariantMap row;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            row.insert(q.record().fieldName(i).toLower(), q.value(i));
+    }
+    return row;
+}
+
+} // namespace
+
+class TstRebuilds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void holidayYear();
+    void holidayStatistics_data() { backendRows(); }
+    void holidayStatistics();
+    void summaryRows_data() { backendRows(); }
+    void summaryRows();
+    void incrementalStartEqualsWholeRebuild_data() { backendRows(); }
+    void incrementalStartEqualsWholeRebuild();
+    void failingRowKeepsEarlierWeeks();
+};
+
+void TstRebuilds::holidayYear()
+{
+    const auto year = [](const QString &start) {
+        const QPair<qint32, qint32> span = HolidayStats::holidayYear(start, 2026);
+        return QStringList{QDate(1980, 1, 1).addDays(span.first).toString(Qt::ISODate),
+                           QDate(1980, 1, 1).addDays(span.second).toString(Qt::ISODate)};
+    };
+    QCOMPARE(year(QStringLiteral("01/01")), (QStringList{"2026-01-01", "2027-01-01"}));
+    QCOMPARE(year(QStringLiteral("01/04")), (QStringList{"2026-04-01", "2027-04-01"}));
+    QVERIFY_THROWS_EXCEPTION(VbError, HolidayStats::holidayYear(QStringLiteral("Easter"), 2026));
+}
+
+void TstRebuilds::holidayStatistics()
+{
+    QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
+    StaffDatabase db{Backend(backend)};
+    ScopedClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
+    const QDate jan1(2026, 1, 1);
+    const QDate dec31(2026, 12, 31);
+    // 160 hours a year at 8 hours a shift: 20 days, 160 hours.
+    for (int n = 1; n <= 3; ++n) {
+        db.addStaff(guidFor(n), QStringLiteral("Member %1").arg(n));
+        db.addShift(guidFor(n), jan1, QDate(2027, 1, 1));
+    }
+    // Five days' holiday counts four days; one of 09:00 to 13:30 adds 4.5
+    // hours, rounded to 4.
+    db.addAbsence(guidFor(2), Monday, Monday.addDays(4), 2);
+    db.addAbsence(guidFor(3), Monday, Monday, 2, QStringLiteral("09:00:00"),
+                  QStringLiteral("13:30:00"));
+    db.addAbsence(guidFor(3), Monday.addDays(1), Monday.addDays(2), 1); // sick: not counted
+    // A shift row of someone without a tracker record ends the rebuild.
+    db.addShift(guidFor(8), jan1, dec31);
+    db.addStaff(guidFor(9), QStringLiteral("After the failure"));
+    db.addShift(guidFor(9), jan1, dec31);
+
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
+             StartupRebuilds::Done::Whole);
+    QCOMPARE(tableRows(db.c(), QStringLiteral("tblHolidayStats"), QStringLiteral("UserID")),
+             (QStringList{guidFor(1) + "|160|0|160", guidFor(2) + "|160|32|128",
+                          guidFor(3) + "|160|4|156"}));
+
+    // Nothing changed: the next start leaves the table; a changed absence
+    // or a new holiday year makes it again.
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
+             StartupRebuilds::Done::Nothing);
+    db.c().execute(QStringLiteral("UPDATE tblAbsences SET Deleted = -1 WHERE UserID = ?"),
+                   {guidFor(2)});
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
+             StartupRebuilds::Done::Whole);
+    QCOMPARE(db.value(QStringLiteral("SELECT HolidayUsedThisYear FROM tblHolidayStats WHERE "
+                                     "UserID = ?"),
+                      {guidFor(2)})
+                 .toInt(),
+             0);
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), QDate(2027, 2, 1)),
+             StartupRebuilds::Done::Whole);
+}
+
+void TstRebuilds::summaryRows()
+{
+    QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
+    StaffDatabase db{Backend(backend)};
+    const QString a = guidFor(1);
+    const QString b = guidFor(2);
+    db.addStaff(a, QStringLiteral("A"));
+    db.addStaff(b, QStringLiteral("B"));
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
+    QVERIFY(summary(db).isEmpty());
+
+    db.addShift(a, Monday, Monday.addDays(4), 40, 5, 7.25);
+    db.addDay(a, Monday, {QStringLiteral("08:30:00"), QStringLiteral("17:00:00")});
+    db.addDay(a, Monday.addDays(1), {QStringLiteral("09:00:00")});
+    db.addDay(a, Monday.addDays(2), {QStringLiteral("08:00:00"), QStringLiteral("12:00:00"),
+                                     QStringLiteral("12:30:00"), QStringLiteral("17:00:00")});
+    // Saturday and Sunday fall into two weeks; fifty swipes end at the last.
+    db.addDay(b, Monday.addDays(5), {QStringLiteral("10:00:00"), QStringLiteral("11:00:00")});
+    QStringList fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty << QTime(7, 0).addSecs(i * 120).toString(QStringLiteral("HH:mm:ss"));
+    db.addDay(b, Monday.addDays(6), fifty);
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Changed);
+
+    QVariantMap row = summaryRow(db, a, QStringLiteral("2026-03-02"));
+    QCOMPARE(row.value("mondaytimestart").toString(), QStringLiteral("08:30"));
+    QCOMPARE(row.value("mondaytimeend").toString(), QStringLiteral("17:00"));
+    QCOMPARE(row.value("tuesdaytimestart").toString(), QStringLiteral("09:00"));
+    QCOMPARE(row.value("tuesdaytimeend").toString(), QStringLiteral("-"));
+    QCOMPARE(row.value("wednesdaytimeend").toString(), QStringLiteral("17:00"));
+    QVERIFY(row.value("thursdaytimestart").isNull());
+    // 510 + 540 minutes; the breaks inside a day are not deducted.
+    QCOMPARE(row.value("totalhours").toString(), QStringLiteral("17.5"));
+    QCOMPARE(row.value("hourlyrate").toString(), QStringLiteral("7.25"));
+    QCOMPARE(row.value("total").toString(), QStringLiteral("126.875"));
+
+    row = summaryRow(db, b, QStringLiteral("2026-03-02"));
+    QCOMPARE(row.value("saturdaytimestart").toString(), QStringLiteral("10:00"));
+    QCOMPARE(row.value("totalhours").toString(), QStringLiteral("1"));
+    QVERIFY(row.value("hourlyrate").isNull());
+    QVERIFY(row.value("total").isNull());
+    row = summaryRow(db, b, QStringLiteral("2026-03-09"));
+    QCOMPARE(row.value("sundaytimestart").toString(), QStringLiteral("07:00"));
+    QCOMPARE(row.value("sundaytimeend").toString(), QStringLiteral("08:38"));
+    QCOMPARE(row.value("totalhours").toString(), QStringLiteral("1.633"));
+    QCOMPARE(summary(db).size(), 3);
+}
+
+void TstRebuilds::incrementalStartEqualsWholeRebuild()
+{
+    QFETCH(int, backend);
+    ANALYSIS_BACKEND(backend);
+    StaffDatabase db{Backend(backend)};
+    const QString a = guidFor(1);
+    const QString b = guidFor(2);
+    const QString c = guidFor(3);
+    for (const QString &id : {a, b, c})
+        db.addStaff(id, id);
+    db.addShift(a, Monday.addDays(-28), Monday.addDays(28), 40, 5, 8.5);
+    db.addShift(b, Monday.addDays(-28), Monday.addDays(28), 40, 5, 10);
+    db.addShift(c, Monday.addDays(-28), Monday.addDays(28), 40, 5, 12);
+    for (int week = -2; week <= 1; ++week) {
+        for (int d = 0; d < 5; ++d) {
+            db.addDay(a, Monday.addDays(7 * week + d),
+                      {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+        }
+    }
+    // B's weeks have single swipes only, so they look their rate up with
+    // the days of the pair before them: A's last, then B's own.
+    db.addDay(b, Monday, {QStringLiteral("09:00:00")});
+    db.addDay(b, Monday.addDays(7), {QStringLiteral("09:00:00")});
+    db.addDay(c, Monday.addDays(3), {QStringLiteral("07:00:00"), QStringLiteral("15:00:00")});
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Nothing);
+
+    // New swipes (a new day, and one more swipe in a day's row), an edited
+    // hourly rate and a deleted roster row.
+    db.addDay(c, Monday.addDays(4), {QStringLiteral("07:00:00"), QStringLiteral("13:00:00")});
+    db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeDate2 = SwipeDate1, "
+                                  "SwipeTime2 = '11:30:00', SwipeCode2 = 2 WHERE UserID = ? "
+                                  "AND SwipeDate1 = ?"),
+                   {b, dayNumber(Monday.addDays(7))});
+    db.c().execute(QStringLiteral("UPDATE tblWeeklyShifts SET HourlyRate = 9.75 WHERE UserID = ?"),
+                   {a});
+    db.c().execute(QStringLiteral("DELETE FROM tblRoster WHERE UserID = ? AND SwipeDate1 >= ?"),
+                   {a, dayNumber(Monday.addDays(7))});
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Changed);
+    const QStringList incremental = summary(db);
+
+    RosterSummary(db.c()).rebuildWhole();
+    QCOMPARE(incremental, summary(db));
+    QCOMPARE(summaryRow(db, b, QStringLiteral("2026-03-09")).value("hourlyrate").toString(),
+             QStringLiteral("10"));
+}
+
+void TstRebuilds::failingRowKeepsEarlierWeeks()
+{
+    StaffDatabase db;
+    for (int n = 1; n <= 3; ++n) {
+        db.addStaff(guidFor(n), QStringLiteral("M%1").arg(n));
+        db.addDay(guidFor(n), Monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+    }
+    db.c().execute(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeTime1) VALUES (?, "
+                                  "'08:00:00')"),
+                   {guidFor(2)});
+    QVERIFY_THROWS_EXCEPTION(VbError, StartupRebuilds::rosterSummary(db.c()));
+    QCOMPARE(summary(db).size(), 1);
+    QVERIFY(summary(db).first().startsWith(guidFor(1)));
+    // The next start rebuilds whole again and meets the same row.
+    QVERIFY_THROWS_EXCEPTION(VbError, StartupRebuilds::rosterSummary(db.c()));
+    db.c().execute(QStringLiteral("DELETE FROM tblRoster WHERE SwipeDate1 IS NULL"));
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
+    QCOMPARE(summary(db).size(), 3);
+}
+
+QTEST_MAIN(TstRebuilds)
+#include "tst_rebuilds.moc"

@@ -1,15 +1,21 @@
 // swipe_import: a staff database of 1,000 staff and a sync file of 100,000
-// swipes over 30 days, recorded as one file import through
-// clsRtvCore.NewSwipeRecorded, and beside it the same row writes made with
-// the raw SQLite C API in one transaction with prepared statements, the
-// physical limit. Prints both rates and their ratio.
+// swipes, about 30 a member and day, imported by SwipeFileImport (the file
+// checked whole, then recorded in one transaction by the recorder's rules),
+// and beside it the bare work with the raw SQLite C API: the file read once,
+// the same statements prepared once, one transaction; the best of three
+// rounds each. Then the peak memory of a million-line import through
+// ImportSwipeData, and of one twice as long, each in a process of its own.
+// One "name value" figure a line.
 //
-// Usage: swipe_import [swipes] [staff]
+// Usage: swipe_import [swipes] [staff] [--no-memory]
 
-#include "clsrtvcore.h"
+#include "rosterwriter.h"
 #include "stafffixture.h"
-#include "syncfilereader.h"
+#include "swipefileimport.h"
 #include "syncfilewriter.h"
+#include "swipeimporter.h"
+
+#include "rtvpreferences.h"
 
 #include "platform/connection.h"
 #include "platform/connectionstring.h"
@@ -20,13 +26,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <stdexcept>
 
@@ -34,12 +40,21 @@ using namespace qelm;
 
 namespace {
 
-constexpr int days = 30;
 constexpr int firstDay = 16437; // 1 January 2025
+// Swipes a day row gets on average: the days grow with the file, so that a
+// longer file is more of the same work.
+constexpr int swipesPerStaffDay = 30;
+constexpr const char *childOption = "--import-child";
+constexpr int rounds = 3;
 
 QString cardFor(int staff)
 {
     return QStringLiteral("C%1").arg(staff, 10, 10, QLatin1Char('0'));
+}
+
+int daysFor(qint64 swipes, int staff)
+{
+    return int(std::max<qint64>(1, swipes / (qint64(staff) * swipesPerStaffDay) + 1));
 }
 
 void makeStaffDatabase(const QString &path, int staffCount)
@@ -53,42 +68,41 @@ void makeStaffDatabase(const QString &path, int staffCount)
     c->commit();
 }
 
-// Swipes in the order a site records them: day by day, through the day.
-QList<SyncSwipe> makeSwipes(int count, int staffCount)
+// A sync file in the order a site records swipes: day by day, through the
+// day. Written a day at a time, so that even a long file needs little memory.
+void writeSyncFile(const QString &path, qint64 count, int staffCount)
 {
     QRandomGenerator random(42);
-    struct Raw
-    {
-        int day;
-        int second;
-        int staff;
-    };
-    QList<Raw> raw;
-    raw.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const int day = firstDay + int(random.bounded(days));
-        const int second = 6 * 3600 + int(random.bounded(13 * 3600));
-        raw.append({day, second, 1 + int(random.bounded(staffCount))});
+    const int days = daysFor(count, staffCount);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the sync file");
+    file.write(SyncFileWriter::headerBytes());
+    qint64 left = count;
+    for (int d = 0; d < days && left > 0; ++d) {
+        const qint64 today = std::min<qint64>(left, (count + days - 1) / days);
+        left -= today;
+        QList<std::pair<int, int>> swipes; // second of the day, staff
+        swipes.reserve(today);
+        for (qint64 i = 0; i < today; ++i)
+            swipes.append({6 * 3600 + int(random.bounded(13 * 3600)),
+                           1 + int(random.bounded(staffCount))});
+        std::sort(swipes.begin(), swipes.end());
+        QByteArray bytes;
+        for (const auto &[second, staff] : swipes) {
+            bytes += SyncFileWriter::lineBytes(
+                {cardFor(staff), firstDay + d,
+                 QTime::fromMSecsSinceStartOfDay(second * 1000).toString(QStringLiteral("HH:mm:ss")),
+                 1 + (second & 1)});
+        }
+        file.write(bytes);
     }
-    std::sort(raw.begin(), raw.end(), [](const Raw &a, const Raw &b) {
-        return a.day != b.day ? a.day < b.day : a.second < b.second;
-    });
-    QList<SyncSwipe> swipes;
-    swipes.reserve(count);
-    for (const Raw &r : raw) {
-        swipes.append({cardFor(r.staff), r.day,
-                       QTime::fromMSecsSinceStartOfDay(r.second * 1000).toString(
-                           QStringLiteral("HH:mm:ss")),
-                       1 + (r.second & 1)});
-    }
-    return swipes;
 }
 
 void check(int rc, sqlite3 *db, const char *what)
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
         throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-    }
 }
 
 sqlite3_stmt *prepare(sqlite3 *db, const QString &sql)
@@ -105,9 +119,10 @@ void bindText(sqlite3_stmt *s, int index, const QByteArray &text)
     sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-// The recorder's row writes by hand: card to UserID (each card looked up
-// once), the day row by one indexed search, then a slot write or an insert.
-void rawImport(const QString &path, const QList<SyncSwipe> &swipes)
+// The bare work: the file read once and cut at its commas, each card looked
+// up once, then per swipe the recorder's statements (day row and held
+// swipe in one search, then a slot write or an insert) in one transaction.
+void rawImport(const QString &path, const QString &syncPath)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
@@ -117,23 +132,26 @@ void rawImport(const QString &path, const QList<SyncSwipe> &swipes)
                                "PRAGMA synchronous = FULL"}) {
         check(sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), db, pragma);
     }
-    QString highest = QStringLiteral("CASE");
-    for (int n = 50; n >= 1; --n)
-        highest += QStringLiteral(" WHEN SwipeDate%1 IS NOT NULL THEN %1").arg(n);
-    highest += QStringLiteral(" ELSE 0 END");
-    sqlite3_stmt *findUser = prepare(db, QStringLiteral(
-        "SELECT UserID FROM tblUsers WHERE UserCardIdentifier = ? ORDER BY rowid LIMIT 1"));
-    sqlite3_stmt *findDay = prepare(db, QStringLiteral(
-        "SELECT rowid, %1 FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ? "
-        "ORDER BY rowid LIMIT 1").arg(highest));
-    sqlite3_stmt *insert = prepare(db, QStringLiteral(
-        "INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, SwipeCode1) VALUES (?, ?, ?, ?)"));
-    std::array<sqlite3_stmt *, 50> update{};
+    const RosterWriter::Statements &texts = RosterWriter::statements(true);
+    sqlite3_stmt *findUser = prepare(db, texts.findUser);
+    sqlite3_stmt *findDay = prepare(db, texts.findDay);
+    sqlite3_stmt *insert = prepare(db, texts.insert);
+    std::array<sqlite3_stmt *, RosterWriter::slotCount> update{};
     QHash<QByteArray, QByteArray> users;
 
+    QFile file(syncPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the sync file");
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
-    for (const SyncSwipe &swipe : swipes) {
-        const QByteArray card = swipe.identifier.toUtf8();
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() != 4)
+            continue;
+        const QByteArray &card = fields[0];
+        const int day = fields[1].toInt();
+        const QByteArray &time = fields[2];
+        const int code = fields[3].toInt();
         auto it = users.find(card);
         if (it == users.end()) {
             bindText(findUser, 1, card);
@@ -145,36 +163,42 @@ void rawImport(const QString &path, const QList<SyncSwipe> &swipes)
         }
         if (it->isEmpty())
             continue;
-        const QByteArray time = swipe.time.toUtf8();
-        bindText(findDay, 1, *it);
-        sqlite3_bind_int(findDay, 2, swipe.dayNumber);
-        const int rc = sqlite3_step(findDay);
+        sqlite3_bind_int(findDay, 1, day);
+        bindText(findDay, 2, time);
+        sqlite3_bind_int(findDay, 3, code);
+        bindText(findDay, 4, *it);
+        int rc = sqlite3_step(findDay);
         check(rc, db, "find day");
-        if (rc == SQLITE_ROW) {
-            const sqlite3_int64 rowid = sqlite3_column_int64(findDay, 0);
-            const int slot = sqlite3_column_int(findDay, 1) + 1;
-            sqlite3_reset(findDay);
-            if (slot > 50)
-                continue;
-            sqlite3_stmt *&u = update[slot - 1];
-            if (!u) {
-                u = prepare(db, QStringLiteral("UPDATE tblRoster SET SwipeDate%1 = ?, "
-                                               "SwipeTime%1 = ?, SwipeCode%1 = ? "
-                                               "WHERE rowid = ? AND SwipeDate%1 IS NULL")
-                                    .arg(slot));
+        sqlite3_int64 rowid = 0;
+        int highest = 0;
+        bool held = false;
+        bool found = false;
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(findDay)) {
+            if (!found) {
+                rowid = sqlite3_column_int64(findDay, 0);
+                highest = sqlite3_column_int(findDay, 1);
+                found = true;
             }
-            sqlite3_bind_int(u, 1, swipe.dayNumber);
+            held = held || sqlite3_column_int(findDay, 2) != 0;
+        }
+        sqlite3_reset(findDay);
+        if (held || highest >= RosterWriter::slotCount)
+            continue;
+        if (found) {
+            sqlite3_stmt *&u = update[highest];
+            if (!u)
+                u = prepare(db, texts.update[highest]);
+            sqlite3_bind_int(u, 1, day);
             bindText(u, 2, time);
-            sqlite3_bind_int(u, 3, swipe.code);
+            sqlite3_bind_int(u, 3, code);
             sqlite3_bind_int64(u, 4, rowid);
             check(sqlite3_step(u), db, "update");
             sqlite3_reset(u);
         } else {
-            sqlite3_reset(findDay);
             bindText(insert, 1, *it);
-            sqlite3_bind_int(insert, 2, swipe.dayNumber);
+            sqlite3_bind_int(insert, 2, day);
             bindText(insert, 3, time);
-            sqlite3_bind_int(insert, 4, swipe.code);
+            sqlite3_bind_int(insert, 4, code);
             check(sqlite3_step(insert), db, "insert");
             sqlite3_reset(insert);
         }
@@ -204,16 +228,82 @@ QByteArray rosterDigest(const QString &path, int *rows)
     return hash.result().toHex().left(16);
 }
 
+// The high-water mark of this process's resident memory, in MiB.
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The child: one import through ImportSwipeData; its peak memory and its
+// time on stdout.
+int importChild(const QString &database, const QString &syncPath)
+{
+    RtvPreferences::setLastRtvDB(database);
+    QElapsedTimer timer;
+    timer.start();
+    const QVariant result = SwipeImporter().ImportSwipeData(syncPath);
+    if (result.metaType().id() == QMetaType::Bool)
+        return 1;
+    std::printf("%.1f %.3f\n", peakRssMb(), timer.nsecsElapsed() / 1e9);
+    return 0;
+}
+
+struct ChildImport
+{
+    double peakMb = 0;
+    double seconds = 0;
+};
+
+// A fresh database and a file of that many lines, imported in a process of
+// its own: its peak memory in MiB and its time.
+ChildImport importInChild(const QString &folder, const QString &templateDb, qint64 lines, int staff)
+{
+    const QString database = folder + QStringLiteral("/memory-%1.mdb").arg(lines);
+    const QString syncPath = folder + QStringLiteral("/memory-%1.sync").arg(lines);
+    {
+        std::unique_ptr<db::Connection> c(
+            db::Connection::open(db::ConnectionString::forFile(templateDb)));
+        c->backupTo(database);
+    }
+    writeSyncFile(syncPath, lines, staff);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
+    env.insert(QStringLiteral("QELM_HOME"), folder + QStringLiteral("/app"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(childOption), database, syncPath});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        throw std::runtime_error("the import process failed: "
+                                 + child.readAllStandardError().toStdString());
+    }
+    QFile::remove(syncPath);
+    QFile::remove(database);
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int swipeCount = args.size() > 1 ? args.at(1).toInt() : 100000;
-    const int staffCount = args.size() > 2 ? args.at(2).toInt() : 1000;
+    QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args.first() == QLatin1String(childOption))
+        return importChild(args.at(1), args.at(2));
+    const bool memory = !args.removeAll(QStringLiteral("--no-memory"));
+    const qint64 swipeCount = args.size() > 0 ? args.at(0).toLongLong() : 100000;
+    const int staffCount = args.size() > 1 ? args.at(1).toInt() : 1000;
     if (swipeCount <= 0 || staffCount <= 0) {
-        std::fprintf(stderr, "usage: swipe_import [swipes] [staff]\n");
+        std::fprintf(stderr, "usage: swipe_import [swipes] [staff] [--no-memory]\n");
         return 2;
     }
 
@@ -223,64 +313,73 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        const QString core = dir.filePath(QStringLiteral("core.mdb"));
-        const QString raw = dir.filePath(QStringLiteral("raw.mdb"));
-        makeStaffDatabase(core, staffCount);
-        {
-            std::unique_ptr<db::Connection> c(
-                db::Connection::open(db::ConnectionString::forFile(core)));
-            c->backupTo(raw);
-        }
+        const QString templateDb = dir.filePath(QStringLiteral("template.mdb"));
+        makeStaffDatabase(templateDb, staffCount);
         const QString syncPath = dir.filePath(QStringLiteral("import.sync"));
-        SyncFileWriter::writeFile(syncPath, makeSwipes(swipeCount, staffCount));
+        writeSyncFile(syncPath, swipeCount, staffCount);
 
-        QElapsedTimer timer;
-        timer.start();
-        QList<SyncSwipe> swipes;
-        for (const QString &line : SyncFileReader::recordLines(syncPath))
-            swipes.append(SyncFileReader::parseRecord(line));
-        const double readSeconds = timer.nsecsElapsed() / 1e9;
-
-        int stored = 0;
-        timer.restart();
-        {
-            clsRtvCore recorder;
-            recorder.setCurCNNString(db::ConnectionString::forFile(core));
-            if (!recorder.BeginImport())
-                return 1;
-            for (const SyncSwipe &swipe : swipes) {
-                QString card = swipe.identifier;
-                stored += recorder.NewSwipeRecorded(card, swipe.code, swipe.dayNumber, swipe.time,
-                                                    false);
+        // Each side in turn, on a fresh copy of the database each time; the
+        // best of the rounds, so that a busy machine disturbs little.
+        double coreSeconds = 0;
+        double rawSeconds = 0;
+        SwipeImportSummary summary;
+        bool same = true;
+        for (int round = 0; round < rounds; ++round) {
+            const QString core = dir.filePath(QStringLiteral("core-%1.mdb").arg(round));
+            const QString raw = dir.filePath(QStringLiteral("raw-%1.mdb").arg(round));
+            {
+                std::unique_ptr<db::Connection> c(
+                    db::Connection::open(db::ConnectionString::forFile(templateDb)));
+                c->backupTo(core);
+                c->backupTo(raw);
             }
-            if (!recorder.EndImport())
+            QElapsedTimer timer;
+            timer.start();
+            {
+                std::unique_ptr<db::Connection> c(
+                    db::Connection::open(db::ConnectionString::forFile(core)));
+                summary = SwipeFileImport::run(*c, syncPath);
+            }
+            const double coreTime = timer.nsecsElapsed() / 1e9;
+            if (!summary.imported) {
+                std::fprintf(stderr, "swipe_import: %s\n", qPrintable(summary.text()));
                 return 1;
+            }
+            timer.restart();
+            rawImport(raw, syncPath);
+            const double rawTime = timer.nsecsElapsed() / 1e9;
+            coreSeconds = round == 0 ? coreTime : std::min(coreSeconds, coreTime);
+            rawSeconds = round == 0 ? rawTime : std::min(rawSeconds, rawTime);
+
+            int coreRows = 0;
+            int rawRows = 0;
+            same = same && rosterDigest(core, &coreRows) == rosterDigest(raw, &rawRows);
+            QFile::remove(core);
+            QFile::remove(raw);
         }
-        const double coreSeconds = timer.nsecsElapsed() / 1e9;
 
-        timer.restart();
-        rawImport(raw, swipes);
-        const double rawSeconds = timer.nsecsElapsed() / 1e9;
-
-        int coreRows = 0;
-        int rawRows = 0;
-        const QByteArray coreDigest = rosterDigest(core, &coreRows);
-        const QByteArray rawDigest = rosterDigest(raw, &rawRows);
-
-        const double coreRate = swipes.size() / coreSeconds;
-        const double rawRate = swipes.size() / rawSeconds;
-        std::printf("swipe_import: %lld swipes of %d staff over %d days\n",
-                    qlonglong(swipes.size()), staffCount, days);
-        std::printf("  sync file read and cut:        %8.3f s\n", readSeconds);
-        std::printf("  NewSwipeRecorded (one import): %8.3f s  %10.0f swipes/s  (%d stored)\n",
-                    coreSeconds, coreRate, stored);
-        std::printf("  raw SQLite C API:              %8.3f s  %10.0f swipes/s\n", rawSeconds,
-                    rawRate);
-        std::printf("  ratio recorder / raw:          %8.2f  (goal: at least 0.33)\n",
-                    coreRate / rawRate);
-        std::printf("  roster rows: %d and %d, contents %s\n", coreRows, rawRows,
-                    coreDigest == rawDigest ? "identical" : "DIFFER");
-        return coreDigest == rawDigest ? 0 : 1;
+        std::printf("swipes %lld\n", qlonglong(swipeCount));
+        std::printf("staff %d\n", staffCount);
+        std::printf("days %d\n", daysFor(swipeCount, staffCount));
+        std::printf("stored %lld\n", qlonglong(summary.stored));
+        std::printf("import_seconds %.3f\n", coreSeconds);
+        std::printf("raw_seconds %.3f\n", rawSeconds);
+        std::printf("import_swipes_per_second %.0f\n", swipeCount / coreSeconds);
+        std::printf("raw_swipes_per_second %.0f\n", swipeCount / rawSeconds);
+        std::printf("ratio %.2f\n", rawSeconds / coreSeconds);
+        std::printf("roster_identical %d\n", same ? 1 : 0);
+        std::fflush(stdout);
+        if (memory) {
+            const qint64 million = 1000000;
+            const ChildImport one = importInChild(dir.path(), templateDb, million, staffCount);
+            std::printf("peak_rss_mb %.1f\n", one.peakMb);
+            std::printf("million_import_seconds %.3f\n", one.seconds);
+            std::fflush(stdout);
+            const ChildImport two = importInChild(dir.path(), templateDb, 2 * million, staffCount);
+            std::printf("peak_rss_mb_two_million %.1f\n", two.peakMb);
+            std::printf("two_million_import_seconds %.3f\n", two.seconds);
+        }
+        return same ? 0 : 1;
     } catch (const VbError &e) {
         std::fprintf(stderr, "swipe_import: %s\n", qPrintable(e.text()));
     } catch (const std::exception &e) {

@@ -14,6 +14,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 
@@ -112,14 +115,28 @@ QString errorText(const QSqlError &error)
 }
 
 // "file:" URI with mode=rw, so that SQLite itself refuses to make a file
-// that has vanished since we looked at it.
-QString sqliteUri(const QString &path)
+// that has vanished since we looked at it; or read-only and unlocked, for a
+// database whose folder cannot be written.
+QString sqliteUri(const QString &path, bool readOnly = false)
 {
     QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     p.replace(QLatin1Char('%'), QLatin1String("%25"));
     p.replace(QLatin1Char('?'), QLatin1String("%3f"));
     p.replace(QLatin1Char('#'), QLatin1String("%23"));
-    return QStringLiteral("file://") + p + QStringLiteral("?mode=rw");
+    return QStringLiteral("file://") + p
+        + (readOnly ? QStringLiteral("?mode=ro&immutable=1") : QStringLiteral("?mode=rw"));
+}
+
+// SQLite keeps its write-ahead files beside a database: in a folder that
+// cannot be written it can neither make them nor read without them. With
+// none there, no program is writing the file, which can then be read as it
+// stands.
+bool readableOnlyAsItStands(const QString &path)
+{
+    // The effective user's right, as open() will meet it.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0
+        && !QFileInfo::exists(path + QStringLiteral("-wal"));
 }
 
 [[noreturn]] void notSqlite(const QString &path, const QByteArray &head, const char *source)
@@ -247,7 +264,8 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
                       QStringLiteral("Provider cannot be found. It may not be properly "
                                      "installed. (Qt SQL driver QSQLITE)"));
     }
-    m_db.setDatabaseName(sqliteUri(path));
+    const bool asItStands = !allowEmpty && readableOnlyAsItStands(path);
+    m_db.setDatabaseName(sqliteUri(path, asItStands));
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!m_db.open()) {
         const QString why = errorText(m_db.lastError());
@@ -361,6 +379,12 @@ void Connection::openPostgres(const ConnectionString &cs)
 bool Connection::isOpen() const
 {
     return m_db.isValid() && m_db.isOpen();
+}
+
+bool Connection::isReadOnly() const
+{
+    auto *handle = static_cast<sqlite3 *>(sqliteHandle());
+    return handle && sqlite3_db_readonly(handle, "main") == 1;
 }
 
 void Connection::close()
@@ -541,6 +565,11 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
         value = q.value(0);
     q.finish();
     return value;
+}
+
+QSqlQuery Connection::repeatedQuery(const QString &sql, const QVariantList &params)
+{
+    return prepared(sql, params, "Connection::repeatedQuery");
 }
 
 namespace {

@@ -50,6 +50,9 @@ public:
     QSqlDatabase database() const { return m_db; }
     bool isOpen() const;
     int state() const { return isOpen() ? 1 : 0; } // adStateOpen / adStateClosed
+    // The database can be read but not written: the file or its folder is
+    // read-only for this user.
+    bool isReadOnly() const;
     // Rolls back an open transaction and closes; safe to call twice.
     void close();
     // Points this same object at another database: the new one is opened
@@ -66,6 +69,10 @@ public:
     int execute(const QString &sql, const QVariantList &params = {});
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // As query, for a statement run again and again: it stays prepared for
+    // its text (as execute and scalar do), so read its result to the end or
+    // finish() it before the same text runs again.
+    QSqlQuery repeatedQuery(const QString &sql, const QVariantList &params = {});
 
     // Base tables (not views, not the engine's own), sorted by name.
     QStringList tables() const;

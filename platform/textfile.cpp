@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace qelm {
 
 namespace {
@@ -32,7 +34,7 @@ QString shown(const QString &path)
 
 } // namespace
 
-bool TextFile::isValidUtf8(const QByteArray &bytes)
+bool TextFile::isValidUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
@@ -40,7 +42,7 @@ bool TextFile::isValidUtf8(const QByteArray &bytes)
     return !decoder.hasError();
 }
 
-QString TextFile::fromWindows1252(const QByteArray &bytes)
+QString TextFile::fromWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -51,18 +53,43 @@ QString TextFile::fromWindows1252(const QByteArray &bytes)
     return text;
 }
 
+QString TextFile::decodeLine(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    return decoder.hasError() ? fromWindows1252(bytes) : text;
+}
+
 QString TextFile::decode(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        const QByteArray body = bytes.mid(3);
-        return isValidUtf8(body) ? QString::fromUtf8(body) : fromWindows1252(body);
-    }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         const bool little = bytes.startsWith("\xFF\xFE");
         QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         return decoder.decode(bytes.mid(2));
     }
-    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body = body.sliced(3);
+    {
+        QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = whole.decode(body);
+        if (!whole.hasError())
+            return text;
+    }
+    // Each line on its own: an old line in a file that is otherwise UTF-8.
+    QString text;
+    text.reserve(body.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        text += decodeLine(body.sliced(start, i - start));
+        text += QLatin1Char(c);
+        start = i + 1;
+    }
+    text += decodeLine(body.sliced(start));
+    return text;
 }
 
 QStringList TextFile::splitLines(const QString &text)
@@ -131,6 +158,138 @@ void TextFile::writeLines(const QString &path, const QStringList &lines, LineEnd
         text += QLatin1Char('\n');
     }
     write(path, text, lineEnding);
+}
+
+namespace {
+
+constexpr qsizetype readChunk = 64 * 1024;
+
+// The bytes of a line cut at a length, without a character cut in two.
+void cutAtCharacter(QByteArray &bytes)
+{
+    qsizetype lead = bytes.size() - 1;
+    while (lead >= 0 && bytes.size() - lead <= 4 && (uchar(bytes[lead]) & 0xC0) == 0x80)
+        --lead;
+    if (lead < 0 || uchar(bytes[lead]) < 0xC0)
+        return;
+    const uchar c = uchar(bytes[lead]);
+    const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    if (bytes.size() - lead < length)
+        bytes.truncate(lead);
+}
+
+} // namespace
+
+TextFile::LineReader::LineReader(const QString &path) : m_file(path)
+{
+    const QString function = QStringLiteral("LineReader");
+    const QFileInfo info(path);
+    if (!info.exists())
+        fail(vberr::FileNotFound, function, QStringLiteral("File not found: %1").arg(shown(path)));
+    if (info.isDir())
+        fail(vberr::PathFileAccess, function,
+             QStringLiteral("Path/File access error: %1 is a folder, not a file")
+                 .arg(shown(path)));
+    if (!m_file.open(QIODevice::ReadOnly))
+        readFailed();
+    fill();
+    if (m_buffer.startsWith("\xFF\xFE") || m_buffer.startsWith("\xFE\xFF")) {
+        // Wide text has no byte that ends a line on its own; such files are
+        // small exports, decoded whole.
+        while (fill()) {
+        }
+        m_wide = splitLines(decode(m_buffer));
+        m_buffer.clear();
+        m_isWide = true;
+    } else if (m_buffer.startsWith("\xEF\xBB\xBF")) {
+        m_pos = 3;
+    }
+}
+
+TextFile::LineReader::~LineReader() = default;
+
+void TextFile::LineReader::readFailed()
+{
+    fail(vberr::PathFileAccess, QStringLiteral("LineReader"),
+         QStringLiteral("Path/File access error: %1 cannot be read (%2)")
+             .arg(shown(m_file.fileName()), m_file.errorString()));
+}
+
+bool TextFile::LineReader::fill()
+{
+    if (m_atEnd)
+        return false;
+    if (!m_isWide && m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const QByteArray chunk = m_file.read(readChunk);
+    if (m_file.error() != QFileDevice::NoError)
+        readFailed();
+    if (chunk.isEmpty()) {
+        m_atEnd = true;
+        return false;
+    }
+    m_buffer += chunk;
+    return true;
+}
+
+bool TextFile::LineReader::next(QString &line)
+{
+    m_truncated = false;
+    if (m_isWide) {
+        if (m_wide.isEmpty())
+            return false;
+        line = m_wide.takeFirst();
+        ++m_number;
+        return true;
+    }
+    for (;;) {
+        if (m_pos >= m_buffer.size() && !fill())
+            return false;
+        if (!m_skipLf)
+            break;
+        // The LF of a CR LF split between two reads.
+        m_skipLf = false;
+        if (m_buffer[m_pos] == '\n')
+            ++m_pos;
+    }
+
+    QByteArray pending;
+    const auto keep = [&](QByteArrayView part) {
+        if (m_maximum > 0 && pending.size() + part.size() > m_maximum) {
+            part = part.first(std::max<qsizetype>(0, m_maximum - pending.size()));
+            m_truncated = true;
+        }
+        pending += part;
+    };
+    for (;;) {
+        const char *data = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        qsizetype end = m_pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        if (end < size) {
+            keep(QByteArrayView(data + m_pos, end - m_pos));
+            m_pos = end + 1;
+            if (data[end] == '\r') {
+                if (m_pos < size)
+                    m_pos += data[m_pos] == '\n' ? 1 : 0;
+                else
+                    m_skipLf = true;
+            }
+            break;
+        }
+        keep(QByteArrayView(data + m_pos, size - m_pos));
+        m_pos = size;
+        if (!fill())
+            break;
+    }
+    if (m_truncated)
+        cutAtCharacter(pending);
+    line = decodeLine(pending);
+    ++m_number;
+    return true;
 }
 
 } // namespace qelm

@@ -1,21 +1,65 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
 namespace qelm {
 
-// Text files as the suite reads and writes them: read as UTF-8, or as
-// Windows-1252 when the bytes are not valid UTF-8 (old files written on the
-// original platform), or as UTF-16 when they start with its byte-order mark;
-// written as UTF-8 without a mark, whole or not at all. Failures raise
-// VbError 53 (file not found), 76 (folder not found), 75 (path/file access)
-// or 61 (disk full) with the path in the description.
+// Text files as the suite reads and writes them: read line by line, each
+// line as UTF-8, or as Windows-1252 when its bytes are not valid UTF-8 (old
+// files written on the original platform), so one odd byte never changes how
+// the other lines read; as UTF-16 when they start with its byte-order mark.
+// A line ends at CR LF, LF or CR. Written as UTF-8 without a mark, whole or
+// not at all. Failures raise VbError 53 (file not found), 76 (folder not
+// found), 75 (path/file access) or 61 (disk full) with the path in the
+// description.
 class TextFile
 {
 public:
     enum class LineEnding { AsGiven, CrLf };
+
+    // Reads a file as a stream, one line at a time, so that memory does not
+    // grow with the file. A final line break adds no empty line.
+    class LineReader
+    {
+    public:
+        // Raises 53 when there is no file at the path, 75 when it cannot be
+        // read.
+        explicit LineReader(const QString &path);
+        ~LineReader();
+        LineReader(const LineReader &) = delete;
+        LineReader &operator=(const LineReader &) = delete;
+
+        // Lines longer than this many bytes keep only their start, and
+        // truncated() says so; 0 (the default) keeps every line whole.
+        void setMaximumLineLength(qsizetype bytes) { m_maximum = bytes; }
+
+        // The next line into line; false at the end of the file. Raises 75
+        // when the file cannot be read on.
+        bool next(QString &line);
+        // The number of the line last read, from 1.
+        qint64 lineNumber() const { return m_number; }
+        bool truncated() const { return m_truncated; }
+
+    private:
+        bool fill();
+        [[noreturn]] void readFailed();
+
+        QFile m_file;
+        QByteArray m_buffer;
+        qsizetype m_pos = 0;
+        bool m_atEnd = false;
+        bool m_skipLf = false;
+        qsizetype m_maximum = 0;
+        qint64 m_number = 0;
+        bool m_truncated = false;
+        // A UTF-16 file is decoded whole; its lines wait here.
+        QStringList m_wide;
+        bool m_isWide = false;
+    };
 
     static QString read(const QString &path);
     // Lines split at CR LF, LF or CR; a final line break adds no empty line.
@@ -30,8 +74,10 @@ public:
                            LineEnding lineEnding = LineEnding::AsGiven);
 
     static QString decode(const QByteArray &bytes);
-    static bool isValidUtf8(const QByteArray &bytes);
-    static QString fromWindows1252(const QByteArray &bytes);
+    // One line's bytes: UTF-8 when valid, else Windows-1252.
+    static QString decodeLine(QByteArrayView bytes);
+    static bool isValidUtf8(QByteArrayView bytes);
+    static QString fromWindows1252(QByteArrayView bytes);
     static QStringList splitLines(const QString &text);
 };
 

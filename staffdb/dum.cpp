@@ -176,6 +176,11 @@ CheckOutcome runVersionCheck(db::Connection *connection)
                             .arg(StaffSchema::CurrentVersion));
         return {true, version};
     }
+    if (version == StaffSchema::CurrentVersion) {
+        // No step is due: nothing is written, so a database that cannot be
+        // written (a read-only file or folder) still opens without a word.
+        return {true, version};
+    }
     bool failed = false;
     for (; version < StaffSchema::CurrentVersion; ++version) {
         try {

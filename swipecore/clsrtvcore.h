@@ -5,43 +5,34 @@
 #include "platform/connection.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 namespace qelm {
-
-class RosterWriter;
 
 // The swipe recorder (ProgID Qelm_RtvCore.clsRtvCore): the one road by which
 // a card swipe reaches the staff database. NewSwipeRecorded finds the staff
 // member by card identifier, finds or adds the member's tblRoster row of the
 // day and stores the swipe in the slot after the highest filled one (50 a
-// row); when asked it first appends the swipe to the process's sync file.
+// row), unless the day holds that swipe already; when asked it first
+// appends the swipe to the process's sync file. Each swipe is committed at
+// once (or with the caller's transaction). Files of many swipes are
+// imported by SwipeFileImport, by the same rules.
 //
 // The connection and the sync file are the process's (modRtvCore): every
-// recorder and every card reader control share them. A single swipe is
-// committed at once; an import of many swipes is bracketed by BeginImport and
-// EndImport, which run it as one transaction with the statements prepared
-// once and each card looked up once.
+// recorder and every card reader control share them.
 //
 // Errors are reported through the message service ("Swipe Error", the number
 // and the description), so an unattended host logs them; the result says
-// whether the swipe was stored.
+// whether the swipe is in the database.
 class clsRtvCore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(qelm::db::Connection *curConnection READ curConnection WRITE setCurConnection)
     Q_PROPERTY(QString curCNNString READ curCNNString WRITE setCurCNNString)
-    Q_PROPERTY(bool Importing READ Importing)
 
 public:
     Q_INVOKABLE explicit clsRtvCore(QObject *parent = nullptr);
-    // An import still open is committed, as its swipes would have been one by
-    // one.
-    ~clsRtvCore() override;
 
     // The shared connection; setting it shares the caller's open connection
     // (the caller keeps owning it).
@@ -64,7 +55,8 @@ public:
     // Records one swipe of the card tUserID (trimmed of blanks in place) on
     // day nDate (0: today) at nTime ("hh:mm:ss"; "": now) with swipe code
     // typSwipe. With CreateSyncFiles the swipe is first appended to the
-    // process's sync file. True when the swipe was stored; False when no staff
+    // process's sync file. True when the swipe is stored, or was already
+    // (then nothing is written, no sync line either); False when no staff
     // member has the card (nothing is written and nothing shown), when the
     // member's day row already holds 50 swipes, or when the database failed
     // (both reported). When the database cannot be reached the sync line is
@@ -73,30 +65,12 @@ public:
                                       const QString &nTime = QString(),
                                       bool CreateSyncFiles = false);
 
-    // Starts an import: one transaction on the shared connection for all the
-    // swipes until EndImport. Errors of the swipes in between are gathered
-    // and reported once by EndImport. False (reported) when the database
-    // cannot be opened.
-    Q_INVOKABLE bool BeginImport();
-    // Ends the import: commits it (Commit True) unless a database failure
-    // spoiled it, else rolls it back, so the file can be imported again
-    // without doubling any swipe. True when the import's swipes were saved.
-    Q_INVOKABLE bool EndImport(bool Commit = true);
-    bool Importing() const { return m_import != nullptr; }
-    // Swipes of the running (or last) import that were reported, not stored.
-    int importFailures() const { return m_importFailures; }
-
     // The text of a recorder error as it is reported.
     static QString errorText(int number, const QString &description);
 
 private:
-    struct Import;
-    void report(const QStringList &errors);
     bool recordOne(const QString &card, int typSwipe, qint32 day, const QString &time,
                    bool syncLine, QStringList &errors, bool &lineWritten);
-
-    std::unique_ptr<Import> m_import;
-    int m_importFailures = 0;
 };
 
 } // namespace qelm

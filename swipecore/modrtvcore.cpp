@@ -3,11 +3,10 @@
 #include "syncfilewriter.h"
 
 #include "platform/appfolder.h"
-#include "platform/connection.h"
+#include "platform/connectionholder.h"
 #include "platform/vberror.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace qelm {
 
@@ -15,8 +14,7 @@ namespace {
 
 struct CoreState
 {
-    QPointer<db::Connection> connection;
-    bool ownsConnection = false;
+    db::ConnectionHolder connection;
     QString connectionString;
     QString syncFolder;
     SyncFileWriter *syncWriter = nullptr;
@@ -43,53 +41,39 @@ void registerCleanup()
     });
 }
 
-void dropConnection()
-{
-    CoreState &s = state();
-    if (s.ownsConnection && s.connection)
-        delete s.connection.data();
-    s.connection = nullptr;
-    s.ownsConnection = false;
-}
-
 } // namespace
 
 db::Connection &modRtvCore::connection()
 {
     CoreState &s = state();
-    if (s.connection && s.connection->isOpen())
-        return *s.connection;
+    if (s.connection.isOpen())
+        return *s.connection.get();
     if (s.connectionString.trimmed().isEmpty()) {
         throw VbError(vberr::DatabaseError, QStringLiteral("clsRtvCore::NewSwipeRecorded"),
                       QStringLiteral("No staff database is set for recording swipes (the "
                                      "connection string is empty)."));
     }
-    dropConnection();
-    s.connection = db::Connection::open(s.connectionString);
-    s.ownsConnection = true;
+    s.connection.own(std::unique_ptr<db::Connection>(db::Connection::open(s.connectionString)));
     registerCleanup();
-    return *s.connection;
+    return *s.connection.get();
 }
 
 db::Connection *modRtvCore::currentConnection()
 {
-    return state().connection;
+    return state().connection.get();
 }
 
 bool modRtvCore::hasOpenConnection()
 {
-    const CoreState &s = state();
-    return s.connection && s.connection->isOpen();
+    return state().connection.isOpen();
 }
 
 void modRtvCore::setConnection(db::Connection *connection)
 {
     CoreState &s = state();
-    if (connection == s.connection)
+    if (connection == s.connection.get())
         return;
-    dropConnection();
-    s.connection = connection;
-    s.ownsConnection = false;
+    s.connection.lend(connection);
     if (connection)
         s.connectionString = connection->connectionString();
 }
@@ -101,7 +85,7 @@ void modRtvCore::setConnectionString(const QString &connectionString)
     s.connectionString = connectionString;
     if (!wasOpen)
         return;
-    dropConnection();
+    s.connection.reset();
     connection();
 }
 
@@ -134,7 +118,7 @@ void modRtvCore::closeAll()
     CoreState &s = state();
     if (s.syncWriter)
         s.syncWriter->close();
-    dropConnection();
+    s.connection.reset();
 }
 
 } // namespace qelm

@@ -3,55 +3,86 @@
 #include "platform/connection.h"
 #include "platform/vberror.h"
 
-#include <QSqlError>
+#include <QSqlQuery>
 
 namespace qelm {
 
 namespace {
 
-QString source(const char *member)
+// The original engine's "Item cannot be found in the collection".
+constexpr int ErrSlotKeptChanging = 3265;
+
+// The table has no key of its own, so each backend names its rows its own
+// way.
+RosterWriter::Statements makeStatements(const QString &rowRef)
 {
-    return QStringLiteral("clsRtvCore::") + QString::fromLatin1(member);
+    RosterWriter::Statements s;
+    // A card first; a staff member's UserID stands for the member, so a swipe
+    // whose card is empty or shared still lands on its own member.
+    s.findUser = QStringLiteral("SELECT UserID FROM tblUsers "
+                                "WHERE UserCardIdentifier = ? OR UserID = ? "
+                                "ORDER BY CASE WHEN UserCardIdentifier = ? THEN 0 ELSE 1 END, "
+                                "%1 LIMIT 1").arg(rowRef);
+    // A file's identifier: a UserID first, so that a member whose card is
+    // empty or shared is still the one the line names.
+    s.findMember = QStringLiteral("SELECT UserID FROM tblUsers "
+                                  "WHERE UserID = ? OR UserCardIdentifier = ? "
+                                  "ORDER BY CASE WHEN UserID = ? THEN 0 ELSE 1 END, "
+                                  "%1 LIMIT 1").arg(rowRef);
+
+    // In one pass over the member's rows of the day: the highest filled
+    // slot, and whether a slot holds the swipe already.
+    QString highest = QStringLiteral("CASE");
+    QString same = QStringLiteral("CASE WHEN");
+    for (int n = RosterWriter::slotCount; n >= 1; --n) {
+        const QString date = RosterWriter::slotColumn("SwipeDate", n);
+        const QString time = RosterWriter::slotColumn("SwipeTime", n);
+        const QString code = RosterWriter::slotColumn("SwipeCode", n);
+        highest += QStringLiteral(" WHEN r.%1 IS NOT NULL THEN %2").arg(date).arg(n);
+        same += QStringLiteral("%1 (r.%2 = v.d AND r.%3 = v.t AND (r.%4 = v.c OR r.%4 > 2))")
+                    .arg(n == RosterWriter::slotCount ? QString() : QStringLiteral(" OR"), date,
+                         time, code);
+    }
+    highest += QStringLiteral(" ELSE 0 END");
+    same += QStringLiteral(" THEN 1 ELSE 0 END");
+    // Short column names: the driver copies each name at every run.
+    s.findDay = QStringLiteral("SELECT r.%1 AS RowRef, %2 AS Highest, %3 AS Held "
+                               "FROM tblRoster r, "
+                               "(SELECT CAST(? AS INTEGER) AS d, CAST(? AS TEXT) AS t, "
+                               "CAST(? AS INTEGER) AS c) v "
+                               "WHERE r.UserID = ? AND r.SwipeDate1 = v.d ORDER BY r.%1")
+                    .arg(rowRef, highest, same);
+    s.insert = QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, SwipeCode1) "
+                              "VALUES (?, ?, ?, ?)");
+    for (int n = 1; n <= RosterWriter::slotCount; ++n) {
+        // The slot must still be empty: a row that another writer filled
+        // meanwhile is read again instead of being overwritten.
+        s.update[n - 1] = QStringLiteral("UPDATE tblRoster SET %1 = ?, %2 = ?, %3 = ? "
+                                         "WHERE %4 = ? AND %1 IS NULL")
+                              .arg(RosterWriter::slotColumn("SwipeDate", n),
+                                   RosterWriter::slotColumn("SwipeTime", n),
+                                   RosterWriter::slotColumn("SwipeCode", n), rowRef);
+    }
+    return s;
 }
 
-// The highest filled slot, found by the engine in one pass over the row.
-QString highestSlotExpression()
+QString text(const QVariant &value)
 {
-    QString text = QStringLiteral("CASE");
-    for (int n = RosterWriter::slotCount; n >= 1; --n) {
-        text += QStringLiteral(" WHEN ") + RosterWriter::slotColumn("SwipeDate", n)
-            + QStringLiteral(" IS NOT NULL THEN ") + QString::number(n);
-    }
-    return text + QStringLiteral(" ELSE 0 END");
+    return value.isNull() ? QString() : value.toString();
 }
 
 } // namespace
 
-RosterWriter::RosterWriter(db::Connection &connection, bool keepCardLookups)
-    : m_connection(&connection), m_keepCardLookups(keepCardLookups)
+RosterWriter::RosterWriter(db::Connection &connection)
+    : m_connection(connection), m_sqlite(connection.backend() == db::Backend::SQLite)
 {
-    // The table has no key of its own; each backend names its rows.
-    m_rowRef = connection.backend() == db::Backend::SQLite ? QStringLiteral("rowid")
-                                                           : QStringLiteral("ctid");
-    // A card first; a staff member's UserID stands for the member, so a swipe
-    // whose card is empty or shared still lands on its own member.
-    m_findUser = prepare(QStringLiteral("SELECT UserID FROM tblUsers "
-                                        "WHERE UserCardIdentifier = ? OR UserID = ? "
-                                        "ORDER BY CASE WHEN UserCardIdentifier = ? THEN 0 "
-                                        "ELSE 1 END, %1 LIMIT 1").arg(m_rowRef));
-    m_findDay = prepare(QStringLiteral("SELECT %1, %2 FROM tblRoster "
-                                       "WHERE UserID = ? AND SwipeDate1 = ? "
-                                       "ORDER BY %1 LIMIT 1")
-                            .arg(m_rowRef, highestSlotExpression()));
-    m_insert = prepare(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, "
-                                      "SwipeCode1) VALUES (?, ?, ?, ?)"));
 }
 
-RosterWriter::~RosterWriter() = default;
-
-bool RosterWriter::isFor(const db::Connection *connection) const
+const RosterWriter::Statements &RosterWriter::statements(bool sqlite)
 {
-    return m_connection && m_connection == connection && connection->isOpen();
+    static const Statements onSqlite = makeStatements(QStringLiteral("rowid"));
+    static const Statements onPostgres = makeStatements(QStringLiteral("ctid"));
+    return sqlite ? onSqlite : onPostgres;
 }
 
 QString RosterWriter::slotColumn(const char *kind, int slot)
@@ -60,97 +91,60 @@ QString RosterWriter::slotColumn(const char *kind, int slot)
     return QString::fromLatin1(kind) + QString::number(slot);
 }
 
-QSqlQuery RosterWriter::prepare(const QString &sql)
-{
-    QSqlQuery query(m_connection->database());
-    if (m_connection->backend() == db::Backend::SQLite)
-        query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        throw VbError(vberr::SqlError, source("NewSwipeRecorded"),
-                      query.lastError().text().trimmed() + QStringLiteral("\nStatement: ") + sql);
-    }
-    return query;
-}
-
-void RosterWriter::run(QSqlQuery &query, const char *member)
-{
-    if (!m_connection || !m_connection->isOpen()) {
-        throw VbError(vberr::DatabaseError, source(member),
-                      QStringLiteral("The connection to the staff database was closed."));
-    }
-    if (!query.exec()) {
-        const QSqlError error = query.lastError();
-        const QString db = error.databaseText().trimmed();
-        throw VbError(vberr::SqlError, source(member),
-                      (db.isEmpty() ? error.driverText().trimmed() : db)
-                          + QStringLiteral("\nStatement: ") + query.lastQuery());
-    }
-}
-
 QString RosterWriter::userIdForCard(const QString &card)
 {
     if (card.isEmpty())
         return QString();
-    if (m_keepCardLookups) {
-        const auto it = m_cards.constFind(card);
-        if (it != m_cards.constEnd())
-            return it.value();
+    return text(m_connection.scalar(statements(m_sqlite).findUser, {card, card, card}));
+}
+
+QString RosterWriter::memberFor(const QString &identifier)
+{
+    if (identifier.isEmpty())
+        return QString();
+    return text(m_connection.scalar(statements(m_sqlite).findMember,
+                                    {identifier, identifier, identifier}));
+}
+
+RosterWriter::Outcome RosterWriter::store(const QString &userId, qint32 day, const QString &time,
+                                          int code, const BeforeWrite &beforeWrite)
+{
+    const Statements &s = statements(m_sqlite);
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        QVariant row;
+        int highestSlot = 0;
+        bool there = false;
+        {
+            QSqlQuery q = m_connection.repeatedQuery(s.findDay, {day, time, code, userId});
+            // A second row of the day (made by another writer at the same
+            // moment) may hold the swipe too; the first made takes new ones.
+            while (q.next()) {
+                if (!row.isValid()) {
+                    row = q.value(0);
+                    highestSlot = q.value(1).toInt();
+                }
+                there = there || q.value(2).toInt() != 0;
+            }
+            q.finish();
+        }
+        if (there)
+            return Outcome::AlreadyThere;
+        if (row.isValid() && highestSlot >= slotCount)
+            return Outcome::DayFull;
+        if (beforeWrite)
+            beforeWrite(attempt);
+        if (!row.isValid()) {
+            m_connection.execute(s.insert, {userId, day, time, code});
+            return Outcome::Stored;
+        }
+        if (m_connection.execute(s.update[highestSlot], {day, time, code, row}) == 1)
+            return Outcome::Stored;
     }
-    for (int i = 0; i < 3; ++i)
-        m_findUser.bindValue(i, card);
-    run(m_findUser, "NewSwipeRecorded");
-    QString userId;
-    if (m_findUser.next())
-        userId = m_findUser.value(0).toString();
-    m_findUser.finish();
-    if (m_keepCardLookups)
-        m_cards.insert(card, userId);
-    return userId;
-}
-
-std::optional<RosterWriter::DayRow> RosterWriter::findDayRow(const QString &userId, qint32 day)
-{
-    m_findDay.bindValue(0, userId);
-    m_findDay.bindValue(1, day);
-    run(m_findDay, "NewSwipeRecorded");
-    std::optional<DayRow> row;
-    if (m_findDay.next())
-        row = DayRow{m_findDay.value(0), m_findDay.value(1).toInt()};
-    m_findDay.finish();
-    return row;
-}
-
-bool RosterWriter::writeSlot(const DayRow &row, int slot, qint32 day, const QString &time,
-                             int code)
-{
-    Q_ASSERT(slot >= 1 && slot <= slotCount);
-    std::optional<QSqlQuery> &update = m_update[slot - 1];
-    if (!update) {
-        // The slot must still be empty: a row that another program filled
-        // meanwhile is searched again instead of being overwritten.
-        update = prepare(QStringLiteral("UPDATE tblRoster SET %1 = ?, %2 = ?, %3 = ? "
-                                        "WHERE %4 = ? AND %1 IS NULL")
-                             .arg(slotColumn("SwipeDate", slot), slotColumn("SwipeTime", slot),
-                                  slotColumn("SwipeCode", slot), m_rowRef));
-    }
-    update->bindValue(0, day);
-    update->bindValue(1, time);
-    update->bindValue(2, code);
-    update->bindValue(3, row.rowRef);
-    run(*update, "NewSwipeRecorded");
-    const bool written = update->numRowsAffected() == 1;
-    update->finish();
-    return written;
-}
-
-void RosterWriter::insertRow(const QString &userId, qint32 day, const QString &time, int code)
-{
-    m_insert.bindValue(0, userId);
-    m_insert.bindValue(1, day);
-    m_insert.bindValue(2, time);
-    m_insert.bindValue(3, code);
-    run(m_insert, "NewSwipeRecorded");
-    m_insert.finish();
+    throw VbError(ErrSlotKeptChanging, QStringLiteral("clsRtvCore::NewSwipeRecorded"),
+                  QStringLiteral("The swipe at %1 was not stored: other writers kept filling "
+                                 "the free slot of the staff member's day %2 first.")
+                      .arg(time)
+                      .arg(day));
 }
 
 } // namespace qelm

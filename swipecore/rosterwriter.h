@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QHash>
-#include <QPointer>
-#include <QSqlQuery>
 #include <QString>
-#include <QVariant>
 
 #include <array>
-#include <optional>
+#include <functional>
 
 namespace qelm {
 
@@ -15,60 +11,66 @@ namespace db {
 class Connection;
 }
 
-// The statements that store a swipe in tblRoster, prepared once for a
-// connection: the card look-up in tblUsers, the search for the staff
-// member's row of a day, the write into one slot and the insert of a new
-// row. Every value is bound. Within an import the card look-ups are kept, so
-// each further swipe of a card costs one indexed search and one write.
-//
-// The statements belong to the connection: a writer must be gone before its
-// connection is closed. Failures raise VbError.
+// The rules by which a swipe is stored in tblRoster, on any connection: the
+// staff member found by card identifier, the member's row of the day found
+// or added, the swipe put into the slot after the highest filled one (50 a
+// row), and a swipe that the day already holds never stored twice. The
+// statements stay prepared on the connection and take every value bound;
+// their failures take the connection's one failure path (VbError, and a
+// transaction that the engine rolled back stays failed).
 class RosterWriter
 {
 public:
     static constexpr int slotCount = 50;
+    // Tries at a slot that other writers keep filling first.
+    static constexpr int attempts = 3;
 
-    // Where a staff member's row of a day stands.
-    struct DayRow
-    {
-        QVariant rowRef;     // the row's identity on its backend (rowid, ctid)
-        int highestSlot = 0; // the highest slot whose SwipeDate is not Null; 0 if none
+    enum class Outcome {
+        Stored,
+        AlreadyThere, // the same day, time and type stand in the member's day
+        DayFull,      // the member's row of the day holds 50 swipes
     };
 
-    explicit RosterWriter(db::Connection &connection, bool keepCardLookups);
-    ~RosterWriter();
-    RosterWriter(const RosterWriter &) = delete;
-    RosterWriter &operator=(const RosterWriter &) = delete;
+    // Called before each write, with its attempt (from 1): the caller's last
+    // chance to act before the database changes.
+    using BeforeWrite = std::function<void(int attempt)>;
 
-    bool isFor(const db::Connection *connection) const;
+    explicit RosterWriter(db::Connection &connection);
 
     // The UserID of the staff member whose UserCardIdentifier is the card
     // (compared without regard to case, like every text of the database),
     // else of the member whose UserID it is; "" when there is none or the
     // card is empty.
     QString userIdForCard(const QString &card);
-    // The member's row of the day, the first made when there are several;
-    // nothing when the member has no row with that SwipeDate1.
-    std::optional<DayRow> findDayRow(const QString &userId, qint32 day);
-    // Fills slot n of the row; false when another writer filled it first.
-    bool writeSlot(const DayRow &row, int slot, qint32 day, const QString &time, int code);
-    void insertRow(const QString &userId, qint32 day, const QString &time, int code);
+    // The UserID of the member a sync file line names: the member whose
+    // UserID it is, else the holder of the card; "" when there is none.
+    QString memberFor(const QString &identifier);
+
+    // Stores one swipe of the member. A slot holding the same day and time
+    // with the same code, or with a status code that day analysis put in
+    // place of the recorded one, is the same swipe. When another writer
+    // fills the slot first, the row is read again; after `attempts` tries
+    // the swipe is given up with error 3265.
+    Outcome store(const QString &userId, qint32 day, const QString &time, int code,
+                  const BeforeWrite &beforeWrite = {});
 
     // Slot columns come from this fixed list only.
     static QString slotColumn(const char *kind, int slot);
 
-private:
-    QSqlQuery prepare(const QString &sql);
-    void run(QSqlQuery &query, const char *member);
+    // The statement texts on a backend, prepared once per connection.
+    struct Statements
+    {
+        QString findUser;  // card (else UserID) -> UserID
+        QString findMember; // UserID (else card) -> UserID
+        QString findDay;   // d, t, c, UserID -> row, highest filled slot, held already
+        QString insert;    // UserID, day, time, code
+        std::array<QString, slotCount> update; // day, time, code, row -> slot n + 1
+    };
+    static const Statements &statements(bool sqlite);
 
-    QPointer<db::Connection> m_connection;
-    QString m_rowRef;
-    QSqlQuery m_findUser;
-    QSqlQuery m_findDay;
-    QSqlQuery m_insert;
-    std::array<std::optional<QSqlQuery>, slotCount> m_update;
-    bool m_keepCardLookups;
-    QHash<QString, QString> m_cards;
+private:
+    db::Connection &m_connection;
+    bool m_sqlite = true;
 };
 
 } // namespace qelm

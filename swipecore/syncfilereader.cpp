@@ -1,104 +1,139 @@
 #include "syncfilereader.h"
 
-#include "platform/textfile.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "swipetype.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "datefunctions.h"
+
+#include <QTime>
+
+#include <cmath>
 
 namespace qelm {
 
 namespace {
 
-QString source(const char *member)
+constexpr qsizetype excerptLength = 80;
+
+// The last day the suite shows and stores: 31 December 9999.
+qint32 lastDay()
 {
-    return QStringLiteral("SyncFileReader::") + QString::fromLatin1(member);
+    static const qint32 day = qint32(DateFunctions::dayZero().daysTo(QDate(9999, 12, 31)));
+    return day;
+}
+
+bool allDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// A day number: digits, perhaps with a fraction, which rounds halves to
+// even as the original's conversion did. -1 when the text is no number.
+double dayValue(QStringView text)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? text : text.first(point);
+    if (!allDigits(whole) || (point >= 0 && !allDigits(text.sliced(point + 1))))
+        return -1;
+    if (whole.size() > 10)
+        return double(lastDay()) + 1;
+    return std::nearbyint(text.toDouble());
+}
+
+bool isTimeOfDay(QStringView text)
+{
+    if (text.size() != 8 || text[2] != QLatin1Char(':') || text[5] != QLatin1Char(':'))
+        return false;
+    if (!allDigits(text.first(2)) || !allDigits(text.sliced(3, 2)) || !allDigits(text.sliced(6)))
+        return false;
+    return QTime(text.first(2).toInt(), text.sliced(3, 2).toInt(), text.sliced(6).toInt())
+        .isValid();
+}
+
+QString shownDay(qint32 day)
+{
+    return DateFunctions::dayZero().addDays(day).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 } // namespace
+
+SyncFileReader::SyncFileReader(const QString &path) : m_reader(path)
+{
+    m_reader.setMaximumLineLength(maximumLineLength);
+}
 
 bool SyncFileReader::isHeaderLine(const QString &line)
 {
     return line == fileMark() || line == separatorLine();
 }
 
-QStringList SyncFileReader::recordLines(const QString &path)
+bool SyncFileReader::next(NumberedLine &line)
 {
-    const char *member = "recordLines";
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
-        throw VbError(vberr::FileNotFound, source(member),
-                      QStringLiteral("File not found: '%1'.").arg(path));
+    while (m_reader.next(line.text)) {
+        if (isHeaderLine(line.text) || (!m_reader.truncated() && line.text.trimmed().isEmpty()))
+            continue;
+        line.number = m_reader.lineNumber();
+        line.truncated = m_reader.truncated();
+        return true;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw VbError(vberr::PathFileAccess, source(member),
-                      QStringLiteral("Cannot read the sync file '%1': %2.")
-                          .arg(path, file.errorString()));
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw VbError(vberr::PathFileAccess, source(member),
-                      QStringLiteral("Cannot read the sync file '%1': %2.")
-                          .arg(path, file.errorString()));
-    }
-    return recordLinesOf(bytes);
+    return false;
 }
 
-QStringList SyncFileReader::recordLinesOf(const QByteArray &bytes)
+QString SyncFileReader::excerpt(const QString &line)
 {
-    QStringList lines;
-    for (const NumberedLine &line : numberedRecordLinesOf(bytes))
-        lines.append(line.text);
-    return lines;
+    return line.size() <= excerptLength ? line
+                                        : line.left(excerptLength) + QStringLiteral("...");
 }
 
-QList<SyncFileReader::NumberedLine> SyncFileReader::numberedRecordLinesOf(const QByteArray &bytes)
+std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, QString *why)
 {
-    const QString text = TextFile::decode(bytes);
-    QList<NumberedLine> lines;
-    int number = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        ++number;
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        const bool last = end < 0;
-        if (last)
-            end = text.size();
-        qsizetype stop = end;
-        if (!last && stop > start && text.at(stop - 1) == QLatin1Char('\r'))
-            --stop;
-        const QString line = text.mid(start, stop - start);
-        if (!isHeaderLine(line))
-            lines.append({number, line});
-        start = end + 1;
+    const auto bad = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    if (line.truncated) {
+        return bad(QStringLiteral("the line is longer than %1 characters")
+                       .arg(maximumLineLength));
     }
-    return lines;
-}
-
-SyncSwipe SyncFileReader::parseRecord(const QString &line)
-{
-    const char *member = "parseRecord";
-    const qsizetype first = line.indexOf(QLatin1Char(','));
-    const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char(','), first + 1);
-    const qsizetype third = second < 0 ? -1 : line.indexOf(QLatin1Char(','), second + 1);
-    if (third < 0) {
-        throw VbError(vberr::InvalidProcedureCall, source(member),
-                      QStringLiteral("The sync file line '%1' is not a swipe: it needs four "
-                                     "fields separated by commas.").arg(line));
+    const QStringList fields = line.text.split(QLatin1Char(','));
+    if (fields.size() != 4) {
+        return bad(QStringLiteral("it has %1 field%2, not the four of a swipe "
+                                  "(identifier,day,time,code)")
+                       .arg(fields.size())
+                       .arg(fields.size() == 1 ? QString() : QStringLiteral("s")));
     }
-    const qsizetype lastComma = line.lastIndexOf(QLatin1Char(','));
     SyncSwipe swipe;
-    swipe.identifier = line.left(first);
-    swipe.time = line.mid(second + 1, third - second - 1);
-    try {
-        swipe.dayNumber = vb::CLng(vb::Val(line.mid(first + 1, second - first - 1)));
-        swipe.code = vb::CInt(vb::Val(line.mid(lastComma + 1)));
-    } catch (const VbError &e) {
-        throw VbError(e.number(), source(member),
-                      QStringLiteral("The sync file line '%1' holds a day or a code out of "
-                                     "range: %2").arg(line, e.description()));
+    swipe.identifier = fields[0].trimmed();
+    if (swipe.identifier.isEmpty())
+        return bad(QStringLiteral("the staff identifier is empty"));
+
+    const QString dayText = fields[1].trimmed();
+    const double day = dayValue(dayText);
+    if (day < 0)
+        return bad(QStringLiteral("the day '%1' is not a day number").arg(excerpt(dayText)));
+    if (day < 1 || day > lastDay()) {
+        return bad(QStringLiteral("the day %1 is not a date from %2 to %3")
+                       .arg(excerpt(dayText), shownDay(1), shownDay(lastDay())));
+    }
+    swipe.dayNumber = qint32(day);
+
+    swipe.time = fields[2].trimmed();
+    if (!isTimeOfDay(swipe.time)) {
+        return bad(QStringLiteral("the time '%1' is not a time of day (hh:mm:ss)")
+                       .arg(excerpt(swipe.time)));
+    }
+
+    const QString codeText = fields[3].trimmed();
+    swipe.code = allDigits(codeText) && codeText.size() <= 5 ? codeText.toInt() : -1;
+    if (swipe.code != swExternal && swipe.code != swInternal) {
+        return bad(QStringLiteral("the swipe code '%1' is not a swipe type (1 in, 2 out)")
+                       .arg(excerpt(codeText)));
     }
     return swipe;
 }

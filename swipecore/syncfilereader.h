@@ -2,49 +2,59 @@
 
 #include "syncfilewriter.h"
 
+#include "platform/textfile.h"
+
 #include <QString>
-#include <QStringList>
+
+#include <optional>
 
 namespace qelm {
 
-// Reads swipe sync files. Any file with the extension ".sync" is one; a line
-// equal to either header line is passed over wherever it stands (files may be
-// joined end to end), and every other line is a record, empty lines
-// included, so the caller decides what a line that cannot be cut means.
+// Reads a swipe sync file as a stream, one line at a time, so that a reader
+// never holds the whole file. Any file with the extension ".sync" is one; a
+// line equal to either header line is passed over wherever it stands (files
+// may be joined end to end), and so is a blank line. Every other line should
+// be a swipe; checkRecord says whether it is.
 class SyncFileReader
 {
 public:
     static QString fileMark() { return QStringLiteral("QELM_SYNC_FILE"); }
     static QString separatorLine() { return QStringLiteral("###########"); }
     static QString extension() { return QStringLiteral(".sync"); }
+    // Far longer than any swipe; a longer line is not read whole.
+    static constexpr qsizetype maximumLineLength = 1024;
 
-    // Exact, whole-line comparison: a header with a trailing blank is a record.
+    // Exact, whole-line comparison: a header with a trailing blank is no
+    // header.
     static bool isHeaderLine(const QString &line);
 
-    // The record lines in file order. Lines end in CR LF; lines ended by a
-    // bare LF (a file that passed through another system) are read the same.
-    // Text is UTF-8, or Windows-1252 when the bytes are not valid UTF-8.
-    // Raises 53 when the file does not exist, 75 when it cannot be read.
-    static QStringList recordLines(const QString &path);
-    // Splits bytes already read the same way.
-    static QStringList recordLinesOf(const QByteArray &bytes);
-
-    // A record line with its number in the file (header lines counted), so an
-    // importer can say where a bad line stands.
+    // A line with its number in the file (from 1, header and blank lines
+    // counted), so that messages can say where it stands.
     struct NumberedLine
     {
-        int number = 0;
+        qint64 number = 0;
         QString text;
+        bool truncated = false; // longer than maximumLineLength: text is its start
     };
-    static QList<NumberedLine> numberedRecordLinesOf(const QByteArray &bytes);
 
-    // Cuts one record: the staff field before the first comma, the day
-    // between the first and the second, the time between the second and the
-    // third, the code after the last. Day and code are the leading number of
-    // their text (0 when there is none), rounded halves to even. Raises 5 for
-    // a line with fewer than three commas, 6 for a day beyond 32 bits or a
-    // code beyond 16 bits.
-    static SyncSwipe parseRecord(const QString &line);
+    // Raises 53 when there is no file at the path, 75 when it cannot be read.
+    explicit SyncFileReader(const QString &path);
+    // The next line that should be a swipe; false at the end of the file.
+    // Lines end at CR LF, LF or CR; each is read as UTF-8, or as
+    // Windows-1252 when it is not valid UTF-8. Raises 75 on a read failure.
+    bool next(NumberedLine &line);
+
+    // Checks and cuts one line: four fields joined by commas, a staff
+    // identifier, a day number that is a date from 2 January 1980 to
+    // 31 December 9999 (a fraction rounds halves to even), a time of day
+    // "hh:mm:ss" and a swipe code 1 or 2; blanks around a field are dropped.
+    // Nothing, and the reason in why, when the line is no swipe.
+    static std::optional<SyncSwipe> checkRecord(const NumberedLine &line, QString *why);
+    // The first 80 characters of a line, for messages.
+    static QString excerpt(const QString &line);
+
+private:
+    TextFile::LineReader m_reader;
 };
 
 } // namespace qelm

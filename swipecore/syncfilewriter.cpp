@@ -2,11 +2,11 @@
 
 #include "syncfilereader.h"
 
+#include "platform/wholefile.h"
 #include "platform/vberror.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -144,28 +144,14 @@ void SyncFileWriter::close()
 
 void SyncFileWriter::writeFile(const QString &path, const QList<SyncSwipe> &swipes)
 {
-    const char *member = "writeFile";
     QByteArray bytes = headerBytes();
     for (const SyncSwipe &swipe : swipes) {
-        checkSwipe(swipe, member);
+        checkSwipe(swipe, "writeFile");
         bytes += lineBytes(swipe);
     }
-    const QFileInfo info(path);
-    if (!info.absoluteDir().exists()) {
-        throw VbError(vberr::PathNotFound, source(member),
-                      QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw VbError(vberr::PathFileAccess, source(member),
-                      QStringLiteral("Cannot write the sync file '%1': %2.")
-                          .arg(path, file.errorString()));
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        throw VbError(writeErrorNumber(file.error()), source(member),
-                      QStringLiteral("Cannot write the sync file '%1': %2.")
-                          .arg(path, file.errorString()));
-    }
+    // Whole or not at all: a file that a reader or a sender picks up is never
+    // half written.
+    writeWholeFile(path, bytes, QStringLiteral("SyncFileWriter::writeFile"));
 }
 
 } // namespace qelm

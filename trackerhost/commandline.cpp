@@ -30,14 +30,18 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 
 QString CommandLine::findFile(const QStringList &arguments, const QString &extension)
 {
+    const QString path = findFileInText(arguments.join(QLatin1Char(' ')), extension);
+    if (!path.isEmpty())
+        return path;
+    // The extension may first stand inside a folder's name.
     for (const QString &argument : arguments) {
-        if (!argument.endsWith(extension))
-            continue;
-        const QString path = existingFile(argument);
-        if (!path.isEmpty())
-            return path;
+        if (argument.endsWith(extension)) {
+            const QString whole = existingFile(argument);
+            if (!whole.isEmpty())
+                return whole;
+        }
     }
-    return findFileInText(arguments.join(QLatin1Char(' ')), extension);
+    return QString();
 }
 
 QString CommandLine::findFileInText(const QString &text, const QString &extension)
@@ -46,7 +50,9 @@ QString CommandLine::findFileInText(const QString &text, const QString &extensio
     if (first < 0)
         return QString();
     const qsizetype end = first + extension.size();
-    for (qsizetype start = end; start >= 0; --start) {
+    // Longest first: a file of the same name in the current folder must not
+    // win over the full path whose blanks split it.
+    for (qsizetype start = 0; start < end; ++start) {
         const QString path = existingFile(text.mid(start, end - start));
         if (!path.isEmpty())
             return path;

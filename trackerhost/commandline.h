@@ -22,11 +22,12 @@ struct CommandLine
     static CommandLine parse(const QStringList &arguments);
 
     // The file with the given extension that the arguments name, "" when none.
-    // An argument that ends with the extension and names a file is taken as it
-    // stands. Failing that, the arguments are joined with blanks into one text
-    // and, from the end of the extension's first occurrence, the shortest tail
-    // that names an existing file wins: so a path whose blanks split it over
-    // several arguments, or that follows " /", is still found.
+    // The arguments are joined with blanks into one text and, from the end of
+    // the extension's first occurrence, the longest tail that names an
+    // existing file wins: so a path whose blanks split it over several
+    // arguments, or that follows " /", is found whole, even when a file of
+    // its last part's name lies in the current folder. Failing that, an
+    // argument that ends with the extension and names a file.
     static QString findFile(const QStringList &arguments, const QString &extension);
     // The tail search alone, over a command-line text.
     static QString findFileInText(const QString &text, const QString &extension);

@@ -173,10 +173,12 @@ int importRun(const CommandLine &commandLine)
         form->callControl(QStringLiteral("modGeneral::Main"), QStringLiteral("ImportSwipeData"),
                           CallType::Method, {commandLine.ImportFile}, &called);
     form.reset();
+    // The import has said what it did; only a file gone before it began is
+    // left to say.
     const bool refused = result.metaType().id() == QMetaType::Bool && !result.toBool();
     if (!called || refused) {
-        if (refused)
-            MsgBox(QStringLiteral("The swipe sync file could not be imported: ")
+        if (refused && !QFileInfo(commandLine.ImportFile).isFile())
+            MsgBox(QStringLiteral("The swipe sync file could not be imported: it is gone: ")
                        + commandLine.ImportFile,
                    vbCritical, title());
         return ExitImportFailed;
@@ -184,7 +186,10 @@ int importRun(const CommandLine &commandLine)
     if (commandLine.DevelopmentMode)
         MsgBox(QStringLiteral("Completed File Sync : ") + commandLine.ImportFile, vbOKOnly,
                title());
-    return ExitOk;
+    // A number: the swipes of the file that were not stored.
+    const bool someNotStored = result.isValid() && result.metaType().id() != QMetaType::Bool
+        && result.toLongLong() > 0;
+    return someNotStored ? ExitSomeNotStored : ExitOk;
 }
 
 int createDefaultDatabase()

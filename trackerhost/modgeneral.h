@@ -26,9 +26,10 @@ constexpr const char *CreateDatabaseOption = "--create-default-database";
 
 // Exit codes of the program.
 enum ExitCode : int {
-    ExitOk = 0,
-    ExitImportFailed = 1,   // the swipe file was not imported (or the database not made)
-    ExitCannotStart = 2,    // the tracker control (or the database maker) is missing
+    ExitOk = 0,            // every swipe of the file stored, or there already
+    ExitImportFailed = 1,  // nothing of the swipe file stored (or the database not made)
+    ExitCannotStart = 2,   // the tracker control (or the database maker) is missing
+    ExitSomeNotStored = 3, // swipes of the file not stored (unknown staff, a full day)
 };
 
 // The whole program: reads the arguments, makes the application and runs.

@@ -51,6 +51,8 @@ private slots:
     void backupTo();
     void fullDiskRollsTheTransactionBack();
     void holderOwnsOrBorrows();
+    void readOnlyDatabaseIsRead_data();
+    void readOnlyDatabaseIsRead();
     void readBoolValues_data();
     void readBoolValues();
     void readDateTimeValues();
@@ -728,6 +730,63 @@ void TstConnection::postgresTransactions()
     });
     QCOMPARE(e.number(), ErrConnectFailed);
     QVERIFY2(e.description().contains(QLatin1String("qelm_none")), qPrintable(e.description()));
+}
+
+void TstConnection::readOnlyDatabaseIsRead_data()
+{
+    QTest::addColumn<QFileDevice::Permissions>("folder");
+    QTest::addColumn<QFileDevice::Permissions>("file");
+    QTest::addColumn<bool>("readOnly");
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::WriteOther
+        | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup;
+    const QFileDevice::Permissions readAll =
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions enterAll =
+        readAll | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QTest::newRow("writable") << all << (readAll | QFileDevice::WriteOwner | QFileDevice::WriteOther)
+                              << false;
+    QTest::newRow("read-only file") << all << readAll << true;
+    // SQLite cannot make its write-ahead files beside it: it reads the file
+    // as it stands.
+    QTest::newRow("read-only folder") << enterAll << (readAll | QFileDevice::WriteOwner) << true;
+}
+
+void TstConnection::readOnlyDatabaseIsRead()
+{
+    QFETCH(QFileDevice::Permissions, folder);
+    QFETCH(QFileDevice::Permissions, file);
+    QFETCH(bool, readOnly);
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+    const QString place = dir.filePath(QStringLiteral("site"));
+    QVERIFY(QDir().mkpath(place));
+    const QString path = place + QStringLiteral("/staff.mdb");
+    {
+        std::unique_ptr<Connection> made(Connection::createSqliteFile(path));
+        made->execute(QStringLiteral("CREATE TABLE tblSeen (SeenID INTEGER)"));
+        made->execute(QStringLiteral("INSERT INTO tblSeen VALUES (7)"));
+    }
+    QVERIFY(QFile::setPermissions(path, file));
+    QVERIFY(QFile::setPermissions(place, folder));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(place, QFileDevice::Permissions(0x7700));
+    });
+
+    std::unique_ptr<Connection> c;
+    {
+        ScopedReader reader;
+        c.reset(Connection::open(ConnectionString::forFile(path)));
+    }
+    QCOMPARE(c->isReadOnly(), readOnly);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT SeenID FROM tblSeen")).toInt(), 7);
+    if (readOnly) {
+        const VbError e =
+            raised([&] { c->execute(QStringLiteral("INSERT INTO tblSeen VALUES (8)")); });
+        QCOMPARE(e.number(), int(vberr::SqlError));
+        QVERIFY2(e.description().contains(QStringLiteral("readonly")), qPrintable(e.description()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstConnection)

@@ -14,6 +14,9 @@ class TstTextFile : public QObject
 private slots:
     void decode_data();
     void decode();
+    void lineReader_data();
+    void lineReader();
+    void lineReaderCutsLongLines();
     void writeIsUtf8WithChosenLineEnds();
     void errorsNameThePath();
 };
@@ -33,6 +36,10 @@ void TstTextFile::decode_data()
     QTest::newRow("utf-16le") << QByteArray("\xFF\xFE" "a\0\xA3\0", 6)
                               << QStringLiteral("a\u00A3");
     QTest::newRow("truncated utf-8 is 1252") << QByteArray("ab\xC3") << QStringLiteral("ab\u00C3");
+    // One old line leaves the UTF-8 lines around it as they are.
+    QTest::newRow("encoding decided per line")
+        << QByteArray("caf\xC3\xA9\r\ncaf\xE9\rna\xC3\xAFve\n")
+        << QStringLiteral("caf\u00E9\r\ncaf\u00E9\rna\u00EFve\n");
 }
 
 void TstTextFile::decode()
@@ -40,6 +47,67 @@ void TstTextFile::decode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(TextFile::decode(bytes), text);
+}
+
+void TstTextFile::lineReader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("every line end, final one adds no line")
+        << QByteArray("a\r\nb\nc\rd\r\n") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("blank lines kept") << QByteArray("a\r\n\r\n\rb") << QStringList{"a", "", "", "b"};
+    QTest::newRow("encoding per line")
+        << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9\r\ncaf\xE9\r\n")
+        << QStringList{"caf\u00E9", "caf\u00E9"};
+    QTest::newRow("utf-16") << QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10) << QStringList{"a", "b"};
+    // A CR LF split between two reads is one line end, not two.
+    const QByteArray first(64 * 1024 - 1, 'x');
+    QTest::newRow("CR LF across reads")
+        << first + "\r\n" + "y" << QStringList{QString(first.size(), QLatin1Char('x')), "y"};
+}
+
+void TstTextFile::lineReader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.txt"));
+    writeBytes(path, bytes);
+    TextFile::LineReader reader(path);
+    QStringList read;
+    QString line;
+    while (reader.next(line)) {
+        read << line;
+        QCOMPARE(reader.lineNumber(), qint64(read.size()));
+    }
+    QCOMPARE(read, lines);
+    QCOMPARE(TextFile::readLines(path), lines);
+
+    QCOMPARE(errorNumber([&] { TextFile::LineReader(dir.filePath(QStringLiteral("no"))); }), 53);
+    QCOMPARE(errorNumber([&] { TextFile::LineReader{dir.path()}; }), 75);
+}
+
+void TstTextFile::lineReaderCutsLongLines()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    // A line of 300,000 bytes whose cut would fall inside a character.
+    writeBytes(path, "ok\n" + QByteArray(9, 'a') + QByteArray(150000, '\xC3').replace(
+                                                        "\xC3", "\xC3\xA9") + "\nlast");
+    TextFile::LineReader reader(path);
+    reader.setMaximumLineLength(10);
+    QString line;
+    QVERIFY(reader.next(line));
+    QCOMPARE(line, QStringLiteral("ok"));
+    QVERIFY(!reader.truncated());
+    QVERIFY(reader.next(line));
+    QCOMPARE(line, QStringLiteral("aaaaaaaaa"));
+    QVERIFY(reader.truncated());
+    QVERIFY(reader.next(line));
+    QCOMPARE(line, QStringLiteral("last"));
+    QCOMPARE(reader.lineNumber(), qint64(3));
+    QVERIFY(!reader.next(line));
 }
 
 void TstTextFile::writeIsUtf8WithChosenLineEnds()

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <csignal>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace qelm::test {
@@ -51,6 +52,26 @@ FileSizeLimit::~FileSizeLimit()
     restored.rlim_cur = rlim_t(m_saved);
     setrlimit(RLIMIT_FSIZE, &restored);
     std::signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+constexpr uid_t Nobody = 65534;
+}
+
+ScopedReader::ScopedReader()
+{
+    if (::geteuid() != 0)
+        return;
+    m_group = ::setegid(Nobody) == 0;
+    m_user = m_group && ::seteuid(Nobody) == 0;
+}
+
+ScopedReader::~ScopedReader()
+{
+    if (m_user && ::seteuid(0) != 0)
+        qFatal("ScopedReader: cannot take back the root user");
+    if (m_group && ::setegid(0) != 0)
+        qFatal("ScopedReader: cannot take back the root group");
 }
 
 bool postgresAvailable()

@@ -60,6 +60,23 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// Files opened while it lives are opened as a user for whom read-only
+// permissions hold: the test's own user, or, when the test runs as root (who
+// may write anything), the user nobody. Keep it to the opening itself.
+//     { ScopedReader reader; c.reset(db::Connection::open(text)); }
+class ScopedReader
+{
+public:
+    ScopedReader();
+    ~ScopedReader();
+    ScopedReader(const ScopedReader &) = delete;
+    ScopedReader &operator=(const ScopedReader &) = delete;
+
+private:
+    bool m_group = false;
+    bool m_user = false;
+};
+
 // --- PostgreSQL ------------------------------------------------------------
 
 // True when a test server is there (scripts/with-postgres.sh sets PGHOST).

@@ -342,9 +342,12 @@ void TstDum::currentAndNewerVersionsRunNoStep()
     c.execute(QStringLiteral("UPDATE tblParameters SET LastModified = ?"), {old});
     const QDateTime checkedAt(QDate(2024, 3, 4), QTime(5, 6, 7));
     ScopedClock clock(checkedAt);
+    // Nothing is due, so nothing is written: a read-only database opens
+    // without a failed upgrade.
     dum.CheckDatabaseVersion();
     QCOMPARE(version(c), 12);
-    QCOMPARE(db::readDateTime(c.scalar(lastModified)), checkedAt);
+    QCOMPARE(db::readDateTime(c.scalar(lastModified)),
+             QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
 
     c.execute(QStringLiteral("UPDATE tblParameters SET DatabaseVersion = 15, LastModified = ?"),
               {old});

@@ -1,6 +1,8 @@
 #include "clsrtvcore.h"
 #include "modrtvcore.h"
+#include "rosterwriter.h"
 #include "stafffixture.h"
+#include "swipefileimport.h"
 #include "syncfilewriter.h"
 
 #include "platform/clock.h"
@@ -65,8 +67,8 @@ private slots:
     void syncFileKeepsGrowingAfterMidnight();
     void syncFolderMissingStillStores();
     void unreachableDatabaseKeepsSwipeInSyncFile();
-    void importIsOneTransaction();
-    void importGathersErrorsIntoOneReport();
+    void sameSwipeIsStoredOnce();
+    void slotFilledByAnotherWriterFirst();
     void nameLookups();
     void createdByProgId();
     void postgresBackend();
@@ -366,9 +368,10 @@ void TestRecorder::syncFolderMissingStillStores()
 
     // The next swipe tries again, and finds the folder now there.
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("gone"))));
+    clock.advanceSeconds(1);
     QVERIFY(core.NewSwipeRecorded(card, swInternal, 0, QString(), true));
     QCOMPARE(readAll(modRtvCore::syncWriter().path()),
-             SyncFileWriter::headerBytes() + userA.toLatin1() + ",16418,08:59:12,2\r\n");
+             SyncFileWriter::headerBytes() + userA.toLatin1() + ",16418,08:59:13,2\r\n");
 }
 
 void TestRecorder::unreachableDatabaseKeepsSwipeInSyncFile()
@@ -385,60 +388,80 @@ void TestRecorder::unreachableDatabaseKeepsSwipeInSyncFile()
              SyncFileWriter::headerBytes() + "CARD-A,16418,08:59:12,2\r\n");
 }
 
-void TestRecorder::importIsOneTransaction()
+void TestRecorder::sameSwipeIsStoredOnce()
 {
     ScopedMessageScript script;
-    {
-        clsRtvCore core;
-        QVERIFY(core.BeginImport());
-        QVERIFY(core.Importing());
-        for (int i = 0; i < 3; ++i) {
-            QString card = i == 1 ? QStringLiteral("NOBODY") : cardA;
-            QCOMPARE(core.NewSwipeRecorded(card, swExternal, 9580,
-                                           QStringLiteral("09:00:0%1").arg(i)),
-                     i != 1);
-        }
-        QVERIFY(modRtvCore::currentConnection()->inTransaction());
-        QVERIFY(core.EndImport());
-        QVERIFY(!modRtvCore::currentConnection()->inTransaction());
-    }
-    const auto rows = rowsOf(userA);
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0][0].time.toString(), QStringLiteral("09:00:00"));
-    QCOMPARE(rows[0][1].time.toString(), QStringLiteral("09:00:02"));
-
+    ScopedClock clock(morning);
     clsRtvCore core;
-    QVERIFY(core.BeginImport());
     QString card = cardA;
-    QVERIFY(core.NewSwipeRecorded(card, swExternal, 9581, QStringLiteral("09:00:00")));
-    QVERIFY(!core.EndImport(false));
-    QCOMPARE(rowsOf(userA).size(), 1);
+    QVERIFY(core.NewSwipeRecorded(card, swExternal, 9580, QStringLiteral("08:00:00"), true));
+    const QByteArray synced = readAll(modRtvCore::syncWriter().path());
+    // The same day, time and type again: True, and nothing written, not even
+    // a sync line.
+    QVERIFY(core.NewSwipeRecorded(card, swExternal, 9580, QStringLiteral("08:00:00"), true));
+    QCOMPARE(readAll(modRtvCore::syncWriter().path()), synced);
+    // Another type or another time is another swipe.
+    QVERIFY(core.NewSwipeRecorded(card, swInternal, 9580, QStringLiteral("08:00:00")));
+    QVERIFY(core.NewSwipeRecorded(card, swExternal, 9580, QStringLiteral("08:00:01")));
+    // Day analysis puts a status code in place of a recorded one: the
+    // recorded swipe sent again is still the same swipe.
+    m_db->execute(QStringLiteral("UPDATE tblRoster SET SwipeCode1 = 7 WHERE UserID = ?"), {userA});
+    QVERIFY(core.NewSwipeRecorded(card, swExternal, 9580, QStringLiteral("08:00:00")));
+    // A second row of the day, made by another writer, is looked at too.
+    setSlots(userA, 9580, {1});
+    QVERIFY(core.NewSwipeRecorded(card, swExternal, 9580, QStringLiteral("07:01:00")));
+
+    const auto rows = rowsOf(userA);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0][2].time.toString(), QStringLiteral("08:00:01"));
+    QVERIFY(rows[0][3].date.isNull());
+    QVERIFY(rows[1][1].date.isNull());
     QCOMPARE(script->shown().size(), 0);
 }
 
-void TestRecorder::importGathersErrorsIntoOneReport()
+// Another writer fills the free slot between the search and the write: the
+// row is read again and the swipe goes after it; a slot that keeps being
+// taken is given up, and the failure reported.
+void TestRecorder::slotFilledByAnotherWriterFirst()
 {
-    ScopedMessageScript script;
-    QList<int> all;
-    for (int n = 1; n <= 50; ++n)
-        all << n;
-    setSlots(userA, 9580, all);
-    clsRtvCore core;
-    QVERIFY(core.BeginImport());
-    for (int i = 0; i < 3; ++i) {
-        QString card = cardA;
-        QVERIFY(!core.NewSwipeRecorded(card, swExternal, 9580,
-                                       QStringLiteral("10:00:0%1").arg(i)));
+    setSlots(userA, 9580, {1});
+    RosterWriter writer(*m_db);
+    int taken = 0;
+    const auto otherWriter = [&](int) {
+        ++taken;
+        const int slot = taken + 1;
+        m_db->execute(QStringLiteral("UPDATE tblRoster SET SwipeDate%1 = 9580, "
+                                     "SwipeTime%1 = '12:00:0%1', SwipeCode%1 = 2")
+                          .arg(slot));
+    };
+    int calls = 0;
+    QCOMPARE(writer.store(userA, 9580, QStringLiteral("13:00:00"), 1,
+                          [&](int attempt) {
+                              ++calls;
+                              if (attempt == 1)
+                                  otherWriter(attempt);
+                          }),
+             RosterWriter::Outcome::Stored);
+    QCOMPARE(calls, 2);
+    QList<Slot> row = rowsOf(userA).first();
+    QCOMPARE(row[1].time.toString(), QStringLiteral("12:00:02"));
+    QCOMPARE(row[2].time.toString(), QStringLiteral("13:00:00"));
+
+    taken = 2;
+    try {
+        writer.store(userA, 9580, QStringLiteral("14:00:00"), 1, otherWriter);
+        QFAIL("a slot that kept being taken was not given up");
+    } catch (const VbError &e) {
+        QCOMPARE(e.number(), 3265);
+        QVERIFY2(e.description().contains(QStringLiteral("other writers kept filling")),
+                 qPrintable(e.description()));
     }
-    QString card = cardA;
-    QVERIFY(core.NewSwipeRecorded(card, swExternal, 9581, QStringLiteral("10:00:00")));
-    QCOMPARE(script->shown().size(), 0);
-    QVERIFY(core.EndImport());
-    QCOMPARE(core.importFailures(), 3);
-    QCOMPARE(script->shown().size(), 1);
-    QVERIFY(script->lastText().startsWith(QStringLiteral("Swipe Error\n\n3265 - ")));
-    QVERIFY(script->lastText().endsWith(QStringLiteral("3 swipes of the import met an error.")));
-    QCOMPARE(rowsOf(userA).size(), 2);
+    QCOMPARE(taken, 2 + RosterWriter::attempts);
+    row = rowsOf(userA).first();
+    QCOMPARE(row[5].time.toString(), QStringLiteral("12:00:06"));
+    QVERIFY(row[6].date.isNull());
+    for (const Slot &slot : row)
+        QVERIFY(slot.time.toString() != QLatin1String("14:00:00"));
 }
 
 void TestRecorder::nameLookups()
@@ -499,17 +522,22 @@ void TestRecorder::postgresBackend()
         QString nobody = QStringLiteral("x' OR '1'='1");
         QVERIFY(!core.NewSwipeRecorded(nobody, swExternal, 9580, QStringLiteral("08:00:00")));
 
-        QVERIFY(core.BeginImport());
-        for (int i = 0; i < 60; ++i) {
-            QString c = cardA;
-            QCOMPARE(core.NewSwipeRecorded(c, swExternal, 9581,
-                                           QStringLiteral("09:%1:00").arg(i, 2, 10,
-                                                                          QLatin1Char('0'))),
-                     i < 50);
-        }
-        QVERIFY(core.EndImport());
-        QCOMPARE(script->shown().size(), 1);
-        QCOMPARE(core.importFailures(), 10);
+        // A file of 60 swipes of one day: 50 fit, 10 do not, and a second
+        // import finds them all there.
+        QTemporaryDir files;
+        const QString sync = files.filePath(QStringLiteral("day.sync"));
+        QList<SyncSwipe> swipes;
+        for (int i = 0; i < 60; ++i)
+            swipes.append({cardA, 9581, QStringLiteral("09:%1:00").arg(i, 2, 10, QLatin1Char('0')), 1});
+        SyncFileWriter::writeFile(sync, swipes);
+        SwipeImportSummary summary = SwipeFileImport::run(*pg, sync);
+        QVERIFY2(summary.imported, qPrintable(summary.text()));
+        QCOMPARE(summary.stored, qint64(50));
+        QCOMPARE(summary.dayFull, qint64(10));
+        summary = SwipeFileImport::run(*pg, sync);
+        QCOMPARE(summary.alreadyThere, qint64(50));
+        QCOMPARE(summary.dayFull, qint64(10));
+        QCOMPARE(script->shown().size(), 0);
 
         QSqlQuery q = pg->query(QStringLiteral(
             "SELECT SwipeDate1, SwipeTime1, SwipeCode1, SwipeTime2, SwipeCode2, SwipeTime50, "

@@ -2,97 +2,146 @@
 #include "syncfilewriter.h"
 
 #include "platform/vberror.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+
 using namespace qelm;
+
+namespace {
+
+// "<number>|<text>" of every line the reader gives.
+QStringList readLines(const QString &path)
+{
+    QStringList lines;
+    SyncFileReader reader(path);
+    SyncFileReader::NumberedLine line;
+    while (reader.next(line))
+        lines << QStringLiteral("%1|%2").arg(line.number).arg(line.text);
+    return lines;
+}
+
+} // namespace
 
 class TestSyncFile : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void headerLinesArePassedOverAnywhere();
-    void recordsAreCut_data();
-    void recordsAreCut();
-    void linesThatCannotBeCut_data();
-    void linesThatCannotBeCut();
+    void readerPassesOverHeadersAndBlankLines();
+    void recordsAreChecked_data();
+    void recordsAreChecked();
+    void overlongLineIsNamedNotHeld();
     void writerMakesExactBytes();
     void writerNeverTakesAnExistingName();
     void writerRefusesFieldsThatBreakTheLine();
     void wholeFileRoundTrip();
+    void failedWholeFileKeepsTheEarlierFile();
 };
 
-void TestSyncFile::headerLinesArePassedOverAnywhere()
+void TestSyncFile::readerPassesOverHeadersAndBlankLines()
 {
-    // Two files joined end to end, a header with a trailing blank, an empty
-    // line and a last line without its CR LF.
-    const QByteArray bytes = "QELM_SYNC_FILE\r\n###########\r\nA,1,08:00:00,1\r\n"
-                             "QELM_SYNC_FILE\r\n###########\r\nB,2,09:00:00,2\r\n"
-                             "QELM_SYNC_FILE \r\n\r\n##########\r\nC,3,10:00:00,1";
-    QCOMPARE(SyncFileReader::recordLinesOf(bytes),
-             QStringList({QStringLiteral("A,1,08:00:00,1"), QStringLiteral("B,2,09:00:00,2"),
-                          QStringLiteral("QELM_SYNC_FILE "), QString(),
-                          QStringLiteral("##########"), QStringLiteral("C,3,10:00:00,1")}));
-    QVERIFY(SyncFileReader::recordLinesOf(SyncFileWriter::headerBytes()).isEmpty());
-    // A lone CR is no line end; a bare LF is read as one.
-    QCOMPARE(SyncFileReader::recordLinesOf("A,1,\r08:00:00,1\nB,2,09:00:00,2\n"),
-             QStringList({QStringLiteral("A,1,\r08:00:00,1"), QStringLiteral("B,2,09:00:00,2")}));
-}
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.sync"));
+    // Two files joined end to end, a header with a trailing blank, blank
+    // lines, a bare CR, a bare LF, a Windows-1252 line among UTF-8 ones and
+    // a last line without its line end.
+    test::writeBytes(path, "QELM_SYNC_FILE\r\n###########\r\nA,1,08:00:00,1\r\n"
+                     "QELM_SYNC_FILE\r\n###########\r\nB,2,09:00:00,2\r"
+                     "QELM_SYNC_FILE \r\n\r\n  \r\n##########\nJos\xE9,3,10:00:00,1\r\n"
+                     "Jos\xC3\xA9,4,11:00:00,2");
+    QCOMPARE(readLines(path),
+             QStringList({"3|A,1,08:00:00,1", "6|B,2,09:00:00,2", "7|QELM_SYNC_FILE ",
+                          "10|##########", "11|Jos\u00E9,3,10:00:00,1",
+                          "12|Jos\u00E9,4,11:00:00,2"}));
 
-void TestSyncFile::recordsAreCut_data()
-{
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("identifier");
-    QTest::addColumn<int>("day");
-    QTest::addColumn<QString>("time");
-    QTest::addColumn<int>("code");
-    QTest::newRow("plain") << "C,9580,08:31:05,1" << "C" << 9580 << "08:31:05" << 1;
-    QTest::newRow("guid") << "{0A1B},16418,08:59:12,2" << "{0A1B}" << 16418 << "08:59:12" << 2;
-    QTest::newRow("half day to even") << "C,9580.5,08:31:05,1" << "C" << 9580 << "08:31:05" << 1;
-    QTest::newRow("half day up") << "C,9581.5,08:31:05,1" << "C" << 9582 << "08:31:05" << 1;
-    QTest::newRow("no number") << "C,abc,08:31:05,1" << "C" << 0 << "08:31:05" << 1;
-    QTest::newRow("leading number") << "C,12abc,08:31:05,1" << "C" << 12 << "08:31:05" << 1;
-    QTest::newRow("five fields") << "C,9580,08:31:05,x,2" << "C" << 9580 << "08:31:05" << 2;
-    QTest::newRow("blanks kept in time") << "C,9580, 08:31:05 , 2" << "C" << 9580
-                                         << " 08:31:05 " << 2;
-    QTest::newRow("empty fields") << ",,," << "" << 0 << "" << 0;
-}
-
-void TestSyncFile::recordsAreCut()
-{
-    QFETCH(QString, line);
-    const SyncSwipe swipe = SyncFileReader::parseRecord(line);
-    QTEST(swipe.identifier, "identifier");
-    QTEST(int(swipe.dayNumber), "day");
-    QTEST(swipe.time, "time");
-    QTEST(int(swipe.code), "code");
-}
-
-void TestSyncFile::linesThatCannotBeCut_data()
-{
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("error");
-    QTest::newRow("empty") << "" << 5;
-    QTest::newRow("two commas") << "C,9580,08:31:05" << 5;
-    QTest::newRow("header with blank") << "QELM_SYNC_FILE " << 5;
-    QTest::newRow("day beyond 32 bits") << "C,99999999999,08:31:05,1" << 6;
-    QTest::newRow("code beyond 16 bits") << "C,9580,08:31:05,40000" << 6;
-}
-
-void TestSyncFile::linesThatCannotBeCut()
-{
-    QFETCH(QString, line);
-    QFETCH(int, error);
+    test::writeBytes(path, SyncFileWriter::headerBytes() + "\r\n");
+    QCOMPARE(readLines(path), QStringList());
     try {
-        SyncFileReader::parseRecord(line);
+        SyncFileReader reader(dir.filePath(QStringLiteral("absent.sync")));
         QFAIL("no error raised");
     } catch (const VbError &e) {
-        QCOMPARE(e.number(), error);
+        QCOMPARE(e.number(), 53);
     }
+}
+
+void TestSyncFile::recordsAreChecked_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("swipe"); // "identifier|day|time|code", or why it is none
+    QTest::newRow("plain") << "C,9580,08:31:05,1" << "C|9580|08:31:05|1";
+    QTest::newRow("guid, out") << "{0A1B},16418,08:59:12,2" << "{0A1B}|16418|08:59:12|2";
+    QTest::newRow("blanks around fields") << " C ,9580, 08:31:05 , 2" << "C|9580|08:31:05|2";
+    QTest::newRow("half day to even") << "C,9580.5,08:31:05,1" << "C|9580|08:31:05|1";
+    QTest::newRow("half day up") << "C,9581.5,08:31:05,1" << "C|9582|08:31:05|1";
+    QTest::newRow("last day") << "C,2929244,23:59:59,1" << "C|2929244|23:59:59|1";
+    QTest::newRow("too few fields")
+        << "C,9580,08:31:05" << "it has 3 fields, not the four of a swipe (identifier,day,time,code)";
+    QTest::newRow("five fields")
+        << "C,9580,08:31:05,x,2" << "it has 5 fields, not the four of a swipe (identifier,day,time,code)";
+    QTest::newRow("header with a blank")
+        << "QELM_SYNC_FILE " << "it has 1 field, not the four of a swipe (identifier,day,time,code)";
+    QTest::newRow("no identifier") << " ,9580,08:31:05,1" << "the staff identifier is empty";
+    QTest::newRow("day is text") << "C,abc,08:31:05,1" << "the day 'abc' is not a day number";
+    QTest::newRow("day after text") << "C,12abc,08:31:05,1" << "the day '12abc' is not a day number";
+    QTest::newRow("negative day") << "C,-3,08:31:05,1" << "the day '-3' is not a day number";
+    QTest::newRow("day 0")
+        << "C,0,08:31:05,1" << "the day 0 is not a date from 02/01/1980 to 31/12/9999";
+    QTest::newRow("day after the last")
+        << "C,2929245,08:31:05,1" << "the day 2929245 is not a date from 02/01/1980 to 31/12/9999";
+    QTest::newRow("day beyond 9999")
+        << "C,99999999999,08:31:05,1"
+        << "the day 99999999999 is not a date from 02/01/1980 to 31/12/9999";
+    QTest::newRow("hour 25") << "C,9580,25:61:00,1" << "the time '25:61:00' is not a time of day (hh:mm:ss)";
+    QTest::newRow("free text time")
+        << "C,9580,half past eight,1" << "the time 'half past eight' is not a time of day (hh:mm:ss)";
+    QTest::newRow("short time") << "C,9580,8:31:05,1" << "the time '8:31:05' is not a time of day (hh:mm:ss)";
+    QTest::newRow("code 3")
+        << "C,9580,08:31:05,3" << "the swipe code '3' is not a swipe type (1 in, 2 out)";
+    QTest::newRow("code beyond 16 bits")
+        << "C,9580,08:31:05,40000" << "the swipe code '40000' is not a swipe type (1 in, 2 out)";
+    QTest::newRow("code 0") << "C,9580,08:31:05,0" << "the swipe code '0' is not a swipe type (1 in, 2 out)";
+}
+
+void TestSyncFile::recordsAreChecked()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, swipe);
+    QString why;
+    const std::optional<SyncSwipe> cut = SyncFileReader::checkRecord({7, line, false}, &why);
+    if (!cut) {
+        QCOMPARE(why, swipe);
+        return;
+    }
+    QCOMPARE(QStringLiteral("%1|%2|%3|%4")
+                 .arg(cut->identifier)
+                 .arg(cut->dayNumber)
+                 .arg(cut->time)
+                 .arg(cut->code),
+             swipe);
+}
+
+void TestSyncFile::overlongLineIsNamedNotHeld()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.sync"));
+    test::writeBytes(path, "C," + QByteArray(10 * 1024 * 1024, '9') + ",08:00:00,1\r\nC,9580,08:00:00,1");
+    SyncFileReader reader(path);
+    SyncFileReader::NumberedLine line;
+    QVERIFY(reader.next(line));
+    QVERIFY(line.truncated);
+    QCOMPARE(line.text.size(), SyncFileReader::maximumLineLength);
+    QString why;
+    QVERIFY(!SyncFileReader::checkRecord(line, &why));
+    QCOMPARE(why, QStringLiteral("the line is longer than 1024 characters"));
+    QCOMPARE(SyncFileReader::excerpt(line.text), QStringLiteral("C,") + QString(78, '9') + "...");
+    QVERIFY(reader.next(line));
+    QCOMPARE(line.number, qint64(2));
+    QVERIFY(SyncFileReader::checkRecord(line, &why));
 }
 
 void TestSyncFile::writerMakesExactBytes()
@@ -175,21 +224,37 @@ void TestSyncFile::wholeFileRoundTrip()
         {QStringLiteral("{A}"), 16418, QStringLiteral("08:59:12"), 1},
         {QStringLiteral("CARD"), 16419, QStringLiteral("17:00:00"), 2}};
     SyncFileWriter::writeFile(path, swipes);
-    const QStringList lines = SyncFileReader::recordLines(path);
-    QCOMPARE(lines.size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const SyncSwipe back = SyncFileReader::parseRecord(lines.at(i));
-        QCOMPARE(back.identifier, swipes[i].identifier);
-        QCOMPARE(back.dayNumber, swipes[i].dayNumber);
-        QCOMPARE(back.time, swipes[i].time);
-        QCOMPARE(back.code, swipes[i].code);
+    SyncFileReader reader(path);
+    SyncFileReader::NumberedLine line;
+    for (const SyncSwipe &swipe : swipes) {
+        QVERIFY(reader.next(line));
+        const std::optional<SyncSwipe> back = SyncFileReader::checkRecord(line, nullptr);
+        QVERIFY(back);
+        QCOMPARE(back->identifier, swipe.identifier);
+        QCOMPARE(back->dayNumber, swipe.dayNumber);
+        QCOMPARE(back->time, swipe.time);
+        QCOMPARE(back->code, swipe.code);
     }
-    try {
-        SyncFileReader::recordLines(dir.filePath(QStringLiteral("absent.sync")));
-        QFAIL("no error raised");
-    } catch (const VbError &e) {
-        QCOMPARE(e.number(), 53);
+    QVERIFY(!reader.next(line));
+}
+
+void TestSyncFile::failedWholeFileKeepsTheEarlierFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("manual.sync"));
+    test::writeBytes(path, "earlier");
+    const QList<SyncSwipe> many(2000, {QStringLiteral("CARD"), 16419, QStringLiteral("17:00:00"), 2});
+
+    // A file size limit fails the write half-way, as a full disk does, even
+    // for root.
+    int error = 0;
+    {
+        test::FileSizeLimit full(4096);
+        error = test::errorNumber([&] { SyncFileWriter::writeFile(path, many); });
     }
+    QVERIFY(error == 75 || error == 61);
+    QCOMPARE(test::fileBytes(path), QByteArray("earlier"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("manual.sync")});
 }
 
 QTEST_MAIN(TestSyncFile)

@@ -2,7 +2,6 @@
 
 #include "clsdata.h"
 #include "modbrowseforfolder.h"
-#include "modrtvcore.h"
 #include "rtvpreferences.h"
 #include "trackerdatabase.h"
 #include "vrnunzipfiles.h"
@@ -50,15 +49,6 @@ QString rotavo()
     return QStringLiteral("Rotavo");
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return first.absoluteFilePath() == second.absoluteFilePath();
-}
-
 // What an extracted archive holds.
 struct ArchiveContents
 {
@@ -101,16 +91,6 @@ void releaseDatabase(const QString &path)
 {
     if (TrackerDatabase::isOpenDatabase(path))
         clsData::shared().RtvDataConnection()->close();
-    if (modRtvCore::hasOpenConnection()) {
-        QString recorderFile;
-        try {
-            recorderFile = db::ConnectionString::parse(modRtvCore::connectionString())
-                               .dataSource();
-        } catch (const VbError &) {
-        }
-        if (!recorderFile.isEmpty() && sameFile(recorderFile, path))
-            modRtvCore::closeAll();
-    }
     if (leftoversOf(path).isEmpty())
         return;
     // A crash leaves them behind: opening and closing the database folds

@@ -1,19 +1,17 @@
 #include "swipeimporter.h"
 
 #include "clsdata.h"
-#include "clsrtvcore.h"
 #include "rtvpreferences.h"
-#include "syncfilereader.h"
+#include "swipefileimport.h"
 #include "trackerdatabase.h"
 
 #include "platform/connection.h"
-#include "platform/textfile.h"
+#include "platform/messageservice.h"
+#include "platform/programlog.h"
 #include "platform/vberror.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <memory>
 
@@ -26,53 +24,29 @@ QString source()
     return QStringLiteral("ctlRotavo::ImportSwipeData");
 }
 
-QString shownPath(const QString &path)
+// The tracker's own connection when it is open on the database; one
+// connection per database in a process.
+db::Connection *trackerConnectionTo(const QString &database)
 {
-    return QDir::toNativeSeparators(path);
-}
-
-QString badLineText(const QString &file, const SwipeImporter::Line &line,
-                    const QString &reason, bool earlierSaved, bool first)
-{
-    QString text = QStringLiteral("The import of the swipe file %1 stopped at line %2: %3\n\n")
-                       .arg(shownPath(file))
-                       .arg(line.number)
-                       .arg(reason);
-    if (first)
-        text += QStringLiteral("No swipe of the file was recorded.");
-    else if (earlierSaved)
-        text += QStringLiteral("The lines before it are imported; line %1 and the lines after "
-                               "it are not.")
-                    .arg(line.number);
-    else
-        text += QStringLiteral("The database could not keep the swipes of the lines before "
-                               "it, so no swipe of the file was recorded.");
-    return text;
+    if (!TrackerDatabase::isOpenDatabase(database))
+        return nullptr;
+    return clsData::shared().RtvDataConnection()->connection();
 }
 
 } // namespace
 
-QList<SwipeImporter::Line> SwipeImporter::readLines(const QString &path)
+void SwipeImporter::report(const SwipeImportSummary &summary)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        throw VbError(vberr::FileNotFound, source(),
-                      QStringLiteral("File not found: %1").arg(shownPath(path)));
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw VbError(vberr::PathFileAccess, source(),
-                      QStringLiteral("The swipe file %1 cannot be read: %2")
-                          .arg(shownPath(path), file.errorString()));
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw VbError(vberr::PathFileAccess, source(),
-                      QStringLiteral("The swipe file %1 cannot be read: %2")
-                          .arg(shownPath(path), file.errorString()));
-    }
-    file.close();
-
-    return SyncFileReader::numberedRecordLinesOf(bytes);
+    const QString text = summary.text();
+    const QString title = QStringLiteral("Rotavo");
+    if (!summary.imported)
+        MsgBox(text, vbCritical, title);
+    else if (summary.notStored() > 0)
+        MsgBox(text, vbExclamation, title);
+    else if (summary.alreadyThere > 0)
+        MsgBox(text, vbInformation, title);
+    else
+        writeProgramLog(text);
 }
 
 QString SwipeImporter::cardFor(db::Connection &connection, const QString &userId)
@@ -86,74 +60,40 @@ QString SwipeImporter::cardFor(db::Connection &connection, const QString &userId
     }
 }
 
-bool SwipeImporter::cardIsShared(db::Connection &connection, const QString &card)
-{
-    try {
-        return connection
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE "
-                                          "UserCardIdentifier = ?"),
-                           {card})
-                   .toLongLong()
-               > 1;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
 QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
 {
     if (!QFileInfo(swDataFile).isFile())
         return false;
-    // The whole file is read and closed before the first swipe is recorded.
-    const QList<Line> lines = readLines(swDataFile);
-
     const QString database = RtvPreferences::LastRtvDB();
     if (database.trimmed().isEmpty()) {
         throw VbError(vberr::DatabaseError, source(),
                       QStringLiteral("No tracker database is set to record the swipes of %1 "
                                      "in: open a tracker database first.")
-                          .arg(shownPath(swDataFile)));
+                          .arg(QDir::toNativeSeparators(swDataFile)));
     }
 
-    clsRtvCore recorder;
-    recorder.setCurCNNString(clsData::connectionStringForFile(database));
-    // One transaction for the file; it reports its own failures.
-    if (!recorder.BeginImport())
-        return false;
-
-    // A staff field stands for the same card throughout the file.
-    QHash<QString, QString> cards;
-    bool first = true;
-    for (const Line &line : lines) {
-        SyncSwipe swipe;
+    db::Connection *connection = trackerConnectionTo(database);
+    std::unique_ptr<db::Connection> own;
+    SwipeImportSummary summary;
+    if (!connection) {
+        // The host's import run: the tracker has not opened its database.
+        // Opening never creates a missing file.
         try {
-            swipe = SyncFileReader::parseRecord(line.text);
+            own.reset(db::Connection::open(clsData::connectionStringForFile(database)));
+            connection = own.get();
         } catch (const VbError &e) {
-            const bool saved = recorder.EndImport(true);
-            throw VbError(e.number(), source(),
-                          badLineText(swDataFile, line, e.description(), saved, first));
+            summary.file = swDataFile;
+            summary.problem = e.text();
         }
-        first = false;
-
-        auto known = cards.constFind(swipe.identifier);
-        if (known == cards.constEnd()) {
-            QString card;
-            db::Connection *connection = recorder.curConnection();
-            if (connection)
-                card = cardFor(*connection, swipe.identifier);
-            // A UserID whose card is empty or another member's too is kept:
-            // the recorder takes it as the member's own.
-            if (card.isEmpty() || (connection && cardIsShared(*connection, card)))
-                card = swipe.identifier;
-            known = cards.insert(swipe.identifier, card);
-        }
-        QString card = known.value();
-        // An unknown card stores nothing and the next line follows; database
-        // failures are gathered and reported by EndImport.
-        recorder.NewSwipeRecorded(card, swipe.code, swipe.dayNumber, swipe.time, false);
     }
-    if (!recorder.EndImport(true))
+    if (connection)
+        summary = SwipeFileImport::run(*connection, swDataFile);
+    own.reset();
+    report(summary);
+    if (!summary.imported)
         return false;
+    if (summary.notStored() > 0)
+        return summary.notStored();
     return QVariant();
 }
 
@@ -163,10 +103,8 @@ QString SwipeImporter::GetSwipeIDFromUserID(const QString &UserID)
         const QString database = RtvPreferences::LastRtvDB();
         if (database.trimmed().isEmpty())
             return QString();
-        if (TrackerDatabase::isOpenDatabase(database)) {
-            if (db::Connection *shared = clsData::shared().RtvDataConnection()->connection())
-                return cardFor(*shared, UserID);
-        }
+        if (db::Connection *shared = trackerConnectionTo(database))
+            return cardFor(*shared, UserID);
         // The host's import run has no shared connection: a short one of our
         // own. Opening never creates a missing file.
         std::unique_ptr<db::Connection> own(

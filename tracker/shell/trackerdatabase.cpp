@@ -6,6 +6,7 @@
 #include "rtvpreferences.h"
 
 #include "platform/connectionstring.h"
+#include "platform/messageservice.h"
 #include "platform/vberror.h"
 
 #include <QDir>
@@ -66,6 +67,15 @@ void TrackerDatabase::checkVersion()
     RtvConnection *connection = clsData::shared().RtvDataConnection();
     if (!connection->isOpen())
         return;
+    if (connection->connection()->isReadOnly()) {
+        // Nothing can be written, an upgrade least of all; reading still works.
+        MsgBox(QStringLiteral("The staff database %1 is read-only: the file or its folder "
+                              "cannot be written by you. Its data can be looked at, but "
+                              "nothing can be changed or recorded in it.")
+                   .arg(QDir::toNativeSeparators(openPath())),
+               vbExclamation, QStringLiteral("Rotavo"));
+        return;
+    }
     DUM &dum = maker();
     dum.setDBCnn(connection->connection());
     dum.CheckDatabaseVersion();

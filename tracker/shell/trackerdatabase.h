@@ -27,7 +27,8 @@ public:
     // The message shown when a database could not be opened.
     static QString openFailureText(const QString &path, const VbError &error);
     // Brings the open database to the current version; the maker reports
-    // its own failures.
+    // its own failures. A database that cannot be written is said to be
+    // read-only instead, and left as it is.
     static void checkVersion();
     // The library's one database maker, made on first use.
     static DUM &maker();

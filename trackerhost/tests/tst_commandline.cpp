@@ -85,6 +85,9 @@ void tst_CommandLine::parse_data()
     QTest::newRow("unquoted, split at the blanks")
         << QStringList{"/", "@/my", "dir/week", "1.rvk"} << false << false
         << "@/my dir/week 1.rvk" << "";
+    QTest::newRow("unquoted sync file named in the current folder too")
+        << QStringList{"/@/my", "dir/swipes.sync"} << false << false << ""
+        << "@/my dir/swipes.sync";
     QTest::newRow("backup with switches around it")
         << QStringList{"/diagnostic", "@/my dir/week 1.rvk", "more"} << false << true
         << "@/my dir/week 1.rvk" << "";
@@ -128,13 +131,15 @@ void tst_CommandLine::parse()
 void tst_CommandLine::tailSearchOfTheText()
 {
     const QString ext = QStringLiteral(".sync");
-    // The shortest tail that exists wins: a leading blank and slash are skipped,
-    // and a same-named file in the current folder comes first. Whole arguments
-    // are tried before this search, so that only happens to split paths.
+    // The longest tail that exists wins: a leading blank and slash are
+    // skipped, and a same-named file in the current folder does not stand in
+    // for the full path.
     QCOMPARE(CommandLine::findFileInText(QStringLiteral(" /") + path("my dir/week 1.rvk"),
                                          QStringLiteral(".rvk")),
              path(QStringLiteral("my dir/week 1.rvk")));
     QCOMPARE(CommandLine::findFileInText(QStringLiteral(" /") + path("my dir/swipes.sync"), ext),
+             path(QStringLiteral("my dir/swipes.sync")));
+    QCOMPARE(CommandLine::findFileInText(QStringLiteral("/diagnostic swipes.sync"), ext),
              path(QStringLiteral("here/swipes.sync")));
     // Only the first occurrence of the extension is searched from.
     QCOMPARE(CommandLine::findFileInText(path("old.sync.d/day.sync"), ext), QString());

@@ -82,12 +82,13 @@ class tst_EndToEnd : public QObject
 
 private slots:
     void initTestCase();
-    void importRunStoresTheSwipes();
+    void importRunSaysWhatItStored_data();
+    void importRunSaysWhatItStored();
+    void twoImportRunsTogether();
     void backupIsOfferedForRestoreOnStart();
     void startsOnTheDefaultDatabaseUnderXvfb();
 
 private:
-    void importRunStoresTheSwipesSteps();
     void backupIsOfferedForRestoreOnStartSteps();
     void startsOnTheDefaultDatabaseUnderXvfbSteps();
 };
@@ -98,66 +99,155 @@ void tst_EndToEnd::initTestCase()
         QSKIP("libQelm_Rotavo.so and libQelm_KdlCore.so are not built in the bin folder yet");
 }
 
-void tst_EndToEnd::importRunStoresTheSwipes()
+void tst_EndToEnd::importRunSaysWhatItStored_data()
 {
-    guarded([&] { importRunStoresTheSwipesSteps(); });
+    QTest::addColumn<QStringList>("lines"); // after the header; "@" is Ann's card, "#" the day
+    QTest::addColumn<int>("times");         // runs with the same file
+    QTest::addColumn<int>("exitCode");      // of the last run
+    QTest::addColumn<QString>("message");   // its start; "" for none
+    QTest::addColumn<QStringList>("stored");
+
+    const QStringList both{"08:00:00|1", "12:30:00|2"};
+    QTest::newRow("all stored") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 1 << 0
+                                << "" << both;
+    QTest::newRow("sent again") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 2 << 0
+                                << "MSG|Information|Rotavo|The swipe file @F was imported: 0 "
+                                   "swipes stored, 2 already there."
+                                << both;
+    QTest::newRow("unknown card")
+        << QStringList{"@,#,08:00:00,1", "NOBODY,#,09:00:00,1", "@,#,12:30:00,2"} << 1 << 3
+        << "MSG|Exclamation|Rotavo|The swipe file @F was imported: 2 swipes stored, 1 not "
+           "stored.\\n\\nNot stored:\\nLine 4: no staff member has the identifier 'NOBODY'"
+        << both;
+    QTest::newRow("bad line") << QStringList{"@,#,08:00:00,1", "@,#,25:61:00,2"} << 1 << 1
+                              << "MSG|Critical|Rotavo|The swipe file @F was not imported: 1 line "
+                                 "is not a swipe"
+                              << QStringList();
 }
 
-void tst_EndToEnd::importRunStoresTheSwipesSteps()
+namespace {
+
+// A staff database with Ann and her card, named as the tracker's last one.
+QString siteDatabase(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("site data/staff.mdb"));
     QDir().mkpath(QFileInfo(database).absolutePath());
     makeStaffDatabase(database);
-    {
-        std::unique_ptr<db::Connection> connection(
-            db::Connection::open(db::ConnectionString::forFile(database)));
-        connection->execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, "
-                                           "UserCardIdentifier, UserActive, UserDeleted) "
-                                           "VALUES (?, ?, ?, ?, ?)"),
-                            {userId, QStringLiteral("Ann Example"), cardId, -1, 0});
-    }
-    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
-                QStringLiteral("LastRtvDB"), database);
-
-    const int day = int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 4)));
-    const QString sync = dir.filePath(QStringLiteral("in box/2024-03-04.sync"));
-    QDir().mkpath(QFileInfo(sync).absolutePath());
-    {
-        QFile file(sync);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,08:00:00,1\r\n"
-                                  "%1,%2,12:30:00,2\r\n")
-                       .arg(cardId)
-                       .arg(day)
-                       .toUtf8());
-    }
-    const QByteArray before = fileHash(sync);
-
-    QProcess rotavo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    rotavo.setProcessEnvironment(env);
-    rotavo.start(binFolder() + "/Rotavo", {"/" + sync});
-    QVERIFY(rotavo.waitForFinished(120000));
-    QVERIFY2(rotavo.exitStatus() == QProcess::NormalExit && rotavo.exitCode() == 0,
-             rotavo.readAllStandardError().constData());
-    QCOMPARE(fileHash(sync), before);
-
     std::unique_ptr<db::Connection> connection(
         db::Connection::open(db::ConnectionString::forFile(database)));
-    QSqlQuery row = connection->query(
-        QStringLiteral("SELECT SwipeDate1, SwipeTime1, SwipeCode1, SwipeTime2, SwipeCode2, "
-                       "SwipeTime3 FROM tblRoster WHERE UserID = ?"),
-        {userId});
-    QVERIFY(row.next());
-    QCOMPARE(row.value(0).toInt(), day);
-    QCOMPARE(row.value(1).toString(), QStringLiteral("08:00:00"));
-    QCOMPARE(row.value(2).toInt(), 1);
-    QCOMPARE(row.value(3).toString(), QStringLiteral("12:30:00"));
-    QCOMPARE(row.value(4).toInt(), 2);
-    QVERIFY(row.value(5).isNull());
-    QVERIFY(!row.next());
+    connection->execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, "
+                                       "UserCardIdentifier, UserActive, UserDeleted) "
+                                       "VALUES (?, ?, ?, ?, ?)"),
+                        {userId, QStringLiteral("Ann Example"), cardId, -1, 0});
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("LastRtvDB"), database);
+    return database;
+}
+
+void writeSyncFile(const QString &path, const QStringList &lines)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("QELM_SYNC_FILE\r\n###########\r\n" + lines.join(QStringLiteral("\r\n")).toUtf8()
+               + "\r\n");
+}
+
+QProcess *startImport(const QString &sync, QObject *parent)
+{
+    auto *rotavo = new QProcess(parent);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    rotavo->setProcessEnvironment(env);
+    rotavo->start(binFolder() + "/Rotavo", {"/" + sync});
+    return rotavo;
+}
+
+// "<time>|<code>" of Ann's swipes.
+QStringList storedSwipes(const QString &database)
+{
+    std::unique_ptr<db::Connection> connection(
+        db::Connection::open(db::ConnectionString::forFile(database)));
+    QStringList swipes;
+    QSqlQuery row =
+        connection->query(QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ?"), {userId});
+    while (row.next()) {
+        for (int n = 1; n <= 50 && !row.value(QStringLiteral("SwipeDate%1").arg(n)).isNull(); ++n)
+            swipes << row.value(QStringLiteral("SwipeTime%1").arg(n)).toString() + "|"
+                    + row.value(QStringLiteral("SwipeCode%1").arg(n)).toString();
+    }
+    return swipes;
+}
+
+} // namespace
+
+void tst_EndToEnd::importRunSaysWhatItStored()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, times);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(QStringList, stored);
+    guarded([&] {
+        QTemporaryDir dir;
+        const QString database = siteDatabase(dir);
+        const int day = int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 4)));
+        for (QString &line : lines)
+            line.replace(QLatin1Char('#'), QString::number(day)).replace(QLatin1Char('@'), cardId);
+        const QString sync = dir.filePath(QStringLiteral("in box/2024-03-04.sync"));
+        writeSyncFile(sync, lines);
+        const QByteArray before = fileHash(sync);
+
+        QString errors;
+        for (int run = 1; run <= times; ++run) {
+            std::unique_ptr<QProcess> rotavo(startImport(sync, nullptr));
+            QVERIFY(rotavo->waitForFinished(120000));
+            QCOMPARE(rotavo->exitStatus(), QProcess::NormalExit);
+            errors = QString::fromUtf8(rotavo->readAllStandardError());
+            if (run == times)
+                QVERIFY2(rotavo->exitCode() == exitCode, qPrintable(errors));
+        }
+        const QStringList messages =
+            errors.split('\n').filter(QRegularExpression(QStringLiteral("^MSG\\|")));
+        if (message.isEmpty()) {
+            QVERIFY2(messages.isEmpty(), qPrintable(errors));
+        } else {
+            QCOMPARE(messages.size(), 1);
+            message.replace(QStringLiteral("@F"), QDir::toNativeSeparators(sync));
+            QVERIFY2(messages.first().startsWith(message), qPrintable(messages.first()));
+        }
+        QCOMPARE(fileHash(sync), before);
+        QCOMPARE(storedSwipes(database), stored);
+    });
+}
+
+// The swipe monitor and the synchroniser may start two imports at once:
+// the second waits for the first, and each stores exactly its own swipes.
+void tst_EndToEnd::twoImportRunsTogether()
+{
+    guarded([&] {
+        QTemporaryDir dir;
+        const QString database = siteDatabase(dir);
+        QStringList first;
+        QStringList second;
+        for (int i = 0; i < 400; ++i) {
+            (i % 2 ? second : first)
+                << QStringLiteral("%1,%2,08:00:00,1").arg(cardId).arg(10000 + i);
+        }
+        writeSyncFile(dir.filePath(QStringLiteral("a.sync")), first);
+        writeSyncFile(dir.filePath(QStringLiteral("b.sync")), second);
+        QObject owner;
+        QProcess *a = startImport(dir.filePath(QStringLiteral("a.sync")), &owner);
+        QProcess *b = startImport(dir.filePath(QStringLiteral("b.sync")), &owner);
+        for (QProcess *rotavo : {a, b}) {
+            QVERIFY(rotavo->waitForFinished(300000));
+            QVERIFY2(rotavo->exitStatus() == QProcess::NormalExit && rotavo->exitCode() == 0,
+                     rotavo->readAllStandardError().constData());
+        }
+        const QStringList swipes = storedSwipes(database);
+        QCOMPARE(swipes.size(), 400);
+        QCOMPARE(swipes.count(QStringLiteral("08:00:00|1")), 400);
+    });
 }
 
 void tst_EndToEnd::backupIsOfferedForRestoreOnStart()

@@ -215,7 +215,8 @@ void TstBackupRestore::asksBeforeReplacingAFile()
         QVERIFY(c);
         addCompany(*c, guid(9), QStringLiteral("Old Data"));
     }
-    // The tracker and the swipe recorder both work on it.
+    // The tracker works on it, and an import too, on the tracker's one
+    // connection.
     TrackerDatabase::open(existing);
     const QString sync = m_dir->filePath(QStringLiteral("one.sync"));
     writeBytes(sync, "NOBODY,9580,08:00:00,1\r\n");
@@ -223,7 +224,7 @@ void TstBackupRestore::asksBeforeReplacingAFile()
         ScopedMessageScript quiet;
         SwipeImporter().ImportSwipeData(sync);
     }
-    QVERIFY(modRtvCore::hasOpenConnection());
+    QVERIFY(!modRtvCore::hasOpenConnection());
     const QStringList before = dump(existing);
     const QString question =
         QStringLiteral("The folder %1 already holds a file named staff.mdb.\n\n"

@@ -11,6 +11,7 @@
 #include "extraswipespanel.h"
 #include "rosterpanels.h"
 #include "shelltestsupport.h"
+#include "testsupport.h"
 #include "timesheetspanel.h"
 #include "trackerdatabase.h"
 #include "updatechecker.h"
@@ -161,6 +162,7 @@ private slots:
     void setupOpensUpgradesAndShowsTheDefaultDatabase();
     void setupWithoutAnyDatabase();
     void setupReportsALastDatabaseThatIsGone();
+    void readOnlyDatabaseIsReadAndSaidToBe();
     void summaryRebuildErrorIsReportedOnce();
     void publicInterface();
     void panelsOfTheTree();
@@ -289,6 +291,38 @@ void TstCtlRotavo::setupReportsALastDatabaseThatIsGone()
                                           + gone));
     QVERIFY(!TrackerDatabase::isOpen());
     QCOMPARE(childTexts(m_control->treeMenu(), "Companies"), QStringList{"Global"});
+}
+
+// A database that cannot be written opens: no failed upgrade, one message
+// that says it is read-only, and its data shown.
+void TstCtlRotavo::readOnlyDatabaseIsReadAndSaidToBe()
+{
+    makeDefaultDatabase(12);
+    const QString folder = QFileInfo(m_default).absolutePath();
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(m_default, readOnly));
+    QVERIFY(QFile::setPermissions(folder, readOnly | enter));
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(folder, readOnly | enter | QFileDevice::WriteOwner);
+        QFile::setPermissions(m_default, readOnly | QFileDevice::WriteOwner);
+    });
+    {
+        test::ScopedReader reader;
+        clsData::shared().setRtvDataConnectionString(TrackerDatabase::connectionString(m_default));
+    }
+    ScopedMessageScript script;
+    TrackerDatabase::checkVersion();
+    QCOMPARE(script->texts(),
+             QStringList{QStringLiteral("The staff database %1 is read-only: the file or its "
+                                        "folder cannot be written by you. Its data can be looked "
+                                        "at, but nothing can be changed or recorded in it.")
+                             .arg(QDir::toNativeSeparators(m_default))});
+    QCOMPARE(script->shown().first().style, int(vbExclamation));
+    m_control->LoadTreeMenu();
+    QCOMPARE(childTexts(m_control->treeMenu(), "Companies"),
+             (QStringList{"Acme", "Zeta Works", "Global"}));
+    QCOMPARE(script->shown().size(), 1);
 }
 
 void TstCtlRotavo::summaryRebuildErrorIsReportedOnce()

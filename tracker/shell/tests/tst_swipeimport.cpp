@@ -1,5 +1,6 @@
-// The import of swipe sync files into the database LastRtvDB names, through
-// the swipe recorder, without the control's start-up.
+// The import of swipe sync files into the database LastRtvDB names, by the
+// swipe capture core's import rules, without the control's start-up: on
+// which connection, what it answers, and what it says.
 
 #include "ctlrotavo.h"
 #include "modrtvcore.h"
@@ -7,10 +8,11 @@
 #include "swipeimporter.h"
 #include "trackerdatabase.h"
 
-#include "platform/clock.h"
 #include "platform/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
+
+#include "testsupport.h"
 
 #include <QTemporaryDir>
 
@@ -67,12 +69,10 @@ class TstSwipeImport : public QObject
 private slots:
     void init();
     void cleanup();
-    void recordsEveryLineThroughTheRecorder();
-    void userIdOfASharedCardLandsOnItsMember();
-    void dayZeroIsToday();
-    void stopsAtABadLine_data();
-    void stopsAtABadLine();
-    void missingFileTouchesNothing();
+    void importsAndSaysWhatWasNotStored();
+    void answersAndReports_data();
+    void answersAndReports();
+    void worksOnTheTrackersOwnConnection();
     void withoutAUsableDatabase();
     void cardOfAUserId();
     void throughTheControlWithoutSetup();
@@ -119,13 +119,11 @@ void TstSwipeImport::cleanup()
 QString TstSwipeImport::writeFile(const QByteArray &bytes, const QString &name)
 {
     const QString path = m_dir->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    test::writeBytes(path, bytes);
     return path;
 }
 
-void TstSwipeImport::recordsEveryLineThroughTheRecorder()
+void TstSwipeImport::importsAndSaysWhatWasNotStored()
 {
     const QByteArray bytes = crlf({
         QStringLiteral("QELM_SYNC_FILE"),
@@ -136,137 +134,106 @@ void TstSwipeImport::recordsEveryLineThroughTheRecorder()
         QStringLiteral("QELM_SYNC_FILE"),
         Anne + QStringLiteral(",9580.5,12:00:00,2"), // halves go to the even day
         Anne + QStringLiteral(",9581.5,09:00:00,1"),
-        QStringLiteral("C-ANNE,9583,10:00:00,x,2"), // time from the third, code from the last
-        QStringLiteral("7731,9583, 08:31:05 , 2"),  // the time keeps its blanks
+        QStringLiteral("7731,9583, 08:31:05 , 2"),  // blanks around fields go
         John + QStringLiteral(",9580,08:00:00,1"),  // no card: recorded under his UserID
         QStringLiteral("NOBODY,9580,08:00:00,1"),
     });
     const QString file = writeFile(bytes);
     ScopedMessageScript script;
 
-    SwipeImporter importer;
-    const QVariant result = importer.ImportSwipeData(file);
+    const QVariant result = SwipeImporter().ImportSwipeData(file);
 
-    QVERIFY(!result.isValid());
-    QCOMPARE(script->shown().size(), 0);
+    QCOMPARE(result.toLongLong(), 1);
+    QCOMPARE(script->shown().size(), 1);
+    QCOMPARE(script->shown().first().style, int(vbExclamation));
+    QCOMPARE(script->lastText(),
+             QStringLiteral("The swipe file %1 was imported: 6 swipes stored, 1 not stored.\n\n"
+                            "Not stored:\n"
+                            "Line 11: no staff member has the identifier 'NOBODY': "
+                            "NOBODY,9580,08:00:00,1")
+                 .arg(QDir::toNativeSeparators(file)));
     QCOMPARE(swipesOf(*m_db, Anne),
-             QStringList({"9580|08:31:05|1", "9580|12:00:00|2", "9582|09:00:00|1",
-                          "9583|10:00:00|2"}));
-    QCOMPARE(swipesOf(*m_db, Joan), QStringList({"9580|08:35:00|2", "9583| 08:31:05 |2"}));
+             QStringList({"9580|08:31:05|1", "9580|12:00:00|2", "9582|09:00:00|1"}));
+    QCOMPARE(swipesOf(*m_db, Joan), QStringList({"9580|08:35:00|2", "9583|08:31:05|2"}));
     QCOMPARE(swipesOf(*m_db, John), QStringList{"9580|08:00:00|1"});
-    QCOMPARE(rosterRows(*m_db), 6);
+    QCOMPARE(rosterRows(*m_db), 5);
 
     QFile again(file);
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), bytes);
-    // The tracker's own connection is neither needed nor opened.
+    // Neither the tracker's connection nor the recorder's is opened for it.
     QVERIFY(!TrackerDatabase::isOpen());
-
-    // A second import in the same process adds to the same rows; a file
-    // without header lines and with bare line feeds is read the same way.
-    const QString more = writeFile("C-ANNE,9580,17:00:00,2\n", QStringLiteral("b.sync"));
-    QVERIFY(!importer.ImportSwipeData(more).isValid());
-    QCOMPARE(swipesOf(*m_db, Anne).mid(0, 3),
-             QStringList({"9580|08:31:05|1", "9580|12:00:00|2", "9580|17:00:00|2"}));
+    QVERIFY(!modRtvCore::hasOpenConnection());
 }
 
-void TstSwipeImport::userIdOfASharedCardLandsOnItsMember()
+void TstSwipeImport::answersAndReports_data()
 {
-    // Nell holds Joan's card too: a line naming Nell's UserID is hers; the
-    // card itself still stands for its first holder.
-    m_db->execute(QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = '7731' WHERE "
-                                 "UserID = ?"),
-                  {Nell});
-    const QString file = writeFile(crlf({Nell + QStringLiteral(",9580,08:00:00,1"),
-                                         QStringLiteral("7731,9580,09:00:00,1")}));
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("times");        // imports of the same file
+    QTest::addColumn<QString>("answer");   // of the last import: "empty", "False" or a number
+    QTest::addColumn<int>("icon");         // of its one message; 0: only logged
+    QTest::addColumn<QString>("text");     // the message's start
+
+    const QByteArray one = "C-ANNE,9580,08:00:00,1\r\n";
+    QTest::newRow("all stored") << one << 1 << "empty" << 0 << "";
+    QTest::newRow("sent again") << one << 2 << "empty" << int(vbInformation)
+                                << "The swipe file @ was imported: 0 swipes stored, 1 already there.";
+    QTest::newRow("a bad line") << one + "C-ANNE,9580,08:00,1\r\n" << 1 << "False"
+                                << int(vbCritical)
+                                << "The swipe file @ was not imported: 1 line is not a swipe, so "
+                                   "no swipe of the file was stored. Mend the file and import it "
+                                   "again.\n\nLine 2: the time '08:00' is not a time of "
+                                   "day (hh:mm:ss): C-ANNE,9580,08:00,1";
+    QTest::newRow("only headers") << QByteArray("QELM_SYNC_FILE\r\n###########\r\n") << 1
+                                  << "empty" << 0 << "";
+}
+
+void TstSwipeImport::answersAndReports()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, times);
+    QFETCH(QString, answer);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    const QString path = writeFile(file);
+    QVariant result;
+    for (int i = 1; i < times; ++i) {
+        ScopedMessageScript quiet;
+        SwipeImporter().ImportSwipeData(path);
+    }
     ScopedMessageScript script;
-    SwipeImporter().ImportSwipeData(file);
-    QCOMPARE(script->shown().size(), 0);
-    QCOMPARE(swipesOf(*m_db, Nell), QStringList{"9580|08:00:00|1"});
-    QCOMPARE(swipesOf(*m_db, Joan), QStringList{"9580|09:00:00|1"});
+    result = SwipeImporter().ImportSwipeData(path);
+    const QString got = !result.isValid() ? QStringLiteral("empty")
+        : result.metaType().id() == QMetaType::Bool ? (result.toBool() ? "True" : "False")
+                                                    : result.toString();
+    QCOMPARE(got, answer);
+    if (icon == 0) {
+        QCOMPARE(script->shown().size(), 0);
+        return;
+    }
+    QCOMPARE(script->shown().size(), 1);
+    QCOMPARE(script->shown().first().style, icon);
+    text.replace(QLatin1Char('@'), QDir::toNativeSeparators(path));
+    QVERIFY2(script->lastText().startsWith(text), qPrintable(script->lastText()));
 }
 
-void TstSwipeImport::dayZeroIsToday()
+// One connection per database in a process: with the tracker's database
+// open, the import works inside it (here: inside its open transaction, so
+// the swipes go or stay with it).
+void TstSwipeImport::worksOnTheTrackersOwnConnection()
 {
-    ScopedClock clock(QDateTime(QDate(2006, 3, 23), QTime(9, 15, 0)));
-    const QString file = writeFile(crlf({QStringLiteral("C-ANNE,abc,08:31:05,1")}));
+    TrackerDatabase::open(m_path);
+    RtvConnection *shared = clsData::shared().RtvDataConnection();
+    shared->beginTransaction();
+    const QString file = writeFile(crlf({QStringLiteral("C-ANNE,9580,08:00:00,1")}));
     ScopedMessageScript script;
     QVERIFY(!SwipeImporter().ImportSwipeData(file).isValid());
-    const int today = int(QDate(1980, 1, 1).daysTo(QDate(2006, 3, 23)));
-    QCOMPARE(swipesOf(*m_db, Anne), QStringList({QStringLiteral("%1|08:31:05|1").arg(today)}));
-}
-
-void TstSwipeImport::stopsAtABadLine_data()
-{
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<int>("number");
-    QTest::addColumn<int>("badLine");
-    QTest::addColumn<QStringList>("kept");
-
-    const QStringList header = {QStringLiteral("QELM_SYNC_FILE"), QStringLiteral("###########")};
-    const QString one = QStringLiteral("C-ANNE,9580,08:00:00,1");
-    const QString two = QStringLiteral("C-ANNE,9580,12:00:00,2");
-    const QString after = QStringLiteral("C-ANNE,9580,17:00:00,2");
-    const QStringList both = {"9580|08:00:00|1", "9580|12:00:00|2"};
-
-    QTest::newRow("too few fields")
-        << header + QStringList{one, two, QStringLiteral("C-ANNE,9580"), after} << 5 << 5 << both;
-    QTest::newRow("empty line") << header + QStringList{one, two, QString(), after} << 5 << 5
-                                << both;
-    QTest::newRow("header with a trailing blank")
-        << QStringList{one, two, QStringLiteral("QELM_SYNC_FILE "), after} << 5 << 3 << both;
-    QTest::newRow("day beyond 32 bits")
-        << header + QStringList{one, two, QStringLiteral("C-ANNE,3000000000,08:00:00,1")} << 6
-        << 5 << both;
-    QTest::newRow("code beyond 16 bits")
-        << header + QStringList{one, QStringLiteral("C-ANNE,9580,08:00:00,40000"), two} << 6
-        << 4 << QStringList{"9580|08:00:00|1"};
-    QTest::newRow("first line") << QStringList{QStringLiteral("junk"), one} << 5 << 1
-                                << QStringList();
-}
-
-void TstSwipeImport::stopsAtABadLine()
-{
-    QFETCH(QStringList, lines);
-    QFETCH(int, number);
-    QFETCH(int, badLine);
-    QFETCH(QStringList, kept);
-    const QString file = writeFile(crlf(lines));
-    ScopedMessageScript script;
-
-    try {
-        SwipeImporter().ImportSwipeData(file);
-        QFAIL("the import went past a bad line");
-    } catch (const VbError &e) {
-        QCOMPARE(e.number(), number);
-        QCOMPARE(e.source(), QStringLiteral("ctlRotavo::ImportSwipeData"));
-        const QString start =
-            QStringLiteral("The import of the swipe file %1 stopped at line %2: ")
-                .arg(QDir::toNativeSeparators(file))
-                .arg(badLine);
-        QVERIFY2(e.description().startsWith(start), qPrintable(e.description()));
-        const QString end = kept.isEmpty()
-            ? QStringLiteral("\n\nNo swipe of the file was recorded.")
-            : QStringLiteral("\n\nThe lines before it are imported; line %1 and the lines after "
-                             "it are not.")
-                  .arg(badLine);
-        QVERIFY2(e.description().endsWith(end), qPrintable(e.description()));
-    }
-    QCOMPARE(swipesOf(*m_db, Anne), kept);
-    QCOMPARE(script->shown().size(), 0);
-}
-
-void TstSwipeImport::missingFileTouchesNothing()
-{
-    const QString gone = m_dir->filePath(QStringLiteral("gone.mdb"));
-    RtvPreferences::setLastRtvDB(gone);
-    ScopedMessageScript script;
-    const QVariant result = SwipeImporter().ImportSwipeData(m_dir->filePath("none.sync"));
-    QCOMPARE(result.metaType().id(), QMetaType::Bool);
-    QCOMPARE(result.toBool(), false);
-    QCOMPARE(script->shown().size(), 0);
-    QVERIFY(!QFileInfo::exists(gone));
+    QCOMPARE(shared->scalar(QStringLiteral("SELECT count(*) FROM tblRoster")).toInt(), 1);
+    QCOMPARE(rosterRows(*m_db), 0);
+    shared->rollback();
+    QCOMPARE(shared->scalar(QStringLiteral("SELECT count(*) FROM tblRoster")).toInt(), 0);
     QVERIFY(!modRtvCore::hasOpenConnection());
+    QCOMPARE(script->shown().size(), 0);
 }
 
 void TstSwipeImport::withoutAUsableDatabase()
@@ -286,18 +253,29 @@ void TstSwipeImport::withoutAUsableDatabase()
                      .arg(QDir::toNativeSeparators(file)));
     }
 
-    // A database that is not there: the recorder says so once, no file is
-    // made in its place and the answer is False.
+    // A database that is not there: said once, no file is made in its place
+    // and the answer is False.
     const QString gone = m_dir->filePath(QStringLiteral("gone.mdb"));
     RtvPreferences::setLastRtvDB(gone);
     ScopedMessageScript script;
-    const QVariant result = SwipeImporter().ImportSwipeData(file);
+    QVariant result = SwipeImporter().ImportSwipeData(file);
     QCOMPARE(result.metaType().id(), QMetaType::Bool);
     QCOMPARE(result.toBool(), false);
     QCOMPARE(script->shown().size(), 1);
-    QVERIFY(script->lastText().startsWith(QStringLiteral("Swipe Error\n\n")));
+    QVERIFY2(script->lastText().startsWith(
+                 QStringLiteral("The swipe file %1 was not imported and no swipe of it was "
+                                "stored; it can be imported again once the fault is mended.\n\n"
+                                "3024 - Could not find file")
+                     .arg(QDir::toNativeSeparators(file))),
+             qPrintable(script->lastText()));
     QVERIFY(!QFileInfo::exists(gone));
     QCOMPARE(rosterRows(*m_db), 0);
+
+    // No file at the path: False, and nothing else happens.
+    result = SwipeImporter().ImportSwipeData(m_dir->filePath(QStringLiteral("none.sync")));
+    QCOMPARE(result.metaType().id(), QMetaType::Bool);
+    QCOMPARE(script->shown().size(), 1);
+    QVERIFY(!QFileInfo::exists(gone));
 }
 
 void TstSwipeImport::cardOfAUserId()
@@ -338,11 +316,6 @@ void TstSwipeImport::throughTheControlWithoutSetup()
                         {Anne})
                  .toString(),
              QStringLiteral("C-ANNE"));
-
-    // A bad line reaches the host as the error it reports.
-    const QString bad = writeFile(crlf({QStringLiteral("C-ANNE")}), QStringLiteral("bad.sync"));
-    QVERIFY_THROWS_EXCEPTION(VbError, CallByName(control.get(), QStringLiteral("ImportSwipeData"),
-                                                 CallType::Method, {bad}));
     QCOMPARE(script->shown().size(), 0);
 }
 

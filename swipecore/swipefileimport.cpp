@@ -1,0 +1,248 @@
+#include "swipefileimport.h"
+
+#include "rosterwriter.h"
+#include "syncfilereader.h"
+
+#include "datefunctions.h"
+#include "platform/connection.h"
+#include "platform/transaction.h"
+#include "platform/vberror.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <optional>
+
+namespace qelm {
+
+namespace {
+
+// Lines named in full in a message; past these, only their numbers.
+constexpr int namedInFull = 50;
+constexpr int numberRangesKept = 1000;
+// Staff fields remembered during an import, so a huge file of different
+// unknown identifiers cannot make the memory grow without end.
+constexpr qsizetype membersKept = 100000;
+
+QString counted(qint64 count, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
+}
+
+QString describe(const std::exception &e)
+{
+    if (const auto *error = dynamic_cast<const VbError *>(&e))
+        return error->text();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Names lines in a message: the first ones with why and how they read, the
+// rest by number, runs of lines as ranges.
+class NamedLines
+{
+public:
+    void add(const SyncFileReader::NumberedLine &line, const QString &why)
+    {
+        if (m_full.size() < namedInFull) {
+            m_full << QStringLiteral("Line %1: %2: %3")
+                          .arg(line.number)
+                          .arg(why, SyncFileReader::excerpt(line.text));
+            return;
+        }
+        if (!m_ranges.isEmpty() && m_ranges.last().second + 1 == line.number)
+            m_ranges.last().second = line.number;
+        else if (m_ranges.size() < numberRangesKept)
+            m_ranges.append({line.number, line.number});
+        else
+            ++m_beyond;
+    }
+
+    QString text() const
+    {
+        QString text = m_full.join(QLatin1Char('\n'));
+        if (m_ranges.isEmpty())
+            return text;
+        QStringList numbers;
+        for (const auto &[first, last] : m_ranges) {
+            numbers << (first == last ? QString::number(first)
+                                      : QStringLiteral("%1-%2").arg(first).arg(last));
+        }
+        text += QStringLiteral("\nAnd line%1 %2")
+                    .arg(numbers.size() == 1 && m_ranges.first().first == m_ranges.first().second
+                             ? QString()
+                             : QStringLiteral("s"),
+                         numbers.join(QStringLiteral(", ")));
+        if (m_beyond > 0)
+            text += QStringLiteral(" and %1 more").arg(m_beyond);
+        return text;
+    }
+
+private:
+    QStringList m_full;
+    QList<std::pair<qint64, qint64>> m_ranges;
+    qint64 m_beyond = 0;
+};
+
+// Another program writing the database is waited for as long as an import
+// may take, not the few seconds an interactive statement waits.
+class WriterWait
+{
+public:
+    explicit WriterWait(db::Connection &connection) : m_connection(connection)
+    {
+        if (connection.backend() != db::Backend::SQLite)
+            return;
+        m_before = connection.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+        setTimeout(SwipeFileImport::writerWaitMs);
+    }
+    ~WriterWait()
+    {
+        if (m_before < 0)
+            return;
+        try {
+            setTimeout(m_before);
+        } catch (const std::exception &) {
+            // A connection that failed has its error reported already.
+        }
+    }
+    WriterWait(const WriterWait &) = delete;
+    WriterWait &operator=(const WriterWait &) = delete;
+
+private:
+    void setTimeout(int ms)
+    {
+        // A fixed number: PRAGMA takes no bound values.
+        m_connection.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+    }
+
+    db::Connection &m_connection;
+    int m_before = -1;
+};
+
+QString shownDay(qint32 day)
+{
+    return DateFunctions::dayZero().addDays(day).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+[[noreturn]] void fileChanged(const QString &path)
+{
+    throw VbError(vberr::PathFileAccess, QStringLiteral("SwipeFileImport::run"),
+                  QStringLiteral("The swipe file %1 changed while it was imported.")
+                      .arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
+QString SwipeImportSummary::text() const
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    if (badLines > 0) {
+        return QStringLiteral("The swipe file %1 was not imported: %2 not a swipe, so no swipe "
+                              "of the file was stored. Mend the file and import it again.\n\n%3")
+            .arg(shown, counted(badLines, "line is", "lines are"), namedLines);
+    }
+    if (!imported) {
+        return QStringLiteral("The swipe file %1 was not imported and no swipe of it was "
+                              "stored; it can be imported again once the fault is mended.\n\n%2")
+            .arg(shown, problem);
+    }
+    QString text = QStringLiteral("The swipe file %1 was imported: %2 stored")
+                       .arg(shown, counted(stored, "swipe", "swipes"));
+    if (alreadyThere > 0)
+        text += QStringLiteral(", %1 already there").arg(alreadyThere);
+    if (notStored() > 0)
+        text += QStringLiteral(", %1 not stored").arg(notStored());
+    text += QLatin1Char('.');
+    if (notStored() > 0)
+        text += QStringLiteral("\n\nNot stored:\n") + namedLines;
+    return text;
+}
+
+SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QString &path)
+{
+    SwipeImportSummary summary;
+    summary.file = path;
+    SyncFileReader::NumberedLine line;
+    QString why;
+
+    // The whole file is checked before the first write.
+    qint64 lastLine = 0;
+    try {
+        NamedLines bad;
+        SyncFileReader reader(path);
+        while (reader.next(line)) {
+            ++summary.swipes;
+            lastLine = line.number;
+            if (!SyncFileReader::checkRecord(line, &why)) {
+                ++summary.badLines;
+                bad.add(line, why);
+            }
+        }
+        summary.namedLines = bad.text();
+    } catch (const std::exception &e) {
+        summary.problem = describe(e);
+        return summary;
+    }
+    if (summary.badLines > 0)
+        return summary;
+    if (summary.swipes == 0) {
+        summary.imported = true;
+        return summary;
+    }
+
+    NamedLines notStored;
+    try {
+        WriterWait wait(connection);
+        db::Transaction transaction(connection);
+        RosterWriter writer(connection);
+        QHash<QString, QString> members;
+        SyncFileReader reader(path);
+        qint64 seen = 0;
+        while (seen < summary.swipes && reader.next(line)) {
+            ++seen;
+            const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(line, &why);
+            if (!swipe || line.number > lastLine)
+                fileChanged(path);
+
+            auto member = members.constFind(swipe->identifier);
+            if (member == members.constEnd()) {
+                if (members.size() >= membersKept)
+                    members.clear();
+                member = members.insert(swipe->identifier, writer.memberFor(swipe->identifier));
+            }
+            if (member->isEmpty()) {
+                ++summary.unknownStaff;
+                notStored.add(line, QStringLiteral("no staff member has the identifier '%1'")
+                                        .arg(SyncFileReader::excerpt(swipe->identifier)));
+                continue;
+            }
+            switch (writer.store(*member, swipe->dayNumber, swipe->time, swipe->code)) {
+            case RosterWriter::Outcome::Stored:
+                ++summary.stored;
+                break;
+            case RosterWriter::Outcome::AlreadyThere:
+                ++summary.alreadyThere;
+                break;
+            case RosterWriter::Outcome::DayFull:
+                ++summary.dayFull;
+                notStored.add(line, QStringLiteral("the staff member's day %1 already holds %2 "
+                                                   "swipes")
+                                        .arg(shownDay(swipe->dayNumber))
+                                        .arg(RosterWriter::slotCount));
+                break;
+            }
+        }
+        if (seen < summary.swipes)
+            fileChanged(path);
+        transaction.commit();
+    } catch (const std::exception &e) {
+        summary.stored = summary.alreadyThere = summary.unknownStaff = summary.dayFull = 0;
+        summary.problem = describe(e);
+        return summary;
+    }
+    summary.imported = true;
+    summary.namedLines = notStored.text();
+    return summary;
+}
+
+} // namespace qelm

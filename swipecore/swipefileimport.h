@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+namespace qelm {
+
+namespace db {
+class Connection;
+}
+
+// What the import of one swipe sync file did, said once.
+struct SwipeImportSummary
+{
+    QString file;
+    // The file's swipes are saved. False: nothing of the file was stored,
+    // because lines of it are not swipes (badLines) or the file or the
+    // database failed (problem); it can be imported again once mended.
+    bool imported = false;
+    qint64 swipes = 0;       // the file's swipe lines
+    qint64 stored = 0;
+    qint64 alreadyThere = 0; // stored before: a file sent again, a retry
+    qint64 unknownStaff = 0; // no staff member has the identifier
+    qint64 dayFull = 0;      // the member's day holds 50 swipes already
+    qint64 badLines = 0;
+    // The bad lines, or else the swipes not stored, one a line: the line's
+    // number, why, and its first 80 characters.
+    QString namedLines;
+    QString problem;
+
+    qint64 notStored() const { return unknownStaff + dayFull; }
+    // The summary as one message.
+    QString text() const;
+};
+
+// The import of a swipe sync file on a connection that the caller holds
+// (the tracker's own, or a server's). The file is read as a stream twice,
+// so memory does not grow with it: first every line is checked, and a file
+// holding any line that is not a swipe stores nothing; then each swipe is
+// recorded by the recorder's rules (RosterWriter) in one transaction, so a
+// failure stores nothing. A staff field is a UserID or a card identifier: a
+// UserID stands for its own member, even when the member's card is empty or
+// another member's too. A swipe already stored is not
+// stored again, and every swipe not stored is counted and named. On SQLite
+// the import waits up to writerWaitMs for another program that is writing
+// the database. It never raises: the summary says what happened.
+class SwipeFileImport
+{
+public:
+    static constexpr int writerWaitMs = 10 * 60 * 1000;
+
+    static SwipeImportSummary run(db::Connection &connection, const QString &path);
+};
+
+} // namespace qelm

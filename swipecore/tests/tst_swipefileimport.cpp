@@ -1,0 +1,310 @@
+// The import of swipe sync files by the recorder's rules, on a connection the
+// caller holds: checked whole, nothing recorded twice, every swipe not
+// stored counted and named.
+
+#include "stafffixture.h"
+#include "swipefileimport.h"
+
+#include "platform/connection.h"
+#include "platform/connectionstring.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+
+using namespace qelm;
+
+namespace {
+
+const QString userA = fixture::userIdFor(1);
+const QString userJose = fixture::userIdFor(2);
+const QString userZoe = fixture::userIdFor(3);
+const QString userNell = fixture::userIdFor(4); // holds Ann's card too
+const QString userNoCard = fixture::userIdFor(5);
+
+// "<who>|<day>|<time>|<code>" of every filled slot, in row and slot order.
+QStringList storedSwipes(db::Connection &c)
+{
+    const QHash<QString, QString> who = {
+        {userA, QStringLiteral("A")}, {userJose, QStringLiteral("J")}, {userZoe, QStringLiteral("Z")},
+        {userNell, QStringLiteral("N")}, {userNoCard, QStringLiteral("X")}};
+    QStringList swipes;
+    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster ORDER BY rowid"));
+    while (q.next()) {
+        for (int n = 1; n <= 50; ++n) {
+            const QVariant day = q.value(QStringLiteral("SwipeDate%1").arg(n));
+            if (day.isNull())
+                continue;
+            swipes << QStringLiteral("%1|%2|%3|%4")
+                          .arg(who.value(q.value(QStringLiteral("UserID")).toString(),
+                                         QStringLiteral("?")),
+                               day.toString(),
+                               q.value(QStringLiteral("SwipeTime%1").arg(n)).toString(),
+                               q.value(QStringLiteral("SwipeCode%1").arg(n)).toString());
+        }
+    }
+    return swipes;
+}
+
+// "stored/already/unknown/dayFull/bad", and "-" for a file not imported.
+QString counts(const SwipeImportSummary &s)
+{
+    return QStringLiteral("%1%2/%3/%4/%5/%6")
+        .arg(s.imported ? QString() : QStringLiteral("-"))
+        .arg(s.stored)
+        .arg(s.alreadyThere)
+        .arg(s.unknownStaff)
+        .arg(s.dayFull)
+        .arg(s.badLines);
+}
+
+QByteArray swipeLines(int count, const QString &card, int firstDay)
+{
+    QByteArray bytes = "QELM_SYNC_FILE\r\n###########\r\n";
+    for (int i = 0; i < count; ++i)
+        bytes += QStringLiteral("%1,%2,08:00:00,1\r\n").arg(card).arg(firstDay + i).toUtf8();
+    return bytes;
+}
+
+} // namespace
+
+class TestSwipeFileImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void importsAFile_data();
+    void importsAFile();
+    void sameFileTwiceStoresEachSwipeOnce();
+    void messageNamesEveryBadLine();
+    void waitsForAnotherWriter();
+    void fullDiskStoresNothingAndSaysSo();
+
+private:
+    QString writeFile(const QByteArray &bytes, const QString &name = QStringLiteral("in.sync"));
+
+    QTemporaryDir m_templateDir;
+    QString m_template;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<db::Connection> m_db;
+};
+
+void TestSwipeFileImport::initTestCase()
+{
+    m_template = m_templateDir.filePath(QStringLiteral("template.mdb"));
+    std::unique_ptr<db::Connection> c = fixture::createStaffDatabase(m_template);
+    fixture::addStaff(*c, userA, QStringLiteral("Ann Able"), QStringLiteral("CARD-A"));
+    fixture::addStaff(*c, userJose, QStringLiteral("Jos\u00E9 Ruiz"), QStringLiteral("JOS\u00C9-1"));
+    fixture::addStaff(*c, userZoe, QStringLiteral("Zo\u00EB Hart"), QStringLiteral("ZO\u00CB-2"));
+    fixture::addStaff(*c, userNell, QStringLiteral("Nell Gray"), QStringLiteral("CARD-A"));
+    fixture::addStaff(*c, userNoCard, QStringLiteral("No Card"), QStringLiteral(""));
+}
+
+void TestSwipeFileImport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(QStringLiteral("qelm_kdl.mdb"));
+    std::unique_ptr<db::Connection>(
+        db::Connection::open(db::ConnectionString::forFile(m_template)))->backupTo(m_path);
+    m_db.reset(db::Connection::open(db::ConnectionString::forFile(m_path)));
+}
+
+void TestSwipeFileImport::cleanup()
+{
+    m_db.reset();
+    m_dir.reset();
+}
+
+QString TestSwipeFileImport::writeFile(const QByteArray &bytes, const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    test::writeBytes(path, bytes);
+    return path;
+}
+
+void TestSwipeFileImport::importsAFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected"); // stored/already/unknown/dayFull/bad
+    QTest::addColumn<QStringList>("stored");
+
+    const QByteArray header = "QELM_SYNC_FILE\r\n###########\r\n";
+    // One Windows-1252 line no longer turns the UTF-8 lines around it.
+    QTest::newRow("mixed encodings")
+        << header + "JOS\xC3\x89-1,9580,08:00:00,1\r\nZO\xCB-2,9580,08:05:00,1\r\n"
+           "JOS\xC3\x89-1,9580,17:00:00,2\r\n"
+        << "3/0/0/0/0" << QStringList{"J|9580|08:00:00|1", "J|9580|17:00:00|2", "Z|9580|08:05:00|1"};
+    QTest::newRow("bare CR line ends")
+        << QByteArray(header).replace("\r\n", "\r") + "CARD-A,9580,08:00:00,1\rCARD-A,9580,17:00:00,2\r"
+        << "2/0/0/0/0" << QStringList{"A|9580|08:00:00|1", "A|9580|17:00:00|2"};
+    QTest::newRow("blank lines and a final line end")
+        << header + "\r\nCARD-A,9580,08:00:00,1\r\n\r\n   \r\n" + "CARD-A,9580,17:00:00,2\r\n\r\n"
+        << "2/0/0/0/0" << QStringList{"A|9580|08:00:00|1", "A|9580|17:00:00|2"};
+    QTest::newRow("a UserID is recorded under the member's card")
+        << header + userZoe.toUtf8() + ",9580,08:00:00,1\r\n" << "1/0/0/0/0"
+        << QStringList{"Z|9580|08:00:00|1"};
+    // The card itself stays its first holder's.
+    QTest::newRow("a UserID stands for its member, its card shared or empty")
+        << header + userNell.toUtf8() + ",9580,08:00:00,1\r\nCARD-A,9580,09:00:00,1\r\n"
+           + userNoCard.toUtf8().toLower() + ",9580,10:00:00,1\r\n"
+        << "3/0/0/0/0"
+        << QStringList{"N|9580|08:00:00|1", "A|9580|09:00:00|1", "X|9580|10:00:00|1"};
+    QTest::newRow("only headers") << header + header << "0/0/0/0/0" << QStringList();
+    QTest::newRow("unknown card is counted, the rest stored")
+        << header + "CARD-A,9580,08:00:00,1\r\nNOBODY,9580,08:00:00,1\r\nCARD-A,9580,17:00:00,2\r\n"
+        << "2/0/1/0/0" << QStringList{"A|9580|08:00:00|1", "A|9580|17:00:00|2"};
+    QByteArray full = header;
+    for (int i = 0; i < 51; ++i)
+        full += QStringLiteral("CARD-A,9580,08:%1:00,1\r\n").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
+    QStringList fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty << QStringLiteral("A|9580|08:%1:00|1").arg(i, 2, 10, QLatin1Char('0'));
+    QTest::newRow("51st swipe of a day") << full << "50/0/0/1/0" << fifty;
+    QTest::newRow("a bad line in the middle stores nothing")
+        << header + "CARD-A,9580,08:00:00,1\r\nCARD-A,9580,25:61:00,1\r\nCARD-A,9580,17:00:00,2\r\n"
+        << "-0/0/0/0/1" << QStringList();
+    QTest::newRow("free text in a time stores nothing")
+        << header + "CARD-A,9580,early,1\r\n" << "-0/0/0/0/1" << QStringList();
+}
+
+void TestSwipeFileImport::importsAFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, stored);
+    const QString path = writeFile(file);
+
+    const SwipeImportSummary summary = SwipeFileImport::run(*m_db, path);
+    QCOMPARE(counts(summary), expected);
+    QCOMPARE(storedSwipes(*m_db), stored);
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(summary.file, path);
+}
+
+void TestSwipeFileImport::sameFileTwiceStoresEachSwipeOnce()
+{
+    const QString path = writeFile("CARD-A,9580,08:00:00,1\r\nNOBODY,9580,08:00:00,1\r\n"
+                                   "CARD-A,9580,17:00:00,2\r\n");
+    SwipeImportSummary summary = SwipeFileImport::run(*m_db, path);
+    QCOMPARE(counts(summary), QStringLiteral("2/0/1/0/0"));
+    QCOMPARE(summary.text(),
+             QStringLiteral("The swipe file %1 was imported: 2 swipes stored, 1 not stored.\n\n"
+                            "Not stored:\nLine 2: no staff member has the identifier 'NOBODY': "
+                            "NOBODY,9580,08:00:00,1")
+                 .arg(QDir::toNativeSeparators(path)));
+
+    // Sent again, with one more swipe and one already in the file twice.
+    const QString again = writeFile("CARD-A,9580,08:00:00,1\r\nCARD-A,9580,17:00:00,2\r\n"
+                                    "CARD-A,9580,18:00:00,1\r\nCARD-A,9580,18:00:00,1\r\n",
+                                    QStringLiteral("again.sync"));
+    summary = SwipeFileImport::run(*m_db, again);
+    QCOMPARE(counts(summary), QStringLiteral("1/3/0/0/0"));
+    QCOMPARE(summary.text(),
+             QStringLiteral("The swipe file %1 was imported: 1 swipe stored, 3 already there.")
+                 .arg(QDir::toNativeSeparators(again)));
+    QCOMPARE(storedSwipes(*m_db),
+             QStringList({"A|9580|08:00:00|1", "A|9580|17:00:00|2", "A|9580|18:00:00|1"}));
+}
+
+void TestSwipeFileImport::messageNamesEveryBadLine()
+{
+    // 60 bad lines around two good ones, the first of them 10 MB long.
+    QByteArray bytes = "CARD-A,9580,08:00:00,1\r\nCARD-A," + QByteArray(10 << 20, '7') + "\r\n";
+    for (int i = 0; i < 59; ++i)
+        bytes += (i == 55 ? "CARD-A,9580,09:00:00,1\r\n" : "CARD-A,9580,09:00,1\r\n");
+    bytes += "CARD-A,9580,09:00,1";
+    const QString path = writeFile(bytes);
+
+    const SwipeImportSummary summary = SwipeFileImport::run(*m_db, path);
+    QCOMPARE(counts(summary), QStringLiteral("-0/0/0/0/60"));
+    const QStringList lines = summary.text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(),
+             QStringLiteral("The swipe file %1 was not imported: 60 lines are not a swipe, so no "
+                            "swipe of the file was stored. Mend the file and import it again.")
+                 .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(lines.at(2), QStringLiteral("Line 2: the line is longer than 1024 characters: CARD-A,")
+                              + QString(73, QLatin1Char('7')) + QStringLiteral("..."));
+    QCOMPARE(lines.at(3), QStringLiteral("Line 3: the time '09:00' is not a time of day "
+                                         "(hh:mm:ss): CARD-A,9580,09:00,1"));
+    QCOMPARE(lines.size(), 2 + 50 + 1);
+    // Past the first 50, by number: line 58 was a good one.
+    QCOMPARE(lines.last(), QStringLiteral("And lines 52-57, 59-62"));
+    QVERIFY(summary.text().size() < 10000);
+    QCOMPARE(storedSwipes(*m_db), QStringList());
+}
+
+// Another program holds the write lock longer than a statement waits (5 s):
+// two imports started meanwhile wait for it, and both complete.
+void TestSwipeFileImport::waitsForAnotherWriter()
+{
+    const QString first = writeFile(swipeLines(300, QStringLiteral("CARD-A"), 9000),
+                                    QStringLiteral("first.sync"));
+    const QString second = writeFile(swipeLines(200, QStringLiteral("ZO\u00CB-2"), 9000),
+                                     QStringLiteral("second.sync"));
+    const QString connectionString = db::ConnectionString::forFile(m_path);
+    m_db->beginTransaction();
+    m_db->execute(QStringLiteral("UPDATE tblUsers SET UserRealName = UserRealName"));
+
+    SwipeImportSummary results[2];
+    const auto importer = [&](int which, const QString &file) {
+        std::unique_ptr<db::Connection> own(db::Connection::open(connectionString));
+        results[which] = SwipeFileImport::run(*own, file);
+    };
+    QElapsedTimer held;
+    held.start();
+    std::thread a(importer, 0, first);
+    std::thread b(importer, 1, second);
+    QTest::qWait(6000);
+    m_db->commit();
+    a.join();
+    b.join();
+
+    QVERIFY(held.elapsed() >= 6000);
+    QVERIFY2(results[0].imported, qPrintable(results[0].text()));
+    QVERIFY2(results[1].imported, qPrintable(results[1].text()));
+    QCOMPARE(counts(results[0]), QStringLiteral("300/0/0/0/0"));
+    QCOMPARE(counts(results[1]), QStringLiteral("200/0/0/0/0"));
+    QCOMPARE(storedSwipes(*m_db).size(), 500);
+    // The connection waits as briefly as before afterwards.
+    std::unique_ptr<db::Connection> own(db::Connection::open(connectionString));
+    SwipeFileImport::run(*own, first);
+    QCOMPARE(own->scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
+}
+
+// The engine rolls the transaction back when the disk fills: nothing of
+// the file stays, and the summary says why.
+void TestSwipeFileImport::fullDiskStoresNothingAndSaysSo()
+{
+    const QString path = writeFile(swipeLines(3000, QStringLiteral("CARD-A"), 9000));
+    const int pages = m_db->scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    m_db->scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 4));
+
+    const SwipeImportSummary summary = SwipeFileImport::run(*m_db, path);
+    QCOMPARE(counts(summary), QStringLiteral("-0/0/0/0/0"));
+    QVERIFY2(summary.problem.contains(QStringLiteral("full")), qPrintable(summary.problem));
+    QVERIFY(summary.text().startsWith(
+        QStringLiteral("The swipe file %1 was not imported and no swipe of it was stored; it can "
+                       "be imported again once the fault is mended.\n\n")
+            .arg(QDir::toNativeSeparators(path))));
+    QVERIFY(!m_db->inTransaction());
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM tblRoster")).toInt(), 0);
+
+    // With room again, the same file goes in whole.
+    m_db->scalar(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    QCOMPARE(counts(SwipeFileImport::run(*m_db, path)), QStringLiteral("3000/0/0/0/0"));
+}
+
+QTEST_MAIN(TestSwipeFileImport)
+#include "tst_swipefileimport.moc"

@@ -48,9 +48,6 @@ QString jetConnectionString(const QString &databasePath)
            db::ConnectionString::quoted(databasePath) +
            QStringLiteral(";Persist Security Info=False");
 }
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + value +
-           QStringLiteral(";Persist Security Info=False");
-}
 
 void ExpandAllNodes(QTreeWidget *Tree)
 {

@@ -389,7 +389,7 @@ void TestEncoders::printScriptFile()
         BarcodePrintScript::write(QStringLiteral("/nonexistent-folder/~x.tmp"), lines);
         QFAIL("wrote into a missing folder");
     } catch (const VbError &e) {
-        QCOMPARE(e.number(), vberr::PathFileAccess);
+        QCOMPARE(e.number(), vberr::PathNotFound);
     }
 }
 

@@ -58,9 +58,6 @@ inline constexpr char frmEditLookupTables[] = "Qelm_Rotavo.frmEditLookupTables";
 inline constexpr char frmBonusBrowser[] = "Qelm_Rotavo.frmBonusBrowser";
 inline constexpr char frmPayrollBrowser[] = "Qelm_Rotavo.frmPayrollBrowser";
 
-// The tracker's preferences window: shown modally.
-inline constexpr char frmPref[] = "Qelm_Rotavo.frmPref";
-
 } // namespace neighbour
 
 class Neighbours

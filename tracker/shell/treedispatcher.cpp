@@ -25,10 +25,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-// The preferences window of the shared services, reached like the other
-// windows the tree opens.
-QELM_REGISTER_COMPONENT("Qelm_Rotavo.frmPref", qelm::frmPref)
-
 namespace qelm {
 
 namespace {
@@ -253,8 +249,8 @@ void TreeDispatcher::inOutMarker()
 
 void TreeDispatcher::preferences()
 {
-    if (!showPlainWindow(neighbour::frmPref, QStringLiteral("Preferences")))
-        return;
+    frmPref window(m_host.ownerWidget());
+    window.exec();
     m_host.backupPreferences();
 }
 

@@ -197,9 +197,8 @@ void tst_Program::missingControlIsSaidPlainly()
     QCOMPARE(result.messages,
              QStringLiteral("MSG|Critical|Rotavo|Rotavo cannot start: its tracker control "
                             "Qelm_Rotavo.ctlRotavo is not available.\\n\\n429 - Component can't "
-                            "create object \"Qelm_Rotavo.ctlRotavo\": libQelm_Rotavo.so was not "
-                            "found in ")
-                 + empty);
+                            "create object \"Qelm_Rotavo.ctlRotavo\": no component library in ")
+                 + empty + QStringLiteral(" registers it"));
 }
 
 void tst_Program::startsAndShowsItsWindowUnderXvfb()

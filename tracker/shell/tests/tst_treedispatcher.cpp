@@ -14,6 +14,7 @@
 
 #include "frmdataeditor.h"
 #include "frminout.h"
+#include "frmpref.h"
 #include "frmswipestatusbrowser.h"
 
 #include "platform/componentregistry.h"
@@ -145,7 +146,6 @@ const char frmDepartmentBrowserName[] = "frmDepartmentBrowser";
 const char frmAbsentTypeBrowserName[] = "frmAbsentTypeBrowser";
 const char frmStaffBrowserName[] = "frmStaffBrowser";
 const char frmStaffTransferName[] = "frmStaffTransfer";
-const char frmPrefName[] = "frmPref";
 
 NavNode nodeOf(const NavNodeList &nodes, const QString &key)
 {
@@ -203,7 +203,6 @@ void TstTreeDispatcher::initTestCase()
     window(neighbour::frmAbsentTypeBrowser, &makeWindow<frmAbsentTypeBrowserName>);
     window(neighbour::frmStaffBrowser, &makeWindow<frmStaffBrowserName>);
     window(neighbour::frmStaffTransfer, &makeWindow<frmStaffTransferName>);
-    window(neighbour::frmPref, &makeWindow<frmPrefName>);
     registry.registerClass(QLatin1String(neighbour::ExtFunctions),
                            &FakeExtFunctions::staticMetaObject,
                            [] { return new FakeExtFunctions; });
@@ -244,6 +243,16 @@ void TstTreeDispatcher::openFixture()
 
 void TstTreeDispatcher::click(const QString &key)
 {
+    // The preferences window is the tracker's own: it is closed as soon as it
+    // shows, and noted like the neighbours' windows.
+    if (key == QLatin1String("OptionsPref")) {
+        QTimer::singleShot(0, [] {
+            if (auto *window = qobject_cast<frmPref *>(QApplication::activeModalWidget())) {
+                calls().append(QStringLiteral("frmPref.Show"));
+                window->reject();
+            }
+        });
+    }
     m_dispatcher->nodeClicked(nodeOf(m_nodes, key));
 }
 

@@ -1,5 +1,6 @@
 #include "filetypes.h"
 
+#include "platform/desktopentry.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
 
@@ -28,26 +29,10 @@ QByteArray FileTypes::mimePackage()
 
 std::optional<QString> FileTypes::execCommand(const QString &programPath)
 {
-    if (programPath.isEmpty())
+    const std::optional<QString> exec = desktopentry::execLine(programPath);
+    if (!exec)
         return std::nullopt;
-    QString quoted;
-    quoted.reserve(programPath.size() + 8);
-    quoted.append(QLatin1Char('"'));
-    for (const QChar c : programPath) {
-        if (c.category() == QChar::Other_Control)
-            return std::nullopt;
-        // Inside the quotes these four keep their meaning only when escaped.
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
-            || c == QLatin1Char('\\'))
-            quoted.append(QLatin1Char('\\'));
-        if (c == QLatin1Char('%'))
-            quoted.append(QLatin1Char('%'));
-        quoted.append(c);
-    }
-    quoted.append(QLatin1Char('"'));
-    // The entry's own string escaping comes on top: each backslash is doubled.
-    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    return quoted + QStringLiteral(" %f");
+    return *exec + QStringLiteral(" %f");
 }
 
 std::optional<QByteArray> FileTypes::desktopEntry(const QString &programPath)

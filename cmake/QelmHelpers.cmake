@@ -12,7 +12,7 @@ function(qelm_target_defaults target)
     endif()
 endfunction()
 
-# qelm_precompiled_headers(<target> LIBRARY|PROGRAM): QtCore, which every
+# qelm_precompiled_headers(<target> LIBRARY|PROGRAM): the QtCore headers that every
 # source of the suite leans on, compiled once for all libraries and once for
 # all programs and tests, each time by a target of its own (built with the
 # flags and definitions that every target of its kind has, no more, so that

@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include <array>
+
 namespace qelm::fennix::protocol {
 
 QByteArray frame(const QByteArray &payload)
@@ -48,11 +50,10 @@ QJsonObject parseControl(const QByteArray &payload)
 
 QByteArray newNonce()
 {
-    QByteArray nonce(nonceBytes, '\0');
     // The system generator: the kernel's random source, fit for keys.
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(nonce.data()),
-                                          nonceBytes / 4);
-    return nonce;
+    std::array<quint32, nonceBytes / 4> words;
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char *>(words.data()), nonceBytes);
 }
 
 namespace {

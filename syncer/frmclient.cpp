@@ -14,6 +14,7 @@
 #include "platform/messageservice.h"
 #include "platform/programlog.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -154,11 +155,25 @@ void FrmClient::restoreFromTray()
     }
 }
 
+void FrmClient::closeEvent(QCloseEvent *event)
+{
+    // The window has no close box: closing it another way sends it to the
+    // tray, or ends the program where there is no tray to come back from.
+    if (m_tray->isAvailable()) {
+        event->ignore();
+        trapErrors(QStringLiteral("Form_QueryUnload"), [this] { goToTray(); });
+        return;
+    }
+    event->accept();
+    emit exitRequested();
+}
+
 void FrmClient::showStatus()
 {
     if (m_toast)
         m_toast->close();
     m_toast = new FrmSwipeStatus(m_lastSyncMessage, m_lastError);
+    m_toast->setAttribute(Qt::WA_DeleteOnClose);
     m_toast->show();
 }
 

@@ -56,6 +56,9 @@ public:
 signals:
     void exitRequested();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QLineEdit *m_host;
     QLineEdit *m_port;

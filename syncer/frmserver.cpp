@@ -277,9 +277,15 @@ bool FrmServer::cmdExit_Click()
 void FrmServer::closeEvent(QCloseEvent *event)
 {
     if (!m_closing) {
-        // The window has no close box; closing it any other way goes to the tray.
+        // The window has no close box; closing it another way goes to the
+        // tray, or asks as Exit does where there is no tray.
         event->ignore();
-        trapErrors(QStringLiteral("Form_QueryUnload"), [this] { goToTray(); });
+        trapErrors(QStringLiteral("Form_QueryUnload"), [this] {
+            if (m_tray->isAvailable())
+                goToTray();
+            else
+                cmdExit_Click();
+        });
         return;
     }
     trapErrors(QStringLiteral("Form_Unload"), [this] {

@@ -19,7 +19,6 @@ FrmSwipeStatus::FrmSwipeStatus(const QString &lastSyncMessage, const QString &la
       m_label(new QLabel(this)), m_up(new QTimer(this)), m_duration(new QTimer(this)),
       m_down(new QTimer(this)), m_work(workArea)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Fennix Status "));
     setAutoFillBackground(true);
     QPalette p = palette();

@@ -173,12 +173,12 @@ void TestTransport::scheduledSend()
 
     QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
     QCOMPARE(saved.count(), 2);
-    QCOMPARE(saved.first().first().toString(), QSysInfo::machineHostName());
+    QCOMPARE(saved.first().first().toString(), frm.fxqClient()->senderName());
     auto *serverTray = static_cast<FakeTrayIcon *>(server.tray()->icon());
     QVERIFY(!serverTray->balloons().isEmpty());
     QCOMPARE(serverTray->balloons().last().text,
              QStringLiteral("Successfully Received and Saved Swipe Data from ")
-                 + QSysInfo::machineHostName());
+                 + frm.fxqClient()->senderName());
     QCOMPARE(serverTray->balloons().last().title, QStringLiteral("Swipe Synchronisation Server"));
     QCOMPARE(logLines(), (QStringList{"old.sync", "20240105-1.sync", "barsync"}));
     QCOMPARE(frm.LastSyncMessage(), QStringLiteral("Swipe Synchronise completed at 12:30:05"));

@@ -162,8 +162,9 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
                                 "ServerFingerprint."));
         }
     });
-    connect(&socket, &QSslSocket::readyRead, &loop, [&] {
-        timer.start();
+    // Frames already here are read first: a refusal arrives just before the
+    // server closes, and its reason is the one to give.
+    auto drain = [&] {
         reader.append(socket.readAll());
         while (!failure && step != Step::Done) {
             const auto length = reader.pendingLength();
@@ -176,15 +177,23 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
                 return;
             onMessage(protocol::parseControl(*payload));
         }
+    };
+    connect(&socket, &QSslSocket::readyRead, &loop, [&] {
+        timer.start();
+        drain();
     });
     connect(&socket, &QSslSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError) {
+        drain();
         stop(QStringLiteral("The connection to %1:%2 failed: %3")
                  .arg(m_host, m_port, socket.errorString()));
     });
     connect(&socket, &QSslSocket::disconnected, &loop,
-            [&] { stop(QStringLiteral("The server closed the connection before it "
-                                      "acknowledged %1.")
-                           .arg(name)); });
+            [&] {
+                drain();
+                stop(QStringLiteral("The server closed the connection before it "
+                                    "acknowledged %1.")
+                         .arg(name));
+            });
 
     timer.start(m_timeoutMs);
     socket.connectToHostEncrypted(m_host.trimmed(), quint16(port));

@@ -21,7 +21,8 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
     m_idle->setSingleShot(true);
     m_idle->setInterval(idleMs);
     connect(m_idle, &QTimer::timeout, this, [this] {
-        m_server->reportStatus(QStringLiteral("Dropped %1: idle too long").arg(peerText()));
+        if (m_state != State::Closed)
+            m_server->reportStatus(QStringLiteral("Dropped %1: idle too long").arg(peerText()));
         drop();
     });
     connect(m_socket, &QSslSocket::encrypted, this, &ServerSession::encrypted);
@@ -48,8 +49,6 @@ void ServerSession::start()
 
 void ServerSession::drop()
 {
-    if (m_state == State::Closed)
-        return;
     m_state = State::Closed;
     m_socket->abort();
     deleteLater();
@@ -71,9 +70,10 @@ void ServerSession::refuse(const QString &reason)
                                .arg(m_sender.isEmpty() ? peerText() : m_sender, reason));
     send({{QStringLiteral("type"), QStringLiteral("refused")},
           {QStringLiteral("reason"), reason}});
+    // Closed once the refusal is on its way; the session goes with the
+    // connection (or with the idle limit, should the client never go).
     m_state = State::Closed;
     m_socket->disconnectFromHost();
-    deleteLater();
 }
 
 void ServerSession::encrypted()

@@ -25,7 +25,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -71,6 +74,7 @@ private slots:
     void cutBeforeAcknowledgement();
     void appendedLines();
     void refusedFiles();
+    void damagedFileRefused();
     void noSecretNoListening();
     void certificateMadeOnce();
 
@@ -347,6 +351,56 @@ void TestTransport::refusedFiles()
     QCOMPARE(saved.count(), 0);
     QCOMPARE(fixture::annSwipes(*m_db), QStringList());
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 0);
+}
+
+// A client that speaks the protocol by hand, to send what FxqClient never would.
+void TestTransport::damagedFileRefused()
+{
+    QSignalSpy saved(m_server.get(), &FxqServer::SwipeDataSaved);
+    QSslSocket socket;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.setSslConfiguration(config);
+    protocol::FrameReader reader;
+    // The next message; an empty one when none came within 10 s.
+    const auto next = [&]() -> QJsonObject {
+        for (int waited = 0; waited < 10000; waited += 10) {
+            reader.append(socket.readAll());
+            if (const auto frame = reader.take())
+                return protocol::parseControl(*frame);
+            QTest::qWait(10);
+        }
+        return {};
+    };
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_server->listeningPort());
+    const QByteArray serverNonce =
+        QByteArray::fromBase64(next().value(QStringLiteral("nonce")).toString().toLatin1());
+    QCOMPARE(serverNonce.size(), protocol::nonceBytes);
+    const QByteArray clientNonce = protocol::newNonce();
+    const QByteArray certificateHash = socket.peerCertificate().digest(QCryptographicHash::Sha256);
+    const QByteArray proof = protocol::clientProof(secret.toUtf8(), serverNonce, clientNonce,
+                                                   certificateHash, QStringLiteral("hand"));
+    socket.write(protocol::controlFrame({{QStringLiteral("type"), QStringLiteral("auth")},
+                                         {QStringLiteral("nonce"), QString::fromLatin1(clientNonce.toBase64())},
+                                         {QStringLiteral("sender"), QStringLiteral("hand")},
+                                         {QStringLiteral("proof"), QString::fromLatin1(proof.toBase64())}}));
+    QCOMPARE(next().value(QStringLiteral("type")).toString(), QStringLiteral("welcome"));
+    const QByteArray bytes = fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)});
+    QByteArray damaged = bytes;
+    damaged[damaged.size() - 3] = '2';
+    socket.write(protocol::controlFrame({{QStringLiteral("type"), QStringLiteral("file")},
+                                         {QStringLiteral("name"), QStringLiteral("a.sync")},
+                                         {QStringLiteral("offset"), 0},
+                                         {QStringLiteral("size"), qint64(bytes.size())},
+                                         {QStringLiteral("sha256"), protocol::sha256Hex(bytes)}}));
+    QCOMPARE(next().value(QStringLiteral("type")).toString(), QStringLiteral("go"));
+    socket.write(protocol::frame(damaged));
+    const QJsonObject answer = next();
+    QCOMPARE(answer.value(QStringLiteral("type")).toString(), QStringLiteral("refused"));
+    QVERIFY(answer.value(QStringLiteral("reason")).toString().contains(QStringLiteral("damaged")));
+    QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(fixture::annSwipes(*m_db), QStringList());
 }
 
 void TestTransport::noSecretNoListening()

@@ -29,7 +29,7 @@ inline std::unique_ptr<qelm::db::Connection> makeDatabase(const QString &path)
 inline QStringList annSwipes(qelm::db::Connection &c)
 {
     QStringList swipes;
-    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ? ORDER BY rowid"),
+    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ? ORDER BY SwipeDate1"),
                           {ann()});
     while (q.next()) {
         for (int n = 1; n <= 50; ++n) {

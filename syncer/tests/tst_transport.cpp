@@ -76,6 +76,7 @@ private slots:
     void refusedFiles();
     void damagedFileRefused();
     void noSecretNoListening();
+    void journalOnPostgres();
     void certificateMadeOnce();
 
 private:
@@ -419,6 +420,33 @@ void TestTransport::noSecretNoListening()
     QVERIFY(test::raised([&] { bare.sendPart(QStringLiteral("a.sync"), 0, "x"); })
                 .description()
                 .contains(QStringLiteral("no shared secret")));
+}
+
+void TestTransport::journalOnPostgres()
+{
+    QELM_REQUIRE_POSTGRES();
+    test::ScratchDatabases places(db::Backend::PostgreSQL);
+    std::unique_ptr<db::Connection> pg;
+    const VbError made = test::raised(
+        [&] { pg = fixture::makeDatabase(places.location(QStringLiteral("staff"))); });
+    QVERIFY2(made.number() == 0, qPrintable(made.text()));
+    const QByteArray bytes = fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)});
+    ReceiveResult first;
+    const VbError failed = test::raised([&] {
+        first = SwipeReceiver::save(*pg, QStringLiteral("site-a"), QStringLiteral("a.sync"), 0,
+                                    bytes);
+    });
+    QVERIFY2(failed.number() == 0, qPrintable(failed.text()));
+    QVERIFY(!first.repeat);
+    QCOMPARE(first.stored, 1);
+    ReceiveResult again = SwipeReceiver::save(*pg, QStringLiteral("site-a"), QStringLiteral("a.sync"), 0, bytes);
+    QVERIFY(again.repeat);
+    QCOMPARE(fixture::annSwipes(*pg), QStringList{"16075|08:59:00|1"});
+    QVERIFY(test::raised([&] {
+                SwipeReceiver::save(*pg, QStringLiteral("site-a"), QStringLiteral("b.sync"), 0,
+                                    "not a swipe\r\n");
+            }).number() != 0);
+    QCOMPARE(pg->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 1);
 }
 
 void TestTransport::certificateMadeOnce()

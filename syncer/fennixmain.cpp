@@ -1,0 +1,80 @@
+#include "fennixmain.h"
+
+#include "clientsync.h"
+#include "fennixsettings.h"
+#include "frmclient.h"
+#include "frmdebug.h"
+#include "frmserver.h"
+#include "fxqclient.h"
+
+#include "platform/appfolder.h"
+#include "platform/programlog.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace qelm::fennix {
+
+bool FennixMain::isDiagnostic(const QStringList &arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' ')).contains(QLatin1String("diagnostic"),
+                                                            Qt::CaseInsensitive);
+}
+
+QString FennixMain::title(const QString &buildMode)
+{
+    return buildMode == QLatin1String("Server") ? serverTitle() : clientTitle();
+}
+
+int FennixMain::syncNow()
+{
+    const ClientSettings settings = ClientSettings::load();
+    FxqClient client;
+    client.setSharedSecret(settings.sharedSecret);
+    client.setServerFingerprint(settings.serverFingerprint);
+    client.setRemoteHost(settings.serverIp);
+    client.setRemotePort(settings.serverPort);
+    const SyncRunResult result = ClientSync::run(
+        appFolder(), [&client](const QString &name, qint64 offset, const QByteArray &bytes) {
+            return client.sendPart(name, offset, bytes);
+        });
+    for (const QString &name : result.sent)
+        std::fprintf(stdout, "sent %s\n", qPrintable(name));
+    if (!result.error.isEmpty()) {
+        const QString line = QStringLiteral("Swipe Synchronise stopped: ") + result.error;
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+        writeProgramLog(line);
+        return 1;
+    }
+    return 0;
+}
+
+int FennixMain::run(int argc, char **argv, const QString &buildMode)
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool diagnostic = isDiagnostic(arguments);
+    QApplication::setApplicationName(title(buildMode));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (buildMode == QLatin1String("Client")) {
+        if (arguments.contains(QStringLiteral("--sync-now")))
+            return syncNow();
+        FrmClient client(diagnostic);
+        QObject::connect(&client, &FrmClient::exitRequested, &app, &QApplication::quit);
+        client.show();
+        if (client.debugWindow()) {
+            client.debugWindow()->placeBeside(&client, 1);
+            client.debugWindow()->show();
+        }
+        return QApplication::exec();
+    }
+    FrmServer server(diagnostic);
+    QObject::connect(&server, &FrmServer::unloaded, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    server.show();
+    return QApplication::exec();
+}
+
+} // namespace qelm::fennix

@@ -1,0 +1,126 @@
+#include "fennixprotocol.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <array>
+
+namespace qelm::fennix::protocol {
+
+QByteArray frame(const QByteArray &payload)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(payload.size()), out.data());
+    return out + payload;
+}
+
+QByteArray controlFrame(const QJsonObject &message)
+{
+    return frame(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+std::optional<qint64> FrameReader::pendingLength() const
+{
+    if (m_buffer.size() < 4)
+        return std::nullopt;
+    return qint64(qFromBigEndian<quint32>(m_buffer.constData()));
+}
+
+std::optional<QByteArray> FrameReader::take()
+{
+    const auto length = pendingLength();
+    if (!length || m_buffer.size() - 4 < *length)
+        return std::nullopt;
+    QByteArray payload = m_buffer.mid(4, *length);
+    m_buffer.remove(0, 4 + *length);
+    return payload;
+}
+
+QJsonObject parseControl(const QByteArray &payload)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(payload, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return {};
+    return doc.object();
+}
+
+QByteArray newNonce()
+{
+    // The system generator: the kernel's random source, fit for keys.
+    std::array<quint32, nonceBytes / 4> words;
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char *>(words.data()), nonceBytes);
+}
+
+namespace {
+
+QByteArray proof(const QByteArray &secret, const QByteArray &role, const QByteArray &serverNonce,
+                 const QByteArray &clientNonce, const QByteArray &certificateHash,
+                 const QByteArray &extra)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, secret);
+    mac.addData("FENNIX1|" + role + "|");
+    mac.addData(serverNonce.toHex() + "|" + clientNonce.toHex() + "|");
+    mac.addData(certificateHash.toHex() + "|" + extra);
+    return mac.result();
+}
+
+} // namespace
+
+QByteArray clientProof(const QByteArray &secret, const QByteArray &serverNonce,
+                       const QByteArray &clientNonce, const QByteArray &certificateHash,
+                       const QString &sender)
+{
+    return proof(secret, "client", serverNonce, clientNonce, certificateHash, sender.toUtf8());
+}
+
+QByteArray serverProof(const QByteArray &secret, const QByteArray &serverNonce,
+                       const QByteArray &clientNonce, const QByteArray &certificateHash)
+{
+    return proof(secret, "server", serverNonce, clientNonce, certificateHash, QByteArray());
+}
+
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+bool isBareFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.toUtf8().size() > 255)
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')
+            || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+QString sha256Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString normalisedFingerprint(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    }
+    return out;
+}
+
+} // namespace qelm::fennix::protocol

@@ -1,0 +1,81 @@
+#include "fennixsettings.h"
+
+#include "platform/appfolder.h"
+#include "platform/settings.h"
+
+namespace qelm::fennix {
+
+namespace {
+
+QString get(const QString &app, const char *key, const QString &fallback = QString())
+{
+    return GetSetting(app, section(), QString::fromLatin1(key), fallback);
+}
+
+// The server's flags are stored as "1" and "0"; a missing key is 0.
+bool flag(const char *key)
+{
+    return get(serverTitle(), key, QStringLiteral("0")).trimmed() == QLatin1String("1");
+}
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+ClientSettings ClientSettings::load()
+{
+    ClientSettings s;
+    const QString app = clientTitle();
+    s.serverIp = get(app, "ServerIP", s.serverIp);
+    s.serverPort = get(app, "ServerPort", s.serverPort);
+    s.syncTimes = get(app, "SyncTimes");
+    s.sharedSecret = get(app, "SharedSecret");
+    s.serverFingerprint = get(app, "ServerFingerprint");
+    return s;
+}
+
+void ClientSettings::save() const
+{
+    SaveSettings(clientTitle(), {{section(), QStringLiteral("ServerIP"), serverIp},
+                                 {section(), QStringLiteral("ServerPort"), serverPort},
+                                 {section(), QStringLiteral("SyncTimes"), syncTimes}});
+}
+
+QString ServerSettings::defaultDbPath()
+{
+    return joinPath(appFolder(), QStringLiteral("qelm_kdl.mdb"));
+}
+
+ServerSettings ServerSettings::load()
+{
+    ServerSettings s;
+    const QString app = serverTitle();
+    s.startWithWindows = flag("StartWithWindows");
+    s.startInTray = flag("StartInTray");
+    s.startServer = flag("StartServer");
+    s.dbPath = get(app, "DBPath", defaultDbPath());
+    s.portNumber = get(app, "PortNumber", s.portNumber);
+    s.sharedSecret = get(app, "SharedSecret");
+    s.certificateFile = get(app, "CertificateFile");
+    s.keyFile = get(app, "KeyFile");
+    bool ok = false;
+    const qint64 limit = get(app, "MaxFileSize").toLongLong(&ok);
+    if (ok && limit > 0)
+        s.maxFileSize = limit;
+    return s;
+}
+
+void ServerSettings::save() const
+{
+    SaveSettings(serverTitle(),
+                 {{section(), QStringLiteral("StartWithWindows"), flagText(startWithWindows)},
+                  {section(), QStringLiteral("StartServer"), flagText(startServer)},
+                  {section(), QStringLiteral("StartInTray"), flagText(startInTray)},
+                  {section(), QStringLiteral("DBPath"), dbPath},
+                  {section(), QStringLiteral("PortNumber"), portNumber}});
+}
+
+} // namespace qelm::fennix

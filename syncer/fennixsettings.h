@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+namespace qelm::fennix {
+
+// Each face keeps its settings under its program title, section Preferences.
+inline QString clientTitle() { return QStringLiteral("Swipe Data Synchroniser"); }
+inline QString serverTitle() { return QStringLiteral("Swipe Synchroniser Server"); }
+inline QString section() { return QStringLiteral("Preferences"); }
+
+// Only the secret proves a peer, so without one nothing is sent or received.
+constexpr qint64 defaultMaxFileSize = 64 * 1024 * 1024;
+
+struct ClientSettings
+{
+    QString serverIp = QStringLiteral("127.0.0.1");
+    QString serverPort = QStringLiteral("5889");
+    QString syncTimes;
+    // Shared with the server; never sent.
+    QString sharedSecret;
+    // SHA-256 of the server's certificate (hex, colons allowed); empty: the
+    // secret alone proves the server.
+    QString serverFingerprint;
+
+    static ClientSettings load();
+    // Stores the three values of the options window; the secret and the
+    // fingerprint are edited in the settings file only.
+    void save() const;
+};
+
+struct ServerSettings
+{
+    bool startWithWindows = false;
+    bool startInTray = false;
+    bool startServer = false;
+    QString dbPath;     // default: qelm_kdl.mdb in the application folder
+    QString portNumber = QStringLiteral("5889");
+    QString sharedSecret;
+    QString certificateFile; // empty: a self-signed pair made at first start
+    QString keyFile;
+    qint64 maxFileSize = defaultMaxFileSize;
+
+    static QString defaultDbPath();
+    static ServerSettings load();
+    void save() const;
+};
+
+} // namespace qelm::fennix

@@ -1,0 +1,230 @@
+#include "frmclient.h"
+
+#include "diagnosticlog.h"
+#include "facetray.h"
+#include "fennixsettings.h"
+#include "frmdebug.h"
+#include "frmswipestatus.h"
+#include "fxqclient.h"
+#include "syncschedule.h"
+
+#include "platform/appfolder.h"
+#include "platform/clock.h"
+#include "platform/errortrap.h"
+#include "platform/messageservice.h"
+#include "platform/programlog.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qelm::fennix {
+
+FrmClient::FrmClient(bool diagnosticMode, const QString &folder, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_host(new QLineEdit), m_port(new QLineEdit), m_schedule(new QListWidget),
+      m_checker(new QTimer(this)), m_menu(new QMenu(this)), m_client(new FxqClient(this)),
+      m_log(new DiagnosticLog(this)), m_folder(folder.isEmpty() ? appFolder() : folder),
+      m_diagnostic(diagnosticMode)
+{
+    setWindowTitle(QStringLiteral("Swipe Synchronisation Options"));
+    setStyleSheet(QStringLiteral("FrmClient { background: white; }"));
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    m_host->setAlignment(Qt::AlignCenter);
+    m_port->setAlignment(Qt::AlignCenter);
+
+    auto *connection = new QGroupBox(QStringLiteral("Connection Info"));
+    auto *grid = new QGridLayout(connection);
+    grid->addWidget(new QLabel(QStringLiteral("Server Address")), 0, 0);
+    grid->addWidget(m_host, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Server Port")), 1, 0);
+    grid->addWidget(m_port, 1, 1);
+    auto *schedule = new QGroupBox(QStringLiteral("Scheduled Synchronisations"));
+    auto *column = new QVBoxLayout(schedule);
+    auto *add = new QPushButton(QStringLiteral("Add New Scheduled Time"));
+    auto *remove = new QPushButton(QStringLiteral("Remove Selected Time"));
+    column->addWidget(m_schedule);
+    column->addWidget(add);
+    column->addWidget(remove);
+    auto *save = new QPushButton(QStringLiteral("Apply Changes"));
+    auto *tray = new QPushButton(QStringLiteral("Send to System Tray"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(connection);
+    layout->addWidget(schedule);
+    layout->addWidget(save);
+    layout->addWidget(tray);
+    connect(add, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdAdd_Click"), [this] { cmdAdd_Click(); }));
+    connect(remove, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdRemove_Click"), [this] { cmdRemove_Click(); }));
+    connect(save, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdSave_Click"), [this] { cmdSave_Click(); }));
+    connect(tray, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdTray_Click"), [this] { goToTray(); }));
+
+    m_menu->addAction(QStringLiteral("Status"), this,
+                      trapped(QStringLiteral("mnuPopStatus_Click"), [this] { showStatus(); }));
+    m_menu->addSeparator();
+    QAction *options = m_menu->addAction(
+        QStringLiteral("Options"), this,
+        trapped(QStringLiteral("mnuPopOptions_Click"), [this] { restoreFromTray(); }));
+    m_menu->setDefaultAction(options);
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("Exit"), this,
+                      trapped(QStringLiteral("mnuPopExit_Click"), [this] {
+                          m_tray->RemoveTrayIcon();
+                          emit exitRequested();
+                      }));
+    m_tray = new FaceTray(QStringLiteral("Swipe Data Synchroniser"), m_menu, this);
+
+    const ClientSettings settings = ClientSettings::load();
+    m_host->setText(settings.serverIp);
+    m_port->setText(settings.serverPort);
+    m_schedule->addItems(SyncSchedule::parse(settings.syncTimes));
+    if (m_diagnostic) {
+        m_debug = new FrmDebug(m_log, this);
+        m_debug->setWindowFlag(Qt::Tool);
+    }
+
+    m_checker->setInterval(20000);
+    connect(m_checker, &QTimer::timeout, this,
+            trapped(QStringLiteral("tmrChecker_Timer"), [this] { tmrChecker_Timer(); }));
+    m_checker->start();
+}
+
+FrmClient::~FrmClient() = default;
+
+QStringList FrmClient::scheduleEntries() const
+{
+    QStringList entries;
+    for (int i = 0; i < m_schedule->count(); ++i)
+        entries << m_schedule->item(i)->text();
+    return entries;
+}
+
+void FrmClient::cmdAdd_Click()
+{
+    // Taken as typed: the original checked nothing, and a cancelled box
+    // adds an empty entry.
+    m_schedule->addItem(InputBox(QStringLiteral("Please Enter Scheduled Synchronisation Time Below"),
+                                 QStringLiteral("Synchronisation Time"), QStringLiteral("00:00")));
+}
+
+void FrmClient::cmdRemove_Click()
+{
+    const QList<QListWidgetItem *> selected = m_schedule->selectedItems();
+    if (!selected.isEmpty())
+        delete m_schedule->takeItem(m_schedule->row(selected.first()));
+}
+
+void FrmClient::cmdSave_Click()
+{
+    ClientSettings settings = ClientSettings::load();
+    settings.serverIp = m_host->text();
+    settings.serverPort = m_port->text();
+    settings.syncTimes = SyncSchedule::join(scheduleEntries());
+    settings.save();
+}
+
+void FrmClient::goToTray()
+{
+    if (!m_tray->isAvailable())
+        return;
+    setWindowState(windowState() | Qt::WindowMinimized);
+    hide();
+    if (m_debug)
+        m_debug->hide();
+    m_tray->AddTrayIcon();
+}
+
+void FrmClient::restoreFromTray()
+{
+    m_tray->RemoveTrayIcon();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    if (m_debug) {
+        m_debug->placeBeside(this, 1);
+        m_debug->show();
+    }
+}
+
+void FrmClient::closeEvent(QCloseEvent *event)
+{
+    // The window has no close box: closing it another way sends it to the
+    // tray, or ends the program where there is no tray to come back from.
+    if (m_tray->isAvailable()) {
+        event->ignore();
+        trapErrors(QStringLiteral("Form_QueryUnload"), [this] { goToTray(); });
+        return;
+    }
+    event->accept();
+    emit exitRequested();
+}
+
+void FrmClient::showStatus()
+{
+    if (m_toast)
+        m_toast->close();
+    m_toast = new FrmSwipeStatus(m_lastSyncMessage, m_lastError);
+    m_toast->setAttribute(Qt::WA_DeleteOnClose);
+    m_toast->show();
+}
+
+void FrmClient::tmrChecker_Timer()
+{
+    const QStringList entries = scheduleEntries();
+    if (entries.isEmpty())
+        return;
+    // A send waits on the network; a tick meanwhile does not start another.
+    if (m_sending || !SyncSchedule::isDue(entries, Clock::time()))
+        return;
+    m_sending = true;
+    try {
+        Send();
+    } catch (...) {
+        m_sending = false;
+        throw;
+    }
+    m_sending = false;
+}
+
+SyncRunResult FrmClient::Send()
+{
+    // The secret and the pin are read at each run, so a change of the
+    // settings file needs no restart.
+    const ClientSettings settings = ClientSettings::load();
+    m_client->setSharedSecret(settings.sharedSecret);
+    m_client->setServerFingerprint(settings.serverFingerprint);
+    const SyncRunResult result = ClientSync::run(
+        m_folder, [this](const QString &name, qint64 offset, const QByteArray &bytes) {
+            m_client->setRemoteHost(m_host->text());
+            m_client->setRemotePort(m_port->text());
+            return m_client->sendPart(name, offset, bytes);
+        });
+    const QString now = Clock::time().toString(QStringLiteral("HH:mm:ss"));
+    if (result.anySent()) {
+        m_lastSyncMessage = QStringLiteral("Swipe Synchronise completed at ") + now;
+        m_log->WriteLine(QStringLiteral("Sent ") + result.sent.join(QStringLiteral(", ")));
+    }
+    if (!result.error.isEmpty()) {
+        m_lastError = QStringLiteral("Swipe Synchronise stopped at %1: %2").arg(now, result.error);
+        m_log->WriteLine(m_lastError);
+        writeProgramLog(m_lastError);
+        m_tray->ShowBalloon(TrayIcon::BalloonKind::Warning, QStringLiteral("Swipe Data Synchroniser"),
+                            m_lastError);
+    } else if (result.anySent()) {
+        m_lastError.clear();
+        m_tray->ShowBalloon(TrayIcon::BalloonKind::Information,
+                            QStringLiteral("Swipe Data Synchroniser"), m_lastSyncMessage);
+    }
+    return result;
+}
+
+} // namespace qelm::fennix

@@ -1,0 +1,339 @@
+#include "frmserver.h"
+
+#include "diagnosticlog.h"
+#include "facetray.h"
+#include "fennixsettings.h"
+#include "frmdebug.h"
+#include "fxqserver.h"
+
+#include "platform/connection.h"
+#include "platform/desktopentry.h"
+#include "platform/errortrap.h"
+#include "platform/messageservice.h"
+#include "platform/programlog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace qelm::fennix {
+
+namespace {
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+FrmServer::FrmServer(bool diagnosticMode, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_startWindows(new QCheckBox(QStringLiteral("Start Application at Windows Startup"))),
+      m_startInTray(new QCheckBox(QStringLiteral("Start Application in System Tray"))),
+      m_startServer(new QCheckBox(QStringLiteral("Start Server when Application Starts"))),
+      m_port(new QLineEdit), m_db(new QLineEdit),
+      m_startStop(new QPushButton(QStringLiteral("Start Server"))), m_snap(new QTimer(this)),
+      m_menu(new QMenu(this)), m_server(new FxqServer(this)), m_log(new DiagnosticLog(this)),
+      m_diagnostic(diagnosticMode)
+{
+    setWindowTitle(QStringLiteral("Swipe Synchronisation Server"));
+    setStyleSheet(QStringLiteral("FrmServer { background: white; }"));
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    m_port->setAlignment(Qt::AlignCenter);
+    m_port->setToolTip(QStringLiteral("Enter the Port which the Server should Use"));
+    m_db->setAlignment(Qt::AlignCenter);
+    m_db->setToolTip(QStringLiteral("The Tracker Database which the Swipe Data is entered into"));
+    auto *browse = new QPushButton(QStringLiteral("..."));
+    auto *save = new QPushButton(QStringLiteral("Save Changes"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto *exit = new QPushButton(QStringLiteral("E&xit"));
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(m_startWindows, 0, 0, 1, 3);
+    grid->addWidget(m_startInTray, 1, 0, 1, 3);
+    grid->addWidget(m_startServer, 2, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Port Number to Use")), 3, 0);
+    grid->addWidget(m_port, 3, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Tracker Database")), 4, 0);
+    grid->addWidget(m_db, 4, 1);
+    grid->addWidget(browse, 4, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_startStop);
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    buttons->addWidget(exit);
+    grid->addLayout(buttons, 5, 0, 1, 3);
+
+    connect(m_startStop, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdStartStop_Click"), [this] { cmdStartStop_Click(); }));
+    connect(browse, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdBrowseDB_Click"), [this] { cmdBrowseDB_Click(); }));
+    connect(save, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdSave_Click"), [this] { cmdSave_Click(); }));
+    connect(cancel, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdCancel_Click"), [this] { cmdCancel_Click(); }));
+    connect(exit, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdExit_Click"), [this] { cmdExit_Click(); }));
+
+    auto checkLine = [this](QCheckBox *box, const char *name) {
+        connect(box, &QCheckBox::toggled, this, [this, name](bool on) {
+            m_log->WriteLine(QStringLiteral("Setting Change '%1' Changed to %2")
+                                 .arg(QString::fromLatin1(name), flagText(on)));
+        });
+    };
+    checkLine(m_startWindows, "Start with Windows");
+    checkLine(m_startInTray, "Start in Tray");
+    checkLine(m_startServer, "Server Running at Startup");
+    connect(m_db, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_log->WriteLine(QStringLiteral("Setting Change 'Server Database' Changed to ") + text);
+    });
+    connect(m_port, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_log->WriteLine(QStringLiteral("Setting Change 'Server Port' Changed to ") + text);
+    });
+
+    QAction *options = m_menu->addAction(
+        QStringLiteral("Options"), this,
+        trapped(QStringLiteral("mnuPopOptions_Click"), [this] { restoreFromTray(); }));
+    m_menu->setDefaultAction(options);
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("E&xit"), this,
+                      trapped(QStringLiteral("mnuPopExit_Click"), [this] { cmdExit_Click(); }));
+    m_tray = new FaceTray(QStringLiteral("Swipe Data Synchronisation Server"), m_menu, this);
+
+    connect(m_server, &FxqServer::SwipeDataSaved, this, [this](const QString &sender) {
+        trapErrors(QStringLiteral("fxqServer_SwipeDataSaved"),
+                   [&] { swipeDataSaved(sender); });
+    });
+    connect(m_server, &FxqServer::StatusMessage, this, [this](const QString &text) {
+        trapErrors(QStringLiteral("fxqServer_StatusMessage"), [&] { statusMessage(text); });
+    });
+
+    if (m_diagnostic) {
+        m_debug = new FrmDebug(m_log, this);
+        m_debug->setWindowFlag(Qt::Tool);
+        m_snap->setInterval(5);
+        connect(m_snap, &QTimer::timeout, this, [this] {
+            const QRect f = frameGeometry();
+            if (m_debug->isVisible()
+                && (m_debug->frameGeometry().left() != f.right() + 1
+                    || m_debug->frameGeometry().top() != f.top()))
+                m_debug->move(f.right() + 1, f.top());
+        });
+        m_snap->start();
+    }
+    m_log->WriteLine(QStringLiteral("Application Started Successfully"));
+}
+
+FrmServer::~FrmServer()
+{
+    m_server->setConnection(nullptr);
+    m_server->StopListening();
+}
+
+void FrmServer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_debug) {
+        m_debug->placeBeside(this, 2);
+        m_debug->show();
+    }
+    if (m_firstActivation) {
+        m_firstActivation = false;
+        QTimer::singleShot(0, this, trapped(QStringLiteral("Form_Activate"),
+                                            [this] { firstActivation(); }));
+    }
+}
+
+void FrmServer::firstActivation()
+{
+    m_firstActivation = false;
+    LoadSettings();
+    if (m_startServer->isChecked())
+        startServer();
+    if (m_startInTray->isChecked())
+        goToTray();
+}
+
+void FrmServer::LoadSettings()
+{
+    const ServerSettings settings = ServerSettings::load();
+    m_startWindows->setChecked(settings.startWithWindows);
+    m_startInTray->setChecked(settings.startInTray);
+    m_startServer->setChecked(settings.startServer);
+    m_db->setText(settings.dbPath);
+    m_port->setText(settings.portNumber);
+    m_log->WriteLine(QStringLiteral("Loaded Application Settings"));
+}
+
+void FrmServer::cmdStartStop_Click()
+{
+    if (m_startStop->text() == QLatin1String("Start Server"))
+        startServer();
+    else
+        stopServer();
+}
+
+void FrmServer::startServer()
+{
+    QString text = QStringLiteral(
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%db%;Persist Security Info=False");
+    text.replace(QRegularExpression(QStringLiteral("%db%"),
+                                    QRegularExpression::CaseInsensitiveOption),
+                 m_db->text());
+    const ServerSettings settings = ServerSettings::load();
+    try {
+        m_connection.reset(db::Connection::open(text));
+        m_server->setConnection(m_connection.get());
+        m_server->setPort(m_port->text());
+        m_server->setSharedSecret(settings.sharedSecret);
+        m_server->setCertificateFiles(settings.certificateFile, settings.keyFile);
+        m_server->setMaxFileSize(settings.maxFileSize);
+        m_server->Listen();
+    } catch (...) {
+        // Said in the log as well as in the box: a server started in the tray
+        // is often unattended.
+        const VbError error = errorOf(std::current_exception());
+        m_log->WriteLine(QStringLiteral("Server Listen Failed: ") + error.text());
+        writeProgramLog(QStringLiteral("Server Listen Failed: ") + error.text());
+        m_server->setConnection(nullptr);
+        m_connection.reset();
+        throw;
+    }
+    m_startStop->setText(QStringLiteral("Stop Server"));
+    m_log->WriteLine(QStringLiteral("Started Server Listen"));
+}
+
+void FrmServer::stopServer()
+{
+    m_server->setConnection(nullptr);
+    m_server->StopListening();
+    m_connection.reset();
+    m_startStop->setText(QStringLiteral("Start Server"));
+    m_log->WriteLine(QStringLiteral("Stopped Server Listen"));
+}
+
+void FrmServer::cmdBrowseDB_Click()
+{
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Rotavo Databases (*.mdb)");
+    request.fileName = m_db->text();
+    const QString chosen = messages().openFileName(request);
+    if (!chosen.isEmpty())
+        m_db->setText(chosen);
+}
+
+void FrmServer::cmdSave_Click()
+{
+    m_log->WriteLine(QStringLiteral("Saved Server Properties"));
+    ServerSettings settings = ServerSettings::load();
+    settings.startWithWindows = m_startWindows->isChecked();
+    settings.startServer = m_startServer->isChecked();
+    settings.startInTray = m_startInTray->isChecked();
+    settings.dbPath = m_db->text();
+    settings.portNumber = m_port->text();
+    settings.save();
+    try {
+        AutostartEntry entry(autostartName());
+        entry.remove();
+        if (m_startWindows->isChecked())
+            entry.write(QStringLiteral("Swipe Synchronisation Server"),
+                        QCoreApplication::applicationFilePath());
+    } catch (const std::exception &) {
+        // As before: the settings are stored whatever the start entry does.
+    }
+    goToTray();
+}
+
+void FrmServer::cmdCancel_Click()
+{
+    goToTray();
+    LoadSettings();
+}
+
+bool FrmServer::cmdExit_Click()
+{
+    const int answer = MsgBox(
+        QStringLiteral("Are you sure you want to stop the Swipe Synchronisation Server ?\r\n\r\n"
+                       "This will disconnect you from all clients who may be waiting to "
+                       "synchronise their swipe data."),
+        vbQuestion | vbYesNo, QStringLiteral("Swipe Synchroniser Server"));
+    if (answer != vbYes)
+        return false;
+    m_log->WriteLine(QStringLiteral("Application Closing"));
+    m_closing = true;
+    close();
+    return true;
+}
+
+void FrmServer::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        // The window has no close box; closing it another way goes to the
+        // tray, or asks as Exit does where there is no tray.
+        event->ignore();
+        trapErrors(QStringLiteral("Form_QueryUnload"), [this] {
+            if (m_tray->isAvailable())
+                goToTray();
+            else
+                cmdExit_Click();
+        });
+        return;
+    }
+    trapErrors(QStringLiteral("Form_Unload"), [this] {
+        if (m_startStop->text() == QLatin1String("Stop Server"))
+            stopServer();
+        m_log->SaveLog();
+    });
+    if (m_debug)
+        m_debug->close();
+    m_tray->RemoveTrayIcon();
+    event->accept();
+    emit unloaded();
+}
+
+void FrmServer::goToTray()
+{
+    if (!m_tray->isAvailable())
+        return;
+    setWindowState(windowState() | Qt::WindowMinimized);
+    hide();
+    if (m_debug)
+        m_debug->hide();
+    m_tray->AddTrayIcon();
+    m_inTray = true;
+    m_log->WriteLine(QStringLiteral("Application Sent to System Tray"));
+}
+
+void FrmServer::restoreFromTray()
+{
+    m_tray->RemoveTrayIcon();
+    m_inTray = false;
+    m_log->WriteLine(QStringLiteral("Application Restored from System Tray"));
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
+void FrmServer::swipeDataSaved(const QString &sender)
+{
+    const QString text = QStringLiteral("Successfully Received and Saved Swipe Data from ") + sender;
+    m_tray->ShowBalloon(TrayIcon::BalloonKind::Information,
+                        QStringLiteral("Swipe Synchronisation Server"), text);
+    m_log->WriteLine(text);
+}
+
+void FrmServer::statusMessage(const QString &text)
+{
+    if (!text.isEmpty() && m_diagnostic)
+        m_log->WriteLine(QStringLiteral("Qelm_Fennix | ") + text);
+}
+
+} // namespace qelm::fennix

@@ -1,0 +1,142 @@
+#include "fxqserver.h"
+
+#include "fennixsettings.h"
+#include "servercertificate.h"
+#include "serversession.h"
+#include "swipereceiver.h"
+
+#include "platform/connection.h"
+#include "platform/vberror.h"
+
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpServer>
+
+namespace qelm::fennix {
+
+class FxqServer::Listener : public QTcpServer
+{
+public:
+    explicit Listener(FxqServer *owner) : m_owner(owner) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_owner->accept(descriptor); }
+
+private:
+    FxqServer *m_owner;
+};
+
+struct FxqServer::Identity
+{
+    QSslConfiguration configuration;
+    QByteArray certificateHash;
+};
+
+FxqServer::FxqServer(QObject *parent) : QObject(parent), m_maxFileSize(defaultMaxFileSize) {}
+
+FxqServer::~FxqServer()
+{
+    StopListening();
+}
+
+void FxqServer::setConnection(db::Connection *connection)
+{
+    m_connection = connection;
+}
+
+db::Connection *FxqServer::Connection() const
+{
+    return m_connection.data();
+}
+
+void FxqServer::setCertificateFiles(const QString &certificate, const QString &key)
+{
+    m_certificateFile = certificate;
+    m_keyFile = key;
+}
+
+void FxqServer::Listen()
+{
+    const QString source = QStringLiteral("fxqServer::Listen");
+    if (m_secret.isEmpty()) {
+        throw VbError(vberr::InvalidPropertyValue, source,
+                      QStringLiteral("The server does not listen: no shared secret is set "
+                                     "(SharedSecret in section Preferences of %1). Clients "
+                                     "prove themselves with it, and without it anyone could "
+                                     "send swipes.")
+                          .arg(serverTitle()));
+    }
+    if (!m_connection || !m_connection->isOpen())
+        throw VbError(vberr::ObjectNotSet, source,
+                      QStringLiteral("The server does not listen: no staff database is open."));
+    bool ok = false;
+    const uint port = m_port.trimmed().toUInt(&ok);
+    if (!ok || port > 65535)
+        throw VbError(vberr::InvalidPropertyValue, source,
+                      QStringLiteral("The server does not listen: \"%1\" is not a port number.")
+                          .arg(m_port));
+    StopListening();
+    SwipeReceiver::ensureJournal(*m_connection);
+
+    const ServerCertificate pair = ServerCertificate::load(m_certificateFile, m_keyFile);
+    auto identity = std::make_unique<Identity>();
+    identity->configuration = QSslConfiguration::defaultConfiguration();
+    identity->configuration.setLocalCertificate(pair.certificate);
+    identity->configuration.setPrivateKey(pair.key);
+    identity->configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    identity->configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    identity->certificateHash = pair.certificate.digest(QCryptographicHash::Sha256);
+
+    auto listener = std::make_unique<Listener>(this);
+    if (!listener->listen(QHostAddress::Any, quint16(port)))
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("The server cannot listen on port %1: %2")
+                          .arg(port)
+                          .arg(listener->errorString()));
+    m_identity = std::move(identity);
+    m_listener = std::move(listener);
+    m_fingerprint = pair.fingerprint();
+    emit StatusMessage(QStringLiteral("Listening on port %1, certificate SHA-256 %2")
+                           .arg(m_listener->serverPort())
+                           .arg(m_fingerprint));
+}
+
+void FxqServer::StopListening()
+{
+    if (m_listener) {
+        m_listener->close();
+        m_listener.reset();
+    }
+    const auto sessions = m_sessions;
+    m_sessions.clear();
+    for (const QPointer<ServerSession> &session : sessions) {
+        if (session)
+            session->drop();
+    }
+}
+
+bool FxqServer::isListening() const
+{
+    return m_listener && m_listener->isListening();
+}
+
+quint16 FxqServer::listeningPort() const
+{
+    return m_listener ? m_listener->serverPort() : 0;
+}
+
+void FxqServer::accept(qintptr descriptor)
+{
+    auto *socket = new QSslSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setSslConfiguration(m_identity->configuration);
+    auto *session = new ServerSession(this, socket, m_identity->certificateHash);
+    m_sessions.removeAll(QPointer<ServerSession>());
+    m_sessions.append(session);
+    session->start();
+}
+
+} // namespace qelm::fennix

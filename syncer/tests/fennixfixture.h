@@ -1,0 +1,67 @@
+#pragma once
+
+// A staff database with Ann on file and the swipe files a client site holds.
+
+#include "platform/connection.h"
+#include "syncfilewriter.h"
+
+#include "testsupport.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace fixture {
+
+inline QString ann()
+{
+    return qelm::test::guidFor(1);
+}
+
+inline std::unique_ptr<qelm::db::Connection> makeDatabase(const QString &path)
+{
+    auto c = qelm::test::makeStaffDatabase(path);
+    qelm::test::addStaffMember(*c, ann(), QStringLiteral("Ann Able"), QStringLiteral("CARD-ANN"));
+    return c;
+}
+
+// "<day>|<time>|<code>" of every filled slot of Ann's rows.
+inline QStringList annSwipes(qelm::db::Connection &c)
+{
+    QStringList swipes;
+    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ? ORDER BY SwipeDate1"),
+                          {ann()});
+    while (q.next()) {
+        for (int n = 1; n <= 50; ++n) {
+            const QVariant day = q.value(QStringLiteral("SwipeDate%1").arg(n));
+            if (day.isNull())
+                continue;
+            swipes << QStringLiteral("%1|%2|%3")
+                          .arg(day.toString(), q.value(QStringLiteral("SwipeTime%1").arg(n)).toString(),
+                               q.value(QStringLiteral("SwipeCode%1").arg(n)).toString());
+        }
+    }
+    return swipes;
+}
+
+inline QByteArray swipeLine(const QString &time, int code)
+{
+    return qelm::SyncFileWriter::lineBytes({ann(), 16075, time, code});
+}
+
+inline QByteArray syncFile(const QList<QByteArray> &lines)
+{
+    QByteArray bytes = qelm::SyncFileWriter::headerBytes();
+    for (const QByteArray &line : lines)
+        bytes += line;
+    return bytes;
+}
+
+inline void append(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::Append));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace fixture

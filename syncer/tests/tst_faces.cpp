@@ -1,0 +1,194 @@
+// The two faces: the server's first start, options, tray and exit with its
+// diagnostics log; the client's schedule editing and a run that fails.
+
+#include "clientsync.h"
+#include "diagnosticlog.h"
+#include "facetray.h"
+#include "fennixsettings.h"
+#include "frmclient.h"
+#include "frmdebug.h"
+#include "frmserver.h"
+#include "frmswipestatus.h"
+#include "fxqserver.h"
+
+#include "platform/appfolder.h"
+#include "platform/clock.h"
+#include "platform/desktopentry.h"
+#include "platform/scriptedmessageservice.h"
+#include "platform/settings.h"
+#include "platform/trayicon.h"
+
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qelm;
+using namespace qelm::fennix;
+
+class TestFaces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { FakeTrayIcon::install(); }
+    void cleanup();
+    void serverFirstStart();
+    void serverSaveAndAutostart();
+    void serverStatusLines();
+    void serverExit();
+    void clientSchedule();
+    void clientFailedRunIsNotSilent();
+};
+
+void TestFaces::cleanup()
+{
+    DeleteSetting(serverTitle(), section());
+    DeleteSetting(clientTitle(), section());
+}
+
+void TestFaces::serverFirstStart()
+{
+    ScopedMessageScript script;
+    FrmServer frm(false);
+    frm.firstActivation();
+    QCOMPARE(frm.txtDB()->text(), joinPath(appFolder(), QStringLiteral("qelm_kdl.mdb")));
+    QCOMPARE(frm.txtPort()->text(), QStringLiteral("5889"));
+    QVERIFY(!frm.chkStartwindows()->isChecked() && !frm.chkStartinTray()->isChecked()
+            && !frm.chkStartServer()->isChecked());
+    QCOMPARE(frm.cmdStartStop()->text(), QStringLiteral("Start Server"));
+    QVERIFY(!frm.fxqServer()->isListening());
+    QVERIFY(!frm.isInTray());
+    const QString text = frm.diagnostics()->text();
+    QVERIFY(text.startsWith(QStringLiteral("Application Started Successfully - ")));
+    QVERIFY(text.contains(QStringLiteral("Setting Change 'Server Port' Changed to 5889")));
+    QVERIFY(text.contains(QStringLiteral("Loaded Application Settings")));
+
+    // Starting without a secret says so and does not listen.
+    SaveSetting(serverTitle(), section(), QStringLiteral("DBPath"), QStringLiteral("/nowhere.mdb"));
+    frm.LoadSettings();
+    frm.cmdStartStop()->click();
+    QCOMPARE(frm.cmdStartStop()->text(), QStringLiteral("Start Server"));
+    QCOMPARE(script->shown().size(), 1);
+    QVERIFY(!frm.fxqServer()->isListening());
+}
+
+void TestFaces::serverSaveAndAutostart()
+{
+    FrmServer frm(false);
+    frm.firstActivation();
+    frm.chkStartwindows()->setChecked(true);
+    frm.txtPort()->setText(QStringLiteral("6000"));
+    frm.cmdSave_Click();
+    QVERIFY(frm.isInTray());
+    QCOMPARE(GetSetting(serverTitle(), section(), QStringLiteral("StartWithWindows")),
+             QStringLiteral("1"));
+    QCOMPARE(GetSetting(serverTitle(), section(), QStringLiteral("PortNumber")),
+             QStringLiteral("6000"));
+    const AutostartEntry entry(FrmServer::autostartName());
+    QVERIFY(entry.exists());
+    QVERIFY(test::fileBytes(entry.path())
+                .contains("Exec=" + desktopentry::execLine(QCoreApplication::applicationFilePath())
+                                        ->toUtf8()));
+    QVERIFY(frm.diagnostics()->text().contains(QStringLiteral("Application Sent to System Tray")));
+
+    frm.restoreFromTray();
+    QVERIFY(!frm.isInTray());
+    frm.chkStartwindows()->setChecked(false);
+    frm.cmdSave_Click();
+    QVERIFY(!entry.exists());
+
+    // Cancel drops unsaved edits.
+    frm.restoreFromTray();
+    frm.txtPort()->setText(QStringLiteral("7000"));
+    frm.cmdCancel_Click();
+    QCOMPARE(frm.txtPort()->text(), QStringLiteral("6000"));
+}
+
+void TestFaces::serverStatusLines()
+{
+    for (const bool diagnostic : {false, true}) {
+        FrmServer frm(diagnostic);
+        QCOMPARE(frm.debugWindow() != nullptr, diagnostic);
+        emit frm.fxqServer()->StatusMessage(QString());
+        emit frm.fxqServer()->StatusMessage(QStringLiteral("Client x authenticated"));
+        QCOMPARE(frm.diagnostics()->text().contains(QStringLiteral("Qelm_Fennix | Client x")),
+                 diagnostic);
+        QVERIFY(!frm.diagnostics()->text().contains(QStringLiteral("Qelm_Fennix |  - ")));
+        if (diagnostic)
+            QVERIFY(frm.debugWindow()->shownText().contains(QStringLiteral("Qelm_Fennix | ")));
+    }
+}
+
+void TestFaces::serverExit()
+{
+    ScopedClock clock(QDateTime(QDate(2024, 1, 5), QTime(18, 2, 30)));
+    ScopedMessageScript script({QStringLiteral("no"), QStringLiteral("yes")});
+    FrmServer frm(false);
+    QSignalSpy unloaded(&frm, &FrmServer::unloaded);
+    QVERIFY(!frm.cmdExit_Click());
+    QCOMPARE(unloaded.count(), 0);
+    QCOMPARE(script->shown().first().text,
+             QStringLiteral("Are you sure you want to stop the Swipe Synchronisation Server ?"
+                            "\r\n\r\nThis will disconnect you from all clients who may be "
+                            "waiting to synchronise their swipe data."));
+    QVERIFY(frm.cmdExit_Click());
+    QCOMPARE(unloaded.count(), 1);
+    const QString log = joinPath(appFolder(), QStringLiteral("SyncServerLogs/050120241802.log"));
+    QVERIFY(QFileInfo::exists(log));
+    QVERIFY(test::fileBytes(log).contains("Application Closing - 05/01/2024 18:02:30\r\n"));
+}
+
+void TestFaces::clientSchedule()
+{
+    SaveSetting(clientTitle(), section(), QStringLiteral("SyncTimes"), QStringLiteral("08:00#12:30"));
+    ScopedMessageScript script({QStringLiteral("17:45"), QStringLiteral("cancel")});
+    FrmClient frm(false);
+    frm.cmdAdd_Click();
+    frm.cmdAdd_Click(); // cancelled: an empty entry, as before
+    QCOMPARE(frm.scheduleEntries(), (QStringList{"08:00", "12:30", "17:45", ""}));
+    frm.lstSchedule()->item(3)->setSelected(true);
+    frm.cmdRemove_Click();
+    frm.txtRemoteHost()->setText(QStringLiteral("10.0.0.9"));
+    frm.cmdSave_Click();
+    QCOMPARE(GetSetting(clientTitle(), section(), QStringLiteral("SyncTimes")),
+             QStringLiteral("08:00#12:30#17:45"));
+    QCOMPARE(GetSetting(clientTitle(), section(), QStringLiteral("ServerIP")),
+             QStringLiteral("10.0.0.9"));
+    // An empty schedule never sends and can be applied.
+    frm.lstSchedule()->clear();
+    frm.tmrChecker_Timer();
+    frm.cmdSave_Click();
+    QCOMPARE(GetSetting(clientTitle(), section(), QStringLiteral("SyncTimes")), QString());
+}
+
+void TestFaces::clientFailedRunIsNotSilent()
+{
+    QTemporaryDir site;
+    test::writeBytes(site.filePath(QStringLiteral("20240105-1.sync")), "QELM_SYNC_FILE\r\n");
+    SaveSetting(clientTitle(), section(), QStringLiteral("SyncTimes"), QStringLiteral("17:45"));
+    SaveSetting(clientTitle(), section(), QStringLiteral("ServerPort"), QStringLiteral("1"));
+    SaveSetting(clientTitle(), section(), QStringLiteral("SharedSecret"), QStringLiteral("s"));
+    FrmClient frm(true, site.path());
+    ScopedClock clock(QDateTime(QDate(2024, 1, 5), QTime(17, 45, 0)));
+    frm.tmrChecker_Timer();
+    QVERIFY(frm.lastError().startsWith(QStringLiteral("Swipe Synchronise stopped at 17:45:00: ")));
+    QVERIFY(frm.LastSyncMessage().isEmpty());
+    QVERIFY(frm.debugWindow()->shownText().contains(QStringLiteral("Swipe Synchronise stopped")));
+    auto *tray = static_cast<FakeTrayIcon *>(frm.tray()->icon());
+    QCOMPARE(tray->balloons().size(), 1);
+    QCOMPARE(tray->balloons().first().kind, TrayIcon::BalloonKind::Warning);
+    frm.showStatus();
+    QVERIFY(frm.statusToast());
+    QVERIFY(frm.statusToast()->labelText().contains(QStringLiteral("Swipe Synchronise stopped")));
+    QVERIFY(!test::fileBytes(ClientSync::logPath()).contains("20240105-1.sync"));
+    frm.statusToast()->close();
+}
+
+QTEST_MAIN(TestFaces)
+#include "tst_faces.moc"

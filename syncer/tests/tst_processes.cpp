@@ -1,0 +1,93 @@
+// FennixServer and FennixClient as two separate processes: the client's
+// one-off run sends its site's swipe file over TLS and the server saves it.
+
+#include "fennixfixture.h"
+
+#include "fennixsettings.h"
+
+#include "platform/settings.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qelm;
+
+class TestProcesses : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clientAndServer();
+};
+
+void TestProcesses::clientAndServer()
+{
+    const QString bin = qEnvironmentVariable("QELM_FENNIX_BIN");
+    QVERIFY2(!bin.isEmpty(), "QELM_FENNIX_BIN names the folder of the programs");
+    QTemporaryDir work;
+    const QString dbPath = work.filePath(QStringLiteral("qelm_kdl.mdb"));
+    auto db = fixture::makeDatabase(dbPath);
+
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    const QString secret = QStringLiteral("s3cret shared by both sites");
+    const QString server = fennix::serverTitle();
+    SaveSetting(server, fennix::section(), QStringLiteral("StartServer"), QStringLiteral("1"));
+    SaveSetting(server, fennix::section(), QStringLiteral("DBPath"), dbPath);
+    SaveSetting(server, fennix::section(), QStringLiteral("PortNumber"), QString::number(port));
+    SaveSetting(server, fennix::section(), QStringLiteral("SharedSecret"), secret);
+    const QString client = fennix::clientTitle();
+    SaveSetting(client, fennix::section(), QStringLiteral("ServerPort"), QString::number(port));
+    SaveSetting(client, fennix::section(), QStringLiteral("SharedSecret"), secret);
+
+    // Each program its own application folder: the client's holds the site's files.
+    const QString serverHome = work.filePath(QStringLiteral("server"));
+    const QString clientHome = work.filePath(QStringLiteral("client"));
+    QVERIFY(QDir().mkpath(serverHome) && QDir().mkpath(clientHome));
+    test::writeBytes(clientHome + QStringLiteral("/20240105-1.sync"),
+                     fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess serverProcess;
+    env.insert(QStringLiteral("QELM_HOME"), serverHome);
+    serverProcess.setProcessEnvironment(env);
+    serverProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    serverProcess.start(bin + QStringLiteral("/FennixServer"), {});
+    QVERIFY(serverProcess.waitForStarted(10000));
+    bool up = false;
+    for (int i = 0; i < 300 && !up; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), port);
+        up = s.waitForConnected(100);
+        if (!up)
+            QTest::qWait(100);
+    }
+    QVERIFY2(up, "the server did not start listening");
+
+    QProcess clientProcess;
+    env.insert(QStringLiteral("QELM_HOME"), clientHome);
+    clientProcess.setProcessEnvironment(env);
+    clientProcess.start(bin + QStringLiteral("/FennixClient"), {QStringLiteral("--sync-now")});
+    QVERIFY(clientProcess.waitForFinished(60000));
+    const QByteArray out = clientProcess.readAllStandardOutput();
+    QVERIFY2(clientProcess.exitCode() == 0, clientProcess.readAllStandardError().constData());
+    QCOMPARE(out, QByteArray("sent 20240105-1.sync\n"));
+    QCOMPARE(fixture::annSwipes(*db), QStringList{"16075|08:59:00|1"});
+    QCOMPARE(test::fileBytes(clientHome + QStringLiteral("/Fennix.log")),
+             QByteArray("20240105-1.sync\r\n"));
+
+    serverProcess.kill();
+    serverProcess.waitForFinished(10000);
+}
+
+QTEST_MAIN(TestProcesses)
+#include "tst_processes.moc"

@@ -1,5 +1,7 @@
 #include "frmsplash.h"
 
+#include <algorithm>
+
 #include "modgeneral.h"
 
 #include "clsalpha.h"

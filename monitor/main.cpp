@@ -2,7 +2,6 @@
 #include "frmsplash.h"
 #include "modgeneral.h"
 
-#include "clsalpha.h"
 #include "platform/errortrap.h"
 
 #include <QApplication>
@@ -19,7 +18,7 @@ int main(int argc, char *argv[])
     // window closes for good.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    modGeneral::setUseLayeredWindows(clsAlpha::translucencyAvailable());
+    modGeneral::setUseLayeredWindows(modGeneral::desktopShowsOpacity());
     modGeneral::setRxqModeOnly(modGeneral::commandLineHasRxqMode(QCoreApplication::arguments()));
 
     frmMain window;

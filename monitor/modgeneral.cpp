@@ -1,6 +1,9 @@
 #include "modgeneral.h"
 
+#include "clsalpha.h"
 #include "platform/clock.h"
+
+#include <algorithm>
 
 namespace qelm::glimmet::modGeneral {
 
@@ -38,6 +41,8 @@ bool RxqModeOnly() { return g_rxqModeOnly; }
 void setRxqModeOnly(bool value) { g_rxqModeOnly = value; }
 bool UseLayeredWindows() { return g_useLayeredWindows; }
 void setUseLayeredWindows(bool value) { g_useLayeredWindows = value; }
+
+bool desktopShowsOpacity() { return clsAlpha::translucencyAvailable(); }
 
 QString nowText() { return Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
 

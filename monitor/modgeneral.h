@@ -27,6 +27,9 @@ void setRxqModeOnly(bool value);
 bool UseLayeredWindows();
 void setUseLayeredWindows(bool value);
 
+// Whether the desktop shows window opacity (the splash fades only there).
+bool desktopShowsOpacity();
+
 // "dd/MM/yyyy HH:mm:ss" of the clock's present time.
 QString nowText();
 

@@ -11,7 +11,7 @@ namespace {
 bool readBool(const char *key)
 {
     // A missing key reads as "0", which converts to False.
-    return CBool(GetSetting(application(), section(), QString::fromLatin1(key),
+    return vb::CBool(GetSetting(application(), section(), QString::fromLatin1(key),
                             QStringLiteral("0")));
 }
 
@@ -22,7 +22,7 @@ void writeBool(const char *key, bool value)
 
 qint32 readPort(const char *key, qint32 defaultValue)
 {
-    return CLng(GetSetting(application(), section(), QString::fromLatin1(key),
+    return vb::CLng(GetSetting(application(), section(), QString::fromLatin1(key),
                            QString::number(defaultValue)));
 }
 

@@ -1,7 +1,7 @@
-#include "ctlrxqd.h"
-#include "frmmain.h"
-#include "modgeneral.h"
-#include "rx9q.h"
+#include "monitor/ctlrxqd.h"
+#include "monitor/frmmain.h"
+#include "monitor/modgeneral.h"
+#include "monitor/rx9q.h"
 
 #include "platform/appfolder.h"
 #include "platform/clock.h"

@@ -1,6 +1,6 @@
-#include "modgeneral.h"
-#include "modpreferences.h"
-#include "swipelog.h"
+#include "monitor/modgeneral.h"
+#include "monitor/modpreferences.h"
+#include "monitor/swipelog.h"
 
 #include "platform/appfolder.h"
 #include "platform/settings.h"

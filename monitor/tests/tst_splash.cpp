@@ -1,4 +1,4 @@
-#include "frmsplash.h"
+#include "monitor/frmsplash.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "frmtimeeditor.h"
+#include "monitor/frmtimeeditor.h"
 
 #include "clockcontrol.h"
 

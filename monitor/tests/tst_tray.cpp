@@ -1,6 +1,6 @@
-#include "frmmain.h"
-#include "modgeneral.h"
-#include "modpreferences.h"
+#include "monitor/frmmain.h"
+#include "monitor/modgeneral.h"
+#include "monitor/modpreferences.h"
 
 #include "comports.h"
 #include "platform/appfolder.h"

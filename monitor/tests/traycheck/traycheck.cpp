@@ -1,7 +1,7 @@
 // Run under Xvfb with a tray host: minimises the monitor, checks that its icon
 // is in a real tray and the window hidden, then restores it through the tray
 // menu's default entry. Exits 0 when all held, else prints what failed.
-#include "frmmain.h"
+#include "monitor/frmmain.h"
 
 #include "platform/trayicon.h"
 
@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 
 #include <cstdio>
+#include <functional>
 
 using namespace qelm;
 using namespace qelm::glimmet;

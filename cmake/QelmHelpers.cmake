@@ -12,7 +12,7 @@ function(qelm_target_defaults target)
     endif()
 endfunction()
 
-# qelm_precompiled_headers(<target> LIBRARY|PROGRAM): QtCore, which every
+# qelm_precompiled_headers(<target> LIBRARY|PROGRAM): the QtCore headers that every
 # source of the suite leans on, compiled once for all libraries and once for
 # all programs and tests, each time by a target of its own (built with the
 # flags and definitions that every target of its kind has, no more, so that
@@ -35,9 +35,13 @@ function(qelm_precompiled_headers target kind)
         set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
         qelm_target_defaults(${_owner})
         target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
-        # Only QtCore: a header of all of QtWidgets and QtSql is so large (300 MB
-        # with debug information) that loading it costs more than it saves.
-        target_precompile_headers(${_owner} PRIVATE <QtCore/QtCore>)
+        # Only the QtCore headers nearly every source includes: loading a
+        # precompiled header costs time in proportion to its size, and one of
+        # all of QtCore (270 MB with debug information) made compiles slower
+        # than none at all; this one halves the time of a small source.
+        target_precompile_headers(${_owner} PRIVATE
+            <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap>
+            <QDateTime> <memory> <functional>)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${_owner})
 endfunction()

@@ -94,6 +94,10 @@ private slots:
         modGeneral::setRxqModeOnly(false);
         FakeTrayIcon::install();
         m_dir = std::make_unique<QTemporaryDir>();
+        // Sync files of earlier runs would be counted with this run's.
+        const QDir app(appFolder());
+        for (const QString &f : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
+            QFile::remove(app.filePath(f));
         for (int port = 1; port <= 4; ++port)
             ComPorts::setDevicePath(port, m_dir->filePath(QStringLiteral("absent%1").arg(port)));
     }

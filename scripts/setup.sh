@@ -17,7 +17,7 @@ PACKAGES=(
     # database server for the shared-site backend and its tests
     postgresql postgresql-contrib postgresql-common
     # tools the tests use as real peers and oracles
-    socat zint zbar-tools poppler-utils xvfb xauth
+    socat zint zbar-tools poppler-utils xvfb xauth trayer
     # desktop integration and fonts for rendering
     shared-mime-info desktop-file-utils fonts-dejavu-core fonts-liberation2
     # the synchroniser server makes its self-signed TLS certificate with it

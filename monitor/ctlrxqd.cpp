@@ -1,0 +1,219 @@
+#include "ctlrxqd.h"
+
+#include "rx9q.h"
+#include "syncdownload.h"
+
+#include "modbuttonforecolor.h"
+#include "platform/appfolder.h"
+#include "platform/errortrap.h"
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+namespace qelm::glimmet {
+
+namespace {
+
+ctlRxqD::Launcher &launcher()
+{
+    static ctlRxqD::Launcher l = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    return l;
+}
+
+QRect twipsRect(double left, double top, double width, double height)
+{
+    return QRect(twipsToScreenX(left), twipsToScreenY(top), twipsToScreenX(width),
+                 twipsToScreenY(height));
+}
+
+const QString kField = QStringLiteral("background: #39B183; color: white;");
+
+} // namespace
+
+ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
+{
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QWidget { background: #328968; color: white; }"));
+    auto label = [this](const QString &text, double left, double top) {
+        auto *l = new QLabel(text, this);
+        l->move(twipsToScreenX(left), twipsToScreenY(top));
+        return l;
+    };
+    auto field = [this](const QString &text, const QRect &place) {
+        auto *e = new QLineEdit(text, this);
+        e->setGeometry(place);
+        e->setStyleSheet(kField);
+        return e;
+    };
+    auto button = [this](const QString &text, const QRect &place) {
+        auto *b = new QPushButton(text, this);
+        b->setGeometry(place);
+        return b;
+    };
+    label(QStringLiteral("Device Name"), 180, 195);
+    m_txtName = field(QStringLiteral("Device Name"), twipsRect(180, 450, 4635, 285));
+    label(QStringLiteral("IP Address"), 180, 840);
+    m_txtIP = field(QStringLiteral("0.0.0.0"), twipsRect(195, 1125, 2280, 285));
+    label(QStringLiteral("Device Number"), 2505, 840);
+    m_txtDeviceNumber = field(QStringLiteral("0"), twipsRect(2505, 1125, 2280, 285));
+    m_cmdConnect = button(QStringLiteral("Connect To Device"), twipsRect(150, 1620, 4650, 465));
+    m_lblDeviceName = new QLabel(this);
+    m_lblDeviceName->setGeometry(twipsRect(165, 2205, 4620, 375));
+    m_lblDeviceName->setAlignment(Qt::AlignCenter);
+    label(QStringLiteral("Device Display Mode"), 135, 2820);
+    m_cmbDisplay = new QComboBox(this);
+    m_cmbDisplay->setGeometry(twipsRect(2010, 2760, 2715, 315));
+    m_cmbDisplay->setStyleSheet(kField);
+    m_cmdSync = button(QStringLiteral("Synchronise Time"), twipsRect(135, 3225, 4650, 465));
+    m_cmdGetSwipes = button(QStringLiteral("Get Swipe Data"), twipsRect(135, 3780, 4650, 465));
+    m_cmdRemove = button(QStringLiteral("Remove Device"), twipsRect(2670, 60, 2115, 255));
+    m_cmbDisplay->setEnabled(false);
+    m_cmdSync->setEnabled(false);
+    m_cmdGetSwipes->setEnabled(false);
+    setFixedSize(twipsToScreenX(4875), twipsToScreenY(4425));
+
+    for (QPushButton *b : {m_cmdConnect, m_cmdGetSwipes, m_cmdSync, m_cmdRemove})
+        modButtonForeColor::SetButtonForeColor(b, 0xFFFFFF, modButtonForeColor::kAlignCentre);
+
+    connect(m_cmbDisplay, &QComboBox::currentIndexChanged, this, [this] {
+        trapErrors(QStringLiteral("cmbDisplay_Click"), [this] {
+            m_rx->setDisplayMode(m_cmbDisplay->currentText() == QLatin1String("Desktop") ? 2 : 1);
+        });
+    });
+    m_cmbDisplay->addItems({QStringLiteral("Wall Mounted"), QStringLiteral("Desktop")});
+    m_cmbDisplay->setCurrentIndex(0);
+
+    connect(m_rx, &Rx9q::Connected, this, [this] { onConnected(); });
+    connect(m_rx, &Rx9q::ConnectFailed, this, [this] { onConnectFailed(); });
+    connect(m_cmdConnect, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdConnect_Click"), [this] { cmdConnect_Click(); }));
+    connect(m_cmdSync, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdSync_Click"), [this] { cmdSync_Click(); }));
+    connect(m_cmdGetSwipes, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdGetSwipes_Click"), [this] { cmdGetSwipes_Click(); }));
+    connect(m_cmdRemove, &QPushButton::clicked, this, [this] { emit RemoveDevice(); });
+    connect(m_txtName, &QLineEdit::textChanged, this,
+            [this](const QString &text) { emit DeviceNameChange(text); });
+}
+
+ctlRxqD::~ctlRxqD() = default;
+
+QString ctlRxqD::DeviceName() const { return m_txtName->text(); }
+void ctlRxqD::setDeviceName(const QString &value) { m_txtName->setText(value); }
+QString ctlRxqD::IPAddress() const { return m_txtIP->text(); }
+void ctlRxqD::setIPAddress(const QString &value) { m_txtIP->setText(value); }
+QString ctlRxqD::DeviceNumber() const { return m_txtDeviceNumber->text(); }
+void ctlRxqD::setDeviceNumber(const QString &value) { m_txtDeviceNumber->setText(value); }
+int ctlRxqD::DisplayMode() const { return m_cmbDisplay->currentIndex(); }
+
+void ctlRxqD::setDisplayMode(int value)
+{
+    if (value < 0 || value >= m_cmbDisplay->count())
+        value = 0;
+    if (value == m_cmbDisplay->currentIndex())
+        m_rx->setDisplayMode(value == 1 ? 2 : 1);
+    else
+        m_cmbDisplay->setCurrentIndex(value);
+}
+
+bool ctlRxqD::Connected() const { return m_cmdGetSwipes->isEnabled(); }
+QString ctlRxqD::status() const { return m_lblDeviceName->text(); }
+
+void ctlRxqD::cmdConnect_Click()
+{
+    m_lblDeviceName->setText(QStringLiteral("Connecting to Device - Please Wait"));
+    const QString address = IPAddress().trimmed();
+    if (address.isEmpty() || address == QLatin1String("0.0.0.0")) {
+        m_lblDeviceName->setText(
+            QStringLiteral("Failed to Connect to Device - Invalid IP Address Specified"));
+        return;
+    }
+    m_rx->setIPAddress(address);
+    m_rx->Connect(DeviceNumber());
+}
+
+void ctlRxqD::onConnected()
+{
+    m_lblDeviceName->setText(QStringLiteral("Successfully Connected to ") +
+                             m_rx->DeviceDescription());
+    {
+        // The recorder's own mode is shown, not sent back to it.
+        const QSignalBlocker blocker(m_cmbDisplay);
+        m_cmbDisplay->setCurrentIndex(m_rx->DisplayMode() == 2 ? 1 : 0);
+    }
+    m_cmbDisplay->setEnabled(true);
+    m_cmdGetSwipes->setEnabled(true);
+    m_cmdSync->setEnabled(true);
+}
+
+void ctlRxqD::onConnectFailed()
+{
+    m_lblDeviceName->setText(QStringLiteral("Failed to Connect to Device"));
+    emit Problem(QStringLiteral("Failed to Connect to Device '%1' (%2): %3")
+                     .arg(DeviceName(), IPAddress(), m_rx->lastError()));
+}
+
+void ctlRxqD::cmdSync_Click()
+{
+    if (!m_rx->SynchroniseTime(true))
+        emit Problem(QStringLiteral("Failed to Synchronise the Time of Device '%1': %2")
+                         .arg(DeviceName(), m_rx->lastError()));
+}
+
+// Fetches and copies the download; false when there was nothing to copy.
+bool ctlRxqD::download()
+{
+    m_lastTarget.clear();
+    if (!m_rx->GetSwipes()) {
+        emit Problem(QStringLiteral("Failed to Retrieve Swipe Data from Device '%1': %2")
+                         .arg(DeviceName(), m_rx->lastError()));
+        return false;
+    }
+    const QString file = m_rx->SwipeFile();
+    if (file.isEmpty())
+        return false;
+    try {
+        m_lastTarget = SyncDownload::copyToFolder(file, appFolder());
+    } catch (const std::exception &error) {
+        emit Problem(QStringLiteral("Failed to Save Swipe Data of Device '%1': %2")
+                         .arg(DeviceName(), QString::fromUtf8(error.what())));
+        return false;
+    }
+    return true;
+}
+
+void ctlRxqD::cmdGetSwipes_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool copied = download();
+    QApplication::restoreOverrideCursor();
+    if (!copied)
+        return;
+    const int result =
+        LaunchApplication(joinPath(programFolder(), QStringLiteral("Rotavo")), {m_lastTarget});
+    if (result <= 32)
+        emit Problem(QStringLiteral("Rotavo could not be started to import '%1'").arg(m_lastTarget));
+}
+
+void ctlRxqD::RetrieveData() { download(); }
+
+int ctlRxqD::LaunchApplication(const QString &appPath, const QStringList &arguments)
+{
+    return launcher()(appPath, arguments) ? 33 : 2;
+}
+
+void ctlRxqD::setLauncher(Launcher l)
+{
+    launcher() = l ? std::move(l) : [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+}
+
+} // namespace qelm::glimmet

@@ -1,0 +1,895 @@
+#include "frmmain.h"
+
+#include "ctlrxqd.h"
+#include "frmtimeeditor.h"
+#include "logmessageservice.h"
+#include "modgeneral.h"
+#include "modpreferences.h"
+
+#include "clsrtvcore.h"
+#include "ctlswipe.h"
+#include "modbuttonforecolor.h"
+#include "platform/appfolder.h"
+#include "platform/clock.h"
+#include "platform/connectionstring.h"
+#include "platform/desktopentry.h"
+#include "platform/errortrap.h"
+#include "platform/messageservice.h"
+#include "platform/programlog.h"
+#include "platform/settings.h"
+#include "platform/trayicon.h"
+#include "platform/twips.h"
+#include "swipetype.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+
+namespace qelm::glimmet {
+
+namespace {
+
+const QString kAddTab = QStringLiteral("Add New Device");
+const QString kRetrievalTab = QStringLiteral("Data Retrieval");
+const QString kConnectionTemplate =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%db%;Persist Security Info=False");
+constexpr int kBalloonMs = 5000;
+constexpr int kWarningBalloonMs = 15000;
+constexpr int kRetrievalMs = 60000;
+
+QRect twipsRect(double left, double top, double width, double height)
+{
+    return QRect(twipsToScreenX(left), twipsToScreenY(top), twipsToScreenX(width),
+                 twipsToScreenY(height));
+}
+
+QString twoBreaks() { return QStringLiteral("\n\n"); }
+
+frmMain::TimeEditor &timeEditor()
+{
+    static frmMain::TimeEditor editor;
+    return editor;
+}
+
+std::optional<QString> runTimeEditor(QWidget *parent, const QString &time)
+{
+    if (timeEditor())
+        return timeEditor()(parent, time);
+    frmTimeEditor dialog(parent);
+    dialog.TimeText = time;
+    dialog.exec();
+    if (!dialog.Proceed)
+        return std::nullopt;
+    return dialog.TimeText.left(5);
+}
+
+TrayIcon::BalloonKind balloonKind(int iconFlags)
+{
+    switch (iconFlags & 3) {
+    case 1:
+        return TrayIcon::BalloonKind::Information;
+    case 2:
+        return TrayIcon::BalloonKind::Warning;
+    case 3:
+        return TrayIcon::BalloonKind::Critical;
+    default:
+        return TrayIcon::BalloonKind::None;
+    }
+}
+
+QString deviceSection(int k) { return QStringLiteral("RxqDevices\\Device%1").arg(k); }
+
+} // namespace
+
+void frmMain::setTimeEditor(TimeEditor editor) { timeEditor() = std::move(editor); }
+
+frmMain::frmMain(QWidget *parent) : QWidget(parent)
+{
+    m_rxqMode = modGeneral::RxqModeOnly();
+    setWindowTitle(modGeneral::programTitle());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("frmMain"));
+    setStyleSheet(QStringLiteral(
+        "#frmMain { background: #39B183; } QWidget { font-family: Verdana; }"
+        " QCheckBox, QLabel { color: white; }"));
+
+    // What only reports something goes to the logs, never to a box that
+    // waits for a user.
+    messages();
+    auto service = std::make_unique<LogMessageService>(
+        setMessageService(nullptr), [this](const QString &title, const QString &text) {
+            logProblem(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+        });
+    m_logService = service.get();
+    setMessageService(std::move(service));
+
+    buildNormalFace();
+    buildRetrieverFace();
+
+    m_tray = TrayIcon::create(this);
+    m_tray->setToolTip(modGeneral::programTitle());
+    m_mnuOP = new QMenu(this);
+    m_mnuCTRL = m_mnuOP->addAction(QStringLiteral("&Restore Swipe Monitor"));
+    QFont bold = m_mnuCTRL->font();
+    bold.setBold(true);
+    m_mnuCTRL->setFont(bold);
+    m_mnuOP->setDefaultAction(m_mnuCTRL);
+    m_mnuOP->addSeparator();
+    m_mnuStatus = m_mnuOP->addAction(QStringLiteral("Monitor &Status"));
+    m_mnuOP->addSeparator();
+    m_mnuExit = m_mnuOP->addAction(QStringLiteral("E&xit"));
+    m_tray->setMenu(m_mnuOP);
+
+    m_tmrBalloon.setInterval(kBalloonMs);
+    m_tmrRetrieval.setInterval(kRetrievalMs);
+    connectControls();
+
+    // Load.
+    m_extSwipe->setSwAppPath(appFolder());
+    m_intSwipe->setSwAppPath(appFolder());
+    m_devicesPending = true;
+    m_tmrRetrieval.start();
+    if (!m_rxqMode && modPreferences::StartinTray()) {
+        m_startedInTray = true;
+        if (m_tray->isAvailable()) {
+            setWindowState(Qt::WindowMinimized);
+            AddTrayIcon();
+        }
+    }
+}
+
+frmMain::~frmMain()
+{
+    // The readers close with their controls; the log service goes back.
+    if (m_logService && &messages() == m_logService)
+        setMessageService(m_logService->release());
+}
+
+void frmMain::buildNormalFace()
+{
+    setFixedSize(twipsToScreenX(5445), twipsToScreenY(7815));
+    const QString dark = QStringLiteral("background: #328968;");
+    const QString field = QStringLiteral("background: #39B183; color: white;");
+    const QString list = QStringLiteral("background: #369D75; color: white;");
+
+    m_heading1 = new QLabel(QStringLiteral("Rotavo"), this);
+    m_heading1->move(twipsToScreenX(375), twipsToScreenY(210));
+    QFont big = m_heading1->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    m_heading1->setFont(big);
+    m_heading2 = new QLabel(QStringLiteral("Glimmet"), this);
+    m_heading2->move(twipsToScreenX(1065), twipsToScreenY(195));
+    m_heading2->setFont(big);
+
+    auto frame = [this](const QString &title, const QRect &place, const QString &style) {
+        auto *f = new QFrame(this);
+        f->setGeometry(place);
+        f->setFrameShape(QFrame::StyledPanel);
+        f->setStyleSheet(style);
+        auto *caption = new QLabel(title, f);
+        caption->move(6, 0);
+        return f;
+    };
+    auto check = [](QFrame *parent, const QString &text, double left, double top) {
+        auto *c = new QCheckBox(text, parent);
+        c->move(twipsToScreenX(left), twipsToScreenY(top));
+        return c;
+    };
+
+    m_fraPopup = frame(QStringLiteral("Popup Properties"), twipsRect(135, 705, 2580, 615), dark);
+    m_chkEnablePopup = check(m_fraPopup, QStringLiteral("Enable Swipe Popups"), 180, 285);
+    m_fraStartup =
+        frame(QStringLiteral("Startup Properties"), twipsRect(2790, 120, 2505, 1215), dark);
+    m_chkStartupMin = check(m_fraStartup, QStringLiteral("Start in System Tray"), 180, 240);
+    m_chkStartupSwipe = check(m_fraStartup, QStringLiteral("Swipe 'On' at Startup"), 180, 525);
+    m_chkWindows = check(m_fraStartup, QStringLiteral("Start with Windows"), 180, 825);
+    m_fraDatabase =
+        frame(QStringLiteral("Tracker Database"), twipsRect(120, 1410, 5175, 690), dark);
+    m_txtDB = new QLineEdit(m_fraDatabase);
+    m_txtDB->setGeometry(twipsRect(75, 285, 4155, 285));
+    m_txtDB->setStyleSheet(field);
+    m_txtDB->setReadOnly(true);
+    m_cmdDBBrowse = new QPushButton(QStringLiteral("Browse"), m_fraDatabase);
+    m_cmdDBBrowse->setGeometry(twipsRect(4260, 285, 840, 285));
+
+    m_lstLogin = new QListWidget(this);
+    m_lstLogin->setGeometry(twipsRect(135, 2340, 5160, 3180));
+    m_lstLogin->setStyleSheet(field);
+
+    const QString light = QStringLiteral("background: #39B183;");
+    m_fraSwipe = frame(QStringLiteral("Swipe Properties"), twipsRect(165, 5505, 5130, 1755), light);
+    m_chkInternal = check(m_fraSwipe, QStringLiteral("Use Internal Swipe"), 315, 375);
+    m_cmbPortsInt = new QComboBox(m_fraSwipe);
+    m_cmbPortsInt->setGeometry(twipsRect(945, 765, 1260, 315));
+    m_cmbPortsInt->setStyleSheet(list);
+    m_chkExternal = check(m_fraSwipe, QStringLiteral("Use External Swipe"), 2580, 375);
+    m_cmbPortsExt = new QComboBox(m_fraSwipe);
+    m_cmbPortsExt->setGeometry(twipsRect(3255, 765, 1260, 315));
+    m_cmbPortsExt->setStyleSheet(list);
+    m_cmdSwipe = new QPushButton(QStringLiteral("Turn Swipes On"), m_fraSwipe);
+    m_cmdSwipe->setGeometry(twipsRect(90, 1305, 4965, 360));
+    m_cmbPortsExt->setEnabled(false);
+    m_cmbPortsInt->setEnabled(false);
+
+    // The readers are never seen.
+    m_extSwipe = new ctlSwipe(this);
+    m_intSwipe = new ctlSwipe(this);
+    m_extSwipe->hide();
+    m_intSwipe->hide();
+    m_extSwipe->ReadProperties({});
+    m_intSwipe->ReadProperties({});
+}
+
+void frmMain::buildRetrieverFace()
+{
+    m_tabRxqUnits = new QTabBar(this);
+    m_tabRxqUnits->addTab(kAddTab);
+    m_tabRxqUnits->addTab(kRetrievalTab);
+    m_stack = new QStackedWidget(this);
+    m_fraRetrieval = new QFrame;
+    m_fraRetrieval->setStyleSheet(QStringLiteral("background: #328968; color: white;"));
+    auto *lblSchedule = new QLabel(QStringLiteral("Data Retrieval Schedule"), m_fraRetrieval);
+    lblSchedule->move(twipsToScreenX(90), twipsToScreenY(150));
+    m_lstTimes = new QListWidget(m_fraRetrieval);
+    m_lstTimes->setGeometry(twipsRect(90, 570, 4770, 2790));
+    m_cmdAdd = new QPushButton(QStringLiteral("Add Time"), m_fraRetrieval);
+    m_cmdAdd->setGeometry(twipsRect(120, 3390, 4740, 300));
+    m_cmdEdit = new QPushButton(QStringLiteral("Edit Time"), m_fraRetrieval);
+    m_cmdEdit->setGeometry(twipsRect(120, 3705, 4740, 300));
+    m_cmdRemove = new QPushButton(QStringLiteral("Remove Time"), m_fraRetrieval);
+    m_cmdRemove->setGeometry(twipsRect(120, 4020, 4740, 300));
+    m_cmdEdit->setEnabled(false);
+    m_cmdRemove->setEnabled(false);
+    m_stack->addWidget(m_fraRetrieval);
+
+    if (!m_rxqMode) {
+        m_tabRxqUnits->hide();
+        m_stack->hide();
+        return;
+    }
+    // The time-recorder face: the reader, pop-up and start-up frames go, and
+    // the tabs sit under the database frame.
+    m_fraSwipe->hide();
+    m_fraPopup->hide();
+    m_fraStartup->hide();
+    m_lstLogin->hide();
+    m_heading1->move(twipsToScreenX(150), m_heading1->y());
+    m_heading2->move(m_heading1->x() + twipsToScreenX(690), m_heading2->y());
+    m_fraDatabase->move(m_fraDatabase->x(),
+                        m_heading1->y() + m_heading1->sizeHint().height() + twipsToScreenY(150));
+    const int tabTop = m_fraDatabase->y() + m_fraDatabase->height() + twipsToScreenY(100);
+    m_tabRxqUnits->setGeometry(m_fraDatabase->x(), tabTop, m_fraDatabase->width(),
+                               twipsToScreenY(450));
+    m_stack->setGeometry(m_fraDatabase->x(), tabTop + twipsToScreenY(450),
+                         twipsToScreenX(4875), twipsToScreenY(4425));
+    m_stack->hide();
+    setFixedSize(width(), m_stack->y() + m_stack->height() + twipsToScreenY(600));
+    setWindowTitle(modGeneral::retrievalTitle());
+}
+
+void frmMain::connectControls()
+{
+    connect(m_extSwipe, &ctlSwipe::DataReceived, this, [this](QString &data) {
+        trapErrors(QStringLiteral("extSwipe_DataReceived"), [&] { extSwipe_DataReceived(data); });
+    });
+    connect(m_intSwipe, &ctlSwipe::DataReceived, this, [this](QString &data) {
+        trapErrors(QStringLiteral("intSwipe_DataReceived"), [&] { intSwipe_DataReceived(data); });
+    });
+    connect(m_cmdSwipe, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdSwipe_Click"), [this] { cmdSwipe_Click(); }));
+    connect(m_cmdDBBrowse, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdDBBrowse_Click"), [this] { cmdDBBrowse_Click(); }));
+
+    connect(m_chkExternal, &QCheckBox::toggled, this,
+            trapped(QStringLiteral("chkExternal_Click"), [this] {
+                m_cmbPortsExt->setEnabled(m_chkExternal->isChecked());
+                modPreferences::setUsingExternal(m_cmbPortsExt->isEnabled());
+            }));
+    connect(m_chkInternal, &QCheckBox::toggled, this,
+            trapped(QStringLiteral("chkInternal_Click"), [this] {
+                m_cmbPortsInt->setEnabled(m_chkInternal->isChecked());
+                modPreferences::setUsingInternal(m_cmbPortsInt->isEnabled());
+            }));
+    connect(m_cmbPortsExt, &QComboBox::activated, this,
+            trapped(QStringLiteral("cmbPortsExt_Click"), [this] {
+                m_extSwipe->setCurCommPort(qint16(m_cmbPortsExt->currentText().right(1).toInt()));
+                modPreferences::setExternalPort(m_extSwipe->curCommPort());
+            }));
+    connect(m_cmbPortsInt, &QComboBox::activated, this,
+            trapped(QStringLiteral("cmbPortsInt_Click"), [this] {
+                m_intSwipe->setCurCommPort(qint16(m_cmbPortsInt->currentText().right(1).toInt()));
+                modPreferences::setInternalPort(m_intSwipe->curCommPort());
+            }));
+    connect(m_chkEnablePopup, &QCheckBox::toggled, this,
+            trapped(QStringLiteral("chkEnablePopup_Click"), [this] {
+                modPreferences::setEnablePopups(m_chkEnablePopup->isChecked());
+            }));
+    connect(m_chkStartupMin, &QCheckBox::toggled, this,
+            trapped(QStringLiteral("chkStartupMin_Click"), [this] {
+                modPreferences::setStartinTray(m_chkStartupMin->isChecked());
+            }));
+    connect(m_chkStartupSwipe, &QCheckBox::toggled, this,
+            trapped(QStringLiteral("chkStartupSwipe_Click"), [this] {
+                modPreferences::setSwipeOnatStartup(m_chkStartupSwipe->isChecked());
+            }));
+    connect(m_chkWindows, &QCheckBox::toggled, this,
+            trapped(QStringLiteral("chkWindows_Click"), [this] {
+                const AutostartEntry entry(QStringLiteral("Glimmet"));
+                if (m_chkWindows->isChecked())
+                    entry.write(modGeneral::programTitle(),
+                                QCoreApplication::applicationFilePath());
+                else if (!entry.remove())
+                    logProblem(QStringLiteral("The start-up entry '%1' could not be removed")
+                                   .arg(entry.path()));
+                modPreferences::setStartWithWindows(m_chkWindows->isChecked());
+            }));
+
+    connect(m_tray.get(), &TrayIcon::balloonClicked, this,
+            trapped(QStringLiteral("BalloonClicked"), [this] { BalloonClicked(); }));
+    connect(m_mnuCTRL, &QAction::triggered, this,
+            trapped(QStringLiteral("mnuCTRL_Click"), [this] { mnuCTRL_Click(); }));
+    connect(m_mnuStatus, &QAction::triggered, this,
+            trapped(QStringLiteral("mnuStatus_Click"), [this] { mnuStatus_Click(); }));
+    connect(m_mnuExit, &QAction::triggered, this,
+            trapped(QStringLiteral("mnuExit_Click"), [this] { mnuExit_Click(); }));
+    connect(&m_tmrBalloon, &QTimer::timeout, this,
+            trapped(QStringLiteral("tmrBalloon_Timer"), [this] { tmrBalloon_Timer(); }));
+    connect(&m_tmrRetrieval, &QTimer::timeout, this,
+            trapped(QStringLiteral("tmrRetrieval_Timer"), [this] { tmrRetrieval_Timer(); }));
+
+    connect(m_tabRxqUnits, &QTabBar::tabBarClicked, this, [this](int index) {
+        trapErrors(QStringLiteral("tabRxqUnits_Click"), [&] { tabClick(index); });
+    });
+    connect(m_lstTimes, &QListWidget::itemSelectionChanged, this,
+            trapped(QStringLiteral("lstTimes_Click"), [this] { updateEditButtons(); }));
+    connect(m_cmdAdd, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdAdd_Click"), [this] { cmdAdd_Click(); }));
+    connect(m_cmdEdit, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdEdit_Click"), [this] { cmdEdit_Click(); }));
+    connect(m_cmdRemove, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdRemove_Click"), [this] { cmdRemove_Click(); }));
+}
+
+// --- Becoming active -------------------------------------------------------
+
+bool frmMain::event(QEvent *event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && !m_activated)
+        trapErrors(QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
+    return result;
+}
+
+void frmMain::showAfterSplash()
+{
+    if (m_startedInTray && m_tray->isAvailable()) {
+        // Stays in the tray.
+    } else if (m_startedInTray) {
+        showMinimized();
+    } else {
+        show();
+        raise();
+        activateWindow();
+    }
+    trapErrors(QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
+}
+
+void frmMain::Form_Activate()
+{
+    // Restoring from the tray makes the window active again: the start-up
+    // steps (reader toggle, port lists, connection) must not run twice.
+    if (m_activated)
+        return;
+    m_activated = true;
+
+    if (m_rxqMode && m_devicesPending)
+        loadDevices();
+
+    for (QPushButton *b : {m_cmdDBBrowse, m_cmdSwipe, m_cmdAdd, m_cmdEdit, m_cmdRemove})
+        modButtonForeColor::SetButtonForeColor(b, 0xFFFFFF, modButtonForeColor::kAlignCentre);
+
+    m_txtDB->setText(modPreferences::LastDB());
+    if (m_txtDB->text().isEmpty())
+        m_txtDB->setText(modPreferences::LastRtvDB());
+
+    m_chkEnablePopup->setChecked(modPreferences::EnablePopups());
+    m_chkStartupMin->setChecked(modPreferences::StartinTray());
+    m_chkStartupSwipe->setChecked(modPreferences::SwipeOnatStartup());
+    m_chkWindows->setChecked(modPreferences::StartWithWindows());
+    m_chkExternal->setChecked(modPreferences::UsingExternal());
+    m_chkInternal->setChecked(modPreferences::UsingInternal());
+    m_cmbPortsExt->setEnabled(m_chkExternal->isChecked());
+    m_cmbPortsInt->setEnabled(m_chkInternal->isChecked());
+
+    const qint32 externalPort = modPreferences::ExternalPort();
+    const qint32 internalPort = modPreferences::InternalPort();
+    {
+        const QSignalBlocker blockExt(m_cmbPortsExt);
+        const QSignalBlocker blockInt(m_cmbPortsInt);
+        m_cmbPortsExt->clear();
+        m_cmbPortsInt->clear();
+        for (int port = 1; port <= 4; ++port) {
+            if (m_intSwipe->CommPortEnabled(port)) {
+                m_cmbPortsExt->addItem(QStringLiteral("COM%1").arg(port));
+                m_cmbPortsInt->addItem(QStringLiteral("COM%1").arg(port));
+            }
+        }
+        m_cmbPortsExt->setCurrentIndex(-1);
+        m_cmbPortsInt->setCurrentIndex(-1);
+        if (externalPort >= 1 && externalPort <= 4 && m_intSwipe->CommPortEnabled(externalPort))
+            m_cmbPortsExt->setCurrentText(QStringLiteral("COM%1").arg(externalPort));
+        if (internalPort >= 1 && internalPort <= 4 && m_intSwipe->CommPortEnabled(internalPort))
+            m_cmbPortsInt->setCurrentText(QStringLiteral("COM%1").arg(internalPort));
+    }
+    // A stored port outside 1 to 4 is refused by the reader (380) and
+    // reported; the other reader still takes its port.
+    trapErrors(QStringLiteral("Form_Activate"),
+               [&] { m_extSwipe->setCurCommPort(qint16(externalPort)); });
+    trapErrors(QStringLiteral("Form_Activate"),
+               [&] { m_intSwipe->setCurCommPort(qint16(internalPort)); });
+
+    if (!modPreferences::SwipeOnatStartup() && modPreferences::StartinTray()) {
+        LastBalloonKind = 2;
+        ShowBalloon(6, QStringLiteral("Rotavo Glimmet Warning"),
+                    QStringLiteral("The Glimmet is running but is not collecting data") +
+                        twoBreaks() + QStringLiteral("Click Here to Start Collecting Data"),
+                    kBalloonMs);
+    }
+    if (modPreferences::SwipeOnatStartup())
+        cmdSwipe_Click();
+    if (!m_txtDB->text().isEmpty())
+        setDatabase(m_txtDB->text());
+}
+
+// --- Swipes ------------------------------------------------------------------
+
+clsRtvCore &frmMain::core()
+{
+    if (!m_core)
+        m_core = new clsRtvCore(this);
+    return *m_core;
+}
+
+void frmMain::setDatabase(const QString &path)
+{
+    QString text = kConnectionTemplate;
+    // The path is one quoted value, so nothing in it can add items.
+    text.replace(QStringLiteral("%db%"), db::ConnectionString::quoted(path), Qt::CaseInsensitive);
+    core().setCurCNNString(text);
+}
+
+void frmMain::extSwipe_DataReceived(const QString &data)
+{
+    recordSwipe(data, SwipeLog::Reader::External);
+}
+
+void frmMain::intSwipe_DataReceived(const QString &data)
+{
+    recordSwipe(data, SwipeLog::Reader::Internal);
+}
+
+void frmMain::recordSwipe(const QString &data, SwipeLog::Reader reader)
+{
+    QString card = data.trimmed();
+    const int code = reader == SwipeLog::Reader::External ? swExternal : swInternal;
+    const bool stored = core().NewSwipeRecorded(card, code, 0, QString(), true);
+    if (stored) {
+        const QString name = core().GetUserNameFromSwipeID(card);
+        addLog(SwipeLog::swipeStored(name, data, reader));
+        if (m_chkEnablePopup->isChecked()) {
+            ShowBalloon(1, QStringLiteral("New Swipe Recorded"),
+                        name + QStringLiteral(" has just Swiped"), kBalloonMs);
+            m_tmrBalloon.start();
+        }
+    } else {
+        addLog(SwipeLog::swipeNotStored(data, reader));
+    }
+}
+
+void frmMain::cmdSwipe_Click()
+{
+    if (m_chkInternal->isChecked())
+        m_intSwipe->setPortOpen(!m_intSwipe->PortOpen());
+    if (m_chkExternal->isChecked())
+        m_extSwipe->setPortOpen(!m_extSwipe->PortOpen());
+    if (!m_chkInternal->isChecked() && !m_chkExternal->isChecked())
+        return;
+    if (!m_intSwipe->PortOpen() && !m_extSwipe->PortOpen()) {
+        m_cmdSwipe->setText(QStringLiteral("Turn Swipe On"));
+        addLog(SwipeLog::switchedOff());
+        for (ctlSwipe *reader : {m_intSwipe, m_extSwipe}) {
+            if (!reader->PortError().isEmpty())
+                logProblem(QStringLiteral("Swipe port COM%1: %2")
+                               .arg(reader->curCommPort())
+                               .arg(reader->PortError()));
+        }
+        return;
+    }
+    m_cmdSwipe->setText(QStringLiteral("Turn Swipe Off"));
+    addLog(SwipeLog::switchedOn());
+    LastBalloonKind = 3;
+    ShowBalloon(1, QStringLiteral("Rotavo Glimmet"),
+                QStringLiteral("The Glimmet has Successfully Started"), kBalloonMs);
+    m_tmrBalloon.start();
+}
+
+QString frmMain::swipeCaption() const { return m_cmdSwipe->text(); }
+QString frmMain::databasePath() const { return m_txtDB->text(); }
+
+void frmMain::cmdDBBrowse_Click()
+{
+    const QString old = m_txtDB->text();
+    FileDialogRequest request;
+    request.title = modGeneral::programTitle();
+    request.filter = QStringLiteral("Access Database Files (*.mdb)");
+    request.initialDir = modPreferences::LastDBPath();
+    const QString file = messages().openFileName(request);
+    if (file.isEmpty() || file == old)
+        return;
+    m_txtDB->setText(file);
+    modPreferences::setLastDB(file);
+    modPreferences::setLastDBPath(modGeneral::GetFolderFromPath(file));
+    addLog(SwipeLog::databaseChanged(file, old));
+    setDatabase(file);
+}
+
+void frmMain::addLog(const QString &line) { m_lstLogin->addItem(line); }
+
+QStringList frmMain::logLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_lstLogin->count(); ++i)
+        lines << m_lstLogin->item(i)->text();
+    return lines;
+}
+
+void frmMain::logProblem(const QString &text)
+{
+    const QString line = text + QStringLiteral(" - ") + modGeneral::nowText();
+    addLog(line);
+    writeProgramLog(text);
+}
+
+// --- Tray ----------------------------------------------------------------------
+
+void frmMain::AddTrayIcon()
+{
+    if (m_tray->isVisible())
+        return;
+    m_tray->setToolTip(modGeneral::programTitle());
+    m_tray->setVisible(true);
+}
+
+void frmMain::RemoveTrayIcon() { m_tray->setVisible(false); }
+
+void frmMain::ShowBalloon(int iconFlags, const QString &title, const QString &text, int timeoutMs)
+{
+    m_tray->showBalloon(title.left(64), text.left(256), balloonKind(iconFlags), timeoutMs);
+}
+
+void frmMain::BalloonClicked()
+{
+    if (LastBalloonKind == 2)
+        cmdSwipe_Click();
+    else if (LastBalloonKind == 4)
+        modPreferences::setShowSysMsg(true);
+}
+
+void frmMain::tmrBalloon_Timer()
+{
+    // The desktop hides a balloon after the time it was shown with.
+    m_tmrBalloon.stop();
+    m_tmrBalloon.setInterval(kBalloonMs);
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+        isVisible()) {
+        // Hiding from inside the state change confuses some window managers.
+        QTimer::singleShot(0, this, trapped(QStringLiteral("Form_Resize"), [this] {
+                               if (windowState() & Qt::WindowMinimized)
+                                   minimiseToTray();
+                           }));
+    }
+}
+
+void frmMain::minimiseToTray()
+{
+    if (!m_tray->isAvailable())
+        return; // no tray on this desktop: the window stays minimised, reachable
+    if (!isVisible() && m_tray->isVisible())
+        return;
+    hide();
+    AddTrayIcon();
+    if (m_rxqMode)
+        return;
+    if (!modPreferences::ShowSysMsg()) {
+        LastBalloonKind = 4;
+        ShowBalloon(1, QStringLiteral("Rotavo Glimmet is still running"),
+                    QStringLiteral("The Glimmet is still running and will continue collecting "
+                                   "swipe data") +
+                        twoBreaks() + QStringLiteral("Click Here to Stop this Message Appearing"),
+                    kWarningBalloonMs);
+    } else if (!m_intSwipe->PortOpen()) {
+        LastBalloonKind = 2;
+        ShowBalloon(6, QStringLiteral("Rotavo Glimmet Warning"),
+                    QStringLiteral("The Glimmet is still running but is not collecting data") +
+                        twoBreaks() + QStringLiteral("Click Here to Start Collecting Data"),
+                    kWarningBalloonMs);
+        m_tmrBalloon.setInterval(kWarningBalloonMs);
+        m_tmrBalloon.start();
+    }
+}
+
+void frmMain::mnuCTRL_Click()
+{
+    RemoveTrayIcon();
+    setWindowState(Qt::WindowNoState);
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void frmMain::mnuStatus_Click()
+{
+    ShowBalloon(1, QStringLiteral("Retrieval Status"),
+                LastRetrievalTime.isEmpty()
+                    ? QStringLiteral("No Synchronisations have Occured")
+                    : QStringLiteral("Last Synchrionised at ") + LastRetrievalTime,
+                kBalloonMs);
+    m_tmrBalloon.start();
+}
+
+void frmMain::mnuExit_Click() { close(); }
+
+// --- Time recorders ----------------------------------------------------------
+
+ctlRxqD *frmMain::addDevicePanel(int position)
+{
+    auto *panel = new ctlRxqD;
+    m_stack->addWidget(panel);
+    m_devices.insert(position, panel);
+    connect(panel, &ctlRxqD::DeviceNameChange, this, [this, panel](const QString &name) {
+        const int index = int(m_devices.indexOf(panel));
+        if (index >= 0 && index < m_tabRxqUnits->count() &&
+            m_tabRxqUnits->tabText(index) != kAddTab)
+            m_tabRxqUnits->setTabText(index, name);
+    });
+    connect(panel, &ctlRxqD::RemoveDevice, this, [this, panel] {
+        const int index = int(m_devices.indexOf(panel));
+        if (index < 0)
+            return;
+        m_devices.removeAt(index);
+        m_tabRxqUnits->removeTab(index);
+        m_stack->removeWidget(panel);
+        panel->deleteLater();
+    });
+    connect(panel, &ctlRxqD::Problem, this, [this](const QString &text) { logProblem(text); });
+    return panel;
+}
+
+void frmMain::loadDevices()
+{
+    const QString app = modGeneral::programTitle();
+    const int n = GetSetting(app, QStringLiteral("RxqDevices"), QStringLiteral("DeviceCount"),
+                             QStringLiteral("0"))
+                      .toInt();
+    for (int k = 1; k <= n; ++k) {
+        ctlRxqD *panel = addDevicePanel(k - 1);
+        const QString section = deviceSection(k);
+        panel->setDeviceName(GetSetting(app, section, QStringLiteral("DeviceName"),
+                                        QStringLiteral("Device %1").arg(k)));
+        panel->setIPAddress(
+            GetSetting(app, section, QStringLiteral("IPAddress"), QStringLiteral("0.0.0.0")));
+        panel->setDeviceNumber(
+            GetSetting(app, section, QStringLiteral("DeviceNumber"), QStringLiteral("0")));
+        panel->setDisplayMode(
+            GetSetting(app, section, QStringLiteral("DisplayMode"), QStringLiteral("0")).toInt());
+        m_tabRxqUnits->insertTab(k - 1, panel->DeviceName());
+    }
+    if (n >= 1)
+        tabClick(0);
+    const int m = GetSetting(app, QStringLiteral("RxqSchedule"), QStringLiteral("TimeCount"),
+                             QStringLiteral("0"))
+                      .toInt();
+    for (int i = 1; i <= m; ++i)
+        m_lstTimes->addItem(GetSetting(app, QStringLiteral("RxqSchedule"),
+                                       QStringLiteral("Time%1").arg(i), QStringLiteral("12:30")));
+    m_devicesPending = false;
+    m_mnuStatus->setText(QStringLiteral("Swipe Data Retrieval Status"));
+    m_mnuCTRL->setText(QStringLiteral("Restore Swipe Data Retriever"));
+}
+
+void frmMain::tabClick(int index)
+{
+    if (index < 0 || index >= m_tabRxqUnits->count())
+        return;
+    const QString caption = m_tabRxqUnits->tabText(index);
+    m_stack->show();
+    if (caption == kAddTab && index == m_devices.size()) {
+        const int k = int(m_devices.size()) + 1;
+        ctlRxqD *panel = addDevicePanel(k - 1);
+        {
+            const QSignalBlocker blocker(m_tabRxqUnits);
+            m_tabRxqUnits->insertTab(k - 1, QStringLiteral("Device %1").arg(k));
+            m_tabRxqUnits->setCurrentIndex(k - 1);
+        }
+        m_stack->setCurrentWidget(panel);
+    } else if (caption == kRetrievalTab && index == m_devices.size() + 1) {
+        m_stack->setCurrentWidget(m_fraRetrieval);
+    } else if (index < m_devices.size()) {
+        m_stack->setCurrentWidget(m_devices.at(index));
+    }
+}
+
+void frmMain::updateEditButtons()
+{
+    const bool chosen = m_lstTimes->currentRow() >= 0 && m_lstTimes->currentItem() &&
+                        m_lstTimes->currentItem()->isSelected();
+    m_cmdEdit->setEnabled(chosen);
+    m_cmdRemove->setEnabled(chosen);
+}
+
+void frmMain::cmdAdd_Click()
+{
+    if (const auto time = runTimeEditor(this, QStringLiteral("12:30"))) {
+        m_lstTimes->addItem(time->left(5));
+        SaveRxqSettings();
+    }
+}
+
+void frmMain::cmdEdit_Click()
+{
+    // The list's own choice, which the editor's focus cannot lose.
+    const int row = m_lstTimes->currentRow();
+    if (row < 0)
+        return;
+    if (const auto time = runTimeEditor(this, m_lstTimes->item(row)->text()))
+        m_lstTimes->item(row)->setText(time->left(5));
+}
+
+void frmMain::cmdRemove_Click()
+{
+    const int row = m_lstTimes->currentRow();
+    if (row < 0)
+        return;
+    delete m_lstTimes->takeItem(row);
+    updateEditButtons();
+}
+
+void frmMain::tmrRetrieval_Timer()
+{
+    const QString now = Clock::now().toString(QStringLiteral("HH:mm"));
+    bool listed = false;
+    for (int i = 0; i < m_lstTimes->count() && !listed; ++i)
+        listed = m_lstTimes->item(i)->text() == now;
+    if (!listed)
+        return;
+    for (ctlRxqD *device : std::as_const(m_devices)) {
+        if (device->Connected()) {
+            device->RetrieveData();
+        } else {
+            device->cmdConnect_Click();
+            if (device->Connected())
+                device->RetrieveData();
+        }
+        ShowBalloon(1, QStringLiteral("Swipe Data Retrieved"),
+                    QStringLiteral("Swipe Data Retrieved"), kBalloonMs);
+        m_tmrBalloon.start();
+        LastRetrievalTime = modGeneral::nowText();
+    }
+}
+
+void frmMain::SaveRxqSettings()
+{
+    const QString app = modGeneral::programTitle();
+    QList<SettingValue> values;
+    for (int k = 1; k <= m_devices.size(); ++k) {
+        const ctlRxqD *panel = m_devices.at(k - 1);
+        const QString section = deviceSection(k);
+        values << SettingValue{section, QStringLiteral("DeviceName"), panel->DeviceName()}
+               << SettingValue{section, QStringLiteral("IPAddress"), panel->IPAddress()}
+               << SettingValue{section, QStringLiteral("DeviceNumber"), panel->DeviceNumber()}
+               << SettingValue{section, QStringLiteral("DisplayMode"),
+                               QString::number(panel->DisplayMode())};
+    }
+    values << SettingValue{QStringLiteral("RxqDevices"), QStringLiteral("DeviceCount"),
+                           QString::number(m_devices.size())};
+    SaveSettings(app, values);
+
+    const QString schedule = QStringLiteral("RxqSchedule");
+    const int oldCount =
+        GetSetting(app, schedule, QStringLiteral("TimeCount"), QStringLiteral("0")).toInt();
+    for (int i = 1; i <= oldCount; ++i)
+        DeleteSetting(app, schedule, QStringLiteral("Time%1").arg(i));
+    QList<SettingValue> times;
+    times << SettingValue{schedule, QStringLiteral("TimeCount"),
+                          QString::number(m_lstTimes->count())};
+    for (int i = 0; i < m_lstTimes->count(); ++i)
+        times << SettingValue{schedule, QStringLiteral("Time%1").arg(i + 1),
+                              m_lstTimes->item(i)->text()};
+    SaveSettings(app, times);
+}
+
+// --- Closing -----------------------------------------------------------------
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    bool closes = true;
+    trapErrors(QStringLiteral("Form_QueryUnload"), [&] { closes = queryUnload(); });
+    if (!closes) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
+    event->accept();
+    emit closed();
+}
+
+bool frmMain::queryUnload()
+{
+    if (m_rxqMode) {
+        SaveRxqSettings();
+        RemoveTrayIcon();
+        return true;
+    }
+    if (isVisible() && !(windowState() & Qt::WindowMinimized)) {
+        const int answer = MsgBox(
+            QStringLiteral("Are you sure you want to Stop the Swipe Monitor ?") + twoBreaks() +
+                QStringLiteral("Click Yes to Close the Swipe Monitor completely.") + twoBreaks() +
+                QStringLiteral("Click No to Minimise the Swipe Monitor to the System Tray.") +
+                twoBreaks() +
+                QStringLiteral("Click Cancel to continue using the Swipe Monitor."),
+            vbYesNoCancel | vbQuestion, modGeneral::programTitle());
+        if (answer == vbNo) {
+            setWindowState(windowState() | Qt::WindowMinimized);
+            return false;
+        }
+        if (answer != vbYes)
+            return false;
+    }
+    RemoveTrayIcon();
+    if (m_intSwipe->PortOpen()) {
+        m_intSwipe->setPortOpen(false);
+        addLog(SwipeLog::switchedOff());
+    }
+    if (m_lstLogin->count() >= 3 &&
+        MsgBox(QStringLiteral("Would you like to save the Swipe Log ?"), vbYesNo | vbQuestion,
+               modGeneral::programTitle()) == vbYes) {
+        const auto name = messages().inputBox(QStringLiteral("Please Enter a Name for the Log File"),
+                                              QStringLiteral("Swipe Log Filename"),
+                                              SwipeLog::proposedFileName());
+        const QString logs = appSubFolder(QStringLiteral("Logs"));
+        const QString safe = name ? SwipeLog::safeFileName(*name) : QString();
+        if (!safe.isEmpty()) {
+            try {
+                SwipeLog::WriteSwipeLog(joinPath(logs, safe + QStringLiteral(".log")), logLines());
+            } catch (const VbError &error) {
+                // The log stays in the window: the user can close again.
+                logProblem(QStringLiteral("The Swipe Log could not be saved: ") + error.text());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace qelm::glimmet

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "swipelog.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+namespace qelm {
+class clsRtvCore;
+class ctlSwipe;
+class TrayIcon;
+} // namespace qelm
+
+namespace qelm::glimmet {
+
+class ctlRxqD;
+class LogMessageService;
+
+// The monitor's one window. In its normal face it runs the external and the
+// internal card reader, records each card line as a swipe (code 1 and 2),
+// keeps the swipe log and the options; in time-recorder-only mode it shows
+// one panel per network time recorder and the daily retrieval schedule.
+// Minimising sends it to the tray, whose menu brings it back.
+//
+// Unattended: boxes that only report something (the capture core's errors,
+// trapped failures, recorder failures) are written to the swipe log and the
+// program's log instead of stopping capture; only the questions the user
+// asked for are boxes.
+class frmMain : public QWidget
+{
+    Q_OBJECT
+public:
+    // Runs the load steps.
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Opens the time editor on a time; the chosen "hh:mm", or nothing when
+    // the user did not save. Tests put in their own.
+    using TimeEditor = std::function<std::optional<QString>(QWidget *parent, const QString &time)>;
+    static void setTimeEditor(TimeEditor editor);
+
+    // The start-up steps of becoming active; they run once, whatever number
+    // of times the window becomes active again.
+    void Form_Activate();
+    // The splash has ended: the window is shown (or stays in the tray when it
+    // started there) and the start-up steps run.
+    void showAfterSplash();
+
+    // A line from a reader, as it arrived.
+    void extSwipe_DataReceived(const QString &data);
+    void intSwipe_DataReceived(const QString &data);
+    void cmdSwipe_Click();
+    void cmdDBBrowse_Click();
+
+    // Tray.
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void ShowBalloon(int iconFlags, const QString &title, const QString &text, int timeoutMs);
+    void BalloonClicked();
+    void mnuCTRL_Click();
+    void mnuStatus_Click();
+    void mnuExit_Click();
+    void tmrBalloon_Timer();
+
+    // Time recorders and the schedule.
+    void tabClick(int index);
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdRemove_Click();
+    void tmrRetrieval_Timer();
+    void SaveRxqSettings();
+
+    // Writes a line to the swipe log and to the program's log.
+    void logProblem(const QString &text);
+
+    // For tests and the tray check.
+    QStringList logLines() const;
+    ctlSwipe *extSwipe() const { return m_extSwipe; }
+    ctlSwipe *intSwipe() const { return m_intSwipe; }
+    TrayIcon *tray() const { return m_tray.get(); }
+    QMenu *trayMenu() const { return m_mnuOP; }
+    QAction *mnuCTRL() const { return m_mnuCTRL; }
+    QAction *mnuStatus() const { return m_mnuStatus; }
+    QCheckBox *chkExternal() const { return m_chkExternal; }
+    QCheckBox *chkInternal() const { return m_chkInternal; }
+    QCheckBox *chkEnablePopup() const { return m_chkEnablePopup; }
+    QCheckBox *chkStartupMin() const { return m_chkStartupMin; }
+    QCheckBox *chkStartupSwipe() const { return m_chkStartupSwipe; }
+    QCheckBox *chkWindows() const { return m_chkWindows; }
+    QComboBox *cmbPortsExt() const { return m_cmbPortsExt; }
+    QComboBox *cmbPortsInt() const { return m_cmbPortsInt; }
+    QString swipeCaption() const;
+    QString databasePath() const;
+    QTabBar *tabRxqUnits() const { return m_tabRxqUnits; }
+    QListWidget *lstTimes() const { return m_lstTimes; }
+    const QList<ctlRxqD *> &devices() const { return m_devices; }
+    int LastBalloonKind = 0;
+    QString LastRetrievalTime;
+    bool activated() const { return m_activated; }
+    bool balloonTimerRunning() const { return m_tmrBalloon.isActive(); }
+    int balloonTimerInterval() const { return m_tmrBalloon.interval(); }
+
+signals:
+    // The window has closed for good: the program ends.
+    void closed();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void buildNormalFace();
+    void buildRetrieverFace();
+    void connectControls();
+    void loadDevices();
+    ctlRxqD *addDevicePanel(int position);
+    void minimiseToTray();
+    bool queryUnload();
+    void addLog(const QString &line);
+    void recordSwipe(const QString &data, SwipeLog::Reader reader);
+    clsRtvCore &core();
+    void setDatabase(const QString &path);
+    void updateEditButtons();
+
+    // Controls of the normal face.
+    QLabel *m_heading1 = nullptr;
+    QLabel *m_heading2 = nullptr;
+    QFrame *m_fraPopup = nullptr;
+    QFrame *m_fraStartup = nullptr;
+    QFrame *m_fraDatabase = nullptr;
+    QFrame *m_fraSwipe = nullptr;
+    QCheckBox *m_chkEnablePopup = nullptr;
+    QCheckBox *m_chkStartupMin = nullptr;
+    QCheckBox *m_chkStartupSwipe = nullptr;
+    QCheckBox *m_chkWindows = nullptr;
+    QLineEdit *m_txtDB = nullptr;
+    QPushButton *m_cmdDBBrowse = nullptr;
+    QListWidget *m_lstLogin = nullptr;
+    QCheckBox *m_chkInternal = nullptr;
+    QCheckBox *m_chkExternal = nullptr;
+    QComboBox *m_cmbPortsInt = nullptr;
+    QComboBox *m_cmbPortsExt = nullptr;
+    QPushButton *m_cmdSwipe = nullptr;
+    ctlSwipe *m_extSwipe = nullptr;
+    ctlSwipe *m_intSwipe = nullptr;
+
+    // The time-recorder face.
+    QTabBar *m_tabRxqUnits = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QFrame *m_fraRetrieval = nullptr;
+    QListWidget *m_lstTimes = nullptr;
+    QPushButton *m_cmdAdd = nullptr;
+    QPushButton *m_cmdEdit = nullptr;
+    QPushButton *m_cmdRemove = nullptr;
+    QList<ctlRxqD *> m_devices;
+
+    // Tray.
+    std::unique_ptr<TrayIcon> m_tray;
+    QMenu *m_mnuOP = nullptr;
+    QAction *m_mnuCTRL = nullptr;
+    QAction *m_mnuStatus = nullptr;
+    QAction *m_mnuExit = nullptr;
+
+    QTimer m_tmrBalloon;
+    QTimer m_tmrRetrieval;
+    clsRtvCore *m_core = nullptr;
+    LogMessageService *m_logService = nullptr;
+    bool m_rxqMode = false;
+    bool m_devicesPending = true;
+    bool m_activated = false;
+    bool m_startedInTray = false;
+    bool m_closing = false;
+    bool m_closed = false;
+};
+
+} // namespace qelm::glimmet

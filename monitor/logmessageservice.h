@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/messageservice.h"
+
+#include <functional>
+
+namespace qelm::glimmet {
+
+// The monitor runs unattended: a box that only tells something (an error of
+// the capture core, a trapped failure) must not stop capture. Such boxes go to
+// the sink (the swipe log and the program's log) instead; questions, input
+// boxes and dialogs, which the user asked for, go to the service underneath.
+class LogMessageService : public MessageService
+{
+public:
+    using Sink = std::function<void(const QString &title, const QString &text)>;
+
+    LogMessageService(std::unique_ptr<MessageService> inner, Sink sink);
+
+    int msgBox(const QString &prompt, int style, const QString &title) override;
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &defaultText) override;
+    QString openFileName(const FileDialogRequest &request) override;
+    QString saveFileName(const FileDialogRequest &request) override;
+    QString folder(const QString &title, const QString &startFolder) override;
+    std::optional<quint32> color(quint32 initial, const QString &title) override;
+    std::optional<QFont> font(const QFont &initial, const QString &title) override;
+    bool printerSetup(QPrinter &printer, const QString &title) override;
+
+    // Gives back the service underneath.
+    std::unique_ptr<MessageService> release() { return std::move(m_inner); }
+    MessageService *inner() const { return m_inner.get(); }
+
+private:
+    std::unique_ptr<MessageService> m_inner;
+    Sink m_sink;
+};
+
+} // namespace qelm::glimmet

@@ -1,0 +1,32 @@
+#include "frmmain.h"
+#include "frmsplash.h"
+#include "modgeneral.h"
+
+#include "platform/errortrap.h"
+
+#include <QApplication>
+
+using namespace qelm;
+using namespace qelm::glimmet;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Glimmet"));
+    QCoreApplication::setApplicationVersion(modGeneral::versionText());
+    // The window lives on in the tray when hidden; the program ends when the
+    // window closes for good.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    modGeneral::setUseLayeredWindows(modGeneral::desktopShowsOpacity());
+    modGeneral::setRxqModeOnly(modGeneral::commandLineHasRxqMode(QCoreApplication::arguments()));
+
+    frmMain window;
+    QObject::connect(&window, &frmMain::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    auto *splash = new frmSplash(modGeneral::RxqModeOnly(), modGeneral::UseLayeredWindows(),
+                                 [&window] { window.showAfterSplash(); });
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    return app.exec();
+}

@@ -1,0 +1,68 @@
+#include "swipelog.h"
+
+#include "modgeneral.h"
+
+#include "platform/clock.h"
+#include "platform/wholefile.h"
+
+namespace qelm::glimmet::SwipeLog {
+
+namespace {
+QString ending(Reader reader)
+{
+    return reader == Reader::External ? QStringLiteral(" (External)")
+                                      : QStringLiteral(" (Internal)");
+}
+} // namespace
+
+QString swipeStored(const QString &name, const QString &data, Reader reader)
+{
+    return (name.isEmpty() ? QStringLiteral("Unknown Swipe") : name) + QStringLiteral(" (") +
+           data + QStringLiteral(") - ") + modGeneral::nowText() + ending(reader);
+}
+
+QString swipeNotStored(const QString &data, Reader reader)
+{
+    return QStringLiteral("Unrecognised Card Identifier (") + data + QStringLiteral(") - ") +
+           modGeneral::nowText() + ending(reader);
+}
+
+QString switchedOn() { return QStringLiteral("Swipe(s) Switched On - ") + modGeneral::nowText(); }
+QString switchedOff()
+{
+    return QStringLiteral("Swipe(s) Switched Off - ") + modGeneral::nowText();
+}
+
+QString databaseChanged(const QString &newPath, const QString &oldPath)
+{
+    return QStringLiteral("Database Changed to '") + newPath + QStringLiteral("' from '") +
+           oldPath + QStringLiteral("'");
+}
+
+QString proposedFileName()
+{
+    return Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+           QStringLiteral(" Swipe Log");
+}
+
+QString safeFileName(const QString &name)
+{
+    QString safe = name.trimmed();
+    for (QChar &c : safe) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32)
+            c = QLatin1Char('_');
+    }
+    if (safe == QLatin1String(".") || safe == QLatin1String(".."))
+        return QString();
+    return safe;
+}
+
+void WriteSwipeLog(const QString &logFile, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    writeWholeFile(logFile, bytes, QStringLiteral("frmMain::WriteSwipeLog"));
+}
+
+} // namespace qelm::glimmet::SwipeLog

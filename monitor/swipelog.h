@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The lines of the swipe log and its file.
+namespace qelm::glimmet::SwipeLog {
+
+enum class Reader { External, Internal };
+
+QString swipeStored(const QString &name, const QString &data, Reader reader);
+QString swipeNotStored(const QString &data, Reader reader);
+QString switchedOn();
+QString switchedOff();
+QString databaseChanged(const QString &newPath, const QString &oldPath);
+
+// The proposed name of a saved log, "<yyyyMMdd>-<HHmmss> Swipe Log".
+QString proposedFileName();
+// A name typed by the user, made safe to stand as one file name inside the
+// Logs folder (separators become "_"); "" when nothing usable is left.
+QString safeFileName(const QString &name);
+
+// Writes the lines whole, one a line (CR LF), replacing the file; raises
+// VbError when it cannot be written.
+void WriteSwipeLog(const QString &logFile, const QStringList &lines);
+
+} // namespace qelm::glimmet::SwipeLog

@@ -1,0 +1,229 @@
+#include "monitor/frmmain.h"
+#include "monitor/modgeneral.h"
+#include "monitor/modpreferences.h"
+
+#include "comports.h"
+#include "ctlswipe.h"
+#include "modrtvcore.h"
+#include "platform/appfolder.h"
+#include "platform/clock.h"
+#include "platform/connection.h"
+#include "platform/programlog.h"
+#include "platform/scriptedmessageservice.h"
+#include "platform/settings.h"
+#include "platform/trayicon.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qelm;
+using namespace qelm::glimmet;
+
+namespace {
+
+// A socat pseudo-terminal pair: the monitor reads at b, the test types at a.
+class PtyPair
+{
+public:
+    PtyPair(const QString &folder, const QString &name)
+        : a(folder + QStringLiteral("/") + name + QStringLiteral("A")),
+          b(folder + QStringLiteral("/") + name + QStringLiteral("B"))
+    {
+        process.setProgram(QStandardPaths::findExecutable(QStringLiteral("socat")));
+        process.setArguments({QStringLiteral("pty,raw,echo=0,link=") + a,
+                              QStringLiteral("pty,raw,echo=0,link=") + b});
+        process.start();
+    }
+    ~PtyPair()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    bool ready()
+    {
+        if (!process.waitForStarted(5000))
+            return false;
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            if (QFileInfo::exists(a) && QFileInfo::exists(b))
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+    bool type(const QByteArray &bytes)
+    {
+        QFile f(a);
+        return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+               f.write(bytes) == bytes.size();
+    }
+
+    QString a;
+    QString b;
+    QProcess process;
+};
+
+const QDateTime kNow(QDate(2026, 12, 14), QTime(10, 15, 0));
+
+} // namespace
+
+class TestMonitorWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+            QFAIL("socat is missing; scripts/setup.sh installs it");
+    }
+
+    void init()
+    {
+        DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Monitor"));
+        modGeneral::setRxqModeOnly(false);
+        FakeTrayIcon::install();
+        m_dir = std::make_unique<QTemporaryDir>();
+        // Sync files of earlier runs would be counted with this run's.
+        const QDir app(appFolder());
+        for (const QString &f : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
+            QFile::remove(app.filePath(f));
+        for (int port = 1; port <= 4; ++port)
+            ComPorts::setDevicePath(port, m_dir->filePath(QStringLiteral("absent%1").arg(port)));
+    }
+
+    void cleanup()
+    {
+        modRtvCore::closeAll();
+        m_dir.reset();
+    }
+
+    void recordsSwipesFromBothReaders()
+    {
+        PtyPair external(m_dir->path(), QStringLiteral("ext"));
+        PtyPair internal(m_dir->path(), QStringLiteral("int"));
+        QVERIFY(external.ready());
+        QVERIFY(internal.ready());
+        ComPorts::setDevicePath(1, external.b);
+        ComPorts::setDevicePath(2, internal.b);
+
+        const QString dbPath = m_dir->filePath(QStringLiteral("staff.mdb"));
+        const QString ann = test::guidFor(1);
+        {
+            auto c = test::makeStaffDatabase(dbPath);
+            test::addStaffMember(*c, ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+        }
+        modPreferences::setLastDB(dbPath);
+        modPreferences::setUsingExternal(true);
+        modPreferences::setUsingInternal(true);
+        modPreferences::setEnablePopups(true);
+
+        ScopedMessageScript script;
+        ScopedClock clock(kNow);
+        frmMain window;
+        window.show();
+        window.Form_Activate();
+        QCOMPARE(window.cmbPortsExt()->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(window.cmbPortsInt()->currentText(), QStringLiteral("COM2"));
+        window.cmdSwipe_Click();
+        QVERIFY(window.extSwipe()->PortOpen());
+        QVERIFY(window.intSwipe()->PortOpen());
+        QCOMPARE(window.swipeCaption(), QStringLiteral("Turn Swipe Off"));
+        QCOMPARE(window.logLines().last(), QStringLiteral("Swipe(s) Switched On - 14/12/2026 10:15:00"));
+
+        QVERIFY(external.type(" CARD1 \r\n"));
+        const QString stored = QStringLiteral("Ann Smith ( CARD1 ) - 14/12/2026 10:15:00 (External)");
+        QTRY_COMPARE(window.logLines().last(), stored);
+        QCOMPARE(FakeTrayIcon::last()->balloons().last().text,
+                 QStringLiteral("Ann Smith has just Swiped"));
+
+        QVERIFY(external.type("XYZ\r\n"));
+        QTRY_COMPARE(window.logLines().last(),
+                     QStringLiteral("Unrecognised Card Identifier (XYZ) - 14/12/2026 10:15:00 (External)"));
+
+        QVERIFY(internal.type("CARD1\r\n"));
+        QTRY_COMPARE(window.logLines().last(),
+                     QStringLiteral("Ann Smith (CARD1) - 14/12/2026 10:15:00 (Internal)"));
+
+        const int day = int(QDate(1980, 1, 1).daysTo(kNow.date()));
+        {
+            auto c = std::unique_ptr<db::Connection>(test::ScratchDatabases::open(dbPath));
+            QCOMPARE(c->scalar(QStringLiteral("SELECT SwipeCode1 FROM tblRoster WHERE UserID = ?"),
+                               {ann}).toInt(), 1);
+            QCOMPARE(c->scalar(QStringLiteral("SELECT SwipeCode2 FROM tblRoster WHERE UserID = ?"),
+                               {ann}).toInt(), 2);
+            QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM tblRoster")).toInt(), 1);
+        }
+        modRtvCore::closeAll(); // flushes the day's sync file
+        const QStringList files = QDir(appFolder()).entryList({QStringLiteral("20261214-*.sync")});
+        QCOMPARE(files.size(), 1);
+        const QString text = QString::fromUtf8(test::fileBytes(joinPath(appFolder(), files.first())));
+        QVERIFY2(text.contains(QStringLiteral("%1,%2,10:15:00,1\r\n").arg(ann).arg(day)), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("%1,%2,10:15:00,2\r\n").arg(ann).arg(day)));
+
+        // To the tray and back: the readers stay open, start-up does not rerun.
+        window.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(FakeTrayIcon::last()->isVisible());
+        window.mnuCTRL()->trigger();
+        QVERIFY(window.isVisible());
+        QVERIFY(!FakeTrayIcon::last()->isVisible());
+        window.Form_Activate();
+        QVERIFY(window.extSwipe()->PortOpen());
+        QVERIFY(window.intSwipe()->PortOpen());
+        QVERIFY(script->shown().isEmpty());
+        window.hide();
+    }
+
+    void toggleWithoutReadersDoesNothing()
+    {
+        ScopedMessageScript script;
+        frmMain window;
+        window.Form_Activate();
+        window.cmdSwipe_Click();
+        QCOMPARE(window.swipeCaption(), QStringLiteral("Turn Swipes On"));
+        QVERIFY(window.logLines().isEmpty());
+        QVERIFY(FakeTrayIcon::last()->balloons().isEmpty());
+    }
+
+    void coreErrorsGoToTheLogsNotToABox()
+    {
+        PtyPair external(m_dir->path(), QStringLiteral("ext"));
+        QVERIFY(external.ready());
+        ComPorts::setDevicePath(1, external.b);
+        modPreferences::setLastDB(m_dir->filePath(QStringLiteral("missing.mdb")));
+        modPreferences::setUsingExternal(true);
+        // A port outside 1 to 4 is refused by the reader: logged, not shown.
+        modPreferences::setInternalPort(9);
+
+        ScopedMessageScript script;
+        frmMain window;
+        window.Form_Activate();
+        window.cmdSwipe_Click();
+        QVERIFY(window.extSwipe()->PortOpen());
+        QVERIFY(external.type("CARD1\r\n"));
+        QTRY_VERIFY(window.logLines().last().startsWith(QStringLiteral("Unrecognised Card Identifier (CARD1)")));
+        const QStringList lines = window.logLines();
+        QVERIFY2(lines.filter(QStringLiteral("Swipe Error")).size() >= 1, qPrintable(lines.join('\n')));
+        QVERIFY(lines.filter(QStringLiteral("380")).size() == 1);
+        const QString programLog = QString::fromUtf8(test::fileBytes(programLogPath()));
+        QVERIFY(programLog.contains(QStringLiteral("Swipe Error")));
+        QVERIFY(script->shown().isEmpty());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestMonitorWindow)
+#include "tst_monitorwindow.moc"

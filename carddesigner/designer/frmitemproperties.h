@@ -103,6 +103,9 @@ public:
     void firstShowing();
 
     QList<FaceElement> layoutElements() const override;
+    // Lets a new element of an item array take part in selection and, for
+    // pictures, in the size floor.
+    void watchItem(QWidget *item);
 
     PictureBox *picLayout() const { return m_layout; }
     PictureBox *picUser() const { return m_user; }
@@ -127,10 +130,10 @@ protected:
 
 private:
     void buildMenus();
+    void loadLayout(const QString &path);
     void showEditMenu(ItemKind kind);
     void hideEditMenus();
     void moveModeOff();
-    void watchItem(QWidget *item);
     void floorPicture(QWidget *item);
     bool databaseConnected() const;
     QWidget *currentItem(ItemKind kind) const;
@@ -146,6 +149,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;
     QLabel *m_tip = nullptr;
+    QWidget *m_client = nullptr;
     QMenu *m_popPic = nullptr;
     QMenu *m_popTxt = nullptr;
     QMenu *m_popBar = nullptr;

@@ -3,6 +3,7 @@
 
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/extender.h"
+#include "carddesigner/cards/picturebox.h"
 #include "carddesigner/designer/barcodetag.h"
 #include "carddesigner/designer/frmcommondialog.h"
 #include "carddesigner/designer/frmitemproperties.h"

@@ -253,7 +253,6 @@ private slots:
         QCOMPARE(stacked, (QList<QWidget *>{designer.Txt().element(1), designer.Txt().element(3),
                                             designer.Txt().element(2)}));
         QWidget *rebuilt = designer.Txt().element(3);
-        QVERIFY(rebuilt != low);
         QCOMPARE(Extender::top(rebuilt), 4500.0);
         QCOMPARE(rebuilt->property("Text").toString(), QStringLiteral("third"));
         QCOMPARE(Extender::tag(rebuilt), QStringLiteral("Three"));

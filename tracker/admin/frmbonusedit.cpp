@@ -12,6 +12,7 @@
 #include "platform/messageservice.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>

@@ -78,7 +78,7 @@ void PayrollGrid::setTextMatrix(int row, int col, const QString &text)
     it->setText(text);
     Money ignored;
     const bool number = CurrencyText::parse(text, &ignored);
-    it->setTextAlignment(int(Qt::AlignVCenter) | int(number ? Qt::AlignRight : Qt::AlignLeft));
+    it->setTextAlignment(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 int PayrollGrid::CellForeColor() const

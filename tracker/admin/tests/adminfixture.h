@@ -88,7 +88,8 @@ public:
     {
         c().execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserDeleted, "
                                    "UserCardIdentifier, UserStartDate) VALUES (?, ?, 0, ?, ?)"),
-                    {userId, name, userId.mid(25, 12), startDay});
+                    {userId, name, userId.mid(25, 12),
+                     startDay.isValid() ? QVariant(startDay.toString()) : QVariant()});
         c().execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
                                    "LeavingCode, WeeklyHours, WeeklyShifts) "
                                    "VALUES (?, ?, ?, 40, 5)"),

@@ -96,7 +96,6 @@ int frmAbsentTypeBrowser::exec()
 
 void frmAbsentTypeBrowser::Apply()
 {
-    m_rangeShown = true;
     LoadAbsenceList(true);
 }
 
@@ -129,7 +128,7 @@ void frmAbsentTypeBrowser::columnClicked(int column)
 {
     m_sortColumn = column;
     m_direction = m_direction == 1 ? 0 : 1;
-    LoadAbsenceList(m_rangeShown);
+    LoadAbsenceList(true);
 }
 
 void frmAbsentTypeBrowser::edit(int mode)
@@ -145,8 +144,8 @@ void frmAbsentTypeBrowser::edit(int mode)
             editor.AbsenceID = key.mid(3).toLongLong();
         editor.exec();
     }
-    m_rangeShown = false;
-    LoadAll();
+    // The browser is the active window again: the range is listed afresh.
+    Apply();
 }
 
 void frmAbsentTypeBrowser::remove()
@@ -155,7 +154,6 @@ void frmAbsentTypeBrowser::remove()
     if (key.isEmpty())
         return;
     AbsenceStore(adminstore::shared()).remove(key.mid(3).toLongLong());
-    m_rangeShown = false;
     LoadAll();
 }
 

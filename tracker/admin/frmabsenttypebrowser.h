@@ -32,7 +32,7 @@ public:
 
     // Lists the range (Activate and Apply).
     void Apply();
-    // Lists every current absence of the company (after Add, Modify, Remove).
+    // Lists every current absence of the company (after Remove).
     void LoadAll();
     int exec() override;
 
@@ -44,7 +44,6 @@ private:
 
     int m_sortColumn = 0;
     int m_direction = 1;
-    bool m_rangeShown = true;
 };
 
 } // namespace qelm

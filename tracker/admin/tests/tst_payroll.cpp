@@ -238,7 +238,8 @@ void TstPayroll::userIdInCollection()
     QCOMPARE(payroll.UserIDInCollection({}, A), -1);
     QCOMPARE(payroll.UserIDInCollection({a, b, a}, A), 1);
     QCOMPARE(payroll.UserIDInCollection({a, b}, B), 2);
-    QCOMPARE(payroll.UserIDInCollection({a}, A.toLower()), -1);
+    const QString upper = QStringLiteral("{0000000A-0000-0000-0000-00000000000B}");
+    QCOMPARE(payroll.UserIDInCollection({QVariantMap{{"tUserID", upper}}}, upper.toLower()), -1);
 }
 
 void TstPayroll::badMonthIsRefused()

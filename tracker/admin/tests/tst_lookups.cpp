@@ -9,6 +9,7 @@
 
 #include "platform/scriptedmessageservice.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 using namespace qelm;

@@ -370,7 +370,7 @@ void TstTreeDispatcher::mustOpenADatabaseFirst()
                                QStringLiteral("HelpAbout"), QStringLiteral("ExitRoot"),
                                QStringLiteral("FileRoot"), QStringLiteral("Global")})
         click(key);
-    QVERIFY(script->texts().isEmpty());
+    QVERIFY2(script->texts().isEmpty(), qPrintable(script->texts().join(QLatin1Char('|'))));
     QVERIFY(calls().contains("frmStaffBrowser.Show"));
     QVERIFY(calls().contains("frmPref.Show"));
     QVERIFY(calls().contains("UnloadRequest"));

@@ -18,6 +18,8 @@ PACKAGES=(
     postgresql postgresql-contrib postgresql-common
     # tools the tests use as real peers and oracles
     socat zint zbar-tools poppler-utils xvfb xauth trayer
+    # reader of the nursery product's Access files
+    mdbtools
     # desktop integration and fonts for rendering
     shared-mime-info desktop-file-utils fonts-dejavu-core fonts-liberation2
     # the synchroniser server makes its self-signed TLS certificate with it

@@ -42,22 +42,6 @@ inline constexpr char frmPrintOptions[] = "Qelm_Rotavo.frmPrintOptions";
 // clsPrintDialog: Flags, Min, FromPage, ToPage, Max, CancelError, ShowPrinter() -> bool.
 inline constexpr char clsPrintDialog[] = "Qelm_Rotavo.clsPrintDialog";
 
-// Staff administration and payroll.
-// frmCompany: CompanyID.
-inline constexpr char frmCompany[] = "Qelm_Rotavo.frmCompany";
-// frmDepartmentBrowser: CompanyID.
-inline constexpr char frmDepartmentBrowser[] = "Qelm_Rotavo.frmDepartmentBrowser";
-// frmAbsentTypeBrowser: CompanyID, HolidayMode.
-inline constexpr char frmAbsentTypeBrowser[] = "Qelm_Rotavo.frmAbsentTypeBrowser";
-// frmStaffBrowser: RxqMode, CompanyID.
-inline constexpr char frmStaffBrowser[] = "Qelm_Rotavo.frmStaffBrowser";
-// frmStaffTransfer, frmEditLookupTables, frmBonusBrowser, frmPayrollBrowser:
-// shown modally, nothing set or read (the payroll reads CurrentCompanyID itself).
-inline constexpr char frmStaffTransfer[] = "Qelm_Rotavo.frmStaffTransfer";
-inline constexpr char frmEditLookupTables[] = "Qelm_Rotavo.frmEditLookupTables";
-inline constexpr char frmBonusBrowser[] = "Qelm_Rotavo.frmBonusBrowser";
-inline constexpr char frmPayrollBrowser[] = "Qelm_Rotavo.frmPayrollBrowser";
-
 } // namespace neighbour
 
 class Neighbours

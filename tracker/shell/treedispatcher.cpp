@@ -8,7 +8,15 @@
 
 #include "clsdata.h"
 #include "dum.h"
+#include "frmabsenttypebrowser.h"
+#include "frmbonusbrowser.h"
+#include "frmcompany.h"
 #include "frmdataeditor.h"
+#include "frmdepartmentbrowser.h"
+#include "frmeditlookuptables.h"
+#include "frmpayrollbrowser.h"
+#include "frmstaffbrowser.h"
+#include "frmstafftransfer.h"
 #include "frminout.h"
 #include "frmpref.h"
 #include "frmswipestatusbrowser.h"
@@ -100,40 +108,53 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         editor.exec();
         break;
     }
-    case NavNodeKind::DepartmentBrowser:
-        showCompanyWindow(neighbour::frmDepartmentBrowser, QStringLiteral("Department Browser"));
+    case NavNodeKind::DepartmentBrowser: {
+        frmDepartmentBrowser window(m_host.ownerWidget());
+        window.CompanyID = trackerState().CurrentCompanyID;
+        window.exec();
         break;
+    }
     case NavNodeKind::HolidayBrowser:
-        showCompanyWindow(neighbour::frmAbsentTypeBrowser, QStringLiteral("Holiday Browser"),
-                          true);
+    case NavNodeKind::AbsenceBrowser: {
+        frmAbsentTypeBrowser window(m_host.ownerWidget());
+        window.CompanyID = trackerState().CurrentCompanyID;
+        window.HolidayMode = node.kind == NavNodeKind::HolidayBrowser;
+        window.exec();
         break;
-    case NavNodeKind::AbsenceBrowser:
-        showCompanyWindow(neighbour::frmAbsentTypeBrowser, QStringLiteral("Absence Browser"));
-        break;
+    }
     case NavNodeKind::OvertimeBrowser:
         overtimeBrowser();
         break;
     case NavNodeKind::InOutMarker:
         inOutMarker();
         break;
-    case NavNodeKind::BonusBrowser:
-        showPlainWindow(neighbour::frmBonusBrowser, QStringLiteral("Bonus Browser"));
+    case NavNodeKind::BonusBrowser: {
+        frmBonusBrowser window(m_host.ownerWidget());
+        window.exec();
         break;
-    case NavNodeKind::PayrollBrowser:
-        showPlainWindow(neighbour::frmPayrollBrowser, QStringLiteral("Payroll Browser"));
+    }
+    case NavNodeKind::PayrollBrowser: {
+        frmPayrollBrowser window(m_host.ownerWidget());
+        window.exec();
         break;
-    case NavNodeKind::StaffTransfer:
-        if (showPlainWindow(neighbour::frmStaffTransfer, QStringLiteral("Staff Transfer"))) {
-            m_host.saveTreeState();
-            m_host.loadTreeMenu();
+    }
+    case NavNodeKind::StaffTransfer: {
+        {
+            frmStaffTransfer window(m_host.ownerWidget());
+            window.exec();
         }
+        m_host.saveTreeState();
+        m_host.loadTreeMenu();
         break;
+    }
     case NavNodeKind::LaunchCardola:
         launchCardola();
         break;
-    case NavNodeKind::EditLookupTables:
-        showPlainWindow(neighbour::frmEditLookupTables, QStringLiteral("Edit Lookup Tables"));
+    case NavNodeKind::EditLookupTables: {
+        frmEditLookupTables window(m_host.ownerWidget());
+        window.exec();
         break;
+    }
     case NavNodeKind::StaffBrowser:
         staffBrowser();
         break;
@@ -170,50 +191,23 @@ void TreeDispatcher::run(const NavNode &node, bool online)
     }
 }
 
-bool TreeDispatcher::showCompanyWindow(const char *progId, const QString &feature,
-                                       bool holidayMode)
-{
-    NeighbourWindow window{QLatin1String(progId)};
-    if (!window.isLoaded()) {
-        Neighbours::showNotAvailable(feature);
-        return false;
-    }
-    window.let(QStringLiteral("CompanyID"), trackerState().CurrentCompanyID);
-    if (holidayMode)
-        window.let(QStringLiteral("HolidayMode"), true);
-    window.showModal(m_host.ownerWidget());
-    return true;
-}
-
-bool TreeDispatcher::showPlainWindow(const char *progId, const QString &feature)
-{
-    NeighbourWindow window{QLatin1String(progId)};
-    if (!window.isLoaded()) {
-        Neighbours::showNotAvailable(feature);
-        return false;
-    }
-    window.showModal(m_host.ownerWidget());
-    return true;
-}
-
 void TreeDispatcher::editCompany()
 {
-    if (!showCompanyWindow(neighbour::frmCompany, QStringLiteral("Edit Company Details")))
-        return;
+    {
+        frmCompany window(m_host.ownerWidget());
+        window.CompanyID = trackerState().CurrentCompanyID;
+        window.exec();
+    }
     m_host.saveTreeState();
     m_host.loadTreeMenu();
 }
 
 void TreeDispatcher::staffBrowser()
 {
-    NeighbourWindow window{QLatin1String(neighbour::frmStaffBrowser)};
-    if (!window.isLoaded()) {
-        Neighbours::showNotAvailable(QStringLiteral("Staff Browser"));
-        return;
-    }
-    window.let(QStringLiteral("RxqMode"), RtvPreferences::RxqMode() != 0);
-    window.let(QStringLiteral("CompanyID"), trackerState().CurrentCompanyID);
-    window.showModal(m_host.ownerWidget());
+    frmStaffBrowser window(m_host.ownerWidget());
+    window.RxqMode = RtvPreferences::RxqMode() != 0;
+    window.CompanyID = trackerState().CurrentCompanyID;
+    window.exec();
 }
 
 void TreeDispatcher::overtimeBrowser()

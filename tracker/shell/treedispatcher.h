@@ -38,9 +38,6 @@ private:
     void launchCardola();
     void webPage(WebPages::Page page, bool online);
     void helpManual(bool online);
-    // Loads a window, sets its company, shows it modally and unloads it.
-    bool showCompanyWindow(const char *progId, const QString &feature, bool holidayMode = false);
-    bool showPlainWindow(const char *progId, const QString &feature);
 
     // The folder the database dialogs start in.
     static QString databaseFolder();

@@ -12,7 +12,11 @@
 #include "treemenubuilder.h"
 #include "webpages.h"
 
+#include "frmabsenttypebrowser.h"
+#include "frmcompany.h"
 #include "frmdataeditor.h"
+#include "frmdepartmentbrowser.h"
+#include "frmstaffbrowser.h"
 #include "frminout.h"
 #include "frmpref.h"
 #include "frmswipestatusbrowser.h"
@@ -23,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,43 +47,6 @@ QStringList &calls()
     static QStringList log;
     return log;
 }
-
-// A neighbouring window: records what it is given and when it is shown.
-class FakeWindow : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QString CompanyID READ CompanyID WRITE setCompanyID)
-    Q_PROPERTY(bool HolidayMode READ HolidayMode WRITE setHolidayMode)
-    Q_PROPERTY(bool RxqMode READ RxqMode WRITE setRxqMode)
-
-public:
-    explicit FakeWindow(QString name) : m_name(std::move(name)) {}
-    QString CompanyID() const { return m_company; }
-    void setCompanyID(const QString &id)
-    {
-        m_company = id;
-        calls().append(m_name + ".CompanyID=" + id);
-    }
-    bool HolidayMode() const { return m_holiday; }
-    void setHolidayMode(bool on)
-    {
-        m_holiday = on;
-        calls().append(m_name + ".HolidayMode=" + (on ? "True" : "False"));
-    }
-    bool RxqMode() const { return m_rxq; }
-    void setRxqMode(bool on)
-    {
-        m_rxq = on;
-        calls().append(m_name + ".RxqMode=" + (on ? "True" : "False"));
-    }
-    Q_INVOKABLE void ShowModal() { calls().append(m_name + ".Show"); }
-
-private:
-    QString m_name;
-    QString m_company;
-    bool m_holiday = false;
-    bool m_rxq = false;
-};
 
 class FakeExtFunctions : public QObject
 {
@@ -135,17 +103,43 @@ public:
     void setBusy(bool busy) override { calls().append(busy ? "busy" : "idle"); }
 };
 
-template <const char *Name>
-QObject *makeWindow()
+// The administration windows are closed as soon as they show, and noted
+// with what they were given, like the neighbours' windows.
+void closeAdminWindowWhenShown()
 {
-    return new FakeWindow(QString::fromLatin1(Name));
+    QTimer::singleShot(0, [] {
+        auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        const QString name = window->objectName();
+        if (auto *w = qobject_cast<frmCompany *>(window))
+            calls().append(name + ".CompanyID=" + w->CompanyID);
+        if (auto *w = qobject_cast<frmDepartmentBrowser *>(window))
+            calls().append(name + ".CompanyID=" + w->CompanyID);
+        if (auto *w = qobject_cast<frmAbsentTypeBrowser *>(window)) {
+            calls().append(name + ".CompanyID=" + w->CompanyID);
+            if (w->HolidayMode)
+                calls().append(name + ".HolidayMode=True");
+        }
+        if (auto *w = qobject_cast<frmStaffBrowser *>(window)) {
+            calls().append(name + ".RxqMode=" + (w->RxqMode ? "True" : "False"));
+            calls().append(name + ".CompanyID=" + w->CompanyID);
+        }
+        calls().append(name + ".Show");
+        window->reject();
+    });
 }
 
-const char frmCompanyName[] = "frmCompany";
-const char frmDepartmentBrowserName[] = "frmDepartmentBrowser";
-const char frmAbsentTypeBrowserName[] = "frmAbsentTypeBrowser";
-const char frmStaffBrowserName[] = "frmStaffBrowser";
-const char frmStaffTransferName[] = "frmStaffTransfer";
+bool opensAdminWindow(const QString &key)
+{
+    for (const char *prefix : {"EditCompany", "ViewDepartmentBrowser", "ViewHolidayBrowser",
+                               "ViewAbsenceBrowser", "ViewPlrBrowser", "StaffTransfer",
+                               "ViewPayrollBrowser", "ViewBonusBrowser", "EditLookup"}) {
+        if (key.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
 
 NavNode nodeOf(const NavNodeList &nodes, const QString &key)
 {
@@ -168,8 +162,8 @@ private slots:
     void cleanup();
     void commandsOpenTheirWindows_data();
     void commandsOpenTheirWindows();
-    void windowsNotInThisBuildSaySo_data();
-    void windowsNotInThisBuildSaySo();
+    void adminWindowsOpen_data();
+    void adminWindowsOpen();
     void companyNamedLikeACommandIsJustACompany();
     void mustOpenADatabaseFirst();
     void inOutMarkerImportsTheSwipe();
@@ -195,14 +189,6 @@ void TstTreeDispatcher::initTestCase()
 {
     Neighbours::loadCompanions(); // before the fakes, so no real window replaces them
     ComponentRegistry &registry = ComponentRegistry::instance();
-    const auto window = [&](const char *progId, QObject *(*make)()) {
-        registry.registerClass(QLatin1String(progId), &FakeWindow::staticMetaObject, make);
-    };
-    window(neighbour::frmCompany, &makeWindow<frmCompanyName>);
-    window(neighbour::frmDepartmentBrowser, &makeWindow<frmDepartmentBrowserName>);
-    window(neighbour::frmAbsentTypeBrowser, &makeWindow<frmAbsentTypeBrowserName>);
-    window(neighbour::frmStaffBrowser, &makeWindow<frmStaffBrowserName>);
-    window(neighbour::frmStaffTransfer, &makeWindow<frmStaffTransferName>);
     registry.registerClass(QLatin1String(neighbour::ExtFunctions),
                            &FakeExtFunctions::staticMetaObject,
                            [] { return new FakeExtFunctions; });
@@ -253,7 +239,11 @@ void TstTreeDispatcher::click(const QString &key)
             }
         });
     }
+    if (opensAdminWindow(key))
+        closeAdminWindowWhenShown();
     m_dispatcher->nodeClicked(nodeOf(m_nodes, key));
+    // A window that was refused leaves its closer waiting: let it go now.
+    QCoreApplication::processEvents();
 }
 
 void TstTreeDispatcher::commandsOpenTheirWindows_data()
@@ -315,25 +305,24 @@ void TstTreeDispatcher::commandsOpenTheirWindows()
     QCOMPARE(trackerState().CurrentCompanyID, global ? QString() : acme);
 }
 
-void TstTreeDispatcher::windowsNotInThisBuildSaySo_data()
+void TstTreeDispatcher::adminWindowsOpen_data()
 {
     QTest::addColumn<QString>("prefix");
-    QTest::addColumn<QString>("feature");
-    QTest::newRow("payroll") << "ViewPayrollBrowser" << "Payroll Browser";
-    QTest::newRow("bonus") << "ViewBonusBrowser" << "Bonus Browser";
-    QTest::newRow("lookups") << "EditLookup" << "Edit Lookup Tables";
+    QTest::addColumn<QString>("window");
+    QTest::newRow("payroll") << "ViewPayrollBrowser" << "frmPayrollBrowser";
+    QTest::newRow("bonus") << "ViewBonusBrowser" << "frmBonusBrowser";
+    QTest::newRow("lookups") << "EditLookup" << "frmEditLookupTables";
 }
 
-void TstTreeDispatcher::windowsNotInThisBuildSaySo()
+void TstTreeDispatcher::adminWindowsOpen()
 {
     QFETCH(QString, prefix);
-    QFETCH(QString, feature);
+    QFETCH(QString, window);
     openFixture();
     ScopedMessageScript script;
     click(prefix == "EditLookup" ? prefix : prefix + m_fixture.acme);
-    QCOMPARE(script->texts(), QStringList{Neighbours::notAvailableText(feature)});
-    QCOMPARE(script->lastText(),
-             feature + " is not available in this version of the tracker yet.");
+    QCOMPARE(calls(), (QStringList{"hidePanels", window + ".Show"}));
+    QVERIFY(script->texts().isEmpty());
 }
 
 void TstTreeDispatcher::companyNamedLikeACommandIsJustACompany()
@@ -381,7 +370,7 @@ void TstTreeDispatcher::mustOpenADatabaseFirst()
                                QStringLiteral("HelpAbout"), QStringLiteral("ExitRoot"),
                                QStringLiteral("FileRoot"), QStringLiteral("Global")})
         click(key);
-    QVERIFY(script->texts().isEmpty());
+    QVERIFY2(script->texts().isEmpty(), qPrintable(script->texts().join(QLatin1Char('|'))));
     QVERIFY(calls().contains("frmStaffBrowser.Show"));
     QVERIFY(calls().contains("frmPref.Show"));
     QVERIFY(calls().contains("UnloadRequest"));

@@ -1,0 +1,66 @@
+#include "adminlist.h"
+
+#include "adminwindow.h"
+
+#include <QHeaderView>
+
+namespace qelm {
+
+AdminList::AdminList(QWidget *parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    header()->setSectionsClickable(true);
+}
+
+void AdminList::setColumns(const QStringList &headers, const QList<double> &widthTwips)
+{
+    clear();
+    setColumnCount(int(headers.size()));
+    setHeaderLabels(headers);
+    for (int i = 0; i < widthTwips.size(); ++i)
+        setColumnWidth(i, twipsX(widthTwips[i]));
+}
+
+void AdminList::addRow(const QString &key, const QStringList &cells)
+{
+    auto *item = new QTreeWidgetItem(cells);
+    item->setData(0, Qt::UserRole, key);
+    addTopLevelItem(item);
+    if (isSortingEnabled())
+        sortItems(sortColumn(), header()->sortIndicatorOrder());
+}
+
+QString AdminList::selectedKey() const
+{
+    const QList<QTreeWidgetItem *> items = selectedItems();
+    return items.isEmpty() ? QString() : items.first()->data(0, Qt::UserRole).toString();
+}
+
+QStringList AdminList::columnTexts(int column) const
+{
+    QStringList texts;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        texts << topLevelItem(i)->text(column);
+    return texts;
+}
+
+QTreeWidgetItem *AdminList::rowOf(const QString &key) const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
+            return topLevelItem(i);
+    }
+    return nullptr;
+}
+
+void AdminList::sortBy(int column, int direction)
+{
+    const Qt::SortOrder order = direction == 1 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    header()->setSortIndicator(column, order);
+    sortItems(column, order);
+}
+
+} // namespace qelm

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+#include <QTreeWidget>
+
+namespace qelm {
+
+// The report-view list of the browsers: rows keyed by a prefix and a number
+// ("Abs12"), kept ordered by the displayed text of the sort column.
+class AdminList : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AdminList(QWidget *parent = nullptr);
+
+    void setColumns(const QStringList &headers, const QList<double> &widthTwips);
+    void addRow(const QString &key, const QStringList &cells);
+    // The key of the selected row; empty when none is selected.
+    QString selectedKey() const;
+    // The texts of a column, top to bottom.
+    QStringList columnTexts(int column) const;
+    // The row of a key; nullptr when there is none.
+    QTreeWidgetItem *rowOf(const QString &key) const;
+
+    // 1 ascending, anything else descending.
+    void sortBy(int column, int direction);
+};
+
+} // namespace qelm

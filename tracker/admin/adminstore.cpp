@@ -1,0 +1,68 @@
+#include "adminstore.h"
+
+#include "clsdata.h"
+
+#include "platform/connection.h"
+#include "platform/vberror.h"
+
+#include <QLocale>
+
+namespace qelm::adminstore {
+
+namespace {
+const QDate DayZero(1980, 1, 1);
+}
+
+db::Connection &shared()
+{
+    db::Connection *c = clsData::shared().RtvDataConnection()->connection();
+    if (!c)
+        throw VbError(3709, QStringLiteral("clsData::RtvDataConnection"),
+                      QStringLiteral("The connection cannot be used to perform this operation. "
+                                     "It is either closed or invalid in this context."));
+    return *c;
+}
+
+QDate dateOfDay(const QVariant &dayNumber)
+{
+    if (dayNumber.isNull() || !dayNumber.isValid())
+        return {};
+    bool ok = false;
+    const qint64 n = dayNumber.toString().trimmed().toLongLong(&ok);
+    return ok ? DayZero.addDays(n) : QDate();
+}
+
+qint32 dayOf(const QDate &date)
+{
+    return qint32(DayZero.daysTo(date));
+}
+
+qint64 nextCode(db::Connection &connection, const char *table, const char *column)
+{
+    static const QList<QPair<QString, QString>> allowed{
+        {QStringLiteral("tblAbsences"), QStringLiteral("AbsenceID")},
+        {QStringLiteral("tblBonus"), QStringLiteral("BonusID")},
+    };
+    const QPair<QString, QString> pair{QLatin1String(table), QLatin1String(column)};
+    if (!allowed.contains(pair))
+        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("adminstore::nextCode"),
+                      QStringLiteral("Invalid procedure call or argument"));
+    // Text codes ("1".."10") are compared as numbers, not as text.
+    qint64 largest = 0;
+    QSqlQuery q = connection.query(QStringLiteral("SELECT %1 FROM %2").arg(pair.second, pair.first));
+    while (q.next()) {
+        bool ok = false;
+        const qint64 v = q.value(0).toString().trimmed().toLongLong(&ok);
+        if (ok && v > largest)
+            largest = v;
+    }
+    return largest + 1;
+}
+
+QString monthYearText(int month, int year)
+{
+    return QLocale(QLocale::English).monthName(month, QLocale::ShortFormat) + QLatin1Char(' ')
+           + QString::number(year);
+}
+
+} // namespace qelm::adminstore

@@ -1,0 +1,221 @@
+#include "frmabsenceedit.h"
+
+#include "absencestore.h"
+#include "adminstore.h"
+#include "adminwindow.h"
+
+#include "modgeneral.h"
+
+#include "platform/clock.h"
+#include "platform/errortrap.h"
+#include "platform/messageservice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+
+namespace qelm {
+
+namespace {
+
+QTime readTime(const QString &text)
+{
+    for (const char *format : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"}) {
+        const QTime t = QTime::fromString(text.trimmed(), QLatin1String(format));
+        if (t.isValid())
+            return t;
+    }
+    return {};
+}
+
+} // namespace
+
+frmAbsenceEdit::frmAbsenceEdit(QWidget *parent) : QDialog(parent)
+{
+    setUpAdminWindow(this, "frmAbsenceEdit", QStringLiteral("Absence"), 3540, 4665, false);
+    placeTwips(adminLabel(this, "lblUser", QStringLiteral("User")), 105, 105, 1215, 225);
+    cmbUsers = new QComboBox(this);
+    cmbUsers->setObjectName(QStringLiteral("cmbUsers"));
+    placeTwips(cmbUsers, 90, 390, 3360, 315);
+    chkSingleDay = new QCheckBox(QStringLiteral("Single Day"), this);
+    chkSingleDay->setObjectName(QStringLiteral("chkSingleDay"));
+    placeTwips(chkSingleDay, 120, 795, 3345, 495);
+    lblStart = adminLabel(this, "lblStart", QStringLiteral("Start Date and Time "));
+    placeTwips(lblStart, 90, 1395, 1875, 225);
+    lblDays = adminLabel(this, "lblDays", QStringLiteral("Days"));
+    lblDays->setAlignment(Qt::AlignCenter);
+    placeTwips(lblDays, 2430, 1395, 720, 225);
+    DTStart = new QDateEdit(this);
+    DTStart->setObjectName(QStringLiteral("DTStart"));
+    DTStart->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DTStart->setCalendarPopup(true);
+    placeTwips(DTStart, 105, 1665, 2025, 345);
+    DTStartTime = new QTimeEdit(this);
+    DTStartTime->setObjectName(QStringLiteral("DTStartTime"));
+    DTStartTime->setDisplayFormat(QStringLiteral("HH:mm"));
+    placeTwips(DTStartTime, 2190, 1665, 1275, 315);
+    DTEndTime = new QTimeEdit(this);
+    DTEndTime->setObjectName(QStringLiteral("DTEndTime"));
+    DTEndTime->setDisplayFormat(QStringLiteral("HH:mm"));
+    placeTwips(DTEndTime, 2190, 1980, 1275, 315);
+    UpDownDays = new QSpinBox(this);
+    UpDownDays->setObjectName(QStringLiteral("UpDownDays"));
+    UpDownDays->setRange(1, 366);
+    UpDownDays->setValue(2);
+    UpDownDays->setAlignment(Qt::AlignCenter);
+    placeTwips(UpDownDays, 2445, 1665, 690, 330);
+    placeTwips(adminLabel(this, "Label2", QStringLiteral("Absence Type")), 75, 2355, 1215, 225);
+    cmbTypes = new QComboBox(this);
+    cmbTypes->setObjectName(QStringLiteral("cmbTypes"));
+    placeTwips(cmbTypes, 60, 2640, 3375, 315);
+    chkInclude = new QCheckBox(QStringLiteral("Included in Work Hours"), this);
+    chkInclude->setObjectName(QStringLiteral("chkInclude"));
+    placeTwips(chkInclude, 75, 3075, 3345, 225);
+    auto *fraPayment = new QGroupBox(QStringLiteral("Payment Rate"), this);
+    fraPayment->setObjectName(QStringLiteral("fraPayment"));
+    placeTwips(fraPayment, 60, 3420, 3375, 690);
+    lblPaymentRate = adminLabel(fraPayment, "lblPaymentRate", QStringLiteral("Standard Rate"));
+    lblPaymentRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placeTwips(lblPaymentRate, 75, 285, 2130, 255);
+    txtRate = new QLineEdit(QStringLiteral("100"), fraPayment);
+    txtRate->setObjectName(QStringLiteral("txtRate"));
+    txtRate->setAlignment(Qt::AlignCenter);
+    txtRate->setValidator(new QIntValidator(0, 9999, txtRate));
+    placeTwips(txtRate, 2280, 255, 645, 285);
+    placeTwips(adminLabel(fraPayment, "lblPercent", QStringLiteral("%")), 2955, 300, 300, 225);
+    cmdSave = adminButton(this, "cmdSave", QStringLiteral("Save"));
+    placeTwips(cmdSave, 45, 4200, 1515, 345);
+    cmdCancel = adminButton(this, "cmdCancel", QStringLiteral("Cancel"));
+    placeTwips(cmdCancel, 1680, 4200, 1725, 345);
+    DTEnd = new QDateEdit(this);
+    DTEnd->setObjectName(QStringLiteral("DTEnd"));
+    DTEnd->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    DTEnd->hide();
+
+    connect(chkSingleDay, &QCheckBox::clicked, this, [this](bool on) {
+        trapErrors(QStringLiteral("frmAbsenceEdit::chkSingleDay_Click"),
+                   [&] { applyLayout(on, true); });
+    });
+    connect(DTStart, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (chkSingleDay->isChecked())
+            DTEnd->setDate(d);
+    });
+    connect(UpDownDays, &QSpinBox::valueChanged, this,
+            [this](int days) { DTEnd->setDate(DTStart->date().addDays(days)); });
+    connect(txtRate, &QLineEdit::textChanged, this, [this](const QString &text) {
+        lblPaymentRate->setText(AbsenceStore::rateText(text.toInt()));
+    });
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        trapErrors(QStringLiteral("frmAbsenceEdit::cmdSave_Click"), [this] { save(); });
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString frmAbsenceEdit::noStaffText()
+{
+    return QStringLiteral("You Currently have No Staff Members Loaded onto the System\r\n\r\n"
+                          "Please Add a Staff Member and Try Again");
+}
+
+QString frmAbsenceEdit::dateOrderText()
+{
+    return QStringLiteral("Start Date cannot be later than the End Date\r\n\r\n"
+                          "Please Change the Dates and Try Again");
+}
+
+bool frmAbsenceEdit::Load()
+{
+    m_loaded = true;
+    modGeneral::FillStaffCombo(cmbUsers, CompanyID);
+    if (cmbUsers->count() == 0) {
+        MsgBox(noStaffText(), vbInformation);
+        return false;
+    }
+    cmbUsers->setCurrentIndex(0);
+    modGeneral::FillAbsenceTypeCombo(cmbTypes);
+    cmbTypes->setCurrentIndex(0);
+    const QDate today = Clock::today();
+    DTStart->setDate(today);
+    DTEnd->setDate(today);
+
+    bool timesFromRow = false;
+    if (EditMode == 2) {
+        AbsenceRow row;
+        if (AbsenceStore(adminstore::shared()).load(AbsenceID, &row)) {
+            int user = cmbUsers->findData(row.UserID);
+            if (user < 0) {
+                // A leaver or someone of another company: shown, not lost.
+                cmbUsers->addItem(modGeneral::GetUserRealNameFromID(row.UserID), row.UserID);
+                user = cmbUsers->count() - 1;
+            }
+            cmbUsers->setCurrentIndex(user);
+            DTStart->setDate(row.start);
+            DTEnd->setDate(row.end);
+            const int type = cmbTypes->findData(row.AbsentCode);
+            if (type >= 0)
+                cmbTypes->setCurrentIndex(type);
+            DTStartTime->setTime(readTime(row.StartTime));
+            DTEndTime->setTime(readTime(row.EndTime));
+            chkInclude->setChecked(row.WorkingHours);
+            txtRate->setText(QString::number(row.PaymentPercentage));
+            timesFromRow = true;
+        }
+    }
+    const bool single = DTEnd->date() == DTStart->date();
+    chkSingleDay->setChecked(single);
+    applyLayout(single, !timesFromRow);
+    return true;
+}
+
+int frmAbsenceEdit::exec()
+{
+    bool ready = false;
+    trapErrors(QStringLiteral("frmAbsenceEdit::Form_Load"), [&] { ready = Load(); });
+    if (!ready)
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
+void frmAbsenceEdit::applyLayout(bool singleDay, bool defaultTimes)
+{
+    lblDays->setVisible(!singleDay);
+    UpDownDays->setVisible(!singleDay);
+    DTStartTime->setVisible(singleDay);
+    DTEndTime->setVisible(singleDay);
+    lblStart->setText(singleDay ? QStringLiteral("Start Date and Time")
+                                : QStringLiteral("Start Date"));
+    if (defaultTimes) {
+        DTStartTime->setTime(QTime(9, 0));
+        DTEndTime->setTime(singleDay ? QTime(17, 0) : QTime(9, 0));
+    }
+}
+
+void frmAbsenceEdit::save()
+{
+    if (DTEnd->date() < DTStart->date()) {
+        MsgBox(dateOrderText(), vbInformation);
+        return;
+    }
+    AbsenceRow row;
+    row.AbsenceID = EditMode == 2 ? AbsenceID : 0;
+    row.UserID = cmbUsers->currentData().toString();
+    row.start = DTStart->date();
+    row.end = DTEnd->date();
+    row.AbsentCode = cmbTypes->currentData().isValid() ? cmbTypes->currentData().toInt()
+                                                        : cmbTypes->currentIndex() + 1;
+    row.StartTime = DTStartTime->time().toString(QStringLiteral("HH:mm:ss"));
+    row.EndTime = DTEndTime->time().toString(QStringLiteral("HH:mm:ss"));
+    row.WorkingHours = chkInclude->isChecked();
+    row.PaymentPercentage = txtRate->text().toInt();
+    AbsenceStore(adminstore::shared()).save(row);
+    accept();
+}
+
+} // namespace qelm

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qelm {
+
+namespace db {
+class Connection;
+}
+
+// What the payroll keeps of one staff member's weekly-shift row.
+struct UserFinanceDetail
+{
+    QString tUserID;
+    qint32 tAnnualSalary = 0;
+    Money tHourlyRate;
+    qint16 tWeeklyShifts = 0;
+    qint16 tWeeklyHours = 0;
+};
+
+// One grid row of the payroll.
+struct PayrollLine
+{
+    UserFinanceDetail detail;
+    QString name;
+    QDate startDate;
+    Money salary;
+    Money basic;
+    Money trainingCredits;
+    Money overtime;
+    Money sick;
+    Money bonus;
+    bool hasSick = false;
+
+    // Basic + credits + owed (0) + overtime + bonus - sick.
+    Money totalGross() const { return basic + trainingCredits + overtime + bonus - sick; }
+};
+
+// One month's payroll of one company: one line per staff member whose
+// non-deleted shift row covers the whole month. Amounts are exact; each
+// overtime and sick row is rounded to pence on its own, as it is paid.
+struct PayrollSheet
+{
+    QList<PayrollLine> lines;
+    // People whose rows could not be paid (no shifts a week), by name.
+    QStringList problems;
+
+    // The position (from 1) of the first line of the person; -1 when none.
+    static qint32 UserIDInCollection(const QList<UserFinanceDetail> &list,
+                                     const QString &ValToFind);
+    QList<UserFinanceDetail> details() const;
+
+    // Raises 5 for a month outside 1..12 or a year outside 100..9999;
+    // database errors pass to the caller.
+    static PayrollSheet compute(db::Connection &connection, const QString &companyId,
+                                int month, int year);
+
+    // The day numbers (days since 1980-01-01) of a month's first and last day.
+    static qint32 firstDay(int month, int year);
+    static qint32 lastDay(int month, int year);
+};
+
+} // namespace qelm

@@ -1,0 +1,228 @@
+// Absences: the editor's layouts, rates and date check, what it stores, and
+// the browser's range, company and removal.
+
+#include "adminfixture.h"
+
+#include "absencestore.h"
+#include "adminlist.h"
+#include "frmabsenceedit.h"
+#include "frmabsenttypebrowser.h"
+
+#include "platform/clock.h"
+#include "platform/scriptedmessageservice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace qelm;
+using namespace admintest;
+
+namespace {
+
+const QString Acme = guidFor(1);
+const QString Zeta = guidFor(2);
+const QString Anne = guidFor(21);
+const QString Neil = guidFor(22);
+const QString Zed = guidFor(23);
+
+void fill(StaffDatabase &db)
+{
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addCompany(Zeta, QStringLiteral("Zeta"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    db.addDepartment(guidFor(12), QStringLiteral("Office"), Zeta);
+    db.addStaff(Anne, QStringLiteral("Anne Bell"), guidFor(11));
+    db.addStaff(Neil, QStringLiteral("Neil O'Neil"), guidFor(11));
+    db.addStaff(Zed, QStringLiteral("Zed Zeta"), guidFor(12));
+}
+
+} // namespace
+
+class TstAbsences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void newAbsenceOpensAsToday();
+    void ratesAndDates();
+    void runOfDaysIsStored();
+    void modifyKeepsStoredTimes();
+    void noStaffCloses();
+    void browserListsTheRange_data() { backendRows(); }
+    void browserListsTheRange();
+    void codesGoPast16Bits();
+};
+
+void TstAbsences::newAbsenceOpensAsToday()
+{
+    StaffDatabase db;
+    fill(db);
+    ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
+    frmAbsenceEdit editor;
+    editor.CompanyID = Acme;
+    QVERIFY(editor.Load());
+    QCOMPARE(editor.cmbUsers->count(), 2); // Zeta's staff are not offered
+    QCOMPARE(editor.DTStart->date(), QDate(2006, 3, 15));
+    QVERIFY(editor.chkSingleDay->isChecked());
+    QCOMPARE(editor.DTStartTime->time(), QTime(9, 0));
+    QCOMPARE(editor.DTEndTime->time(), QTime(17, 0));
+    QCOMPARE(editor.txtRate->text(), QStringLiteral("100"));
+    QCOMPARE(editor.lblPaymentRate->text(), QStringLiteral("Standard Rate"));
+    QCOMPARE(editor.cmbTypes->currentText(), QStringLiteral("Sick"));
+    QVERIFY(!editor.chkInclude->isChecked());
+}
+
+void TstAbsences::ratesAndDates()
+{
+    StaffDatabase db;
+    fill(db);
+    ScopedClock clock(QDateTime(QDate(2006, 3, 13), QTime(10, 0)));
+    frmAbsenceEdit editor;
+    QVERIFY(editor.Load());
+    editor.txtRate->setText(QStringLiteral("50"));
+    QCOMPARE(editor.lblPaymentRate->text(), QStringLiteral("Reduced Rate"));
+    editor.txtRate->setText(QStringLiteral("150"));
+    QCOMPARE(editor.lblPaymentRate->text(), QStringLiteral("Increased Rate"));
+    editor.txtRate->setText(QStringLiteral("100"));
+    QCOMPARE(editor.lblPaymentRate->text(), QStringLiteral("Standard Rate"));
+
+    // The end set by the day count, then the start moved past it.
+    editor.chkSingleDay->click();
+    QVERIFY(editor.UpDownDays->isVisibleTo(&editor));
+    QCOMPARE(editor.DTEndTime->time(), QTime(9, 0));
+    editor.UpDownDays->setValue(3);
+    QCOMPARE(editor.DTEnd->date(), QDate(2006, 3, 16));
+    editor.DTStart->setDate(QDate(2006, 3, 20));
+    ScopedMessageScript script;
+    click(editor, QStringLiteral("cmdSave"));
+    QCOMPARE(script->texts(),
+             QStringList{"Start Date cannot be later than the End Date\r\n\r\n"
+                         "Please Change the Dates and Try Again"});
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM tblAbsences")).toInt(), 0);
+}
+
+void TstAbsences::runOfDaysIsStored()
+{
+    StaffDatabase db;
+    fill(db);
+    ScopedClock clock(QDateTime(QDate(2006, 3, 13), QTime(10, 0)));
+    frmAbsenceEdit editor;
+    QVERIFY(editor.Load());
+    editor.cmbUsers->setCurrentIndex(editor.cmbUsers->findText(QStringLiteral("Neil O'Neil")));
+    editor.chkSingleDay->click();
+    editor.UpDownDays->setValue(3);
+    editor.txtRate->setText(QStringLiteral("80"));
+    click(editor, QStringLiteral("cmdSave"));
+    AbsenceRow row;
+    QVERIFY(AbsenceStore(db.c()).load(1, &row));
+    QCOMPARE(row.UserID, Neil);
+    QCOMPARE(row.start, QDate(2006, 3, 13));
+    QCOMPARE(row.end, QDate(2006, 3, 16));
+    QCOMPARE(row.StartTime, QStringLiteral("09:00:00"));
+    QCOMPARE(row.EndTime, QStringLiteral("09:00:00"));
+    QCOMPARE(row.PaymentPercentage, 80);
+    QCOMPARE(row.AbsentCode, 1);
+}
+
+void TstAbsences::modifyKeepsStoredTimes()
+{
+    StaffDatabase db;
+    fill(db);
+    AbsenceRow stored;
+    stored.UserID = Anne;
+    stored.start = stored.end = QDate(2006, 3, 1);
+    stored.StartTime = QStringLiteral("08:30:00");
+    stored.EndTime = QStringLiteral("12:00:00");
+    stored.PaymentPercentage = 80;
+    stored.AbsentCode = 2;
+    const qint64 id = AbsenceStore(db.c()).save(stored);
+    frmAbsenceEdit editor;
+    editor.EditMode = 2;
+    editor.AbsenceID = id;
+    QVERIFY(editor.Load());
+    QCOMPARE(editor.DTStartTime->time(), QTime(8, 30));
+    QCOMPARE(editor.DTEndTime->time(), QTime(12, 0));
+    QCOMPARE(editor.lblPaymentRate->text(), QStringLiteral("Reduced Rate"));
+    QCOMPARE(editor.cmbTypes->currentText(), QStringLiteral("Holiday"));
+    click(editor, QStringLiteral("cmdSave"));
+    AbsenceRow back;
+    QVERIFY(AbsenceStore(db.c()).load(id, &back));
+    QCOMPARE(back.StartTime, stored.StartTime);
+    QCOMPARE(back.EndTime, stored.EndTime);
+    QCOMPARE(back.AbsentCode, 2);
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM tblAbsences")).toInt(), 1);
+}
+
+void TstAbsences::noStaffCloses()
+{
+    StaffDatabase db;
+    fill(db);
+    ScopedMessageScript script;
+    frmAbsenceEdit editor;
+    editor.CompanyID = guidFor(9);
+    QCOMPARE(editor.exec(), int(QDialog::Rejected));
+    QCOMPARE(script->texts(), QStringList{frmAbsenceEdit::noStaffText()});
+    QCOMPARE(frmAbsenceEdit::noStaffText(),
+             QStringLiteral("You Currently have No Staff Members Loaded onto the System\r\n\r\n"
+                            "Please Add a Staff Member and Try Again"));
+}
+
+void TstAbsences::browserListsTheRange()
+{
+    QFETCH(int, backend);
+    ADMIN_BACKEND(backend);
+    StaffDatabase db{Backend(backend)};
+    fill(db);
+    db.addAbsence(Anne, dayNumber(QDate(2006, 3, 10)), dayNumber(QDate(2006, 3, 12)), 1, 100);
+    db.addAbsence(Neil, dayNumber(QDate(2006, 2, 28)), dayNumber(QDate(2006, 3, 2)), 1, 100);
+    db.addAbsence(Neil, dayNumber(QDate(2006, 3, 31)), dayNumber(QDate(2006, 4, 1)), 2, 100);
+    db.addAbsence(Zed, dayNumber(QDate(2006, 3, 10)), dayNumber(QDate(2006, 3, 10)), 1, 100);
+    ScopedClock clock(QDateTime(QDate(2006, 3, 31), QTime(10, 0)));
+    frmAbsentTypeBrowser browser;
+    browser.CompanyID = Acme;
+    QCOMPARE(browser.DTStart->date(), QDate(2006, 3, 1));
+    QCOMPARE(browser.DTEnd->date(), QDate(2006, 4, 1));
+    browser.Apply();
+    QCOMPARE(browser.lvwAbsence->columnTexts(0),
+             (QStringList{"Anne Bell", "Neil O'Neil"})); // the crossing one is out
+    QCOMPARE(browser.lvwAbsence->columnTexts(1), (QStringList{"10/03/2006", "31/03/2006"}));
+    QCOMPARE(browser.lvwAbsence->columnTexts(3), (QStringList{"Sick", "Holiday"}));
+
+    // Removed at once; the list then shows every current absence of the company.
+    QVERIFY(!browser.cmdRemove->isEnabled());
+    browser.lvwAbsence->setCurrentItem(browser.lvwAbsence->topLevelItem(0));
+    emit browser.lvwAbsence->itemClicked(browser.lvwAbsence->topLevelItem(0), 0);
+    QVERIFY(browser.lvwAbsence->selectedKey().startsWith(QStringLiteral("Abs")));
+    click(browser, QStringLiteral("cmdRemove"));
+    QCOMPARE(browser.lvwAbsence->columnTexts(0), (QStringList{"Neil O'Neil", "Neil O'Neil"}));
+
+    // Without a company every staff member's absences are listed.
+    frmAbsentTypeBrowser all;
+    all.HolidayMode = true;
+    all.Apply();
+    QCOMPARE(all.lvwAbsence->topLevelItemCount(), 2);
+}
+
+void TstAbsences::codesGoPast16Bits()
+{
+    StaffDatabase db;
+    fill(db);
+    db.c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                                  "EndDate, AbsentCode, Deleted) VALUES (40000, ?, 1, 1, 1, 0)"),
+                   {Anne});
+    AbsenceRow row;
+    row.UserID = Anne;
+    row.start = row.end = QDate(2006, 3, 1);
+    QCOMPARE(AbsenceStore(db.c()).save(row), qint64(40001));
+}
+
+QTEST_MAIN(TstAbsences)
+#include "tst_absences.moc"

@@ -1,0 +1,254 @@
+// The month's payroll of one company, computed into the payroll grid: who is
+// listed, what each column holds, and how every bonus, overtime and sick row
+// is paid, on SQLite and on PostgreSQL.
+
+#include "adminfixture.h"
+
+#include "clspayroll.h"
+#include "money.h"
+#include "payrollgrid.h"
+#include "payrollsheet.h"
+#include "trackerstate.h"
+
+#include "platform/scriptedmessageservice.h"
+
+#include <QtTest>
+
+using namespace qelm;
+using namespace admintest;
+
+namespace {
+
+const QString Acme = guidFor(1);
+const QString Zeta = guidFor(2);
+const QString A = guidFor(21);
+const QString B = guidFor(22);
+const QString C = guidFor(23);
+const QString Z = guidFor(24);
+
+// March 2006: day 9556 is the 1st, 9586 the 31st.
+constexpr int March1 = 9556;
+
+// The week's example: A and B listed, the rest kept out.
+void fillMarch(StaffDatabase &db, const QVariant &hoursOfB = 40)
+{
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addCompany(Zeta, QStringLiteral("Zeta"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    db.addDepartment(guidFor(12), QStringLiteral("Office"), Zeta);
+    db.addStaff(A, QStringLiteral("A"), guidFor(11), dayNumber(QDate(2006, 1, 1)));
+    db.addStaff(B, QStringLiteral("B"), guidFor(11), dayNumber(QDate(2006, 3, 1)));
+    db.addStaff(C, QStringLiteral("C"), guidFor(11), dayNumber(QDate(2006, 3, 2)));
+    db.addStaff(Z, QStringLiteral("Z"), guidFor(12), dayNumber(QDate(2006, 1, 1)));
+    const QDate yearEnd(2006, 12, 31);
+    db.addShift(A, QDate(2006, 1, 1), yearEnd, 12000, 6);
+    db.addShift(B, QDate(2006, 3, 1), yearEnd, 18000, 10, hoursOfB);
+    db.addShift(C, QDate(2006, 3, 2), yearEnd, 9000, 5);
+    db.addShift(Z, QDate(2006, 1, 1), yearEnd, 30000, 20);
+
+    db.addBonus(A, 3, 2006, 2, 50);
+    db.addBonus(A, 3, 2006, 1, 100);
+    db.addBonus(A, 3, 2006, 1, 500, true);
+    db.addBonus(A, 4, 2006, 1, 70);
+    db.addBonus(Z, 3, 2006, 1, 400);
+
+    db.addOvertime(A, 9558, 9560, 30, 1);
+    db.addOvertime(A, March1 - 3, March1 + 1, 30, 1); // crosses the month's start
+    db.addOvertime(B, 9570, 9570, 90, 2);
+    db.addOvertime(Z, 9570, 9570, 90, 2);
+
+    db.addAbsence(A, 9561, 9563, 1, 100);
+    db.addAbsence(A, 9570, 9570, 1, 100, 1); // within working hours
+    db.addAbsence(B, 9565, 9565, 1, 50);
+    db.addAbsence(B, 9566, 9566, 2, 100); // a holiday
+    db.addAbsence(Z, 9565, 9565, 1, 100);
+}
+
+QStringList row(const PayrollGrid &grid, int r)
+{
+    QStringList texts;
+    for (int c = 1; c <= 14; ++c)
+        texts << grid.TextMatrix(r, c);
+    return texts;
+}
+
+void resetGrid(PayrollGrid &grid)
+{
+    grid.setCols(1);
+    grid.setRows(1);
+    grid.setCols(15);
+}
+
+} // namespace
+
+class TstPayroll : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void moneyIsExact_data();
+    void moneyIsExact();
+    void marchPayroll_data() { backendRows(); }
+    void marchPayroll();
+    void shorterWeekCountsAsWhole();
+    void everyRowCounts_data() { backendRows(); }
+    void everyRowCounts();
+    void noShiftsAWeekNamesThePerson();
+    void emptyMonthKeepsTheHeadings();
+    void userIdInCollection();
+    void badMonthIsRefused();
+};
+
+void TstPayroll::moneyIsExact_data()
+{
+    QTest::addColumn<qint64>("numerator");
+    QTest::addColumn<qint64>("denominator");
+    QTest::addColumn<QString>("text");
+    // Halves to even, on the exact value (no 0.285 that is really 0.28499...).
+    QTest::newRow("half down") << qint64(2850) << qint64(1) << "£0.28";
+    QTest::newRow("half up") << qint64(2750) << qint64(1) << "£0.28";
+    QTest::newRow("basic") << qint64(120000000) << qint64(12) << "£1,000.00";
+    QTest::newRow("third") << qint64(10000) << qint64(3) << "£0.33";
+    QTest::newRow("negative") << qint64(-12345678900) << qint64(1) << "-£1,234,567.89";
+}
+
+void TstPayroll::moneyIsExact()
+{
+    QFETCH(qint64, numerator);
+    QFETCH(qint64, denominator);
+    QFETCH(QString, text);
+    const Money m = Money::ratio(numerator, denominator);
+    QCOMPARE(CurrencyText::format(m), text);
+    Money back;
+    QVERIFY(CurrencyText::parse(text, &back));
+    QCOMPARE(back, m);
+    QVERIFY(!CurrencyText::parse(QStringLiteral("01/01/2006"), &back));
+    QVERIFY(!CurrencyText::parse(QString(), &back));
+    QCOMPARE(Money::fromVariant(QStringLiteral("6.25")).units(), 62500);
+    QCOMPARE(Money::fromVariant(6.1).units(), 61000);
+}
+
+void TstPayroll::marchPayroll()
+{
+    QFETCH(int, backend);
+    ADMIN_BACKEND(backend);
+    StaffDatabase db{Backend(backend)};
+    fillMarch(db);
+    trackerState().CurrentCompanyID = Acme;
+
+    PayrollGrid grid;
+    resetGrid(grid);
+    ScopedMessageScript script;
+    clsPayroll payroll;
+    QVERIFY(!payroll.LoadGrid(&grid, 3, 2006).isValid());
+    QVERIFY(script->texts().isEmpty());
+    QCOMPARE(grid.Rows(), 3);
+    QCOMPARE(row(grid, 1),
+             (QStringList{"A", "£12,000.00", "01/01/2006", "£1,000.00", "£0.00", "£50.00",
+                          "£0.00", "£72.00", "£96.00", "£0.00", "£100.00", "£1,126.00", "", ""}));
+    QCOMPARE(row(grid, 2),
+             (QStringList{"B", "£18,000.00", "01/03/2006", "£1,500.00", "£0.00", "£0.00",
+                          "£0.00", "£120.00", "£40.00", "£0.00", "£0.00", "£1,580.00", "", ""}));
+    // The sick cells are red; a person without sick days keeps the normal colour.
+    grid.setRow(1);
+    grid.setCol(9);
+    QCOMPARE(grid.CellForeColor(), 255);
+    grid.setCol(8);
+    QCOMPARE(grid.CellForeColor(), 0);
+
+    // The company can be named without the tree.
+    trackerState().CurrentCompanyID.clear();
+    resetGrid(grid);
+    payroll.LoadGrid(&grid, 3, 2006, Zeta);
+    QCOMPARE(grid.Rows(), 2);
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("Z"));
+    QCOMPARE(grid.TextMatrix(1, 11), QStringLiteral("£400.00"));
+}
+
+void TstPayroll::shorterWeekCountsAsWhole()
+{
+    StaffDatabase db;
+    fillMarch(db, 37.5); // kept as 38 hours a week
+    const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
+    QCOMPARE(sheet.lines.size(), 2);
+    QCOMPARE(sheet.lines[1].detail.tWeeklyHours, qint16(38));
+    QCOMPARE(CurrencyText::format(sheet.lines[1].overtime), QStringLiteral("£114.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[1].sick), QStringLiteral("£38.00"));
+}
+
+void TstPayroll::everyRowCounts()
+{
+    QFETCH(int, backend);
+    ADMIN_BACKEND(backend);
+    StaffDatabase db{Backend(backend)};
+    fillMarch(db);
+    // Equal rows are separate payments, and one person's rows need not come
+    // one after the other in the table.
+    db.addBonus(B, 3, 2006, 2, 50);
+    db.addBonus(A, 3, 2006, 2, 50);
+    db.addOvertime(A, 9558, 9560, 30, 1);
+    db.addOvertime(B, 9571, 9571, 90, 2);
+    db.addAbsence(A, 9561, 9563, 1, 100);
+    const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
+    QCOMPARE(sheet.lines.size(), 2);
+    QCOMPARE(CurrencyText::format(sheet.lines[0].trainingCredits), QStringLiteral("£100.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[0].overtime), QStringLiteral("£144.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[0].sick), QStringLiteral("£192.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[1].trainingCredits), QStringLiteral("£50.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[1].overtime), QStringLiteral("£240.00"));
+}
+
+void TstPayroll::noShiftsAWeekNamesThePerson()
+{
+    StaffDatabase db;
+    fillMarch(db);
+    db.c().execute(QStringLiteral("UPDATE tblWeeklyShifts SET WeeklyShifts = 0 WHERE UserID = ?"),
+                   {A});
+    PayrollGrid grid;
+    resetGrid(grid);
+    ScopedMessageScript script;
+    clsPayroll().LoadGrid(&grid, 3, 2006, Acme);
+    QCOMPARE(script->texts().size(), 1);
+    QVERIFY(script->lastText().contains(QStringLiteral("of A could not be worked out")));
+    // Everything else is there, B whole.
+    QCOMPARE(grid.TextMatrix(1, 8), QStringLiteral("£0.00"));
+    QCOMPARE(grid.TextMatrix(1, 12), QStringLiteral("£1,150.00"));
+    QCOMPARE(grid.TextMatrix(2, 12), QStringLiteral("£1,580.00"));
+}
+
+void TstPayroll::emptyMonthKeepsTheHeadings()
+{
+    StaffDatabase db;
+    fillMarch(db);
+    PayrollGrid grid;
+    resetGrid(grid);
+    grid.setTextMatrix(0, 1, QStringLiteral("Name"));
+    // Nobody has a shift row in 1980.
+    clsPayroll().LoadGrid(&grid, 1, 1980, Acme);
+    QCOMPARE(grid.Rows(), 1);
+    QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("Name"));
+}
+
+void TstPayroll::userIdInCollection()
+{
+    clsPayroll payroll;
+    const QVariantMap a{{"tUserID", A}};
+    const QVariantMap b{{"tUserID", B}};
+    QCOMPARE(payroll.UserIDInCollection({}, A), -1);
+    QCOMPARE(payroll.UserIDInCollection({a, b, a}, A), 1);
+    QCOMPARE(payroll.UserIDInCollection({a, b}, B), 2);
+    const QString upper = QStringLiteral("{0000000A-0000-0000-0000-00000000000B}");
+    QCOMPARE(payroll.UserIDInCollection({QVariantMap{{"tUserID", upper}}}, upper.toLower()), -1);
+}
+
+void TstPayroll::badMonthIsRefused()
+{
+    StaffDatabase db;
+    PayrollGrid grid;
+    QVERIFY_THROWS_EXCEPTION(VbError, clsPayroll().LoadGrid(&grid, 0, 2006, Acme));
+    QVERIFY_THROWS_EXCEPTION(VbError, clsPayroll().LoadGrid(&grid, 3, 0, Acme));
+}
+
+QTEST_MAIN(TstPayroll)
+#include "tst_payroll.moc"

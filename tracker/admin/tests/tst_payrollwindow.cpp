@@ -1,0 +1,112 @@
+// The payroll window: the month opened, the totals row, and the grid printed
+// to a PDF with its title and Totals row.
+
+#include "adminfixture.h"
+
+#include "frmpayrollbrowser.h"
+#include "payrollgrid.h"
+
+#include "trackerstate.h"
+
+#include "platform/clock.h"
+#include "platform/scriptedmessageservice.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qelm;
+using namespace admintest;
+
+namespace {
+
+const QString Acme = guidFor(1);
+
+void fill(StaffDatabase &db)
+{
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    db.addStaff(guidFor(21), QStringLiteral("A"), guidFor(11), dayNumber(QDate(2006, 1, 1)));
+    db.addStaff(guidFor(22), QStringLiteral("B"), guidFor(11), dayNumber(QDate(2006, 3, 1)));
+    db.addShift(guidFor(21), QDate(2006, 1, 1), QDate(2006, 12, 31), 12000, 6);
+    db.addShift(guidFor(22), QDate(2006, 3, 1), QDate(2006, 12, 31), 18000, 10);
+    db.addAbsence(guidFor(22), 9565, 9565, 1, 50);
+}
+
+} // namespace
+
+class TstPayrollWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void opensOnTheCurrentMonth();
+    void printsToPdf();
+};
+
+void TstPayrollWindow::opensOnTheCurrentMonth()
+{
+    StaffDatabase db;
+    fill(db);
+    trackerState().CurrentCompanyID = Acme;
+    ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
+    frmPayrollBrowser window;
+    QCOMPARE(window.cmbMonths->currentText(), QStringLiteral("March"));
+    QCOMPARE(window.cmbYears->currentText(), QStringLiteral("2006"));
+    QCOMPARE(window.cmbYears->count(), 11);
+    QCOMPARE(window.grdPayroll->Rows(), 3);
+    QCOMPARE(window.grdPayroll->TextMatrix(0, 12), QStringLiteral("Total Gross"));
+    QCOMPARE(window.grdPayroll->ColWidth(5), 0);
+    QCOMPARE(window.grdPayroll->ColWidth(1), 2891); // (11580 - 15) / 20 x 5, halves to even
+    QCOMPARE(window.grdTotals->TextMatrix(1, 1), QString());
+    QCOMPARE(window.grdTotals->TextMatrix(1, 2), QStringLiteral("£30,000.00"));
+    QCOMPARE(window.grdTotals->TextMatrix(1, 9), QStringLiteral("£40.00"));
+    QCOMPARE(window.grdTotals->TextMatrix(1, 12), QStringLiteral("£2,460.00"));
+
+    // A month without staff: only the headings and blank totals.
+    window.cmbYears->setCurrentIndex(0);
+    window.cmdUpdate->click();
+    QVERIFY(window.cmdUpdate->isEnabled());
+    QCOMPARE(window.grdPayroll->Rows(), 1);
+    for (int c = 1; c <= 14; ++c)
+        QCOMPARE(window.grdTotals->TextMatrix(1, c), QString());
+}
+
+void TstPayrollWindow::printsToPdf()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    StaffDatabase db;
+    fill(db);
+    trackerState().CurrentCompanyID = Acme;
+    ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
+    QTemporaryDir pdfs;
+    qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
+    frmPayrollBrowser window;
+    QCOMPARE(window.printTitle(),
+             QStringLiteral("Acme Ltd Payroll              March-2006"));
+    ScopedMessageScript script;
+    window.cmdPrint->click();
+    qunsetenv("QELM_PRINT_PDF");
+    QVERIFY(script->texts().isEmpty());
+    const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")});
+    QCOMPARE(files.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), pdfs.filePath(files.first()), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("Acme Ltd Payroll")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("March-2006")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Training Credits")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Totals")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("£2,460.00")), qPrintable(out));
+}
+
+QTEST_MAIN(TstPayrollWindow)
+#include "tst_payrollwindow.moc"

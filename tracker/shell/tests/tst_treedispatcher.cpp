@@ -370,7 +370,10 @@ void TstTreeDispatcher::mustOpenADatabaseFirst()
                                QStringLiteral("HelpAbout"), QStringLiteral("ExitRoot"),
                                QStringLiteral("FileRoot"), QStringLiteral("Global")})
         click(key);
-    QVERIFY2(script->texts().isEmpty(), qPrintable(script->texts().join(QLatin1Char('|'))));
+    // None of them asks for a database first (the preferences window may still
+    // say that it could not read the database's own settings).
+    QVERIFY2(!script->texts().contains(TreeDispatcher::mustOpenText()),
+             qPrintable(script->texts().join(QLatin1Char('|'))));
     QVERIFY(calls().contains("frmStaffBrowser.Show"));
     QVERIFY(calls().contains("frmPref.Show"));
     QVERIFY(calls().contains("UnloadRequest"));

@@ -20,6 +20,8 @@ PACKAGES=(
     socat zint zbar-tools poppler-utils xvfb xauth
     # desktop integration and fonts for rendering
     shared-mime-info desktop-file-utils fonts-dejavu-core fonts-liberation2
+    # headless word processor: report letters printed to PDF
+    libreoffice-writer-nogui
 )
 
 SUDO=""

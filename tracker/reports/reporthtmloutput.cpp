@@ -21,6 +21,7 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace qelm {
@@ -98,7 +99,14 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
                               QStringLiteral("Item '%1' cannot be found in '%2'.").arg(name, table));
             return first.value(at);
         };
+        // A mark that this block lacks is left for a later block to fill.
+        const bool lastPass = i == std::min(info.QueryCount, ReportInfo::MaxQueries);
+        const auto pending = [&](const QString &name) {
+            return !lastPass && hasRow && first.indexOf(name) < 0;
+        };
         for (const QString &name : values) {
+            if (pending(name))
+                continue;
             const QVariant value = column(name);
             if (value.isNull())
                 throw VbError(vberr::InvalidUseOfNull, Source,
@@ -106,6 +114,8 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
             text.replace(QStringLiteral("<*") + name + QStringLiteral("*>"), valueText(value));
         }
         for (const QString &name : pictures) {
+            if (pending(name))
+                continue;
             const QImage picture =
                 modImageFunctions::Chunk2Image(StaffPicture::fromColumn(column(name)));
             if (picture.isNull())

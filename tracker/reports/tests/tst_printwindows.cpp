@@ -3,6 +3,7 @@
 #include "frmrawreportpreview.h"
 #include "printpagerange.h"
 #include "rtvpreferences.h"
+#include "testsupport.h"
 
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"
@@ -61,7 +62,7 @@ void TstPrintWindows::standardSequence()
     auto printer = PrinterSurface::forPdfFile(dir.filePath(QStringLiteral("a.pdf")),
                                               QStringLiteral("Job"));
     clsPrintDialog dialog;
-    test::ScopedMessageScript script({QStringLiteral("ok")});
+    ScopedMessageScript script({QStringLiteral("ok")});
     QVERIFY(dialog.showStandard(*printer));
     QCOMPARE(dialog.Flags, 0x80006);
     QCOMPARE(dialog.Min(), qint16(1));
@@ -77,12 +78,12 @@ void TstPrintWindows::cancel()
     clsPrintDialog dialog;
     dialog.setMin(2);
     {
-        test::ScopedMessageScript script({QStringLiteral("cancel")});
+        ScopedMessageScript script({QStringLiteral("cancel")});
         QVERIFY(!dialog.ShowPrinter(*printer));
     }
     QCOMPARE(dialog.FromPage(), qint16(2));
     dialog.CancelError = true;
-    test::ScopedMessageScript script({QStringLiteral("cancel")});
+    ScopedMessageScript script({QStringLiteral("cancel")});
     const VbError e = test::raised([&] { dialog.ShowPrinter(*printer); });
     QCOMPARE(e.number(), 32755);
     QCOMPARE(e.description(), QStringLiteral("Cancel."));

@@ -205,7 +205,7 @@ QString TstReportOutput::outputReport(const QString &output, const QString &docu
 void TstReportOutput::engineOutputUsesTheReportDatabase()
 {
     ReportEngine::setFactory([] { return std::make_unique<FakeEngine>(); });
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(outputReport(QStringLiteral("Crystal"),
                                               QStringLiteral("staff.kvz"))));
     qobject_cast<QLineEdit *>(m_runner->parameterBox(1))->setText(QStringLiteral("%o%"));
@@ -226,7 +226,7 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
 
 void TstReportOutput::engineNotInTheBuildIsSaid()
 {
-    test::ScopedMessageScript script({QStringLiteral("no")});
+    ScopedMessageScript script({QStringLiteral("no")});
     QVERIFY(m_runner->LoadReport(outputReport(QStringLiteral("Crystal"),
                                               QStringLiteral("staff.kvz"))));
     if (ComponentRegistry::instance().metaObject(QLatin1String(QuilletReportEngine::ProgId)))
@@ -245,7 +245,7 @@ void TstReportOutput::htmlPageFillsItsMarksAndExports()
                          "</p>\n<p><*Total*> staff</p></body></html>"));
     frmReportPreview *shown = nullptr;
     ReportWindows::setHook([&](QWidget *w, bool) { shown = qobject_cast<frmReportPreview *>(w); });
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(outputReport(QStringLiteral("html"), QStringLiteral("page.html"))));
     qobject_cast<QLineEdit *>(m_runner->parameterBox(1))->setText(QStringLiteral("Ann%"));
     m_runner->cmdDoCRXClick();
@@ -261,11 +261,11 @@ void TstReportOutput::htmlPageFillsItsMarksAndExports()
     QVERIFY(shown->exportTo(out.path()));
     QVERIFY(QFile::exists(QDir(out.path()).filePath(QStringLiteral("Staff List.html"))));
     // Exporting again asks before overwriting; No stops.
-    test::ScopedMessageScript again({QStringLiteral("no")});
+    ScopedMessageScript again({QStringLiteral("no")});
     QVERIFY(!shown->exportTo(out.path()));
     QCOMPARE(again->texts().last(), QStringLiteral("Export Aborted"));
     // A cancelled folder choice exports nothing.
-    test::ScopedMessageScript cancel({QStringLiteral("cancel")});
+    ScopedMessageScript cancel({QStringLiteral("cancel")});
     shown->cmdExportClick();
     QCOMPARE(cancel->shown().size(), 1);
 }
@@ -306,7 +306,7 @@ void TstReportOutput::mergedLettersReadByLibreOffice()
     const QString letter = docx ? docxLetter(m_dir.path()) : odtLetter(m_dir.path());
     QTemporaryDir pdfs;
     qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
-    test::ScopedMessageScript script({QStringLiteral("no")});
+    ScopedMessageScript script({QStringLiteral("no")});
     QVERIFY(m_runner->LoadReport(outputReport(QStringLiteral("Word"), QFileInfo(letter).fileName())));
     qobject_cast<QLineEdit *>(m_runner->parameterBox(1))->setText(QStringLiteral("%"));
     m_runner->cmdDoCRXClick();
@@ -330,7 +330,7 @@ void TstReportOutput::mergedLettersReadByLibreOffice()
         opened = path;
         return true;
     });
-    test::ScopedMessageScript yes({QStringLiteral("yes")});
+    ScopedMessageScript yes({QStringLiteral("yes")});
     m_runner->cmdDoCRXClick();
     QVERIFY(opened.contains(QStringLiteral("_Merged.")));
 }

@@ -254,7 +254,7 @@ void TstReportRunner::exampleLoadsAsGridReport()
          QStringLiteral("Parameters=1"), QStringLiteral("p1=2,Name,UserRealName,,tblUsers"),
          QStringLiteral("any text"), QStringLiteral("SELECT UserRealName FROM tblUsers"),
          QStringLiteral("WHERE UserRealName LIKE '%v#p1%'")});
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
     QCOMPARE(m_runner->findChild<QGroupBox *>(QStringLiteral("fraFields"))->title(),
              QStringLiteral("Parameters(1)"));
@@ -279,7 +279,7 @@ void TstReportRunner::valuesAreBoundNotPasted()
          QStringLiteral("Parameters=1"), QStringLiteral("p1=1,Name,UserRealName,,tblUsers"),
          QString(), QStringLiteral("SELECT UserRealName FROM tblUsers"),
          QStringLiteral("WHERE UserRealName = %v#p1% OR UserRealName LIKE '%v#p1%'")});
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
     auto *box = qobject_cast<QLineEdit *>(m_runner->parameterBox(1));
     box->setText(QStringLiteral("Bob O'Neil"));
@@ -294,7 +294,7 @@ void TstReportRunner::refusesWrongFirstLine()
 {
     const QString path = writeReport(m_dir, QStringLiteral("bad.rvr"),
                                      {QStringLiteral("plrlexavofile"), QStringLiteral("Output=")});
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     QVERIFY(!m_runner->LoadReport(path));
     QCOMPARE(script->lastText(), QStringLiteral("Unable to load report. Please contact Vantrel "
                                                 "for more information.\r\n\r\n0 : "));
@@ -309,7 +309,7 @@ void TstReportRunner::failingLoadOffersRetry()
         lines << QStringLiteral("p%1=1,P%1,UserRealName,,tblUsers").arg(i);
     lines << QString() << QStringLiteral("SELECT 1");
     const QString path = writeReport(m_dir, QStringLiteral("eleven.rvr"), lines);
-    test::ScopedMessageScript script({QStringLiteral("retry"), QStringLiteral("cancel")});
+    ScopedMessageScript script({QStringLiteral("retry"), QStringLiteral("cancel")});
     QVERIFY(!m_runner->LoadReport(path));
     QCOMPARE(script->shown().size(), 2);
     QVERIFY(script->lastText().startsWith(QStringLiteral("Error 9: ")));
@@ -325,7 +325,7 @@ void TstReportRunner::noParametersRunsAtOnce()
         {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
          QStringLiteral("Parameters=0"), QStringLiteral("SELECT 'skipped'"),
          QStringLiteral("SELECT UserRealName\tFROM tblUsers"), QStringLiteral("ORDER BY 1")});
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
     QCOMPARE(m_runner->matchCountText(), QStringLiteral("3 Record(s) Found."));
     QCOMPARE(m_runner->gridModel()->text(0, 0), QStringLiteral("Ann Smith"));
@@ -339,7 +339,7 @@ void TstReportRunner::headingClicksToggleSort()
         {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
          QStringLiteral("Parameters=0"), QString(),
          QStringLiteral("SELECT UserRealName, UserCardIdentifier FROM tblUsers")});
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
     m_runner->sortByColumn(0);
     QCOMPARE(m_runner->SortOrder(), QStringLiteral("UserRealName"));
@@ -360,7 +360,7 @@ void TstReportRunner::failingQueryShowsItsError()
         m_dir, QStringLiteral("broken.rvr"),
         {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
          QStringLiteral("Parameters=0"), QString(), QStringLiteral("SELECT Nope FROM tblNothing")});
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
     QVERIFY2(m_runner->matchCountText().startsWith(QStringLiteral("Error ")),
              qPrintable(m_runner->matchCountText()));
@@ -384,7 +384,7 @@ void TstReportRunner::outputReportAndCommandListModes()
          QString(), QStringLiteral("report.kvz"), QStringLiteral("1"), QString(),
          QStringLiteral("tablename=Staff"), QStringLiteral("SELECT * FROM tblUsers"),
          QStringLiteral("tablename=endreport")});
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(output));
     QTabWidget *tabs = m_runner->tabs();
     QVERIFY(!m_runner->findChild<QWidget *>(QStringLiteral("grdReport"))->isVisible());
@@ -422,7 +422,7 @@ void TstReportRunner::lookupListGivesReturnValue()
          QStringLiteral("Parameters=1"),
          QStringLiteral("p1=3,Department,DepartmentName,DepartmentID,tblDepartment"), QString(),
          QStringLiteral("SELECT UserID FROM tblTrackerUserInfo WHERE DepartmentID = '%v#p1%'")});
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
     auto *combo = qobject_cast<QComboBox *>(m_runner->parameterBox(1));
     QVERIFY(combo);
@@ -441,14 +441,14 @@ void TstReportRunner::exportWritesCsv()
          QStringLiteral("Parameters=0"), QString(),
          QStringLiteral("SELECT UserRealName FROM tblUsers ORDER BY UserRealName")});
     const QString csv = m_dir.filePath(QStringLiteral("out.csv"));
-    test::ScopedMessageScript script({csv});
+    ScopedMessageScript script({csv});
     QVERIFY(m_runner->LoadReport(path));
     m_runner->cmdExportClick();
     QCOMPARE(QString::fromUtf8(test::fileBytes(csv)),
              QStringLiteral("UserRealName\r\nAnn Smith\r\nBob O'Neil\r\nCat Jones\r\n"));
     // A cancelled file choice writes nothing.
     QFile::remove(csv);
-    test::ScopedMessageScript cancel({QStringLiteral("cancel")});
+    ScopedMessageScript cancel({QStringLiteral("cancel")});
     m_runner->cmdExportClick();
     QVERIFY(!QFile::exists(csv));
 }

@@ -220,7 +220,7 @@ void TstTimeSheet::printsToPdfAndCancelPrintsNothing()
     QTemporaryDir pdfs;
     qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
     {
-        test::ScopedMessageScript script;
+        ScopedMessageScript script;
         TimeSheet().createTimeSheet(Monday, Friday, m_user, TimeSheet::tsPrinter, nullptr);
         QVERIFY(script->shown().isEmpty()); // the default printer: no dialog
     }
@@ -234,7 +234,7 @@ void TstTimeSheet::printsToPdfAndCancelPrintsNothing()
     }
     RtvPreferences::setUseDefaultPrinter(false);
     {
-        test::ScopedMessageScript script({QStringLiteral("cancel")});
+        ScopedMessageScript script({QStringLiteral("cancel")});
         TimeSheet().createTimeSheet(Monday, Friday, m_user, TimeSheet::tsPrinter, nullptr);
         QCOMPARE(script->shown().size(), 1);
         QCOMPARE(script->shown().first().kind, QStringLiteral("Printer"));
@@ -246,7 +246,7 @@ void TstTimeSheet::printsToPdfAndCancelPrintsNothing()
 
 void TstTimeSheet::previewNeedsADestination()
 {
-    test::ScopedMessageScript script;
+    ScopedMessageScript script;
     TimeSheet().CreateTimeSheet(Monday, Friday, m_user, TimeSheet::tsPreview, nullptr);
     QCOMPARE(script->lastText(),
              QStringLiteral("Preview Destination Error\r\n\r\n'PreviewDestination Is Nothing'"));

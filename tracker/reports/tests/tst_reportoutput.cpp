@@ -226,7 +226,7 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
 
 void TstReportOutput::engineNotInTheBuildIsSaid()
 {
-    ScopedMessageScript script({QStringLiteral("no")});
+    ScopedMessageScript script({QStringLiteral("ok"), QStringLiteral("no")});
     QVERIFY(m_runner->LoadReport(outputReport(QStringLiteral("Crystal"),
                                               QStringLiteral("staff.kvz"))));
     if (ComponentRegistry::instance().metaObject(QLatin1String(QuilletReportEngine::ProgId)))

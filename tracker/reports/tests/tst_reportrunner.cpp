@@ -151,9 +151,12 @@ void TstReportRunner::outputLineKinds()
     QFETCH(QString, line);
     ReportDefinition def;
     QVERIFY(def.readHeader({QStringLiteral("rtvlexavofile"), line}));
-    QCOMPARE(def.info.IsOutputReport, QFETCH(bool, output));
-    QCOMPARE(def.info.IsWordMerge, QFETCH(bool, word));
-    QCOMPARE(def.info.IsHtmlTemplate, QFETCH(bool, html));
+    QFETCH(bool, output);
+    QFETCH(bool, word);
+    QFETCH(bool, html);
+    QCOMPARE(def.info.IsOutputReport, output);
+    QCOMPARE(def.info.IsWordMerge, word);
+    QCOMPARE(def.info.IsHtmlTemplate, html);
     QVERIFY(!def.readHeader({QStringLiteral("plrlexavofile"), line}));
     QVERIFY(!def.readHeader({QStringLiteral("rtvlexavofile "), line}));
     QVERIFY(!def.readHeader({}));
@@ -215,11 +218,13 @@ void TstReportRunner::boxPlaceholders()
 {
     QFETCH(QString, sql);
     QFETCH(ReportParam, p);
-    QList<ReportParam> params(11);
-    params[1] = p;
-    const FilledSql filled = ReportPlaceholders::fillBoxes(sql, params, 1);
-    QCOMPARE(filled.statement(), QFETCH(QString, statement));
-    QCOMPARE(filled.params(), QFETCH(QVariantList, params));
+    QList<ReportParam> list(11);
+    list[1] = p;
+    const FilledSql filled = ReportPlaceholders::fillBoxes(sql, list, 1);
+    QFETCH(QString, statement);
+    QFETCH(QVariantList, params);
+    QCOMPARE(filled.statement(), statement);
+    QCOMPARE(filled.params(), params);
 }
 
 void TstReportRunner::argumentPlaceholders_data()
@@ -242,8 +247,10 @@ void TstReportRunner::argumentPlaceholders()
     QFETCH(QString, arg);
     const FilledSql filled = ReportPlaceholders::fillArguments(
         QStringLiteral("x = %v#p1% AND %f#p1%"), {arg, QString(), QString(), QString()});
-    QCOMPARE(filled.statement(), QFETCH(QString, statement));
-    QCOMPARE(filled.params(), QFETCH(QVariantList, params));
+    QFETCH(QString, statement);
+    QFETCH(QVariantList, params);
+    QCOMPARE(filled.statement(), statement);
+    QCOMPARE(filled.params(), params);
 }
 
 void TstReportRunner::exampleLoadsAsGridReport()

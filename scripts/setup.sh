@@ -24,6 +24,8 @@ PACKAGES=(
     shared-mime-info desktop-file-utils fonts-dejavu-core fonts-liberation2
     # the synchroniser server makes its self-signed TLS certificate with it
     openssl
+    # headless word processor: report letters printed to PDF
+    libreoffice-writer-nogui
 )
 
 SUDO=""

@@ -1,5 +1,7 @@
 #include "ctlrotavo.h"
 
+#include "ctlreporter.h"
+
 #include "backuprestore.h"
 #include "navigationtree.h"
 #include "neighbours.h"
@@ -116,13 +118,9 @@ ctlRotavo::ctlRotavo(QWidget *parent) : QWidget(parent)
 
     m_panels = new RosterPanels(this);
 
-    std::unique_ptr<QObject> runner = Neighbours::create(QLatin1String(neighbour::ctlReporter));
-    if (runner && runner->isWidgetType()) {
-        ReportRunner = static_cast<QWidget *>(runner.release());
-        ReportRunner->setParent(this);
-        ReportRunner->setObjectName(QStringLiteral("ReportRunner"));
-        ReportRunner->hide();
-    }
+    ReportRunner = new ctlReporter(this);
+    ReportRunner->setObjectName(QStringLiteral("ReportRunner"));
+    ReportRunner->hide();
 
     WebBrowser1 = new QTextBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
@@ -370,8 +368,8 @@ void ctlRotavo::SetupControl()
         TrackerDatabase::checkVersion();
         LoadTreeMenu();
         if (ReportRunner && !RtvPreferences::LastRtvDB().isEmpty())
-            CallByName(ReportRunner, QStringLiteral("ConnectionString"), CallType::Let,
-                       {TrackerDatabase::connectionString(RtvPreferences::LastRtvDB())});
+            ReportRunner->setConnectionString(
+                TrackerDatabase::connectionString(RtvPreferences::LastRtvDB()));
         rebuildSummaryTables();
     });
 }
@@ -517,15 +515,11 @@ void ctlRotavo::showLocalPage(const QString &path)
 
 void ctlRotavo::showReportFile(const QString &path)
 {
-    if (!ReportRunner) {
-        Neighbours::showNotAvailable(QStringLiteral("Running report files"));
-        return;
-    }
-    CallByName(ReportRunner, QStringLiteral("ConnectionString"), CallType::Let,
-               {TrackerDatabase::connectionString(RtvPreferences::LastRtvDB())});
-    CallByName(ReportRunner, QStringLiteral("ClearReport"), CallType::Method);
+    ReportRunner->setConnectionString(
+        TrackerDatabase::connectionString(RtvPreferences::LastRtvDB()));
+    ReportRunner->ClearReport();
     if (QFileInfo(path).isFile())
-        CallByName(ReportRunner, QStringLiteral("LoadReport"), CallType::Method, {path});
+        ReportRunner->LoadReport(path);
     ReportRunner->show();
     ReportRunner->raise();
 }

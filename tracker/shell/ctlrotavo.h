@@ -26,6 +26,7 @@ class RosterPrintLayout;
 class SwipeImporter;
 class TreeDispatcher;
 class WallpaperView;
+class ctlReporter;
 class ctlProgress;
 struct NavNode;
 
@@ -104,7 +105,7 @@ public:
     RosterPanels *rosterPanels() const { return m_panels; }
     WallpaperView *wallpaper() const { return imgWallpaper; }
     QTextBrowser *webBrowser() const { return WebBrowser1; }
-    QWidget *reportRunner() const { return ReportRunner; }
+    ctlReporter *reportRunner() const { return ReportRunner; }
     QFrame *aboutFrame() const { return fraHelpAbout; }
     QLabel *versionLabel() const { return lblVersion; }
     const AboutBanner &aboutBanner() const { return m_banner; }
@@ -179,7 +180,7 @@ private:
     WallpaperView *imgWallpaper = nullptr;
     RosterPanels *m_panels = nullptr;
     QTextBrowser *WebBrowser1 = nullptr;
-    QPointer<QWidget> ReportRunner;
+    QPointer<ctlReporter> ReportRunner;
     QPointer<QObject> Reporter;
     bool m_reporterLooked = false;
     QFrame *fraHelpAbout = nullptr;

@@ -28,20 +28,6 @@ inline constexpr char ExtFunctions[] = "Qelm_KdlCore.ExtFunctions";
 // Report generator: QuilletOCX with the write-only DevMode and rdAppPath.
 inline constexpr char QuilletOCX[] = "Qelm_Quillet.QuilletOCX";
 
-// Tracker reports and printing.
-// ctlReporter (a control): ConnectionString, ClearReport(), LoadReport(path) -> bool.
-inline constexpr char ctlReporter[] = "Qelm_Rotavo.ctlReporter";
-// TimeSheet: CreateTimeSheet(tsStart, tsEnd, tsUserID, tsDestination, tsPreviewDestination).
-inline constexpr char TimeSheet[] = "Qelm_Rotavo.TimeSheet";
-// UserDetailReport: PrintReport(prUserID, Destination) -> bool.
-inline constexpr char UserDetailReport[] = "Qelm_Rotavo.UserDetailReport";
-// frmRawReportPreview: picPreview (the drawing surface), shown modally.
-inline constexpr char frmRawReportPreview[] = "Qelm_Rotavo.frmRawReportPreview";
-// frmPrintOptions: shown modally, nothing set or read.
-inline constexpr char frmPrintOptions[] = "Qelm_Rotavo.frmPrintOptions";
-// clsPrintDialog: Flags, Min, FromPage, ToPage, Max, CancelError, ShowPrinter() -> bool.
-inline constexpr char clsPrintDialog[] = "Qelm_Rotavo.clsPrintDialog";
-
 } // namespace neighbour
 
 class Neighbours

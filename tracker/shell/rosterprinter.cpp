@@ -1,6 +1,10 @@
 #include "rosterprinter.h"
 
 #include "neighbours.h"
+#include "clsprintdialog.h"
+#include "frmprintoptions.h"
+#include "frmrawreportpreview.h"
+#include "reportwindows.h"
 #include "rosterprintlayout.h"
 #include "rtvpreferences.h"
 
@@ -40,11 +44,10 @@ RosterPrinter::RosterPrinter(RosterPrintLayout &layout, QWidget *owner)
 
 void RosterPrinter::showPrintOptions()
 {
-    // The options window only edits the stored settings; without it the
-    // roster prints with them as they are.
-    NeighbourWindow options(QLatin1String(neighbour::frmPrintOptions));
-    if (options.isLoaded())
-        options.showModal(m_owner);
+    // The options window only edits the stored settings; closed by its close
+    // box the roster prints with them as they are.
+    frmPrintOptions options(m_owner);
+    ReportWindows::showModal(&options);
 }
 
 void RosterPrinter::PrintRoster()
@@ -57,11 +60,12 @@ void RosterPrinter::PrintRoster()
         }
         const Options options = Options::stored();
         std::unique_ptr<PrinterSurface> printer =
-            PrinterSurface::currentPrinter(QLatin1String(JobName));
+            clsPrintDialog::currentPrinter(QLatin1String(JobName));
         // A week of times is wider than a portrait page allows; the dialog
         // may still turn it.
         printer->setOrientation(Landscape);
-        if (!options.useDefaultPrinter && !printer->setup(QStringLiteral("Print Roster")))
+        // A cancelled print dialog prints nothing.
+        if (!options.useDefaultPrinter && !clsPrintDialog::shared().showStandard(*printer))
             return;
         m_layout.createRosterOutput(*printer, options.includeStats, options.includeLegend,
                                     options.watermark);
@@ -75,20 +79,14 @@ void RosterPrinter::PrintRoster()
 
 void RosterPrinter::PreviewRoster()
 {
-    NeighbourWindow preview(QLatin1String(neighbour::frmRawReportPreview));
-    if (!preview.isLoaded()) {
-        Neighbours::showNotAvailable(QStringLiteral("Print preview"));
-        return;
-    }
-    QObject *picture = preview.get(QStringLiteral("picPreview")).value<QObject *>();
-    if (!picture)
-        throw VbError(vberr::ObjectNotSet, QStringLiteral("RosterPrinter::PreviewRoster"),
-                      QStringLiteral("Object variable or With block variable not set"));
+    frmRawReportPreview preview(m_owner ? m_owner->window() : nullptr);
+    QObject *picture = preview.picPreviewObject();
     CallByName(picture, QStringLiteral("Cls"), CallType::Method);
     const Options options = Options::stored();
     m_layout.CreateRosterOutput(picture, options.includeStats, options.includeLegend,
                                 options.watermark);
-    preview.showModal(m_owner);
+    preview.refresh();
+    ReportWindows::showModal(&preview);
 }
 
 } // namespace qelm

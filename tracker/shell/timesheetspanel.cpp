@@ -1,7 +1,10 @@
 #include "timesheetspanel.h"
 
-#include "neighbours.h"
 #include "panelparts.h"
+
+#include "frmrawreportpreview.h"
+#include "reportwindows.h"
+#include "timesheet.h"
 
 #include "rtvpreferences.h"
 
@@ -22,14 +25,6 @@
 namespace qelm {
 
 using namespace panelparts;
-
-namespace {
-
-// The time sheet's destinations.
-constexpr int tsPreview = 1;
-constexpr int tsPrinter = 2;
-
-} // namespace
 
 TimeSheetsPanel::TimeSheetsPanel(QWidget *control) : QObject(control), m_control(control)
 {
@@ -73,10 +68,6 @@ void TimeSheetsPanel::open(db::Connection &database, const QString &companyId)
 void TimeSheetsPanel::cmdTSCreateClick()
 {
     trapErrors(QStringLiteral("cmdTSCreate_Click"), [this] {
-        if (!Neighbours::available(QLatin1String(neighbour::TimeSheet))) {
-            Neighbours::showNotAvailable(QStringLiteral("Time sheets"));
-            return;
-        }
         const QDate start = TSStartDate->date();
         const QDate end = TSEndDate->date();
         // Any staff member's swipes in the period will do.
@@ -86,31 +77,18 @@ void TimeSheetsPanel::cmdTSCreateClick()
         }
         fraTimeSheets->hide();
         const QString userId = chosenUser(cmbTSUsers);
-        std::unique_ptr<QObject> sheet = Neighbours::create(QLatin1String(neighbour::TimeSheet));
+        TimeSheet sheet;
         if (PrinterSurface::printerCount() < 1 || RtvPreferences::PrintPreview()) {
-            std::unique_ptr<QObject> preview =
-                Neighbours::create(QLatin1String(neighbour::frmRawReportPreview));
-            if (!preview) {
-                Neighbours::showNotAvailable(QStringLiteral("Print preview"));
-                return;
-            }
-            QObject *picture = objectValue(
-                CallByName(preview.get(), QStringLiteral("picPreview"), CallType::Get));
-            CallByName(sheet.get(), QStringLiteral("CreateTimeSheet"), CallType::Method,
-                       {start, end, userId, tsPreview, QVariant::fromValue(picture)});
+            auto *preview = new frmRawReportPreview(m_control->window());
+            preview->setAttribute(Qt::WA_DeleteOnClose);
+            sheet.createTimeSheet(start, end, userId, TimeSheet::tsPreview,
+                                  &preview->picPreview());
             // The preview stays open beside the tracker until the user closes it.
-            if (auto *window = qobject_cast<QWidget *>(preview.get())) {
-                window->setParent(m_control->window(), window->windowFlags() | Qt::Window);
-                window->setAttribute(Qt::WA_DeleteOnClose);
-                window->show();
-                preview.release();
-            } else {
-                Neighbours::showModal(preview.get(), m_control);
-            }
+            preview->refresh();
+            ReportWindows::showModeless(preview);
             return;
         }
-        CallByName(sheet.get(), QStringLiteral("CreateTimeSheet"), CallType::Method,
-                   {start, end, userId, tsPrinter});
+        sheet.createTimeSheet(start, end, userId, TimeSheet::tsPrinter, nullptr);
     });
 }
 

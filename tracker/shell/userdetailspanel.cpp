@@ -3,6 +3,11 @@
 #include "neighbours.h"
 #include "panelparts.h"
 
+#include "clsprintdialog.h"
+#include "frmrawreportpreview.h"
+#include "reportwindows.h"
+#include "userdetailreport.h"
+
 #include "rtvpreferences.h"
 
 #include "platform/componentregistry.h"
@@ -51,32 +56,20 @@ void UserDetailsPanel::open(const QString &companyId)
 void UserDetailsPanel::cmdDPPrintClick()
 {
     trapErrors(QStringLiteral("cmdDPPrint_Click"), [this] {
-        if (!Neighbours::available(QLatin1String(neighbour::UserDetailReport))) {
-            Neighbours::showNotAvailable(QStringLiteral("User detail reports"));
-            return;
-        }
         const QString userId = chosenUser(cmbDPUsers);
-        std::unique_ptr<QObject> report =
-            Neighbours::create(QLatin1String(neighbour::UserDetailReport));
+        UserDetailReport report;
         if (RtvPreferences::PrintPreview()) {
-            NeighbourWindow preview(QLatin1String(neighbour::frmRawReportPreview));
-            if (!preview.isLoaded()) {
-                Neighbours::showNotAvailable(QStringLiteral("Print preview"));
-                return;
-            }
-            QObject *picture = objectValue(preview.get(QStringLiteral("picPreview")));
-            CallByName(report.get(), QStringLiteral("PrintReport"), CallType::Method,
-                       {userId, QVariant::fromValue(picture)});
-            preview.showModal(m_control);
+            frmRawReportPreview preview(m_control->window());
+            report.printReport(userId, preview.picPreview());
+            preview.refresh();
+            ReportWindows::showModal(&preview);
         } else {
             std::unique_ptr<PrinterSurface> printer =
-                PrinterSurface::currentPrinter(QStringLiteral("User Details"));
-            // A cancelled printer dialog prints nothing.
+                clsPrintDialog::currentPrinter(QStringLiteral("User Details"));
+            // A cancelled print dialog prints nothing.
             if (RtvPreferences::UseDefaultPrinter()
-                || printer->setup(QStringLiteral("Print User Details"))) {
-                SurfaceObject destination(printer.get());
-                CallByName(report.get(), QStringLiteral("PrintReport"), CallType::Method,
-                           {userId, QVariant::fromValue<QObject *>(&destination)});
+                || clsPrintDialog::shared().showStandard(*printer)) {
+                report.printReport(userId, *printer);
                 if (!printer->endDoc())
                     throw VbError(PrinterError, QStringLiteral("RosterPanels::cmdDPPrint"),
                                   printer->errorString());

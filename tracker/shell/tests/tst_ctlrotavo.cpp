@@ -4,6 +4,7 @@
 
 #include "ctldayview.h"
 #include "ctlrotavo.h"
+#include "ctlreporter.h"
 #include "frminout.h"
 #include "frmswipestatusbrowser.h"
 #include "frmswipestatuseditor.h"
@@ -20,6 +21,7 @@
 #include "platform/appfolder.h"
 #include "platform/clock.h"
 #include "platform/componentregistry.h"
+#include "reportgridmodel.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/twips.h"
 
@@ -99,30 +101,6 @@ QStringList &runnerCalls()
     return log;
 }
 
-// The report runner: records what the control asks of it.
-class FakeReporter : public QWidget
-{
-    Q_OBJECT
-    Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString)
-
-public:
-    QString ConnectionString() const { return m_text; }
-    void setConnectionString(const QString &text)
-    {
-        m_text = text;
-        runnerCalls().append("ConnectionString=" + text);
-    }
-    Q_INVOKABLE void ClearReport() { runnerCalls().append("ClearReport"); }
-    Q_INVOKABLE bool LoadReport(const QString &ReportPathTitle)
-    {
-        runnerCalls().append("LoadReport(" + ReportPathTitle + ")");
-        return true;
-    }
-
-private:
-    QString m_text;
-};
-
 // The report generator: it only keeps the two values it is given.
 class FakeQuillet : public QObject
 {
@@ -188,9 +166,6 @@ private:
 void TstCtlRotavo::initTestCase()
 {
     Neighbours::loadCompanions();
-    ComponentRegistry::instance().registerClass(QLatin1String(neighbour::ctlReporter),
-                                                &FakeReporter::staticMetaObject,
-                                                [] { return new FakeReporter; });
     ComponentRegistry::instance().registerClass(QLatin1String(neighbour::QuilletOCX),
                                                 &FakeQuillet::staticMetaObject,
                                                 [] { return new FakeQuillet; });
@@ -567,28 +542,28 @@ void TstCtlRotavo::reportFilesRunInTheReportRunner()
     const QString report = joinPath(folder, QStringLiteral("Weekly Hours.rvr"));
     QFile file(report);
     QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("rtvlexavofile\r\nOutput=\r\nParameters=0\r\n\r\n"
+               "SELECT UserRealName FROM tblUsers\r\n");
     file.close();
     const QString connection = TrackerDatabase::connectionString(m_default);
-    runnerCalls().clear();
     ScopedMessageScript script;
     setup();
-    QCOMPARE(runnerCalls(), QStringList{"ConnectionString=" + connection});
 
-    QWidget *runner = m_control->reportRunner();
+    ctlReporter *runner = m_control->reportRunner();
     QVERIFY(runner);
+    QCOMPARE(runner->ConnectionString(), connection);
     QVERIFY(!runner->isVisibleTo(m_control));
-    runnerCalls().clear();
     m_control->treeMenu()->clickNode("RVR:" + report + m_fixture.zeta);
-    QCOMPARE(runnerCalls(), (QStringList{"ConnectionString=" + connection, "ClearReport",
-                                         "LoadReport(" + report + ")"}));
+    QCOMPARE(runner->ReportFileName(), report);
+    QVERIFY(runner->matchCountText().endsWith(QStringLiteral(" Record(s) Found.")));
     QVERIFY(runner->isVisibleTo(m_control));
     QCOMPARE(trackerState().CurrentCompanyID, m_fixture.zeta);
 
     // A report file that has gone shows the emptied runner.
     QFile::remove(report);
-    runnerCalls().clear();
     m_control->treeMenu()->clickNode("RVR:" + report + m_fixture.acme);
-    QCOMPARE(runnerCalls(), (QStringList{"ConnectionString=" + connection, "ClearReport"}));
+    QVERIFY(runner->definition().lines().isEmpty());
+    QCOMPARE(runner->gridModel()->rowCount(), 0);
     QVERIFY(runner->isVisibleTo(m_control));
     QVERIFY(script->texts().isEmpty());
 }

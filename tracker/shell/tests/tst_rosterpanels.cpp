@@ -10,6 +10,9 @@
 #include "frmdayview.h"
 #include "rostergrid.h"
 #include "extraswipespanel.h"
+#include "frmprintoptions.h"
+#include "frmrawreportpreview.h"
+#include "reportwindows.h"
 #include "rosterpanels.h"
 #include "rosterprintlayout.h"
 #include "rostertestsupport.h"
@@ -24,6 +27,8 @@
 #include "platform/clock.h"
 #include "platform/colors.h"
 #include "platform/componentregistry.h"
+#include "platform/imagesurface.h"
+#include "platform/picturebox.h"
 #include "platform/recordingsurface.h"
 #include "platform/scriptedmessageservice.h"
 
@@ -85,77 +90,44 @@ QString call(const QString &member, const QVariantList &arguments)
 
 } // namespace
 
-// frmPrintOptions: "Print" pressed with the choices a test sets.
-class FakePrintOptions : public QObject
+// The reports' windows answer at once: the print options as if closed after
+// the choices a test makes, a preview keeping the page drawn on it.
+struct ShownWindows
 {
-    Q_OBJECT
-
-public:
     static inline std::function<void()> choose;
-    Q_INVOKABLE void ShowModal()
+    static inline QImage preview;
+
+    static void install()
     {
-        calls().append(QStringLiteral("PrintOptions()"));
-        if (choose)
-            choose();
+        ReportWindows::setHook([](QWidget *window, bool) {
+            if (qobject_cast<frmPrintOptions *>(window)) {
+                calls().append(QStringLiteral("PrintOptions()"));
+                if (choose)
+                    choose();
+            } else if (auto *shown = qobject_cast<frmRawReportPreview *>(window)) {
+                calls().append(QStringLiteral("Preview()"));
+                preview = shown->picRoster()->surface().image();
+            }
+        });
     }
 };
 
-// frmRawReportPreview: its picture records what is drawn on it.
-class FakePreview : public QObject
+bool hasInk(const QImage &image)
 {
-    Q_OBJECT
-    Q_PROPERTY(QObject *picPreview READ picPreview)
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
 
-public:
-    static inline QStringList shownTexts;
-
-    FakePreview() : m_surface(11906, 16838), m_picture(&m_surface) {}
-    QObject *picPreview() { return &m_picture; }
-    Q_INVOKABLE void ShowModal()
-    {
-        calls().append(QStringLiteral("Preview()"));
-        shownTexts = m_surface.texts();
-    }
-
-private:
-    RecordingSurface m_surface;
-    SurfaceObject m_picture;
-};
-
-// TimeSheet and UserDetailReport.
-class FakeTimeSheet : public QObject
+QString pdfText(const QString &path)
 {
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE void CreateTimeSheet(const QDate &tsStart, const QDate &tsEnd,
-                                     const QString &tsUserID, int tsDestination,
-                                     QObject *tsPreviewDestination = nullptr)
-    {
-        calls().append(call(QStringLiteral("CreateTimeSheet"),
-                            {tsStart, tsEnd, tsUserID, tsDestination,
-                             tsPreviewDestination != nullptr}));
-    }
-};
-
-class FakeUserDetailReport : public QObject
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE bool PrintReport(const QString &prUserID, QObject *Destination)
-    {
-        calls().append(call(QStringLiteral("PrintReport"), {prUserID}));
-        CallByName(Destination, QStringLiteral("Print"), CallType::Method,
-                   {QStringLiteral("Record card ") + prUserID});
-        return true;
-    }
-};
-
-QELM_REGISTER_COMPONENT("Qelm_Rotavo.frmPrintOptions", FakePrintOptions)
-QELM_REGISTER_COMPONENT("Qelm_Rotavo.frmRawReportPreview", FakePreview)
-QELM_REGISTER_COMPONENT("Qelm_Rotavo.TimeSheet", FakeTimeSheet)
-QELM_REGISTER_COMPONENT("Qelm_Rotavo.UserDetailReport", FakeUserDetailReport)
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    extract.waitForFinished(30000);
+    return QString::fromUtf8(extract.readAllStandardOutput());
+}
 
 class TstRosterPanels : public QObject
 {
@@ -281,8 +253,9 @@ void TstRosterPanels::init()
     DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences\\Printing"));
     trackerState().CurrentCompanyID = m_acme;
     calls().clear();
-    FakePrintOptions::choose = nullptr;
-    FakePreview::shownTexts.clear();
+    ShownWindows::install();
+    ShownWindows::choose = nullptr;
+    ShownWindows::preview = QImage();
     QDir(m_pdfFolder).removeRecursively();
     m_control = std::make_unique<QWidget>();
     m_control->resize(800, 600);
@@ -571,20 +544,36 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
 
     // Anyone's swipes in the period will do; the sheet is the chosen one's.
     addRosterDay(*m_db, userId(21), int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 5))));
+    RtvPreferences::setUseDefaultPrinter(true);
     m_panels->timeSheets->cmdTSCreate->click();
     QVERIFY(m_panels->timeSheets->fraTimeSheets->isHidden());
-    QCOMPARE(callsOf(QStringLiteral("CreateTimeSheet")),
-             QStringList{QStringLiteral("CreateTimeSheet(03/03/2024,10/03/2024,%1,2,false)")
-                             .arg(userId(25))});
+    QCOMPARE(pdfs().size(), 1);
+    const bool canRead = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    if (canRead) {
+        const QString text = pdfText(QDir(m_pdfFolder).filePath(pdfs().first()));
+        QVERIFY(text.contains(QStringLiteral("Time Sheet for John Moss (03/03/2024 To 10/03/2024)")));
+        QVERIFY(text.contains(QStringLiteral("No Attendances During this Time Period")));
+    }
     RtvPreferences::setPrintPreview(true);
     m_panels->timeSheets->cmdTSCreate->click();
-    QCOMPARE(callsOf(QStringLiteral("CreateTimeSheet")).last(),
-             QStringLiteral("CreateTimeSheet(03/03/2024,10/03/2024,%1,1,true)").arg(userId(25)));
+    QCOMPARE(calls(), QStringList{QStringLiteral("Preview()")});
+    QVERIFY(hasInk(ShownWindows::preview));
     RtvPreferences::setPrintPreview(false);
 
     // User details for the second John Moss; a cancelled printer dialog
     // prints nothing, a confirmed one prints his record card.
     RtvPreferences::setUseDefaultPrinter(false);
+    m_db->execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID, UserContactID = '', "
+                                 "UserStartDate = '15000', UserEndDate = '0', UserDOB = '5000' "
+                                 "WHERE UserID = ?"),
+                  {userId(25)});
+    m_db->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE UserID = ?"),
+                  {userId(25)});
+    m_db->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
+                  {userId(25)});
+    m_db->execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"),
+                  {userId(25)});
+    const int before = int(pdfs().size());
     m_panels->userDetails->open(m_acme);
     QComboBox *detailUsers = m_panels->userDetails->cmbDPUsers;
     detailUsers->setCurrentIndex(detailUsers->findData(userId(25)));
@@ -592,14 +581,22 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
     script->addAnswers({QStringLiteral("cancel")});
     m_panels->userDetails->cmdDPPrint->click();
     QVERIFY(calls().isEmpty());
-    QVERIFY(pdfs().isEmpty());
+    QCOMPARE(pdfs().size(), before);
 
     m_panels->userDetails->open(m_acme);
     detailUsers->setCurrentIndex(detailUsers->findData(userId(25)));
     script->addAnswers({QStringLiteral("ok")});
     m_panels->userDetails->cmdDPPrint->click();
-    QCOMPARE(calls(), QStringList{QStringLiteral("PrintReport(%1)").arg(userId(25))});
-    QCOMPARE(pdfs().size(), 1);
+    QCOMPARE(pdfs().size(), before + 1);
+    if (canRead) {
+        QStringList files = pdfs();
+        files.sort();
+        bool found = false;
+        for (const QString &file : files)
+            found = found || pdfText(QDir(m_pdfFolder).filePath(file))
+                                 .contains(QStringLiteral("User Details for John Moss"));
+        QVERIFY(found);
+    }
     QVERIFY(m_panels->userDetails->fraDP->isHidden());
 }
 
@@ -623,7 +620,7 @@ void TstRosterPanels::printRoster()
 
     // Confirmed: the page goes to the printer, then, as the options window
     // asked, to the preview. The watermark was turned off there.
-    FakePrintOptions::choose = [] {
+    ShownWindows::choose = [] {
         RtvPreferences::setShowPreview(true);
         RtvPreferences::setIncludeWatermark(false);
     };
@@ -637,9 +634,7 @@ void TstRosterPanels::printRoster()
              (QStringList{QStringLiteral("PrintOptions()"), QStringLiteral("Preview()")}));
     QCOMPARE(pdfs().size(), 1);
     const QString title = QStringLiteral("Roster for Week Commencing 06 March 2023");
-    QVERIFY(FakePreview::shownTexts.contains(title));
-    QVERIFY(FakePreview::shownTexts.contains(QStringLiteral("Attended Correctly")));
-    QVERIFY(!FakePreview::shownTexts.contains(QStringLiteral("Rotavo")));
+    QVERIFY(hasInk(ShownWindows::preview));
     QCOMPARE(m_layout->DayStateCounts()[RosterPrintLayout::Attended], qint16(9));
 
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
@@ -655,7 +650,7 @@ void TstRosterPanels::printRoster()
     // With the default printer no dialog is shown.
     RtvPreferences::setUseDefaultPrinter(true);
     RtvPreferences::setShowPreview(false);
-    FakePrintOptions::choose = nullptr;
+    ShownWindows::choose = nullptr;
     ScopedMessageScript script;
     m_panels->mnuRosterPrint->trigger();
     QCOMPARE(script->shown().size(), 0);

@@ -1,0 +1,95 @@
+#include "frmprintoptions.h"
+
+#include "modbuttonforecolor.h"
+#include "recordlookups.h"
+#include "rtvpreferences.h"
+
+#include "platform/errortrap.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace qelm {
+
+namespace {
+
+int px(double twips)
+{
+    return int(std::lround(twips / 15.0));
+}
+
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, double top)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(px(60), px(top), px(2040), px(255));
+    return box;
+}
+
+} // namespace
+
+frmPrintOptions::frmPrintOptions(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPrintOptions"));
+    setWindowTitle(QStringLiteral("Print Options"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(px(3135), px(2670));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x15, 0xA3, 0x75)); // &H0075A315
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    chkStats = checkBox(this, "chkStats", QStringLiteral("Include Stats"), 120);
+    chkLegend = checkBox(this, "chkLegend", QStringLiteral("Include Legend"), 525);
+    chkWatermark = checkBox(this, "chkWatermark", QStringLiteral("Include Watermark Text"), 960);
+    txtWatermark = new QLineEdit(QStringLiteral("Enter your Text Here"), this);
+    txtWatermark->setObjectName(QStringLiteral("txtWatermark"));
+    txtWatermark->setAlignment(Qt::AlignCenter);
+    txtWatermark->setGeometry(px(60), px(1335), px(3000), px(300));
+    chkPreview = checkBox(this, "chkPreview", QStringLiteral("Show Preview Window"), 1815);
+    cmdPrint = new QPushButton(QStringLiteral("Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint->setGeometry(px(90), px(2175), px(2970), px(420));
+
+    modGeneral::CentreForm(this);
+    modButtonForeColor::SetButtonForeColor(cmdPrint, 0xFFFFFF, 4);
+    connect(chkWatermark, &QCheckBox::clicked, this, [this] {
+        txtWatermark->setEnabled(chkWatermark->checkState() != Qt::Unchecked);
+    });
+    connect(cmdPrint, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdPrint_Click"), [this] {
+                SaveOptions();
+                accept();
+            }));
+    LoadOptions();
+}
+
+frmPrintOptions::~frmPrintOptions()
+{
+    modButtonForeColor::RemoveButtonForeColor(cmdPrint);
+}
+
+void frmPrintOptions::LoadOptions()
+{
+    chkStats->setChecked(RtvPreferences::IncludeStats());
+    chkLegend->setChecked(RtvPreferences::IncludeLegend());
+    chkWatermark->setChecked(RtvPreferences::IncludeWatermark());
+    txtWatermark->setText(RtvPreferences::WatermarkText());
+    txtWatermark->setEnabled(chkWatermark->isChecked());
+    chkPreview->setChecked(RtvPreferences::ShowPreview());
+}
+
+void frmPrintOptions::SaveOptions()
+{
+    RtvPreferences::setIncludeLegend(chkLegend->checkState() != Qt::Unchecked);
+    RtvPreferences::setIncludeStats(chkStats->checkState() != Qt::Unchecked);
+    RtvPreferences::setIncludeWatermark(chkWatermark->checkState() != Qt::Unchecked);
+    RtvPreferences::setWatermarkText(txtWatermark->text());
+    RtvPreferences::setShowPreview(chkPreview->checkState() != Qt::Unchecked);
+}
+
+} // namespace qelm

@@ -1,0 +1,166 @@
+#include "frmreportparameters.h"
+
+#include "recordlookups.h"
+
+#include "platform/errortrap.h"
+#include "platform/messageservice.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace qelm {
+
+namespace {
+
+int px(double twips)
+{
+    return int(std::lround(twips / 15.0));
+}
+
+} // namespace
+
+frmReportParameters::frmReportParameters(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmReportParameters"));
+    setWindowTitle(QStringLiteral("Report Parameters"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(px(4680), px(1710));
+    lblTitle = new QLabel(QStringLiteral("Title"), this);
+    lblTitle->setGeometry(px(90), px(120), px(4530), px(420));
+    dtpDate = new QDateEdit(QDate::currentDate(), this);
+    dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtpDate->setCalendarPopup(true);
+    dtpDate->setGeometry(px(1545), px(645), px(1500), px(330));
+    cmbLookup = new QComboBox(this);
+    cmbLookup->setGeometry(px(255), px(675), px(4140), px(315));
+    txtNumber = new QLineEdit(QStringLiteral("Text1"), this);
+    txtNumber->setGeometry(px(240), px(660), px(4140), px(315));
+    txtString = new QLineEdit(QStringLiteral("Text1"), this);
+    txtString->setGeometry(px(255), px(660), px(4140), px(315));
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setGeometry(px(1080), px(1125), px(1215), px(495));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setGeometry(px(2385), px(1125), px(1215), px(495));
+    connect(cmdOK, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdOK_Click"), [this] { cmdOKClick(); }));
+    connect(cmdCancel, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdCancel_Click"), [this] { cmdCancelClick(); }));
+    modGeneral::CentreForm(this);
+    setReportParameterType(0);
+}
+
+frmReportParameters::~frmReportParameters() = default;
+
+void frmReportParameters::setReportParameterType(qint16 type)
+{
+    m_type = type;
+    dtpDate->setVisible(type == 0);
+    txtNumber->setVisible(type == 1);
+    txtString->setVisible(type == 2);
+    cmbLookup->setVisible(type == 3);
+}
+
+void frmReportParameters::setInitialDate(const QDate &date)
+{
+    dtpDate->setDate(date);
+}
+
+void frmReportParameters::setInitialNumber(qint32 number)
+{
+    txtNumber->setText(QString::number(number));
+}
+
+void frmReportParameters::setInitialString(const QString &text)
+{
+    txtString->setText(text);
+}
+
+void frmReportParameters::setMessageTitle(const QString &title)
+{
+    lblTitle->setText(title);
+}
+
+void frmReportParameters::LoadLookupValues(const QStringList &display,
+                                           const QVariantList &returnValues)
+{
+    cmbLookup->clear();
+    m_lookupReturnValues.clear();
+    for (int i = 0; i < display.size(); ++i) {
+        cmbLookup->addItem(display.at(i));
+        m_lookupReturnValues.append(returnValues.value(i));
+    }
+}
+
+void frmReportParameters::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Proceed = false;
+    setReportParameterType(m_type);
+    if (m_type == 0)
+        dtpDate->setFocus();
+    else if (m_type == 1)
+        txtNumber->setFocus();
+    else if (m_type == 2)
+        txtString->setFocus();
+    else if (m_type == 3 && cmbLookup->count() > 0)
+        cmbLookup->setCurrentIndex(0);
+}
+
+bool frmReportParameters::cmdOKClick()
+{
+    switch (m_type) {
+    case 0:
+        m_value = QStringLiteral("#") + dtpDate->date().toString(QStringLiteral("yyyy/MM/dd"))
+                  + QStringLiteral("#");
+        break;
+    case 1: {
+        bool ok = false;
+        QLocale::c().toDouble(txtNumber->text().trimmed(), &ok);
+        if (!ok) {
+            messages().msgBox(QStringLiteral("Please enter a number"), vbInformation,
+                              QStringLiteral("Report Parameters"));
+            txtNumber->setFocus();
+            return false;
+        }
+        m_value = txtNumber->text();
+        break;
+    }
+    case 2:
+        m_value = QStringLiteral("'") + txtString->text() + QStringLiteral("'");
+        break;
+    case 3: {
+        // An empty list has nothing to choose.
+        const int at = cmbLookup->currentIndex();
+        if (at < 0 || at >= m_lookupReturnValues.size()) {
+            messages().msgBox(QStringLiteral("Please choose an entry from the list"),
+                              vbInformation, QStringLiteral("Report Parameters"));
+            return false;
+        }
+        m_value = m_lookupReturnValues.at(at);
+        break;
+    }
+    default:
+        break;
+    }
+    Proceed = true;
+    hide();
+    accept();
+    return true;
+}
+
+void frmReportParameters::cmdCancelClick()
+{
+    Proceed = false;
+    hide();
+    reject();
+}
+
+} // namespace qelm

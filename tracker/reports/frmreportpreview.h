@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QProgressBar;
+class QPushButton;
+class QTextBrowser;
+
+namespace qelm {
+
+// The page of an HTML report, with an Export button that copies it and its
+// pictures into a folder under the report's name.
+class frmReportPreview : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmReportPreview(QWidget *parent = nullptr);
+    ~frmReportPreview() override;
+
+    QString ReportPath;
+    QString ReportName;
+    QStringList FileCollection;
+
+    // Shows ReportPath.
+    void showPage();
+    // Copies into the folder; false when the user stopped at an overwrite
+    // question.
+    bool exportTo(const QString &folder);
+    void cmdExportClick();
+
+    QTextBrowser *browser() const { return Browser; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool mayReplace(const QString &target);
+
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdExport = nullptr;
+    QProgressBar *prgExport = nullptr;
+    QTextBrowser *Browser = nullptr;
+};
+
+} // namespace qelm

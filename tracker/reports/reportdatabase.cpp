@@ -1,0 +1,92 @@
+#include "reportdatabase.h"
+
+#include "ctlreporter.h"
+#include "reporttables.h"
+
+#include "platform/connection.h"
+#include "platform/connectionstring.h"
+#include "platform/usersql.h"
+#include "platform/vberror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace qelm {
+
+namespace {
+
+const QString Source = QStringLiteral("ctlReporter::ExportTablesToReportDatabase");
+
+bool plainName(const QString &name)
+{
+    if (name.isEmpty() || !(name.at(0).isLetter() || name.at(0) == QLatin1Char('_')))
+        return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString ReportDatabase::pathFor(const QString &reportFolder)
+{
+    return QDir(reportFolder).filePath(QStringLiteral("repDB.mdb"));
+}
+
+QString ReportDatabase::connectionStringFor(const QString &path)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security "
+                          "Info=False")
+        .arg(path);
+}
+
+QString ReportDatabase::exportTables(ctlReporter &runner)
+{
+    const QString path = pathFor(runner.ReportFolder());
+    if (QFileInfo::exists(path)) {
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        if (!QFile::remove(path))
+            throw VbError(70, Source, QStringLiteral("Permission denied: ") + path);
+    }
+    std::unique_ptr<db::Connection> out(db::Connection::createSqliteFile(path));
+    const ReportInfo &info = runner.definition().info;
+    for (int i = 1; i <= info.QueryCount && i <= ReportInfo::MaxQueries; ++i) {
+        const QString table = info.Queries.at(i).TableName;
+        // Table names come from the report file: only plain names are made.
+        if (!plainName(table))
+            throw VbError(3125, Source,
+                          QStringLiteral("'%1' is not a valid name.").arg(table));
+        const FilledSql filled = runner.AddParametersToSQL(info.Queries.at(i).SQL);
+        if (filled.isEmpty())
+            throw VbError(3078, Source,
+                          QStringLiteral("The query of '%1' has no SQL.").arg(table));
+        const db::UserSqlResult result = runner.road().run(filled.statement(), filled.params());
+        QList<modGeneral::ReportField> fields;
+        for (int c = 0; c < result.columns.size(); ++c) {
+            int type = QMetaType::QString;
+            for (const QVariantList &row : result.rows) {
+                if (!row.value(c).isNull()) {
+                    type = row.value(c).typeId();
+                    break;
+                }
+            }
+            fields.append({result.columns.at(c), modGeneral::adoTypeOfColumn(QString(), type)});
+        }
+        out->execute(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(table));
+        out->execute(modGeneral::reportCreateStatement(table, fields, db::Backend::SQLite));
+        QStringList marks(result.columns.size(), QStringLiteral("?"));
+        const QString insert = QStringLiteral("INSERT INTO \"%1\" VALUES (%2)")
+                                   .arg(table, marks.join(QLatin1Char(',')));
+        out->execute(QStringLiteral("BEGIN"));
+        for (const QVariantList &row : result.rows)
+            out->execute(insert, row);
+        out->execute(QStringLiteral("COMMIT"));
+    }
+    return path;
+}
+
+} // namespace qelm

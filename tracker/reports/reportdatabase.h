@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace qelm {
+
+class ctlReporter;
+
+// The report database: an SQLite file "repDB.mdb" in the report's folder,
+// made anew by each run, one table per query block with its rows. The HTML
+// and report-engine outputs read their data from it.
+class ReportDatabase
+{
+public:
+    static QString pathFor(const QString &reportFolder);
+    static QString connectionStringFor(const QString &path);
+
+    // Copies every query block (placeholders already filled) into a new
+    // report database; answers its path. Failures are raised.
+    static QString exportTables(ctlReporter &runner);
+};
+
+} // namespace qelm

@@ -1,0 +1,98 @@
+#include "reportengine.h"
+
+#include "reportdatabase.h"
+
+#include "platform/componentregistry.h"
+#include "platform/latebound.h"
+#include "platform/printersurface.h"
+#include "platform/surfaceobject.h"
+#include "platform/vberror.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace qelm {
+
+namespace {
+
+ReportEngine::Factory &factory()
+{
+    static ReportEngine::Factory installed;
+    return installed;
+}
+
+constexpr int PrinterError = 482;
+
+} // namespace
+
+ReportEngine::~ReportEngine() = default;
+
+void ReportEngine::produce(ReportEngine &engine, const QString &reportFile,
+                           const QString &databasePath)
+{
+    engine.reset();
+    engine.setReportFileName(reportFile);
+    engine.discardSavedData();
+    engine.setSubreportToChange(QString());
+    engine.setDataFile(0, databasePath);
+    const qint16 n = engine.subreportCount();
+    for (qint16 j = 0; j < n; ++j) {
+        engine.setSubreportToChange(engine.subreportName(j));
+        engine.setDataFile(0, databasePath);
+    }
+    QCoreApplication::processEvents();
+    engine.setWindowControls(true);
+    engine.setDestination(0);
+    engine.setPrintFileType(0);
+    engine.setAction(1);
+}
+
+std::unique_ptr<ReportEngine> ReportEngine::create()
+{
+    if (factory())
+        return factory()();
+    return std::make_unique<QuilletReportEngine>();
+}
+
+void ReportEngine::setFactory(Factory installed)
+{
+    factory() = std::move(installed);
+}
+
+void QuilletReportEngine::reset()
+{
+    m_reportFile.clear();
+    m_database.clear();
+}
+
+void QuilletReportEngine::setAction(qint16 action)
+{
+    if (action != 1)
+        return;
+    const QString progId = QLatin1String(ProgId);
+    if (!ComponentRegistry::instance().metaObject(progId))
+        throw VbError(429, QStringLiteral("ctlReporter::RunReport"),
+                      QStringLiteral("The report generator (%1) is not in this build, so "
+                                     "report-engine output cannot be made.")
+                          .arg(progId));
+    std::unique_ptr<QObject> generator(ComponentRegistry::instance().create(progId));
+    // The layout reads its rows from the report database.
+    const QString connection = ReportDatabase::connectionStringFor(m_database);
+    for (const char *name : {"DataConnectionString", "ConnectionString"}) {
+        if (generator->metaObject()->indexOfProperty(name) >= 0) {
+            generator->setProperty(name, connection);
+            break;
+        }
+    }
+    CallByName(generator.get(), QStringLiteral("OpenLayout"), CallType::Method, {m_reportFile});
+    std::unique_ptr<PrinterSurface> printer =
+        PrinterSurface::currentPrinter(QStringLiteral("Report"));
+    SurfaceObject destination(printer.get());
+    CallByName(generator.get(), QStringLiteral("GenerateOutput"), CallType::Method,
+               {QVariant::fromValue<QObject *>(&destination)});
+    if (!printer->endDoc())
+        throw VbError(PrinterError, QStringLiteral("ctlReporter::RunReport"),
+                      printer->errorString());
+}
+
+} // namespace qelm

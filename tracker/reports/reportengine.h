@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace qelm {
+
+// The report engine as the runner drives it: the report file, the data file
+// of the main report and of each sub-report, then the settings that make
+// it produce the report. The calls come in this order for every run:
+//   reset, setReportFileName, discardSavedData, setSubreportToChange(""),
+//   setDataFile(0, db), subreportCount, then per sub-report j
+//   setSubreportToChange(subreportName(j)), setDataFile(0, db);
+//   setWindowControls(true), setDestination(0), setPrintFileType(0), setAction(1).
+class ReportEngine
+{
+public:
+    virtual ~ReportEngine();
+
+    virtual void reset() = 0;
+    virtual void setReportFileName(const QString &path) = 0;
+    virtual void discardSavedData() = 0;
+    virtual void setSubreportToChange(const QString &name) = 0;
+    virtual void setDataFile(qint16 index, const QString &path) = 0;
+    virtual qint16 subreportCount() = 0;
+    virtual QString subreportName(qint16 index) = 0;
+    virtual void setWindowControls(bool on) = 0;
+    virtual void setDestination(qint32 destination) = 0;
+    virtual void setPrintFileType(qint32 type) = 0;
+    // 1 produces the report.
+    virtual void setAction(qint16 action) = 0;
+
+    // Runs the whole sequence for a report file over a report database.
+    static void produce(ReportEngine &engine, const QString &reportFile,
+                        const QString &databasePath);
+
+    // The engine the runner uses: the report generator's layout renderer,
+    // unless a test put another in place.
+    using Factory = std::function<std::unique_ptr<ReportEngine>()>;
+    static std::unique_ptr<ReportEngine> create();
+    static void setFactory(Factory factory);
+};
+
+// The report generator (Qelm_Quillet.QuilletOCX, created by its ProgID): it
+// opens the layout archive (.kvz) named as the report file and renders it
+// onto the current printer with its data read from the report database.
+class QuilletReportEngine : public ReportEngine
+{
+public:
+    static constexpr const char *ProgId = "Qelm_Quillet.QuilletOCX";
+
+    void reset() override;
+    void setReportFileName(const QString &path) override { m_reportFile = path; }
+    void discardSavedData() override {}
+    void setSubreportToChange(const QString &) override {}
+    void setDataFile(qint16, const QString &path) override { m_database = path; }
+    qint16 subreportCount() override { return 0; }
+    QString subreportName(qint16) override { return QString(); }
+    void setWindowControls(bool) override {}
+    void setDestination(qint32) override {}
+    void setPrintFileType(qint32) override {}
+    void setAction(qint16 action) override;
+
+private:
+    QString m_reportFile;
+    QString m_database;
+};
+
+} // namespace qelm

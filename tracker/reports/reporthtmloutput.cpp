@@ -1,0 +1,137 @@
+#include "reporthtmloutput.h"
+
+#include "ctlreporter.h"
+#include "modimagefunctions.h"
+#include "recordlookups.h"
+#include "reportdatabase.h"
+#include "reportdefinition.h"
+#include "staffpicture.h"
+
+#include "platform/connection.h"
+#include "platform/connectionstring.h"
+#include "platform/toolbox/generalfunctions.h"
+#include "platform/vberror.h"
+#include "platform/vbrt.h"
+#include "platform/wholefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <memory>
+
+namespace qelm {
+
+namespace {
+
+const QString Source = QStringLiteral("ctlReporter::RunReport");
+
+QString valueText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::Double)
+        return vb::CStr(value);
+    return value.toString();
+}
+
+} // namespace
+
+QStringList ReportHtmlOutput::marksOnLine(const QString &line, const QString &open,
+                                          const QString &close)
+{
+    QStringList marks;
+    qsizetype start = 0;
+    while (start < line.size()) {
+        const qsizetype p = line.indexOf(open, start);
+        if (p < 0)
+            break;
+        const qsizetype q = line.indexOf(close, p + open.size());
+        if (q < 0)
+            throw VbError(5, Source,
+                          QStringLiteral("A mark without its end in the template: ") + line);
+        marks << line.mid(p + open.size(), q - p - open.size());
+        start = q + close.size();
+    }
+    return marks;
+}
+
+QString ReportHtmlOutput::temporaryFile(const QString &extension)
+{
+    QTemporaryFile file(QDir(GeneralFunctions::temporaryFolder())
+                            .filePath(QStringLiteral("~RtvXXXXXX") + extension));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw VbError(75, Source, QStringLiteral("Path/File access error: ") + file.fileName());
+    return file.fileName();
+}
+
+ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString &databasePath)
+{
+    const ReportInfo &info = runner.definition().info;
+    std::unique_ptr<db::Connection> data(
+        db::Connection::open(db::ConnectionString::forFile(databasePath)));
+    Page page;
+    QString input = QDir(runner.ReportFolder()).filePath(info.OutputDocument);
+    for (int i = 1; i <= info.QueryCount && i <= ReportInfo::MaxQueries; ++i) {
+        const QString table = info.Queries.at(i).TableName;
+        QSqlQuery rows = data->query(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+        const bool hasRow = rows.next();
+        const QSqlRecord first = hasRow ? rows.record() : QSqlRecord();
+        const QStringList lines = ReportDefinition::readLines(input);
+        QString text;
+        QStringList values;
+        QStringList pictures;
+        for (const QString &line : lines) {
+            values << marksOnLine(line, QStringLiteral("<*"), QStringLiteral("*>"));
+            pictures << marksOnLine(line, QStringLiteral("<&"), QStringLiteral("&>"));
+            text += line + QStringLiteral("\r\n");
+        }
+        const auto column = [&](const QString &name) {
+            if (!hasRow)
+                throw VbError(3021, Source,
+                              QStringLiteral("The query of '%1' returned no rows.").arg(table));
+            const int at = first.indexOf(name);
+            if (at < 0)
+                throw VbError(3265, Source,
+                              QStringLiteral("Item '%1' cannot be found in '%2'.").arg(name, table));
+            return first.value(at);
+        };
+        // A mark that this block lacks is left for a later block to fill.
+        const bool lastPass = i == std::min(info.QueryCount, ReportInfo::MaxQueries);
+        const auto pending = [&](const QString &name) {
+            return !lastPass && hasRow && first.indexOf(name) < 0;
+        };
+        for (const QString &name : values) {
+            if (pending(name))
+                continue;
+            const QVariant value = column(name);
+            if (value.isNull())
+                throw VbError(vberr::InvalidUseOfNull, Source,
+                              QStringLiteral("Invalid use of Null (%1)").arg(name));
+            text.replace(QStringLiteral("<*") + name + QStringLiteral("*>"), valueText(value));
+        }
+        for (const QString &name : pictures) {
+            if (pending(name))
+                continue;
+            const QImage picture =
+                modImageFunctions::Chunk2Image(StaffPicture::fromColumn(column(name)));
+            if (picture.isNull())
+                throw VbError(481, Source, QStringLiteral("Invalid picture (%1)").arg(name));
+            const QString file = temporaryFile(QStringLiteral(".bmp"));
+            if (!picture.save(file, "BMP"))
+                throw VbError(75, Source, QStringLiteral("Path/File access error: ") + file);
+            page.pictures << file;
+            text.replace(QStringLiteral("<&") + name + QStringLiteral("&>"),
+                         QStringLiteral("<img src=\"%1\">").arg(QFileInfo(file).fileName()));
+        }
+        page.path = temporaryFile(QStringLiteral(".html"));
+        writeWholeFile(page.path, text.toUtf8(), Source);
+        input = page.path;
+    }
+    return page;
+}
+
+} // namespace qelm

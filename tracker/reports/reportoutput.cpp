@@ -1,0 +1,92 @@
+#include "reportoutput.h"
+
+#include "ctlreporter.h"
+#include "frmreportpreview.h"
+#include "reportdatabase.h"
+#include "reportengine.h"
+#include "reporthtmloutput.h"
+#include "reportmailmerge.h"
+#include "reportwindows.h"
+
+#include "platform/messageservice.h"
+#include "platform/vberror.h"
+
+#include <QPointer>
+
+#include <functional>
+
+namespace qelm {
+
+namespace {
+
+// The failure box: the error, then "Try again"; true when the step ran.
+bool attempt(const std::function<void()> &step)
+{
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (const VbError &e) {
+            messages().msgBox(QStringLiteral("Unable to run report. Please contact Vantrel for "
+                                             "more information.\r\n\r\n%1 : %2")
+                                  .arg(e.number())
+                                  .arg(e.description()),
+                              vbOKOnly, QStringLiteral("Rotavo"));
+            if (messages().msgBox(QStringLiteral("Try again"), vbYesNo | vbQuestion | vbDefaultButton2,
+                                  QStringLiteral("Rotavo"))
+                != vbYes)
+                return false;
+        }
+    }
+}
+
+frmReportPreview &sharedPreview()
+{
+    static QPointer<frmReportPreview> window;
+    if (!window)
+        window = new frmReportPreview;
+    return *window;
+}
+
+} // namespace
+
+void reportNotAnOutputReport()
+{
+    messages().msgBox(QStringLiteral("Unknown error while exporting tables."), vbOKOnly,
+                      QStringLiteral("Rotavo"));
+    messages().msgBox(QStringLiteral("Unable to run report. Please contact Vantrel for more "
+                                     "information.\r\n\r\n0 : "),
+                      vbOKOnly, QStringLiteral("Rotavo"));
+    messages().msgBox(QStringLiteral("Try again"), vbYesNo | vbQuestion, QStringLiteral("Rotavo"));
+}
+
+void runReportOutput(ctlReporter &runner)
+{
+    const ReportInfo &info = runner.definition().info;
+    if (info.IsWordMerge) {
+        attempt([&] { ReportMailMerge::run(runner); });
+        return;
+    }
+    QString database;
+    if (!attempt([&] { database = ReportDatabase::exportTables(runner); }))
+        return;
+    if (info.IsHtmlTemplate) {
+        ReportHtmlOutput::Page page;
+        if (!attempt([&] { page = ReportHtmlOutput::make(runner, database); }))
+            return;
+        frmReportPreview &preview = sharedPreview();
+        preview.ReportPath = page.path;
+        preview.ReportName = runner.ReportTitle();
+        preview.FileCollection = page.pictures;
+        preview.showPage();
+        ReportWindows::showModeless(&preview);
+        return;
+    }
+    const QString reportFile = runner.ReportFolder() + info.OutputDocument;
+    attempt([&] {
+        std::unique_ptr<ReportEngine> engine = ReportEngine::create();
+        ReportEngine::produce(*engine, reportFile, database);
+    });
+}
+
+} // namespace qelm

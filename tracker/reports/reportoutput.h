@@ -1,0 +1,14 @@
+#pragma once
+
+namespace qelm {
+
+class ctlReporter;
+
+// Makes an output report's output (mail merge, HTML page or report-engine
+// output) from the runner's loaded file and parameter values; failures show
+// the run failure box with its "Try again".
+void runReportOutput(ctlReporter &runner);
+// What "Print Re&port" says when the loaded file is no output report.
+void reportNotAnOutputReport();
+
+} // namespace qelm

@@ -1,0 +1,253 @@
+#include "timesheetfigures.h"
+
+#include "clsdata.h"
+#include "datehelpers.h"
+#include "recordlookups.h"
+#include "rtvpreferences.h"
+
+#include "platform/vberror.h"
+#include "platform/vbrt.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+
+#include <cmath>
+
+namespace qelm {
+
+namespace {
+
+const QDate DayZero(1980, 1, 1);
+
+QDate dateOfDay(qint64 day)
+{
+    return DayZero.addDays(day);
+}
+
+int dayOf(const QDate &date)
+{
+    return int(DayZero.daysTo(date));
+}
+
+RtvConnection &shared()
+{
+    return *clsData::shared().RtvDataConnection();
+}
+
+bool filled(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() && !value.toString().trimmed().isEmpty();
+}
+
+QString hhmm(const QString &stored)
+{
+    return stored.left(5);
+}
+
+} // namespace
+
+QString TimeSheetFigures::numberText(double value)
+{
+    QString text = vb::CStr(value);
+    // CStr keeps an exponent for very small or large values; the sheet
+    // never shows one.
+    if (text.contains(QLatin1Char('E'))) {
+        text = QString::number(value, 'f', 15);
+        while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QStringList TimeSheetFigures::GetTimeSheetHeader(const QString &UserID)
+{
+    const QString companyId = modGeneral::GetCompanyIDFromUserID(UserID);
+    QString company;
+    QSqlQuery q = shared().query(
+        QStringLiteral("SELECT CompanyName FROM tblCompany WHERE CompanyID = ?"), {companyId});
+    if (q.next())
+        company = modGeneral::NullToEmpty(q.value(0));
+    return {company, modGeneral::GetUserRealNameFromID(UserID),
+            modGeneral::GetUserDepartment(UserID, 1)};
+}
+
+TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int StartDay, int EndDay)
+{
+    TimeSheetRows out;
+    QSqlQuery q = shared().query(
+        QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ? AND (SwipeDate1 >= ? AND "
+                       "SwipeDate1 <= ?) ORDER BY SwipeDate1 asc"),
+        {UserID, StartDay, EndDay});
+    const int places = vb::CInt(QVariant(RtvPreferences::DecimalPlaces().trimmed()));
+    while (q.next()) {
+        ++out.dayCount;
+        const QSqlRecord record = q.record();
+        int last = 1;
+        for (int n = 1; n <= 50; ++n) {
+            if (!filled(record.value(QStringLiteral("SwipeDate%1").arg(n))))
+                break;
+            last = n;
+        }
+        const auto slotDate = [&](int n) {
+            return dateOfDay(vb::CLng(record.value(QStringLiteral("SwipeDate%1").arg(n))));
+        };
+        const auto slotTime = [&](int n) {
+            return modGeneral::NullToEmpty(record.value(QStringLiteral("SwipeTime%1").arg(n)));
+        };
+        TimeSheetInfo info;
+        info.EntryDate = slotDate(1).toString(QStringLiteral("dd/MM/yyyy"));
+        info.TimeIn = hhmm(slotTime(1));
+        info.TimeOut = hhmm(slotTime(last));
+        if (info.TimeOut == info.TimeIn)
+            info.TimeOut = QStringLiteral("-------");
+        const QString first =
+            slotDate(1).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + slotTime(1);
+        const QString lastText = slotDate(last).toString(QStringLiteral("dd/MM/yyyy"))
+                                 + QLatin1Char(' ') + slotTime(last);
+        const qint32 minutes = modGeneral::GetMinutesBetween(first, lastText);
+        const double hours = vb::Round(minutes / 60.0, places);
+        out.hours << numberText(hours);
+        info.HoursWorked = GetHoursText(hours);
+        if (info.HoursWorked.isEmpty())
+            info.HoursWorked = QStringLiteral("Swipe Error");
+        out.rows << info;
+    }
+    return out;
+}
+
+QString TimeSheetFigures::GetHoursText(double Value)
+{
+    const QString s = numberText(Value);
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        QString whole = s.left(point);
+        if (whole == QLatin1String("-0") || whole == QLatin1String("-"))
+            whole = QStringLiteral("0");
+        const double fraction = (QStringLiteral("0.") + s.mid(point + 1)).toDouble();
+        const int minutes = int(vb::Round(fraction * 60.0));
+        return whole + QStringLiteral(" Hours ") + QString::number(minutes)
+               + QStringLiteral(" Mins");
+    }
+    if (Value > 0)
+        return s + QStringLiteral(" Hours");
+    return QString();
+}
+
+AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, int StartDay,
+                                                         int EndDay,
+                                                         const QStringList &HoursList,
+                                                         int DayCount)
+{
+    AttendanceFigures f;
+    double worked = 0.0;
+    for (const QString &h : HoursList)
+        worked += vb::Val(h);
+    QSqlQuery q = shared().query(
+        QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblWeeklyShifts WHERE UserID = ? "
+                       "AND (StartDate <= ? AND EndDate >= ?) AND ShiftDeleted = 0"),
+        {UserID, StartDay, EndDay});
+    bool haveExpected = false;
+    double expected = 0.0;
+    if (q.next()) {
+        const double shifts = vb::CDbl(q.value(1).isNull() ? QVariant(0) : q.value(1));
+        // A shift row without shifts gives no daily figure.
+        if (shifts != 0.0) {
+            f.hoursPerDay = vb::CDbl(q.value(0).isNull() ? QVariant(0) : q.value(0)) / shifts;
+            expected = DayCount * f.hoursPerDay;
+            haveExpected = true;
+        }
+    }
+    const double difference = (haveExpected ? expected : 0.0) - worked;
+    const auto figure = [](bool present, double value) {
+        const QString text = present ? GetHoursText(value) : QString();
+        return text.isEmpty() ? QString::fromLatin1(NoData) : text;
+    };
+    f.expected = QStringLiteral("Hours Expected : ") + figure(haveExpected, expected);
+    f.worked = QStringLiteral("Hours Worked : ") + figure(true, worked);
+    f.difference = QStringLiteral("Hours Difference : ") + figure(true, difference);
+    return f;
+}
+
+double TimeSheetFigures::absenceHours(int startDay, int endDay, const QString &startTime,
+                                      const QString &endTime)
+{
+    const QTime from = QTime::fromString(startTime.left(8), QStringLiteral("HH:mm:ss"));
+    const QTime to = QTime::fromString(endTime.left(8), QStringLiteral("HH:mm:ss"));
+    const int minutes = (from.isValid() && to.isValid()) ? from.secsTo(to) / 60 : 0;
+    return (endDay - startDay) * 24.0 + minutes / 60.0;
+}
+
+HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int EndDay,
+                                                   double HoursPerDay)
+{
+    HolidayFigures f;
+    QString start = RtvPreferences::HolidayStart();
+    start.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    RtvPreferences::setHolidayStart(start);
+    const QString dayText = start.section(QLatin1Char('/'), 0, 0);
+    const QString monthText = start.section(QLatin1Char('/'), -1);
+    const int day = vb::CInt(QVariant(dayText.trimmed()));
+    const int month = vb::CInt(QVariant(monthText.trimmed()));
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        throw VbError(13, QStringLiteral("TimeSheet::GetHolidayFigures"),
+                      QStringLiteral("Type mismatch"));
+
+    // The holiday year that holds the sheet's last day.
+    const QDate end = dateOfDay(EndDay);
+    const auto startIn = [&](int year) {
+        return QDate(year, month, std::min(day, QDate(year, month, 1).daysInMonth()));
+    };
+    int year = end.year();
+    if (end < startIn(year))
+        --year;
+    const QDate periodStart = startIn(year);
+    const QLocale english(QLocale::English);
+    const QDate lastMonth = QDate(year, month, 1).addMonths(11);
+    f.caption = QStringLiteral("(%1 %2 to %3 %4)")
+                    .arg(english.monthName(month, QLocale::LongFormat))
+                    .arg(year)
+                    .arg(english.monthName(lastMonth.month(), QLocale::LongFormat))
+                    .arg(lastMonth.year());
+
+    QSqlQuery q = shared().query(
+        QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime FROM tblAbsences WHERE "
+                       "UserID = ? AND StartDate >= ? AND EndDate <= ? AND AbsentCode = 2 AND "
+                       "Deleted = 0"),
+        {UserID, dayOf(periodStart), EndDay});
+    qint64 used = 0;
+    while (q.next()) {
+        const double x = absenceHours(vb::CLng(q.value(0)), vb::CLng(q.value(1)),
+                                      modGeneral::NullToEmpty(q.value(2)),
+                                      modGeneral::NullToEmpty(q.value(3)));
+        used = qint64(std::nearbyint(double(used) + x));
+    }
+    qint64 allowance = 0;
+    QSqlQuery a = shared().query(
+        QStringLiteral("SELECT HolidayAllowance FROM tblTrackerUserInfo WHERE UserID = ?"),
+        {UserID});
+    if (a.next() && !a.value(0).isNull() && !a.value(0).toString().trimmed().isEmpty())
+        allowance = vb::CLng(a.value(0));
+
+    // Without a weekly shift there is no day length to count days by.
+    const auto line = [HoursPerDay](const QString &label, qint64 hours, bool present) {
+        if (!present)
+            return label + QString::fromLatin1(NoData);
+        QString text = label + QString::number(hours) + QStringLiteral(" Hours");
+        if (HoursPerDay > 0)
+            text += QStringLiteral(" (") + numberText(hours / HoursPerDay)
+                    + QStringLiteral(" Days)");
+        return text;
+    };
+    f.allowance = line(QStringLiteral("Holiday Allowance : "), allowance, allowance != 0);
+    f.used = line(QStringLiteral("Holiday Used : "), used, used != 0);
+    f.remaining = line(QStringLiteral("Holiday Remaining : "), allowance - used,
+                       allowance != 0 || used != 0);
+    return f;
+}
+
+} // namespace qelm

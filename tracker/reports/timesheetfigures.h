@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+namespace qelm {
+
+// One day of a time sheet.
+struct TimeSheetInfo
+{
+    QString EntryDate;   // dd/MM/yyyy
+    QString TimeIn;      // hh:mm
+    QString TimeOut;     // hh:mm, or "-------"
+    QString HoursWorked; // "8 Hours 30 Mins", or "Swipe Error"
+};
+
+struct TimeSheetRows
+{
+    QList<TimeSheetInfo> rows;
+    QStringList hours; // each row's hours as a number text
+    int dayCount = 0;
+};
+
+struct AttendanceFigures
+{
+    double hoursPerDay = -1; // -1 without a weekly shift covering the range
+    QString expected;
+    QString worked;
+    QString difference;
+};
+
+struct HolidayFigures
+{
+    QString caption; // (April 2006 to March 2007)
+    QString allowance;
+    QString used;
+    QString remaining;
+};
+
+// The figures of one staff member's time sheet, read on the shared
+// connection. Nothing is trapped: a failing query reaches the caller.
+class TimeSheetFigures
+{
+public:
+    static constexpr const char *NoData = "No Attendance Data Available";
+
+    // Company name, full name, department name; "" where not found.
+    static QStringList GetTimeSheetHeader(const QString &UserID);
+    static TimeSheetRows GetTimeSheetRows(const QString &UserID, int StartDay, int EndDay);
+    // "7 Hours 15 Mins", "8 Hours"; empty for a whole value of 0 or less.
+    static QString GetHoursText(double Value);
+    static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay,
+                                                  int EndDay, const QStringList &HoursList,
+                                                  int DayCount);
+    // The holiday year is the one that holds EndDay.
+    static HolidayFigures GetHolidayFigures(const QString &UserID, int EndDay,
+                                            double HoursPerDay);
+
+    // A number as the original wrote it: up to 15 significant digits, no
+    // trailing zeros, no exponent.
+    static QString numberText(double value);
+    // The hours one holiday absence uses.
+    static double absenceHours(int startDay, int endDay, const QString &startTime,
+                               const QString &endTime);
+};
+
+} // namespace qelm
+
+Q_DECLARE_METATYPE(qelm::TimeSheetInfo)

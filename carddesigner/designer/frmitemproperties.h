@@ -1,0 +1,166 @@
+#pragma once
+
+#include "carddesigner/cards/itemlayoutform.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QStringList>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace qelm::cardola {
+
+class ControlArray;
+class PictureBox;
+class Sizer;
+
+// The card designer, "Item Properties": one card face of the card's size
+// on which text, picture and barcode items are placed, moved, formatted
+// and saved as a card layout archive. Its owner sets CardWidth and
+// CardHeight, shows it modally (open) and reads Applied, Cancelled,
+// HasDataFields and the background picture once it has hidden itself.
+class frmItemProperties : public QDialog, public ItemLayoutForm
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Applied MEMBER Applied)
+    Q_PROPERTY(qint32 CardWidth MEMBER CardWidth)
+    Q_PROPERTY(qint32 CardHeight MEMBER CardHeight)
+    Q_PROPERTY(bool Cancelled MEMBER Cancelled)
+    Q_PROPERTY(bool HasDataFields MEMBER HasDataFields)
+    Q_PROPERTY(QStringList colObjects MEMBER colObjects)
+    Q_PROPERTY(bool HasBGImage READ HasBGImage)
+    Q_PROPERTY(QImage BGImage READ BGImage)
+
+public:
+    // Item sizes of the templates, twips.
+    static constexpr double TextTemplateWidth = 1890;
+    static constexpr double TextTemplateHeight = 330;
+    static constexpr double PictureTemplateWidth = 1230;
+    static constexpr double PictureTemplateHeight = 960;
+    static constexpr double BarcodeTemplateWidth = 2325;
+    static constexpr double BarcodeTemplateHeight = 705;
+    // Smallest side of a picture item, twips.
+    static constexpr double PictureFloor = 150;
+
+    explicit frmItemProperties(QWidget *parent = nullptr);
+    ~frmItemProperties() override;
+
+    // Makes the designer for a card of that size (twips), shows it modally
+    // and gives it back hidden, for its results to be read.
+    static std::unique_ptr<frmItemProperties> open(qint32 cardWidth, qint32 cardHeight,
+                                                   QWidget *parent = nullptr);
+
+    bool Applied = false;
+    qint32 CardWidth = 0;
+    qint32 CardHeight = 0;
+    bool Cancelled = false;
+    bool HasDataFields = false;
+    QStringList colObjects;
+
+    bool HasBGImage() const { return !m_backImage.isNull(); }
+    QImage BGImage() const { return m_backImage; }
+
+    // Item insertion; the data-field picker calls these by name.
+    Q_INVOKABLE void AddTextObject(const QString &Text, const QString &Tag);
+    Q_INVOKABLE void AddPictureObject(const QString &Tag, qint32 Width, qint32 Height);
+    Q_INVOKABLE void AddBarcodeObject(const QString &BarcodeString, const QString &BarcodeType);
+
+    // Commands of the menus and buttons.
+    void NewLayout();
+    void LoadLayoutTemplate();
+    void SaveAsTemplate();
+    void Apply();
+    void CancelDesign();
+    void InsertExternalField();
+    void BackgroundImage();
+    void ObjectOrders();
+    void ChangeItemColour();
+    enum class ItemKind { Text, Picture, Barcode };
+    void MoveItem();
+    void RemoveItem(ItemKind kind);
+    void InsertPicture();
+    void FormatText();
+    void AlignText(qint32 alignment);
+    void ChangeBackColor();
+    void ChangeTextColor();
+    void BarcodeProperties();
+
+    // Selection, as a click on an item or on the bare card does it.
+    void selectItem(QWidget *item);
+    void clickSurface();
+
+    // Staff-data text, photograph and barcode items on the card, removed ones
+    // not counted.
+    qint16 dataFieldCount() const;
+    // Draws the placeholder photograph into every staff photograph item.
+    void drawPhotoPlaceholders();
+    // Runs the steps of the first showing (flags, current layout, size).
+    void firstShowing();
+
+    QList<FaceElement> layoutElements() const override;
+    // Lets a new element of an item array take part in selection and, for
+    // pictures, in the size floor.
+    void watchItem(QWidget *item);
+
+    PictureBox *picLayout() const { return m_layout; }
+    PictureBox *picUser() const { return m_user; }
+    ControlArray &Txt() const { return *m_txt; }
+    ControlArray &Pic() const { return *m_pic; }
+    ControlArray &Barcode() const { return *m_barcode; }
+    // The array of that name ("Txt", "Pic", "Barcode"), or null.
+    ControlArray *itemArray(const QString &name) const;
+    Sizer *sizer() const { return m_sizer; }
+    int currentText() const { return m_curText; }
+    int currentPicture() const { return m_curPic; }
+    int currentBarcode() const { return m_curBarcode; }
+    // The window's height in twips, as sized to the card.
+    double windowHeightTwips() const { return m_windowHeight; }
+    QMenu *editMenu(ItemKind kind) const;
+    QAction *action(const QString &name) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void loadLayout(const QString &path);
+    void showEditMenu(ItemKind kind);
+    void hideEditMenus();
+    void moveModeOff();
+    void floorPicture(QWidget *item);
+    bool databaseConnected() const;
+    QWidget *currentItem(ItemKind kind) const;
+
+    PictureBox *m_layout = nullptr;
+    PictureBox *m_user = nullptr;
+    ControlArray *m_txt = nullptr;
+    ControlArray *m_pic = nullptr;
+    ControlArray *m_barcode = nullptr;
+    Sizer *m_sizer = nullptr;
+    QImage m_backImage;
+    QPushButton *m_apply = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_save = nullptr;
+    QLabel *m_tip = nullptr;
+    QWidget *m_client = nullptr;
+    QMenu *m_popPic = nullptr;
+    QMenu *m_popTxt = nullptr;
+    QMenu *m_popBar = nullptr;
+    QAction *m_picInsert = nullptr;
+    QAction *m_picInsertSeparator = nullptr;
+    int m_curText = 0;
+    int m_curPic = 0;
+    int m_curBarcode = 0;
+    double m_windowHeight = 7905;
+    bool m_shown = false;
+    bool m_flooring = false;
+};
+
+} // namespace qelm::cardola

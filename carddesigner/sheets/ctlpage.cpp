@@ -1,6 +1,5 @@
 #include "ctlpage.h"
 
-#include "modalshow.h"
 #include "sheetscale.h"
 #include "staffrecord.h"
 
@@ -10,6 +9,7 @@
 #include "carddesigner/cards/itemlayoutreader.h"
 #include "carddesigner/cards/modgeneral.h"
 #include "carddesigner/cards/picturebox.h"
+#include "carddesigner/designer/modalrunner.h"
 #include "carddesigner/geometry/frmsheetproperties.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/clslabellayout.h"
@@ -261,7 +261,7 @@ void ctlPage::PrintPreview()
     // The preview shows the sheet at life size, whatever its zoom.
     const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
     preview.setPageSize(life.pWidth, life.pHeight);
-    showModal(preview);
+    ModalRunner::run(preview);
     if (preview.PrintMe) {
         // A sheet printed from the preview is a job of its own.
         PrinterSurface &printer = clsPrintDialog::currentPrinter();
@@ -349,7 +349,7 @@ void ctlPage::NewLayoutFile()
 {
     const bool laidOut = iWidth != 0 && iHeight != 0 && pItemsWide != 0 && pItemsHigh != 0;
     frmSheetProperties window(this->window());
-    showModal(window);
+    ModalRunner::run(window);
     if (laidOut)
         PageLoad();
 }
@@ -357,7 +357,7 @@ void ctlPage::NewLayoutFile()
 void ctlPage::ShowPageProperties()
 {
     frmSheetProperties window(this->window());
-    showModal(window);
+    ModalRunner::run(window);
     PageLoad();
 }
 

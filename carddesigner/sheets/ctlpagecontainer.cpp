@@ -1,13 +1,13 @@
 #include "ctlpagecontainer.h"
 
-#include "carddesignerentry.h"
 #include "ctlpage.h"
 #include "frmsheetprintproperties.h"
-#include "modalshow.h"
 #include "sheetscale.h"
 
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/modgeneral.h"
+#include "carddesigner/designer/frmitemproperties.h"
+#include "carddesigner/designer/modalrunner.h"
 #include "carddesigner/geometry/frmsheetproperties.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/clslabellayout.h"
@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.ctlPageContainer", qelm::cardola::ctlPageContainer)
 
@@ -477,7 +478,7 @@ void ctlPageContainer::ShowItemProperties()
         return;
     }
     clsData &data = *library().DataContext();
-    CardDesignResult designed;
+    std::unique_ptr<frmItemProperties> designer;
     frmSheetPrintProperties *chooser = nullptr;
     struct Chooser
     {
@@ -509,11 +510,11 @@ void ctlPageContainer::ShowItemProperties()
             // The card is designed at its real size: it prints at that size
             // whatever the zoom.
             const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
-            designed = openCardDesigner(life.iWidth, life.iHeight, this);
-            return designed.Applied ? Next::Go : Next::Clear;
+            designer = frmItemProperties::open(life.iWidth, life.iHeight, this);
+            return designer->Applied ? Next::Go : Next::Clear;
         },
         [&] {
-            if (designed.HasDataFields) {
+            if (designer->HasDataFields) {
                 if (data.ColCurUsers().isEmpty())
                     return Next::Unload;
                 data.setCurUsersPos(0);
@@ -528,8 +529,8 @@ void ctlPageContainer::ShowItemProperties()
         [&] {
             chooser = new frmSheetPrintProperties(this);
             chooser->SetupForm(pItemsWide, pItemsHigh,
-                               designed.HasDataFields ? vb::CInt(qint64(data.ColCurUsers().size())) : qint16(0));
-            showModal(*chooser);
+                               designer->HasDataFields ? vb::CInt(qint64(data.ColCurUsers().size())) : qint16(0));
+            ModalRunner::run(*chooser);
             return chooser->PrintLabels ? Next::Go : Next::Stop;
         },
         [&] {
@@ -632,7 +633,7 @@ void ctlPageContainer::PrintPreview()
 bool ctlPageContainer::showSheetGeometryDialog()
 {
     frmSheetProperties window(this);
-    showModal(window);
+    ModalRunner::run(window);
     return !window.Cancelled;
 }
 

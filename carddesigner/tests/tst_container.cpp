@@ -6,19 +6,20 @@
 #include "referencelayout.h"
 
 #include "carddesigner/cards/itemlayoutwriter.h"
+#include "carddesigner/designer/frmitemproperties.h"
+#include "carddesigner/designer/modalrunner.h"
 #include "carddesigner/geometry/frmsheetproperties.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/clslabellayout.h"
 #include "carddesigner/layout/librarystate.h"
-#include "carddesigner/sheets/carddesignerentry.h"
 #include "carddesigner/sheets/ctlpage.h"
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/sheets/frmsheetprintproperties.h"
-#include "carddesigner/sheets/modalshow.h"
 
 #include "platform/componentregistry.h"
 #include "platform/latebound.h"
 #include "platform/scriptedmessageservice.h"
+#include "platform/vberror.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -39,6 +40,9 @@ class ContainerTest : public QObject
     std::unique_ptr<QObject> m_made;
     ctlPageContainer *c = nullptr;
     QString m_layoutFile;
+    // What the user does in the card designer and in the other windows.
+    std::function<void(frmItemProperties &)> m_design;
+    std::function<void(QDialog &)> m_window;
 
     // Sheets of 2 x 5 labels.
     QString writeLayout()
@@ -81,12 +85,22 @@ private slots:
         QVERIFY(c);
         c->resize(900, 700);
         c->show();
+        ModalRunner::install([this](QDialog &window) {
+            if (auto *designer = qobject_cast<frmItemProperties *>(&window)) {
+                if (m_design)
+                    m_design(*designer);
+            } else if (m_window) {
+                m_window(window);
+            }
+            return 0;
+        });
     }
 
     void cleanup()
     {
-        setModalShow({});
-        setCardDesignerEntry({});
+        ModalRunner::install({});
+        m_design = {};
+        m_window = {};
         m_made.reset();
     }
 
@@ -268,14 +282,14 @@ private slots:
 
         // The geometry window closed without saving: nothing further.
         int shown = 0;
-        setModalShow([&shown](QDialog &) { ++shown; });
+        m_window = [&shown](QDialog &) { ++shown; };
         c->NewLayoutFile();
         c->ShowPageProperties();
         QCOMPARE(shown, 2);
         QCOMPARE(visible.size(), 0);
         QVERIFY(!c->Page(0)->DrawnOnce);
         // Saved: the sheet is laid out and the application told.
-        setModalShow([](QDialog &window) { static_cast<frmSheetProperties &>(window).Cancelled = false; });
+        m_window = [](QDialog &window) { static_cast<frmSheetProperties &>(window).Cancelled = false; };
         c->NewLayoutFile();
         QCOMPARE(visible.size(), 1);
         QVERIFY(c->Page(0)->DrawnOnce);
@@ -285,10 +299,7 @@ private slots:
     {
         ScopedMessageScript script;
         bool opened = false;
-        setCardDesignerEntry([&opened](qint32, qint32, QWidget *) {
-            opened = true;
-            return CardDesignResult{};
-        });
+        m_design = [&opened](frmItemProperties &) { opened = true; };
         c->ShowItemProperties();
         QCOMPARE(script->texts(), QStringList{QStringLiteral("You must first Create or Load a Page Layout")});
         QCOMPARE(script->shown().first().title, QStringLiteral("Qelm_Cardola"));
@@ -300,15 +311,15 @@ private slots:
         c->LoadFile(m_layoutFile);
         clsData &data = *library().DataContext();
         int choosers = 0;
-        setModalShow([&choosers](QDialog &) { ++choosers; });
+        m_window = [&choosers](QDialog &) { ++choosers; };
         QSize card;
 
         // Left without Apply: the staff chosen are dropped.
         data.setColCurUsers({QStringLiteral("{A}")});
-        setCardDesignerEntry([&card](qint32 w, qint32 h, QWidget *) {
-            card = QSize(w, h);
-            return CardDesignResult{false, false};
-        });
+        m_design = [&card](frmItemProperties &designer) {
+            card = QSize(designer.CardWidth, designer.CardHeight);
+            designer.Applied = false;
+        };
         c->ShowItemProperties();
         QCOMPARE(choosers, 0);
         QVERIFY(data.ColCurUsers().isEmpty());
@@ -316,15 +327,20 @@ private slots:
         QCOMPARE(c->LabelCount(), qint16(10));
 
         // Staff-data items and nobody chosen: the command ends after the designer.
-        setCardDesignerEntry([](qint32, qint32, QWidget *) { return CardDesignResult{true, true}; });
+        m_design = [](frmItemProperties &designer) {
+            designer.Applied = true;
+            designer.HasDataFields = true;
+        };
         c->ShowItemProperties();
         QCOMPARE(choosers, 0);
 
-        // A failing designer is reported with the command's name.
-        setCardDesignerEntry({});
+        // A failure in the designer is reported with the command's name.
+        m_design = [](frmItemProperties &) {
+            throw VbError(5, QStringLiteral("test"), QStringLiteral("Invalid procedure call"));
+        };
         ScopedMessageScript script;
         c->ShowItemProperties();
-        QVERIFY(script->lastText().startsWith(QStringLiteral("429 - ")));
+        QVERIFY(script->lastText().startsWith(QStringLiteral("5 - Invalid procedure call")));
         QVERIFY(script->lastText().endsWith(QStringLiteral(" in ShowItemProperties")));
     }
 
@@ -333,13 +349,13 @@ private slots:
         c->LoadFile(m_layoutFile);
         emit c->Page(0)->AddNewPage();
         qint16 dataCount = -1;
-        setCardDesignerEntry([](qint32, qint32, QWidget *) { return CardDesignResult{true, false}; });
-        setModalShow([&dataCount](QDialog &window) {
+        m_design = [](frmItemProperties &designer) { designer.Applied = true; };
+        m_window = [&dataCount](QDialog &window) {
             auto &chooser = static_cast<frmSheetPrintProperties &>(window);
             dataCount = chooser.DataRecordCount;
             chooser.SelectionCollection = {3, 12, 20, 21};
             chooser.PrintLabels = true;
-        });
+        };
         c->Page(0)->colSelected = {7};
         ScopedMessageScript script;
         c->ShowItemProperties();
@@ -354,7 +370,7 @@ private slots:
         QVERIFY(!c->Page(1)->label(1)->TextObject().exists(1));
 
         // Cancelling the chooser keeps the sheets as they are.
-        setModalShow([](QDialog &) {});
+        m_window = [](QDialog &) {};
         c->ShowItemProperties();
         QCOMPARE(c->Page(1)->colSelected, QList<qint32>{});
     }

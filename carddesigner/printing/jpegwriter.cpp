@@ -77,8 +77,9 @@ QImage DecodeJpeg(const QByteArray &bytes, double *widthTwips, double *heightTwi
     if (image.isNull())
         notAPicture(reader.errorString());
     const auto twips = [](int pixels, int perMetre) {
-        // A file without a resolution counts as the screen's 96 dpi.
-        const double dpi = perMetre > 0 ? perMetre / InchesPerMetre : 96.0;
+        // The file records whole dots per inch; one without a resolution
+        // counts as the screen's 96.
+        const double dpi = perMetre > 0 ? std::round(perMetre / InchesPerMetre) : 96.0;
         return pixels * 1440.0 / dpi;
     };
     if (widthTwips)

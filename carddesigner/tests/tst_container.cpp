@@ -5,6 +5,7 @@
 #include "cardtestsupport.h"
 #include "referencelayout.h"
 
+#include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
 #include "carddesigner/designer/frmitemproperties.h"
 #include "carddesigner/designer/modalrunner.h"

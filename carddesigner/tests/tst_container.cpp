@@ -73,7 +73,7 @@ private slots:
         qputenv("TMPDIR", m_dir.path().toLocal8Bit());
         m_layoutFile = writeLayout();
         TestDesigner d;
-        d.addText(QStringLiteral("FIXED"), QStringLiteral("Visitor"));
+        d.addText(QStringLiteral("DATA"), QStringLiteral("Visitor"));
         SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
     }
 

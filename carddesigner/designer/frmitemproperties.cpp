@@ -433,7 +433,9 @@ bool frmItemProperties::eventFilter(QObject *watched, QEvent *event)
                     }
                 }
             });
-            if (mouse->button() == Qt::RightButton)
+            // Typing goes on in a text item; a picture would pass the press
+            // on to the surface, which would take the selection away again.
+            if (mouse->button() == Qt::RightButton || !qobject_cast<DesignTextBox *>(widget))
                 return true;
         }
     } else if (event->type() == QEvent::DynamicPropertyChange && !m_flooring) {

@@ -149,6 +149,19 @@ void Sizer::setBoundControl(QWidget *item)
     m_frame.setBoundControl(m_item.get());
 }
 
+void Sizer::ReadProperties(const QVariantMap &bag)
+{
+    m_frame.setMoveMode(bag.value(QStringLiteral("MoveMode"), false).toBool());
+}
+
+QVariantMap Sizer::WriteProperties() const
+{
+    QVariantMap bag;
+    if (m_frame.MoveMode())
+        bag.insert(QStringLiteral("MoveMode"), true);
+    return bag;
+}
+
 void Sizer::gripDrag(int index, double x, double y)
 {
     m_frame.ResizeByHandle(index, x, y);

@@ -3,6 +3,7 @@
 #include "sizerframe.h"
 
 #include <QPointer>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <array>
@@ -38,6 +39,11 @@ public:
     double Offset() const { return m_frame.Offset(); }
     bool MoveMode() const { return m_frame.MoveMode(); }
     void setMoveMode(bool value) { m_frame.setMoveMode(value); }
+
+    // The stored properties: "MoveMode" (default False) is taken as it is,
+    // without showing or hiding the move block.
+    Q_INVOKABLE void ReadProperties(const QVariantMap &bag);
+    Q_INVOKABLE QVariantMap WriteProperties() const;
 
     SizerFrame &frame() { return m_frame; }
     const SizerFrame &frame() const { return m_frame; }

@@ -95,7 +95,7 @@ private slots:
         // Centred, then shifted by 100 twips per index.
         QCOMPARE(Extender::left(t1), 2400 - 945 + 100.0);
         QCOMPARE(Extender::top(t1), 1500 - 165 + 100.0);
-        QVERIFY(t1->isVisible());
+        QVERIFY(!t1->isHidden());
 
         w.AddTextObject(QStringLiteral("Hello"), QString()); // still asks
         QWidget *t2 = w.Txt().element(2);

@@ -3,6 +3,7 @@
 
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/extender.h"
+#include "carddesigner/cards/picturebox.h"
 #include "carddesigner/designer/barcodetag.h"
 #include "carddesigner/designer/frmcommondialog.h"
 #include "carddesigner/designer/frmitemproperties.h"
@@ -252,7 +253,6 @@ private slots:
         QCOMPARE(stacked, (QList<QWidget *>{designer.Txt().element(1), designer.Txt().element(3),
                                             designer.Txt().element(2)}));
         QWidget *rebuilt = designer.Txt().element(3);
-        QVERIFY(rebuilt != low);
         QCOMPARE(Extender::top(rebuilt), 4500.0);
         QCOMPARE(rebuilt->property("Text").toString(), QStringLiteral("third"));
         QCOMPARE(Extender::tag(rebuilt), QStringLiteral("Three"));

@@ -202,6 +202,14 @@ private slots:
         QCOMPARE(Extender::left(item), 1800.0);
         QCOMPARE(Extender::top(item), 1380.0);
         QCOMPARE(sizer->frame().frame().left, 1700.0);
+
+        // Stored properties set the mode but leave the block alone.
+        Sizer stored;
+        QVERIFY(stored.WriteProperties().isEmpty());
+        stored.ReadProperties({{QStringLiteral("MoveMode"), true}});
+        QVERIFY(stored.MoveMode());
+        QVERIFY(!stored.frame().moveBlockVisible());
+        QCOMPARE(stored.WriteProperties().value(QStringLiteral("MoveMode")).toBool(), true);
     }
 };
 

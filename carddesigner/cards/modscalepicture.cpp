@@ -9,25 +9,6 @@
 
 namespace qelm::cardola::modScalePicture {
 
-QSizeF FitPicture(double PictureWidth, double PictureHeight, double BoxWidth, double BoxHeight)
-{
-    const double rw = PictureWidth / BoxWidth;
-    const double rh = PictureHeight / BoxHeight;
-    const double aspect = PictureWidth / PictureHeight;
-    if (rw <= 1.0 && rh <= 1.0)
-        return {PictureWidth, PictureHeight};
-    if (rw > rh)
-        return {BoxWidth, BoxWidth / aspect};
-    if (rw < rh)
-        return {BoxHeight * aspect, BoxHeight};
-    return {BoxWidth, BoxHeight};
-}
-
-QPointF CentreOffsets(double Width, double Height, double BoxWidth, double BoxHeight)
-{
-    return {(BoxWidth - Width) / 2.0, (BoxHeight - Height) / 2.0};
-}
-
 void DrawScaledPicture(const QImage &Picture, PictureBox &Box)
 {
     const QString source = QStringLiteral("modScalePicture::DrawScaledPicture");
@@ -47,7 +28,7 @@ void DrawScaledPicture(const QImage &Picture, PictureBox &Box)
     const double tpp = PictureBox::pictureTwipsPerPixel();
     const QSizeF fitted =
         FitPicture(Picture.width() * tpp, Picture.height() * tpp, innerWidth, innerHeight);
-    const QPointF at = CentreOffsets(fitted.width(), fitted.height(), innerWidth, innerHeight);
+    const QPointF at = CentreOffsets(fitted, innerWidth, innerHeight);
     Box.surface().paintPicture(Picture, at.x(), at.y(), fitted.width(), fitted.height());
 }
 

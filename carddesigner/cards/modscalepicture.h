@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/picturefit.h"
+
 #include <QImage>
-#include <QPointF>
-#include <QSizeF>
 
 namespace qelm::cardola {
 
@@ -12,9 +12,9 @@ class PictureBox;
 // it. All lengths are twips.
 namespace modScalePicture {
 
-QSizeF FitPicture(double PictureWidth, double PictureHeight, double BoxWidth,
-                  double BoxHeight);
-QPointF CentreOffsets(double Width, double Height, double BoxWidth, double BoxHeight);
+using qelm::modScalePicture::CentreOffsets;
+using qelm::modScalePicture::FitPicture;
+
 // Clears what the box shows and draws the picture into it, fitted into the
 // box less a border of 2 pixels on each side and centred there. A null
 // picture raises 91, a box with no room inside its border 5.

@@ -9,14 +9,28 @@
 #include "carddesigner/cards/itemlayoutreader.h"
 #include "carddesigner/cards/modgeneral.h"
 #include "carddesigner/cards/picturebox.h"
+#include "carddesigner/designer/modalrunner.h"
+#include "carddesigner/geometry/frmsheetproperties.h"
 #include "carddesigner/layout/clsdata.h"
+#include "carddesigner/layout/clslabellayout.h"
 #include "carddesigner/layout/librarystate.h"
+#include "carddesigner/printing/cardrenderer.h"
+#include "carddesigner/printing/clsprintdialog.h"
+#include "carddesigner/printing/frmprintpreview.h"
+#include "carddesigner/printing/printrun.h"
+#include "carddesigner/printing/sheetprinter.h"
 
 #include "platform/colors.h"
 #include "platform/componentregistry.h"
+#include "platform/drawingsurface.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/printersurface.h"
 #include "platform/vbrt.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.ctlPage", qelm::cardola::ctlPage)
 
@@ -35,6 +49,18 @@ ctlPage::ctlPage(QWidget *parent) : QWidget(parent)
     m_temp = new PictureBox(this);
     m_temp->setObjectName(QStringLiteral("picTemp"));
     m_temp->hide();
+
+    m_menu = new QMenu(QStringLiteral("Page"), this);
+    m_menu->setObjectName(QStringLiteral("mnuPage"));
+    m_add = m_menu->addAction(QStringLiteral("Add New Page"));
+    m_add->setObjectName(QStringLiteral("mnuPageAdd"));
+    m_menu->addSeparator()->setObjectName(QStringLiteral("mnuPageBrk1"));
+    m_remove = m_menu->addAction(QStringLiteral("Remove Page"));
+    m_remove->setObjectName(QStringLiteral("mnuPageRemove"));
+    // The first sheet of a container cannot go.
+    m_remove->setEnabled(library().PageCount >= 2);
+    connect(m_add, &QAction::triggered, this, &ctlPage::AddNewPage);
+    connect(m_remove, &QAction::triggered, this, &ctlPage::RemovePage);
 }
 
 ctlPage::~ctlPage() = default;
@@ -212,6 +238,144 @@ void ctlPage::LoadLabelLayouts()
     }
     if (!notFound.isEmpty())
         StaffRecord::reportNotFound(notFound);
+}
+
+namespace {
+
+const QString LayoutFilter = QStringLiteral("Cardola Page Layout (*.pgv)");
+
+QString withLayoutExtension(const QString &name)
+{
+    return name.endsWith(QLatin1String(".pgv")) ? name : name + QStringLiteral(".pgv");
+}
+
+} // namespace
+
+void ctlPage::PrintPreview()
+{
+    PrintRun run;
+    if (run.refused())
+        return;
+    frmPrintPreview preview(window());
+    preview.objPage = this;
+    // The preview shows the sheet at life size, whatever its zoom.
+    const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
+    preview.setPageSize(life.pWidth, life.pHeight);
+    ModalRunner::run(preview);
+    if (preview.PrintMe) {
+        // A sheet printed from the preview is a job of its own.
+        PrinterSurface &printer = clsPrintDialog::currentPrinter();
+        SheetPrinter::usePageLayout(printer);
+        printSheet(true);
+    }
+}
+
+void ctlPage::DrawPrintPreview(QObject *picToPreviewIn)
+{
+    if (CurrentLayoutFile.isEmpty()) {
+        MsgBox(QStringLiteral("You must first Create or Load a Page Layout"), vbInformation);
+        return;
+    }
+    auto *picture = qobject_cast<PictureBox *>(picToPreviewIn);
+    if (!picture)
+        throw VbError(91, QStringLiteral("ctlPage::DrawPrintPreview"),
+                      QStringLiteral("Object variable not set: no picture to preview in"));
+    setMousePointer(11);
+    picture->Cls();
+    DrawingSurface &page = picture->surface();
+    CardRenderer renderer;
+    const qint32 positions = pItemsWide * pItemsHigh;
+    for (qint32 i = 1; i <= positions; ++i) {
+        if (!colSelected.contains(i))
+            continue;
+        // A card that fails is reported and the next one drawn.
+        try {
+            const QPointF place = SheetPrinter::cardPlace(*this, i);
+            renderer.drawPreviewCard(*label(i), page, place.x(), place.y());
+        } catch (...) {
+            MsgBox(errorOf(std::current_exception()).text());
+        }
+    }
+    setMousePointer(0);
+}
+
+void ctlPage::PrintLabels(QObject *prObject)
+{
+    Q_UNUSED(prObject)
+    printSheet(library().IsLastSheet);
+}
+
+bool ctlPage::printSheet(bool isLastSheet)
+{
+    PrinterSurface &printer = clsPrintDialog::currentPrinter();
+    CardRenderer renderer;
+    return SheetPrinter::PrintLabels(*this, SheetPrinter::targetOf(printer), isLastSheet,
+                                     renderer);
+}
+
+void ctlPage::LoadLayoutFile(const QString &StartDir)
+{
+    const QString before = m_dialogFileName;
+    FileDialogRequest request;
+    request.filter = LayoutFilter;
+    request.initialDir = StartDir;
+    request.fileName = m_dialogFileName;
+    const QString chosen = messages().openFileName(request);
+    if (!chosen.isEmpty())
+        m_dialogFileName = chosen;
+    if (!m_dialogFileName.isEmpty() && m_dialogFileName != before) {
+        library().CurrentPageLayout()->LoadLayOutFromFile(withLayoutExtension(m_dialogFileName));
+        PageLoad();
+    }
+    CurrentLayoutFile = m_dialogFileName;
+    emit LayoutFileLoaded(CurrentLayoutFile);
+}
+
+void ctlPage::LoadFile(const QString &tLayoutFile)
+{
+    // A file that is not there leaves the sheet's layout file as it was.
+    if (!tLayoutFile.isEmpty() && QFileInfo(tLayoutFile).isFile()) {
+        CurrentLayoutFile = tLayoutFile;
+        library().CurrentPageLayout()->LoadLayOutFromFile(tLayoutFile);
+        PageLoad();
+        return;
+    }
+    MsgBox(QStringLiteral("Default Layout File Not Found\n\nContact Vantrel Software For More "
+                          "Information"),
+           vbInformation, QStringLiteral("Cardola"));
+}
+
+void ctlPage::NewLayoutFile()
+{
+    const bool laidOut = iWidth != 0 && iHeight != 0 && pItemsWide != 0 && pItemsHigh != 0;
+    frmSheetProperties window(this->window());
+    ModalRunner::run(window);
+    if (laidOut)
+        PageLoad();
+}
+
+void ctlPage::ShowPageProperties()
+{
+    frmSheetProperties window(this->window());
+    ModalRunner::run(window);
+    PageLoad();
+}
+
+void ctlPage::SaveLayoutFile()
+{
+    FileDialogRequest request;
+    request.filter = LayoutFilter;
+    request.overwritePrompt = false;
+    const QString chosen = messages().saveFileName(request);
+    if (!chosen.isEmpty())
+        library().CurrentPageLayout()->SaveLayOutToFile(withLayoutExtension(chosen));
+}
+
+void ctlPage::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        m_menu->popup(event->globalPosition().toPoint());
 }
 
 void ctlPage::resizeEvent(QResizeEvent *event)

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QWidget>
 
+class QMenu;
+class QAction;
+
 namespace qelm::cardola {
 
 class ControlArray;
@@ -78,6 +81,29 @@ public:
     Q_INVOKABLE qint16 LabelLeft(qint16 LabelIndex) const;
     Q_INVOKABLE qint16 LabelTop(qint16 LabelIndex) const;
 
+    // The preview window for this sheet; Print there prints the sheet as a
+    // job of its own.
+    Q_INVOKABLE void PrintPreview();
+    // Draws the chosen cards at life size into the picture (a card picture
+    // box).
+    Q_INVOKABLE void DrawPrintPreview(QObject *picToPreviewIn);
+    // Prints the sheet as one page of the current job; the argument is not
+    // used.
+    Q_INVOKABLE void PrintLabels(QObject *prObject = nullptr);
+    // The same, ending the job when isLastSheet; false when a card failed
+    // and the job was ended (the failure is reported).
+    bool printSheet(bool isLastSheet);
+
+    Q_INVOKABLE void LoadLayoutFile(const QString &StartDir = QString());
+    Q_INVOKABLE void LoadFile(const QString &tLayoutFile);
+    Q_INVOKABLE void NewLayoutFile();
+    Q_INVOKABLE void ShowPageProperties();
+    Q_INVOKABLE void SaveLayoutFile();
+
+    QMenu *mnuPage() const { return m_menu; }
+    QAction *mnuPageAdd() const { return m_add; }
+    QAction *mnuPageRemove() const { return m_remove; }
+
     // The card instances; element 0 is the hidden template.
     ControlArray &Label() const { return *m_labels; }
     ctlLabel *label(int index) const;
@@ -97,6 +123,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void buildCard(qint32 position);
@@ -106,6 +133,10 @@ private:
     PictureBox *m_cardPrint = nullptr;
     PictureBox *m_temp = nullptr;
     qint32 m_mousePointer = 0;
+    QMenu *m_menu = nullptr;
+    QAction *m_add = nullptr;
+    QAction *m_remove = nullptr;
+    QString m_dialogFileName; // the file dialog's last name
 };
 
 } // namespace qelm::cardola

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+class QObject;
+
+namespace qelm {
+class DrawingSurface;
+}
+
+namespace qelm::cardola {
+
+class ctlLabel;
+
+// Draws the cards of a label sheet: one card on a card-sized picture for
+// printing, or every chosen card on a page picture for the preview. Both
+// read a card instance's three item sets; neither draws the card's colour,
+// an outline or a text's background. Lengths are twips.
+class CardRenderer
+{
+public:
+    // A run of equal columns of a barcode print script, from column first
+    // (from 0).
+    struct BarcodeRun
+    {
+        int first = 0;
+        int count = 0;
+        bool black = false;
+        bool operator==(const BarcodeRun &) const = default;
+    };
+
+    // Where a text starts on the card: at its left for alignment 0, flush
+    // right for 1, centred for any other value.
+    static double textStartX(qint32 alignment, double left, double width, double textWidth);
+    // The preview's origin of a card on the sheet: its place in whole
+    // millimetres, halves to even.
+    static QPointF previewOrigin(double leftTwips, double topTwips);
+    // Runs of equal lines; any line but "White" is black.
+    static QList<BarcodeRun> barcodeRuns(const QStringList &lines);
+    // The print script of a barcode item (empty when it has no barcode); the
+    // script file is deleted once read.
+    static QStringList barcodeScript(QObject *barcode);
+
+    // Pictures named by picture items, each read from disk once per renderer.
+    QImage pictureFile(const QString &path);
+
+    // Draws the card on a card-sized surface: background picture, pictures,
+    // texts, barcodes, each at its place on the card. The surface is cleared
+    // first.
+    void RenderCardPicture(ctlLabel &card, DrawingSurface &surface);
+    // Draws the card on a page surface with the card's top-left corner at
+    // the given place (twips): texts at their items' left edges, pictures
+    // over them, barcodes over both.
+    void drawPreviewCard(ctlLabel &card, DrawingSurface &page, double leftTwips, double topTwips);
+
+private:
+    // The barcode's bars, each run a filled rectangle one twip per column
+    // starting a twip right of x, on white covering the item.
+    static void drawBars(DrawingSurface &surface, const QList<BarcodeRun> &runs, double x, double y,
+                         double width, double height, double barHeight, bool paintWhite);
+    QImage itemPicture(QObject *item);
+
+    QHash<QString, QImage> m_pictures;
+};
+
+} // namespace qelm::cardola

@@ -1,0 +1,157 @@
+#include "sheetprinter.h"
+
+#include "cardrenderer.h"
+#include "jpegwriter.h"
+
+#include "carddesigner/cards/ctllabel.h"
+#include "carddesigner/layout/clslabellayout.h"
+#include "carddesigner/layout/clslabelpageprops.h"
+#include "carddesigner/layout/librarystate.h"
+#include "carddesigner/sheets/ctlpage.h"
+#include "carddesigner/sheets/sheetscale.h"
+
+#include "platform/errortrap.h"
+#include "platform/imagesurface.h"
+#include "platform/messageservice.h"
+#include "platform/printersurface.h"
+#include "platform/vberror.h"
+
+#include <QPrinter>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+
+namespace qelm::cardola {
+
+SheetPrinter::Target SheetPrinter::targetOf(PrinterSurface &printer)
+{
+    // A PDF has no resolution of its own: it is printed as on a 300-dpi
+    // printer, fine enough for barcodes to scan.
+    if (printer.isPdf() && printer.printer().resolution() != PdfDpi)
+        printer.printer().setResolution(PdfDpi);
+    const QMarginsF margins = printer.margins();
+    const double dpi = std::min<double>(MaxDpi, std::max(96, printer.printer().resolution()));
+    return Target{printer, QPointF(margins.left(), margins.top()), dpi};
+}
+
+void SheetPrinter::usePageLayout(PrinterSurface &printer)
+{
+    const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
+    if (life.pWidth > 0 && life.pHeight > 0)
+        printer.setPaperSize(life.pWidth, life.pHeight);
+}
+
+QPointF SheetPrinter::cardPlace(const ctlPage &sheet, qint32 position)
+{
+    Q_UNUSED(sheet)
+    const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
+    const qint32 across = std::max(1, life.pItemsWide);
+    const qint32 row = (position - 1) / across + 1;
+    const qint32 column = (position - 1) % across + 1;
+    return QPointF(life.labelLeft(column), life.labelTop(row));
+}
+
+namespace {
+
+// One card on its way to the paper: its JPEG written and read back, and the
+// failure if that went wrong.
+struct CardFile
+{
+    QImage picture;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+CardFile throughJpeg(const QImage &card, double widthTwips, double heightTwips, double dpi)
+{
+    const double perPixel = 1440.0 / dpi;
+    const QSize size = modJpegStuff::DibSize(widthTwips, heightTwips, perPixel, perPixel);
+    CardFile file;
+    file.picture = modJpegStuff::DecodeJpeg(modJpegStuff::EncodeJpeg(card, size, 100, dpi),
+                                            &file.width, &file.height);
+    return file;
+}
+
+} // namespace
+
+bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLastSheet,
+                               CardRenderer &renderer)
+{
+    struct Pointer
+    {
+        ctlPage &sheet;
+        ~Pointer() { sheet.setMousePointer(0); }
+    } pointer{sheet};
+    sheet.setMousePointer(11);
+
+    // The cards are drawn here, in order; writing and reading back each
+    // card's JPEG runs beside the drawing of the next ones, a few at a time.
+    struct Pending
+    {
+        qint32 position;
+        std::future<CardFile> file;
+    };
+    std::deque<Pending> pending;
+    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
+
+    const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
+    ImageSurface card(std::max(1, life.iWidth), std::max(1, life.iHeight), target.dpi);
+    const auto fail = [&target, &pending]() {
+        const VbError e = errorOf(std::current_exception());
+        MsgBox(e.text());
+        if (library().DevMode)
+            return false;
+        for (Pending &p : pending)
+            p.file.wait();
+        // The job is ended here, so nothing prints over this page later.
+        target.surface.endDoc();
+        return true;
+    };
+    const auto paintFirst = [&]() {
+        Pending next = std::move(pending.front());
+        pending.pop_front();
+        const CardFile file = next.file.get();
+        const QPointF place = cardPlace(sheet, next.position) - target.offset;
+        target.surface.paintPicture(file.picture, place.x(), place.y(), file.width, file.height);
+    };
+
+    const qint32 positions = sheet.pItemsWide * sheet.pItemsHigh;
+    for (qint32 i = 1; i <= positions; ++i) {
+        if (!sheet.colSelected.contains(i))
+            continue;
+        try {
+            renderer.RenderCardPicture(*sheet.label(i), card);
+            pending.push_back({i, std::async(std::launch::async, throughJpeg, card.image().copy(),
+                                             card.width(), card.height(), target.dpi)});
+            while (pending.size() > helpers)
+                paintFirst();
+        } catch (...) {
+            if (fail())
+                return false;
+        }
+    }
+    while (!pending.empty()) {
+        try {
+            paintFirst();
+        } catch (...) {
+            if (fail())
+                return false;
+        }
+    }
+
+    if (isLastSheet) {
+        if (!target.surface.endDoc()) {
+            auto *printer = dynamic_cast<PrinterSurface *>(&target.surface);
+            MsgBox(printer ? printer->errorString() : QStringLiteral("The printing failed."),
+                   vbExclamation);
+            return false;
+        }
+    } else {
+        target.surface.newPage();
+    }
+    return true;
+}
+
+} // namespace qelm::cardola

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+namespace qelm {
+class DrawingSurface;
+class PrinterSurface;
+}
+
+namespace qelm::cardola {
+
+class CardRenderer;
+class ctlPage;
+
+// Prints one label sheet as one printer page: every chosen card is rendered
+// at the printer's resolution, written as a JPEG (in memory, the job's own),
+// read back and painted at its life-size place on the paper, whatever the
+// sheet's zoom. The sheet then starts a new page, or, as the last sheet,
+// ends the document.
+class SheetPrinter
+{
+public:
+    // Where the printing goes: a surface whose (0, 0) lies offset twips from
+    // the paper's top-left corner, and the resolution cards are drawn at.
+    struct Target
+    {
+        DrawingSurface &surface;
+        QPointF offset;
+        double dpi = 600.0;
+    };
+
+    // The target of a printer: its printable area's corner and its
+    // resolution, no finer than MaxDpi (finer adds nothing a scanner sees
+    // and costs four times the work per step). A PDF printer is set to
+    // PdfDpi while no job is open.
+    static Target targetOf(PrinterSurface &printer);
+    static constexpr double MaxDpi = 600.0;
+    static constexpr int PdfDpi = 300;
+    // Sets the printer's paper to the library's page layout while no job is
+    // open.
+    static void usePageLayout(PrinterSurface &printer);
+
+    // Prints the sheet. False when a card failed and the job was ended
+    // because of it (the failure was reported); with the developer switch on
+    // a failing card is reported and the next one printed.
+    static bool PrintLabels(ctlPage &sheet, const Target &target, bool isLastSheet,
+                            CardRenderer &renderer);
+
+    // The card's life-size place on the paper (twips): the page layout's
+    // margins and steps at 100 %.
+    static QPointF cardPlace(const ctlPage &sheet, qint32 position);
+};
+
+} // namespace qelm::cardola

@@ -1,0 +1,188 @@
+// Three staff merged into cards on an A4 sheet of 3 x 8 labels, printed to
+// a PDF: the barcodes scan and every card lies where its label is, whatever
+// the zoom, and the job leaves nothing in the temporary folder.
+
+#include "stafffixture.h"
+
+#include "carddesigner/cards/itemlayoutwriter.h"
+#include "carddesigner/layout/clsdata.h"
+#include "carddesigner/layout/clslabelitemprops.h"
+#include "carddesigner/layout/clslabellayout.h"
+#include "carddesigner/layout/clslabelpageprops.h"
+#include "carddesigner/layout/librarystate.h"
+#include "carddesigner/sheets/ctlpage.h"
+#include "carddesigner/sheets/ctlpagecontainer.h"
+#include "carddesigner/sheets/sheetscale.h"
+
+#include "platform/componentregistry.h"
+#include "platform/scriptedmessageservice.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace qelm;
+using namespace qelm::cardola;
+using namespace cardtest;
+
+namespace {
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    found.sort();
+    return found;
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class SheetPrintTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_temp;
+    QString m_pdf;
+
+private slots:
+    void initTestCase()
+    {
+        for (const char *tool : {"zbarimg", "pdftoppm", "pdfinfo"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP("zbarimg and poppler's tools are needed");
+        }
+        QVERIFY(m_dir.isValid());
+        // Every temporary file of the process goes where the test can see it.
+        m_temp = m_dir.filePath(QStringLiteral("tmp"));
+        m_pdf = m_dir.filePath(QStringLiteral("pdf"));
+        QDir().mkpath(m_temp);
+        QDir().mkpath(m_pdf);
+        qputenv("TMPDIR", m_temp.toLocal8Bit());
+        qputenv("QELM_PRINT_PDF", m_pdf.toLocal8Bit());
+    }
+
+    void printsMergedCardsThatScan()
+    {
+        StaffFixture staff(Backend::SQLite);
+        library().DataContext()->setKdlDataConnectionString(staff.make(QStringLiteral("staff")));
+
+        // The card: name, photograph and card identifier.
+        TestDesigner d;
+        d.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"), 100, 100);
+        Extender::setBounds(d.addPicture(QStringLiteral("<<UserImage>>")), 2400, 100, 900, 1000);
+        Extender::setBounds(d.addBarcode(FourLines(QStringLiteral("<<CardID>>"))), 300, 1150,
+                            2800, 500);
+        SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
+
+        // A4, 3 x 8 labels of 60 x 30 mm.
+        clsLabelLayout &layout = *library().CurrentPageLayout();
+        clsLabelPageProps &page = *layout.PageProps();
+        page.Width = 2100;
+        page.Height = 2970;
+        page.LeftMargin = 125;
+        page.RightMargin = 125;
+        page.TopMargin = 285;
+        page.BottomMargin = 285;
+        page.HorizontalSpacing = 25;
+        page.VerticalSpacing = 0;
+        page.ItemsWide = 3;
+        page.ItemsHigh = 8;
+        layout.ItemProps()->Width = 600;
+        layout.ItemProps()->Height = 300;
+        const QString layoutFile = m_dir.filePath(QStringLiteral("a4.pgv"));
+        {
+            ScopedMessageScript script;
+            layout.SaveLayOutToFile(layoutFile);
+        }
+
+        std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
+        auto *container = qobject_cast<ctlPageContainer *>(made.get());
+        QVERIFY(container);
+        container->resize(800, 600);
+        container->setProperty("UseDefaultPrinter", true);
+        container->LoadFile(layoutFile);
+        QCOMPARE(container->CurrentLayoutFile(), layoutFile);
+        container->cmbZoom()->setCurrentIndex(4); // 50 %: the sheet is shown small
+        QCOMPARE(library().ZoomDivisor, qint16(60));
+
+        clsData &data = *library().DataContext();
+        data.setColCurUsers({StaffFixture::ann(), StaffFixture::bob(), StaffFixture::dee()});
+        data.setCurUsersPos(0);
+        ctlPage *sheet = container->Page(0);
+        sheet->colSelected = {1, 5, 24};
+        {
+            ScopedMessageScript script;
+            sheet->LoadLabelLayouts();
+            QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+        }
+        const QStringList before = filesUnder(m_temp);
+
+        {
+            ScopedMessageScript script;
+            QVERIFY(QMetaObject::invokeMethod(container, "PrintLabels"));
+            QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+        }
+        QCOMPARE(filesUnder(m_temp), before);
+
+        const QStringList pdfs = QDir(m_pdf).entryList({QStringLiteral("*.pdf")});
+        QCOMPARE(pdfs.size(), 1);
+        const QString pdf = QDir(m_pdf).filePath(pdfs.first());
+        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        const QString png = m_dir.filePath(QStringLiteral("page"));
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
+        const QImage image(png + QStringLiteral(".png"));
+        QVERIFY(!image.isNull());
+
+        QStringList decoded = run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), png + QStringLiteral(".png")})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        decoded.sort();
+        QCOMPARE(decoded, (QStringList{QStringLiteral("CODE-128:000000000042"),
+                                       QStringLiteral("CODE-128:123456789012"),
+                                       QStringLiteral("CODE-128:3F2504E04F89")}));
+
+        // Each barcode's first bar and top edge where the card's label puts
+        // them on the paper: within half a millimetre.
+        const double pxPerTwip = 300.0 / 1440.0;
+        const double tolerance = 300.0 / 25.4 * 0.5;
+        const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+        const SheetScale life = SheetScale::of(layout, 10);
+        for (int position : {1, 5, 24}) {
+            const int column = (position - 1) % 3 + 1;
+            const int row = (position - 1) / 3 + 1;
+            const double barLeft = (life.labelLeft(column) + 300 + 1) * pxPerTwip;
+            const double barTop = (life.labelTop(row) + 1150) * pxPerTwip;
+            const int y = int(barTop + 200 * pxPerTwip);
+            int x = int((life.labelLeft(column) + 100) * pxPerTwip);
+            while (x < image.width() && !dark(x, y))
+                ++x;
+            QVERIFY2(std::abs(x - barLeft) <= tolerance,
+                     qPrintable(QStringLiteral("position %1: bar at %2 px, label wants %3")
+                                    .arg(position).arg(x).arg(barLeft)));
+            int top = int((life.labelTop(row) + 900) * pxPerTwip);
+            while (top < image.height() && !dark(x + 1, top))
+                ++top;
+            QVERIFY2(std::abs(top - barTop) <= tolerance,
+                     qPrintable(QStringLiteral("position %1: top at %2 px, label wants %3")
+                                    .arg(position).arg(top).arg(barTop)));
+        }
+    }
+};
+
+QTEST_MAIN(SheetPrintTest)
+#include "tst_sheetprint.moc"

@@ -17,7 +17,7 @@ public:
         throw VbError(vberr::MemberNotSupported, QStringLiteral("QuilletOCX::GenerateOutput"),
                       QStringLiteral("The statement %1 cannot be run yet").arg(statement));
     }
-    void fill(ReportRecordSet &) override {}
+    void fill(Recordset &) override {}
 };
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "render/formulaevaluator.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
-#include "render/reportrecordset.h"
+#include "platform/recordset.h"
 #include "render/reportrenderer.h"
 
 #include "platform/componentregistry.h"
@@ -410,7 +410,7 @@ QString QuilletOCX::GenerateOutput(QObject *outDestination)
 
 QString QuilletOCX::AnalyseFunction(const QString &funcString, QObject *funcRS)
 {
-    auto *records = qobject_cast<ReportRecordSet *>(funcRS);
+    auto *records = qobject_cast<Recordset *>(funcRS);
     if (!records) {
         throw VbError(vberr::TypeMismatch, QStringLiteral("QuilletOCX::AnalyseFunction"),
                       QStringLiteral("Type mismatch: a report record set is needed"));

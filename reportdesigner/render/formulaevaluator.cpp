@@ -1,6 +1,6 @@
 #include "formulaevaluator.h"
 
-#include "reportrecordset.h"
+#include "platform/recordset.h"
 
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
@@ -11,7 +11,7 @@ namespace {
 const QString Source = QStringLiteral("QuilletOCX::AnalyseFunction");
 }
 
-QString FormulaEvaluator::evaluate(const QString &formula, ReportRecordSet &records)
+QString FormulaEvaluator::evaluate(const QString &formula, Recordset &records)
 {
     QString working = formula;
     qsizetype pos = 0;

@@ -2,9 +2,11 @@
 
 #include <QString>
 
-namespace qelm::quillet {
+namespace qelm {
+class Recordset;
+}
 
-class ReportRecordSet;
+namespace qelm::quillet {
 
 // The formula language of formula boxes: "{Table.Field}" references take
 // the first row's values, and one "/" divides the leading numbers on either
@@ -14,7 +16,7 @@ class FormulaEvaluator
 public:
     // Raises 11 for a zero divisor (6 for 0 / 0) and 94 for a referenced
     // field that is Null, with the formula in the description.
-    static QString evaluate(const QString &formula, ReportRecordSet &records);
+    static QString evaluate(const QString &formula, Recordset &records);
 };
 
 } // namespace qelm::quillet

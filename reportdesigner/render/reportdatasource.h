@@ -3,9 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace qelm::quillet {
+namespace qelm {
+class Recordset;
+}
 
-class ReportRecordSet;
+namespace qelm::quillet {
 
 // Where the renderer gets the rows of a data box: the named statements of
 // the open report, prepared with the host's parameter values.
@@ -21,7 +23,7 @@ public:
     virtual QString prepare(const QString &statement) = 0;
     // Runs the statement prepared last on the read-only road and fills the
     // record set with its rows. Raises when the data source refuses it.
-    virtual void fill(ReportRecordSet &records) = 0;
+    virtual void fill(Recordset &records) = 0;
 };
 
 } // namespace qelm::quillet

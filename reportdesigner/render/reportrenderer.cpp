@@ -3,7 +3,7 @@
 #include "formulaevaluator.h"
 #include "quilletstate.h"
 #include "reportdatasource.h"
-#include "reportrecordset.h"
+#include "platform/recordset.h"
 
 #include "layout/reportlayout.h"
 
@@ -91,7 +91,7 @@ void ReportRenderer::render(DrawingSurface &surface, const Resize &resizePicture
     }
     m_printedTops.clear();
     m_printedHeights.clear();
-    ReportRecordSet records;
+    Recordset records;
     m_records = &records;
     surface.fillStyle = 1;
     for (const LayoutBox &box : m_layout.labels) {
@@ -148,7 +148,7 @@ void ReportRenderer::drawText(DrawingSurface &surface, const LayoutBox &box)
 void ReportRenderer::drawFormula(DrawingSurface &surface, const LayoutBox &box)
 {
     m_printedHeights.append(0.0);
-    ReportRecordSet &records = *m_records;
+    Recordset &records = *m_records;
     // Before any data box there are no rows to evaluate against.
     if (records.isOpen() && !records.isEof()) {
         useBoxFont(surface, box);
@@ -165,7 +165,7 @@ void ReportRenderer::drawFormula(DrawingSurface &surface, const LayoutBox &box)
 void ReportRenderer::drawData(DrawingSurface &surface, const LayoutBox &box)
 {
     QuilletState &state = quilletState();
-    ReportRecordSet &records = *m_records;
+    Recordset &records = *m_records;
     const QString statement = box.statementName();
     const QString field = box.fieldName();
     double dataBottom = 0.0;

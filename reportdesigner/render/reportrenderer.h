@@ -5,6 +5,7 @@
 
 namespace qelm {
 class DrawingSurface;
+class Recordset;
 }
 
 namespace qelm::quillet {
@@ -44,7 +45,7 @@ private:
     ReportDataSource &m_data;
     QList<double> m_printedTops;
     QList<double> m_printedHeights;
-    class ReportRecordSet *m_records = nullptr;
+    Recordset *m_records = nullptr;
 };
 
 } // namespace qelm::quillet

@@ -2,7 +2,7 @@
 #include "layout/layoutarchive.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
-#include "render/reportrecordset.h"
+#include "platform/recordset.h"
 
 #include "platform/componentregistry.h"
 #include "platform/printersurface.h"
@@ -27,7 +27,7 @@ public:
     {
         return QStringLiteral("SELECT Name FROM ") + statement;
     }
-    void fill(ReportRecordSet &records) override
+    void fill(Recordset &records) override
     {
         records.open({QStringLiteral("Name")},
                      {{QStringLiteral("Quillet Alpha")}, {QStringLiteral("Quillet Beta")}});
@@ -37,7 +37,7 @@ public:
 class OneRow : public OneStatement
 {
 public:
-    void fill(ReportRecordSet &records) override
+    void fill(Recordset &records) override
     {
         records.open({QStringLiteral("Name")}, {{QStringLiteral("Only")}});
     }

@@ -2,7 +2,7 @@
 #include "render/formulaevaluator.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
-#include "render/reportrecordset.h"
+#include "platform/recordset.h"
 #include "render/reportrenderer.h"
 
 #include "platform/recordingsurface.h"
@@ -41,7 +41,7 @@ public:
         last = statement;
         return QStringLiteral("SELECT * FROM ") + statement;
     }
-    void fill(ReportRecordSet &records) override
+    void fill(Recordset &records) override
     {
         const auto &s = statements.value(last);
         records.open(s.first, s.second);
@@ -254,7 +254,7 @@ private slots:
     {
         QFETCH(QString, formula);
         QFETCH(QString, result);
-        ReportRecordSet records;
+        Recordset records;
         records.open({QStringLiteral("Total"), QStringLiteral("Count"), QStringLiteral("When")},
                      Rows{{100, 8, QDateTime(QDate(2004, 5, 6), QTime(0, 0))}, {1, 1, QDateTime()}, {2, 2, QDateTime()}});
         records.MoveNext();
@@ -264,7 +264,7 @@ private slots:
 
     void formulaFailures()
     {
-        ReportRecordSet records;
+        Recordset records;
         records.open({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")},
                      Rows{{0, 0, QVariant(QMetaType::fromType<int>())}});
         QCOMPARE(test::errorNumber([&] { FormulaEvaluator::evaluate(QStringLiteral("5/{T.B}"), records); }), 11);

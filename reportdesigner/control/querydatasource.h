@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 #include <QVariantList>
 
@@ -15,7 +16,8 @@ class ReportDataSource;
 std::unique_ptr<ReportDataSource> makeQueryDataSource();
 // The statement names of the working report file; empty without one.
 QStringList statementNamesOfWorkingFile();
-// The report parameters of the working report file, as objects for hosts.
-QVariantList reportParametersOfWorkingFile();
+// The report parameters of the working report file, as objects for hosts
+// (children of owner).
+QVariantList reportParametersOfWorkingFile(QObject *owner);
 
 } // namespace qelm::quillet

@@ -5,6 +5,7 @@
 
 #include "layout/layoutarchive.h"
 #include "layout/layoutfile.h"
+#include "query/reportquerystate.h"
 #include "render/formulaevaluator.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
@@ -63,6 +64,14 @@ QVariantList asList(const QVariant &value)
         return list;
     }
     return value.toList();
+}
+
+QStringList asStrings(const QVariant &value)
+{
+    QStringList names;
+    for (const QVariant &name : asList(value))
+        names.append(name.toString());
+    return names;
 }
 
 double settingNumber(const QString &key, double fallback)
@@ -166,12 +175,12 @@ QString QuilletOCX::writeOnlyAppPath() const
 
 void QuilletOCX::setParamFieldCollection(const QVariant &names)
 {
-    quilletState().paramFields = asList(names);
+    ReportQueryState::current().ParamFieldCollection = asStrings(names);
 }
 
 void QuilletOCX::setParamValueCollection(const QVariant &values)
 {
-    quilletState().paramValues = asList(values);
+    ReportQueryState::current().ParamValueCollection = asList(values);
 }
 
 void QuilletOCX::setCurrentMode(qint32 mode)
@@ -304,7 +313,7 @@ void QuilletOCX::FlipMode(qint32 selMode)
 {
     qint32 mode = selMode;
     emit ModeSwitch(mode);
-    QuilletState &state = quilletState();
+    ReportQueryState &state = ReportQueryState::current();
     switch (mode) {
     case Designer:
         Reload(true);
@@ -316,9 +325,9 @@ void QuilletOCX::FlipMode(qint32 selMode)
         m_page->raise();
         break;
     case Preview: {
-        state.paramFields.clear();
-        state.paramValues.clear();
-        state.generatingOutput = true;
+        state.ParamFieldCollection.clear();
+        state.ParamValueCollection.clear();
+        state.GeneratingOutput = true;
         render(m_preview->surface(), true);
         m_preview->update();
         m_page->hide();
@@ -326,9 +335,9 @@ void QuilletOCX::FlipMode(qint32 selMode)
         break;
     }
     case Printing: {
-        state.paramFields.clear();
-        state.paramValues.clear();
-        state.generatingOutput = true;
+        state.ParamFieldCollection.clear();
+        state.ParamValueCollection.clear();
+        state.GeneratingOutput = true;
         const std::unique_ptr<PrinterSurface> printer = PrinterSurface::currentPrinter(AppName);
         render(*printer, false);
         break;
@@ -359,7 +368,7 @@ void QuilletOCX::render(DrawingSurface &surface, bool picture)
     try {
         renderer.render(surface, resize);
     } catch (...) {
-        quilletState().generatingOutput = false;
+        ReportQueryState::current().GeneratingOutput = false;
         // The page is ended, so no half-drawn job waits in the printer.
         if (surface.isPrinter())
             surface.endDoc();
@@ -443,7 +452,7 @@ void QuilletOCX::NewLayout()
     QuilletState &state = quilletState();
     deleteIfPresent(state.workingSqlFile());
     deleteIfPresent(state.workingConnectionFile());
-    state.currentReportSql.clear();
+    ReportQueryState::current().CurrentReportSQL.clear();
     m_layout.labels.clear();
     m_layout.pictures.clear();
     m_sizer->hide();
@@ -621,7 +630,13 @@ void QuilletOCX::InsertLabel()
 
 QVariantList QuilletOCX::loadReportParameters()
 {
-    return reportParametersOfWorkingFile();
+    // The objects handed out for the previous layout go with it.
+    for (const QVariant &old : std::as_const(quilletState().reportParameters)) {
+        QObject *object = old.value<QObject *>();
+        if (object && object->parent() == this)
+            object->deleteLater();
+    }
+    return reportParametersOfWorkingFile(this);
 }
 
 void QuilletOCX::showFailure(const QString &place, const QString &text)

@@ -9,20 +9,15 @@
 namespace qelm::quillet {
 
 // What the report generator keeps once per thread, shared by every control
-// instance and window of the library on that thread.
+// instance and window of the library on that thread (the query values are
+// ReportQueryState's).
 struct QuilletState
 {
     bool devMode = false;
     QString appPath;
-    // The host's report parameter values, names and values side by side.
-    QVariantList paramFields;
-    QVariantList paramValues;
     // The parameters of the open report, as handed to the host.
     QVariantList reportParameters;
     bool reportParametersSet = false;
-    // The final text of the report statement last prepared.
-    QString currentReportSql;
-    bool generatingOutput = false;
 
     // <appPath>/Temp, the working folder; the application folder stands in
     // for an empty appPath.

@@ -1,11 +1,11 @@
 #include "reportrenderer.h"
 
 #include "formulaevaluator.h"
-#include "quilletstate.h"
 #include "reportdatasource.h"
 #include "platform/recordset.h"
 
 #include "layout/reportlayout.h"
+#include "query/reportquerystate.h"
 
 #include "platform/drawingsurface.h"
 #include "platform/vberror.h"
@@ -75,15 +75,15 @@ double ReportRenderer::valueStart(DrawingSurface &surface, const LayoutBox &box,
 
 void ReportRenderer::render(DrawingSurface &surface, const Resize &resizePicture)
 {
-    QuilletState &state = quilletState();
-    state.generatingOutput = true;
-    if (state.currentReportSql.isEmpty()) {
+    ReportQueryState &state = ReportQueryState::current();
+    state.GeneratingOutput = true;
+    if (state.CurrentReportSQL.isEmpty()) {
         const QStringList names = m_data.statementNames();
         if (names.isEmpty()) {
             throw VbError(vberr::InvalidPropertyValue, QStringLiteral("QuilletOCX::GenerateOutput"),
                           QStringLiteral("Invalid property value (the report has no statements)"));
         }
-        state.currentReportSql = m_data.prepare(names.first());
+        state.CurrentReportSQL = m_data.prepare(names.first());
     }
     if (resizePicture) {
         surface.clear();
@@ -164,7 +164,7 @@ void ReportRenderer::drawFormula(DrawingSurface &surface, const LayoutBox &box)
 
 void ReportRenderer::drawData(DrawingSurface &surface, const LayoutBox &box)
 {
-    QuilletState &state = quilletState();
+    ReportQueryState &state = ReportQueryState::current();
     Recordset &records = *m_records;
     const QString statement = box.statementName();
     const QString field = box.fieldName();
@@ -175,7 +175,7 @@ void ReportRenderer::drawData(DrawingSurface &surface, const LayoutBox &box)
             records.Close();
         // A statement that cannot be prepared must not print the previous
         // statement's rows: the failure ends the drawing.
-        state.currentReportSql = m_data.prepare(statement);
+        state.CurrentReportSQL = m_data.prepare(statement);
         m_data.fill(records);
         rowCount = records.recordCount();
         if (rowCount > 0) {
@@ -210,7 +210,7 @@ void ReportRenderer::drawData(DrawingSurface &surface, const LayoutBox &box)
         const double bottom = rowCount < 2 ? box.top + box.height : dataBottom;
         surface.box(box.left, box.top, box.left + box.width, bottom);
     }
-    state.generatingOutput = false;
+    state.GeneratingOutput = false;
 }
 
 } // namespace qelm::quillet

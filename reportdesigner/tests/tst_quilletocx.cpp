@@ -1,5 +1,6 @@
 #include "control/quilletocx.h"
 #include "layout/layoutarchive.h"
+#include "query/reportquerystate.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
 #include "platform/recordset.h"
@@ -84,6 +85,7 @@ private slots:
     void init()
     {
         quilletState() = QuilletState();
+        ReportQueryState::current() = ReportQueryState();
         quilletState().appPath = m_app.path();
     }
 
@@ -124,7 +126,7 @@ private slots:
         ocx.ShowPreview();
         QCOMPARE(seen, QList<qint32>{QuilletOCX::Preview});
         QVERIFY(ocx.pageVisible());
-        QVERIFY(quilletState().currentReportSql.isEmpty()); // nothing was drawn
+        QVERIFY(ReportQueryState::current().CurrentReportSQL.isEmpty()); // nothing was drawn
 
         ocx.layout().labels = exampleLayout().labels;
         ocx.ShowDesign();
@@ -235,7 +237,7 @@ private slots:
         QuilletOCX::setDataSourceFactory([] { return std::make_unique<OneStatement>(); });
         QCOMPARE(surface.ops().last().kind, RecordingSurface::Op::EndDoc);
         QVERIFY(script->lastText().contains(QStringLiteral("Division by zero")));
-        QVERIFY(!quilletState().generatingOutput);
+        QVERIFY(!ReportQueryState::current().GeneratingOutput);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "layout/reportlayout.h"
 #include "render/formulaevaluator.h"
+#include "query/reportquerystate.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
 #include "platform/recordset.h"
@@ -75,7 +76,11 @@ class TestRenderer : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { quilletState() = QuilletState(); }
+    void init()
+    {
+        quilletState() = QuilletState();
+        ReportQueryState::current() = ReportQueryState();
+    }
 
     void dataBoxPrintsItsRowsALineApartAndPushesATextBoxBelow()
     {
@@ -103,8 +108,8 @@ private slots:
         // Inside the band: drawn at the band's foot; at the band's top: not moved.
         QCOMPARE(texts.at(4).y1, std::nearbyint(1000.0 + 5 * line));
         QCOMPARE(texts.at(5).y1, 1000.0);
-        QCOMPARE(quilletState().currentReportSql, QStringLiteral("SELECT * FROM Staff"));
-        QVERIFY(!quilletState().generatingOutput);
+        QCOMPARE(ReportQueryState::current().CurrentReportSQL, QStringLiteral("SELECT * FROM Staff"));
+        QVERIFY(!ReportQueryState::current().GeneratingOutput);
     }
 
     void borderedRightAlignedValueSits50TwipsIn()
@@ -213,7 +218,7 @@ private slots:
         FakeSource empty;
         ReportLayout one;
         one.labels << box(1, 1, QStringLiteral("x"));
-        quilletState().currentReportSql.clear();
+        ReportQueryState::current().CurrentReportSQL.clear();
         QCOMPARE(test::errorNumber([&] { ReportRenderer(one, empty).render(surface); }), 380);
 
         ReportLayout zero;

@@ -109,6 +109,7 @@ private slots:
                  394);
         // In component mode the control keeps the icon's size.
         auto *widget = static_cast<QWidget *>(ocx.get());
+        widget->show();
         widget->resize(500, 500);
         QCOMPARE(widget->size(), QSize(70, 70));
     }

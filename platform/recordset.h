@@ -16,7 +16,8 @@ namespace qelm {
 class Recordset : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool EOF READ isEof)
+    // EOF is a C macro: the property is named Eof, and late-bound calls ignore case.
+    Q_PROPERTY(bool Eof READ isEof)
     Q_PROPERTY(bool BOF READ isBof)
     Q_PROPERTY(qint32 RecordCount READ recordCount)
     Q_PROPERTY(qint32 State READ state)

@@ -95,9 +95,10 @@ private slots:
         ConnectEvent(ocx, QStringLiteral("ProcessorSending"), ocx, [&](QVariantList &args) {
             for (const QVariant &p : args.at(0).toList())
                 names << p.value<QObject *>()->property("ParameterName").toString();
-            CallByName(ocx, QStringLiteral("ParamFieldCollection"), CallType::Set,
+            CallByName(ocx, QStringLiteral("ParamFieldCollection"), CallType::Let,
                        {QStringList{QStringLiteral("PersonNo")}});
-            CallByName(ocx, QStringLiteral("ParamValueCollection"), CallType::Set, {QVariantList{9}});
+            CallByName(ocx, QStringLiteral("ParamValueCollection"), CallType::Let,
+                       {QVariant(QVariantList{9})});
             CallByName(ocx, QStringLiteral("GenerateOutput"), CallType::Method,
                        {QVariant::fromValue(static_cast<QObject *>(&destination))});
         });

@@ -139,6 +139,7 @@ private slots:
     void savedLayoutOpensWithOneModeSwitchThenProcessorSending()
     {
         ScopedMessageScript script;
+        QDir().mkpath(quilletState().workingFolder());
         test::writeBytes(quilletState().workingFolder() + QStringLiteral("/SQL.lxr"), "statements\r\n");
         const QString archive = m_app.filePath(QStringLiteral("example.kvz"));
         {

@@ -141,7 +141,8 @@ private slots:
         layout.labels << b;
         RecordingSurface surface;
         ReportRenderer(layout, source).render(surface);
-        QCOMPARE(source.prepared.size(), 2);
+        // Once to select the first statement, then once for each pass.
+        QCOMPARE(source.prepared.size(), 3);
         QCOMPARE(surface.texts(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                                QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
         const auto &ops = surface.ops();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "connectionholder.h"
+
+#include <QObject>
+#include <QString>
+
+namespace qelm {
+
+// A database connection that hosts create by ProgID ("Qelm_Platform.
+// Connection") and hand to components late bound, as they handed an ADO
+// connection: Open with a connection string, Close, ConnectionString and
+// State. The text is kept without any password.
+class ConnectionObject : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ConnectionString READ connectionString)
+    Q_PROPERTY(int State READ state)
+
+public:
+    Q_INVOKABLE explicit ConnectionObject(QObject *parent = nullptr);
+    ~ConnectionObject() override;
+
+    // Closes what it had, then opens the text; a failure leaves it closed
+    // and raises the connection's error.
+    Q_INVOKABLE void Open(const QString &ConnectionString);
+    Q_INVOKABLE void Close();
+
+    QString connectionString() const { return m_connectionString; }
+    int state() const { return m_connection.isOpen() ? 1 : 0; }
+    // The open database; nullptr while closed.
+    db::Connection *connection() const { return m_connection.isOpen() ? m_connection.get() : nullptr; }
+
+private:
+    QString m_connectionString;
+    db::ConnectionHolder m_connection;
+};
+
+} // namespace qelm

@@ -1,0 +1,96 @@
+#include "querydatasource.h"
+
+#include "reportdatacontext.h"
+
+#include "query/reportfile.h"
+#include "query/reportqueryrunner.h"
+#include "query/sqlreport.h"
+#include "render/quilletstate.h"
+#include "render/reportdatasource.h"
+
+#include "platform/connection.h"
+#include "platform/recordset.h"
+#include "platform/usersql.h"
+#include "platform/vberror.h"
+
+namespace qelm::quillet {
+
+namespace {
+
+const QString Source = QStringLiteral("QuilletOCX::GenerateOutput");
+
+class QueryDataSource : public ReportDataSource
+{
+public:
+    QStringList statementNames() override { return statementNamesOfWorkingFile(); }
+
+    QString prepare(const QString &statement) override
+    {
+        m_result = runner().runReportFile(quilletState().workingSqlFile(), statement);
+        // A statement that was not prepared or did not run prints nothing:
+        // never the rows of the statement before it.
+        if (!m_result.prepared || (!m_result.ran && m_result.errorNumber != 0)) {
+            const int number = m_result.errorNumber != 0 ? m_result.errorNumber : 3265;
+            const QString why = m_result.errorDescription.isEmpty()
+                                    ? QStringLiteral("the report file has no statement of that name")
+                                    : m_result.errorDescription;
+            throw VbError(number, Source,
+                          QStringLiteral("Report query '%1' failed: %2").arg(statement, why));
+        }
+        return m_result.CurrentReportSQL;
+    }
+
+    void fill(Recordset &records) override { records.open(m_result.columns, m_result.rows); }
+
+private:
+    ReportQueryRunner &runner()
+    {
+        if (!m_runner) {
+            clsData &data = clsData::shared();
+            if (db::Connection *database = data.database()) {
+                m_runner = std::make_unique<ReportQueryRunner>(*database);
+            } else {
+                // A closed connection is opened again with its own text.
+                const QString text = data.RDDataConnectionString();
+                if (text.isEmpty()) {
+                    throw VbError(3709, Source,
+                                  QStringLiteral("The connection cannot be used to perform this "
+                                                 "operation. It is either closed or invalid in "
+                                                 "this context."));
+                }
+                m_road = std::make_unique<db::UserSql>(text);
+                m_runner = std::make_unique<ReportQueryRunner>(*m_road);
+            }
+        }
+        return *m_runner;
+    }
+
+    std::unique_ptr<db::UserSql> m_road;
+    std::unique_ptr<ReportQueryRunner> m_runner;
+    ReportQueryResult m_result;
+};
+
+} // namespace
+
+std::unique_ptr<ReportDataSource> makeQueryDataSource()
+{
+    return std::make_unique<QueryDataSource>();
+}
+
+QStringList statementNamesOfWorkingFile()
+{
+    return ReportFile::statementNames(quilletState().workingSqlFile());
+}
+
+QVariantList reportParametersOfWorkingFile(QObject *owner)
+{
+    SqlReport report;
+    if (ReportFile::load(quilletState().workingSqlFile(), report, false) != ReportFile::Status::Loaded)
+        return {};
+    QVariantList parameters;
+    for (clsParameter *parameter : report.parameters.makeReportParameters(owner))
+        parameters.append(QVariant::fromValue(static_cast<QObject *>(parameter)));
+    return parameters;
+}
+
+} // namespace qelm::quillet

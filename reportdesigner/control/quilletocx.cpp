@@ -1,0 +1,647 @@
+#include "quilletocx.h"
+
+#include "querydatasource.h"
+#include "reportdatacontext.h"
+
+#include "layout/layoutarchive.h"
+#include "layout/layoutfile.h"
+#include "query/reportquerystate.h"
+#include "render/formulaevaluator.h"
+#include "render/quilletstate.h"
+#include "render/reportdatasource.h"
+#include "platform/recordset.h"
+#include "render/reportrenderer.h"
+
+#include "platform/componentregistry.h"
+#include "platform/imagesurface.h"
+#include "platform/lateboundsurface.h"
+#include "platform/messageservice.h"
+#include "platform/picturebox.h"
+#include "platform/printersurface.h"
+#include "platform/propertybag.h"
+#include "platform/recordingsurface.h"
+#include "platform/settings.h"
+#include "platform/surfaceobject.h"
+#include "platform/vberror.h"
+#include "platform/wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QResizeEvent>
+
+#include <cmath>
+
+QELM_REGISTER_COMPONENT("Qelm_Quillet.QuilletOCX", qelm::quillet::QuilletOCX)
+
+namespace qelm::quillet {
+
+namespace {
+
+constexpr double TwipsPerPixel = 15.0;
+constexpr int IconPixels = 70; // 1050 twips, the size hosts give the control
+
+const QString AppName = QStringLiteral("Report Designer");
+
+QuilletOCX::DataSourceFactory &dataSourceFactory()
+{
+    static QuilletOCX::DataSourceFactory factory;
+    return factory;
+}
+
+int pixels(double twips)
+{
+    return std::max(1, int(std::lround(twips / TwipsPerPixel)));
+}
+
+QVariantList asList(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QStringList) {
+        QVariantList list;
+        for (const QString &text : value.toStringList())
+            list.append(text);
+        return list;
+    }
+    return value.toList();
+}
+
+QStringList asStrings(const QVariant &value)
+{
+    QStringList names;
+    for (const QVariant &name : asList(value))
+        names.append(name.toString());
+    return names;
+}
+
+double settingNumber(const QString &key, double fallback)
+{
+    const QString text = GetSetting(AppName, QStringLiteral("Options"), key);
+    if (text.isEmpty())
+        return fallback;
+    try {
+        return LayoutFile::readNumber(text);
+    } catch (const VbError &) {
+        return fallback; // a value that is not a number keeps the default
+    }
+}
+
+void deleteIfPresent(const QString &path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        throw VbError(vberr::PermissionDenied, QStringLiteral("QuilletOCX::NewLayout"),
+                      QStringLiteral("Permission denied: %1").arg(path));
+    }
+}
+
+} // namespace
+
+QuilletOCX::QuilletOCX(QWidget *parent) : QWidget(parent)
+{
+    m_page = new QWidget(this);
+    m_page->setObjectName(QStringLiteral("Page"));
+    m_page->setAutoFillBackground(true);
+    QPalette white = m_page->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_page->setPalette(white);
+    m_preview = new PictureBox(ReportLayout::DefaultWidth, ReportLayout::DefaultHeight, this);
+    m_preview->setObjectName(QStringLiteral("repPreview"));
+    m_preview->lower();
+    m_sizer = new QWidget(m_page);
+    m_sizer->setObjectName(QStringLiteral("qelmSizer1"));
+    m_sizer->hide();
+    m_icon = new QLabel(QStringLiteral("Report"), this);
+    m_icon->setObjectName(QStringLiteral("picIcon"));
+    m_icon->setAlignment(Qt::AlignCenter);
+    m_icon->setFrameShape(QFrame::Box);
+    m_icon->resize(IconPixels, IconPixels);
+    readRegistry();
+    if (clsData::shared().isOpen()) {
+        loadStatementNames();
+        LoadGrid();
+    }
+    applyMode();
+}
+
+QuilletOCX::~QuilletOCX() = default;
+
+void QuilletOCX::setDataSourceFactory(DataSourceFactory factory)
+{
+    dataSourceFactory() = std::move(factory);
+}
+
+// --- Properties ----------------------------------------------------------
+
+void QuilletOCX::readRegistry()
+{
+    const double grid = settingNumber(QStringLiteral("GridSize"), 2.0);
+    m_gridSize = (grid >= -32768.0 && grid <= 32767.0) ? qint16(std::nearbyint(grid)) : 2;
+    m_layout.pageWidth = settingNumber(QStringLiteral("PageWidth"), ReportLayout::DefaultWidth);
+    m_layout.pageHeight = settingNumber(QStringLiteral("PageHeight"), ReportLayout::DefaultHeight);
+    m_dbPath = GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("DBPath"));
+    applyPageSize();
+}
+
+void QuilletOCX::applyPageSize()
+{
+    m_page->resize(pixels(m_layout.pageWidth), pixels(m_layout.pageHeight));
+    m_preview->resize(m_page->size());
+    m_preview->surface().setSize(m_layout.pageWidth, m_layout.pageHeight);
+}
+
+QVariant QuilletOCX::writeOnlyParamFields() const
+{
+    throw VbError(vberr::PropertyWriteOnly, QStringLiteral("QuilletOCX::ParamFieldCollection"),
+                  QStringLiteral("Property is write-only"));
+}
+
+QVariant QuilletOCX::writeOnlyParamValues() const
+{
+    throw VbError(vberr::PropertyWriteOnly, QStringLiteral("QuilletOCX::ParamValueCollection"),
+                  QStringLiteral("Property is write-only"));
+}
+
+bool QuilletOCX::writeOnlyDevMode() const
+{
+    throw VbError(vberr::PropertyWriteOnly, QStringLiteral("QuilletOCX::DevMode"),
+                  QStringLiteral("Property is write-only"));
+}
+
+QString QuilletOCX::writeOnlyAppPath() const
+{
+    throw VbError(vberr::PropertyWriteOnly, QStringLiteral("QuilletOCX::rdAppPath"),
+                  QStringLiteral("Property is write-only"));
+}
+
+void QuilletOCX::setParamFieldCollection(const QVariant &names)
+{
+    ReportQueryState::current().ParamFieldCollection = asStrings(names);
+}
+
+void QuilletOCX::setParamValueCollection(const QVariant &values)
+{
+    ReportQueryState::current().ParamValueCollection = asList(values);
+}
+
+void QuilletOCX::setCurrentMode(qint32 mode)
+{
+    m_currentMode = mode;
+    applyMode();
+}
+
+void QuilletOCX::applyMode()
+{
+    if (m_currentMode == ComponentMode) {
+        m_icon->move(0, 0);
+        resize(m_icon->size());
+        m_icon->raise();
+        m_icon->show();
+    } else if (m_currentMode == DesignerMode) {
+        m_icon->hide();
+    }
+}
+
+void QuilletOCX::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_currentMode == ComponentMode && size() != m_icon->size())
+        resize(m_icon->size());
+}
+
+QString QuilletOCX::OCXVersion() const
+{
+    return QStringLiteral("1.0.0");
+}
+
+qint32 QuilletOCX::PageWidth() const
+{
+    return qint32(std::nearbyint(m_layout.pageWidth));
+}
+
+void QuilletOCX::setPageWidth(qint32 width)
+{
+    m_layout.pageWidth = width;
+    applyPageSize();
+}
+
+qint32 QuilletOCX::Pageheight() const
+{
+    return qint32(std::nearbyint(m_layout.pageHeight));
+}
+
+void QuilletOCX::setPageheight(qint32 height)
+{
+    m_layout.pageHeight = height;
+    applyPageSize();
+}
+
+void QuilletOCX::setDevMode(bool value)
+{
+    quilletState().devMode = value;
+}
+
+void QuilletOCX::setRdAppPath(const QString &path)
+{
+    quilletState().appPath = path;
+}
+
+QObject *QuilletOCX::RepDataConnection() const
+{
+    return clsData::shared().RDDataConnection();
+}
+
+void QuilletOCX::setRepDataConnection(QObject *connection)
+{
+    clsData::shared().setRDDataConnection(connection);
+    loadStatementNames();
+    LoadGrid();
+}
+
+void QuilletOCX::ReadProperties(const PropertyBag &bag)
+{
+    setCurrentMode(bag.readProperty(QStringLiteral("CurrentMode"), ComponentMode).toInt());
+}
+
+void QuilletOCX::WriteProperties(PropertyBag &bag) const
+{
+    bag.writeProperty(QStringLiteral("CurrentMode"), m_currentMode, ComponentMode);
+}
+
+// --- Modes -------------------------------------------------------------
+
+bool QuilletOCX::pageVisible() const
+{
+    return !m_page->isHidden();
+}
+
+void QuilletOCX::loadStatementNames()
+{
+    m_statements = statementNamesOfWorkingFile();
+}
+
+void QuilletOCX::Reload(bool ShowGrid)
+{
+    loadStatementNames();
+    if (ShowGrid)
+        LoadGrid();
+    else
+        m_page->update();
+}
+
+void QuilletOCX::LoadGrid()
+{
+    // The grid is drawn by the page itself at its next repaint.
+    m_page->update();
+}
+
+void QuilletOCX::ShowPreview()
+{
+    FlipMode(Preview);
+}
+
+void QuilletOCX::ShowDesign()
+{
+    FlipMode(Designer);
+}
+
+void QuilletOCX::PrintReport()
+{
+    FlipMode(Printing);
+}
+
+void QuilletOCX::FlipMode(qint32 selMode)
+{
+    qint32 mode = selMode;
+    emit ModeSwitch(mode);
+    ReportQueryState &state = ReportQueryState::current();
+    switch (mode) {
+    case Designer:
+        Reload(true);
+        for (LayoutBox &box : m_layout.labels) {
+            if (box.kind() == BoxKind::Data)
+                box.caption = box.tag.mid(5);
+        }
+        m_page->show();
+        m_page->raise();
+        break;
+    case Preview: {
+        state.ParamFieldCollection.clear();
+        state.ParamValueCollection.clear();
+        state.GeneratingOutput = true;
+        render(m_preview->surface(), true);
+        m_preview->update();
+        m_page->hide();
+        m_sizer->hide();
+        break;
+    }
+    case Printing: {
+        state.ParamFieldCollection.clear();
+        state.ParamValueCollection.clear();
+        state.GeneratingOutput = true;
+        const std::unique_ptr<PrinterSurface> printer = PrinterSurface::currentPrinter(AppName);
+        render(*printer, false);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- Rendering -----------------------------------------------------------
+
+void QuilletOCX::render(DrawingSurface &surface, bool picture)
+{
+    std::unique_ptr<ReportDataSource> data =
+        dataSourceFactory() ? dataSourceFactory()() : makeQueryDataSource();
+    ReportRenderer renderer(m_layout, *data);
+    ReportRenderer::Resize resize;
+    if (picture) {
+        resize = [&surface, this](double width, double height) {
+            if (auto *image = dynamic_cast<ImageSurface *>(&surface))
+                image->setSize(width, height);
+            else if (auto *recording = dynamic_cast<RecordingSurface *>(&surface))
+                recording->setSize(width, height);
+            if (&surface == &m_preview->surface())
+                m_preview->resize(pixels(width), pixels(height));
+        };
+    }
+    try {
+        renderer.render(surface, resize);
+    } catch (...) {
+        ReportQueryState::current().GeneratingOutput = false;
+        // The page is ended, so no half-drawn job waits in the printer.
+        if (surface.isPrinter())
+            surface.endDoc();
+        throw;
+    }
+    if (surface.isPrinter() && !surface.endDoc()) {
+        const auto *printer = dynamic_cast<PrinterSurface *>(&surface);
+        throw VbError(482, QStringLiteral("QuilletOCX::GenerateOutput"),
+                      QStringLiteral("Printer error: %1")
+                          .arg(printer ? printer->errorString() : QStringLiteral("the page was not printed")));
+    }
+}
+
+void QuilletOCX::renderTo(QObject *destination)
+{
+    if (!destination) {
+        throw VbError(vberr::ObjectNotSet, QStringLiteral("QuilletOCX::GenerateOutput"),
+                      QStringLiteral("Object variable not set"));
+    }
+    if (auto *face = qobject_cast<SurfaceObject *>(destination)) {
+        if (!face->surface()) {
+            throw VbError(vberr::ObjectNotSet, QStringLiteral("QuilletOCX::GenerateOutput"),
+                          QStringLiteral("Object variable not set"));
+        }
+        render(*face->surface(), !face->surface()->isPrinter());
+        return;
+    }
+    if (auto *box = dynamic_cast<PictureBox *>(destination)) {
+        render(box->surface(), true);
+        box->resize(pixels(m_layout.pageWidth), pixels(m_layout.pageHeight));
+        box->update();
+        return;
+    }
+    LateBoundSurface surface(destination);
+    render(surface, false);
+}
+
+QString QuilletOCX::GenerateOutput(QObject *outDestination)
+{
+    try {
+        renderTo(outDestination);
+    } catch (const VbError &e) {
+        // Reported here, so that a host's print job never hangs half done.
+        showFailure(QStringLiteral("GenerateOutput"), e.text());
+    }
+    return QString();
+}
+
+QString QuilletOCX::AnalyseFunction(const QString &funcString, QObject *funcRS)
+{
+    auto *records = qobject_cast<Recordset *>(funcRS);
+    if (!records) {
+        throw VbError(vberr::TypeMismatch, QStringLiteral("QuilletOCX::AnalyseFunction"),
+                      QStringLiteral("Type mismatch: a report record set is needed"));
+    }
+    return FormulaEvaluator::evaluate(funcString, *records);
+}
+
+bool QuilletOCX::CheckForPrintOverlap(QObject *PrintObject, QVariant &returnLeft,
+                                      QVariant &returnTop)
+{
+    if (!PrintObject) {
+        throw VbError(vberr::ObjectNotSet, QStringLiteral("QuilletOCX::CheckForPrintOverlap"),
+                      QStringLiteral("Object variable not set"));
+    }
+    qint32 left = 0;
+    qint32 top = 0;
+    // Outside a rendering there are no printed bands.
+    const bool moved = ReportRenderer::checkForPrintOverlap(
+        PrintObject->property("Top").toDouble(), PrintObject->property("Left").toDouble(), {}, {},
+        left, top);
+    returnLeft = left;
+    returnTop = top;
+    return moved;
+}
+
+// --- Layout --------------------------------------------------------------
+
+void QuilletOCX::NewLayout()
+{
+    QuilletState &state = quilletState();
+    deleteIfPresent(state.workingSqlFile());
+    deleteIfPresent(state.workingConnectionFile());
+    ReportQueryState::current().CurrentReportSQL.clear();
+    m_layout.labels.clear();
+    m_layout.pictures.clear();
+    m_sizer->hide();
+    m_statements.clear();
+    FlipMode(Designer);
+}
+
+void QuilletOCX::OpenLayout(const QString &rptFile)
+{
+    QuilletState &state = quilletState();
+    // The host's connection stays open: reports read through their own
+    // read-only road.
+    QString path = rptFile;
+    if (path.isEmpty()) {
+        FileDialogRequest request;
+        if (QFileInfo(state.reportsFolder()).isDir())
+            request.initialDir = state.reportsFolder();
+        request.filter = QStringLiteral("Report Designer Files (*.kvz);;All Files (*)");
+        path = messages().openFileName(request);
+        if (path.isEmpty())
+            return;
+        m_curOpenFile = QFileInfo(path).fileName();
+    } else {
+        m_curOpenFile = rptFile;
+    }
+    StagedLayout staged;
+    try {
+        staged = LayoutArchive::open(path, state.workingFolder(), m_layout.pageWidth,
+                                     m_layout.pageHeight);
+    } catch (const VbError &e) {
+        if (state.devMode)
+            MsgBox(QStringLiteral("Error in mnuOpenLayout %1: %2").arg(e.number()).arg(e.description()));
+        MsgBox(QStringLiteral("An error occurred while opening layout file.\r\n\r\n"
+                              "Please check that it is a valid layout file and try again."));
+        return;
+    }
+    try {
+        NewLayout();
+        QDir().mkpath(state.workingFolder());
+        if (staged.sqlFile)
+            writeWholeFile(state.workingSqlFile(), *staged.sqlFile, QStringLiteral("QuilletOCX::OpenLayout"));
+        if (staged.connectionText) {
+            writeWholeFile(state.workingConnectionFile(),
+                           LayoutArchive::withoutPassword(QString::fromUtf8(*staged.connectionText)).toUtf8(),
+                           QStringLiteral("QuilletOCX::OpenLayout"));
+            QFile::setPermissions(state.workingConnectionFile(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        m_layout = staged.layout;
+        applyPageSize();
+        state.reportParameters = loadReportParameters();
+        state.reportParametersSet = true;
+    } catch (const VbError &e) {
+        if (state.devMode)
+            MsgBox(QStringLiteral("Error in mnuOpenLayout %1: %2").arg(e.number()).arg(e.description()));
+        MsgBox(QStringLiteral("An error occurred while opening layout file.\r\n\r\n"
+                              "Please check that it is a valid layout file and try again."));
+        return;
+    }
+    QVariant parameters = QVariant::fromValue(state.reportParameters);
+    emit ProcessorSending(parameters);
+    state.reportParameters = asList(parameters);
+}
+
+bool QuilletOCX::saveLayoutTo(const QString &path, bool withConnection)
+{
+    QuilletState &state = quilletState();
+    try {
+        LayoutArchive::save(path, m_layout, state.workingSqlFile(),
+                            withConnection ? clsData::shared().RDDataConnectionString() : QString(),
+                            state.workingFolder());
+    } catch (const VbError &e) {
+        // Every failure is said, so a layout is never thought saved when it is not.
+        MsgBox(QStringLiteral("Error in mnuSaveLayout %1: %2").arg(e.number()).arg(e.description()),
+               vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+void QuilletOCX::SaveLayout()
+{
+    const QuilletState &state = quilletState();
+    FileDialogRequest request;
+    if (QFileInfo(state.reportsFolder()).isDir())
+        request.initialDir = state.reportsFolder();
+    request.filter = QStringLiteral("Report Designer Files (*.kvz);;All Files (*)");
+    request.overwritePrompt = true;
+    const QString path = messages().saveFileName(request);
+    if (path.isEmpty())
+        return;
+    bool withConnection = false;
+    if (!clsData::shared().RDDataConnectionString().isEmpty()) {
+        withConnection =
+            MsgBox(QStringLiteral("Would you like to save the data connection details in this file ?"),
+                   vbYesNo) == vbYes;
+    }
+    if (saveLayoutTo(path, withConnection))
+        MsgBox(QStringLiteral("Successfully saved the layout file"));
+}
+
+// --- Designer windows ----------------------------------------------------
+
+void QuilletOCX::notYetAvailable(const QString &feature)
+{
+    MsgBox(feature + QStringLiteral(" is not available in this version of the report designer yet."),
+           vbInformation);
+}
+
+void QuilletOCX::CreateBox()
+{
+    notYetAvailable(QStringLiteral("The box creator"));
+}
+
+void QuilletOCX::ShowWizard()
+{
+    notYetAvailable(QStringLiteral("The start wizard"));
+}
+
+void QuilletOCX::ShowSQLEditor()
+{
+    notYetAvailable(QStringLiteral("The SQL editor"));
+    Reload(true);
+}
+
+void QuilletOCX::ShowOptions()
+{
+    notYetAvailable(QStringLiteral("The options window"));
+}
+
+void QuilletOCX::InsertExternalData()
+{
+    notYetAvailable(QStringLiteral("The external-data wizard"));
+}
+
+void QuilletOCX::InsertDataField()
+{
+    notYetAvailable(QStringLiteral("The field panel"));
+}
+
+void QuilletOCX::InsertFormula()
+{
+    notYetAvailable(QStringLiteral("The formula editor"));
+}
+
+void QuilletOCX::InsertPicture()
+{
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Pictures (*.bmp *.png *.jpg *.gif);;All Files (*)");
+    const QString path = messages().openFileName(request);
+    if (path.isEmpty())
+        return;
+    LayoutPicture picture;
+    if (!picture.image.load(path)) {
+        MsgBox(QStringLiteral("The picture %1 cannot be read.").arg(path), vbExclamation);
+        return;
+    }
+    picture.width = picture.image.width() * TwipsPerPixel;
+    picture.height = picture.image.height() * TwipsPerPixel;
+    m_layout.pictures.append(picture);
+    m_page->update();
+}
+
+void QuilletOCX::InsertLabel()
+{
+    LayoutBox box;
+    box.top = 567.0;
+    box.left = 567.0;
+    box.width = 1701.0;
+    box.height = 284.0;
+    box.caption = QStringLiteral("Label%1").arg(m_layout.labels.size() + 1);
+    m_layout.labels.append(box);
+    m_page->update();
+}
+
+QVariantList QuilletOCX::loadReportParameters()
+{
+    // The objects handed out for the previous layout go with it.
+    for (const QVariant &old : std::as_const(quilletState().reportParameters)) {
+        QObject *object = old.value<QObject *>();
+        if (object && object->parent() == this)
+            object->deleteLater();
+    }
+    return reportParametersOfWorkingFile(this);
+}
+
+void QuilletOCX::showFailure(const QString &place, const QString &text)
+{
+    MsgBox(QStringLiteral("Error in %1: %2").arg(place, text), vbCritical);
+}
+
+} // namespace qelm::quillet

@@ -1,0 +1,173 @@
+#include "layoutarchive.h"
+
+#include "layoutfile.h"
+
+#include "tracker/services/vrnunzipfiles.h"
+#include "tracker/services/vrnzipfiles.h"
+
+#include "platform/textfile.h"
+#include "platform/vberror.h"
+#include "platform/wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace qelm::quillet {
+
+namespace {
+
+const QString OpenSource = QStringLiteral("QuilletOCX::OpenLayout");
+const QString SaveSource = QStringLiteral("QuilletOCX::SaveLayout");
+
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+std::unique_ptr<QTemporaryDir> makeTempFolder(const QString &workFolder, const QString &source)
+{
+    if (!QDir().mkpath(workFolder)) {
+        throw VbError(vberr::PathNotFound, source,
+                      QStringLiteral("Path not found: %1").arg(workFolder));
+    }
+    auto folder = std::make_unique<QTemporaryDir>(QDir(workFolder).filePath(QStringLiteral("~XXXXXX")));
+    if (!folder->isValid()) {
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Path/File access error: %1").arg(folder->errorString()));
+    }
+    return folder;
+}
+
+// The member of that name, whatever its case; empty when there is none.
+QString memberPath(const QDir &folder, const QString &name)
+{
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    }
+    return QString();
+}
+
+QByteArray readAll(const QString &path, const QString &source)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Path/File access error: %1").arg(path));
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+QString LayoutArchive::withoutPassword(const QString &connectionString)
+{
+    const QStringList parts = connectionString.split(QLatin1Char(';'));
+    QStringList kept;
+    for (const QString &part : parts) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
+        if (key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+            key.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0 ||
+            key.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0)
+            continue;
+        kept.append(part);
+    }
+    return kept.join(QLatin1Char(';'));
+}
+
+StagedLayout LayoutArchive::open(const QString &archivePath, const QString &workFolder,
+                                 double pageWidth, double pageHeight)
+{
+    if (!QFileInfo(archivePath).isFile()) {
+        throw VbError(vberr::FileNotFound, OpenSource,
+                      QStringLiteral("File not found: %1").arg(archivePath));
+    }
+    const std::unique_ptr<QTemporaryDir> temp = makeTempFolder(workFolder, OpenSource);
+    const QDir folder(temp->path());
+    VrnUnzipFiles unzip;
+    unzip.setHonorDirectories(false);
+    if (unzip.Unzip(archivePath, temp->path()) != 0) {
+        throw VbError(99, OpenSource, QStringLiteral("Error unzipping layout file"));
+    }
+    const QString layoutPath = memberPath(folder, QStringLiteral("Layout.qelm"));
+    if (layoutPath.isEmpty()) {
+        throw VbError(vberr::FileNotFound, OpenSource,
+                      QStringLiteral("File not found: Layout.qelm"));
+    }
+    StagedLayout staged;
+    const QStringList lines = TextFile::readLines(layoutPath);
+    staged.layout = LayoutFile::read(lines, pageWidth, pageHeight, [&folder](const QString &name) {
+        const QString path = memberPath(folder, name + QStringLiteral(".bmp"));
+        QImage image;
+        if (path.isEmpty() || !image.load(path)) {
+            throw VbError(vberr::InvalidFileFormat, OpenSource,
+                          QStringLiteral("The picture %1.bmp of the layout cannot be read").arg(name));
+        }
+        return image;
+    });
+    const QString sql = memberPath(folder, QStringLiteral("sql.lxr"));
+    if (!sql.isEmpty())
+        staged.sqlFile = readAll(sql, OpenSource);
+    const QString cnn = memberPath(folder, QStringLiteral("Data.cnn"));
+    if (!cnn.isEmpty())
+        staged.connectionText = readAll(cnn, OpenSource);
+    return staged;
+}
+
+void LayoutArchive::save(const QString &archivePath, const ReportLayout &layout,
+                         const QString &workingSqlFile, const QString &connectionText,
+                         const QString &workFolder)
+{
+    const std::unique_ptr<QTemporaryDir> temp = makeTempFolder(workFolder, SaveSource);
+    const QDir folder(temp->path());
+    QStringList members;
+    const QString layoutPath = folder.filePath(QStringLiteral("Layout.qelm"));
+    writeWholeFile(layoutPath, LayoutFile::write(layout), SaveSource);
+    members << layoutPath;
+    if (!workingSqlFile.isEmpty() && QFileInfo(workingSqlFile).isFile()) {
+        // A copy, so that the archive holds one consistent state of the file.
+        const QString sqlPath = folder.filePath(QStringLiteral("sql.lxr"));
+        writeWholeFile(sqlPath, readAll(workingSqlFile, SaveSource), SaveSource);
+        members << sqlPath;
+    }
+    const QString connection = withoutPassword(connectionText);
+    if (!connection.isEmpty()) {
+        const QString cnnPath = folder.filePath(QStringLiteral("Data.cnn"));
+        writeWholeFile(cnnPath, connection.toUtf8(), SaveSource);
+        QFile::setPermissions(cnnPath, OwnerOnly);
+        members << cnnPath;
+    }
+    for (qsizetype j = 0; j < layout.pictures.size(); ++j) {
+        const QString path = folder.filePath(QStringLiteral("Picture%1.bmp").arg(j + 1));
+        QImage image = layout.pictures.at(j).image;
+        if (image.isNull()) {
+            image = QImage(1, 1, QImage::Format_RGB32);
+            image.fill(Qt::white);
+        }
+        if (!image.save(path, "BMP")) {
+            throw VbError(vberr::PathFileAccess, SaveSource,
+                          QStringLiteral("Path/File access error: %1").arg(path));
+        }
+        members << path;
+    }
+    VrnZipFiles zip;
+    zip.setZipFileName(archivePath);
+    zip.setIncludeSystemFiles(true);
+    zip.setRecurseFolders(false);
+    // Members are named relative to the temporary folder: by file name.
+    zip.setRootDirectory(temp->path());
+    for (const QString &member : std::as_const(members))
+        zip.AddFile(member);
+    const qint32 result = zip.MakeZipFile();
+    if (result != 0) {
+        throw VbError(result, SaveSource,
+                      QStringLiteral("Error returned after trying to create zip file: %1")
+                          .arg(zip.GetLastMessage().trimmed()));
+    }
+    if (!connection.isEmpty())
+        QFile::setPermissions(archivePath, OwnerOnly);
+}
+
+} // namespace qelm::quillet

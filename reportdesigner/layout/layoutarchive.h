@@ -1,0 +1,47 @@
+#pragma once
+
+#include "reportlayout.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace qelm::quillet {
+
+// A layout read from an archive and not yet put in place: the caller swaps
+// it in only when the whole archive was read.
+struct StagedLayout
+{
+    ReportLayout layout;
+    std::optional<QByteArray> sqlFile;        // member "sql.lxr"
+    std::optional<QByteArray> connectionText; // member "Data.cnn"
+};
+
+// The layout archive (.kvz): a zip of "Layout.qelm", "sql.lxr" when the
+// report has one, "Data.cnn" when the connection is kept with it, and
+// "Picture<j>.bmp" for each picture. Members are found by file name alone.
+class LayoutArchive
+{
+public:
+    // Reads an archive into a staged layout; the page keeps the given size
+    // unless the layout text holds one. Raises VbError (99 "Error unzipping
+    // layout file" for an archive that cannot be unpacked); the temporary
+    // folder under workFolder is removed in every case.
+    static StagedLayout open(const QString &archivePath, const QString &workFolder,
+                             double pageWidth, double pageHeight);
+
+    // Writes the archive: a complete new archive replaces the file at
+    // archivePath in one step, or the old one stays as it was. The SQL file
+    // is taken when it exists; the connection text (never a password) when
+    // not empty, and then the archive is readable by its owner alone.
+    // Raises VbError on any failure; the temporary folder is removed.
+    static void save(const QString &archivePath, const ReportLayout &layout,
+                     const QString &workingSqlFile, const QString &connectionText,
+                     const QString &workFolder);
+
+    // A connection string without any password it may carry.
+    static QString withoutPassword(const QString &connectionString);
+};
+
+} // namespace qelm::quillet

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "layoutbox.h"
+
+#include <QList>
+
+namespace qelm::quillet {
+
+// One report page: its size in twips, its text-like boxes and its pictures,
+// each list in creation order (the order they are saved and drawn in).
+struct ReportLayout
+{
+    // An A4 page at 56.7 twips to the millimetre.
+    static constexpr double DefaultWidth = 11907.0;
+    static constexpr double DefaultHeight = 16839.9;
+
+    double pageWidth = DefaultWidth;
+    double pageHeight = DefaultHeight;
+    QList<LayoutBox> labels;
+    QList<LayoutPicture> pictures;
+};
+
+} // namespace qelm::quillet

@@ -1,0 +1,79 @@
+#include "frmreportparameters.h"
+
+#include "reportparameterprompt.h"
+
+#include "platform/errortrap.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qelm::quillet {
+
+frmReportParameters::frmReportParameters(ReportParameterPrompt &prompt, QWidget *parent)
+    : QDialog(parent)
+    , m_prompt(prompt)
+{
+    setWindowTitle(QStringLiteral("Report Parameters"));
+    auto *layout = new QVBoxLayout(this);
+    lblTitle = new QLabel(prompt.MessageTitle(), this);
+    lblTitle->setWordWrap(true);
+    dtpDate = new QDateEdit(this);
+    dtpDate->setCalendarPopup(true);
+    dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtpDate->setDate(prompt.date().isValid() ? prompt.date() : QDate::currentDate());
+    txtNumber = new QLineEdit(prompt.numberText(), this);
+    txtString = new QLineEdit(prompt.stringText(), this);
+    cmbLookup = new QComboBox(this);
+    cmbLookup->addItems(prompt.lookupEntries());
+    auto *cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setDefault(true);
+    for (QWidget *w : {static_cast<QWidget *>(lblTitle), static_cast<QWidget *>(dtpDate),
+                       static_cast<QWidget *>(txtNumber), static_cast<QWidget *>(txtString),
+                       static_cast<QWidget *>(cmbLookup), static_cast<QWidget *>(cmdOK)})
+        layout->addWidget(w);
+    const int kind = prompt.ReportParameterType();
+    dtpDate->setVisible(kind == 0);
+    txtNumber->setVisible(kind == 1);
+    txtString->setVisible(kind == 2);
+    cmbLookup->setVisible(kind == 3);
+    connect(cmdOK, &QPushButton::clicked, this,
+            trapped(QStringLiteral("frmReportParameters.cmdOK_Click"), [this] { cmdOK_Click(); }));
+}
+
+void frmReportParameters::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_prompt.activate();
+    if (m_prompt.ReportParameterType() == 3 && m_prompt.lookupIndex() >= 0)
+        cmbLookup->setCurrentIndex(m_prompt.lookupIndex());
+    for (QWidget *w : {static_cast<QWidget *>(dtpDate), static_cast<QWidget *>(txtNumber),
+                       static_cast<QWidget *>(txtString), static_cast<QWidget *>(cmbLookup)}) {
+        if (!w->isHidden())
+            w->setFocus();
+    }
+}
+
+void frmReportParameters::cmdOK_Click()
+{
+    m_prompt.setDate(dtpDate->date());
+    m_prompt.setNumberText(txtNumber->text());
+    m_prompt.setStringText(txtString->text());
+    m_prompt.setLookupIndex(cmbLookup->currentIndex());
+    if (m_prompt.OK()) {
+        accept();
+    } else if (m_prompt.ReportParameterType() == 1) {
+        txtNumber->setFocus();
+    }
+}
+
+bool frmReportParameters::ask(ReportParameterPrompt &prompt, QWidget *parent)
+{
+    frmReportParameters window(prompt, parent);
+    return window.exec() == QDialog::Accepted;
+}
+
+} // namespace qelm::quillet

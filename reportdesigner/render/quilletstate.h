@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+namespace qelm::quillet {
+
+// What the report generator keeps once per thread, shared by every control
+// instance and window of the library on that thread (the query values are
+// ReportQueryState's).
+struct QuilletState
+{
+    bool devMode = false;
+    QString appPath;
+    // The parameters of the open report, as handed to the host.
+    QVariantList reportParameters;
+    bool reportParametersSet = false;
+
+    // <appPath>/Temp, the working folder; the application folder stands in
+    // for an empty appPath.
+    QString workingFolder() const;
+    QString workingSqlFile() const;
+    QString workingConnectionFile() const;
+    QString reportsFolder() const;
+};
+
+QuilletState &quilletState();
+
+} // namespace qelm::quillet

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <functional>
+
+namespace qelm {
+class DrawingSurface;
+class Recordset;
+}
+
+namespace qelm::quillet {
+
+struct ReportLayout;
+struct LayoutBox;
+class ReportDataSource;
+
+// Draws a report page once: text boxes, each data box's rows down from its
+// top, formula boxes evaluated against the last data box's rows, pictures
+// last. A report is one page: rows past its foot are lost. Any failure ends
+// the drawing and is raised to the caller; the caller ends a printer's page.
+class ReportRenderer
+{
+public:
+    ReportRenderer(const ReportLayout &layout, ReportDataSource &data);
+
+    // For a picture destination: clears it and sizes it to the page first.
+    using Resize = std::function<void(double width, double height)>;
+    void render(DrawingSurface &surface, const Resize &resizePicture = {});
+
+    // Where a text box is drawn: its own place, or just below the first band
+    // of printed rows (in box order) that its top lies strictly inside.
+    // Answers true when it was moved.
+    static bool checkForPrintOverlap(double top, double left, const QList<double> &printedTops,
+                                     const QList<double> &printedHeights, qint32 &returnLeft,
+                                     qint32 &returnTop);
+
+private:
+    void drawText(DrawingSurface &surface, const LayoutBox &box);
+    void drawFormula(DrawingSurface &surface, const LayoutBox &box);
+    void drawData(DrawingSurface &surface, const LayoutBox &box);
+    static double valueStart(DrawingSurface &surface, const LayoutBox &box, const QString &text);
+    static void useBoxFont(DrawingSurface &surface, const LayoutBox &box);
+
+    const ReportLayout &m_layout;
+    ReportDataSource &m_data;
+    QList<double> m_printedTops;
+    QList<double> m_printedHeights;
+    Recordset *m_records = nullptr;
+};
+
+} // namespace qelm::quillet

@@ -9,7 +9,7 @@
 #include "render/reportdatasource.h"
 
 #include "platform/connection.h"
-#include "platform/recordset.h"
+#include "platform/recordsetobject.h"
 #include "platform/usersql.h"
 #include "platform/vberror.h"
 

@@ -9,7 +9,7 @@
 #include "render/formulaevaluator.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
-#include "platform/recordset.h"
+#include "platform/recordsetobject.h"
 #include "render/reportrenderer.h"
 
 #include "platform/componentregistry.h"

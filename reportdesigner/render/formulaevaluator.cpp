@@ -1,6 +1,6 @@
 #include "formulaevaluator.h"
 
-#include "platform/recordset.h"
+#include "platform/recordsetobject.h"
 
 #include "platform/vberror.h"
 #include "platform/vbrt.h"

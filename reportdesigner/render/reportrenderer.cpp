@@ -2,7 +2,7 @@
 
 #include "formulaevaluator.h"
 #include "reportdatasource.h"
-#include "platform/recordset.h"
+#include "platform/recordsetobject.h"
 
 #include "layout/reportlayout.h"
 #include "query/reportquerystate.h"

@@ -8,7 +8,7 @@
 #include "platform/componentregistry.h"
 #include "platform/connectionobject.h"
 #include "platform/recordingsurface.h"
-#include "platform/recordset.h"
+#include "platform/recordsetobject.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/surfaceobject.h"
 #include "testsupport.h"

@@ -1,4 +1,4 @@
-#include "recordset.h"
+#include "recordsetobject.h"
 
 #include "componentregistry.h"
 #include "connection.h"

@@ -8,25 +8,21 @@ class QObject;
 
 namespace qelm {
 
-class DrawingSurface;
-
 // Prints a flex grid (any object with the members Cols, Rows, Row, Col,
-// Text, CellForeColor, CellFontBold, ColWidth(k)) as a ruled table with the
-// title on the first page, column headings on every page and a Totals row.
-// The tracker's grid printer can be installed in place of the plain one kept
-// here.
+// Text and ColWidth(k)) through the tracker's grid printing: the title on the
+// first page, column headings on every page, bands when too wide and a
+// Totals row. Tests may install a printer of their own.
 class GridPrinter
 {
 public:
     using Function = std::function<bool(QObject *grid, const QString &title)>;
 
     // Replaces the printer used by print(); an empty function restores the
-    // plain one.
+    // tracker's.
     static void install(Function function);
-    // Prints on the current printer (a PDF under $QELM_PRINT_PDF).
+    // Prints on the current printer (a PDF under $QELM_PRINT_PDF) through
+    // the tracker's grid printing.
     static bool print(QObject *grid, const QString &title);
-    // The plain table on any surface; ends the document.
-    static bool printOn(DrawingSurface &surface, QObject *grid, const QString &title);
 };
 
 } // namespace qelm

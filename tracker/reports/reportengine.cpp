@@ -3,6 +3,7 @@
 #include "reportdatabase.h"
 
 #include "platform/componentregistry.h"
+#include "platform/connectionobject.h"
 #include "platform/latebound.h"
 #include "platform/printersurface.h"
 #include "platform/surfaceobject.h"
@@ -75,15 +76,13 @@ void QuilletReportEngine::setAction(qint16 action)
                       QStringLiteral("The report generator (%1) is not in this build, so "
                                      "report-engine output cannot be made.")
                           .arg(progId));
+    // The layout reads its rows from the report database, handed over as the
+    // platform's connection object, as a host of the generator does; it
+    // outlives the generator that holds it.
+    ConnectionObject data;
+    data.Open(ReportDatabase::connectionStringFor(m_database));
     std::unique_ptr<QObject> generator(ComponentRegistry::instance().create(progId));
-    // The layout reads its rows from the report database.
-    const QString connection = ReportDatabase::connectionStringFor(m_database);
-    for (const char *name : {"DataConnectionString", "ConnectionString"}) {
-        if (generator->metaObject()->indexOfProperty(name) >= 0) {
-            generator->setProperty(name, connection);
-            break;
-        }
-    }
+    generator->setProperty("RepDataConnection", QVariant::fromValue<QObject *>(&data));
     CallByName(generator.get(), QStringLiteral("OpenLayout"), CallType::Method, {m_reportFile});
     std::unique_ptr<PrinterSurface> printer =
         PrinterSurface::currentPrinter(QStringLiteral("Report"));

@@ -553,4 +553,9 @@ void ctlRotavo::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
+ctlReporter *ctlRotavo::reportRunner() const
+{
+    return ReportRunner;
+}
+
 } // namespace qelm

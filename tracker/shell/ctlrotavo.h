@@ -105,7 +105,7 @@ public:
     RosterPanels *rosterPanels() const { return m_panels; }
     WallpaperView *wallpaper() const { return imgWallpaper; }
     QTextBrowser *webBrowser() const { return WebBrowser1; }
-    ctlReporter *reportRunner() const { return ReportRunner; }
+    ctlReporter *reportRunner() const;
     QFrame *aboutFrame() const { return fraHelpAbout; }
     QLabel *versionLabel() const { return lblVersion; }
     const AboutBanner &aboutBanner() const { return m_banner; }

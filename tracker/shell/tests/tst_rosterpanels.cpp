@@ -66,28 +66,6 @@ QStringList &calls()
     return log;
 }
 
-QStringList callsOf(const QString &member)
-{
-    QStringList found;
-    for (const QString &call : calls()) {
-        if (call.startsWith(member + QLatin1Char('(')))
-            found.append(call);
-    }
-    return found;
-}
-
-QString call(const QString &member, const QVariantList &arguments)
-{
-    QStringList texts;
-    for (const QVariant &argument : arguments) {
-        if (argument.metaType().id() == QMetaType::QDate)
-            texts.append(argument.toDate().toString(QStringLiteral("dd/MM/yyyy")));
-        else
-            texts.append(argument.toString());
-    }
-    return member + QLatin1Char('(') + texts.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
 } // namespace
 
 // The reports' windows answer at once: the print options as if closed after

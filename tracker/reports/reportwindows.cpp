@@ -1,9 +1,7 @@
 #include "reportwindows.h"
 
-#include <QDialog>
-#include <QEvent>
-#include <QEventLoop>
-#include <QPointer>
+#include "platform/modalwindow.h"
+
 #include <QWidget>
 
 namespace qelm {
@@ -16,28 +14,6 @@ ReportWindows::Hook &hook()
     return installed;
 }
 
-// Ends the modal loop when the window hides or goes.
-class HideWatcher : public QObject
-{
-public:
-    HideWatcher(QWidget *window, QEventLoop &loop) : m_loop(loop)
-    {
-        window->installEventFilter(this);
-        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
-            m_loop.quit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEventLoop &m_loop;
-};
-
 } // namespace
 
 void ReportWindows::showModal(QWidget *window)
@@ -48,17 +24,7 @@ void ReportWindows::showModal(QWidget *window)
         hook()(window, true);
         return;
     }
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        dialog->exec();
-        return;
-    }
-    QPointer<QWidget> guard(window);
-    QEventLoop loop;
-    HideWatcher watcher(window, loop);
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    if (guard && guard->isVisible())
-        loop.exec(QEventLoop::DialogExec);
+    execModal(window);
 }
 
 void ReportWindows::showModeless(QWidget *window)

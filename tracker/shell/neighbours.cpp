@@ -1,17 +1,14 @@
 #include "neighbours.h"
 
 #include "platform/componentregistry.h"
+#include "platform/modalwindow.h"
 #include "platform/messageservice.h"
 #include "platform/programlog.h"
 
-#include <QDialog>
 #include <QDir>
-#include <QEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
-#include <QPointer>
 #include <QWidget>
 
 namespace qelm {
@@ -23,28 +20,6 @@ QHash<QString, QObject *> &modules()
     static QHash<QString, QObject *> kept;
     return kept;
 }
-
-// Ends a modal loop when the window hides, closes or goes away.
-class HideWatcher : public QObject
-{
-public:
-    HideWatcher(QWidget *window, QEventLoop &loop) : m_loop(loop)
-    {
-        window->installEventFilter(this);
-        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
-            m_loop.quit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEventLoop &m_loop;
-};
 
 } // namespace
 
@@ -127,17 +102,7 @@ void Neighbours::showModal(QObject *window, QWidget *owner)
         return;
     if (owner && !widget->parentWidget())
         widget->setParent(owner->window(), widget->windowFlags() | Qt::Dialog);
-    if (auto *dialog = qobject_cast<QDialog *>(widget)) {
-        dialog->exec();
-        return;
-    }
-    QPointer<QWidget> guard(widget);
-    QEventLoop loop;
-    HideWatcher watcher(widget, loop);
-    widget->setWindowModality(Qt::ApplicationModal);
-    widget->show();
-    if (guard && guard->isVisible())
-        loop.exec(QEventLoop::DialogExec);
+    execModal(widget);
 }
 
 QString Neighbours::notAvailableText(const QString &feature)

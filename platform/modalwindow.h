@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace qelm {
+
+// Shows a window modally and returns once it is hidden, closed or gone: a
+// dialog through its own exec(), any other widget in a local event loop.
+void execModal(QWidget *window);
+
+} // namespace qelm

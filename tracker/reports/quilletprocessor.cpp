@@ -6,11 +6,12 @@
 
 #include "platform/componentregistry.h"
 #include "platform/latebound.h"
+
+#include <QMetaProperty>
 #include "platform/usersql.h"
 #include "platform/vberror.h"
 
 #include <QDate>
-#include <QMetaMethod>
 
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.QuilletProcessor", qelm::QuilletProcessor)
 
@@ -36,20 +37,14 @@ QuilletProcessor::QuilletProcessor(QObject *parent) : QObject(parent) {}
 
 void QuilletProcessor::setMvarRptGen(QObject *generator)
 {
-    if (m_connection)
-        disconnect(m_connection);
+    // Dropping the context ends the previous generator's event connection.
+    m_eventContext.reset();
     m_generator = generator;
     if (!generator)
         return;
-    const QMetaObject *meta = generator->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QMetaMethod signal = meta->method(i);
-        if (signal.methodType() == QMetaMethod::Signal && signal.name() == "ProcessorSending") {
-            const int slot = metaObject()->indexOfSlot("ProcessorSending(QVariantList)");
-            m_connection = QMetaObject::connect(generator, i, this, slot, Qt::DirectConnection);
-            break;
-        }
-    }
+    m_eventContext = std::make_unique<QObject>();
+    ConnectEvent(generator, QStringLiteral("ProcessorSending"), m_eventContext.get(),
+                 [this](QVariantList &args) { ProcessorSending(args.value(0).toList()); });
 }
 
 void QuilletProcessor::PrintReport(const QString &ReportFile, QObject *OutputDestination)

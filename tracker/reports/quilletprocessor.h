@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <memory>
+
 namespace qelm {
 
 // Prints a report layout of the report generator after asking a value for
@@ -34,7 +36,7 @@ public slots:
 private:
     QPointer<QObject> m_generator;
     QPointer<QObject> m_destination;
-    QMetaObject::Connection m_connection;
+    std::unique_ptr<QObject> m_eventContext;
 };
 
 } // namespace qelm

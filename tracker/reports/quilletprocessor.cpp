@@ -6,12 +6,11 @@
 
 #include "platform/componentregistry.h"
 #include "platform/latebound.h"
-
-#include <QMetaProperty>
 #include "platform/usersql.h"
 #include "platform/vberror.h"
 
 #include <QDate>
+#include <QMetaProperty>
 
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.QuilletProcessor", qelm::QuilletProcessor)
 

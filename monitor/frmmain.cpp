@@ -11,7 +11,6 @@
 #include "modbuttonforecolor.h"
 #include "platform/appfolder.h"
 #include "platform/clock.h"
-#include "platform/connectionstring.h"
 #include "platform/desktopentry.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
@@ -20,6 +19,7 @@
 #include "platform/trayicon.h"
 #include "platform/twips.h"
 #include "swipetype.h"
+#include "staffdb/commonroutines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -41,8 +41,6 @@ namespace {
 
 const QString kAddTab = QStringLiteral("Add New Device");
 const QString kRetrievalTab = QStringLiteral("Data Retrieval");
-const QString kConnectionTemplate =
-    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%db%;Persist Security Info=False");
 constexpr int kBalloonMs = 5000;
 constexpr int kWarningBalloonMs = 15000;
 constexpr int kRetrievalMs = 60000;
@@ -464,10 +462,8 @@ clsRtvCore &frmMain::core()
 
 void frmMain::setDatabase(const QString &path)
 {
-    QString text = kConnectionTemplate;
     // The path is one quoted value, so nothing in it can add items.
-    text.replace(QStringLiteral("%db%"), db::ConnectionString::quoted(path), Qt::CaseInsensitive);
-    core().setCurCNNString(text);
+    core().setCurCNNString(qelm::modGeneral::jetConnectionString(path));
 }
 
 void frmMain::extSwipe_DataReceived(const QString &data)

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -186,13 +187,8 @@ void FrmClient::tmrChecker_Timer()
     if (m_sending || !SyncSchedule::isDue(entries, Clock::time()))
         return;
     m_sending = true;
-    try {
-        Send();
-    } catch (...) {
-        m_sending = false;
-        throw;
-    }
-    m_sending = false;
+    const auto done = qScopeGuard([this] { m_sending = false; });
+    Send();
 }
 
 SyncRunResult FrmClient::Send()

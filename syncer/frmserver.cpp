@@ -11,6 +11,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/programlog.h"
+#include "staffdb/commonroutines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace qelm::fennix {
@@ -184,11 +184,8 @@ void FrmServer::cmdStartStop_Click()
 
 void FrmServer::startServer()
 {
-    QString text = QStringLiteral(
-        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%db%;Persist Security Info=False");
-    text.replace(QRegularExpression(QStringLiteral("%db%"),
-                                    QRegularExpression::CaseInsensitiveOption),
-                 m_db->text());
+    // The path is one quoted value, so nothing in it can add items.
+    const QString text = modGeneral::jetConnectionString(m_db->text());
     const ServerSettings settings = ServerSettings::load();
     try {
         m_connection.reset(db::Connection::open(text));

@@ -1,5 +1,6 @@
 #include "jpegwriter.h"
 
+#include "platform/twips.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
 
@@ -80,7 +81,7 @@ QImage DecodeJpeg(const QByteArray &bytes, double *widthTwips, double *heightTwi
         // The file records whole dots per inch; one without a resolution
         // counts as the screen's 96.
         const double dpi = perMetre > 0 ? std::round(perMetre / InchesPerMetre) : 96.0;
-        return pixels * 1440.0 / dpi;
+        return pixelsToTwips(pixels, dpi);
     };
     if (widthTwips)
         *widthTwips = twips(image.width(), image.dotsPerMeterX());

@@ -5,27 +5,22 @@
 #include "rtvpreferences.h"
 
 #include "platform/errortrap.h"
+#include "platform/twips.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cmath>
 
 namespace qelm {
 
 namespace {
 
-int px(double twips)
-{
-    return int(std::lround(twips / 15.0));
-}
-
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, double top)
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(px(60), px(top), px(2040), px(255));
+    box->setGeometry(twipsToScreenX(60), twipsToScreenX(top), twipsToScreenX(2040), twipsToScreenX(255));
     return box;
 }
 
@@ -36,7 +31,7 @@ frmPrintOptions::frmPrintOptions(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmPrintOptions"));
     setWindowTitle(QStringLiteral("Print Options"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(3135), px(2670));
+    setFixedSize(twipsToScreenX(3135), twipsToScreenX(2670));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x15, 0xA3, 0x75)); // &H0075A315
@@ -49,11 +44,11 @@ frmPrintOptions::frmPrintOptions(QWidget *parent) : QDialog(parent)
     txtWatermark = new QLineEdit(QStringLiteral("Enter your Text Here"), this);
     txtWatermark->setObjectName(QStringLiteral("txtWatermark"));
     txtWatermark->setAlignment(Qt::AlignCenter);
-    txtWatermark->setGeometry(px(60), px(1335), px(3000), px(300));
+    txtWatermark->setGeometry(twipsToScreenX(60), twipsToScreenX(1335), twipsToScreenX(3000), twipsToScreenX(300));
     chkPreview = checkBox(this, "chkPreview", QStringLiteral("Show Preview Window"), 1815);
     cmdPrint = new QPushButton(QStringLiteral("Print"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdPrint->setGeometry(px(90), px(2175), px(2970), px(420));
+    cmdPrint->setGeometry(twipsToScreenX(90), twipsToScreenX(2175), twipsToScreenX(2970), twipsToScreenX(420));
 
     modGeneral::CentreForm(this);
     modButtonForeColor::SetButtonForeColor(cmdPrint, 0xFFFFFF, 4);

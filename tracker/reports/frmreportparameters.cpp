@@ -4,6 +4,7 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/twips.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -13,16 +14,10 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include <cmath>
 
 namespace qelm {
 
 namespace {
-
-int px(double twips)
-{
-    return int(std::lround(twips / 15.0));
-}
 
 } // namespace
 
@@ -31,24 +26,24 @@ frmReportParameters::frmReportParameters(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmReportParameters"));
     setWindowTitle(QStringLiteral("Report Parameters"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(px(4680), px(1710));
+    setFixedSize(twipsToScreenX(4680), twipsToScreenX(1710));
     lblTitle = new QLabel(QStringLiteral("Title"), this);
-    lblTitle->setGeometry(px(90), px(120), px(4530), px(420));
+    lblTitle->setGeometry(twipsToScreenX(90), twipsToScreenX(120), twipsToScreenX(4530), twipsToScreenX(420));
     dtpDate = new QDateEdit(QDate::currentDate(), this);
     dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtpDate->setCalendarPopup(true);
-    dtpDate->setGeometry(px(1545), px(645), px(1500), px(330));
+    dtpDate->setGeometry(twipsToScreenX(1545), twipsToScreenX(645), twipsToScreenX(1500), twipsToScreenX(330));
     cmbLookup = new QComboBox(this);
-    cmbLookup->setGeometry(px(255), px(675), px(4140), px(315));
+    cmbLookup->setGeometry(twipsToScreenX(255), twipsToScreenX(675), twipsToScreenX(4140), twipsToScreenX(315));
     txtNumber = new QLineEdit(QStringLiteral("Text1"), this);
-    txtNumber->setGeometry(px(240), px(660), px(4140), px(315));
+    txtNumber->setGeometry(twipsToScreenX(240), twipsToScreenX(660), twipsToScreenX(4140), twipsToScreenX(315));
     txtString = new QLineEdit(QStringLiteral("Text1"), this);
-    txtString->setGeometry(px(255), px(660), px(4140), px(315));
+    txtString->setGeometry(twipsToScreenX(255), twipsToScreenX(660), twipsToScreenX(4140), twipsToScreenX(315));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setGeometry(px(1080), px(1125), px(1215), px(495));
+    cmdOK->setGeometry(twipsToScreenX(1080), twipsToScreenX(1125), twipsToScreenX(1215), twipsToScreenX(495));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setGeometry(px(2385), px(1125), px(1215), px(495));
+    cmdCancel->setGeometry(twipsToScreenX(2385), twipsToScreenX(1125), twipsToScreenX(1215), twipsToScreenX(495));
     connect(cmdOK, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdOK_Click"), [this] { cmdOKClick(); }));
     connect(cmdCancel, &QPushButton::clicked, this,

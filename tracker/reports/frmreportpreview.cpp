@@ -4,6 +4,7 @@
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
+#include "platform/twips.h"
 
 #include <QDir>
 #include <QEvent>
@@ -15,16 +16,10 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qelm {
 
 namespace {
-
-int px(double twips)
-{
-    return int(std::lround(twips / 15.0));
-}
 
 const QString Source = QStringLiteral("frmReportPreview::cmdExport_Click");
 
@@ -36,19 +31,19 @@ frmReportPreview::frmReportPreview(QWidget *parent) : QDialog(parent, Qt::Tool)
     setWindowTitle(QStringLiteral("Report Preview"));
     cmdPrint = new QPushButton(QStringLiteral("Print"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdPrint->setGeometry(px(60), px(45), px(1215), px(390));
+    cmdPrint->setGeometry(twipsToScreenX(60), twipsToScreenX(45), twipsToScreenX(1215), twipsToScreenX(390));
     cmdExport = new QPushButton(QStringLiteral("Export"), this);
     cmdExport->setObjectName(QStringLiteral("cmdExport"));
-    cmdExport->setGeometry(px(1305), px(45), px(1215), px(390));
+    cmdExport->setGeometry(twipsToScreenX(1305), twipsToScreenX(45), twipsToScreenX(1215), twipsToScreenX(390));
     prgExport = new QProgressBar(this);
     prgExport->setObjectName(QStringLiteral("prgExport"));
-    prgExport->setGeometry(px(2565), px(60), px(5355), px(360));
+    prgExport->setGeometry(twipsToScreenX(2565), twipsToScreenX(60), twipsToScreenX(5355), twipsToScreenX(360));
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
     Browser->setOpenLinks(false);
     connect(cmdExport, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdExport_Click"), [this] { cmdExportClick(); }));
-    resize(px(8010), px(7665));
+    resize(twipsToScreenX(8010), twipsToScreenX(7665));
 }
 
 frmReportPreview::~frmReportPreview() = default;
@@ -73,12 +68,12 @@ void frmReportPreview::changeEvent(QEvent *event)
 void frmReportPreview::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (width() < px(5430) || height() < px(5175)) {
-        resize(std::max(width(), px(5430)), std::max(height(), px(5175)));
+    if (width() < twipsToScreenX(5430) || height() < twipsToScreenX(5175)) {
+        resize(std::max(width(), twipsToScreenX(5430)), std::max(height(), twipsToScreenX(5175)));
         return;
     }
-    Browser->setGeometry(px(60), px(495), width() - px(150), height() - px(950));
-    prgExport->setGeometry(px(2565), prgExport->y(), width() - px(2765), prgExport->height());
+    Browser->setGeometry(twipsToScreenX(60), twipsToScreenX(495), width() - twipsToScreenX(150), height() - twipsToScreenX(950));
+    prgExport->setGeometry(twipsToScreenX(2565), prgExport->y(), width() - twipsToScreenX(2765), prgExport->height());
 }
 
 bool frmReportPreview::mayReplace(const QString &target)

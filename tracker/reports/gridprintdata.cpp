@@ -1,6 +1,7 @@
 #include "gridprintdata.h"
 
 #include "platform/colors.h"
+#include "platform/twips.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -57,7 +58,7 @@ GridPrintData GridPrintData::fromTableWidget(const QTableWidget &table)
     data.fontName = table.font().family();
     for (int c = 0; c < table.columnCount(); ++c) {
         const int col = c + 1;
-        data.setColWidth(col, table.isColumnHidden(c) ? 0.0 : table.columnWidth(c) * 15.0);
+        data.setColWidth(col, table.isColumnHidden(c) ? 0.0 : table.columnWidth(c) * screenTwipsPerPixelX());
         if (const QTableWidgetItem *header = table.horizontalHeaderItem(c))
             data.setText(0, col, header->text());
         int alignment = AlignGeneral;

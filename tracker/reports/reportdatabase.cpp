@@ -7,6 +7,7 @@
 #include "platform/connectionstring.h"
 #include "platform/usersql.h"
 #include "platform/vberror.h"
+#include "staffdb/commonroutines.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,9 +40,7 @@ QString ReportDatabase::pathFor(const QString &reportFolder)
 
 QString ReportDatabase::connectionStringFor(const QString &path)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security "
-                          "Info=False")
-        .arg(path);
+    return modGeneral::jetConnectionString(path);
 }
 
 QString ReportDatabase::exportTables(ctlReporter &runner)

@@ -15,7 +15,8 @@
 
 #include <QComboBox>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::cardola;

@@ -6,7 +6,7 @@
 #include "platform/recordingsurface.h"
 #include "testsupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <numbers>
 

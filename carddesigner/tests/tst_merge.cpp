@@ -22,7 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::cardola;

@@ -20,7 +20,7 @@
 #include <QImageReader>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::cardola;

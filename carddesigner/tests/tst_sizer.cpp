@@ -6,7 +6,7 @@
 #include "carddesigner/designer/sizerframe.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm::cardola;
 

@@ -1,6 +1,6 @@
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 // Minimising the monitor puts a real icon into a real tray: Xvfb with trayer
 // as the tray host, and the tray check program as the monitor.

@@ -6,7 +6,7 @@
 #include "platform/settings.h"
 #include "testsupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::glimmet;

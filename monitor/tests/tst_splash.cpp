@@ -1,7 +1,7 @@
 #include "monitor/frmsplash.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm::glimmet;
 

@@ -3,7 +3,7 @@
 #include "clockcontrol.h"
 
 #include <QTimeEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::glimmet;

@@ -14,7 +14,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::glimmet;

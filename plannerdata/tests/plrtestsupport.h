@@ -16,7 +16,7 @@
 #include "platform/vberror.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

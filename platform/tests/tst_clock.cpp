@@ -1,7 +1,7 @@
 #include "clock.h"
 #include "twips.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 

@@ -1,7 +1,7 @@
 #include "colors.h"
 
 #include <QGuiApplication>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

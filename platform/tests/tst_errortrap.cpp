@@ -4,7 +4,7 @@
 #include "vberror.h"
 
 #include <QAction>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <new>

@@ -3,7 +3,7 @@
 #include "testsupport.h"
 #include "vberror.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::db;

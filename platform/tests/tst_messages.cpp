@@ -2,7 +2,7 @@
 #include "scriptedmessageservice.h"
 #include "unattendedmessageservice.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 

@@ -1,6 +1,6 @@
 #include "passwordhash.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 

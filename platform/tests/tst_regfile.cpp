@@ -6,7 +6,7 @@
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::test;

@@ -2,7 +2,7 @@
 #include "vberror.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

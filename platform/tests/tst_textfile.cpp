@@ -3,7 +3,7 @@
 #include "vberror.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::test;

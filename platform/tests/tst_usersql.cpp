@@ -6,7 +6,7 @@
 #include "vberror.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <ctime>

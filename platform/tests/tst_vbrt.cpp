@@ -2,7 +2,7 @@
 #include "vberror.h"
 #include "vbrt.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::test;

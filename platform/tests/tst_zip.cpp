@@ -7,7 +7,7 @@
 #include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <zip.h>
 

@@ -15,7 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

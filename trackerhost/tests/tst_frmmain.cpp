@@ -11,7 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace qelm;
 

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 

@@ -13,7 +13,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 

@@ -11,7 +11,8 @@
 
 #include <QLabel>
 #include <QMouseEvent>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace qelm;
 

@@ -6,7 +6,7 @@
 #include <platform/imagesurface.h>
 #include <platform/recordingsurface.h>
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using ClockControl = qelm::display::Clock;

@@ -2,7 +2,7 @@
 #include "testsupport.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -4,7 +4,8 @@
 #include "skcmd.h"
 #include "txt.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <QLineEdit>
 #include <QToolButton>

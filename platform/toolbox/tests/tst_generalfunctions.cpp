@@ -8,7 +8,7 @@
 #include "timestamps.h"
 #include "vberror.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

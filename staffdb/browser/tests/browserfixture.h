@@ -8,7 +8,7 @@
 
 #include "platform/connection.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

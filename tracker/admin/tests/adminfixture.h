@@ -13,7 +13,7 @@
 #include <QAbstractButton>
 #include <QDate>
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

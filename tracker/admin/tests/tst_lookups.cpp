@@ -10,7 +10,7 @@
 #include "platform/scriptedmessageservice.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace admintest;

@@ -12,7 +12,7 @@
 
 #include "platform/scriptedmessageservice.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace admintest;

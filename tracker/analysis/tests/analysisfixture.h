@@ -11,7 +11,7 @@
 #include "platform/connection.h"
 
 #include <QDate>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 #include "platform/connection.h"
 
 #include <QDate>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "platform/recordingsurface.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace reportstest;

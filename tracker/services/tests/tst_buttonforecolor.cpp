@@ -1,7 +1,7 @@
 #include "buttoncaptionpainter.h"
 #include "modbuttonforecolor.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QApplication>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "platform/vberror.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace trackerfixture;

@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace trackerfixture;

@@ -2,7 +2,7 @@
 #include "rtvbanner.h"
 #include "twips.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QLabel>
 

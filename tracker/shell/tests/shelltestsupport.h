@@ -16,7 +16,7 @@
 
 #include "testsupport.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

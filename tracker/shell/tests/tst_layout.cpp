@@ -3,7 +3,7 @@
 #include "aboutbanner.h"
 #include "controllayout.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 

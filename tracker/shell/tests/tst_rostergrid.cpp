@@ -8,7 +8,7 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace rostertest;

@@ -51,7 +51,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace rostertest;

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/utsname.h>
 

@@ -1,6 +1,7 @@
 #include "referencefile.h"
 
 #include "platform/connection.h"
+#include "platform/jetcatalogue.h"
 #include "platform/textfile.h"
 #include "platform/vberror.h"
 
@@ -59,18 +60,21 @@ ReferenceFile::Contents ReferenceFile::build(db::Connection &connection)
             QSqlQuery q = connection.query(
                 QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedName(name)));
             const QSqlRecord record = q.record();
+            // A server that folds names to lower case still shows them as
+            // the schema declares them.
             for (int i = 0; i < record.count(); ++i)
-                fields << record.fieldName(i);
+                fields << db::JetCatalogue::spelling(record.fieldName(i));
         } catch (const VbError &) {
             // One table that cannot be read (no right to it, a view over a
             // table that is gone) must not cost the user every other name.
             continue;
         }
-        contents.text += name + QStringLiteral(".\r\n");
+        const QString shown = db::JetCatalogue::spelling(name);
+        contents.text += shown + QStringLiteral(".\r\n");
         for (const QString &field : std::as_const(fields))
-            contents.text += name + u'.' + field + QStringLiteral("\r\n");
+            contents.text += shown + u'.' + field + QStringLiteral("\r\n");
         contents.text += QStringLiteral("!\r\n");
-        contents.tables << name;
+        contents.tables << shown;
         contents.fields << fields;
     }
     return contents;

@@ -2,6 +2,7 @@
 #include "referencefile.h"
 
 #include "platform/connection.h"
+#include "platform/jetcatalogue.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
@@ -80,6 +81,8 @@ void TestReferenceFile::checkWriter(db::Backend backend)
     std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(places.location("names")));
     const bool pg = backend == db::Backend::PostgreSQL;
     makeTables(*c);
+    if (pg)
+        db::JetCatalogue::addSpellings({"Staff", "ID", "Name"});
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ref.txt"));
@@ -93,19 +96,23 @@ void TestReferenceFile::checkWriter(db::Backend backend)
         "Staff.\r\nStaff.ID\r\nStaff.Name\r\n!\r\n",
         "vStaff.\r\nvStaff.Name\r\n!\r\n"};
     if (pg) {
-        // Unquoted names fold to lower case there.
-        for (QString &b : blocks) {
-            if (!b.startsWith(QStringLiteral("Odd")))
-                b = b.toLower();
-        }
+        // Unquoted names fold to lower case there, unless the schema's
+        // owner registered their spellings.
+        blocks = QStringList{
+            "gone.\r\ngone.x\r\n!\r\n",
+            "msysnotes.\r\nmsysnotes.note\r\n!\r\n",
+            "Odd \"Name.\r\nOdd \"Name.Select\r\nOdd \"Name.a b\r\n!\r\n",
+            "seq.\r\nseq.n\r\n!\r\n",
+            "Staff.\r\nStaff.ID\r\nStaff.Name\r\n!\r\n",
+            "vstaff.\r\nvstaff.Name\r\n!\r\n"};
     }
     QCOMPARE(QString::fromUtf8(test::fileBytes(path)), blocks.join(QString()));
     QCOMPARE(contents.text, blocks.join(QString()));
     QStringList tables = {"Gone", "msysnotes", "Odd \"Name", "Seq", "Staff", "vStaff"};
     QStringList fields = {"x", "Note", "Select", "a b", "n", "ID", "Name", "Name"};
     if (pg) {
-        tables = {"gone", "msysnotes", "Odd \"Name", "seq", "staff", "vstaff"};
-        fields = {"x", "note", "Select", "a b", "n", "id", "name", "name"};
+        tables = {"gone", "msysnotes", "Odd \"Name", "seq", "Staff", "vstaff"};
+        fields = {"x", "note", "Select", "a b", "n", "ID", "Name", "Name"};
     }
     QCOMPARE(contents.tables, tables);
     QCOMPARE(contents.fields, fields);

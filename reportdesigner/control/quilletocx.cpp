@@ -11,11 +11,14 @@
 #include "render/reportdatasource.h"
 #include "platform/recordsetobject.h"
 #include "render/reportrenderer.h"
+#include "sqlwindow/frmsqleditor.h"
 
 #include "platform/componentregistry.h"
+#include "platform/errortrap.h"
 #include "platform/imagesurface.h"
 #include "platform/lateboundsurface.h"
 #include "platform/messageservice.h"
+#include "platform/modalwindow.h"
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"
 #include "platform/propertybag.h"
@@ -574,7 +577,8 @@ void QuilletOCX::ShowWizard()
 
 void QuilletOCX::ShowSQLEditor()
 {
-    notYetAvailable(QStringLiteral("The SQL editor"));
+    // The same window, kept loaded between showings, until it is unloaded.
+    trapErrors(QStringLiteral("ShowSQLEditor"), [] { execModal(&frmSqlEditor::load()); });
     Reload(true);
 }
 

@@ -53,6 +53,8 @@ private slots:
     void loadAddsAndSaveAndExitWritesWorkingCopy();
     void loadingWritesReferenceFileAndReadsWorkingCopy();
     void checkSqlOnSharedConnection();
+    void importStartsAfresh();
+    void escapeLeavesTheWindowOpen();
 
 private:
     QTemporaryDir m_dir;
@@ -296,6 +298,56 @@ void TestSqlEditorWindow::checkSqlOnSharedConnection()
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblRecordCount"))->text(),
                  QStringLiteral("RecordCount: 1"));
     }
+    {
+        const QString csv = m_dir.filePath(QStringLiteral("out.csv"));
+        ScopedMessageScript script({csv});
+        w.cmdExport_Click();
+        QCOMPARE(test::fileBytes(csv), QByteArray("1,Ann\r\n"));
+        QCOMPARE(script->lastText(), QStringLiteral("Export Completed Successfully"));
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("fraExport"))->isHidden());
+    }
+}
+
+void TestSqlEditorWindow::importStartsAfresh()
+{
+    const QString tnr = m_dir.filePath(QStringLiteral("old.tnr"));
+    test::writeBytes(tnr, "tndmlexavofile\r\nversion=\r\nnoofparams=1\r\np1=0,From\r\n"
+                          "#####\r\nSELECT * FROM t WHERE d > %V#P1%\r\n");
+    frmSqlEditor w;
+    w.mnuNew_Click();
+    typeStatement(w, QStringLiteral("SELECT 1"));
+    saveAs(w, QStringLiteral("Dropped"));
+    {
+        ScopedMessageScript script({tnr});
+        w.mnuImport_Click();
+    }
+    QCOMPARE(w.report().statementNames(), QStringList({"ReportDetails"}));
+    QCOMPARE(w.report().statements.first().text,
+             QStringLiteral("SELECT * FROM t WHERE d > From(Date)\r\n"));
+    QCOMPARE(w.pickerKeys(), QStringList({"SQL0"}));
+    QVERIFY(!w.PlaceholderShown());
+    QCOMPARE(w.findChild<QListWidget *>(QStringLiteral("lvwParameters"))->item(0)->text(),
+             QStringLiteral("From(Date)"));
+
+    // No file chosen: the editor is left empty.
+    {
+        ScopedMessageScript script({"cancel"});
+        w.mnuImport_Click();
+    }
+    QVERIFY(w.report().statements.isEmpty());
+    QVERIFY(w.PlaceholderShown());
+}
+
+void TestSqlEditorWindow::escapeLeavesTheWindowOpen()
+{
+    frmSqlEditor w;
+    w.mnuNew_Click();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.editor()->setFocus();
+    QTest::keyClick(w.editor(), Qt::Key_Escape);
+    QVERIFY(w.isVisible());
 }
 
 QTEST_MAIN(TestSqlEditorWindow)

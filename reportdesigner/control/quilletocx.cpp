@@ -455,6 +455,9 @@ void QuilletOCX::NewLayout()
     QuilletState &state = quilletState();
     deleteIfPresent(state.workingSqlFile());
     deleteIfPresent(state.workingConnectionFile());
+    // The SQL editor kept the old report's statements; the next showing
+    // loads the new working copy.
+    frmSqlEditor::unload();
     ReportQueryState::current().CurrentReportSQL.clear();
     m_layout.labels.clear();
     m_layout.pictures.clear();

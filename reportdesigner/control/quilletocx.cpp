@@ -11,11 +11,14 @@
 #include "render/reportdatasource.h"
 #include "platform/recordsetobject.h"
 #include "render/reportrenderer.h"
+#include "sqlwindow/frmsqleditor.h"
 
 #include "platform/componentregistry.h"
+#include "platform/errortrap.h"
 #include "platform/imagesurface.h"
 #include "platform/lateboundsurface.h"
 #include "platform/messageservice.h"
+#include "platform/modalwindow.h"
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"
 #include "platform/propertybag.h"
@@ -452,6 +455,9 @@ void QuilletOCX::NewLayout()
     QuilletState &state = quilletState();
     deleteIfPresent(state.workingSqlFile());
     deleteIfPresent(state.workingConnectionFile());
+    // The SQL editor kept the old report's statements; the next showing
+    // loads the new working copy.
+    frmSqlEditor::unload();
     ReportQueryState::current().CurrentReportSQL.clear();
     m_layout.labels.clear();
     m_layout.pictures.clear();
@@ -574,7 +580,8 @@ void QuilletOCX::ShowWizard()
 
 void QuilletOCX::ShowSQLEditor()
 {
-    notYetAvailable(QStringLiteral("The SQL editor"));
+    // The same window, kept loaded between showings, until it is unloaded.
+    trapErrors(QStringLiteral("ShowSQLEditor"), [] { execModal(&frmSqlEditor::load()); });
     Reload(true);
 }
 

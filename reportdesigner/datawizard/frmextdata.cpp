@@ -169,8 +169,14 @@ void frmExtData::buildWindow()
 
     tabData = new QTabWidget(this);
     tabData->setObjectName(QStringLiteral("tabData"));
-    // Pages change through Back and Next only.
+    // Pages change through Back and Next only: no click, and no key that
+    // switches tabs, leaves the page of the wizard's step.
     tabData->tabBar()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tabData->tabBar()->setFocusPolicy(Qt::NoFocus);
+    connect(tabData, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index != m_wizardStep - 1)
+            tabData->setCurrentIndex(m_wizardStep - 1);
+    });
 
     // Page 1: the connection (the frame sits here when pages are shown).
     auto *page1 = new QWidget(tabData);

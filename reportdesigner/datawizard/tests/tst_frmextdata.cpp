@@ -166,6 +166,8 @@ private slots:
         w.cmdNext_Click();
         QCOMPARE(w.WizardStep(), qint16(2));
         QCOMPARE(child<QTabWidget>(w, "tabData")->currentIndex(), 1);
+        child<QTabWidget>(w, "tabData")->setCurrentIndex(4); // no way round the steps
+        QCOMPARE(child<QTabWidget>(w, "tabData")->currentIndex(), 1);
         QCOMPARE(entries(w, "lstAvailable"),
                  QStringList({"msysnotes", "my table", "tblA", "tblB", "vwBroken"}));
         QVERIFY(!button(w, "cmdRemoveTable")->isEnabled());

@@ -176,6 +176,16 @@ private slots:
                  QStringLiteral("At least one table must be selected before proceeding"));
         QCOMPARE(w.WizardStep(), qint16(2));
 
+        // Back to the connection and forward again lists the tables afresh.
+        select(w, "lstAvailable", {"tblA"});
+        button(w, "cmdAddTable")->click();
+        w.cmdBack_Click();
+        QCOMPARE(w.WizardStep(), qint16(1));
+        QVERIFY(button(w, "cmdBack")->isHidden());
+        QVERIFY(!child<QWidget>(w, "fraConnection")->isHidden());
+        w.cmdNext_Click();
+        QVERIFY(entries(w, "lstSelected").isEmpty());
+
         // Three adjacent tables move at once.
         select(w, "lstAvailable", {"tblA", "tblB", "vwBroken"});
         button(w, "cmdAddTable")->click();

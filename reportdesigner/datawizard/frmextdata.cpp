@@ -443,13 +443,26 @@ void frmExtData::cmdSave_Click()
 
 void frmExtData::cmdNext_Click()
 {
+    // The lists are read before any frame changes, and a failure leaves the
+    // step where it was, so the window stays on the page it showed.
+    const qint16 before = m_wizardStep;
+    try {
+        nextPage();
+    } catch (...) {
+        m_wizardStep = before;
+        throw;
+    }
+}
+
+void frmExtData::nextPage()
+{
     ++m_wizardStep;
     switch (tabData->currentIndex() + 1) {
     case 1:
+        listTables();
         fraConnection->hide();
         cmdBack->show();
         fraTables->show();
-        listTables();
         cmbField[0]->clear();
         cmbField[1]->clear();
         updateLinkButton();
@@ -466,8 +479,8 @@ void frmExtData::cmdNext_Click()
         fraTableLinks->show();
         break;
     case 3:
-        fraTableLinks->hide();
         listFields();
+        fraTableLinks->hide();
         fraFields->show();
         break;
     case 4:
@@ -477,8 +490,8 @@ void frmExtData::cmdNext_Click()
             --m_wizardStep;
             return;
         }
-        fraFields->hide();
         fillParamFields();
+        fraFields->hide();
         fraParameters->show();
         break;
     case 5:

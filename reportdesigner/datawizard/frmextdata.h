@@ -71,6 +71,7 @@ public:
 private:
     void buildWindow();
     void load();
+    void nextPage();
     void openWizardConnection();
     void listTables();
     void listFields();

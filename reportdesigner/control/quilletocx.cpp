@@ -12,6 +12,7 @@
 #include "platform/recordsetobject.h"
 #include "render/reportrenderer.h"
 #include "sqlwindow/frmsqleditor.h"
+#include "reportdesigner/datawizard/frmextdata.h"
 
 #include "platform/componentregistry.h"
 #include "platform/errortrap.h"
@@ -592,7 +593,14 @@ void QuilletOCX::ShowOptions()
 
 void QuilletOCX::InsertExternalData()
 {
-    notYetAvailable(QStringLiteral("The external-data wizard"));
+    QuilletState &state = quilletState();
+    frmExtData window(ExtDataOptions::reportGenerator(clsData::shared().RDDataConnectionString(),
+                                                      state.dataCnnString, m_dbPath,
+                                                      state.workingConnectionFile(),
+                                                      state.devMode),
+                      this);
+    if (window.run() == frmExtData::Saved)
+        state.dataCnnString = window.DataCnnString();
 }
 
 void QuilletOCX::InsertDataField()

@@ -12,12 +12,21 @@ function(qelm_target_defaults target)
     endif()
 endfunction()
 
-# qelm_precompiled_headers(<target> LIBRARY|PROGRAM): the QtCore headers that every
-# source of the suite leans on, compiled once for all libraries and once for
-# all programs and tests, each time by a target of its own (built with the
-# flags and definitions that every target of its kind has, no more, so that
-# the compiler accepts it everywhere), and reused by every target of the kind.
-# Nothing of the suite's own goes in, so a change of ours never rebuilds them.
+# Test code is compiled without optimisation: it is built far more often than
+# it runs long, and what it exercises is the libraries' optimised code.
+function(qelm_test_defaults target)
+    target_compile_options(${target} PRIVATE -O0)
+    target_link_libraries(${target} PRIVATE Qt6::Test)
+endfunction()
+
+# qelm_precompiled_headers(<target> LIBRARY|PROGRAM|TEST): the QtCore headers
+# that every source of the suite leans on, compiled once for all libraries,
+# once for all programs and once for all tests, each time by a target of its
+# own (built with the flags and definitions that every target of its kind has,
+# no more, so that the compiler accepts it everywhere), and reused by every
+# target of the kind. Nothing of the suite's own goes in, so a change of ours
+# never rebuilds them. (QTest stays out: what it declares depends on the Qt
+# modules a test links, which differ from test to test.)
 function(qelm_precompiled_headers target kind)
     string(TOLOWER "qelm_pch_${kind}" _owner)
     if(NOT TARGET ${_owner})
@@ -35,6 +44,9 @@ function(qelm_precompiled_headers target kind)
         set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
         qelm_target_defaults(${_owner})
         target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+        if(kind STREQUAL "TEST")
+            qelm_test_defaults(${_owner})
+        endif()
         # Only the QtCore headers nearly every source includes: loading a
         # precompiled header costs time in proportion to its size, and one of
         # all of QtCore (270 MB with debug information) made compiles slower
@@ -133,8 +145,9 @@ function(qelm_add_tests)
         add_executable(${_exe} ${t} ${ARG_EXTRA_SOURCES})
         qelm_target_defaults(${_exe})
         target_include_directories(${_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-        target_link_libraries(${_exe} PRIVATE Qt6::Test qelm_testsupport ${ARG_LIBS})
-        qelm_precompiled_headers(${_exe} PROGRAM)
+        target_link_libraries(${_exe} PRIVATE qelm_testsupport ${ARG_LIBS})
+        qelm_test_defaults(${_exe})
+        qelm_precompiled_headers(${_exe} TEST)
         set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         add_test(NAME ${_exe} COMMAND ${_exe})
         set(_home ${CMAKE_BINARY_DIR}/testhome/${_exe})

@@ -45,7 +45,7 @@ function(qelm_precompiled_headers target kind)
         qelm_target_defaults(${_owner})
         target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
         if(kind STREQUAL "TEST")
-            qelm_test_defaults(${_owner})
+            target_compile_options(${_owner} PRIVATE -O0)
         endif()
         # Only the QtCore headers nearly every source includes: loading a
         # precompiled header costs time in proportion to its size, and one of

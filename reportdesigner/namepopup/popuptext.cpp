@@ -4,17 +4,6 @@ namespace qelm::quillet {
 
 namespace {
 
-QString trimSpaces(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == u' ')
-        ++start;
-    while (end > start && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
-
 bool endsWord(QChar c)
 {
     // QTextEdit's paragraph separator stands for a line break as well.
@@ -57,6 +46,17 @@ int PopupText::matchingItem(const QStringList &items, const QString &typed)
             return i;
     }
     return -1;
+}
+
+QString PopupText::trimSpaces(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == u' ')
+        ++start;
+    while (end > start && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(start, end - start);
 }
 
 } // namespace qelm::quillet

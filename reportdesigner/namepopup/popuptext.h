@@ -22,6 +22,9 @@ public:
     // the item is shorter), equals typed, both trimmed, in any case; -1 when
     // none does.
     static int matchingItem(const QStringList &items, const QString &typed);
+    // Blanks off both ends, and only blanks: the editors' and the reference
+    // file's idea of an empty line, where a tab still counts.
+    static QString trimSpaces(const QString &text);
 };
 
 } // namespace qelm::quillet

@@ -1,4 +1,5 @@
 #include "referencefile.h"
+#include "popuptext.h"
 
 #include "platform/connection.h"
 #include "platform/jetcatalogue.h"
@@ -12,22 +13,6 @@
 #include <memory>
 
 namespace qelm::quillet {
-
-namespace {
-
-// The file's own idea of blank: spaces only, as the editors trim.
-QString trimSpaces(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == u' ')
-        ++start;
-    while (end > start && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 bool ReferenceFile::isListed(const QString &tableName)
 {
@@ -109,7 +94,7 @@ QStringList ReferenceFile::fieldsUnder(const QStringList &lines, const QString &
     qsizetype next = 0;
     bool found = false;
     while (next < lines.size()) {
-        if (trimSpaces(lines.at(next++)).toLower() == wanted) {
+        if (PopupText::trimSpaces(lines.at(next++)).toLower() == wanted) {
             found = true;
             break;
         }
@@ -119,7 +104,7 @@ QStringList ReferenceFile::fieldsUnder(const QStringList &lines, const QString &
         return names;
     while (next < lines.size()) {
         const QString &line = lines.at(next++);
-        const QString bare = trimSpaces(line);
+        const QString bare = PopupText::trimSpaces(line);
         if (bare == u'!')
             break;
         if (!bare.isEmpty())

@@ -1,21 +1,15 @@
 #include "modgeneral.h"
 
+#include "platform/modalwindow.h"
 #include "platform/appfolder.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace qelm::cardola::modGeneral {
 
 void CentreForm(QWidget *Window)
 {
-    const QScreen *screen = Window->screen() ? Window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    Window->move(area.x() + area.width() / 2 - Window->width() / 2,
-                 area.y() + area.height() / 2 - Window->height() / 2);
+    centreOnScreen(Window);
 }
 
 QString GetFileName(const QString &Path)

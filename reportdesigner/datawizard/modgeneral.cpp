@@ -1,15 +1,14 @@
 #include "modgeneral.h"
 
+#include "platform/modalwindow.h"
 #include "platform/connectionstring.h"
 #include "platform/textfile.h"
 #include "platform/wholefile.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QWidget>
 
 namespace qelm::quillet {
@@ -106,12 +105,7 @@ void SaveDataConnectionFile(const QString &Path, QWidget *Wizard, bool DeleteFir
 
 void CentreForm(QWidget *Window)
 {
-    const QScreen *screen = Window->screen() ? Window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    Window->move(area.x() + area.width() / 2 - Window->width() / 2,
-                 area.y() + area.height() / 2 - Window->height() / 2);
+    centreOnScreen(Window);
 }
 
 } // namespace modGeneral

@@ -3,14 +3,13 @@
 #include "clsdata.h"
 #include "trackerstate.h"
 
+#include "platform/modalwindow.h"
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -239,15 +238,7 @@ qint16 GetSelectedListIndex(const QListWidget *List)
 
 void CentreForm(QWidget *Form)
 {
-    if (!Form)
-        return;
-    QScreen *screen = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize size = Form->frameGeometry().size();
-    Form->move(area.x() + (area.width() - size.width()) / 2,
-               area.y() + (area.height() - size.height()) / 2);
+    centreOnScreen(Form);
 }
 
 QString FindSystemFolder(qint32 CSIDL)

@@ -588,7 +588,7 @@ void QuilletOCX::ShowOptions()
 
 void QuilletOCX::InsertExternalData()
 {
-    notYetAvailable(QStringLiteral("The external-data wizard"));
+    m_designer->InsertExternalData(m_dbPath);
 }
 
 void QuilletOCX::InsertDataField()

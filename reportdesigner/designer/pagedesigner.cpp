@@ -208,27 +208,23 @@ DesignPictureBox *PageDesigner::addPictureWidget(int index)
 
 void PageDesigner::rebuildBoxes()
 {
-    QObject *bound = m_sizer->BoundControl();
-    int boundText = 0;
-    int boundPicture = 0;
-    if (auto *t = qobject_cast<DesignTextBox *>(bound))
-        boundText = t->Index();
-    if (auto *p = qobject_cast<DesignPictureBox *>(bound))
-        boundPicture = p->Index();
-    qDeleteAll(m_texts);
-    qDeleteAll(m_pictures);
-    m_texts.clear();
-    m_pictures.clear();
-    for (int i = 1; i <= m_layout.labels.size(); ++i)
+    // Boxes still in the layout keep their widgets, and with them a picture
+    // box's file and background.
+    while (m_texts.size() > m_layout.labels.size())
+        delete m_texts.takeLast();
+    while (m_pictures.size() > m_layout.pictures.size())
+        delete m_pictures.takeLast();
+    for (DesignTextBox *box : std::as_const(m_texts))
+        box->refresh();
+    for (DesignPictureBox *box : std::as_const(m_pictures))
+        box->refresh();
+    for (int i = int(m_texts.size()) + 1; i <= m_layout.labels.size(); ++i)
         addTextWidget(i);
-    for (int j = 1; j <= m_layout.pictures.size(); ++j)
+    for (int j = int(m_pictures.size()) + 1; j <= m_layout.pictures.size(); ++j)
         addPictureWidget(j);
-    // The frame keeps its box when the box is still there.
-    if (boundText > 0 && boundText <= m_texts.size())
-        m_sizer->setBoundControl(m_texts.at(boundText - 1));
-    else if (boundPicture > 0 && boundPicture <= m_pictures.size())
-        m_sizer->setBoundControl(m_pictures.at(boundPicture - 1));
-    else if (bound)
+    if (m_sizer->BoundControl())
+        m_sizer->wrapBound();
+    else
         m_sizer->hide();
     m_panel->raise();
     m_sizer->raise();

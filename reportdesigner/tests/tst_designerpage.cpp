@@ -1,5 +1,7 @@
 #include "control/quilletocx.h"
+#include "designer/designerhooks.h"
 #include "designer/designerpage.h"
+#include "designer/designpicturebox.h"
 #include "designer/designgrid.h"
 #include "designer/designtextbox.h"
 #include "designer/fieldpanel.h"
@@ -8,7 +10,9 @@
 #include "designer/qelmsizer.h"
 #include "query/reportquerystate.h"
 #include "render/quilletstate.h"
+#include "render/reportdatasource.h"
 
+#include "platform/connection.h"
 #include "platform/imagesurface.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
@@ -48,6 +52,14 @@ public:
         return 202;
     }
     int asked = 0;
+};
+
+class OneStatement : public ReportDataSource
+{
+public:
+    QStringList statementNames() override { return {QStringLiteral("Staff")}; }
+    QString prepare(const QString &) override { return QStringLiteral("SELECT 1"); }
+    void fill(Recordset &) override {}
 };
 
 struct Grid
@@ -289,6 +301,57 @@ private slots:
         QVERIFY(page->dropAt(QStringLiteral("Name"), QPoint(page->width() - 5, page->height() - 5)));
         QCOMPARE(dropped, QList<QString>{QStringLiteral("Name")});
         QCOMPARE(ocx.layout().labels.size(), 2);
+    }
+
+    void pageSizesOutOfRangeAreReportedNotRaised()
+    {
+        ScopedMessageScript script;
+        QuilletOCX ocx;
+        ocx.setPageWidth(40000);
+        ocx.LoadGrid();
+        QCOMPARE(script->lastText(), QStringLiteral("Error in LoadGrid 6: Overflow"));
+        script->clear();
+        ocx.setPageWidth(-5);
+        ocx.setPageheight(0);
+        ocx.LoadGrid();
+        QCOMPARE(script->shown().size(), 0);
+    }
+
+    void boxesKeepTheirWidgetsAcrossPreview()
+    {
+        ScopedMessageScript script;
+        QuilletOCX::setDataSourceFactory([] { return std::make_unique<OneStatement>(); });
+        QuilletOCX ocx;
+        PageDesigner *designer = ocx.designer();
+        ocx.InsertLabel();
+        ocx.InsertPicture();
+        DesignPictureBox *picture = designer->pictureBox(1);
+        picture->setTag(QStringLiteral("/pictures/logo.bmp"));
+        picture->setBackColor(255);
+        ocx.ShowPreview();
+        QVERIFY(designer->sizer()->isHidden());
+        ocx.ShowDesign();
+        QCOMPARE(designer->pictureBox(1), picture);
+        QCOMPARE(picture->Tag(), QStringLiteral("/pictures/logo.bmp"));
+        QCOMPARE(picture->BackColor(), 255u);
+        QCOMPARE(designer->textBoxCount(), 1);
+        QuilletOCX::setDataSourceFactory(nullptr);
+    }
+
+    void insertExternalDataRunsTheWindowThenTriesTheDatabase()
+    {
+        int shown = 0;
+        designerHooks().showExternalData = [&](QWidget *) { ++shown; };
+        QuilletOCX ocx;
+        const QString file = m_app.path() + QStringLiteral("/staff;data.mdb");
+        delete db::Connection::createSqliteFile(file);
+        ocx.setDBPath(file);
+        ocx.InsertExternalData();
+        QCOMPARE(shown, 1);
+        ocx.setDBPath(m_app.path() + QStringLiteral("/missing.mdb"));
+        QVERIFY(test::errorNumber([&] { ocx.InsertExternalData(); }) != 0);
+        QCOMPARE(shown, 2);
+        designerHooks().showExternalData = nullptr;
     }
 
 private:

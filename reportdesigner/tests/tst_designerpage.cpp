@@ -8,7 +8,9 @@
 #include "designer/fieldsource.h"
 #include "designer/pagedesigner.h"
 #include "designer/qelmsizer.h"
+#include "query/reportfile.h"
 #include "query/reportquerystate.h"
+#include "query/sqlreport.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
 
@@ -18,6 +20,7 @@
 #include "platform/vberror.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 
@@ -352,6 +355,37 @@ private slots:
         QVERIFY(test::errorNumber([&] { ocx.InsertExternalData(); }) != 0);
         QCOMPARE(shown, 2);
         designerHooks().showExternalData = nullptr;
+    }
+
+    void fieldsOfTheWorkingReportFileComeFromTheDatabase()
+    {
+        ScopedMessageScript script;
+        test::ScratchDatabases places;
+        std::unique_ptr<db::Connection> database(test::ScratchDatabases::open(places.location("f")));
+        database->execute(QStringLiteral("CREATE TABLE tblStaff (Name TEXT, Hours integer)"));
+        database->execute(QStringLiteral("INSERT INTO tblStaff VALUES ('Ann', 12)"));
+        SqlReport report;
+        report.AddStatement(QStringLiteral("Staff"), QStringLiteral("SELECT Name, Hours FROM tblStaff"));
+        report.AddStatement(QStringLiteral("Bad"), QStringLiteral("SELECT Name FROM tblMissing"));
+        QDir().mkpath(quilletState().workingFolder());
+        QVERIFY(ReportFile::save(report, quilletState().workingSqlFile(), false));
+        QuilletOCX ocx;
+        ocx.setRepDataConnection(database.get());
+        FieldPanel *panel = ocx.designer()->fieldPanel();
+        QCOMPARE(panel->statements()->count(), 2);
+        panel->statements()->setCurrentRow(0);
+        QCOMPARE(panel->fields()->count(), 2);
+        QCOMPARE(panel->fields()->item(0)->text(), QStringLiteral("Name"));
+        QCOMPARE(ocx.designer()->dropField(QStringLiteral("Name")), 1);
+        QCOMPARE(ocx.layout().labels.at(0).tag, QStringLiteral("DATA:Staff.Name"));
+        QCOMPARE(script->shown().size(), 0);
+
+        // A statement that fails is said, and lists and page stay usable.
+        panel->statements()->setCurrentRow(1);
+        QCOMPARE(panel->fields()->count(), 0);
+        QVERIFY(script->lastText().contains(QLatin1String("lstDBTables_Click")));
+        QCOMPARE(ocx.designer()->dropField(QStringLiteral("Name")), 0);
+        QCOMPARE(ocx.layout().labels.size(), 1);
     }
 
 private:

@@ -154,8 +154,8 @@ private slots:
                    now.foreColor == before.foreColor && now.backColor == before.backColor;
         };
         {
-            ScopedMessageScript script({QStringLiteral("cancel"), QString(), QStringLiteral("cancel"),
-                                        QStringLiteral("cancel")});
+            const QString cancel = QStringLiteral("cancel");
+            ScopedMessageScript script({cancel, QString(), cancel, cancel});
             d->action(QStringLiteral("mnuEditText"))->trigger();
             d->action(QStringLiteral("mnuEditText"))->trigger(); // an empty answer
             d->action(QStringLiteral("mnuFormatText"))->trigger();

@@ -36,7 +36,7 @@ public:
     QStringList fieldNames(const QString &statement) override
     {
         if (statement != QLatin1String("Staff"))
-            throw VbError(3265, QStringLiteral("test"), QStringLiteral("no statement ") + statement);
+            throw VbError(3265, QStringLiteral("test"), QStringLiteral("no ") + statement);
         return {QStringLiteral("Name"), QStringLiteral("Start"), QStringLiteral("Notes"),
                 QStringLiteral("Grade")};
     }
@@ -139,7 +139,8 @@ private slots:
         // Every vertical line comes before the first horizontal one.
         QVERIFY(grid.lines.at(105).vertical && !grid.lines.at(106).vertical);
         const QList<QPair<int, quint32>> colours{
-            {0, 8421504}, {1, 14803425}, {5, 12632256}, {10, 8421504}, {15, 12632256}, {16, 14803425}};
+            {0, 8421504},  {1, 14803425},  {5, 12632256},
+            {10, 8421504}, {15, 12632256}, {16, 14803425}};
         for (const auto &[at, colour] : colours) {
             QCOMPARE(grid.lines.at(at).position, at * 113);
             QCOMPARE(grid.lines.at(at).color, colour);
@@ -301,7 +302,8 @@ private slots:
         DesignerPage *page = designer->page();
         QVERIFY(!page->dropAt(QStringLiteral("Name"), designer->textBox(1)->geometry().center()));
         QVERIFY(dropped.isEmpty());
-        QVERIFY(page->dropAt(QStringLiteral("Name"), QPoint(page->width() - 5, page->height() - 5)));
+        const QPoint corner(page->width() - 5, page->height() - 5);
+        QVERIFY(page->dropAt(QStringLiteral("Name"), corner));
         QCOMPARE(dropped, QList<QString>{QStringLiteral("Name")});
         QCOMPARE(ocx.layout().labels.size(), 2);
     }
@@ -361,11 +363,13 @@ private slots:
     {
         ScopedMessageScript script;
         test::ScratchDatabases places;
-        std::unique_ptr<db::Connection> database(test::ScratchDatabases::open(places.location("f")));
+        std::unique_ptr<db::Connection> database(
+            test::ScratchDatabases::open(places.location("f")));
         database->execute(QStringLiteral("CREATE TABLE tblStaff (Name TEXT, Hours integer)"));
         database->execute(QStringLiteral("INSERT INTO tblStaff VALUES ('Ann', 12)"));
         SqlReport report;
-        report.AddStatement(QStringLiteral("Staff"), QStringLiteral("SELECT Name, Hours FROM tblStaff"));
+        report.AddStatement(QStringLiteral("Staff"),
+                            QStringLiteral("SELECT Name, Hours FROM tblStaff"));
         report.AddStatement(QStringLiteral("Bad"), QStringLiteral("SELECT Name FROM tblMissing"));
         QDir().mkpath(quilletState().workingFolder());
         QVERIFY(ReportFile::save(report, quilletState().workingSqlFile(), false));

@@ -320,6 +320,9 @@ private slots:
         ocx.setPageheight(0);
         ocx.LoadGrid();
         QCOMPARE(script->shown().size(), 0);
+        ocx.setPageWidth(2000000000);
+        ocx.LoadGrid();
+        QCOMPARE(script->lastText(), QStringLiteral("Error in LoadGrid 6: Overflow"));
     }
 
     void boxesKeepTheirWidgetsAcrossPreview()

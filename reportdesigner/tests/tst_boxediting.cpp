@@ -14,6 +14,7 @@
 #include "platform/imagesurface.h"
 #include "platform/picturebox.h"
 #include "platform/scriptedmessageservice.h"
+#include "platform/twips.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -348,6 +349,22 @@ private slots:
         QTest::mouseDClick(d->textBox(1), Qt::LeftButton);
         QCOMPARE(model(ocx, 1).caption, QStringLiteral("Name:"));
         QCOMPARE(model(ocx, 1).tag, QStringLiteral("DATA:Staff.Name"));
+        // A right press selects the box and pops the menu up, without Edit Text.
+        d->Page_Click();
+        QTest::mousePress(d->textBox(1), Qt::RightButton, {}, QPoint(3, 3));
+        QVERIFY(d->sizer()->isVisible());
+        QVERIFY(d->menu()->isVisible());
+        QVERIFY(!d->action(QStringLiteral("mnuEditText"))->isVisible());
+        d->menu()->hide();
+        // In move mode the frame's body drags the box.
+        d->action(QStringLiteral("mnuMove"))->trigger();
+        const QPoint inside(d->sizer()->width() / 2, d->sizer()->height() / 2);
+        QTest::mousePress(d->sizer(), Qt::LeftButton, {}, inside);
+        QMouseEvent move(QEvent::MouseMove, QPointF(inside + QPoint(10, 0)),
+                         d->sizer()->mapToGlobal(QPointF(inside + QPoint(10, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(d->sizer(), &move);
+        QCOMPARE(model(ocx, 1).left, 100 + 10 * screenTwipsPerPixelX());
     }
 
 private:

@@ -24,6 +24,13 @@ DesignPictureBox::DesignPictureBox(ReportLayout &layout, int index, QWidget *pag
 
 LayoutPicture &DesignPictureBox::picture() const
 {
+    // A box whose entry left the layout (a new layout before the designer
+    // caught up) stands on a blank one, never out of range.
+    if (m_index < 1 || m_index > m_layout.pictures.size()) {
+        static LayoutPicture gone;
+        gone = LayoutPicture();
+        return gone;
+    }
     return m_layout.pictures[m_index - 1];
 }
 

@@ -23,6 +23,13 @@ DesignTextBox::DesignTextBox(ReportLayout &layout, int index, QWidget *page)
 
 LayoutBox &DesignTextBox::box() const
 {
+    // A box whose entry left the layout (a new layout before the designer
+    // caught up) stands on a blank one, never out of range.
+    if (m_index < 1 || m_index > m_layout.labels.size()) {
+        static LayoutBox gone;
+        gone = LayoutBox();
+        return gone;
+    }
     return m_layout.labels[m_index - 1];
 }
 

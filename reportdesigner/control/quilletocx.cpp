@@ -3,6 +3,11 @@
 #include "querydatasource.h"
 #include "reportdatacontext.h"
 
+#include "designer/designerhooks.h"
+#include "designer/designerpage.h"
+#include "designer/pagedesigner.h"
+#include "designer/qelmsizer.h"
+
 #include "layout/layoutarchive.h"
 #include "layout/layoutfile.h"
 #include "query/reportquerystate.h"
@@ -102,18 +107,15 @@ void deleteIfPresent(const QString &path)
 
 QuilletOCX::QuilletOCX(QWidget *parent) : QWidget(parent)
 {
-    m_page = new QWidget(this);
-    m_page->setObjectName(QStringLiteral("Page"));
-    m_page->setAutoFillBackground(true);
-    QPalette white = m_page->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_page->setPalette(white);
     m_preview = new PictureBox(ReportLayout::DefaultWidth, ReportLayout::DefaultHeight, this);
     m_preview->setObjectName(QStringLiteral("repPreview"));
+    m_designer = new PageDesigner(m_layout, this, m_preview);
+    m_page = m_designer->page();
+    m_sizer = m_designer->sizer();
     m_preview->lower();
-    m_sizer = new QWidget(m_page);
-    m_sizer->setObjectName(QStringLiteral("qelmSizer1"));
-    m_sizer->hide();
+    connect(m_designer, &PageDesigner::MousePos, this, [this](qint32 x, qint32 y) {
+        emit MousePos(x, y);
+    });
     m_icon = new QLabel(QStringLiteral("Report"), this);
     m_icon->setObjectName(QStringLiteral("picIcon"));
     m_icon->setAlignment(Qt::AlignCenter);
@@ -148,7 +150,7 @@ void QuilletOCX::readRegistry()
 
 void QuilletOCX::applyPageSize()
 {
-    m_page->resize(pixels(m_layout.pageWidth), pixels(m_layout.pageHeight));
+    m_designer->setPageSize(m_layout.pageWidth, m_layout.pageHeight);
     m_preview->resize(m_page->size());
     m_preview->surface().setSize(m_layout.pageWidth, m_layout.pageHeight);
 }
@@ -281,6 +283,7 @@ bool QuilletOCX::pageVisible() const
 void QuilletOCX::loadStatementNames()
 {
     m_statements = statementNamesOfWorkingFile();
+    m_designer->setStatements(m_statements);
 }
 
 void QuilletOCX::Reload(bool ShowGrid)
@@ -289,13 +292,12 @@ void QuilletOCX::Reload(bool ShowGrid)
     if (ShowGrid)
         LoadGrid();
     else
-        m_page->update();
+        m_designer->clearDrawing();
 }
 
 void QuilletOCX::LoadGrid()
 {
-    // The grid is drawn by the page itself at its next repaint.
-    m_page->update();
+    m_designer->LoadGrid(m_gridSize);
 }
 
 void QuilletOCX::ShowPreview()
@@ -325,6 +327,7 @@ void QuilletOCX::FlipMode(qint32 selMode)
             if (box.kind() == BoxKind::Data)
                 box.caption = box.tag.mid(5);
         }
+        m_designer->rebuildBoxes();
         m_page->show();
         m_page->raise();
         break;
@@ -510,6 +513,7 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
         }
         m_layout = staged.layout;
         applyPageSize();
+        m_designer->rebuildBoxes();
         state.reportParameters = loadReportParameters();
         state.reportParametersSet = true;
     } catch (const VbError &e) {
@@ -571,7 +575,7 @@ void QuilletOCX::notYetAvailable(const QString &feature)
 
 void QuilletOCX::CreateBox()
 {
-    notYetAvailable(QStringLiteral("The box creator"));
+    m_designer->CreateBox();
 }
 
 void QuilletOCX::ShowWizard()
@@ -593,6 +597,14 @@ void QuilletOCX::ShowOptions()
 
 void QuilletOCX::InsertExternalData()
 {
+    // Tests stand in for the window through the page's hook.
+    if (!designerHooks().showExternalData)
+        showExternalDataWindow();
+    m_designer->InsertExternalData(m_dbPath);
+}
+
+void QuilletOCX::showExternalDataWindow()
+{
     QuilletState &state = quilletState();
     frmExtData window(ExtDataOptions::reportGenerator(clsData::shared().RDDataConnectionString(),
                                                       state.dataCnnString, m_dbPath,
@@ -605,7 +617,7 @@ void QuilletOCX::InsertExternalData()
 
 void QuilletOCX::InsertDataField()
 {
-    notYetAvailable(QStringLiteral("The field panel"));
+    m_designer->InsertDataField();
 }
 
 void QuilletOCX::InsertFormula()
@@ -615,32 +627,12 @@ void QuilletOCX::InsertFormula()
 
 void QuilletOCX::InsertPicture()
 {
-    FileDialogRequest request;
-    request.filter = QStringLiteral("Pictures (*.bmp *.png *.jpg *.gif);;All Files (*)");
-    const QString path = messages().openFileName(request);
-    if (path.isEmpty())
-        return;
-    LayoutPicture picture;
-    if (!picture.image.load(path)) {
-        MsgBox(QStringLiteral("The picture %1 cannot be read.").arg(path), vbExclamation);
-        return;
-    }
-    picture.width = picture.image.width() * TwipsPerPixel;
-    picture.height = picture.image.height() * TwipsPerPixel;
-    m_layout.pictures.append(picture);
-    m_page->update();
+    m_designer->InsertPicture();
 }
 
 void QuilletOCX::InsertLabel()
 {
-    LayoutBox box;
-    box.top = 567.0;
-    box.left = 567.0;
-    box.width = 1701.0;
-    box.height = 284.0;
-    box.caption = QStringLiteral("Label%1").arg(m_layout.labels.size() + 1);
-    m_layout.labels.append(box);
-    m_page->update();
+    m_designer->InsertLabel();
 }
 
 QVariantList QuilletOCX::loadReportParameters()

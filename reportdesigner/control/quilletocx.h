@@ -21,6 +21,7 @@ class PropertyBag;
 
 namespace qelm::quillet {
 
+class PageDesigner;
 class ReportDataSource;
 
 // The report control: holder of the open report layout, its designer page
@@ -117,6 +118,8 @@ public:
     const QStringList &statementList() const { return m_statements; }
     bool pageVisible() const;
     PictureBox *previewBox() const { return m_preview; }
+    // The designer page with its boxes, field panel and selection frame.
+    PageDesigner *designer() const { return m_designer; }
 
     // Where data boxes get their rows; the query runner unless a caller
     // (a test) sets another.
@@ -134,6 +137,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showExternalDataWindow();
     QVariant writeOnlyParamFields() const;
     QVariant writeOnlyParamValues() const;
     bool writeOnlyDevMode() const;
@@ -158,6 +162,7 @@ private:
     QWidget *m_page = nullptr;
     PictureBox *m_preview = nullptr;
     QWidget *m_sizer = nullptr;
+    PageDesigner *m_designer = nullptr;
 };
 
 } // namespace qelm::quillet

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -29,6 +31,16 @@ private slots:
         ScopedMessageScript script;
         QuilletOCX control;
         control.setRdAppPath(dir.path());
+        // After its window the control tries a connection to its database.
+        const QString database = dir.filePath(QStringLiteral("report.mdb"));
+        {
+            QSqlDatabase sqlite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), database);
+            sqlite.setDatabaseName(database);
+            QVERIFY(sqlite.open());
+            QSqlQuery(sqlite).exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+        }
+        QSqlDatabase::removeDatabase(database);
+        control.setDBPath(database);
         QuilletState &state = quilletState();
         state.dataCnnString.clear();
 

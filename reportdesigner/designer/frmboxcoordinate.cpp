@@ -1,0 +1,54 @@
+#include "frmboxcoordinate.h"
+
+#include "layout/layoutfile.h"
+
+#include "platform/drawingsurface.h"
+#include "platform/errortrap.h"
+#include "platform/messageservice.h"
+#include "platform/vberror.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qelm::quillet {
+
+frmBoxCoordinate::frmBoxCoordinate(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBoxCoordinate"));
+    setWindowTitle(QStringLiteral("Box Creator"));
+    auto *form = new QFormLayout(this);
+    const char *names[4] = {"txtX1", "txtY1", "txtX2", "txtY2"};
+    const char *labels[4] = {"X1", "Y1", "X2", "Y2"};
+    for (int i = 0; i < 4; ++i) {
+        m_fields[i] = new QLineEdit(QStringLiteral("0"), this);
+        m_fields[i]->setObjectName(QString::fromLatin1(names[i]));
+        form->addRow(QString::fromLatin1(labels[i]), m_fields[i]);
+    }
+    m_go = new QPushButton(QStringLiteral("Create"), this);
+    m_go->setObjectName(QStringLiteral("cmdGo"));
+    form->addRow(m_go);
+    connect(m_go, &QPushButton::clicked, this,
+            trapped(QStringLiteral("frmBoxCoordinate.cmdGo_Click"), [this] { create(); }));
+}
+
+void frmBoxCoordinate::create()
+{
+    double v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        try {
+            v[i] = LayoutFile::readNumber(m_fields[i]->text());
+        } catch (const VbError &) {
+            MsgBox(QStringLiteral("Please enter the corners as numbers of twips"), vbExclamation);
+            return;
+        }
+    }
+    for (DrawingSurface *target : {DrawTarget, PreviewTarget}) {
+        if (target)
+            target->box(v[0], v[1], v[2], v[3]);
+    }
+    emit drawn();
+    hide();
+}
+
+} // namespace qelm::quillet

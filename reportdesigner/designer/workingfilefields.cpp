@@ -1,0 +1,85 @@
+#include "workingfilefields.h"
+
+#include "control/reportdatacontext.h"
+#include "query/reportqueryrunner.h"
+#include "render/quilletstate.h"
+
+#include "platform/connection.h"
+#include "platform/usersql.h"
+#include "platform/vberror.h"
+
+namespace qelm::quillet {
+
+namespace {
+
+const QString Source = QStringLiteral("QuilletOCX::lstDBFields");
+
+} // namespace
+
+FieldSource::~FieldSource() = default;
+
+WorkingFileFields::WorkingFileFields() = default;
+WorkingFileFields::~WorkingFileFields() = default;
+
+ReportQueryRunner &WorkingFileFields::runner()
+{
+    if (!m_runner) {
+        clsData &data = clsData::shared();
+        if (db::Connection *database = data.database()) {
+            m_runner = std::make_unique<ReportQueryRunner>(*database);
+        } else {
+            const QString text = data.RDDataConnectionString();
+            if (text.isEmpty()) {
+                throw VbError(3709, Source,
+                              QStringLiteral("The connection cannot be used to perform this "
+                                             "operation. It is either closed or invalid in this "
+                                             "context."));
+            }
+            m_road = std::make_unique<db::UserSql>(text);
+            m_runner = std::make_unique<ReportQueryRunner>(*m_road);
+        }
+    }
+    return *m_runner;
+}
+
+void WorkingFileFields::run(const QString &statement)
+{
+    m_haveResult = false;
+    m_columns.clear();
+    m_types.clear();
+    const ReportQueryResult result =
+        runner().runReportFile(quilletState().workingSqlFile(), statement);
+    if (!result.ran) {
+        throw VbError(result.errorNumber != 0 ? result.errorNumber : 3265, Source,
+                      QStringLiteral("Report query '%1' failed: %2")
+                          .arg(statement, result.errorDescription.isEmpty()
+                                              ? QStringLiteral("it gave no result")
+                                              : result.errorDescription));
+    }
+    m_statement = statement;
+    m_columns = result.columns;
+    m_types = result.columnTypes;
+    m_haveResult = true;
+}
+
+QStringList WorkingFileFields::fieldNames(const QString &statement)
+{
+    run(statement);
+    return m_columns;
+}
+
+int WorkingFileFields::fieldType(const QString &statement, const QString &field)
+{
+    if (!m_haveResult || m_statement != statement)
+        run(statement);
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i < m_types.size() ? m_types.at(i) : 0;
+    }
+    throw VbError(3265, Source,
+                  QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                 "requested name or ordinal (%1)")
+                      .arg(field));
+}
+
+} // namespace qelm::quillet

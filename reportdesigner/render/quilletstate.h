@@ -18,6 +18,9 @@ struct QuilletState
     // The parameters of the open report, as handed to the host.
     QVariantList reportParameters;
     bool reportParametersSet = false;
+    // The connection text last saved by the connection window or read back
+    // from the working connection file.
+    QString dataCnnString;
 
     // <appPath>/Temp, the working folder; the application folder stands in
     // for an empty appPath.

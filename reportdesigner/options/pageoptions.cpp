@@ -11,6 +11,8 @@
 
 namespace qelm::quillet {
 
+using namespace qelm::vb;
+
 namespace {
 
 const QString Source = QStringLiteral("frmOptions::cmdOK_Click");

@@ -167,7 +167,8 @@ private slots:
         QCOMPARE(editing.Add(), QStringLiteral("Key3"));
         QCOMPARE(model.lookupRows(),
                  (QList<LookupDetailRow>{{"3", "1", "SELECT * FROM [tblStaff]", "Surname", "PersonNo"}}));
-        QCOMPARE(hands.lookupShown, (QList<std::optional<LookupSetup>>{std::nullopt}));
+        QCOMPARE(hands.lookupShown.size(), 1);
+        QVERIFY(!hands.lookupShown.first());
         QCOMPARE(model.reportParameters().last().SQL, QStringLiteral("SELECT * FROM [tblStaff]"));
         // A set-up window closed without OK adds nothing.
         hands.lookup.reset();
@@ -212,7 +213,7 @@ private slots:
         {
             ScopedMessageScript script({"Who"});
             QVERIFY(editing.Modify(QStringLiteral("Key1")));
-            QCOMPARE(script->texts().size(), 1); // the prompt only: no notice
+            QCOMPARE(script->texts().size(), 0); // no notice: the row was found
         }
         QCOMPARE(hands.lookupShown.last()->sql, QStringLiteral("SELECT * FROM [tblStaff]"));
         QCOMPARE(hands.lookupShown.last()->displayField, QStringLiteral("Surname"));

@@ -57,7 +57,7 @@ std::unique_ptr<db::Connection> makeDatabase(test::ScratchDatabases &places)
     c->execute(QStringLiteral("INSERT INTO tblStaff VALUES (1, 'Ann', 10)"));
     c->execute(QStringLiteral("CREATE TABLE \"Staff Data\" (ID integer, Name text)"));
     c->execute(QStringLiteral("INSERT INTO \"Staff Data\" VALUES (7, 'Bo')"));
-    c->execute(QStringLiteral("CREATE TABLE MSysObjects (Id integer)"));
+    c->execute(QStringLiteral("CREATE TABLE \"MSysObjects\" (Id integer)"));
     c->execute(QStringLiteral("CREATE TABLE tblEmpty (A integer, B text)"));
     return c;
 }
@@ -268,6 +268,32 @@ private slots:
         auto c = makeDatabase(places);
         RoadData data(*c);
         QCOMPARE(data.tableNames(), (QStringList{"Staff Data", "tblEmpty", "tblStaff"}));
+    }
+
+    void lookupSetupOnPostgres()
+    {
+        QELM_REQUIRE_POSTGRES();
+        test::ScratchDatabases places(db::Backend::PostgreSQL);
+        auto c = makeDatabase(places);
+        RoadData data(*c);
+        const QStringList names = data.tableNames();
+        QCOMPARE(names.size(), 3);
+        QVERIFY(names.contains(QStringLiteral("Staff Data")));
+        for (const QString &name : names)
+            QVERIFY2(!name.startsWith(QLatin1String("pg_")) && !name.contains(QLatin1String("MSys")),
+                     qPrintable(name));
+        LookupSetupState s(data);
+        QVERIFY(s.open());
+        QCOMPARE(s.tableText, QStringLiteral("Staff Data"));
+        QCOMPARE(s.fields.join(QLatin1Char(',')).toLower(), QStringLiteral("id,name"));
+        s.setMode(2);
+        s.setSQL(QStringLiteral("SELECT * FROM Nope"));
+        s.setDisplayField(QStringLiteral("A"));
+        s.setReturnField(QStringLiteral("B"));
+        ScopedMessageScript script;
+        QVERIFY(!s.ok());
+        QCOMPARE(script->lastText().toLower(),
+                 QStringLiteral("unable to find the table 'nope'. please ensure that it is spelled correctly."));
     }
 
     void basicSetupQuotesTheTable()

@@ -8,8 +8,12 @@
 #include "designer/pagedesigner.h"
 #include "designer/qelmsizer.h"
 
+#include "formulaedit/frmformulaeditor.h"
 #include "layout/layoutarchive.h"
 #include "layout/layoutfile.h"
+#include "options/designermodal.h"
+#include "options/frmoptions.h"
+#include "options/frmwizard.h"
 #include "query/reportquerystate.h"
 #include "render/formulaevaluator.h"
 #include "render/quilletstate.h"
@@ -580,7 +584,21 @@ void QuilletOCX::CreateBox()
 
 void QuilletOCX::ShowWizard()
 {
-    notYetAvailable(QStringLiteral("The start wizard"));
+    bool designer = false;
+    bool sqlEditor = false;
+    {
+        frmWizard wizard(this);
+        runDesignerModal(&wizard);
+        designer = wizard.ReportDesignerChosen;
+        sqlEditor = wizard.SQLEditorChosen;
+    }
+    if (designer) {
+        loadStatementNames();
+        LoadGrid();
+        emit ShowMe();
+    } else if (sqlEditor) {
+        ShowSQLEditor();
+    }
 }
 
 void QuilletOCX::ShowSQLEditor()
@@ -592,7 +610,9 @@ void QuilletOCX::ShowSQLEditor()
 
 void QuilletOCX::ShowOptions()
 {
-    notYetAvailable(QStringLiteral("The options window"));
+    frmOptions options;
+    options.OptionsTarget = this;
+    runDesignerModal(&options);
 }
 
 void QuilletOCX::InsertExternalData()
@@ -622,7 +642,15 @@ void QuilletOCX::InsertDataField()
 
 void QuilletOCX::InsertFormula()
 {
-    notYetAvailable(QStringLiteral("The formula editor"));
+    QString formula;
+    {
+        frmFormulaEditor editor(this);
+        runDesignerModal(&editor);
+        formula = editor.FormulaText();
+    }
+    if (formula.isEmpty())
+        return;
+    m_designer->insertTextBox(formula, QStringLiteral("FORMULA:") + formula);
 }
 
 void QuilletOCX::InsertPicture()

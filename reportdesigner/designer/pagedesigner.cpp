@@ -1,7 +1,7 @@
 #include "pagedesigner.h"
 
 #include "designerhooks.h"
-#include "designermodal.h"
+#include "options/designermodal.h"
 #include "designerpage.h"
 #include "designpicturebox.h"
 #include "designtextbox.h"
@@ -339,7 +339,7 @@ void PageDesigner::CreateBox()
         if (m_preview)
             m_preview->update();
     });
-    DesignerModal::run(dialog);
+    runDesignerModal(&dialog);
 }
 
 void PageDesigner::InsertExternalData(const QString &dbPath)
@@ -478,7 +478,7 @@ void PageDesigner::coordinatePositioning()
         return;
     frmCoordinate dialog(m_control);
     dialog.SelectionFrame = m_sizer;
-    DesignerModal::run(dialog);
+    runDesignerModal(&dialog);
 }
 
 void PageDesigner::editText()

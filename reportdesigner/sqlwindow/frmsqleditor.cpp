@@ -5,6 +5,7 @@
 #include "control/reportdatacontext.h"
 #include "namepopup/namepopup.h"
 #include "namepopup/referencefile.h"
+#include "paramedit/parameterpanel.h"
 #include "query/frmreportparameters.h"
 #include "query/reportfile.h"
 #include "query/reportquerystate.h"
@@ -57,12 +58,6 @@ const QString lxrFilter = QStringLiteral("Vantrel Lexavo (*.lxr)");
 const QString sectionMark = QStringLiteral("tablename=");
 const QString endName = QStringLiteral("endreport");
 
-frmSqlEditor::ParameterHandler &parameterHandler()
-{
-    static frmSqlEditor::ParameterHandler handler;
-    return handler;
-}
-
 QPointer<frmSqlEditor> &loadedWindow()
 {
     thread_local QPointer<frmSqlEditor> window;
@@ -114,11 +109,6 @@ std::unique_ptr<db::UserSql> openRoad()
 }
 
 } // namespace
-
-void frmSqlEditor::setParameterHandler(ParameterHandler handler)
-{
-    parameterHandler() = std::move(handler);
-}
 
 frmSqlEditor::frmSqlEditor(QWidget *parent) : QDialog(parent)
 {
@@ -203,29 +193,13 @@ void frmSqlEditor::buildWindow()
         trapErrors(QStringLiteral("ImageCombo1_Click"), [&] { ImageCombo1_Click(index); });
     });
 
-    Label2 = heading(QStringLiteral("Parameters"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    lvwParameters = new QListWidget(this);
-    lvwParameters->setObjectName(QStringLiteral("lvwParameters"));
-    cmdAddParameter = button(QStringLiteral("cmdAddParameter"), QStringLiteral("Add"));
-    cmdModifyParameter = button(QStringLiteral("cmdModifyParameter"), QStringLiteral("Modify"));
-    cmdRemoveParameter = button(QStringLiteral("cmdRemoveParameter"), QStringLiteral("Remove"));
+    fraParameters = new ParameterPanel(m_report.parameters, this);
+    Label2 = fraParameters->Label2;
+    lvwParameters = fraParameters->lvwParameters;
+    cmdAddParameter = fraParameters->cmdAddParameter;
+    cmdModifyParameter = fraParameters->cmdModifyParameter;
+    cmdRemoveParameter = fraParameters->cmdRemoveParameter;
     cmdInsert = button(QStringLiteral("cmdInsert"), QStringLiteral("Insert"));
-    const auto parameterCommand = [this](const QString &place, ParameterCommand command) {
-        return trapped(place, [this, command] {
-            if (parameterHandler())
-                parameterHandler()(*this, command);
-            refreshParameters();
-        });
-    };
-    connect(cmdAddParameter, &QPushButton::clicked, this,
-            parameterCommand(QStringLiteral("cmdAddParameter_Click"), ParameterCommand::Add));
-    connect(cmdModifyParameter, &QPushButton::clicked, this,
-            parameterCommand(QStringLiteral("cmdModifyParameter_Click"),
-                             ParameterCommand::Modify));
-    connect(cmdRemoveParameter, &QPushButton::clicked, this,
-            parameterCommand(QStringLiteral("cmdRemoveParameter_Click"),
-                             ParameterCommand::Remove));
     connect(cmdInsert, &QPushButton::clicked, this,
             trap(QStringLiteral("cmdInsert_Click"), &frmSqlEditor::cmdInsert_Click));
 
@@ -276,14 +250,12 @@ void frmSqlEditor::buildWindow()
     auto *left = new QVBoxLayout;
     left->addWidget(Label1);
     left->addWidget(ImageCombo1);
-    left->addWidget(Label2);
     auto *parameters = new QHBoxLayout;
-    parameters->addWidget(lvwParameters, 1);
-    auto *parameterButtons = new QVBoxLayout;
-    for (QPushButton *b : {cmdAddParameter, cmdModifyParameter, cmdRemoveParameter, cmdInsert})
-        parameterButtons->addWidget(b);
-    parameterButtons->addStretch();
-    parameters->addLayout(parameterButtons);
+    parameters->addWidget(fraParameters, 1);
+    auto *insertColumn = new QVBoxLayout;
+    insertColumn->addStretch();
+    insertColumn->addWidget(cmdInsert);
+    parameters->addLayout(insertColumn);
     left->addLayout(parameters);
     left->addWidget(Label3);
     left->addWidget(rtfSQL, 1);
@@ -465,14 +437,7 @@ bool frmSqlEditor::SaveReportFile(const QString &path)
 
 void frmSqlEditor::refreshParameters()
 {
-    const int current = lvwParameters->currentRow();
-    lvwParameters->clear();
-    for (const ParameterEntry &e : m_report.parameters.entries()) {
-        auto *item = new QListWidgetItem(e.label, lvwParameters);
-        item->setData(Qt::UserRole, e.key);
-    }
-    if (current >= 0 && current < lvwParameters->count())
-        lvwParameters->setCurrentRow(current);
+    fraParameters->refresh();
 }
 
 void frmSqlEditor::mnuNew_Click()

@@ -26,6 +26,7 @@ class QTextEdit;
 namespace qelm::quillet {
 
 class NamePopup;
+class ParameterPanel;
 
 // The SQL editor window: the report's named statements and parameters, the
 // statement editor with keyword colouring and the name pop-up, Check SQL,
@@ -36,12 +37,6 @@ class frmSqlEditor : public QDialog
     Q_OBJECT
 
 public:
-    // The parameter commands belong to the parameter editor; it registers
-    // what they do here.
-    enum class ParameterCommand { Add, Modify, Remove };
-    using ParameterHandler = std::function<void(frmSqlEditor &, ParameterCommand)>;
-    static void setParameterHandler(ParameterHandler handler);
-
     explicit frmSqlEditor(QWidget *parent = nullptr);
     ~frmSqlEditor() override;
 
@@ -123,6 +118,9 @@ private:
     QAction *mnuExit = nullptr;
     QLabel *Label1 = nullptr;
     QComboBox *ImageCombo1 = nullptr;
+    // The parameter block (list and Add, Modify, Remove) over the report's
+    // parameters; its widgets are reached by their own names here too.
+    ParameterPanel *fraParameters = nullptr;
     QLabel *Label2 = nullptr;
     QListWidget *lvwParameters = nullptr;
     QPushButton *cmdAddParameter = nullptr;

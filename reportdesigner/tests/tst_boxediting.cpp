@@ -1,5 +1,5 @@
 #include "control/quilletocx.h"
-#include "designer/designermodal.h"
+#include "options/designermodal.h"
 #include "designer/designerpage.h"
 #include "designer/designpicturebox.h"
 #include "designer/designtextbox.h"
@@ -31,14 +31,16 @@ namespace {
 class ScopedDialog
 {
 public:
-    explicit ScopedDialog(DesignerModal::Handler handler)
-        : m_previous(DesignerModal::install(std::move(handler)))
+    explicit ScopedDialog(std::function<void(QDialog &)> handler)
+        : m_previous(setDesignerModalRunner([handler](QWidget *window) {
+              handler(*qobject_cast<QDialog *>(window));
+          }))
     {
     }
-    ~ScopedDialog() { DesignerModal::install(std::move(m_previous)); }
+    ~ScopedDialog() { setDesignerModalRunner(std::move(m_previous)); }
 
 private:
-    DesignerModal::Handler m_previous;
+    DesignerModalRunner m_previous;
 };
 
 LayoutBox &model(QuilletOCX &ocx, int index)

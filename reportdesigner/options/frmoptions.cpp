@@ -1,0 +1,139 @@
+#include "frmoptions.h"
+
+#include "pageoptions.h"
+
+#include "platform/errortrap.h"
+#include "platform/messageservice.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qelm::quillet {
+
+namespace {
+
+QLineEdit *addRow(QGridLayout *grid, int row, const QString &label, const QString &name)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    grid->addWidget(new QLabel(label), row, 0);
+    grid->addWidget(edit, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("(mm)")), row, 2);
+    return edit;
+}
+
+} // namespace
+
+frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Options"));
+
+    auto *page = new QGroupBox(QStringLiteral("Page Layout"));
+    auto *pageGrid = new QGridLayout(page);
+    txtPageWidth = addRow(pageGrid, 0, QStringLiteral("Page Width"), QStringLiteral("txtPageWidth"));
+    txtPageHeight = addRow(pageGrid, 1, QStringLiteral("Page Height"), QStringLiteral("txtPageHeight"));
+    txtGridSize = addRow(pageGrid, 2, QStringLiteral("Grid Size"), QStringLiteral("txtGridSize"));
+    txtGridSize->setToolTip(
+        QStringLiteral("Please enter the grid size. Default is 2mm. Enter 0 to turn grid off."));
+
+    auto *database = new QGroupBox(QStringLiteral("Database"));
+    auto *dbRow = new QHBoxLayout(database);
+    txtDBPath = new QLineEdit;
+    txtDBPath->setObjectName(QStringLiteral("txtDBPath"));
+    cmdBrowse = new QPushButton(QStringLiteral("..."));
+    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    dbRow->addWidget(new QLabel(QStringLiteral("Database Path")));
+    dbRow->addWidget(txtDBPath, 1);
+    dbRow->addWidget(cmdBrowse);
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(page);
+    layout->addWidget(database);
+    layout->addLayout(buttons);
+
+    connect(cmdBrowse, &QPushButton::clicked, this,
+            trapped(QStringLiteral("frmOptions::cmdBrowse_Click"), [this] { cmdBrowse_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this,
+            trapped(QStringLiteral("frmOptions::cmdOK_Click"), [this] { cmdOK_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this,
+            trapped(QStringLiteral("frmOptions::cmdCancel_Click"), [this] { cmdCancel_Click(); }));
+}
+
+void frmOptions::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    trapErrors(QStringLiteral("frmOptions::Form_Activate"), [this] { Form_Activate(); });
+}
+
+void frmOptions::Form_Activate()
+{
+    if (!OptionsTarget)
+        return;
+    const PageOptions::Texts t = PageOptions::read(*OptionsTarget);
+    txtGridSize->setText(t.gridSize);
+    txtPageHeight->setText(t.pageHeight);
+    txtPageWidth->setText(t.pageWidth);
+    txtDBPath->setText(t.dbPath);
+}
+
+void frmOptions::cmdBrowse_Click()
+{
+    FileDialogRequest request;
+    // The database filter first: it is the one the dialog starts with.
+    request.filter = QStringLiteral("Microsoft Access Database (*.mdb);;All Files (*.*)");
+    const QString path = messages().openFileName(request);
+    if (!path.isEmpty())
+        txtDBPath->setText(path);
+}
+
+bool frmOptions::cmdOK_Click()
+{
+    PageOptions::Texts t;
+    t.gridSize = txtGridSize->text();
+    t.pageHeight = txtPageHeight->text();
+    t.pageWidth = txtPageWidth->text();
+    t.dbPath = txtDBPath->text();
+    const PageOptions::Check check = PageOptions::check(t);
+    if (!check.ok()) {
+        MsgBox(check.message, vbExclamation | vbOKOnly);
+        switch (check.field) {
+        case PageOptions::Field::GridSize:
+            txtGridSize->setFocus();
+            break;
+        case PageOptions::Field::PageHeight:
+            txtPageHeight->setFocus();
+            break;
+        default:
+            txtPageWidth->setFocus();
+            break;
+        }
+        return false;
+    }
+    if (OptionsTarget)
+        PageOptions::write(*OptionsTarget, t);
+    accept();
+    return true;
+}
+
+void frmOptions::cmdCancel_Click()
+{
+    reject();
+}
+
+} // namespace qelm::quillet

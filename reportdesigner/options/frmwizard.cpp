@@ -1,0 +1,79 @@
+#include "frmwizard.h"
+
+#include "render/quilletstate.h"
+
+#include "platform/errortrap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+namespace qelm::quillet {
+
+namespace {
+
+constexpr double TwipsPerPixel = 15.0;
+
+int px(double twips)
+{
+    return int(twips / TwipsPerPixel);
+}
+
+} // namespace
+
+frmWizard::frmWizard(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmWizard"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setFixedSize(px(6060), px(3270));
+
+    cmdSQL = new QPushButton(QStringLiteral("SQL Editor"), this);
+    cmdSQL->setObjectName(QStringLiteral("cmdSQL"));
+    cmdSQL->setGeometry(px(1875), px(1095), px(1215), px(495));
+    cmdReportDesigner = new QPushButton(QStringLiteral("Report Layout Design"), this);
+    cmdReportDesigner->setObjectName(QStringLiteral("cmdReportDesigner"));
+    cmdReportDesigner->setGeometry(px(1845), px(1710), px(1215), px(495));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    trapErrors(QStringLiteral("frmWizard::Form_Load"), [] {
+        QDir().mkpath(quilletState().workingFolder());
+    });
+
+    connect(cmdSQL, &QPushButton::clicked, this,
+            trapped(QStringLiteral("frmWizard::cmdSQL_Click"), [this] { cmdSQL_Click(); }));
+    connect(cmdReportDesigner, &QPushButton::clicked, this,
+            trapped(QStringLiteral("frmWizard::cmdReportDesigner_Click"),
+                    [this] { cmdReportDesigner_Click(); }));
+    connect(Timer1, &QTimer::timeout, this,
+            trapped(QStringLiteral("frmWizard::Timer1_Timer"), [this] { Timer1_Timer(); }));
+    Timer1->start();
+}
+
+void frmWizard::cmdSQL_Click()
+{
+    SQLEditorChosen = true;
+    hide();
+}
+
+void frmWizard::cmdReportDesigner_Click()
+{
+    ReportDesignerChosen = true;
+    hide();
+}
+
+void frmWizard::Timer1_Timer()
+{
+    QuilletState &state = quilletState();
+    if (!state.dataCnnString.isEmpty())
+        return;
+    QFile file(state.workingConnectionFile());
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return; // not there yet, or not readable now: the next tick tries again
+    state.dataCnnString = QString::fromUtf8(file.readAll());
+}
+
+} // namespace qelm::quillet

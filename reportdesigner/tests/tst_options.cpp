@@ -1,0 +1,195 @@
+#include "control/quilletocx.h"
+#include "options/designermodal.h"
+#include "options/frmoptions.h"
+#include "options/frmwizard.h"
+#include "options/pageoptions.h"
+#include "render/quilletstate.h"
+
+#include "platform/scriptedmessageservice.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace qelm;
+using namespace qelm::quillet;
+
+namespace {
+
+// Runs the designer's modal windows through a test's hands for a scope.
+class ScopedRunner
+{
+public:
+    explicit ScopedRunner(DesignerModalRunner runner)
+        : m_old(setDesignerModalRunner(std::move(runner)))
+    {
+    }
+    ~ScopedRunner() { setDesignerModalRunner(std::move(m_old)); }
+
+private:
+    DesignerModalRunner m_old;
+};
+
+} // namespace
+
+class TestOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        quilletState() = QuilletState{};
+        quilletState().appPath = m_app.path();
+    }
+
+    void defaultPageShowsMillimetresAndOkWritesTwips()
+    {
+        QuilletOCX control;
+        frmOptions window;
+        window.OptionsTarget = &control;
+        window.Form_Activate();
+        QCOMPARE(window.txtPageWidth->text(), QStringLiteral("210"));
+        QCOMPARE(window.txtPageHeight->text(), QStringLiteral("297"));
+        QCOMPARE(window.txtGridSize->text(), QStringLiteral("2"));
+        QVERIFY(window.cmdOK_Click());
+        QCOMPARE(control.PageWidth(), 11907);
+        QCOMPARE(control.Pageheight(), 16840);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    void refusedEntriesInOrder_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no grid") << "" << "297" << "210" << "Please enter the grid size";
+        QTest::newRow("grid text") << "two" << "297" << "210" << "Please enter the grid size";
+        QTest::newRow("no height before bad width") << "2" << "" << "x" << "Please enter the page height";
+        QTest::newRow("no width") << "2" << "297" << " " << "Please enter the page width";
+    }
+
+    void refusedEntriesInOrder()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QString, height);
+        QFETCH(QString, width);
+        QFETCH(QString, message);
+        QuilletOCX control;
+        frmOptions window;
+        window.OptionsTarget = &control;
+        window.txtGridSize->setText(grid);
+        window.txtPageHeight->setText(height);
+        window.txtPageWidth->setText(width);
+        ScopedMessageScript script;
+        QVERIFY(!window.cmdOK_Click());
+        QCOMPARE(script->texts(), QStringList{message});
+        QCOMPARE(script->shown().first().style, int(vbExclamation));
+        QCOMPARE(control.Pageheight(), 16840);
+        QCOMPARE(control.GridSize(), qint16(2));
+    }
+
+    void gridZeroAndOutOfRangeValues()
+    {
+        QuilletOCX control;
+        frmOptions window;
+        window.OptionsTarget = &control;
+        window.Form_Activate();
+        window.txtGridSize->setText(QStringLiteral("0"));
+        window.txtPageHeight->setText(QStringLiteral("100"));
+        QVERIFY(window.cmdOK_Click());
+        QCOMPARE(control.GridSize(), qint16(0));
+        QCOMPARE(control.Pageheight(), 5670);
+
+        // Out of range: said through the trap, nothing written, window kept.
+        frmOptions again;
+        again.OptionsTarget = &control;
+        again.Form_Activate();
+        again.txtPageHeight->setText(QStringLiteral("200"));
+        again.txtGridSize->setText(QStringLiteral("40000"));
+        ScopedMessageScript script;
+        again.cmdOK->click();
+        QVERIFY(script->lastText().contains(QStringLiteral("Overflow")));
+        QCOMPARE(control.Pageheight(), 5670);
+        QCOMPARE(control.GridSize(), qint16(0));
+        QVERIFY(again.result() != QDialog::Accepted);
+    }
+
+    void cancelAndBrowseStoreNothing()
+    {
+        QuilletOCX control;
+        control.setDBPath(QStringLiteral("/old.mdb"));
+        ScopedMessageScript script({QStringLiteral("/data/new.mdb")});
+        ScopedRunner runner([](QWidget *w) {
+            auto *window = qobject_cast<frmOptions *>(w);
+            QVERIFY(window);
+            window->Form_Activate();
+            QCOMPARE(window->txtDBPath->text(), QStringLiteral("/old.mdb"));
+            window->cmdBrowse->click();
+            QCOMPARE(window->txtDBPath->text(), QStringLiteral("/data/new.mdb"));
+            window->txtPageHeight->setText(QStringLiteral("10"));
+            window->cmdCancel->click();
+        });
+        control.ShowOptions();
+        QCOMPARE(control.Pageheight(), 16840);
+        QCOMPARE(control.DBPath(), QStringLiteral("/old.mdb"));
+        QCOMPARE(script->shown().first().kind, QStringLiteral("OpenFile"));
+        QVERIFY(script->shown().first().text.startsWith(QStringLiteral("Microsoft Access Database (*.mdb)")));
+    }
+
+    void wizardChoices()
+    {
+        QuilletOCX control;
+        QSignalSpy shown(&control, &QuilletOCX::ShowMe);
+        {
+            ScopedRunner runner([](QWidget *w) {
+                auto *wizard = qobject_cast<frmWizard *>(w);
+                QVERIFY(wizard);
+                QCOMPARE(wizard->windowTitle(), QStringLiteral("Form1"));
+                QVERIFY(wizard->Timer1->isActive());
+                QCOMPARE(wizard->Timer1->interval(), 1000);
+                wizard->cmdReportDesigner->click();
+                QVERIFY(wizard->ReportDesignerChosen && !wizard->SQLEditorChosen);
+            });
+            control.ShowWizard();
+        }
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(QFileInfo(quilletState().workingFolder()).isDir());
+        {
+            // Closed by its close box: nothing happens.
+            ScopedRunner runner([](QWidget *) {});
+            ScopedMessageScript script;
+            control.ShowWizard();
+            QCOMPARE(script->shown().size(), 0);
+        }
+        QCOMPARE(shown.count(), 1);
+    }
+
+    void wizardTimerTakesTheWorkingConnectionOnce()
+    {
+        frmWizard wizard;
+        wizard.Timer1_Timer();
+        QVERIFY(quilletState().dataCnnString.isEmpty());
+        test::writeBytes(quilletState().workingConnectionFile(), "Provider=SQLite;Data Source=a.mdb");
+        wizard.Timer1_Timer();
+        QCOMPARE(quilletState().dataCnnString, QStringLiteral("Provider=SQLite;Data Source=a.mdb"));
+        test::writeBytes(quilletState().workingConnectionFile(), "Provider=SQLite;Data Source=b.mdb");
+        wizard.Timer1_Timer();
+        QCOMPARE(quilletState().dataCnnString, QStringLiteral("Provider=SQLite;Data Source=a.mdb"));
+        QFile::remove(quilletState().workingConnectionFile());
+    }
+
+private:
+    QTemporaryDir m_app;
+};
+
+QTEST_MAIN(TestOptions)
+#include "tst_options.moc"

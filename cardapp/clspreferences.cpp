@@ -23,7 +23,7 @@ bool clsPreferences::readBool(const char *section, const char *key, bool default
     const QString text = readText(section, key, QString());
     if (text.isNull())
         return defaultValue;
-    return CBool(text);
+    return vb::CBool(text);
 }
 
 qint32 clsPreferences::readLong(const char *section, const char *key, qint32 defaultValue)
@@ -31,7 +31,7 @@ qint32 clsPreferences::readLong(const char *section, const char *key, qint32 def
     const QString text = readText(section, key, QString());
     if (text.isNull())
         return defaultValue;
-    return CLng(text);
+    return vb::CLng(text);
 }
 
 void clsPreferences::write(const char *section, const char *key, const QString &value)

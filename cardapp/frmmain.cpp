@@ -4,7 +4,6 @@
 #include "clspreferences.h"
 #include "clssecurity.h"
 #include "companies.h"
-#include "extdata.h"
 #include "frmcompanyselector.h"
 #include "frmplrbrowser.h"
 #include "frmpreferences.h"
@@ -23,6 +22,7 @@
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/vberror.h"
+#include "reportdesigner/datawizard/frmextdata.h"
 #include "platform/toolbox/ctlprogress.h"
 #include "staffdb/commonroutines.h"
 #include "staffdb/dum.h"
@@ -398,6 +398,7 @@ void frmMain::Form_Activate()
     });
     if (AppSecurity().UsingSecurity)
         showLogin(true);
+    emit activated();
 }
 
 void frmMain::showLogin(bool show)
@@ -588,7 +589,17 @@ void frmMain::Preferences()
 
 void frmMain::mnuOptionsExtData_Click()
 {
-    showExternalDataWizard(this);
+    if (!m_extData) {
+        m_extData = std::make_unique<quillet::frmExtData>(
+            quillet::ExtDataOptions::cardApplication(appFolder(),
+                                                     AppPreferences().DefaultLayoutPath(),
+                                                     modGeneral::DevelopmentMode()),
+            this);
+    }
+    if (m_extData->run() != quillet::frmExtData::Finished)
+        return;
+    ExtDataConnectionString() = m_extData->ExtDataCnnString();
+    ExtDataSQL() = m_extData->ExtDataSQL();
     Page->setDataConnString(ExtDataConnectionString());
     Page->setSQLDataString(ExtDataSQL());
 }

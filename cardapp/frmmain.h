@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -21,6 +22,9 @@ class ctlProgress;
 }
 namespace qelm::cardola {
 class ctlPageContainer;
+}
+namespace qelm::quillet {
+class frmExtData;
 }
 
 namespace qelm::cardapp {
@@ -104,6 +108,8 @@ public:
 signals:
     // The window has closed: the program ends.
     void closed();
+    // The first activation's work is done.
+    void activated();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -131,6 +137,8 @@ private:
     bool m_companyAdded = false;
     bool m_unloaded = false;
     double m_aboutTopTwips = 0;
+    // Finish only hides the wizard: the next run finds its pages as they were.
+    std::unique_ptr<quillet::frmExtData> m_extData;
 };
 
 } // namespace qelm::cardapp

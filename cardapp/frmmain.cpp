@@ -455,7 +455,7 @@ void frmMain::clickNode(const QString &key)
 
 void frmMain::NodeClick(QTreeWidgetItem *item)
 {
-    if (!item || Page->GeneratingPreview() || UpdateRunning || fraLogin->isVisible())
+    if (!item || Page->GeneratingPreview() || UpdateRunning || !fraLogin->isHidden())
         return;
     const QString key = item->data(0, KeyRole).toString();
     const bool about = key == QLatin1String("HelpAbout");
@@ -465,7 +465,7 @@ void frmMain::NodeClick(QTreeWidgetItem *item)
     }
     if (LayoutShown)
         Page->setVisible(true);
-    if (about && txtReleaseNotes->isVisible())
+    if (about && !txtReleaseNotes->isHidden())
         return;
     if (!about && AboutPanelUp)
         tmrAbout->start(10);
@@ -732,7 +732,7 @@ void frmMain::lblSupport_Click()
 
 void frmMain::imgLogo_Click()
 {
-    if (fraLogin->isVisible())
+    if (!fraLogin->isHidden())
         return;
     Page->setVisible(false);
     if (!isOnline()) {

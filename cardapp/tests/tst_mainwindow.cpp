@@ -20,6 +20,7 @@
 #include "platform/connection.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/settings.h"
+#include "staffdb/browser/ui/ctlstaffbrowser.h"
 #include "staffdb/commonroutines.h"
 #include "testsupport.h"
 #include "tracker/services/rtvconnection.h"
@@ -121,7 +122,7 @@ void tst_MainWindow::emptyCompanyTableGetsOneDefaultCompany()
     QCOMPARE(window.Page->DataInstance(), &CardData());
     QVERIFY(CardData().KdlDataConnection()->isOpen());
     QVERIFY(!clsPreferences().FirstRun());
-    QVERIFY(m_script->shown().isEmpty());
+    QVERIFY(m_script->service().shown().isEmpty());
 }
 
 void tst_MainWindow::severalCompaniesBringTheSelector()
@@ -153,11 +154,13 @@ void tst_MainWindow::severalCompaniesBringTheSelector()
 void tst_MainWindow::withoutADatabaseThePageStillGetsTheDataContext()
 {
     clsPreferences().setLastStaffDB(m_places->folder() + QStringLiteral("/missing.mdb"));
-    frmMain window;
-    window.Form_Load();
-    QVERIFY(SelectedCompanyID().isEmpty());
-    QVERIFY(!CardData().KdlDataConnection()->isOpen());
-    QCOMPARE(window.Page->DataInstance(), &CardData());
+    {
+        frmMain window;
+        window.Form_Load();
+        QVERIFY(SelectedCompanyID().isEmpty());
+        QVERIFY(!CardData().KdlDataConnection()->isOpen());
+        QCOMPARE(window.Page->DataInstance(), &CardData());
+    }
 
     const QString path = makeDatabase(QStringLiteral("off.mdb"), {QStringLiteral("One")});
     clsPreferences().setLastStaffDB(path);
@@ -171,14 +174,16 @@ void tst_MainWindow::withoutADatabaseThePageStillGetsTheDataContext()
 
 void tst_MainWindow::treeNodesFollowWhatIsThere()
 {
-    frmMain window;
-    window.Form_Load();
-    QVERIFY(window.node(QStringLiteral("FileNew")));
-    QVERIFY(!window.node(QStringLiteral("HelpReleaseNotes")));
-    QVERIFY(!window.node(QStringLiteral("ViewTracker")));
-    QCOMPARE(window.tvwMenu->topLevelItemCount(), 6);
-    QCOMPARE(window.node(QStringLiteral("Exit"))->text(0), QStringLiteral("Exit Cardola"));
-    QCOMPARE(window.node(QStringLiteral("HelpAbout"))->text(0), QStringLiteral("About Cardola"));
+    {
+        frmMain window;
+        window.Form_Load();
+        QVERIFY(window.node(QStringLiteral("FileNew")));
+        QVERIFY(!window.node(QStringLiteral("HelpReleaseNotes")));
+        QVERIFY(!window.node(QStringLiteral("ViewTracker")));
+        QCOMPARE(window.tvwMenu->topLevelItemCount(), 6);
+        QCOMPARE(window.node(QStringLiteral("Exit"))->text(0), QStringLiteral("Exit Cardola"));
+        QCOMPARE(window.node(QStringLiteral("HelpAbout"))->text(0), QStringLiteral("About Cardola"));
+    }
 
     QFile notes(joinPath(appFolder(), QStringLiteral("release notes.txt")));
     QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -244,25 +249,25 @@ void tst_MainWindow::nodesDispatchByKey()
     // Dispatch follows the key whatever the text says.
     window.node(QStringLiteral("HelpSupport"))->setText(0, QStringLiteral("Send Fault Report"));
     window.clickNode(QStringLiteral("HelpSupport"));
-    QCOMPARE(m_script->shown().size(), 1);
-    QVERIFY(m_script->lastText().startsWith(
+    QCOMPARE(m_script->service().shown().size(), 1);
+    QVERIFY(m_script->service().lastText().startsWith(
         QLatin1String("Unfortunately Cardola has detected you have no Active Internet Connection")));
-    QVERIFY(!m_script->lastText().contains(QLatin1String("Fault Reporting")));
+    QVERIFY(!m_script->service().lastText().contains(QLatin1String("Fault Reporting")));
     window.clickNode(QStringLiteral("HelpFault"));
-    QVERIFY(m_script->lastText().endsWith(
+    QVERIFY(m_script->service().lastText().endsWith(
         QLatin1String("The Fault Reporting function requires an Internet connection to continue.")));
     window.clickNode(QStringLiteral("HelpUpdate"));
-    QVERIFY(m_script->lastText().endsWith(
+    QVERIFY(m_script->service().lastText().endsWith(
         QLatin1String("The Software Update requires an Internet Connection.")));
     // Online without an update source: nothing to fetch.
     frmMain::setInternetStateSource([] { return QString(); });
     window.UpdateCommand();
-    QCOMPARE(m_script->shown().size(), 4);
+    QCOMPARE(m_script->service().shown().size(), 4);
     // UseAgent off: the Help node shows nothing.
     window.clickNode(QStringLiteral("Help"));
     QVERIFY(!cardola::KdlAgent::CharacterLoaded());
     window.menuItems.value(QStringLiteral("mnuHelpContents"))->trigger();
-    QCOMPARE(m_script->lastText(),
+    QCOMPARE(m_script->service().lastText(),
              QStringLiteral("Unfortunately No Help Content is Currently Available for Cardola"));
 }
 
@@ -286,8 +291,8 @@ void tst_MainWindow::loginFrameBlocksTheWindow()
     window.txtLogin->setText(QStringLiteral("ann"));
     window.txtPassword->setText(QStringLiteral("wrong"));
     window.cmdLogin_Click();
-    QCOMPARE(m_script->lastText(), QStringLiteral("Wrong Password\r\n\r\nPlease Try Again"));
-    QCOMPARE(m_script->shown().last().style & 0x70, int(vbCritical));
+    QCOMPARE(m_script->service().lastText(), QStringLiteral("Wrong Password\r\n\r\nPlease Try Again"));
+    QCOMPARE(m_script->service().shown().last().style & 0x70, int(vbCritical));
     QVERIFY(window.txtLogin->text().isEmpty());
     QVERIFY(window.fraLogin->isVisibleTo(&window));
 
@@ -306,8 +311,8 @@ void tst_MainWindow::unreadableStoreIsReportedAndTheLoginStaysOff()
     frmMain window;
     window.Form_Load();
     window.Form_Activate();
-    QCOMPARE(m_script->shown().size(), 1);
-    QVERIFY(m_script->lastText().contains(QLatin1String("cannot be read")));
+    QCOMPARE(m_script->service().shown().size(), 1);
+    QVERIFY(m_script->service().lastText().contains(QLatin1String("cannot be read")));
     QVERIFY(!window.fraLogin->isVisibleTo(&window));
     QVERIFY(window.tvwMenu->isEnabled());
 }

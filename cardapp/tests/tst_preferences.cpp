@@ -29,7 +29,11 @@ class tst_Preferences : public QObject
 
 private slots:
     void init();
-    void cleanup() { resetAppGlobals(); }
+    void cleanup()
+    {
+        resetAppGlobals();
+        m_script.reset();
+    }
     void defaultsOnAnEmptyStore();
     void booleansAreWrittenAsText();
     void wrongTypeRaises();
@@ -39,6 +43,7 @@ private slots:
     void userViewOutsideTheRangeKeepsTheDesign();
 
 private:
+    std::unique_ptr<ScopedMessageScript> m_script;
     static QString text(const char *section, const char *key)
     {
         return GetSetting(QStringLiteral("Cardola"), QString::fromLatin1(section),
@@ -53,6 +58,7 @@ void tst_Preferences::init()
     DeleteSetting(QStringLiteral("Cardola"), QStringLiteral("StaffDB"));
     QFile::remove(clsSecurity::defaultStoreFile());
     QFile::remove(clsPreferences().SecurityKeyFile());
+    m_script = std::make_unique<ScopedMessageScript>();
 }
 
 void tst_Preferences::defaultsOnAnEmptyStore()

@@ -1,0 +1,282 @@
+#include "clssecurity.h"
+
+#include "clspreferences.h"
+
+#include "platform/appfolder.h"
+#include "platform/passwordhash.h"
+#include "platform/vberror.h"
+#include "platform/wholefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sodium.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qelm::cardapp {
+
+namespace {
+
+const QString source = QStringLiteral("clsSecurity");
+
+void ensureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw VbError(7, source, QStringLiteral("The cipher library could not be started."));
+}
+
+VbError unreadable()
+{
+    return VbError(5, source,
+                   QStringLiteral("The login store cannot be read: it was written by another "
+                                  "installation or is damaged. The login stays off."));
+}
+
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+} // namespace
+
+clsSecurity::clsSecurity(const QString &storeFile, const QString &keyFile)
+    : m_storeFile(storeFile.isEmpty() ? defaultStoreFile() : storeFile),
+      m_keyFile(keyFile.isEmpty() ? clsPreferences().SecurityKeyFile() : keyFile)
+{
+}
+
+QString clsSecurity::defaultStoreFile() { return joinPath(appFolder(), QStringLiteral("KdlSystem.kds")); }
+
+QString clsSecurity::plainText() const
+{
+    QString text = QStringLiteral("Enabled:") + (UsingSecurity ? QStringLiteral("True")
+                                                               : QStringLiteral("False"));
+    if (!m_colUserStrings.isEmpty()) {
+        text += QStringLiteral("\r\n");
+        for (const QString &entry : m_colUserStrings)
+            text += QStringLiteral("\r\nUser:") + entry;
+    }
+    return text;
+}
+
+void clsSecurity::parse(const QString &text)
+{
+    m_colUserStrings.clear();
+    UsingSecurity = false;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("Enabled")))
+            UsingSecurity = line.mid(8) == QLatin1String("True");
+        else if (line.startsWith(QLatin1String("User")))
+            m_colUserStrings.append(line.mid(5));
+    }
+    rebuildUsers();
+}
+
+void clsSecurity::rebuildUsers()
+{
+    colUsers.clear();
+    for (const QString &entry : std::as_const(m_colUserStrings))
+        colUsers.append(entry.section(QLatin1Char(':'), 0, 0));
+}
+
+QByteArray clsSecurity::readKey(bool create) const
+{
+    QFile file(m_keyFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray key = file.readAll();
+        if (key.size() != crypto_secretbox_KEYBYTES)
+            throw unreadable();
+        return key;
+    }
+    if (!create || QFileInfo::exists(m_keyFile))
+        throw unreadable();
+    // Made with owner-only rights from the start, never readable by others.
+    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+    randombytes_buf(key.data(), size_t(key.size()));
+    const QByteArray path = QFile::encodeName(m_keyFile);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw VbError(75, source, QStringLiteral("The login key file %1 cannot be made.")
+                                       .arg(m_keyFile));
+    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size();
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || !synced) {
+        QFile::remove(m_keyFile);
+        throw VbError(75, source, QStringLiteral("The login key file %1 cannot be written.")
+                                       .arg(m_keyFile));
+    }
+    return key;
+}
+
+QString clsSecurity::encipher(const QString &plain) const
+{
+    ensureSodium();
+    const QByteArray key = readKey(true);
+    const QByteArray message = plain.toUtf8();
+    QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(),
+                      '\0');
+    auto *out = reinterpret_cast<unsigned char *>(sealed.data());
+    randombytes_buf(out, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(message.constData()),
+                          quint64(message.size()), out,
+                          reinterpret_cast<const unsigned char *>(key.constData()));
+    return QString::fromLatin1(sealed.toBase64());
+}
+
+QString clsSecurity::decipher(const QString &encoded) const
+{
+    ensureSodium();
+    const auto decoded = QByteArray::fromBase64Encoding(encoded.trimmed().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded
+        || decoded.decoded.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        throw unreadable();
+    const QByteArray key = readKey(false);
+    const QByteArray &sealed = decoded.decoded;
+    const auto *in = reinterpret_cast<const unsigned char *>(sealed.constData());
+    QByteArray plain(sealed.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
+                                   in + crypto_secretbox_NONCEBYTES,
+                                   quint64(sealed.size() - crypto_secretbox_NONCEBYTES), in,
+                                   reinterpret_cast<const unsigned char *>(key.constData()))
+        != 0)
+        throw unreadable();
+    return QString::fromUtf8(plain);
+}
+
+QString clsSecurity::EncryptSecurityString()
+{
+    const QString encoded = encipher(plainText());
+    try {
+        writeWholeFile(m_storeFile, encoded.toLatin1(), source);
+        QFile::setPermissions(m_storeFile, ownerOnly);
+    } catch (const VbError &) {
+        // The setting still gets its copy.
+    }
+    return encoded;
+}
+
+QString clsSecurity::DecryptSecurityString(QString &SecurityValues)
+{
+    if (SecurityValues.isEmpty()) {
+        QFile file(m_storeFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        SecurityValues = QString::fromLatin1(file.readAll()).trimmed();
+        if (SecurityValues.isEmpty())
+            return QString();
+        clsPreferences().setSecurityString(SecurityValues);
+    }
+    QString plain;
+    try {
+        plain = decipher(SecurityValues);
+    } catch (const VbError &) {
+        m_colUserStrings.clear();
+        UsingSecurity = false;
+        rebuildUsers();
+        throw;
+    }
+    parse(plain);
+    return plain;
+}
+
+void clsSecurity::AddUser(const QString &UserString)
+{
+    m_colUserStrings.append(UserString.mid(5));
+    rebuildUsers();
+}
+
+void clsSecurity::ReplaceUserString(const QString &UserRealname, const QString &NewUserString)
+{
+    const int at = indexOf(UserRealname);
+    if (at >= 0)
+        m_colUserStrings.removeAt(at);
+    m_colUserStrings.append(NewUserString.mid(5));
+    rebuildUsers();
+}
+
+int clsSecurity::indexOf(const QString &UserRealname) const
+{
+    return int(colUsers.indexOf(UserRealname));
+}
+
+QStringList clsSecurity::fields(const QString &UserRealname) const
+{
+    const int at = indexOf(UserRealname);
+    if (at < 0)
+        return {};
+    return m_colUserStrings.at(at).split(QLatin1Char(':'));
+}
+
+QString clsSecurity::UserLogin(const QString &UserRealname) const
+{
+    return fields(UserRealname).value(1);
+}
+
+QString clsSecurity::UserPassword(const QString &UserRealname) const
+{
+    return fields(UserRealname).value(2);
+}
+
+bool clsSecurity::UserActive(const QString &UserRealname) const
+{
+    const int at = indexOf(UserRealname);
+    if (at < 0)
+        return false;
+    const QString &entry = m_colUserStrings.at(at);
+    const qsizetype last = entry.lastIndexOf(QLatin1Char(':'));
+    return last > 0 && entry.at(last - 1) == QLatin1Char('1');
+}
+
+int clsSecurity::UserLevel(const QString &UserRealname) const
+{
+    const int at = indexOf(UserRealname);
+    if (at < 0 || m_colUserStrings.at(at).isEmpty())
+        return 0;
+    return m_colUserStrings.at(at).right(1).toInt();
+}
+
+bool clsSecurity::CheckLoginDetails(const QString &tUser, const QString &tPassword,
+                                    QString &tMsg) const
+{
+    if (m_colUserStrings.isEmpty()) {
+        if (tUser.isEmpty() && tPassword.isEmpty())
+            return true;
+        if (tUser.isEmpty()) {
+            tMsg = QStringLiteral("Wrong Password");
+            return false;
+        }
+    }
+    for (const QString &entry : m_colUserStrings) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        if (parts.value(1) != tUser)
+            continue;
+        const QString &stored = parts.value(2);
+        // A user saved without a password logs in with an empty one.
+        const bool matches = stored.isEmpty() ? tPassword.isEmpty()
+                                              : verifyPassword(stored, tPassword);
+        if (matches)
+            return true;
+        tMsg = QStringLiteral("Wrong Password");
+        return false;
+    }
+    tMsg = tPassword.isEmpty() ? QStringLiteral("Not a Valid Username")
+                               : QStringLiteral("Not a Valid Username and Password");
+    return false;
+}
+
+QString clsSecurity::makeUserString(const QString &realName, const QString &login,
+                                    const QString &password, bool active,
+                                    const QString &keptHash)
+{
+    const QString hash = password.isEmpty() ? keptHash : hashPassword(password);
+    return QStringLiteral("User:") + realName + QLatin1Char(':') + login + QLatin1Char(':') + hash
+           + QLatin1Char(':') + (active ? QLatin1Char('1') : QLatin1Char('0'))
+           + QStringLiteral(":1");
+}
+
+} // namespace qelm::cardapp

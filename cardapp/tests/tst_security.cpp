@@ -1,0 +1,251 @@
+// The login store: enciphered round trip in the setting and the file, the
+// login check, user edits, and stores this installation cannot read.
+
+#include "clspreferences.h"
+#include "clssecurity.h"
+
+#include "platform/settings.h"
+#include "platform/vberror.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qelm;
+using namespace qelm::cardapp;
+
+namespace {
+QFile::Permissions ownerGroupOther(const QString &path)
+{
+    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+} // namespace
+
+class tst_Security : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void twoUsersRoundTrip();
+    void emptySettingIsRestoredFromTheFile();
+    void noStoreLeavesTheLoginOff();
+    void anotherInstallationsStoreIsUnreadable();
+    void checkLoginDetails_data();
+    void checkLoginDetails();
+    void loginWithoutUsers();
+    void replaceMovesTheUserToTheEnd();
+    void editingWithoutAPasswordKeepsTheHash();
+    void unknownNamesAnswerNothing();
+
+private:
+    clsSecurity makeTwoUsers();
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_Security::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    DeleteSetting(QStringLiteral("Cardola"), QStringLiteral("Options"));
+}
+
+clsSecurity tst_Security::makeTwoUsers()
+{
+    clsSecurity security(m_dir->filePath(QStringLiteral("KdlSystem.kds")),
+                         m_dir->filePath(QStringLiteral("key")));
+    security.UsingSecurity = true;
+    security.AddUser(clsSecurity::makeUserString(QStringLiteral("Ann Smith"), QStringLiteral("ann"),
+                                                 QStringLiteral("pass:word"), true));
+    security.AddUser(clsSecurity::makeUserString(QStringLiteral("Bob Jones"), QStringLiteral("bob"),
+                                                 QStringLiteral("secret"), false));
+    return security;
+}
+
+void tst_Security::twoUsersRoundTrip()
+{
+    clsSecurity security = makeTwoUsers();
+    const QString encoded = security.EncryptSecurityString();
+    clsPreferences().setSecurityString(encoded);
+
+    // The setting and the file hold the same text, and neither shows a user.
+    QFile file(security.storeFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = file.readAll();
+    file.close();
+    QCOMPARE(QString::fromLatin1(onDisk), clsPreferences().SecurityString());
+    for (const char *plain : {"Ann", "ann", "User:", "Enabled", "secret", "pass"})
+        QVERIFY2(!QByteArray::fromBase64(onDisk).contains(plain) && !onDisk.contains(plain), plain);
+    QCOMPARE(ownerGroupOther(security.storeFile()), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(ownerGroupOther(security.keyFile()), QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(!security.plainText().contains(QLatin1String("secret")));
+    QVERIFY(security.UserPassword(QStringLiteral("Ann Smith")).startsWith(QLatin1String("$argon2id$")));
+
+    clsSecurity read(security.storeFile(), security.keyFile());
+    QString stored = clsPreferences().SecurityString();
+    const QString plain = read.DecryptSecurityString(stored);
+    QCOMPARE(plain, security.plainText());
+    QVERIFY(plain.contains(QLatin1String("Enabled:True\r\n\r\nUser:Ann Smith:ann:$argon2id$")));
+    QVERIFY(read.UsingSecurity);
+    QCOMPARE(read.colUsers, (QStringList{"Ann Smith", "Bob Jones"}));
+    QCOMPARE(read.UserLogin(QStringLiteral("Bob Jones")), QStringLiteral("bob"));
+    QVERIFY(read.UserActive(QStringLiteral("Ann Smith")));
+    QVERIFY(!read.UserActive(QStringLiteral("Bob Jones")));
+    QCOMPARE(read.UserLevel(QStringLiteral("Bob Jones")), 1);
+    QString message;
+    // A password holding ":" survives, being kept as a hash.
+    QVERIFY(read.CheckLoginDetails(QStringLiteral("ann"), QStringLiteral("pass:word"), message));
+    // An inactive user still logs in.
+    QVERIFY(read.CheckLoginDetails(QStringLiteral("bob"), QStringLiteral("secret"), message));
+
+    // Switched off and saved again: the users stay.
+    read.UsingSecurity = false;
+    clsSecurity again(security.storeFile(), security.keyFile());
+    QString text = read.EncryptSecurityString();
+    QVERIFY(text != encoded); // a fresh nonce every time
+    again.DecryptSecurityString(text);
+    QVERIFY(!again.UsingSecurity);
+    QCOMPARE(again.colUsers.size(), 2);
+}
+
+void tst_Security::emptySettingIsRestoredFromTheFile()
+{
+    clsSecurity security = makeTwoUsers();
+    const QString encoded = security.EncryptSecurityString();
+    clsSecurity read(security.storeFile(), security.keyFile());
+    QString stored;
+    read.DecryptSecurityString(stored);
+    QCOMPARE(stored, encoded);
+    QCOMPARE(clsPreferences().SecurityString(), encoded);
+    QCOMPARE(read.colUsers.size(), 2);
+}
+
+void tst_Security::noStoreLeavesTheLoginOff()
+{
+    clsSecurity security(m_dir->filePath(QStringLiteral("none.kds")),
+                         m_dir->filePath(QStringLiteral("key")));
+    QString stored;
+    QCOMPARE(security.DecryptSecurityString(stored), QString());
+    QVERIFY(!security.UsingSecurity);
+    QVERIFY(stored.isEmpty());
+    QVERIFY(!QFile::exists(security.keyFile()));
+}
+
+void tst_Security::anotherInstallationsStoreIsUnreadable()
+{
+    clsSecurity security = makeTwoUsers();
+    QString encoded = security.EncryptSecurityString();
+    QTemporaryDir other;
+    clsSecurity elsewhere(other.filePath(QStringLiteral("KdlSystem.kds")),
+                          other.filePath(QStringLiteral("key")));
+    // Another key: unreadable, and the login stays off.
+    elsewhere.EncryptSecurityString();
+    clsSecurity reader(security.storeFile(), other.filePath(QStringLiteral("key")));
+    QString copy = encoded;
+    QCOMPARE(test::errorNumber([&] { reader.DecryptSecurityString(copy); }), 5);
+    QVERIFY(!reader.UsingSecurity);
+    QVERIFY(reader.colUsers.isEmpty());
+    // No key at all, or text that is no store.
+    clsSecurity keyless(security.storeFile(), m_dir->filePath(QStringLiteral("missing")));
+    copy = encoded;
+    QCOMPARE(test::errorNumber([&] { keyless.DecryptSecurityString(copy); }), 5);
+    QString junk = QStringLiteral("not a store");
+    QCOMPARE(test::errorNumber([&] { reader.DecryptSecurityString(junk); }), 5);
+}
+
+void tst_Security::checkLoginDetails_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("right") << "ann" << "pass:word" << true << "unchanged";
+    QTest::newRow("wrong password") << "ann" << "nope" << false << "Wrong Password";
+    QTest::newRow("login is case-sensitive") << "Ann" << "pass:word" << false
+                                             << "Not a Valid Username and Password";
+    QTest::newRow("unknown, no password") << "zed" << "" << false << "Not a Valid Username";
+    QTest::newRow("unknown with password") << "zed" << "x" << false
+                                           << "Not a Valid Username and Password";
+    QTest::newRow("first of two of one login decides") << "twin" << "second" << false
+                                                        << "Wrong Password";
+    QTest::newRow("first twin") << "twin" << "first" << true << "unchanged";
+}
+
+void tst_Security::checkLoginDetails()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+    clsSecurity security = makeTwoUsers();
+    security.AddUser(clsSecurity::makeUserString(QStringLiteral("Twin One"), QStringLiteral("twin"),
+                                                 QStringLiteral("first"), true));
+    security.AddUser(clsSecurity::makeUserString(QStringLiteral("Twin Two"), QStringLiteral("twin"),
+                                                 QStringLiteral("second"), true));
+    QString msg = QStringLiteral("unchanged");
+    QCOMPARE(security.CheckLoginDetails(user, password, msg), ok);
+    QCOMPARE(msg, message);
+}
+
+void tst_Security::loginWithoutUsers()
+{
+    clsSecurity security(m_dir->filePath(QStringLiteral("a.kds")), m_dir->filePath(QStringLiteral("k")));
+    security.UsingSecurity = true;
+    QString msg = QStringLiteral("unchanged");
+    QVERIFY(security.CheckLoginDetails(QString(), QString(), msg));
+    QCOMPARE(msg, QStringLiteral("unchanged"));
+    QVERIFY(!security.CheckLoginDetails(QString(), QStringLiteral("x"), msg));
+    QCOMPARE(msg, QStringLiteral("Wrong Password"));
+    QVERIFY(!security.CheckLoginDetails(QStringLiteral("ann"), QString(), msg));
+    QCOMPARE(msg, QStringLiteral("Not a Valid Username"));
+}
+
+void tst_Security::replaceMovesTheUserToTheEnd()
+{
+    clsSecurity security = makeTwoUsers();
+    // "Ann" occurs inside "Ann Smith"'s entry; only an exact name is replaced.
+    security.AddUser(clsSecurity::makeUserString(QStringLiteral("Ann"), QStringLiteral("a"),
+                                                 QStringLiteral("p"), true));
+    security.ReplaceUserString(QStringLiteral("Ann"),
+                               clsSecurity::makeUserString(QStringLiteral("Ann"), QStringLiteral("a2"),
+                                                           QStringLiteral("p"), true));
+    QCOMPARE(security.colUsers, (QStringList{"Ann Smith", "Bob Jones", "Ann"}));
+    QCOMPARE(security.UserLogin(QStringLiteral("Ann Smith")), QStringLiteral("ann"));
+    security.ReplaceUserString(QStringLiteral("Ann Smith"),
+                               clsSecurity::makeUserString(QStringLiteral("Ann Smith"),
+                                                           QStringLiteral("annie"), QString(), true,
+                                                           security.UserPassword(QStringLiteral("Ann Smith"))));
+    QCOMPARE(security.colUsers, (QStringList{"Bob Jones", "Ann", "Ann Smith"}));
+    QCOMPARE(security.UserLogin(QStringLiteral("Ann Smith")), QStringLiteral("annie"));
+}
+
+void tst_Security::editingWithoutAPasswordKeepsTheHash()
+{
+    clsSecurity security = makeTwoUsers();
+    const QString hash = security.UserPassword(QStringLiteral("Bob Jones"));
+    security.ReplaceUserString(QStringLiteral("Bob Jones"),
+                               clsSecurity::makeUserString(QStringLiteral("Bob Jones"), QStringLiteral("bob"),
+                                                           QString(), true, hash));
+    QCOMPARE(security.UserPassword(QStringLiteral("Bob Jones")), hash);
+    QString msg;
+    QVERIFY(security.CheckLoginDetails(QStringLiteral("bob"), QStringLiteral("secret"), msg));
+    // A new password replaces it.
+    security.ReplaceUserString(QStringLiteral("Bob Jones"),
+                               clsSecurity::makeUserString(QStringLiteral("Bob Jones"), QStringLiteral("bob"),
+                                                           QStringLiteral("fresh"), true, hash));
+    QVERIFY(!security.CheckLoginDetails(QStringLiteral("bob"), QStringLiteral("secret"), msg));
+    QVERIFY(security.CheckLoginDetails(QStringLiteral("bob"), QStringLiteral("fresh"), msg));
+}
+
+void tst_Security::unknownNamesAnswerNothing()
+{
+    clsSecurity security = makeTwoUsers();
+    QCOMPARE(security.UserLogin(QStringLiteral("Nobody")), QString());
+    QCOMPARE(security.UserPassword(QStringLiteral("Nobody")), QString());
+    QVERIFY(!security.UserActive(QStringLiteral("Nobody")));
+    QCOMPARE(security.UserLevel(QStringLiteral("Nobody")), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_Security)
+#include "tst_security.moc"

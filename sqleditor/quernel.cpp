@@ -2,17 +2,19 @@
 
 #include "coloursettings.h"
 #include "keywordcolouring.h"
+#include "popupplacement.h"
+
+#include <namepopup.h>
+#include <referencefile.h>
 
 #include <platform/colors.h>
 #include <platform/componentregistry.h>
 #include <platform/connectionstring.h>
 #include <platform/errortrap.h>
-#include <platform/twips.h>
+#include <platform/vberror.h>
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QFrame>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -23,20 +25,10 @@ namespace qelm::sqleditor {
 
 namespace {
 
-// The pop-up's designed size, in twips; it is never resized.
-constexpr int popupWidth = 2640;
-constexpr int popupHeight = 1605;
-
 QString &applicationName()
 {
     static QString name;
     return name;
-}
-
-void placeTwips(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToScreenX(left), twipsToScreenY(top), twipsToScreenX(width),
-                   twipsToScreenY(height));
 }
 
 } // namespace
@@ -60,36 +52,25 @@ Quernel::Quernel(QWidget *parent) : QWidget(parent)
     connect(m_command1, &QPushButton::clicked, this,
             trapped(QStringLiteral("Command1_Click"), [this] { CheckSyntax(); }));
 
-    // The shadow first, so that the frame lies over it.
-    m_picIntellisenseShadow = new QFrame(this);
-    m_picIntellisenseShadow->setObjectName(QStringLiteral("picIntellisenseShadow"));
-    m_picIntellisenseShadow->setFrameShape(QFrame::NoFrame);
-    m_picIntellisenseShadow->setAutoFillBackground(true);
-    QPalette shadow = m_picIntellisenseShadow->palette();
-    shadow.setColor(QPalette::Window, toQColor(0xC0C0C0));
-    m_picIntellisenseShadow->setPalette(shadow);
-    placeTwips(m_picIntellisenseShadow, 0, 0, popupWidth, popupHeight);
-    m_picIntellisenseShadow->hide();
-
-    m_picIntellisense = new QFrame(this);
-    m_picIntellisense->setObjectName(QStringLiteral("picIntellisense"));
-    m_picIntellisense->setFrameShape(QFrame::NoFrame);
-    placeTwips(m_picIntellisense, 0, 0, popupWidth, popupHeight);
-    // Its raised face is the border of the classic look.
-    m_popupFace = new QPushButton(m_picIntellisense);
-    m_popupFace->setFocusPolicy(Qt::NoFocus);
-    placeTwips(m_popupFace, 0, 0, popupWidth, popupHeight);
-    m_picIListCont = new QFrame(m_picIntellisense);
-    m_picIListCont->setObjectName(QStringLiteral("picIListCont"));
-    m_picIListCont->setFrameShape(QFrame::NoFrame);
-    m_lstIntellisense = new QListWidget(m_picIListCont);
-    m_lstIntellisense->setObjectName(QStringLiteral("lstIntellisense"));
-    QFont listFont(QStringLiteral("Verdana"));
-    listFont.setPointSizeF(9);
-    m_lstIntellisense->setFont(listFont);
-    m_picIntellisense->hide();
+    // The report generator's pop-up and keys, with this control's placement
+    // and look. Escape closes it from the list only: the editor has no key
+    // handler of its own for it.
+    m_popup = new quillet::NamePopup(m_rtfSQL, this, this);
+    m_popup->setEscapeInEditor(false);
+    m_popup->setPlacer([this](const QPoint &caret, double fontPoints, const QSize &box) {
+        return popupPlacement(caret, fontPoints, box,
+                              QSize(width(), height()) * quillet::NamePopup::kTwipsPerPixel);
+    });
+    // A failed check after a name was taken leaves the name in place.
+    m_popup->setNameTaken([this] {
+        try {
+            CheckSyntax();
+        } catch (const VbError &) {
+        }
+    });
 
     m_popupStyle = Classic;
+    m_popup->setStyle(styleText());
 }
 
 Quernel::~Quernel() = default;
@@ -149,9 +130,25 @@ QString Quernel::referenceConnectionString(const QString &DBName)
 
 QVariant Quernel::CreateDBReferenceFile(const QString &DBName, const QString &RefFileName)
 {
-    Q_UNUSED(DBName);
-    Q_UNUSED(RefFileName);
+    quillet::ReferenceFile::write(referenceConnectionString(DBName), RefFileName);
+    m_referenceFilePath = RefFileName;
+    m_popup->setReferenceFilePath(RefFileName);
     return QVariant();
+}
+
+QListWidget *Quernel::nameList() const
+{
+    return m_popup->list();
+}
+
+QFrame *Quernel::popupFrame() const
+{
+    return m_popup->box();
+}
+
+QFrame *Quernel::popupShadow() const
+{
+    return m_popup->shadow();
 }
 
 void Quernel::resizeEvent(QResizeEvent *event)
@@ -163,7 +160,7 @@ void Quernel::resizeEvent(QResizeEvent *event)
 bool Quernel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_rtfSQL->viewport() && event->type() == QEvent::MouseButtonPress)
-        trapErrors(QStringLiteral("rtfSQL_Click"), [this] { ShowIntellisense(false, 0, 0, {}); });
+        trapErrors(QStringLiteral("rtfSQL_Click"), [this] { m_popup->ShowNamePopup(false); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -177,34 +174,7 @@ QString Quernel::styleText() const
     case Classic:
         break;
     }
-    return QStringLiteral("Classic");
-}
-
-void Quernel::ShowIntellisense(bool Show, int Left, int Top, const QString &Style)
-{
-    if (!Show) {
-        m_picIntellisense->hide();
-        m_picIntellisenseShadow->hide();
-        return;
-    }
-    const int w = popupWidth;
-    const int h = popupHeight;
-    placeTwips(m_picIntellisense, Left, Top, w, h);
-    m_picIntellisense->show();
-    m_picIntellisense->raise();
-    placeTwips(m_picIListCont, 0, 0, w - 15, h - 15);
-    placeTwips(m_lstIntellisense, 0, 0, w + 15, h + 15);
-    placeTwips(m_picIntellisenseShadow, Left + 45, Top + 45, w, h);
-    if (Style.isEmpty()) {
-        m_picIntellisenseShadow->show();
-    } else {
-        placeTwips(m_picIListCont, 30, 30, w - 60, h - 60);
-        placeTwips(m_lstIntellisense, -15, -15, w - 60 + 30, h - 60 + 30);
-        if (Style == QLatin1String("MIX"))
-            m_picIntellisenseShadow->show();
-    }
-    m_picIntellisenseShadow->stackUnder(m_picIntellisense);
-    m_lstIntellisense->setFocus();
+    return QStringLiteral("CLASSIC");
 }
 
 } // namespace qelm::sqleditor

@@ -9,6 +9,10 @@ class QListWidget;
 class QPushButton;
 class QTextEdit;
 
+namespace qelm::quillet {
+class NamePopup;
+} // namespace qelm::quillet
+
 namespace qelm::sqleditor {
 
 struct ColouredText;
@@ -49,9 +53,10 @@ public:
 
     // Constituents and state, for hosts and tests.
     QTextEdit *editor() const { return m_rtfSQL; }
-    QListWidget *nameList() const { return m_lstIntellisense; }
-    QFrame *popupFrame() const { return m_picIntellisense; }
-    QFrame *popupShadow() const { return m_picIntellisenseShadow; }
+    quillet::NamePopup *namePopup() const { return m_popup; }
+    QListWidget *nameList() const;
+    QFrame *popupFrame() const;
+    QFrame *popupShadow() const;
     QString referenceFilePath() const { return m_referenceFilePath; }
     PopupStyle popupStyle() const { return m_popupStyle; }
 
@@ -67,15 +72,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ShowIntellisense(bool Show, int Left, int Top, const QString &Style);
     QString styleText() const;
 
     QTextEdit *m_rtfSQL = nullptr;
-    QFrame *m_picIntellisenseShadow = nullptr;
-    QFrame *m_picIntellisense = nullptr;
-    QPushButton *m_popupFace = nullptr;
-    QFrame *m_picIListCont = nullptr;
-    QListWidget *m_lstIntellisense = nullptr;
+    quillet::NamePopup *m_popup = nullptr;
     QPushButton *m_command1 = nullptr;
     QString m_referenceFilePath;
     PopupStyle m_popupStyle = Classic;

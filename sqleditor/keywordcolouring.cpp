@@ -8,8 +8,8 @@ namespace {
 
 const QString &queryList()
 {
-    static const QString list =
-        QStringLiteral("SELECT:FROM:WHERE:COUNT:AND:OR:BETWEEN:*:JOIN:INNER:ORDER:BY:ASC:DESC:IS:IN");
+    static const QString list = QStringLiteral(
+        "SELECT:FROM:WHERE:COUNT:AND:OR:BETWEEN:*:JOIN:INNER:ORDER:BY:ASC:DESC:IS:IN");
     return list;
 }
 

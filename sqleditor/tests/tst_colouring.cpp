@@ -99,7 +99,8 @@ void TestColouring::untouchedTextKeepsItsColours()
 {
     // Nothing to upper-case and the space already there: the text is not
     // set again, so only the words' own runs change colours.
-    const ColouredText result = checkSyntax(QStringLiteral("xx  yy "), {queryColour, changeColour});
+    const ColouredText result =
+        checkSyntax(QStringLiteral("xx  yy "), {queryColour, changeColour});
     QVERIFY(!result.textReset);
     QCOMPARE(colourMap(result), QStringLiteral("..??..."));
 }

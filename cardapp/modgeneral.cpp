@@ -2,12 +2,11 @@
 
 #include "platform/componentregistry.h"
 #include "platform/messageservice.h"
+#include "platform/modalwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLibrary>
-#include <QScreen>
 #include <QSqlDatabase>
 #include <QWidget>
 
@@ -135,14 +134,7 @@ QString GetMDACVersion()
 
 void CentreForm(QWidget *form)
 {
-    if (!form)
-        return;
-    QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    form->move(area.left() + area.width() / 2 - form->width() / 2,
-               area.top() + area.height() / 2 - form->height() / 2);
+    centreOnScreen(form);
 }
 
 } // namespace qelm::cardapp::modGeneral

@@ -10,13 +10,13 @@
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 #include "platform/messageservice.h"
+#include "platform/modalwindow.h"
 #include "platform/programlog.h"
 #include "platform/vberror.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <QScreen>
 #include <QTextStream>
 
 namespace qelm::modGeneral {
@@ -94,14 +94,7 @@ void RegisterFileTypes()
 
 void CentreForm(QWidget *form)
 {
-    if (!form)
-        return;
-    QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    form->move(area.x() + (area.width() - form->width()) / 2,
-               area.y() + (area.height() - form->height()) / 2);
+    centreOnScreen(form);
 }
 
 QString controlUnavailable()

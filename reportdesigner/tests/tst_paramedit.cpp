@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

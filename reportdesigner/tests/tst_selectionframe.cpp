@@ -4,7 +4,7 @@
 #include "platform/twips.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm::quillet;
 

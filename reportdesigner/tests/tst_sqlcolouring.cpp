@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::quillet;

@@ -1,7 +1,7 @@
 #include "keywordcolouring.h"
 #include "popupplacement.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm::sqleditor;
 

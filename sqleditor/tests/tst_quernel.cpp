@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using qelm::sqleditor::Quernel;

@@ -13,7 +13,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace qelm;
 using namespace qelm::quillet;

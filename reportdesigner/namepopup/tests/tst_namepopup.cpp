@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "querydatasource.h"
 
 #include "reportdatacontext.h"
+#include "reportroad.h"
 
 #include "query/reportfile.h"
 #include "query/reportqueryrunner.h"
@@ -10,7 +11,6 @@
 
 #include "platform/connection.h"
 #include "platform/recordsetobject.h"
-#include "platform/usersql.h"
 #include "platform/vberror.h"
 
 namespace qelm::quillet {
@@ -43,30 +43,9 @@ public:
     void fill(Recordset &records) override { records.open(m_result.columns, m_result.rows); }
 
 private:
-    ReportQueryRunner &runner()
-    {
-        if (!m_runner) {
-            clsData &data = clsData::shared();
-            if (db::Connection *database = data.database()) {
-                m_runner = std::make_unique<ReportQueryRunner>(*database);
-            } else {
-                // A closed connection is opened again with its own text.
-                const QString text = data.RDDataConnectionString();
-                if (text.isEmpty()) {
-                    throw VbError(3709, Source,
-                                  QStringLiteral("The connection cannot be used to perform this "
-                                                 "operation. It is either closed or invalid in "
-                                                 "this context."));
-                }
-                m_road = std::make_unique<db::UserSql>(text);
-                m_runner = std::make_unique<ReportQueryRunner>(*m_road);
-            }
-        }
-        return *m_runner;
-    }
+    ReportQueryRunner &runner() { return m_road.runner(); }
 
-    std::unique_ptr<db::UserSql> m_road;
-    std::unique_ptr<ReportQueryRunner> m_runner;
+    ReportRoad m_road{Source};
     ReportQueryResult m_result;
 };
 

@@ -1,11 +1,9 @@
 #include "workingfilefields.h"
 
-#include "control/reportdatacontext.h"
+#include "control/reportroad.h"
 #include "query/reportqueryrunner.h"
 #include "render/quilletstate.h"
 
-#include "platform/connection.h"
-#include "platform/usersql.h"
 #include "platform/vberror.h"
 
 namespace qelm::quillet {
@@ -18,28 +16,12 @@ const QString Source = QStringLiteral("QuilletOCX::lstDBFields");
 
 FieldSource::~FieldSource() = default;
 
-WorkingFileFields::WorkingFileFields() = default;
+WorkingFileFields::WorkingFileFields() : m_road(Source) {}
 WorkingFileFields::~WorkingFileFields() = default;
 
 ReportQueryRunner &WorkingFileFields::runner()
 {
-    if (!m_runner) {
-        clsData &data = clsData::shared();
-        if (db::Connection *database = data.database()) {
-            m_runner = std::make_unique<ReportQueryRunner>(*database);
-        } else {
-            const QString text = data.RDDataConnectionString();
-            if (text.isEmpty()) {
-                throw VbError(3709, Source,
-                              QStringLiteral("The connection cannot be used to perform this "
-                                             "operation. It is either closed or invalid in this "
-                                             "context."));
-            }
-            m_road = std::make_unique<db::UserSql>(text);
-            m_runner = std::make_unique<ReportQueryRunner>(*m_road);
-        }
-    }
-    return *m_runner;
+    return m_road.runner();
 }
 
 void WorkingFileFields::run(const QString &statement)

@@ -2,13 +2,9 @@
 
 #include "fieldsource.h"
 
+#include "control/reportroad.h"
+
 #include <QList>
-
-#include <memory>
-
-namespace qelm::db {
-class UserSql;
-}
 
 namespace qelm::quillet {
 
@@ -30,8 +26,7 @@ private:
     void run(const QString &statement);
     ReportQueryRunner &runner();
 
-    std::unique_ptr<db::UserSql> m_road;
-    std::unique_ptr<ReportQueryRunner> m_runner;
+    ReportRoad m_road;
     bool m_haveResult = false;
     QString m_statement;
     QStringList m_columns;

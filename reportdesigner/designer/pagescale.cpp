@@ -2,7 +2,7 @@
 
 #include "platform/twips.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace qelm::quillet {
 
@@ -18,12 +18,12 @@ double PageScale::twipsPerPixelY()
 
 int PageScale::pixelsX(double twips)
 {
-    return int(std::lround(twips / twipsPerPixelX()));
+    return twipsToScreenX(twips);
 }
 
 int PageScale::pixelsY(double twips)
 {
-    return int(std::lround(twips / twipsPerPixelY()));
+    return twipsToScreenY(twips);
 }
 
 QRect PageScale::pixels(const QRectF &twips)

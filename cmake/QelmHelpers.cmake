@@ -129,29 +129,36 @@ function(qelm_index_components target)
     endif()
 endfunction()
 
-# qelm_add_tests(LIBS <libs...>): one test executable per tests/tst_*.cpp of
-# the folder; every test runs on the offscreen platform with its own
-# application folder and settings, so no test touches the user's own files.
+# qelm_add_tests(LIBS <libs...>): the folder's tests/tst_*.cpp are built into
+# one program, <folder>_tests (one link, one moc step for the folder), and each
+# is a test of its own, <folder>_tst_<name>, that runs the program with its
+# name. Every test runs on the offscreen platform with its own application
+# folder and settings, so no test touches the user's own files.
 function(qelm_add_tests)
     if(NOT QELM_BUILD_TESTS)
         return()
     endif()
     cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp)
+    if(NOT _tests)
+        return()
+    endif()
+    get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(_exe ${_folder}_tests)
+    add_executable(${_exe} ${_tests} ${ARG_EXTRA_SOURCES})
+    qelm_target_defaults(${_exe})
+    qelm_autogen_follows_sources(${_exe} "${_tests};${ARG_EXTRA_SOURCES}")
+    target_include_directories(${_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(${_exe} PRIVATE qelm_testsupport ${ARG_LIBS})
+    qelm_test_defaults(${_exe})
+    qelm_precompiled_headers(${_exe} TEST)
+    set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     foreach(t IN LISTS _tests)
         get_filename_component(_name ${t} NAME_WE)
-        get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-        set(_exe ${_folder}_${_name})
-        add_executable(${_exe} ${t} ${ARG_EXTRA_SOURCES})
-        qelm_target_defaults(${_exe})
-        target_include_directories(${_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-        target_link_libraries(${_exe} PRIVATE qelm_testsupport ${ARG_LIBS})
-        qelm_test_defaults(${_exe})
-        qelm_precompiled_headers(${_exe} TEST)
-        set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-        add_test(NAME ${_exe} COMMAND ${_exe})
-        set(_home ${CMAKE_BINARY_DIR}/testhome/${_exe})
-        set_tests_properties(${_exe} PROPERTIES
+        set(_test ${_folder}_${_name})
+        add_test(NAME ${_test} COMMAND ${_exe} ${_test})
+        set(_home ${CMAKE_BINARY_DIR}/testhome/${_test})
+        set_tests_properties(${_test} PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QELM_HOME=${_home}/app;XDG_CONFIG_HOME=${_home}/config;QELM_LIBRARY_PATH=${CMAKE_BINARY_DIR}/bin;QELM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
             TIMEOUT 300)
     endforeach()

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 #include <QTimer>
 
 #include "testsupport.h"
@@ -605,5 +606,5 @@ void TestCtlBarcode::showPropsRefusesAndStaysOpen()
     QCOMPARE(script->shown().size(), 2);
 }
 
-QTEST_MAIN(TestCtlBarcode)
+QELM_TEST_MAIN(TestCtlBarcode)
 #include "tst_ctlbarcode.moc"

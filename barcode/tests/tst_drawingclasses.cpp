@@ -12,6 +12,7 @@
 #include <platform/vberror.h>
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -149,5 +150,5 @@ void TestDrawingClasses::autoText()
     }
 }
 
-QTEST_MAIN(TestDrawingClasses)
+QELM_TEST_MAIN(TestDrawingClasses)
 #include "tst_drawingclasses.moc"

@@ -11,6 +11,7 @@
 #include <platform/vberror.h>
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -393,5 +394,5 @@ void TestEncoders::printScriptFile()
     }
 }
 
-QTEST_GUILESS_MAIN(TestEncoders)
+QELM_TEST_GUILESS_MAIN(TestEncoders)
 #include "tst_encoders.moc"

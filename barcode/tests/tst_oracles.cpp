@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -266,5 +267,5 @@ void TestOracles::drawingClassesDecode()
     QCOMPARE(oracle::zbarDecode(path), QStringList{QStringLiteral("CODE-128:a]b1234")});
 }
 
-QTEST_MAIN(TestOracles)
+QELM_TEST_MAIN(TestOracles)
 #include "tst_oracles.moc"

@@ -3,6 +3,7 @@
 #include <barcodesettings.h>
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -107,5 +108,5 @@ void TestSettings::forDialog()
     QCOMPARE(kept.forDialog(), kept);
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+QELM_TEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -6,6 +6,7 @@
 #include <eanencoder.h>
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -201,5 +202,5 @@ void TestVectorizer::eanGeometry()
         QCOMPARE(bar.rect.bottom(), 450.0);
 }
 
-QTEST_GUILESS_MAIN(TestVectorizer)
+QELM_TEST_GUILESS_MAIN(TestVectorizer)
 #include "tst_vectorizer.moc"

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include "testmain.h"
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -371,5 +372,5 @@ void tst_MainWindow::unloadRemovesOnlyThisProcesssWorkingFolders()
     QDir(another).removeRecursively();
 }
 
-QTEST_MAIN(tst_MainWindow)
+QELM_TEST_MAIN(tst_MainWindow)
 #include "tst_mainwindow.moc"

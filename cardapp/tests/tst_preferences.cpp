@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardapp;
@@ -240,5 +241,5 @@ void tst_Preferences::userViewOutsideTheRangeKeepsTheDesign()
     QVERIFY(!window.mnuView[1]->isChecked());
 }
 
-QTEST_MAIN(tst_Preferences)
+QELM_TEST_MAIN(tst_Preferences)
 #include "tst_preferences.moc"

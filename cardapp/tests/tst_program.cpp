@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -70,5 +71,5 @@ void tst_Program::startsOnTheDefaultDatabaseUnderXvfb()
     QVERIFY(line.endsWith(c->scalar(QStringLiteral("SELECT CompanyID FROM tblCompany")).toString()));
 }
 
-QTEST_GUILESS_MAIN(tst_Program)
+QELM_TEST_GUILESS_MAIN(tst_Program)
 #include "tst_program.moc"

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardapp;
@@ -247,5 +248,5 @@ void tst_Security::unknownNamesAnswerNothing()
     QCOMPARE(security.UserLevel(QStringLiteral("Nobody")), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_Security)
+QELM_TEST_GUILESS_MAIN(tst_Security)
 #include "tst_security.moc"

@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardapp;
@@ -201,5 +202,5 @@ void tst_Startup::withoutOpacityTheMainWindowComesAtOnce()
     QVERIFY(!timers.running[SplashTimers::HoldTimer]);
 }
 
-QTEST_GUILESS_MAIN(tst_Startup)
+QELM_TEST_GUILESS_MAIN(tst_Startup)
 #include "tst_startup.moc"

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardola;
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ChooserTest)
+QELM_TEST_MAIN(ChooserTest)
 #include "tst_chooser.moc"

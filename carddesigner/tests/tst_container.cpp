@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardola;
@@ -394,5 +395,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ContainerTest)
+QELM_TEST_MAIN(ContainerTest)
 #include "tst_container.moc"

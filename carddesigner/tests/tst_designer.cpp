@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardola;
@@ -501,5 +502,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DesignerTest)
+QELM_TEST_MAIN(DesignerTest)
 #include "tst_designer.moc"

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardola;
@@ -323,5 +324,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DesignerDialogsTest)
+QELM_TEST_MAIN(DesignerDialogsTest)
 #include "tst_designerdialogs.moc"

@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QTest>
+#include "testmain.h"
 
 #include <numbers>
 
@@ -166,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DiagramTest)
+QELM_TEST_MAIN(DiagramTest)
 #include "tst_diagram.moc"

@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardola;
@@ -420,5 +421,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ItemLayoutTest)
+QELM_TEST_MAIN(ItemLayoutTest)
 #include "tst_itemlayout.moc"

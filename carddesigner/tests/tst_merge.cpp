@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardola;
@@ -338,5 +339,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MergeTest)
+QELM_TEST_MAIN(MergeTest)
 #include "tst_merge.moc"

@@ -17,6 +17,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardola;
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PageLayoutTest)
+QELM_TEST_MAIN(PageLayoutTest)
 #include "tst_pagelayout.moc"

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardola;
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PagePropertiesTest)
+QELM_TEST_MAIN(PagePropertiesTest)
 #include "tst_pageproperties.moc"

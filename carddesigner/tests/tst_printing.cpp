@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardola;
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PrintingTest)
+QELM_TEST_MAIN(PrintingTest)
 #include "tst_printing.moc"

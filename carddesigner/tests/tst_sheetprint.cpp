@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardola;
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SheetPrintTest)
+QELM_TEST_MAIN(SheetPrintTest)
 #include "tst_sheetprint.moc"

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm::cardola;
 
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SizerTest)
+QELM_TEST_MAIN(SizerTest)
 #include "tst_sizer.moc"

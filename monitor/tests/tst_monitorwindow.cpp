@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::glimmet;
@@ -225,5 +226,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-QTEST_MAIN(TestMonitorWindow)
+QELM_TEST_MAIN(TestMonitorWindow)
 #include "tst_monitorwindow.moc"

@@ -1,6 +1,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include "testmain.h"
 
 // Minimising the monitor puts a real icon into a real tray: Xvfb with trayer
 // as the tray host, and the tray check program as the monitor.
@@ -34,5 +35,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRealTray)
+QELM_TEST_MAIN(TestRealTray)
 #include "tst_realtray.moc"

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::glimmet;
@@ -336,5 +337,5 @@ private:
     QList<QStringList> m_launches;
 };
 
-QTEST_MAIN(TestRecorders)
+QELM_TEST_MAIN(TestRecorders)
 #include "tst_recorders.moc"

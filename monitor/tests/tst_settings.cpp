@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::glimmet;
@@ -130,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettings)
+QELM_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm::glimmet;
 
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSplash)
+QELM_TEST_MAIN(TestSplash)
 #include "tst_splash.moc"

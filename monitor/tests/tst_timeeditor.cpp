@@ -4,6 +4,7 @@
 
 #include <QTimeEdit>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::glimmet;
@@ -54,5 +55,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTimeEditor)
+QELM_TEST_MAIN(TestTimeEditor)
 #include "tst_timeeditor.moc"

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::glimmet;
@@ -188,5 +189,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_MAIN(TestTray)
+QELM_TEST_MAIN(TestTray)
 #include "tst_tray.moc"

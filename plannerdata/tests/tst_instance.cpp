@@ -2,6 +2,7 @@
 // ForceInitialise, late binding by ProgID, and the look-ups.
 
 #include "plrtestsupport.h"
+#include "testmain.h"
 
 #include "clscontact.h"
 #include "clsdocument.h"
@@ -240,5 +241,5 @@ void TstInstance::namesMustBeTheSchemas()
     QCOMPARE(c->tables().size(), 23);
 }
 
-QTEST_MAIN(TstInstance)
+QELM_TEST_MAIN(TstInstance)
 #include "tst_instance.moc"

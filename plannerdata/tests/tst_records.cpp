@@ -2,6 +2,7 @@
 // users with their detail rows, login, permissions and stored pictures.
 
 #include "plrtestsupport.h"
+#include "testmain.h"
 
 #include "clsaddress.h"
 #include "clsbooking.h"
@@ -370,5 +371,5 @@ void TstRecords::nullsAndTheirTexts()
     QCOMPARE(details->tGuid, detailKey);
 }
 
-QTEST_MAIN(TstRecords)
+QELM_TEST_MAIN(TstRecords)
 #include "tst_records.moc"

@@ -2,6 +2,7 @@
 // the order they were added, finds, Null apart from "", writes.
 
 #include "plrtestsupport.h"
+#include "testmain.h"
 
 #include "dum.h"
 #include "modgeneral.h"
@@ -154,5 +155,5 @@ void TstRecordset::writes()
              Recordset::ErrNotUpdatable);
 }
 
-QTEST_MAIN(TstRecordset)
+QELM_TEST_MAIN(TstRecordset)
 #include "tst_recordset.moc"

@@ -2,6 +2,7 @@
 // bookings, and the rebuild as one transaction.
 
 #include "plrtestsupport.h"
+#include "testmain.h"
 
 #include "clsbooking.h"
 #include "clsregister.h"
@@ -188,5 +189,5 @@ void TstRegisters::registerDetail()
     QCOMPARE(rows(385812), 0);
 }
 
-QTEST_MAIN(TstRegisters)
+QELM_TEST_MAIN(TstRegisters)
 #include "tst_registers.moc"

@@ -2,6 +2,7 @@
 // backend, its default rows, and the version check on opening.
 
 #include "plrtestsupport.h"
+#include "testmain.h"
 
 #include "clssession.h"
 #include "clsuser.h"
@@ -282,5 +283,5 @@ void TstSchema::demonstrationData()
     QVERIFY(instance.userObject()->UserSecurityLevel() == QString(32, QLatin1Char('F')));
 }
 
-QTEST_MAIN(TstSchema)
+QELM_TEST_MAIN(TstSchema)
 #include "tst_schema.moc"

@@ -2,6 +2,7 @@
 #include "twips.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -57,5 +58,5 @@ void TstClock::twipConversions()
     QCOMPARE(screenTwipsPerPixelY(), 15.0);
 }
 
-QTEST_GUILESS_MAIN(TstClock)
+QELM_TEST_GUILESS_MAIN(TstClock)
 #include "tst_clock.moc"

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -85,5 +86,5 @@ void TstColors::decimalText()
     QCOMPARE(colorText(0x80000012), QStringLiteral("-2147483630"));
 }
 
-QTEST_MAIN(TstColors)
+QELM_TEST_MAIN(TstColors)
 #include "tst_colors.moc"

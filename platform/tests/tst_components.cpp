@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -85,9 +86,15 @@ void TstComponents::nothingRegisteredIsLeftOut()
         QVERIFY2(loader.load(), qPrintable(loader.errorString()));
     }
     const QHash<QString, QString> index = registry.indexedProgIds();
-    for (const QString &progId : registry.progIds())
+    // The test program holds the folder's tests, and their own stand-in
+    // components are registered by the program, not by a library.
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    for (const QString &progId : registry.progIds()) {
+        if (QFileInfo(registry.registeringFile(progId)).canonicalFilePath() == program)
+            continue;
         QVERIFY2(index.contains(progId), qPrintable(progId));
+    }
 }
 
-QTEST_MAIN(TstComponents)
+QELM_TEST_MAIN(TstComponents)
 #include "tst_components.moc"

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <sqlite3.h>
 
@@ -789,5 +790,5 @@ void TstConnection::readOnlyDatabaseIsRead()
     }
 }
 
-QTEST_GUILESS_MAIN(TstConnection)
+QELM_TEST_GUILESS_MAIN(TstConnection)
 #include "tst_connection.moc"

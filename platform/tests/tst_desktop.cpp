@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -94,5 +95,5 @@ void TstDesktop::fakeTrayRecordsAndClicks()
     QVERIFY(dynamic_cast<SystemTrayIcon *>(real.get()));
 }
 
-QTEST_MAIN(TstDesktop)
+QELM_TEST_MAIN(TstDesktop)
 #include "tst_desktop.moc"

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <cmath>
 #include <numbers>
@@ -535,5 +536,5 @@ void TstDrawing::unwritablePdfFailsOldFileKeptToTheEnd()
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("old.pdf")});
 }
 
-QTEST_MAIN(TstDrawing)
+QELM_TEST_MAIN(TstDrawing)
 #include "tst_drawing.moc"

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QTest>
+#include "testmain.h"
 
 #include <functional>
 #include <new>
@@ -82,5 +83,5 @@ void TstErrorTrap::connectedHandlerGoesOn()
              QStringList(2, QStringLiteral("Error in mnuGenerate_Click : 5 - Invalid procedure call")));
 }
 
-QTEST_MAIN(TstErrorTrap)
+QELM_TEST_MAIN(TstErrorTrap)
 #include "tst_errortrap.moc"

@@ -4,6 +4,7 @@
 #include "vberror.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::db;
@@ -334,5 +335,5 @@ void TstJetTranslator::resultColumns()
     QCOMPARE(t.columns.at(5).type, SqlType::Integer);
 }
 
-QTEST_GUILESS_MAIN(TstJetTranslator)
+QELM_TEST_GUILESS_MAIN(TstJetTranslator)
 #include "tst_jettranslator.moc"

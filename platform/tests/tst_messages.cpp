@@ -3,6 +3,7 @@
 #include "unattendedmessageservice.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -59,5 +60,5 @@ void TstMessages::unattendedLineFormat()
              QStringLiteral("MSG|None||x"));
 }
 
-QTEST_MAIN(TstMessages)
+QELM_TEST_MAIN(TstMessages)
 #include "tst_messages.moc"

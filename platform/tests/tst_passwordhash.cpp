@@ -1,6 +1,7 @@
 #include "passwordhash.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -37,5 +38,5 @@ void TstPasswordHash::whatNeverMatches()
     QVERIFY(!verifyPassword(hash, hash));
 }
 
-QTEST_GUILESS_MAIN(TstPasswordHash)
+QELM_TEST_GUILESS_MAIN(TstPasswordHash)
 #include "tst_passwordhash.moc"

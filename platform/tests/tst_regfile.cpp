@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::test;
@@ -203,5 +204,5 @@ void TstRegFile::exportThenImportRoundTrips()
     QCOMPARE(GetAllSettings(rotavo, printing), printingBefore);
 }
 
-QTEST_GUILESS_MAIN(TstRegFile)
+QELM_TEST_GUILESS_MAIN(TstRegFile)
 #include "tst_regfile.moc"

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -387,5 +388,5 @@ void TstRegistry::propertyBagOmitsDefaults()
     QVERIFY2(e.description.contains(QStringLiteral("Tag = \"x\"")), qPrintable(e.description));
 }
 
-QTEST_MAIN(TstRegistry)
+QELM_TEST_MAIN(TstRegistry)
 #include "tst_registry.moc"

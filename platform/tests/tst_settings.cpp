@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -168,5 +169,5 @@ void TstSettings::badNamesAreRefused()
              + QStringLiteral("/Qelm/_._x.conf"));
 }
 
-QTEST_GUILESS_MAIN(TstSettings)
+QELM_TEST_GUILESS_MAIN(TstSettings)
 #include "tst_settings.moc"

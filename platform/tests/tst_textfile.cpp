@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::test;
@@ -142,5 +143,5 @@ void TstTextFile::errorsNameThePath()
     QCOMPARE(e.source(), QStringLiteral("TextFile::write"));
 }
 
-QTEST_GUILESS_MAIN(TstTextFile)
+QELM_TEST_GUILESS_MAIN(TstTextFile)
 #include "tst_textfile.moc"

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include "testmain.h"
 
 #include <algorithm>
 #include <ctime>
@@ -629,5 +630,5 @@ void TstUserSql::tableListing()
                                    "DepartmentColor"}));
 }
 
-QTEST_GUILESS_MAIN(TstUserSql)
+QELM_TEST_GUILESS_MAIN(TstUserSql)
 #include "tst_usersql.moc"

@@ -3,6 +3,7 @@
 #include "vbrt.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::test;
@@ -428,5 +429,5 @@ void TstVbrt::oleDates()
     QCOMPARE(errorNumber([] { vb::fromOleDate(1e9); }), int(vberr::Overflow));
 }
 
-QTEST_APPLESS_MAIN(TstVbrt)
+QELM_TEST_APPLESS_MAIN(TstVbrt)
 #include "tst_vbrt.moc"

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::test;
@@ -74,5 +75,5 @@ void TstWholeFile::failedWriteKeepsTheOldFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
 }
 
-QTEST_GUILESS_MAIN(TstWholeFile)
+QELM_TEST_GUILESS_MAIN(TstWholeFile)
 #include "tst_wholefile.moc"

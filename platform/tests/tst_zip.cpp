@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <zip.h>
 
@@ -674,5 +675,5 @@ void TstZip::failedWriteKeepsOldArchive()
              QByteArray("version one"));
 }
 
-QTEST_GUILESS_MAIN(TstZip)
+QELM_TEST_GUILESS_MAIN(TstZip)
 #include "tst_zip.moc"

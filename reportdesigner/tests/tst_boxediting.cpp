@@ -16,6 +16,7 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/twips.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -373,5 +374,5 @@ private:
     QTemporaryDir m_app;
 };
 
-QTEST_MAIN(TestBoxEditing)
+QELM_TEST_MAIN(TestBoxEditing)
 #include "tst_boxediting.moc"

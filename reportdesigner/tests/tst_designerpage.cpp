@@ -19,6 +19,7 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QLabel>
@@ -399,5 +400,5 @@ private:
     QTemporaryDir m_app;
 };
 
-QTEST_MAIN(TestDesignerPage)
+QELM_TEST_MAIN(TestDesignerPage)
 #include "tst_designerpage.moc"

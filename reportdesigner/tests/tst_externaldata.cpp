@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::quillet;
@@ -69,5 +70,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExternalData)
+QELM_TEST_MAIN(TestExternalData)
 #include "tst_externaldata.moc"

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::quillet;
@@ -222,5 +223,5 @@ private:
     QTemporaryDir m_app;
 };
 
-QTEST_MAIN(TestFormulaEdit)
+QELM_TEST_MAIN(TestFormulaEdit)
 #include "tst_formulaedit.moc"

@@ -12,6 +12,7 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/surfaceobject.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::quillet;
@@ -181,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHostRoad)
+QELM_TEST_MAIN(TestHostRoad)
 #include "tst_hostroad.moc"

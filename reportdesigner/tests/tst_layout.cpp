@@ -3,6 +3,7 @@
 
 #include "platform/zipreader.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLayout)
+QELM_TEST_MAIN(TestLayout)
 #include "tst_layout.moc"

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::quillet;
@@ -192,5 +193,5 @@ private:
     QTemporaryDir m_app;
 };
 
-QTEST_MAIN(TestOptions)
+QELM_TEST_MAIN(TestOptions)
 #include "tst_options.moc"

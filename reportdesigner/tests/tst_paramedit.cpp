@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -463,5 +464,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestParamEdit)
+QELM_TEST_MAIN(TestParamEdit)
 #include "tst_paramedit.moc"

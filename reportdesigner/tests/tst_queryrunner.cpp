@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -298,5 +299,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQueryRunner)
+QELM_TEST_MAIN(TestQueryRunner)
 #include "tst_queryrunner.moc"

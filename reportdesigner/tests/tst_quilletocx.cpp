@@ -11,6 +11,7 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/surfaceobject.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -246,5 +247,5 @@ private:
     QTemporaryDir m_app;
 };
 
-QTEST_MAIN(TestQuilletOCX)
+QELM_TEST_MAIN(TestQuilletOCX)
 #include "tst_quilletocx.moc"

@@ -8,6 +8,7 @@
 
 #include "platform/recordingsurface.h"
 #include "testsupport.h"
+#include "testmain.h"
 
 #include <QDate>
 #include <QHash>
@@ -279,5 +280,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRenderer)
+QELM_TEST_MAIN(TestRenderer)
 #include "tst_renderer.moc"

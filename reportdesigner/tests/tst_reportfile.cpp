@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::quillet;
@@ -268,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportFile)
+QELM_TEST_MAIN(TestReportFile)
 #include "tst_reportfile.moc"

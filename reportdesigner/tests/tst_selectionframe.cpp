@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm::quillet;
 
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSelectionFrame)
+QELM_TEST_MAIN(TestSelectionFrame)
 #include "tst_selectionframe.moc"

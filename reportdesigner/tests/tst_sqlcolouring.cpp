@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::quillet;
@@ -132,5 +133,5 @@ void TestSqlColouring::appliedToEditor()
     QCOMPARE(editor.textCursor().selectedText(), QStringLiteral(" "));
 }
 
-QTEST_MAIN(TestSqlColouring)
+QELM_TEST_MAIN(TestSqlColouring)
 #include "tst_sqlcolouring.moc"

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -350,5 +351,5 @@ void TestSqlEditorWindow::escapeLeavesTheWindowOpen()
     QVERIFY(w.isVisible());
 }
 
-QTEST_MAIN(TestSqlEditorWindow)
+QELM_TEST_MAIN(TestSqlEditorWindow)
 #include "tst_sqleditorwindow.moc"

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -244,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSqlTools)
+QELM_TEST_MAIN(TestSqlTools)
 #include "tst_sqltools.moc"

@@ -2,6 +2,7 @@
 #include "popupplacement.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm::sqleditor;
 
@@ -127,5 +128,5 @@ void TestColouring::placementBesideTheCaret()
     QCOMPARE(popupPlacement(caret, 10, QSize(2640, 1605), inner), expected);
 }
 
-QTEST_APPLESS_MAIN(TestColouring)
+QELM_TEST_APPLESS_MAIN(TestColouring)
 #include "tst_colouring.moc"

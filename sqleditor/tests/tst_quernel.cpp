@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using qelm::sqleditor::Quernel;
@@ -148,5 +149,5 @@ void TestQuernel::createdAndDrivenByProgId()
     QCOMPARE(q->editor()->toPlainText(), QStringLiteral("FROM T "));
 }
 
-QTEST_MAIN(TestQuernel)
+QELM_TEST_MAIN(TestQuernel)
 #include "tst_quernel.moc"

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -245,5 +246,5 @@ void TestReferenceFile::popupPlacedByTheCaret()
     QCOMPARE(s.q.popupFrame()->pos(), QPoint(qRound(left / 15.0), qRound(top / 15.0)));
 }
 
-QTEST_MAIN(TestReferenceFile)
+QELM_TEST_MAIN(TestReferenceFile)
 #include "tst_referencefile.moc"

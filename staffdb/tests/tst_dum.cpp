@@ -2,6 +2,7 @@
 // and, under scripts/with-postgres.sh, a PostgreSQL database of the test's own.
 
 #include "staffdbtestsupport.h"
+#include "testmain.h"
 
 #include "dum.h"
 #include "staffschema.h"
@@ -766,5 +767,5 @@ void TstDum::lateBoundThroughItsProgId()
     QCOMPARE(script->texts(), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TstDum)
+QELM_TEST_GUILESS_MAIN(TstDum)
 #include "tst_dum.moc"

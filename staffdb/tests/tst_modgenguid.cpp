@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -146,5 +147,5 @@ void TstModGenGuid::givesUpAtTheEleventhFailure()
     QCOMPARE(lines.at(15), QStringLiteral("MODGENGUID_TryanewGuid(BankID)"));
 }
 
-QTEST_GUILESS_MAIN(TstModGenGuid)
+QELM_TEST_GUILESS_MAIN(TstModGenGuid)
 #include "tst_modgenguid.moc"

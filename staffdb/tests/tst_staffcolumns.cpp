@@ -3,6 +3,7 @@
 // picture column, on an SQLite file and on the test PostgreSQL server.
 
 #include "staffdbtestsupport.h"
+#include "testmain.h"
 
 #include "columnrules.h"
 #include "modimagefunctions.h"
@@ -219,5 +220,5 @@ void TstStaffColumns::pictureChunks()
              int(vberr::FileNotFound));
 }
 
-QTEST_MAIN(TstStaffColumns)
+QELM_TEST_MAIN(TstStaffColumns)
 #include "tst_staffcolumns.moc"

@@ -2,6 +2,7 @@
 // database.
 
 #include "staffdbtestsupport.h"
+#include "testmain.h"
 
 #include "dataupgrades.h"
 #include "staffschema.h"
@@ -240,5 +241,5 @@ void TstStaffSchema::oldSwipeTexts()
         QCOMPARE(DataUpgrades::dayNumber(expected.date()), 1);
 }
 
-QTEST_GUILESS_MAIN(TstStaffSchema)
+QELM_TEST_GUILESS_MAIN(TstStaffSchema)
 #include "tst_staffschema.moc"

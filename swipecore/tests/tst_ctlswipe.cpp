@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -189,6 +190,13 @@ void TestCtlSwipe::endlessLineIsDroppedAndHandlerErrorsTrapped()
              QStringList{QStringLiteral("Error in ctlSwipe DataReceived : 91 - Object variable "
                                         "not set")});
 
+    // The log outlives the run: count what this run adds.
+    const auto droppedLines = [] {
+        QFile log(programLogPath());
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count("without a line end was dropped")
+                                             : 0;
+    };
+    const qsizetype droppedBefore = droppedLines();
     const QByteArray noise(3 * ctlSwipe::maxLineBytes, 'x');
     for (qsizetype at = 0; at < noise.size(); at += 1024) {
         QVERIFY(m_reader->write(noise.mid(at, 1024)) == 1024);
@@ -197,9 +205,7 @@ void TestCtlSwipe::endlessLineIsDroppedAndHandlerErrorsTrapped()
     QVERIFY(m_reader->write("\r\n0004512345\r\n") > 0);
     QTRY_COMPARE(lines.size(), 2);
     QCOMPARE(lines.last(), QStringLiteral("0004512345"));
-    QFile log(programLogPath());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(log.readAll().count("without a line end was dropped"), 1);
+    QCOMPARE(droppedLines(), droppedBefore + 1);
     reader.setPortOpen(false);
 }
 
@@ -330,5 +336,5 @@ void TestCtlSwipe::swAppPathIsTheProcessSyncFolder()
     QCOMPARE(second.swAppPath(), m_dir->path());
 }
 
-QTEST_MAIN(TestCtlSwipe)
+QELM_TEST_MAIN(TestCtlSwipe)
 #include "tst_ctlswipe.moc"

@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -558,5 +559,5 @@ void TestRecorder::postgresBackend()
     }
 }
 
-QTEST_MAIN(TestRecorder)
+QELM_TEST_MAIN(TestRecorder)
 #include "tst_recorder.moc"

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <thread>
 
@@ -306,5 +307,5 @@ void TestSwipeFileImport::fullDiskStoresNothingAndSaysSo()
     QCOMPARE(counts(SwipeFileImport::run(*m_db, path)), QStringLiteral("3000/0/0/0/0"));
 }
 
-QTEST_MAIN(TestSwipeFileImport)
+QELM_TEST_MAIN(TestSwipeFileImport)
 #include "tst_swipefileimport.moc"

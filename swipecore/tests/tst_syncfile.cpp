@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 
 using namespace qelm;
@@ -257,5 +258,5 @@ void TestSyncFile::failedWholeFileKeepsTheEarlierFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("manual.sync")});
 }
 
-QTEST_MAIN(TestSyncFile)
+QELM_TEST_MAIN(TestSyncFile)
 #include "tst_syncfile.moc"

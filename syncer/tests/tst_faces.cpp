@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::fennix;
@@ -191,5 +192,5 @@ void TestFaces::clientFailedRunIsNotSilent()
     frm.statusToast()->close();
 }
 
-QTEST_MAIN(TestFaces)
+QELM_TEST_MAIN(TestFaces)
 #include "tst_faces.moc"

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::fennix;
@@ -232,5 +233,5 @@ void TestLogic::diagnosticSwitch()
     QCOMPARE(FennixMain::title(QStringLiteral("Server")), QStringLiteral("Swipe Synchroniser Server"));
 }
 
-QTEST_MAIN(TestLogic)
+QELM_TEST_MAIN(TestLogic)
 #include "tst_logic.moc"

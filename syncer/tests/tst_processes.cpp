@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -89,5 +90,5 @@ void TestProcesses::clientAndServer()
     serverProcess.waitForFinished(10000);
 }
 
-QTEST_MAIN(TestProcesses)
+QELM_TEST_MAIN(TestProcesses)
 #include "tst_processes.moc"

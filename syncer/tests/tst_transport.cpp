@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::fennix;
@@ -464,5 +465,5 @@ void TestTransport::certificateMadeOnce()
     QCOMPARE(ServerCertificate::load(cert, key).fingerprint(), first);
 }
 
-QTEST_MAIN(TestTransport)
+QELM_TEST_MAIN(TestTransport)
 #include "tst_transport.moc"

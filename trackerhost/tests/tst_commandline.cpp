@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -148,5 +149,5 @@ void tst_CommandLine::tailSearchOfTheText()
     QCOMPARE(CommandLine::findFileInText(QString(), ext), QString());
 }
 
-QTEST_GUILESS_MAIN(tst_CommandLine)
+QELM_TEST_GUILESS_MAIN(tst_CommandLine)
 #include "tst_commandline.moc"

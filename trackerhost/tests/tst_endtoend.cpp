@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTest>
+#include "testmain.h"
 
 #include <unistd.h>
 
@@ -330,7 +331,7 @@ void tst_EndToEnd::startsOnTheDefaultDatabaseUnderXvfbSteps()
     form->grab().save(appFolder() + "/rotavo-xvfb.png");
 }
 
-int main(int argc, char **argv)
+static int runEndToEnd(int argc, char **argv)
 {
     // The window test needs a real X server: the whole test runs again under
     // xvfb-run when the real control is there to be tested.
@@ -343,7 +344,11 @@ int main(int argc, char **argv)
         std::vector<char *> arguments{const_cast<char *>(program.constData()),
                                       const_cast<char *>("-a"), const_cast<char *>("-s"),
                                       const_cast<char *>("-screen 0 1280x1024x24")};
-        for (int i = 0; i < argc; ++i)
+        // The program holds the folder's tests: the test is named again.
+        const QByteArray test = qelm::test::chosenTest();
+        arguments.push_back(argv[0]);
+        arguments.push_back(const_cast<char *>(test.constData()));
+        for (int i = 1; i < argc; ++i)
             arguments.push_back(argv[i]);
         arguments.push_back(nullptr);
         execv(program.constData(), arguments.data());
@@ -354,5 +359,6 @@ int main(int argc, char **argv)
     tst_EndToEnd test;
     return QTest::qExec(&test, argc, argv);
 }
+QELM_TEST_REGISTER(runEndToEnd)
 
 #include "tst_endtoend.moc"

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -304,5 +305,5 @@ void tst_FileTypes::installWritesTheSameEntries()
     validateEntry(share + "/applications/Rotavo.desktop");
 }
 
-QTEST_MAIN(tst_FileTypes)
+QELM_TEST_MAIN(tst_FileTypes)
 #include "tst_filetypes.moc"

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -270,5 +271,5 @@ void tst_frmMain::interactiveStartShowsTheWindowAfterTheSplash()
         QVERIFY2(w->objectName() != QLatin1String("frmSplash") || !w->isVisible(), "splash left");
 }
 
-QTEST_MAIN(tst_frmMain)
+QELM_TEST_MAIN(tst_frmMain)
 #include "tst_frmmain.moc"

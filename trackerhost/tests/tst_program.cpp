@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 namespace {
 
@@ -256,5 +257,5 @@ void tst_Program::createsTheDefaultDatabaseOnce()
                       "maker is not available.")));
 }
 
-QTEST_GUILESS_MAIN(tst_Program)
+QELM_TEST_GUILESS_MAIN(tst_Program)
 #include "tst_program.moc"

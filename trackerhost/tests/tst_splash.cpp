@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -195,5 +196,5 @@ void tst_Splash::windowFadesCentredAndShowsTheMainWindow()
     QTRY_VERIFY(splash.isNull());
 }
 
-QTEST_MAIN(tst_Splash)
+QELM_TEST_MAIN(tst_Splash)
 #include "tst_splash.moc"

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -307,5 +308,5 @@ void TestBoard::handlerFailuresAreReported()
     QCOMPARE(board.keyPad()->entry(), QString());
 }
 
-QTEST_MAIN(TestBoard)
+QELM_TEST_MAIN(TestBoard)
 #include "tst_board.moc"

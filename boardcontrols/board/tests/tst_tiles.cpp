@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -221,5 +222,5 @@ void TestTiles::createdByProgId()
              QStringLiteral("qelm::") + progId.section(QLatin1Char('.'), 1));
 }
 
-QTEST_MAIN(TestTiles)
+QELM_TEST_MAIN(TestTiles)
 #include "tst_tiles.moc"

@@ -8,6 +8,7 @@
 #include <platform/vberror.h>
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -244,5 +245,5 @@ void TestGradient::aFailingLineIsRetriedThenGivesUpWithOneMessage()
     QCOMPARE(script->shown()[0].style & vbExclamation, int(vbExclamation));
 }
 
-QTEST_MAIN(TestGradient)
+QELM_TEST_MAIN(TestGradient)
 #include "tst_gradient.moc"

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -380,5 +381,5 @@ void TestQelmCmd::createdByProgId()
              QVariant(QStringLiteral("Reset")));
 }
 
-QTEST_MAIN(TestQelmCmd)
+QELM_TEST_MAIN(TestQelmCmd)
 #include "tst_qelmcmd.moc"

@@ -7,6 +7,7 @@
 #include <platform/recordingsurface.h>
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using ClockControl = qelm::display::Clock;
@@ -281,5 +282,5 @@ void TestClock::createdAndSetByProgId()
     QCOMPARE(typed->shownMinute(), qint16(5));
 }
 
-QTEST_MAIN(TestClock)
+QELM_TEST_MAIN(TestClock)
 #include "tst_clock.moc"

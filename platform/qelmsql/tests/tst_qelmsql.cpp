@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -126,5 +127,5 @@ void TstQelmSql::refusesABadCommandLine()
     QVERIFY2(r.err.contains(QStringLiteral("3024")), qPrintable(r.err));
 }
 
-QTEST_GUILESS_MAIN(TstQelmSql)
+QELM_TEST_GUILESS_MAIN(TstQelmSql)
 #include "tst_qelmsql.moc"

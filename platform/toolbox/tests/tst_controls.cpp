@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include "testmain.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -134,5 +135,5 @@ void TstControls::flashBorderToggles()
     QCOMPARE(frame.currentBorderColor(), 0xFFFFFFu);
 }
 
-QTEST_MAIN(TstControls)
+QELM_TEST_MAIN(TstControls)
 #include "tst_controls.moc"

@@ -9,6 +9,7 @@
 #include "vberror.h"
 
 #include <QTest>
+#include "testmain.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -441,5 +442,5 @@ void TstGeneralFunctions::currentStamp()
     QCOMPARE(stamps.CurrentStamp(), QStringLiteral("2024-02-29 13:45:10.250"));
 }
 
-QTEST_GUILESS_MAIN(TstGeneralFunctions)
+QELM_TEST_GUILESS_MAIN(TstGeneralFunctions)
 #include "tst_generalfunctions.moc"

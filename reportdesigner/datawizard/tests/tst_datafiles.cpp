@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::quillet;
@@ -262,5 +263,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDataFiles)
+QELM_TEST_MAIN(TestDataFiles)
 #include "tst_datafiles.moc"

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -393,5 +394,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExtData)
+QELM_TEST_MAIN(TestExtData)
 #include "tst_frmextdata.moc"

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -319,5 +320,5 @@ void TestNamePopup::looks()
     QCOMPARE(popup.box()->pos(), QPoint(2184, -2185));
 }
 
-QTEST_MAIN(TestNamePopup)
+QELM_TEST_MAIN(TestNamePopup)
 #include "tst_namepopup.moc"

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -265,5 +266,5 @@ void TestReferenceFile::matching()
     QCOMPARE(PopupText::typedPart(QStringLiteral("Staff.") + typed), typed);
 }
 
-QTEST_GUILESS_MAIN(TestReferenceFile)
+QELM_TEST_GUILESS_MAIN(TestReferenceFile)
 #include "tst_referencefile.moc"

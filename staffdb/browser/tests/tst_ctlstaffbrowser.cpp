@@ -3,6 +3,7 @@
 // file dialog.
 
 #include "browserfixture.h"
+#include "testmain.h"
 #include "modaldriver.h"
 
 #include "../staffdata.h"
@@ -714,5 +715,5 @@ void TstCtlStaffBrowser::extFunctions()
     QCOMPARE(StaffData::StaffConnection(), &c);
 }
 
-QTEST_MAIN(TstCtlStaffBrowser)
+QELM_TEST_MAIN(TstCtlStaffBrowser)
 #include "tst_ctlstaffbrowser.moc"

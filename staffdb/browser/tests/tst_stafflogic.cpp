@@ -3,6 +3,7 @@
 // whole records loaded and saved, card identifiers and the CSV export.
 
 #include "browserfixture.h"
+#include "testmain.h"
 
 #include "../cardidgenerator.h"
 #include "../staffcsvexport.h"
@@ -568,5 +569,5 @@ void TstStaffLogic::csvField()
     QCOMPARE(StaffCsvExport::field(value), field);
 }
 
-QTEST_MAIN(TstStaffLogic)
+QELM_TEST_MAIN(TstStaffLogic)
 #include "tst_stafflogic.moc"

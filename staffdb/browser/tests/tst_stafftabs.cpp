@@ -3,6 +3,7 @@
 // overtime periods, added, changed and removed on both backends.
 
 #include "browserfixture.h"
+#include "testmain.h"
 
 #include "../emergencycontacts.h"
 #include "../medicalconditions.h"
@@ -500,5 +501,5 @@ void TstStaffTabs::overtimeFilters()
     QCOMPARE(OvertimePeriods::currentStaff(c).size(), 7);
 }
 
-QTEST_MAIN(TstStaffTabs)
+QELM_TEST_MAIN(TstStaffTabs)
 #include "tst_stafftabs.moc"

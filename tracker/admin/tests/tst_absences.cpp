@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace admintest;
@@ -224,5 +225,5 @@ void TstAbsences::codesGoPast16Bits()
     QCOMPARE(AbsenceStore(db.c()).save(row), qint64(40001));
 }
 
-QTEST_MAIN(TstAbsences)
+QELM_TEST_MAIN(TstAbsences)
 #include "tst_absences.moc"

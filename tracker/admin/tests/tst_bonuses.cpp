@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace admintest;
@@ -135,5 +136,5 @@ void TstBonuses::editorChecksTheAmount()
              QStringLiteral("1"));
 }
 
-QTEST_MAIN(TstBonuses)
+QELM_TEST_MAIN(TstBonuses)
 #include "tst_bonuses.moc"

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace admintest;
@@ -170,5 +171,5 @@ void TstCompany::linksStartWithNone()
     QVERIFY_THROWS_EXCEPTION(VbError, RoomSource::read(junk.fileName()));
 }
 
-QTEST_MAIN(TstCompany)
+QELM_TEST_MAIN(TstCompany)
 #include "tst_company.moc"

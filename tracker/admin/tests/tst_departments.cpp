@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace admintest;
@@ -213,5 +214,5 @@ void TstDepartments::transferMovesAllOrNothing()
              0);
 }
 
-QTEST_MAIN(TstDepartments)
+QELM_TEST_MAIN(TstDepartments)
 #include "tst_departments.moc"

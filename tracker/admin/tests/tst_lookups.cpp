@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace admintest;
@@ -86,5 +87,5 @@ void TstLookups::windowAddsAndRenames()
              (QStringList{"Single", "Wed", "Divorced", "Widow", "Partner"}));
 }
 
-QTEST_MAIN(TstLookups)
+QELM_TEST_MAIN(TstLookups)
 #include "tst_lookups.moc"

@@ -13,6 +13,7 @@
 #include "platform/scriptedmessageservice.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace admintest;
@@ -250,5 +251,5 @@ void TstPayroll::badMonthIsRefused()
     QVERIFY_THROWS_EXCEPTION(VbError, clsPayroll().LoadGrid(&grid, 3, 0, Acme));
 }
 
-QTEST_MAIN(TstPayroll)
+QELM_TEST_MAIN(TstPayroll)
 #include "tst_payroll.moc"

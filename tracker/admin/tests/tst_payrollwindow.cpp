@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace admintest;
@@ -108,5 +109,5 @@ void TstPayrollWindow::printsToPdf()
     QVERIFY2(out.contains(QStringLiteral("£2,460.00")), qPrintable(out));
 }
 
-QTEST_MAIN(TstPayrollWindow)
+QELM_TEST_MAIN(TstPayrollWindow)
 #include "tst_payrollwindow.moc"

@@ -3,6 +3,7 @@
 // department and company, a month, and the module's memory of the last build.
 
 #include "analysisfixture.h"
+#include "testmain.h"
 
 #include "modroster.h"
 #include "rosterbuilder.h"
@@ -355,5 +356,5 @@ void TstAttendanceGrid::moduleKeepsTheLastBuild()
     QVERIFY(!modRoster::rosterStart().isValid());
 }
 
-QTEST_MAIN(TstAttendanceGrid)
+QELM_TEST_MAIN(TstAttendanceGrid)
 #include "tst_attendancegrid.moc"

@@ -4,6 +4,7 @@
 // status types (lunch 60 minutes up to 65, break 15 up to 18).
 
 #include "analysisfixture.h"
+#include "testmain.h"
 
 #include "ctldayview.h"
 #include "daygapanalysis.h"
@@ -411,5 +412,5 @@ void TstDayView::propertyBag()
     QCOMPARE(view.WriteProperties().value(QStringLiteral("AnalysisMode")).toBool(), true);
 }
 
-QTEST_MAIN(TstDayView)
+QELM_TEST_MAIN(TstDayView)
 #include "tst_dayview.moc"

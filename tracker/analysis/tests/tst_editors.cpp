@@ -2,6 +2,7 @@
 // in/out window over a staff database on each backend.
 
 #include "analysisfixture.h"
+#include "testmain.h"
 
 #include "frmdataeditor.h"
 #include "frminout.h"
@@ -346,5 +347,5 @@ void TstEditors::inOutWindow()
     QVERIFY(!empty.cmdOut->isEnabled());
 }
 
-QTEST_MAIN(TstEditors)
+QELM_TEST_MAIN(TstEditors)
 #include "tst_editors.moc"

@@ -3,6 +3,7 @@
 // summary as a whole rebuild, and what a failing roster row leaves.
 
 #include "analysisfixture.h"
+#include "testmain.h"
 
 #include "holidaystats.h"
 #include "rostersummary.h"
@@ -245,5 +246,5 @@ void TstRebuilds::failingRowKeepsEarlierWeeks()
     QCOMPARE(summary(db).size(), 3);
 }
 
-QTEST_MAIN(TstRebuilds)
+QELM_TEST_MAIN(TstRebuilds)
 #include "tst_rebuilds.moc"

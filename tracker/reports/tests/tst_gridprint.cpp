@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -186,5 +187,5 @@ void TstGridPrint::printsToPdf()
     QVERIFY(text.contains(QStringLiteral("Head6")));
 }
 
-QTEST_MAIN(TstGridPrint)
+QELM_TEST_MAIN(TstGridPrint)
 #include "tst_gridprint.moc"

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -142,5 +143,5 @@ void TstPrintWindows::previewWindow()
     qunsetenv("QELM_PRINT_PDF");
 }
 
-QTEST_MAIN(TstPrintWindows)
+QELM_TEST_MAIN(TstPrintWindows)
 #include "tst_printwindows.moc"

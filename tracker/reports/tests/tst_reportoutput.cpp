@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace reportstest;
@@ -335,5 +336,5 @@ void TstReportOutput::mergedLettersReadByLibreOffice()
     QVERIFY(opened.contains(QStringLiteral("_Merged.")));
 }
 
-QTEST_MAIN(TstReportOutput)
+QELM_TEST_MAIN(TstReportOutput)
 #include "tst_reportoutput.moc"

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace reportstest;
@@ -460,5 +461,5 @@ void TstReportRunner::exportWritesCsv()
     QVERIFY(!QFile::exists(csv));
 }
 
-QTEST_MAIN(TstReportRunner)
+QELM_TEST_MAIN(TstReportRunner)
 #include "tst_reportrunner.moc"

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace reportstest;
@@ -258,5 +259,5 @@ void TstTimeSheet::previewNeedsADestination()
     QCOMPARE(surface.ops(RecordingSurface::Op::Clear).size(), 2);
 }
 
-QTEST_MAIN(TstTimeSheet)
+QELM_TEST_MAIN(TstTimeSheet)
 #include "tst_timesheet.moc"

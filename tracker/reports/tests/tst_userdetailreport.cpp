@@ -4,6 +4,7 @@
 #include "platform/recordingsurface.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace reportstest;
@@ -119,5 +120,5 @@ void TstUserDetailReport::missingBankRowIsRaised()
     QVERIFY(surface.texts().contains(QStringLiteral("Financial Information")));
 }
 
-QTEST_MAIN(TstUserDetailReport)
+QELM_TEST_MAIN(TstUserDetailReport)
 #include "tst_userdetailreport.moc"

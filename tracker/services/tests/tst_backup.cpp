@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 #include <QThread>
 
 #include <atomic>
@@ -302,5 +303,5 @@ void TestBackup::exportPreferences()
     QVERIFY(script->lastText().startsWith(QStringLiteral("76 - ")));
 }
 
-QTEST_MAIN(TestBackup)
+QELM_TEST_MAIN(TestBackup)
 #include "tst_backup.moc"

@@ -2,6 +2,7 @@
 #include "modbuttonforecolor.h"
 
 #include <QTest>
+#include "testmain.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -150,5 +151,5 @@ void TstButtonForeColor::parentIsHookedOnce()
     QVERIFY(whiteCaption(kept.get()).isNull());
 }
 
-QTEST_MAIN(TstButtonForeColor)
+QELM_TEST_MAIN(TstButtonForeColor)
 #include "tst_buttonforecolor.moc"

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -284,5 +285,5 @@ void TestClsData::databaseSettings()
     data.RtvDataConnection()->close();
 }
 
-QTEST_MAIN(TestClsData)
+QELM_TEST_MAIN(TestClsData)
 #include "tst_clsdata.moc"

@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 namespace mg = qelm::modGeneral;
@@ -282,5 +283,5 @@ void TestDayRules::dayStateColors()
     QCOMPARE(mg::GetDayStateColor(6), 4210752);
 }
 
-QTEST_MAIN(TestDayRules)
+QELM_TEST_MAIN(TestDayRules)
 #include "tst_dayrules.moc"

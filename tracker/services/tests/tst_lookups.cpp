@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 #include <QTreeWidget>
 
 using namespace qelm;
@@ -381,5 +382,5 @@ void TestLookups::checkCardIdsYes()
     QCOMPARE(script->shown().size(), 0);
 }
 
-QTEST_MAIN(TestLookups)
+QELM_TEST_MAIN(TestLookups)
 #include "tst_lookups.moc"

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace trackerfixture;
@@ -301,5 +302,5 @@ void TstPreferencesModel::failingDatabaseWritesNothing()
     QVERIFY(!clsData::shared().RtvDataConnection()->inTransaction());
 }
 
-QTEST_MAIN(TstPreferencesModel)
+QELM_TEST_MAIN(TstPreferencesModel)
 #include "tst_preferencesmodel.moc"

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace trackerfixture;
@@ -287,5 +288,5 @@ void TstPreferencesWindow::rxqModeChecksCardIdentifiers()
     QCOMPARE(script->texts().size(), 2);
 }
 
-QTEST_MAIN(TstPreferencesWindow)
+QELM_TEST_MAIN(TstPreferencesWindow)
 #include "tst_preferenceswindow.moc"

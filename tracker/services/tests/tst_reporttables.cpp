@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <memory>
 
@@ -274,5 +275,5 @@ void TestReportTables::internetState()
     QVERIFY(state.isEmpty() || state == QLatin1String("NONE"));
 }
 
-QTEST_MAIN(TestReportTables)
+QELM_TEST_MAIN(TestReportTables)
 #include "tst_reporttables.moc"

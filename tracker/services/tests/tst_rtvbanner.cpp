@@ -3,6 +3,7 @@
 #include "twips.h"
 
 #include <QTest>
+#include "testmain.h"
 
 #include <QLabel>
 
@@ -75,5 +76,5 @@ void TstRtvBanner::bannerTextByProgIdAndBag()
     QCOMPARE(loaded.BannerText(), QString());
 }
 
-QTEST_MAIN(TstRtvBanner)
+QELM_TEST_MAIN(TstRtvBanner)
 #include "tst_rtvbanner.moc"

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace trackerfixture;
@@ -233,5 +234,5 @@ void TstWallpaperWindow::notAPicture()
     QCOMPARE(stored(QStringLiteral("WallpaperFile")), QStringLiteral("<none>"));
 }
 
-QTEST_MAIN(TstWallpaperWindow)
+QELM_TEST_MAIN(TstWallpaperWindow)
 #include "tst_wallpaperwindow.moc"

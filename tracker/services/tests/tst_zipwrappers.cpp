@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 #include <zip.h>
 
@@ -303,5 +304,5 @@ void TestZipWrappers::passwordQuestion()
     QVERIFY(!QFile::exists(path("shut/secret.txt")));
 }
 
-QTEST_MAIN(TestZipWrappers)
+QELM_TEST_MAIN(TestZipWrappers)
 #include "tst_zipwrappers.moc"

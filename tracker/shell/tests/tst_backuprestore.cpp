@@ -5,6 +5,7 @@
 #include "backuprestore.h"
 #include "modrtvcore.h"
 #include "shelltestsupport.h"
+#include "testmain.h"
 #include "swipeimporter.h"
 #include "trackerdatabase.h"
 #include "updateprogress.h"
@@ -566,5 +567,5 @@ void TstBackupRestore::updateProgressStrip()
     QVERIFY(strip->isVisible());
 }
 
-QTEST_MAIN(TstBackupRestore)
+QELM_TEST_MAIN(TstBackupRestore)
 #include "tst_backuprestore.moc"

@@ -12,6 +12,7 @@
 #include "extraswipespanel.h"
 #include "rosterpanels.h"
 #include "shelltestsupport.h"
+#include "testmain.h"
 #include "testsupport.h"
 #include "timesheetspanel.h"
 #include "trackerdatabase.h"
@@ -649,5 +650,5 @@ void TstCtlRotavo::attendanceWindowsThroughTheControl()
     QCOMPARE(rosterValues(*after), roster);
 }
 
-QTEST_MAIN(TstCtlRotavo)
+QELM_TEST_MAIN(TstCtlRotavo)
 #include "tst_ctlrotavo.moc"

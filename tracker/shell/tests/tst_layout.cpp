@@ -4,6 +4,7 @@
 #include "controllayout.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -117,5 +118,5 @@ void TstLayout::bannerSlidesInAndAway()
     QCOMPARE(slide.top(), height + AboutBanner::LeaveStep - AboutBanner::RiseStep);
 }
 
-QTEST_GUILESS_MAIN(TstLayout)
+QELM_TEST_GUILESS_MAIN(TstLayout)
 #include "tst_layout.moc"

@@ -4,6 +4,7 @@
 
 #include "navnode.h"
 #include "shelltestsupport.h"
+#include "testmain.h"
 #include "treedispatcher.h"
 #include "treemenubuilder.h"
 
@@ -107,5 +108,5 @@ void TstOvertimeLink::opensTheCompanyOvertimeBrowser()
     resetTracker();
 }
 
-QTEST_MAIN(TstOvertimeLink)
+QELM_TEST_MAIN(TstOvertimeLink)
 #include "tst_overtimelink.moc"

@@ -9,6 +9,7 @@
 #include "platform/vberror.h"
 
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace rostertest;
@@ -132,5 +133,5 @@ void TstRosterGrid::cellHours()
     QCOMPARE(RosterGrid::cellHours(text), hours);
 }
 
-QTEST_MAIN(TstRosterGrid)
+QELM_TEST_MAIN(TstRosterGrid)
 #include "tst_rostergrid.moc"

@@ -52,6 +52,7 @@
 #include <QTreeWidget>
 #include <QListWidget>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace rostertest;
@@ -646,5 +647,5 @@ void TstRosterPanels::printRoster()
     QCOMPARE(script->shown().first().style, int(vbCritical));
 }
 
-QTEST_MAIN(TstRosterPanels)
+QELM_TEST_MAIN(TstRosterPanels)
 #include "tst_rosterpanels.moc"

@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 using namespace rostertest;
@@ -500,5 +501,5 @@ void TstRosterPrint::pdfIsReadable()
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
 }
 
-QTEST_MAIN(TstRosterPrint)
+QELM_TEST_MAIN(TstRosterPrint)
 #include "tst_rosterprint.moc"

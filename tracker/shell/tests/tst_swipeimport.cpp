@@ -5,6 +5,7 @@
 #include "ctlrotavo.h"
 #include "modrtvcore.h"
 #include "shelltestsupport.h"
+#include "testmain.h"
 #include "swipeimporter.h"
 #include "trackerdatabase.h"
 
@@ -319,5 +320,5 @@ void TstSwipeImport::throughTheControlWithoutSetup()
     QCOMPARE(script->shown().size(), 0);
 }
 
-QTEST_MAIN(TstSwipeImport)
+QELM_TEST_MAIN(TstSwipeImport)
 #include "tst_swipeimport.moc"

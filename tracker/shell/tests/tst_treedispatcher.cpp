@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QTest>
+#include "testmain.h"
 
 #include <functional>
 
@@ -593,5 +594,5 @@ void TstTreeDispatcher::backupAsksBeforeReplacing()
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("week1.zip"))));
 }
 
-QTEST_MAIN(TstTreeDispatcher)
+QELM_TEST_MAIN(TstTreeDispatcher)
 #include "tst_treedispatcher.moc"

@@ -2,6 +2,7 @@
 // database and a report folder.
 
 #include "shelltestsupport.h"
+#include "testmain.h"
 #include "treemenubuilder.h"
 
 #include <QTemporaryDir>
@@ -214,5 +215,5 @@ void TstTreeMenuBuilder::reportTitles()
     QCOMPARE(TreeMenuBuilder::reportTitle(path), title);
 }
 
-QTEST_GUILESS_MAIN(TstTreeMenuBuilder)
+QELM_TEST_GUILESS_MAIN(TstTreeMenuBuilder)
 #include "tst_treemenubuilder.moc"

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testmain.h"
 
 using namespace qelm;
 
@@ -147,5 +148,5 @@ void TstUpdateChecker::readsOnlyTheManifestFromAWebAddress()
     QCOMPARE(gone.outcome, UpdateChecker::Outcome::Failed);
 }
 
-QTEST_GUILESS_MAIN(TstUpdateChecker)
+QELM_TEST_GUILESS_MAIN(TstUpdateChecker)
 #include "tst_updatechecker.moc"

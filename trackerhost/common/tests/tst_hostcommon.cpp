@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <QTest>
+#include "testmain.h"
 
 #include <sys/utsname.h>
 
@@ -190,5 +191,5 @@ void tst_HostCommon::nullWindowIsIgnored()
     QVERIFY(window.mask().isEmpty());
 }
 
-QTEST_MAIN(tst_HostCommon)
+QELM_TEST_MAIN(tst_HostCommon)
 #include "tst_hostcommon.moc"

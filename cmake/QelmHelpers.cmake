@@ -16,7 +16,23 @@ endfunction()
 # it runs long, and what it exercises is the libraries' optimised code.
 function(qelm_test_defaults target)
     target_compile_options(${target} PRIVATE -O0)
-    target_link_libraries(${target} PRIVATE Qt6::Test)
+    target_link_libraries(${target} PRIVATE qelm_qttest)
+endfunction()
+
+# QtTest's library and headers without the definitions of the test's build and
+# source folders that Qt6::Test adds (they differ from folder to folder, and a
+# precompiled header is only taken where every definition it saw is the same;
+# our tests find their files through QELM_TEST_DATA instead), so that one
+# precompiled header holding QTest serves every test program.
+function(qelm_define_qttest)
+    if(TARGET qelm_qttest)
+        return()
+    endif()
+    add_library(qelm_qttest INTERFACE)
+    target_link_libraries(qelm_qttest INTERFACE $<TARGET_FILE:Qt6::Test> Qt6::Core)
+    target_include_directories(qelm_qttest SYSTEM INTERFACE
+        $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(qelm_qttest INTERFACE QT_TESTLIB_LIB)
 endfunction()
 
 # qelm_precompiled_headers(<target> LIBRARY|PROGRAM|TEST): the QtCore headers
@@ -25,8 +41,7 @@ endfunction()
 # own (built with the flags and definitions that every target of its kind has,
 # no more, so that the compiler accepts it everywhere), and reused by every
 # target of the kind. Nothing of the suite's own goes in, so a change of ours
-# never rebuilds them. (QTest stays out: what it declares depends on the Qt
-# modules a test links, which differ from test to test.)
+# never rebuilds them.
 function(qelm_precompiled_headers target kind)
     string(TOLOWER "qelm_pch_${kind}" _owner)
     if(NOT TARGET ${_owner})
@@ -44,9 +59,6 @@ function(qelm_precompiled_headers target kind)
         set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
         qelm_target_defaults(${_owner})
         target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
-        if(kind STREQUAL "TEST")
-            target_compile_options(${_owner} PRIVATE -O0)
-        endif()
         # Only the QtCore headers nearly every source includes: loading a
         # precompiled header costs time in proportion to its size, and one of
         # all of QtCore (270 MB with debug information) made compiles slower
@@ -54,6 +66,17 @@ function(qelm_precompiled_headers target kind)
         target_precompile_headers(${_owner} PRIVATE
             <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap>
             <QDateTime> <memory> <functional>)
+        if(kind STREQUAL "TEST")
+            # Tests link the platform and so see its Qt modules' definitions,
+            # which QTest's headers look at. What most tests include comes
+            # in as well: it takes a quarter off a test's compile.
+            target_compile_options(${_owner} PRIVATE -O0)
+            qelm_define_qttest()
+            target_link_libraries(${_owner} PRIVATE qelm_platform qelm_qttest)
+            target_precompile_headers(${_owner} PRIVATE
+                <QTest> <QSignalSpy> <QTemporaryDir> <QDir> <QFile> <QProcess>
+                <QApplication> <QLabel> <QPushButton> <QLineEdit> <QComboBox> <QListWidget>)
+        endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${_owner})
 endfunction()
@@ -153,6 +176,16 @@ function(qelm_add_tests)
     qelm_test_defaults(${_exe})
     qelm_precompiled_headers(${_exe} TEST)
     set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # A test compiles mostly Qt's templates, the same in every test: compiled
+    # a few at a time as one unit they are instantiated once for several, which
+    # halves the tests' compile time. So the names a test keeps to itself
+    # (anonymous namespaces, statics) differ from those of the folder's others.
+    if(QELM_UNITY_TESTS)
+        set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # Within one unit every test but the first counts as an included
+        # file, and GCC would warn of each test class using its own helpers.
+        target_compile_options(${_exe} PRIVATE -Wno-subobject-linkage)
+    endif()
     foreach(t IN LISTS _tests)
         get_filename_component(_name ${t} NAME_WE)
         set(_test ${_folder}_${_name})

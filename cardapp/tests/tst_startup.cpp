@@ -46,7 +46,7 @@ class tst_Startup : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { modGeneral::setDevelopmentMode(false); }
+    void init() { cardapp::modGeneral::setDevelopmentMode(false); }
 
     void developmentSwitch_data();
     void developmentSwitch();
@@ -72,11 +72,11 @@ void tst_Startup::developmentSwitch()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, on);
-    modGeneral::ReadDevelopmentSwitch(arguments);
-    QCOMPARE(modGeneral::DevelopmentMode(), on);
+    cardapp::modGeneral::ReadDevelopmentSwitch(arguments);
+    QCOMPARE(cardapp::modGeneral::DevelopmentMode(), on);
     // Never cleared by a later read.
-    modGeneral::ReadDevelopmentSwitch({QStringLiteral("Cardola")});
-    QCOMPARE(modGeneral::DevelopmentMode(), on);
+    cardapp::modGeneral::ReadDevelopmentSwitch({QStringLiteral("Cardola")});
+    QCOMPARE(cardapp::modGeneral::DevelopmentMode(), on);
 }
 
 void tst_Startup::missingComponents_data()
@@ -85,7 +85,7 @@ void tst_Startup::missingComponents_data()
     QTest::addColumn<bool>("driver");
     QTest::addColumn<bool>("development");
     QTest::addColumn<QString>("expected");
-    const QString cipher = modGeneral::requiredLibraries().first();
+    const QString cipher = cardapp::modGeneral::requiredLibraries().first();
     QTest::newRow("all there") << QStringList{} << true << false << QString();
     QTest::newRow("only the driver missing")
         << QStringList{} << false << false << QStringLiteral("Missing MDAC");
@@ -104,7 +104,7 @@ void tst_Startup::missingComponents()
     QFETCH(bool, development);
     QFETCH(QString, expected);
     QStringList asked;
-    modGeneral::ComponentProbe probe;
+    cardapp::modGeneral::ComponentProbe probe;
     probe.libraryPresent = [&](const QString &file) {
         asked.append(file);
         return !absent.contains(file);
@@ -112,19 +112,19 @@ void tst_Startup::missingComponents()
     probe.databaseVersion = [driver] {
         return driver ? QStringLiteral("3.40.1") : QStringLiteral("Not Installed");
     };
-    QCOMPARE(modGeneral::missingComponents(probe, development), expected);
-    QCOMPARE(asked.contains(modGeneral::requiredLibraries().first()), !development);
+    QCOMPARE(cardapp::modGeneral::missingComponents(probe, development), expected);
+    QCOMPARE(asked.contains(cardapp::modGeneral::requiredLibraries().first()), !development);
     if (!development)
-        QCOMPARE(asked.first(), modGeneral::requiredLibraries().first());
+        QCOMPARE(asked.first(), cardapp::modGeneral::requiredLibraries().first());
 }
 
 void tst_Startup::checkShowsTheMessageOnce()
 {
     ScopedMessageScript script;
-    modGeneral::ComponentProbe probe;
+    cardapp::modGeneral::ComponentProbe probe;
     probe.libraryPresent = [](const QString &) { return true; };
     probe.databaseVersion = [] { return QStringLiteral("Not Installed"); };
-    QVERIFY(!modGeneral::CheckRequiredComponents(probe));
+    QVERIFY(!cardapp::modGeneral::CheckRequiredComponents(probe));
     QCOMPARE(script->shown().size(), 1);
     const QString text = script->lastText();
     QVERIFY(text.startsWith(QLatin1String("Missing Components : \r\n\r\nMissing MDAC\r\n\r\n"
@@ -132,10 +132,10 @@ void tst_Startup::checkShowsTheMessageOnce()
     QCOMPARE(script->shown().first().style, int(vbOKOnly));
 
     probe.databaseVersion = [] { return QStringLiteral("3.40.1"); };
-    QVERIFY(modGeneral::CheckRequiredComponents(probe));
+    QVERIFY(cardapp::modGeneral::CheckRequiredComponents(probe));
     QCOMPARE(script->shown().size(), 1);
     // The real probe finds the driver in the test's own installation.
-    QVERIFY(modGeneral::GetMDACVersion() != QLatin1String("Not Installed"));
+    QVERIFY(cardapp::modGeneral::GetMDACVersion() != QLatin1String("Not Installed"));
 }
 
 void tst_Startup::fadeInHoldFadeOut()

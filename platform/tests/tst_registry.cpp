@@ -47,7 +47,7 @@ struct Raised
 };
 
 template<typename F>
-Raised raised(F &&call)
+Raised raisedCall(F &&call)
 {
     try {
         call();
@@ -146,7 +146,7 @@ void TstRegistry::createErrors()
         {QStringLiteral("NoDot"), QStringLiteral("not a ProgID")},
     };
     for (const auto &c : cases) {
-        const Raised e = raised([&] { delete CreateObject(c.progId); });
+        const Raised e = raisedCall([&] { delete CreateObject(c.progId); });
         QCOMPARE(e.number, 429);
         QCOMPARE(e.source, QStringLiteral("CreateObject"));
         QVERIFY2(e.description.contains(QLatin1Char('"') + c.progId + QLatin1Char('"'))
@@ -223,14 +223,14 @@ void TstRegistry::callErrors()
     QFETCH(QVariantList, arguments);
     QFETCH(int, number);
     auto sample = createSample();
-    const Raised e = raised([&] {
+    const Raised e = raisedCall([&] {
         CallByName(sample.get(), member, CallType(kind), arguments);
     });
     QVERIFY2(e.number == number, qPrintable(QString::number(e.number) + u' ' + e.description));
     QCOMPARE(e.source, QStringLiteral("clsSample::") + member);
     QVERIFY(!e.description.isEmpty());
 
-    QCOMPARE(raised([] { CallByName(nullptr, QStringLiteral("Caption"), CallType::Get); }).number,
+    QCOMPARE(raisedCall([] { CallByName(nullptr, QStringLiteral("Caption"), CallType::Get); }).number,
              91);
 }
 
@@ -300,7 +300,7 @@ void TstRegistry::argumentConversion()
     QFETCH(int, error);
     clsLocal local;
     QVariant result;
-    const Raised e = raised([&] {
+    const Raised e = raisedCall([&] {
         result = CallByName(&local, member, CallType::Method, {argument});
     });
     QVERIFY2(e.number == error, qPrintable(QString::number(e.number) + u' ' + e.description));
@@ -383,7 +383,7 @@ void TstRegistry::propertyBagOmitsDefaults()
     PropertyBag loaded(QVariantMap{{"Enabled", "False"}, {"Interval", "250"}, {"Tag", "x"}});
     QCOMPARE(loaded.readProperty(QStringLiteral("enabled"), true), QVariant(false));
     QCOMPARE(loaded.readProperty(QStringLiteral("Interval"), 0), QVariant(250));
-    const Raised e = raised([&] { loaded.readProperty(QStringLiteral("Tag"), 0); });
+    const Raised e = raisedCall([&] { loaded.readProperty(QStringLiteral("Tag"), 0); });
     QCOMPARE(e.number, 380);
     QVERIFY2(e.description.contains(QStringLiteral("Tag = \"x\"")), qPrintable(e.description));
 }

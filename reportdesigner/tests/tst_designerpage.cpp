@@ -58,7 +58,7 @@ public:
     int asked = 0;
 };
 
-class OneStatement : public ReportDataSource
+class PageStatement : public ReportDataSource
 {
 public:
     QStringList statementNames() override { return {QStringLiteral("Staff")}; }
@@ -329,7 +329,7 @@ private slots:
     void boxesKeepTheirWidgetsAcrossPreview()
     {
         ScopedMessageScript script;
-        QuilletOCX::setDataSourceFactory([] { return std::make_unique<OneStatement>(); });
+        QuilletOCX::setDataSourceFactory([] { return std::make_unique<PageStatement>(); });
         QuilletOCX ocx;
         PageDesigner *designer = ocx.designer();
         ocx.InsertLabel();

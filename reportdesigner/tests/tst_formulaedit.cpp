@@ -22,16 +22,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
+#include "scopedrunner.h"
 
 using namespace qelm;
 using namespace qelm::quillet;
 
 namespace {
 
-class RoadData : public LookupData
+class FormulaRoad : public LookupData
 {
 public:
-    explicit RoadData(db::Connection &c) : road(c) {}
+    explicit FormulaRoad(db::Connection &c) : road(c) {}
     QStringList tableNames() override { return {}; }
     db::UserSqlResult open(const QString &sql, const QVariantList &params) override
     {
@@ -44,7 +45,7 @@ public:
     QList<QVariantList> bound;
 };
 
-std::unique_ptr<db::Connection> makeDatabase(test::ScratchDatabases &places)
+std::unique_ptr<db::Connection> makeOrdersDatabase(test::ScratchDatabases &places)
 {
     std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(places.location("orders")));
     c->execute(QStringLiteral("CREATE TABLE tblOrders (OrderNo integer, Total integer, Placed text, Qty integer)"));
@@ -66,18 +67,6 @@ void writeReport(const QString &path)
     QVERIFY(ReportFile::save(report, path, false));
 }
 
-class ScopedRunner
-{
-public:
-    explicit ScopedRunner(DesignerModalRunner runner)
-        : m_old(setDesignerModalRunner(std::move(runner)))
-    {
-    }
-    ~ScopedRunner() { setDesignerModalRunner(std::move(m_old)); }
-
-private:
-    DesignerModalRunner m_old;
-};
 
 } // namespace
 
@@ -125,8 +114,8 @@ private slots:
     void windowListsStatementsFunctionsAndDrops()
     {
         test::ScratchDatabases places;
-        auto c = makeDatabase(places);
-        RoadData data(*c);
+        auto c = makeOrdersDatabase(places);
+        FormulaRoad data(*c);
         frmFormulaEditor editor(nullptr, &data);
         QCOMPARE(editor.lstDBTables->count(), 2);
         QCOMPARE(editor.lstFunctions->count(), 10);
@@ -154,8 +143,8 @@ private slots:
     void statementRunsWithStandIns()
     {
         test::ScratchDatabases places;
-        auto c = makeDatabase(places);
-        RoadData data(*c);
+        auto c = makeOrdersDatabase(places);
+        FormulaRoad data(*c);
         ScopedMessageScript script;
         const FormulaEditing::Fields f = FormulaEditing::LoadJustDBFields(
             quilletState().workingSqlFile(), QStringLiteral("Orders"), data, QDate(2024, 5, 6));
@@ -172,8 +161,8 @@ private slots:
     void listingFailuresAreSaid()
     {
         test::ScratchDatabases places;
-        auto c = makeDatabase(places);
-        RoadData data(*c);
+        auto c = makeOrdersDatabase(places);
+        FormulaRoad data(*c);
         frmFormulaEditor editor(nullptr, &data);
         editor.lstDBFields->addItem(QStringLiteral("kept"));
         {

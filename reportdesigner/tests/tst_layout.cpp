@@ -15,7 +15,7 @@ using namespace qelm::quillet;
 
 namespace {
 
-ReportLayout exampleLayout()
+ReportLayout archiveLayout()
 {
     ReportLayout layout;
     layout.pageWidth = 11907.0;
@@ -99,7 +99,7 @@ private slots:
     {
         const QLocale previous;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        const QByteArray bytes = LayoutFile::write(exampleLayout());
+        const QByteArray bytes = LayoutFile::write(archiveLayout());
         QLocale::setDefault(previous);
         QCOMPARE(bytes, QByteArray(ExampleText));
     }
@@ -182,7 +182,7 @@ private slots:
         const QString sql = dir.filePath(QStringLiteral("SQL.lxr"));
         test::writeBytes(sql, "[Statements]\r\n");
         const QString archive = dir.filePath(QStringLiteral("r.kvz"));
-        LayoutArchive::save(archive, exampleLayout(), sql, QString(), work);
+        LayoutArchive::save(archive, archiveLayout(), sql, QString(), work);
 
         ZipReader reader(archive);
         QStringList names;
@@ -225,16 +225,16 @@ private slots:
         QTemporaryDir dir;
         const QString work = dir.filePath(QStringLiteral("Temp"));
         const QString archive = dir.filePath(QStringLiteral("r.kvz"));
-        LayoutArchive::save(archive, exampleLayout(), QString(), QString(), work);
+        LayoutArchive::save(archive, archiveLayout(), QString(), QString(), work);
         const QByteArray before = test::fileBytes(archive);
         QVERIFY(test::errorNumber([&] {
                     LayoutArchive::save(dir.filePath(QStringLiteral("missing/r.kvz")),
-                                        exampleLayout(), QString(), QString(), work);
+                                        archiveLayout(), QString(), QString(), work);
                 }) != 0);
         {
             test::FileSizeLimit full(200);
             QVERIFY(test::errorNumber([&] {
-                        LayoutArchive::save(archive, exampleLayout(), QString(), QString(), work);
+                        LayoutArchive::save(archive, archiveLayout(), QString(), QString(), work);
                     }) != 0);
         }
         QCOMPARE(test::fileBytes(archive), before);

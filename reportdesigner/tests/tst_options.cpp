@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include "testmain.h"
+#include "scopedrunner.h"
 
 using namespace qelm;
 using namespace qelm::quillet;
@@ -26,18 +27,6 @@ using namespace qelm::quillet;
 namespace {
 
 // Runs the designer's modal windows through a test's hands for a scope.
-class ScopedRunner
-{
-public:
-    explicit ScopedRunner(DesignerModalRunner runner)
-        : m_old(setDesignerModalRunner(std::move(runner)))
-    {
-    }
-    ~ScopedRunner() { setDesignerModalRunner(std::move(m_old)); }
-
-private:
-    DesignerModalRunner m_old;
-};
 
 } // namespace
 

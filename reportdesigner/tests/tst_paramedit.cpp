@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include "testmain.h"
+#include "scopedrunner.h"
 
 #include <memory>
 
@@ -31,10 +32,10 @@ using namespace qelm::quillet;
 namespace {
 
 // The lookup set-up's database on a real road.
-class RoadData : public LookupData
+class LookupRoad : public LookupData
 {
 public:
-    explicit RoadData(db::Connection &c) : road(c) {}
+    explicit LookupRoad(db::Connection &c) : road(c) {}
     QStringList tableNames() override
     {
         QStringList names;
@@ -51,7 +52,7 @@ public:
     QStringList opened;
 };
 
-std::unique_ptr<db::Connection> makeDatabase(test::ScratchDatabases &places)
+std::unique_ptr<db::Connection> makeLookupDatabase(test::ScratchDatabases &places)
 {
     std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(places.location("lookups")));
     c->execute(QStringLiteral("CREATE TABLE tblStaff (PersonNo integer, Surname text, Hours integer)"));
@@ -63,18 +64,6 @@ std::unique_ptr<db::Connection> makeDatabase(test::ScratchDatabases &places)
     return c;
 }
 
-class ScopedRunner
-{
-public:
-    explicit ScopedRunner(DesignerModalRunner runner)
-        : m_old(setDesignerModalRunner(std::move(runner)))
-    {
-    }
-    ~ScopedRunner() { setDesignerModalRunner(std::move(m_old)); }
-
-private:
-    DesignerModalRunner m_old;
-};
 
 // Scripted kind dialog and set-up window for the editing commands.
 struct Hands
@@ -266,8 +255,8 @@ private slots:
                                            "pg_stat", "Staff", "bad]name", "Staff Data"}),
                  (QStringList{"msysnotes", "Staff", "Staff Data"}));
         test::ScratchDatabases places;
-        auto c = makeDatabase(places);
-        RoadData data(*c);
+        auto c = makeLookupDatabase(places);
+        LookupRoad data(*c);
         QCOMPARE(data.tableNames(), (QStringList{"Staff Data", "tblEmpty", "tblStaff"}));
     }
 
@@ -275,8 +264,8 @@ private slots:
     {
         QELM_REQUIRE_POSTGRES();
         test::ScratchDatabases places(db::Backend::PostgreSQL);
-        auto c = makeDatabase(places);
-        RoadData data(*c);
+        auto c = makeLookupDatabase(places);
+        LookupRoad data(*c);
         const QStringList names = data.tableNames();
         QCOMPARE(names.size(), 3);
         QVERIFY(names.contains(QStringLiteral("Staff Data")));
@@ -300,8 +289,8 @@ private slots:
     void basicSetupQuotesTheTable()
     {
         test::ScratchDatabases places;
-        auto c = makeDatabase(places);
-        RoadData data(*c);
+        auto c = makeLookupDatabase(places);
+        LookupRoad data(*c);
         LookupSetupState s(data);
         QVERIFY(s.open());
         QCOMPARE(s.Mode(), qint16(1));
@@ -356,8 +345,8 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, message);
         test::ScratchDatabases places;
-        auto c = makeDatabase(places);
-        RoadData data(*c);
+        auto c = makeLookupDatabase(places);
+        LookupRoad data(*c);
         LookupSetupState s(data);
         s.open();
         s.setMode(2);
@@ -375,8 +364,8 @@ private slots:
     void advancedSqlIsKeptOnOneLine()
     {
         test::ScratchDatabases places;
-        auto c = makeDatabase(places);
-        RoadData data(*c);
+        auto c = makeLookupDatabase(places);
+        LookupRoad data(*c);
         LookupSetupState s(data);
         s.open();
         s.setMode(2);
@@ -390,8 +379,8 @@ private slots:
     void settersFollowTheBasicQuery()
     {
         test::ScratchDatabases places;
-        auto c = makeDatabase(places);
-        RoadData data(*c);
+        auto c = makeLookupDatabase(places);
+        LookupRoad data(*c);
         LookupSetupState s(data);
         s.open();
         // Older files name the table bare; ours bracket it.
@@ -416,7 +405,7 @@ private slots:
     void panelRunsTheWindows()
     {
         test::ScratchDatabases places;
-        auto c = makeDatabase(places);
+        auto c = makeLookupDatabase(places);
         clsData::shared().setRDDataConnection(c.get());
         ParameterModel model;
         ParameterPanel panel(model);

@@ -21,7 +21,7 @@ namespace {
 
 // A small database of its own on either backend: staff with their hours and
 // start days, and the people a lookup lists.
-std::unique_ptr<db::Connection> makeDatabase(test::ScratchDatabases &places)
+std::unique_ptr<db::Connection> makeReportDatabase(test::ScratchDatabases &places)
 {
     std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(places.location("report")));
     const bool pg = c->backend() == db::Backend::PostgreSQL;
@@ -139,7 +139,7 @@ private slots:
         if (backend == int(db::Backend::PostgreSQL))
             QELM_REQUIRE_POSTGRES();
         test::ScratchDatabases places(static_cast<db::Backend>(backend));
-        std::unique_ptr<db::Connection> c = makeDatabase(places);
+        std::unique_ptr<db::Connection> c = makeReportDatabase(places);
         ReportQueryRunner runner(*c);
 
         // The host answered the lookup under its return field.
@@ -233,7 +233,7 @@ private slots:
         if (backend == int(db::Backend::PostgreSQL))
             QELM_REQUIRE_POSTGRES();
         test::ScratchDatabases places(static_cast<db::Backend>(backend));
-        std::unique_ptr<db::Connection> c = makeDatabase(places);
+        std::unique_ptr<db::Connection> c = makeReportDatabase(places);
         ReportQueryRunner runner(*c);
         SqlReport report;
         report.AddStatement(QStringLiteral("Wipe"), QStringLiteral("DELETE * FROM tblStaff"));
@@ -262,7 +262,7 @@ private slots:
     void runsTheWorkingCopy()
     {
         test::ScratchDatabases places;
-        std::unique_ptr<db::Connection> c = makeDatabase(places);
+        std::unique_ptr<db::Connection> c = makeReportDatabase(places);
         ReportQueryRunner runner(*c);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("SQL.lxr"));

@@ -25,7 +25,7 @@ using namespace qelm::quillet;
 
 namespace {
 
-std::unique_ptr<db::Connection> makeDatabase(test::ScratchDatabases &places)
+std::unique_ptr<db::Connection> makeToolsDatabase(test::ScratchDatabases &places)
 {
     std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(places.location("tools")));
     const bool pg = c->backend() == db::Backend::PostgreSQL;
@@ -131,7 +131,7 @@ private slots:
         if (backend == int(db::Backend::PostgreSQL))
             QELM_REQUIRE_POSTGRES();
         test::ScratchDatabases places(static_cast<db::Backend>(backend));
-        std::unique_ptr<db::Connection> c = makeDatabase(places);
+        std::unique_ptr<db::Connection> c = makeToolsDatabase(places);
         db::UserSql road(*c);
         ParameterModel params;
         params.add(QStringLiteral("Who"), ParamKind::Lookup,
@@ -186,7 +186,7 @@ private slots:
     void preview()
     {
         test::ScratchDatabases places;
-        std::unique_ptr<db::Connection> c = makeDatabase(places);
+        std::unique_ptr<db::Connection> c = makeToolsDatabase(places);
         db::UserSql road(*c);
         ParameterModel params;
         params.add(QStringLiteral("Who"), ParamKind::Lookup,

@@ -23,18 +23,18 @@ using namespace qelm;
 
 namespace {
 
-const QString userA = fixture::userIdFor(1);
+const QString importUserA = fixture::userIdFor(1);
 const QString userJose = fixture::userIdFor(2);
 const QString userZoe = fixture::userIdFor(3);
 const QString userNell = fixture::userIdFor(4); // holds Ann's card too
-const QString userNoCard = fixture::userIdFor(5);
+const QString importUserNoCard = fixture::userIdFor(5);
 
 // "<who>|<day>|<time>|<code>" of every filled slot, in row and slot order.
 QStringList storedSwipes(db::Connection &c)
 {
     const QHash<QString, QString> who = {
-        {userA, QStringLiteral("A")}, {userJose, QStringLiteral("J")}, {userZoe, QStringLiteral("Z")},
-        {userNell, QStringLiteral("N")}, {userNoCard, QStringLiteral("X")}};
+        {importUserA, QStringLiteral("A")}, {userJose, QStringLiteral("J")}, {userZoe, QStringLiteral("Z")},
+        {userNell, QStringLiteral("N")}, {importUserNoCard, QStringLiteral("X")}};
     QStringList swipes;
     QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster ORDER BY rowid"));
     while (q.next()) {
@@ -105,11 +105,11 @@ void TestSwipeFileImport::initTestCase()
 {
     m_template = m_templateDir.filePath(QStringLiteral("template.mdb"));
     std::unique_ptr<db::Connection> c = fixture::createStaffDatabase(m_template);
-    fixture::addStaff(*c, userA, QStringLiteral("Ann Able"), QStringLiteral("CARD-A"));
+    fixture::addStaff(*c, importUserA, QStringLiteral("Ann Able"), QStringLiteral("CARD-A"));
     fixture::addStaff(*c, userJose, QStringLiteral("Jos\u00E9 Ruiz"), QStringLiteral("JOS\u00C9-1"));
     fixture::addStaff(*c, userZoe, QStringLiteral("Zo\u00EB Hart"), QStringLiteral("ZO\u00CB-2"));
     fixture::addStaff(*c, userNell, QStringLiteral("Nell Gray"), QStringLiteral("CARD-A"));
-    fixture::addStaff(*c, userNoCard, QStringLiteral("No Card"), QStringLiteral(""));
+    fixture::addStaff(*c, importUserNoCard, QStringLiteral("No Card"), QStringLiteral(""));
 }
 
 void TestSwipeFileImport::init()
@@ -159,7 +159,7 @@ void TestSwipeFileImport::importsAFile_data()
     // The card itself stays its first holder's.
     QTest::newRow("a UserID stands for its member, its card shared or empty")
         << header + userNell.toUtf8() + ",9580,08:00:00,1\r\nCARD-A,9580,09:00:00,1\r\n"
-           + userNoCard.toUtf8().toLower() + ",9580,10:00:00,1\r\n"
+           + importUserNoCard.toUtf8().toLower() + ",9580,10:00:00,1\r\n"
         << "3/0/0/0/0"
         << QStringList{"N|9580|08:00:00|1", "A|9580|09:00:00|1", "X|9580|10:00:00|1"};
     QTest::newRow("only headers") << header + header << "0/0/0/0/0" << QStringList();

@@ -44,7 +44,7 @@ bool realLibrariesBuilt()
            && QFile::exists(binFolder() + "/libQelm_KdlCore.so");
 }
 
-QByteArray fileHash(const QString &path)
+QByteArray endToEndFileHash(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly)
@@ -197,7 +197,7 @@ void tst_EndToEnd::importRunSaysWhatItStored()
             line.replace(QLatin1Char('#'), QString::number(day)).replace(QLatin1Char('@'), cardId);
         const QString sync = dir.filePath(QStringLiteral("in box/2024-03-04.sync"));
         writeSyncFile(sync, lines);
-        const QByteArray before = fileHash(sync);
+        const QByteArray before = endToEndFileHash(sync);
 
         QString errors;
         for (int run = 1; run <= times; ++run) {
@@ -217,7 +217,7 @@ void tst_EndToEnd::importRunSaysWhatItStored()
             message.replace(QStringLiteral("@F"), QDir::toNativeSeparators(sync));
             QVERIFY2(messages.first().startsWith(message), qPrintable(messages.first()));
         }
-        QCOMPARE(fileHash(sync), before);
+        QCOMPARE(endToEndFileHash(sync), before);
         QCOMPARE(storedSwipes(database), stored);
     });
 }

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QTest>
 #include "testmain.h"
+#include "scopeddialogrunner.h"
 
 using namespace qelm;
 using namespace qelm::quillet;
@@ -22,18 +23,6 @@ using namespace qelm::quillet;
 namespace {
 
 // Replaces the connection dialog's modal run for the scope.
-class ScopedDialogRunner
-{
-public:
-    explicit ScopedDialogRunner(CnnWizard::DialogRunner runner)
-        : m_old(CnnWizard::setDialogRunner(std::move(runner)))
-    {
-    }
-    ~ScopedDialogRunner() { CnnWizard::setDialogRunner(std::move(m_old)); }
-
-private:
-    CnnWizard::DialogRunner m_old;
-};
 
 QFileDevice::Permissions ownerOnly()
 {

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
+#include "scopeddialogrunner.h"
 
 #include <memory>
 
@@ -26,18 +27,6 @@ using namespace qelm::quillet;
 
 namespace {
 
-class ScopedDialogRunner
-{
-public:
-    explicit ScopedDialogRunner(CnnWizard::DialogRunner runner)
-        : m_old(CnnWizard::setDialogRunner(std::move(runner)))
-    {
-    }
-    ~ScopedDialogRunner() { CnnWizard::setDialogRunner(std::move(m_old)); }
-
-private:
-    CnnWizard::DialogRunner m_old;
-};
 
 template <typename T>
 T *child(const QWidget &w, const char *name)

@@ -23,6 +23,12 @@ using qelm::db::Backend;
 using qelm::db::Connection;
 using qelm::test::guidFor;
 
+// The two companies and two members most tests put in their database.
+inline const QString Acme = guidFor(1);
+inline const QString Zeta = guidFor(2);
+inline const QString Anne = guidFor(21);
+inline const QString Zed = guidFor(23);
+
 inline int dayNumber(const QDate &date)
 {
     return int(QDate(1980, 1, 1).daysTo(date));

@@ -27,13 +27,9 @@ using namespace admintest;
 
 namespace {
 
-const QString Acme = guidFor(1);
-const QString Zeta = guidFor(2);
-const QString Anne = guidFor(21);
 const QString Neil = guidFor(22);
-const QString Zed = guidFor(23);
 
-void fill(StaffDatabase &db)
+void fillAbsences(StaffDatabase &db)
 {
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));
     db.addCompany(Zeta, QStringLiteral("Zeta"));
@@ -65,7 +61,7 @@ private slots:
 void TstAbsences::newAbsenceOpensAsToday()
 {
     StaffDatabase db;
-    fill(db);
+    fillAbsences(db);
     ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
     frmAbsenceEdit editor;
     editor.CompanyID = Acme;
@@ -84,7 +80,7 @@ void TstAbsences::newAbsenceOpensAsToday()
 void TstAbsences::ratesAndDates()
 {
     StaffDatabase db;
-    fill(db);
+    fillAbsences(db);
     ScopedClock clock(QDateTime(QDate(2006, 3, 13), QTime(10, 0)));
     frmAbsenceEdit editor;
     QVERIFY(editor.Load());
@@ -113,7 +109,7 @@ void TstAbsences::ratesAndDates()
 void TstAbsences::runOfDaysIsStored()
 {
     StaffDatabase db;
-    fill(db);
+    fillAbsences(db);
     ScopedClock clock(QDateTime(QDate(2006, 3, 13), QTime(10, 0)));
     frmAbsenceEdit editor;
     QVERIFY(editor.Load());
@@ -136,7 +132,7 @@ void TstAbsences::runOfDaysIsStored()
 void TstAbsences::modifyKeepsStoredTimes()
 {
     StaffDatabase db;
-    fill(db);
+    fillAbsences(db);
     AbsenceRow stored;
     stored.UserID = Anne;
     stored.start = stored.end = QDate(2006, 3, 1);
@@ -165,7 +161,7 @@ void TstAbsences::modifyKeepsStoredTimes()
 void TstAbsences::noStaffCloses()
 {
     StaffDatabase db;
-    fill(db);
+    fillAbsences(db);
     ScopedMessageScript script;
     frmAbsenceEdit editor;
     editor.CompanyID = guidFor(9);
@@ -181,7 +177,7 @@ void TstAbsences::browserListsTheRange()
     QFETCH(int, backend);
     ADMIN_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
-    fill(db);
+    fillAbsences(db);
     db.addAbsence(Anne, dayNumber(QDate(2006, 3, 10)), dayNumber(QDate(2006, 3, 12)), 1, 100);
     db.addAbsence(Neil, dayNumber(QDate(2006, 2, 28)), dayNumber(QDate(2006, 3, 2)), 1, 100);
     db.addAbsence(Neil, dayNumber(QDate(2006, 3, 31)), dayNumber(QDate(2006, 4, 1)), 2, 100);
@@ -215,7 +211,7 @@ void TstAbsences::browserListsTheRange()
 void TstAbsences::codesGoPast16Bits()
 {
     StaffDatabase db;
-    fill(db);
+    fillAbsences(db);
     db.c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
                                   "EndDate, AbsentCode, Deleted) VALUES (40000, ?, 1, 1, 1, 0)"),
                    {Anne});

@@ -22,12 +22,8 @@ using namespace admintest;
 
 namespace {
 
-const QString Acme = guidFor(1);
-const QString Zeta = guidFor(2);
-const QString Anne = guidFor(21);
-const QString Zed = guidFor(23);
 
-void fill(StaffDatabase &db)
+void fillBonuses(StaffDatabase &db)
 {
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));
     db.addCompany(Zeta, QStringLiteral("Zeta"));
@@ -56,7 +52,7 @@ void TstBonuses::numbersCountOn()
     QFETCH(int, backend);
     ADMIN_BACKEND(backend);
     StaffDatabase db{Backend(backend)};
-    fill(db);
+    fillBonuses(db);
     QCOMPARE(adminstore::nextCode(db.c(), "tblBonus", "BonusID"), qint64(1));
     for (int i = 1; i <= 10; ++i)
         db.c().execute(QStringLiteral("INSERT INTO tblBonus (BonusID, UserID, Deleted) "
@@ -74,7 +70,7 @@ void TstBonuses::numbersCountOn()
 void TstBonuses::listAndEditorTexts()
 {
     StaffDatabase db;
-    fill(db);
+    fillBonuses(db);
     db.addBonus(Anne, 3, 2006, 1, 1250);
     db.addBonus(Zed, 4, 2006, 2, 20);
     db.addBonus(Anne, 5, 2006, 1, 999, true);
@@ -112,7 +108,7 @@ void TstBonuses::listAndEditorTexts()
 void TstBonuses::editorChecksTheAmount()
 {
     StaffDatabase db;
-    fill(db);
+    fillBonuses(db);
     ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
     frmBonusEdit editor;
     QVERIFY(editor.Load());

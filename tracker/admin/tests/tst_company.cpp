@@ -22,7 +22,6 @@ using namespace admintest;
 
 namespace {
 
-const QString Acme = guidFor(1);
 
 QString makeNursery(const QString &folder)
 {

@@ -25,15 +25,12 @@ using namespace admintest;
 
 namespace {
 
-const QString Acme = guidFor(1);
-const QString Zeta = guidFor(2);
 const QString AcmeOffice = guidFor(11);
 const QString AcmeStores = guidFor(12);
 const QString ZetaOffice = guidFor(13);
-const QString Anne = guidFor(21);
 const QString John = guidFor(22);
 
-void fill(StaffDatabase &db)
+void fillDepartments(StaffDatabase &db)
 {
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));
     db.addCompany(Zeta, QStringLiteral("Zeta"));
@@ -76,7 +73,7 @@ private slots:
 void TstDepartments::removeAsksAndKeepsTheLast()
 {
     StaffDatabase db;
-    fill(db);
+    fillDepartments(db);
     db.c().execute(QStringLiteral("UPDATE tblTrackerUserInfo SET DepartmentID = ?"), {guidFor(9)});
     frmDepartmentBrowser browser;
     browser.CompanyID = Acme;
@@ -104,7 +101,7 @@ void TstDepartments::removeAsksAndKeepsTheLast()
 void TstDepartments::staffStillAssigned()
 {
     StaffDatabase db;
-    fill(db);
+    fillDepartments(db);
     frmDepartmentBrowser browser;
     browser.CompanyID = Acme;
     browser.LoadDepartmentList();
@@ -128,7 +125,7 @@ void TstDepartments::staffStillAssigned()
 void TstDepartments::addAndModify()
 {
     StaffDatabase db;
-    fill(db);
+    fillDepartments(db);
     frmDepartmentBrowser browser;
     browser.CompanyID = Acme;
     browser.LoadDepartmentList();
@@ -175,7 +172,7 @@ void TstDepartments::addAndModify()
 void TstDepartments::transferMovesAllOrNothing()
 {
     StaffDatabase db;
-    fill(db);
+    fillDepartments(db);
     frmStaffTransfer window;
     window.Load();
     QCOMPARE(window.cmbCompanies->currentText(), QStringLiteral("Acme Ltd"));

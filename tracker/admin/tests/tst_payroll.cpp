@@ -20,8 +20,6 @@ using namespace admintest;
 
 namespace {
 
-const QString Acme = guidFor(1);
-const QString Zeta = guidFor(2);
 const QString A = guidFor(21);
 const QString B = guidFor(22);
 const QString C = guidFor(23);

@@ -25,9 +25,8 @@ using namespace admintest;
 
 namespace {
 
-const QString Acme = guidFor(1);
 
-void fill(StaffDatabase &db)
+void fillPayrollWindow(StaffDatabase &db)
 {
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));
     db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
@@ -53,7 +52,7 @@ private slots:
 void TstPayrollWindow::opensOnTheCurrentMonth()
 {
     StaffDatabase db;
-    fill(db);
+    fillPayrollWindow(db);
     trackerState().CurrentCompanyID = Acme;
     ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
     frmPayrollBrowser window;
@@ -83,7 +82,7 @@ void TstPayrollWindow::printsToPdf()
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
     StaffDatabase db;
-    fill(db);
+    fillPayrollWindow(db);
     trackerState().CurrentCompanyID = Acme;
     ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
     QTemporaryDir pdfs;

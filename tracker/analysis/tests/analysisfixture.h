@@ -27,6 +27,11 @@ inline int dayNumber(const QDate &date)
 
 using qelm::test::guidFor;
 
+// Colours of the grid's states, and the week the tests look at (Monday 2 March 2026).
+inline constexpr quint32 Absent = 65280;
+inline constexpr quint32 Overtime = 33023;
+inline const QDate Monday(2026, 3, 2);
+
 // Adds a "backend" column with SQLite and PostgreSQL; a test on the second
 // starts with QELM_REQUIRE_POSTGRES() (see StaffDatabase).
 inline void backendRows()

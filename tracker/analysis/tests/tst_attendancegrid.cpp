@@ -22,8 +22,6 @@ using namespace analysistest;
 
 namespace {
 
-constexpr quint32 Absent = 65280;
-constexpr quint32 Overtime = 33023;
 constexpr quint32 OverWorked = 65535;
 constexpr quint32 UnderWorked = 255;
 constexpr quint32 SwipeError = 16711935;
@@ -38,8 +36,6 @@ const QString John1 = guidFor(2);
 const QString John2 = guidFor(3);
 const QString Orphan = guidFor(9);
 
-// Monday 2 March 2026.
-const QDate Monday(2026, 3, 2);
 
 // Ann: a lone in-swipe, an afternoon, a holiday with swipes, a stored colour
 // and a long day with overtime; the first John Smith one attended day and a

@@ -27,12 +27,9 @@ using namespace analysistest;
 
 namespace {
 
-constexpr quint32 Absent = 65280;
-constexpr quint32 Overtime = 33023;
 constexpr quint32 LunchColour = 8438015;
 
 const QString Mary = guidFor(1);
-const QDate Monday(2026, 3, 2);
 const QString MondayText = QStringLiteral("02/03/2026");
 
 QStringList headerKeys(const QTreeWidget *list)

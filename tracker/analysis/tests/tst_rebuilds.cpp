@@ -19,7 +19,6 @@ using namespace analysistest;
 
 namespace {
 
-const QDate Monday(2026, 3, 2);
 
 QStringList tableRows(Connection &c, const QString &table, const QString &order)
 {

@@ -74,7 +74,7 @@ QStringList childTexts(const NavigationTree *tree, const QString &key)
 }
 
 template <typename Window>
-void whenShown(const std::function<void(Window &)> &act)
+void whenRotavoShown(const std::function<void(Window &)> &act)
 {
     QTimer::singleShot(0, [act] {
         if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget()))
@@ -617,7 +617,7 @@ void TstCtlRotavo::attendanceWindowsThroughTheControl()
     // The In/Out Marker records Joan's swipe. Every member of the fixture
     // has the same card, so it goes by her UserID and lands on her alone.
     const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt();
-    whenShown<frmInOut>([](frmInOut &window) { window.cmdIn->click(); });
+    whenRotavoShown<frmInOut>([](frmInOut &window) { window.cmdIn->click(); });
     m_control->treeMenu()->clickNode("ViewInOutMarker" + m_fixture.zeta);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), before + 1);
     QCOMPARE(db.scalar(QStringLiteral("SELECT UserID FROM tblRoster WHERE SwipeDate1 = ?"),
@@ -626,8 +626,8 @@ void TstCtlRotavo::attendanceWindowsThroughTheControl()
              m_fixture.joan);
 
     // The Break Browser adds a type through its editor.
-    whenShown<frmSwipeStatusBrowser>([](frmSwipeStatusBrowser &browser) {
-        whenShown<frmSwipeStatusEditor>([](frmSwipeStatusEditor &editor) {
+    whenRotavoShown<frmSwipeStatusBrowser>([](frmSwipeStatusBrowser &browser) {
+        whenRotavoShown<frmSwipeStatusEditor>([](frmSwipeStatusEditor &editor) {
             editor.txtStatusName->setText(QStringLiteral("Tea"));
             editor.cmdSave->click();
         });

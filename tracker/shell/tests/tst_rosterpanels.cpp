@@ -61,7 +61,7 @@ using namespace shelltest;
 namespace {
 
 // What the stand-ins were asked, in order.
-QStringList &calls()
+QStringList &panelCalls()
 {
     static QStringList log;
     return log;
@@ -80,11 +80,11 @@ struct ShownWindows
     {
         ReportWindows::setHook([](QWidget *window, bool) {
             if (qobject_cast<frmPrintOptions *>(window)) {
-                calls().append(QStringLiteral("PrintOptions()"));
+                panelCalls().append(QStringLiteral("PrintOptions()"));
                 if (choose)
                     choose();
             } else if (auto *shown = qobject_cast<frmRawReportPreview *>(window)) {
-                calls().append(QStringLiteral("Preview()"));
+                panelCalls().append(QStringLiteral("Preview()"));
                 preview = shown->picRoster()->surface().image();
             }
         });
@@ -231,7 +231,7 @@ void TstRosterPanels::init()
     clearSettings();
     DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences\\Printing"));
     trackerState().CurrentCompanyID = m_acme;
-    calls().clear();
+    panelCalls().clear();
     ShownWindows::install();
     ShownWindows::choose = nullptr;
     ShownWindows::preview = QImage();
@@ -535,7 +535,7 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
     }
     RtvPreferences::setPrintPreview(true);
     m_panels->timeSheets->cmdTSCreate->click();
-    QCOMPARE(calls(), QStringList{QStringLiteral("Preview()")});
+    QCOMPARE(panelCalls(), QStringList{QStringLiteral("Preview()")});
     QVERIFY(hasInk(ShownWindows::preview));
     RtvPreferences::setPrintPreview(false);
 
@@ -556,10 +556,10 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
     m_panels->userDetails->open(m_acme);
     QComboBox *detailUsers = m_panels->userDetails->cmbDPUsers;
     detailUsers->setCurrentIndex(detailUsers->findData(userId(25)));
-    calls().clear();
+    panelCalls().clear();
     script->addAnswers({QStringLiteral("cancel")});
     m_panels->userDetails->cmdDPPrint->click();
-    QVERIFY(calls().isEmpty());
+    QVERIFY(panelCalls().isEmpty());
     QCOMPARE(pdfs().size(), before);
 
     m_panels->userDetails->open(m_acme);
@@ -585,7 +585,7 @@ void TstRosterPanels::printRoster()
     RtvPreferences::setCompanyName(QStringLiteral("Acme Supplies"));
     RtvPreferences::setUseDefaultPrinter(false);
     view(fixtureMonday());
-    calls().clear();
+    panelCalls().clear();
 
     // A cancelled printer dialog prints nothing and shows no preview.
     {
@@ -594,7 +594,7 @@ void TstRosterPanels::printRoster()
         QCOMPARE(script->shown().size(), 1);
         QCOMPARE(script->shown().first().kind, QStringLiteral("Printer"));
     }
-    QCOMPARE(calls(), QStringList{QStringLiteral("PrintOptions()")});
+    QCOMPARE(panelCalls(), QStringList{QStringLiteral("PrintOptions()")});
     QVERIFY(pdfs().isEmpty());
 
     // Confirmed: the page goes to the printer, then, as the options window
@@ -603,13 +603,13 @@ void TstRosterPanels::printRoster()
         RtvPreferences::setShowPreview(true);
         RtvPreferences::setIncludeWatermark(false);
     };
-    calls().clear();
+    panelCalls().clear();
     {
         ScopedMessageScript script({QStringLiteral("ok")});
         m_panels->mnuRosterPrint->trigger();
         QCOMPARE(script->shown().size(), 1);
     }
-    QCOMPARE(calls(),
+    QCOMPARE(panelCalls(),
              (QStringList{QStringLiteral("PrintOptions()"), QStringLiteral("Preview()")}));
     QCOMPARE(pdfs().size(), 1);
     const QString title = QStringLiteral("Roster for Week Commencing 06 March 2023");

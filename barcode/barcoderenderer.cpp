@@ -7,7 +7,7 @@ namespace qelm {
 namespace {
 
 constexpr quint32 black = 0x000000;
-constexpr quint32 white = 0xFFFFFF;
+constexpr quint32 barcoderendererWhite = 0xFFFFFF;
 
 void paintOne(const BarcodePrimitive &p, DrawingSurface &surface, const QPointF &origin)
 {
@@ -37,7 +37,7 @@ void BarcodeRenderer::paint(const BarcodeDrawing &drawing, DrawingSurface &surfa
                             const QPointF &origin, const SymbolPainted &symbolPainted)
 {
     const QRectF bounds = drawing.bounds.translated(origin);
-    surface.filledBox(bounds.left(), bounds.top(), bounds.right(), bounds.bottom(), white);
+    surface.filledBox(bounds.left(), bounds.top(), bounds.right(), bounds.bottom(), barcoderendererWhite);
 
     // Symbol by symbol, so a watcher sees the code grow in reading order.
     QList<QList<const BarcodePrimitive *>> bySymbol(drawing.symbolCount + 1);

@@ -27,7 +27,7 @@
 namespace qelm::cardapp {
 
 namespace {
-constexpr int TwipsPerPixel = 15;
+constexpr int frmplrbrowserTwipsPerPixel = 15;
 }
 
 frmPlrBrowser::frmPlrBrowser(frmMain *main, QWidget *parent) : QDialog(parent), m_main(main)
@@ -35,7 +35,7 @@ frmPlrBrowser::frmPlrBrowser(frmMain *main, QWidget *parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("Staff Browser"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-    setFixedSize(11835 / TwipsPerPixel, 7950 / TwipsPerPixel);
+    setFixedSize(11835 / frmplrbrowserTwipsPerPixel, 7950 / frmplrbrowserTwipsPerPixel);
 
     menuBar = new QMenuBar(this);
     menuBar->setStyleSheet(QStringLiteral("QMenuBar, QMenu { background: white; }"));

@@ -27,7 +27,7 @@
 namespace qelm::cardapp {
 
 namespace {
-constexpr int TwipsPerPixel = 15;
+constexpr int frmpreferencesTwipsPerPixel = 15;
 constexpr quint32 TabColour = 0xFCC8A6; // &HBBGGRR
 
 QString tabStyle(bool chosen)
@@ -59,7 +59,7 @@ frmPreferences::frmPreferences(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(QFont(QStringLiteral("Verdana"), 8));
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-    setFixedSize(6705 / TwipsPerPixel, 5775 / TwipsPerPixel);
+    setFixedSize(6705 / frmpreferencesTwipsPerPixel, 5775 / frmpreferencesTwipsPerPixel);
 
     auto *outer = new QVBoxLayout(this);
     auto *tabs = new QHBoxLayout;

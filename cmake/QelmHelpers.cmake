@@ -12,6 +12,21 @@ function(qelm_target_defaults target)
     endif()
 endfunction()
 
+# A library's sources, and a folder's tests, are compiled eight at a time as
+# one unit: the headers past the precompiled one and the templates they
+# instantiate (most of a test's compile is Qt's templates) are then worked
+# through once for eight sources, which halves the compile time. So the names
+# a source keeps to itself (anonymous namespaces, statics) differ from those
+# of the other sources of its target.
+function(qelm_unity_build target)
+    if(QELM_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # Within a unit every source but the first counts as an included file,
+        # and GCC would warn of each class that uses its source's own helpers.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 # Test code is compiled without optimisation: it is built far more often than
 # it runs long, and what it exercises is the libraries' optimised code.
 function(qelm_test_defaults target)
@@ -125,6 +140,7 @@ function(qelm_add_library name)
         add_library(${name} SHARED ${_src})
     endif()
     qelm_target_defaults(${name})
+    qelm_unity_build(${name})
     qelm_autogen_follows_sources(${name} "${_src}")
     target_include_directories(${name} PUBLIC ${ARG_DIR} ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
@@ -176,16 +192,7 @@ function(qelm_add_tests)
     qelm_test_defaults(${_exe})
     qelm_precompiled_headers(${_exe} TEST)
     set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    # A test compiles mostly Qt's templates, the same in every test: compiled
-    # a few at a time as one unit they are instantiated once for several, which
-    # halves the tests' compile time. So the names a test keeps to itself
-    # (anonymous namespaces, statics) differ from those of the folder's others.
-    if(QELM_UNITY_TESTS)
-        set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-        # Within one unit every test but the first counts as an included
-        # file, and GCC would warn of each test class using its own helpers.
-        target_compile_options(${_exe} PRIVATE -Wno-subobject-linkage)
-    endif()
+    qelm_unity_build(${_exe})
     foreach(t IN LISTS _tests)
         get_filename_component(_name ${t} NAME_WE)
         set(_test ${_folder}_${_name})

@@ -15,7 +15,7 @@ namespace qelm::plr {
 
 namespace {
 
-QString src(const char *member)
+QString recordsetSrc(const char *member)
 {
     return QStringLiteral("Recordset::") + QLatin1String(member);
 }
@@ -134,7 +134,7 @@ QString Recordset::identityExpression() const
 void Recordset::load()
 {
     if (!m_connection || !m_connection->isOpen())
-        throw VbError(ErrClosed, src("Open"),
+        throw VbError(ErrClosed, recordsetSrc("Open"),
                       QStringLiteral("Operation is not allowed when the object is closed."));
     const bool sqlite = m_connection->backend() == db::Backend::SQLite;
     QString sql;
@@ -210,7 +210,7 @@ void Recordset::Close()
 void Recordset::requireOpen(const char *member) const
 {
     if (!m_open)
-        throw VbError(ErrClosed, src(member),
+        throw VbError(ErrClosed, recordsetSrc(member),
                       QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
@@ -218,7 +218,7 @@ void Recordset::requireCurrent(const char *member) const
 {
     requireOpen(member);
     if (eof() || bof())
-        throw VbError(ErrNoCurrentRow, src(member),
+        throw VbError(ErrNoCurrentRow, recordsetSrc(member),
                       QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                      "deleted. Requested operation requires a current record."));
 }
@@ -270,7 +270,7 @@ void Recordset::MoveNext()
 {
     requireOpen("MoveNext");
     if (eof())
-        throw VbError(ErrNoCurrentRow, src("MoveNext"),
+        throw VbError(ErrNoCurrentRow, recordsetSrc("MoveNext"),
                       QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                      "deleted. Requested operation requires a current record."));
     dropPending();
@@ -281,7 +281,7 @@ void Recordset::MovePrevious()
 {
     requireOpen("MovePrevious");
     if (bof())
-        throw VbError(ErrNoCurrentRow, src("MovePrevious"),
+        throw VbError(ErrNoCurrentRow, recordsetSrc("MovePrevious"),
                       QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                      "deleted. Requested operation requires a current record."));
     dropPending();
@@ -297,7 +297,7 @@ int Recordset::fieldIndex(const QString &name, const char *member) const
 {
     const auto it = m_index.constFind(name.trimmed().toLower());
     if (it == m_index.constEnd())
-        throw VbError(ErrItemNotFound, src(member),
+        throw VbError(ErrItemNotFound, recordsetSrc(member),
                       QStringLiteral("Item cannot be found in the collection corresponding to "
                                      "the requested name or ordinal. (%1)")
                           .arg(name));
@@ -312,7 +312,7 @@ bool Recordset::Find(const QString &criterion)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = form.match(criterion);
     const auto bad = [&criterion] {
-        return VbError(ErrBadArguments, src("Find"),
+        return VbError(ErrBadArguments, recordsetSrc("Find"),
                        QStringLiteral("Arguments are of the wrong type, are out of acceptable "
                                       "range, or are in conflict with one another. (%1)")
                            .arg(criterion));
@@ -388,7 +388,7 @@ QVariant Recordset::normalized(int field, const QVariant &value) const
             if (!ok)
                 number = text.toDouble(&ok);
             if (!ok) {
-                throw VbError(vberr::TypeMismatch, src("Fields"),
+                throw VbError(vberr::TypeMismatch, recordsetSrc("Fields"),
                               QStringLiteral("Type mismatch: '%1' is not a number for the "
                                              "column %2")
                                   .arg(value.toString(), m_fields.at(field)));
@@ -420,7 +420,7 @@ void Recordset::setValue(const QString &field, const QVariant &value)
     const int i = fieldIndex(field, "Fields");
     requireCurrent("Fields");
     if (!isUpdatable())
-        throw VbError(ErrNotUpdatable, src("Fields"),
+        throw VbError(ErrNotUpdatable, recordsetSrc("Fields"),
                       QStringLiteral("Current Recordset does not support updating."));
     Row &row = m_rows[m_position];
     row.values[i] = normalized(i, value);
@@ -431,7 +431,7 @@ void Recordset::AddNew()
 {
     requireOpen("AddNew");
     if (!isUpdatable())
-        throw VbError(ErrNotUpdatable, src("AddNew"),
+        throw VbError(ErrNotUpdatable, recordsetSrc("AddNew"),
                       QStringLiteral("Current Recordset does not support updating."));
     dropPending();
     Row row;
@@ -483,7 +483,7 @@ void Recordset::Update()
                 .arg(table, sets.join(QLatin1Char(',')), identityExpression()),
             values);
         if (affected == 0)
-            throw VbError(ErrRowNotFound, src("Update"),
+            throw VbError(ErrRowNotFound, recordsetSrc("Update"),
                           QStringLiteral("Row cannot be located for updating. Some values may "
                                          "have been changed since it was last read."));
     }
@@ -518,7 +518,7 @@ void Recordset::Delete()
 {
     requireCurrent("Delete");
     if (!isUpdatable())
-        throw VbError(ErrNotUpdatable, src("Delete"),
+        throw VbError(ErrNotUpdatable, recordsetSrc("Delete"),
                       QStringLiteral("Current Recordset does not support updating."));
     if (m_adding) {
         dropPending();

@@ -50,7 +50,7 @@ bool isReservedWord(const QString &name)
     return words.contains(name.toLower());
 }
 
-QString quoted(const QString &name)
+QString postgresjetwriterQuoted(const QString &name)
 {
     QString s = name;
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -81,14 +81,14 @@ QString PostgresJetWriter::identifier(const QString &name, bool stored) const
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (stored || !plain.match(name).hasMatch() || isReservedWord(name))
-        return quoted(name);
+        return postgresjetwriterQuoted(name);
     // Unknown to the catalogue: the server folds it as it folded the schema.
     return name;
 }
 
 QString PostgresJetWriter::quotedAlias(const QString &alias) const
 {
-    return quoted(alias);
+    return postgresjetwriterQuoted(alias);
 }
 
 Written PostgresJetWriter::dateLiteral(const QDateTime &value, bool) const

@@ -14,7 +14,7 @@ constexpr QLatin1String header("Windows Registry Editor Version 5.00");
 constexpr QLatin1String header4("REGEDIT4");
 constexpr QLatin1String settingsRoot("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\");
 
-QString quoted(const QString &text)
+QString regfileQuoted(const QString &text)
 {
     QString s = text;
     s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -31,7 +31,7 @@ void exportSection(QString &out, const QString &application, const QString &sect
 {
     out += QLatin1Char('[') + RegFile::keyName(application, section) + QLatin1Char(']') + crlf;
     for (const auto &[key, value] : GetAllSettings(application, section))
-        out += quoted(key) + QLatin1Char('=') + quoted(value) + crlf;
+        out += regfileQuoted(key) + QLatin1Char('=') + regfileQuoted(value) + crlf;
     out += crlf;
     for (const QString &sub : GetSettingSections(application, section))
         exportSection(out, application, section + QLatin1Char('\\') + sub);
@@ -79,7 +79,7 @@ public:
             s += c;
         }
         throw VbError(vberr::InvalidFileFormat, QStringLiteral("RegFile::importSettings"),
-                      QStringLiteral("Invalid file format: %1 has a quoted text that never ends "
+                      QStringLiteral("Invalid file format: %1 has a regfileQuoted text that never ends "
                                      "(line %2)")
                           .arg(m_origin)
                           .arg(lineAt(start)));

@@ -51,7 +51,7 @@ bool isNull(sqlite3_value *v)
     return sqlite3_value_type(v) == SQLITE_NULL;
 }
 
-QString textOf(sqlite3_value *v)
+QString sqlitejetfunctionsTextOf(sqlite3_value *v)
 {
     if (sqlite3_value_type(v) == SQLITE_TEXT) {
         const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(v));
@@ -120,7 +120,7 @@ QString dateText(sqlite3_value *v)
     DateValue d;
     if (sqlite3_value_type(v) == SQLITE_TEXT && vb::detail::dateOf(valueOf(v), &d))
         return vb::detail::generalDate(d);
-    return textOf(v);
+    return sqlitejetfunctionsTextOf(v);
 }
 
 using Body = void (*)(sqlite3_context *, int, sqlite3_value **);
@@ -194,7 +194,7 @@ void fSide(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (!hasText<dollar>(ctx, argv[0]))
         return;
     NULL_REFUSED(1)
-    resultText(ctx, op(textOf(argv[0]), wholeOf(argv[1])));
+    resultText(ctx, op(sqlitejetfunctionsTextOf(argv[0]), wholeOf(argv[1])));
 }
 
 template<bool dollar>
@@ -203,7 +203,7 @@ void fMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (!hasText<dollar>(ctx, argv[0]))
         return;
     NULL_REFUSED(1)
-    const QString text = textOf(argv[0]);
+    const QString text = sqlitejetfunctionsTextOf(argv[0]);
     if (argc > 2) {
         NULL_REFUSED(2)
         resultText(ctx, vb::Mid(text, wholeOf(argv[1]), wholeOf(argv[2])));
@@ -215,7 +215,7 @@ void fMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 void fLen(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     NULL_PASSES(0)
-    sqlite3_result_int(ctx, vb::Len(textOf(argv[0])));
+    sqlite3_result_int(ctx, vb::Len(sqlitejetfunctionsTextOf(argv[0])));
 }
 
 void fInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -236,14 +236,14 @@ void fInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             fail(vberr::InvalidProcedureCall);
         compare = c == 0 ? vb::Compare::Binary : vb::Compare::Text;
     }
-    sqlite3_result_int(ctx, vb::InStr(start, textOf(argv[t]), textOf(argv[t + 1]), compare));
+    sqlite3_result_int(ctx, vb::InStr(start, sqlitejetfunctionsTextOf(argv[t]), sqlitejetfunctionsTextOf(argv[t + 1]), compare));
 }
 
 template<QString (*op)(const QString &), bool dollar>
 void fText(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (hasText<dollar>(ctx, argv[0]))
-        resultText(ctx, op(textOf(argv[0])));
+        resultText(ctx, op(sqlitejetfunctionsTextOf(argv[0])));
 }
 
 // --- Conversions and numbers -------------------------------------------------
@@ -251,7 +251,7 @@ void fText(sqlite3_context *ctx, int, sqlite3_value **argv)
 void fVal(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     NULL_REFUSED(0)
-    resultNumber(ctx, vb::Val(textOf(argv[0])));
+    resultNumber(ctx, vb::Val(sqlitejetfunctionsTextOf(argv[0])));
 }
 
 void fCStr(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -335,7 +335,7 @@ QString formatted(const QVariant &value, const QString &pattern)
 template<bool dates>
 void fFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    const QString pattern = argc > 1 && !isNull(argv[1]) ? textOf(argv[1]) : QString();
+    const QString pattern = argc > 1 && !isNull(argv[1]) ? sqlitejetfunctionsTextOf(argv[1]) : QString();
     QVariant value = valueOf(argv[0]);
     DateValue d;
     // A date kept as text formats as the date it is.
@@ -351,7 +351,7 @@ void fDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
     NULL_REFUSED(0)
     NULL_REFUSED(1)
     NULL_PASSES(2)
-    resultDate(ctx, vb::detail::dateAdd(textOf(argv[0]), numberOf(argv[1]), dateOf(argv[2])));
+    resultDate(ctx, vb::detail::dateAdd(sqlitejetfunctionsTextOf(argv[0]), numberOf(argv[1]), dateOf(argv[2])));
 }
 
 void fDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -360,7 +360,7 @@ void fDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     NULL_PASSES(1)
     NULL_PASSES(2)
     const int first = argc > 3 && !isNull(argv[3]) ? wholeOf(argv[3]) : 1;
-    sqlite3_result_int64(ctx, vb::detail::dateDiff(textOf(argv[0]), dateOf(argv[1]),
+    sqlite3_result_int64(ctx, vb::detail::dateDiff(sqlitejetfunctionsTextOf(argv[0]), dateOf(argv[1]),
                                                    dateOf(argv[2]), first));
 }
 
@@ -370,7 +370,7 @@ void fDatePart(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     NULL_PASSES(1)
     const int first = argc > 2 && !isNull(argv[2]) ? wholeOf(argv[2]) : 1;
     const int week = argc > 3 && !isNull(argv[3]) ? wholeOf(argv[3]) : 1;
-    sqlite3_result_int(ctx, vb::detail::datePart(textOf(argv[0]), dateOf(argv[1]), first, week));
+    sqlite3_result_int(ctx, vb::detail::datePart(sqlitejetfunctionsTextOf(argv[0]), dateOf(argv[1]), first, week));
 }
 
 void fDateSerial(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -440,7 +440,7 @@ void jetText(sqlite3_context *ctx, int, sqlite3_value **argv)
     else if (sqlite3_value_type(argv[0]) == SQLITE_TEXT)
         sqlite3_result_value(ctx, argv[0]);
     else
-        resultText(ctx, textOf(argv[0]));
+        resultText(ctx, sqlitejetfunctionsTextOf(argv[0]));
 }
 
 void jetDateText(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -533,7 +533,7 @@ void jetAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
     NULL_PASSES(0)
     NULL_PASSES(1)
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-        resultText(ctx, textOf(argv[0]) + textOf(argv[1]));
+        resultText(ctx, sqlitejetfunctionsTextOf(argv[0]) + sqlitejetfunctionsTextOf(argv[1]));
         return;
     }
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER

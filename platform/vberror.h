@@ -32,6 +32,7 @@ constexpr int ObjectRequired = 424;
 constexpr int CannotCreateObject = 429;
 constexpr int MemberNotSupported = 438;
 constexpr int WrongArguments = 450;
+constexpr int PrinterError = 482;
 
 // The data engine's.
 constexpr int DbFileNotFound = 3024;          // "Could not find file '<path>'."

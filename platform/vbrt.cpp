@@ -138,7 +138,7 @@ double toDoubleChecked(const QString &clean, const char *function)
     return ok ? v : 0.0;
 }
 
-double numberOf(const QVariant &value, const char *function)
+double vbrtNumberOf(const QVariant &value, const char *function)
 {
     using namespace detail;
     switch (kindOf(value)) {
@@ -182,7 +182,7 @@ T checkedWhole(const QVariant &value, const char *function)
             return T(v);
         }
     }
-    const double r = std::nearbyint(numberOf(value, function));
+    const double r = std::nearbyint(vbrtNumberOf(value, function));
     if (!(r >= std::numeric_limits<T>::min() && r <= std::numeric_limits<T>::max()))
         raise(vberr::Overflow, function);
     return T(r);
@@ -377,7 +377,7 @@ bool CBool(const QVariant &value)
         if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             return false;
     }
-    return numberOf(value, "CBool") != 0;
+    return vbrtNumberOf(value, "CBool") != 0;
 }
 
 qint16 CInt(const QVariant &value)
@@ -392,7 +392,7 @@ qint32 CLng(const QVariant &value)
 
 double CDbl(const QVariant &value)
 {
-    return numberOf(value, "CDbl");
+    return vbrtNumberOf(value, "CDbl");
 }
 
 QString CStr(const QVariant &value)

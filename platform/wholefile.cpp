@@ -11,7 +11,7 @@ namespace qelm {
 
 namespace {
 
-QString shown(const QString &path)
+QString wholefileShown(const QString &path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
@@ -37,13 +37,13 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, const QString 
     if (info.isDir())
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("Path/File access error: %1 is a folder, not a file")
-                          .arg(shown(path)));
+                          .arg(wholefileShown(path)));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("Path/File access error: %1 cannot be written (%2)")
-                          .arg(shown(path), file.errorString()));
+                          .arg(wholefileShown(path), file.errorString()));
     // Qt 6.4's commit() renames the new file into place even when its final
     // flush fails (a full disk), so everything is flushed and checked first.
     bool done = file.write(bytes) == bytes.size() && file.flush()
@@ -61,10 +61,10 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, const QString 
         return;
     if (full)
         throw VbError(vberr::DiskFull, source,
-                      QStringLiteral("Disk full: %1 could not be written").arg(shown(path)));
+                      QStringLiteral("Disk full: %1 could not be written").arg(wholefileShown(path)));
     throw VbError(vberr::PathFileAccess, source,
                   QStringLiteral("Path/File access error: %1 could not be written (%2)")
-                      .arg(shown(path), reason));
+                      .arg(wholefileShown(path), reason));
 }
 
 } // namespace qelm

@@ -5,6 +5,10 @@
 
 namespace qelm {
 
+// Unix time field (Info-ZIP "UT"): keeps the modification time to the second and free of
+// time zones, where the DOS time of the entry header has two-second steps in local time.
+inline constexpr quint16 zipUnixTimeField = 0x5455;
+
 // One entry of a zip archive as ZipReader lists it.
 struct ZipEntry
 {

@@ -21,7 +21,6 @@ namespace qelm {
 
 namespace {
 
-constexpr zip_uint16_t unixTimeField = 0x5455;
 constexpr qint64 chunkSize = 64 * 1024;
 
 struct EntryCloser
@@ -37,7 +36,7 @@ bool isInside(const QString &path, const QString &folder)
                                                                  : folder + QLatin1Char('/'));
 }
 
-QString joinPath(const QString &folder, const QString &name)
+QString joinEntryPath(const QString &folder, const QString &name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
@@ -77,7 +76,7 @@ QStringList safeParts(const ZipEntry &entry, QString *why)
 QDateTime unixTime(zip_t *archive, zip_uint64_t index)
 {
     zip_uint16_t length = 0;
-    const zip_uint8_t *field = zip_file_extra_field_get_by_id(archive, index, unixTimeField, 0,
+    const zip_uint8_t *field = zip_file_extra_field_get_by_id(archive, index, zipUnixTimeField, 0,
                                                               &length, ZIP_FL_CENTRAL);
     if (!field || length < 5 || !(field[0] & 1))
         return QDateTime();
@@ -310,7 +309,7 @@ QString ZipReader::makeFolders(const QString &root, const QStringList &parts,
     const QString source = QStringLiteral("ZipReader::extract");
     QString current = root;
     for (const QString &part : parts) {
-        const QString next = joinPath(current, part);
+        const QString next = joinEntryPath(current, part);
         const QFileInfo info(next);
         if (info.isSymLink()) {
             // The user's own link is followed only while it stays inside the target folder.
@@ -382,7 +381,7 @@ void ZipReader::writeFile(int index, const QString &path, Progress *progress)
 
     QFile out;
     for (int attempt = 0; attempt < 8 && !out.isOpen(); ++attempt) {
-        out.setFileName(joinPath(folder, QStringLiteral(".qelm-unzip-%1.part")
+        out.setFileName(joinEntryPath(folder, QStringLiteral(".qelm-unzip-%1.part")
                                              .arg(QRandomGenerator::global()->generate(), 8,
                                                   16, QLatin1Char('0'))));
         out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
@@ -501,7 +500,7 @@ QStringList ZipReader::extract(const QString &folder, const QStringList &names)
             continue;
         }
         const QString fileName = parts.takeLast();
-        const QString path = joinPath(makeFolders(root, parts, entry.name), fileName);
+        const QString path = joinEntryPath(makeFolders(root, parts, entry.name), fileName);
         const QFileInfo info(path);
         const bool exists = info.exists() || info.isSymLink();
         if (exists && info.isDir() && !info.isSymLink()) {

@@ -1,5 +1,6 @@
 #include "zipwriter.h"
 
+#include "zipentry.h"
 #include "ziperror.h"
 
 #include <QDir>
@@ -26,9 +27,6 @@ QString writeSource()
     return QStringLiteral("ZipWriter::write");
 }
 
-// Unix time field (Info-ZIP "UT"): keeps the modification time to the second and free of
-// time zones, where the DOS time of the entry header has two-second steps in local time.
-constexpr zip_uint16_t unixTimeField = 0x5455;
 
 // Why a file could not be read while the archive was written; libzip only keeps a code.
 struct SourceFailure
@@ -144,7 +142,7 @@ struct ArchiveCloser
 };
 using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
 
-bool isInside(const QString &path, const QString &folder)
+bool isBelow(const QString &path, const QString &folder)
 {
     return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder
                                                               : folder + QLatin1Char('/'));
@@ -208,7 +206,7 @@ QString ZipWriter::entryName(const QString &absolutePath, const QString &base) c
         return QFileInfo(absolutePath).fileName();
     if (absolutePath == base)
         return QString();
-    if (isInside(absolutePath, base))
+    if (isBelow(absolutePath, base))
         return absolutePath.mid(base.endsWith(QLatin1Char('/')) ? base.size() : base.size() + 1);
     return absolutePath.mid(1);
 }
@@ -384,13 +382,13 @@ QStringList ZipWriter::write()
                                                    attributes) == 0
                   && zip_file_set_mtime(archive.get(), at, st.st_mtime, 0) == 0;
         // A replaced entry would otherwise keep the time field of the old one beside ours.
-        zip_file_extra_field_delete_by_id(archive.get(), at, unixTimeField,
+        zip_file_extra_field_delete_by_id(archive.get(), at, zipUnixTimeField,
                                           ZIP_EXTRA_FIELD_ALL, ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
         if (ok && st.st_mtime >= 0 && st.st_mtime <= 0x7fffffff) {
             const auto t = quint32(st.st_mtime);
             const zip_uint8_t field[5] = {1, zip_uint8_t(t), zip_uint8_t(t >> 8),
                                           zip_uint8_t(t >> 16), zip_uint8_t(t >> 24)};
-            ok = zip_file_extra_field_set(archive.get(), at, unixTimeField, ZIP_EXTRA_FIELD_NEW,
+            ok = zip_file_extra_field_set(archive.get(), at, zipUnixTimeField, ZIP_EXTRA_FIELD_NEW,
                                           field, sizeof field,
                                           ZIP_FL_LOCAL | ZIP_FL_CENTRAL) == 0;
         }

@@ -30,14 +30,14 @@ namespace {
 
 constexpr int ObjectVariableNotSet = 91;
 
-QString source(const char *member)
+QString dumSource(const char *member)
 {
     return QStringLiteral("DUM::") + QString::fromLatin1(member);
 }
 
 VbError composeError(const QString &description)
 {
-    return VbError(vberr::InvalidProcedureCall, source("MakeSQLTable"), description);
+    return VbError(vberr::InvalidProcedureCall, dumSource("MakeSQLTable"), description);
 }
 
 // The original sent field strings through unchanged to providers named with
@@ -78,7 +78,7 @@ bool looksLikeConnectionString(const QString &text)
     return provider.match(text).hasMatch();
 }
 
-QString supportParagraph()
+QString dumSupportParagraph()
 {
     return QStringLiteral("\n\n") + DUM::supportContactText();
 }
@@ -90,7 +90,7 @@ void showUpgradeError(int step, const VbError &error)
                    .arg(step)
                    .arg(error.number())
                    .arg(error.description())
-               + supportParagraph(),
+               + dumSupportParagraph(),
            vbOKOnly);
 }
 
@@ -104,7 +104,7 @@ void showStepError(int step, const VbError &error)
                           "Error Information : '%1 - %2'")
                    .arg(error.number())
                    .arg(error.description())
-               + supportParagraph(),
+               + dumSupportParagraph(),
            vbOKOnly);
 }
 
@@ -134,7 +134,7 @@ void runStepOrReport(DataUpgrades &upgrades, int step, DataUpgrades::Mode mode, 
 // The version check: every failure ends in a box and none reaches the caller.
 CheckOutcome runVersionCheck(db::Connection *connection)
 {
-    const QString where = source("CheckDatabaseVersion");
+    const QString where = dumSource("CheckDatabaseVersion");
     DatabaseVersionReading reading;
     try {
         if (!connection)
@@ -235,7 +235,7 @@ public:
         std::error_code error;
         std::filesystem::rename(m_path.toStdString(), target.toStdString(), error);
         if (error) {
-            throw VbError(vberr::PathFileAccess, source("CreateNewAccessDatabase"),
+            throw VbError(vberr::PathFileAccess, dumSource("CreateNewAccessDatabase"),
                           QStringLiteral("The new database could not be put in place of '%1': %2")
                               .arg(target, QString::fromLocal8Bit(error.message())));
         }
@@ -249,10 +249,10 @@ private:
 void requireFilePath(const QString &path, const char *member)
 {
     if (path.trimmed().isEmpty())
-        throw VbError(vberr::PathFileAccess, source(member),
+        throw VbError(vberr::PathFileAccess, dumSource(member),
                       QStringLiteral("No file name was given for the new database."));
     if (QFileInfo(path).isDir())
-        throw VbError(vberr::PathFileAccess, source(member),
+        throw VbError(vberr::PathFileAccess, dumSource(member),
                       QStringLiteral("'%1' is a folder, not a database file.").arg(path));
 }
 
@@ -435,7 +435,7 @@ QVariant DUM::AddFieldToTable(const QString &TableName, const QString &FieldName
 {
     db::Connection &c = connection(QStringLiteral("AddFieldToTable"));
     if (!isPlainName(TableName))
-        throw VbError(vberr::InvalidProcedureCall, source("AddFieldToTable"),
+        throw VbError(vberr::InvalidProcedureCall, dumSource("AddFieldToTable"),
                       QStringLiteral("'%1' is not a table name").arg(TableName));
     const QString definition =
         columnDefinition(FieldName + QLatin1Char(' ') + FieldType, c.backend());

@@ -55,7 +55,7 @@ bool isTimeOfDay(QStringView text)
         .isValid();
 }
 
-QString shownDay(qint32 day)
+QString syncfilereaderShownDay(qint32 day)
 {
     return DateFunctions::dayZero().addDays(day).toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -119,7 +119,7 @@ std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, Q
         return bad(QStringLiteral("the day '%1' is not a day number").arg(excerpt(dayText)));
     if (day < 1 || day > lastDay()) {
         return bad(QStringLiteral("the day %1 is not a date from %2 to %3")
-                       .arg(excerpt(dayText), shownDay(1), shownDay(lastDay())));
+                       .arg(excerpt(dayText), syncfilereaderShownDay(1), syncfilereaderShownDay(lastDay())));
     }
     swipe.dayNumber = qint32(day);
 

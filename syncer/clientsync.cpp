@@ -16,7 +16,7 @@ namespace qelm::fennix {
 
 namespace {
 
-const QString source = QStringLiteral("frmClient::Send");
+const QString clientsyncSource = QStringLiteral("frmClient::Send");
 
 QString describe(const std::exception &e)
 {
@@ -80,7 +80,7 @@ void ClientSync::writeProgress(const QHash<QString, qint64> &progress)
     QByteArray bytes;
     for (const QString &name : names)
         bytes += QByteArray::number(progress.value(name)) + '|' + name.toUtf8() + "\r\n";
-    writeWholeFile(progressPath(), bytes, source);
+    writeWholeFile(progressPath(), bytes, clientsyncSource);
 }
 
 void ClientSync::appendToLog(const QString &name)
@@ -89,7 +89,7 @@ void ClientSync::appendToLog(const QString &name)
     const QByteArray line = name.toUtf8() + "\r\n";
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(line) != line.size()
         || !log.flush()) {
-        throw VbError(vberr::PathFileAccess, source,
+        throw VbError(vberr::PathFileAccess, clientsyncSource,
                       QStringLiteral("%1 cannot be written: %2")
                           .arg(QDir::toNativeSeparators(logPath()), log.errorString()));
     }
@@ -100,7 +100,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
     SyncRunResult result;
     try {
         if (!QFileInfo::exists(logPath()))
-            writeWholeFile(logPath(), QByteArray(), source);
+            writeWholeFile(logPath(), QByteArray(), clientsyncSource);
         QSet<QString> logged;
         for (const QString &line : TextFile::readLines(logPath()))
             logged.insert(line);
@@ -116,7 +116,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
             const qint64 offset = progress.value(name, 0);
             QFile file(joinPath(folder, name));
             if (!file.open(QIODevice::ReadOnly))
-                throw VbError(vberr::PathFileAccess, source,
+                throw VbError(vberr::PathFileAccess, clientsyncSource,
                               QStringLiteral("%1 cannot be read: %2")
                                   .arg(QDir::toNativeSeparators(file.fileName()),
                                        file.errorString()));

@@ -18,7 +18,7 @@ bool flag(const char *key)
     return get(serverTitle(), key, QStringLiteral("0")).trimmed() == QLatin1String("1");
 }
 
-QString flagText(bool on)
+QString fennixsettingsFlagText(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -71,9 +71,9 @@ ServerSettings ServerSettings::load()
 void ServerSettings::save() const
 {
     SaveSettings(serverTitle(),
-                 {{section(), QStringLiteral("StartWithWindows"), flagText(startWithWindows)},
-                  {section(), QStringLiteral("StartServer"), flagText(startServer)},
-                  {section(), QStringLiteral("StartInTray"), flagText(startInTray)},
+                 {{section(), QStringLiteral("StartWithWindows"), fennixsettingsFlagText(startWithWindows)},
+                  {section(), QStringLiteral("StartServer"), fennixsettingsFlagText(startServer)},
+                  {section(), QStringLiteral("StartInTray"), fennixsettingsFlagText(startInTray)},
                   {section(), QStringLiteral("DBPath"), dbPath},
                   {section(), QStringLiteral("PortNumber"), portNumber}});
 }

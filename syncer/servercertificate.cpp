@@ -15,18 +15,18 @@ namespace qelm::fennix {
 
 namespace {
 
-const char *source = "fxqServer::Listen";
+const char *certificateSource = "fxqServer::Listen";
 
-[[noreturn]] void fail(const QString &text)
+[[noreturn]] void certificateFail(const QString &text)
 {
-    throw VbError(vberr::PathFileAccess, QString::fromLatin1(source), text);
+    throw VbError(vberr::PathFileAccess, QString::fromLatin1(certificateSource), text);
 }
 
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("The server cannot read %1: %2")
+        certificateFail(QStringLiteral("The server cannot read %1: %2")
                  .arg(QDir::toNativeSeparators(path), file.errorString()));
     return file.readAll();
 }
@@ -44,7 +44,7 @@ void ServerCertificate::generate(const QString &certificateFile, const QString &
     // so a half-made key is never left where the server would read it.
     QTemporaryDir work(QFileInfo(keyFile).absolutePath() + QStringLiteral("/.fennix-XXXXXX"));
     if (!work.isValid())
-        fail(QStringLiteral("The server cannot make its certificate beside %1: %2")
+        certificateFail(QStringLiteral("The server cannot make its certificate beside %1: %2")
                  .arg(QDir::toNativeSeparators(keyFile), work.errorString()));
     QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString key = work.filePath(QStringLiteral("server.key"));
@@ -61,18 +61,18 @@ void ServerCertificate::generate(const QString &certificateFile, const QString &
                    QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-subj"),
                    QStringLiteral("/CN=%1 Swipe Synchronisation Server").arg(host)});
     if (!openssl.waitForStarted(10000))
-        fail(QStringLiteral("The server cannot make its certificate: the openssl program "
+        certificateFail(QStringLiteral("The server cannot make its certificate: the openssl program "
                             "cannot be started (%1).")
                  .arg(openssl.errorString()));
     openssl.waitForFinished(60000);
     if (openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
-        fail(QStringLiteral("The server cannot make its certificate: openssl failed: %1")
+        certificateFail(QStringLiteral("The server cannot make its certificate: openssl failed: %1")
                  .arg(QString::fromLocal8Bit(openssl.readAll()).trimmed()));
     QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(keyFile);
     QFile::remove(certificateFile);
     if (!QFile::rename(key, keyFile) || !QFile::rename(cert, certificateFile))
-        fail(QStringLiteral("The server cannot put its certificate at %1.")
+        certificateFail(QStringLiteral("The server cannot put its certificate at %1.")
                  .arg(QDir::toNativeSeparators(certificateFile)));
 }
 
@@ -89,7 +89,7 @@ ServerCertificate ServerCertificate::load(const QString &certificateFile, const 
     ServerCertificate pair;
     const QList<QSslCertificate> certs = QSslCertificate::fromData(readAll(certPath), QSsl::Pem);
     if (certs.isEmpty() || certs.first().isNull())
-        fail(QStringLiteral("%1 holds no certificate.").arg(QDir::toNativeSeparators(certPath)));
+        certificateFail(QStringLiteral("%1 holds no certificate.").arg(QDir::toNativeSeparators(certPath)));
     pair.certificate = certs.first();
     const QByteArray keyBytes = readAll(keyPath);
     for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa}) {
@@ -98,7 +98,7 @@ ServerCertificate ServerCertificate::load(const QString &certificateFile, const 
             break;
     }
     if (pair.key.isNull())
-        fail(QStringLiteral("%1 holds no private key the server can use.")
+        certificateFail(QStringLiteral("%1 holds no private key the server can use.")
                  .arg(QDir::toNativeSeparators(keyPath)));
     return pair;
 }

@@ -20,7 +20,7 @@ namespace qelm {
 
 namespace {
 
-void setColour(QWidget *widget, QPalette::ColorRole role, quint32 colour)
+void memberSetColour(QWidget *widget, QPalette::ColorRole role, quint32 colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(role, toQColor(colour));
@@ -36,7 +36,7 @@ Member::Member(QWidget *parent) : QWidget(parent)
     setBackgroundRole(QPalette::Window);
     setForegroundRole(QPalette::WindowText);
     setAutoFillBackground(true);
-    setColour(this, QPalette::Window, vbWhite);
+    memberSetColour(this, QPalette::Window, vbWhite);
 
     m_border = new ctlFlashBorder(this);
     m_border->setObjectName(QStringLiteral("Border"));
@@ -52,7 +52,7 @@ Member::Member(QWidget *parent) : QWidget(parent)
     m_caption->setWordWrap(true);
     m_caption->setFont(QFont(QStringLiteral("Verdana"), 12));
     m_caption->setForegroundRole(QPalette::WindowText);
-    setColour(m_caption, QPalette::WindowText, 0xAA8040);
+    memberSetColour(m_caption, QPalette::WindowText, 0xAA8040);
     m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     const double tpp = screenTwipsPerPixelX();
@@ -78,10 +78,10 @@ void Member::SetColors(qint32 BackgroundColor, qint32 BorderFaceColor, qint32 Bo
                        qint32 CaptionColor)
 {
     Q_UNUSED(BackgroundColor);
-    setColour(this, QPalette::Window, vbWhite);
+    memberSetColour(this, QPalette::Window, vbWhite);
     m_border->setFrontColor(quint32(BorderFaceColor));
     m_border->setBackColor(quint32(BorderShadowColor));
-    setColour(m_caption, QPalette::WindowText, quint32(CaptionColor));
+    memberSetColour(m_caption, QPalette::WindowText, quint32(CaptionColor));
 }
 
 void Member::layOut()

@@ -30,7 +30,7 @@ namespace {
 using namespace ItemLayoutArchive;
 
 const QString source = QStringLiteral("modGeneral::LoadItemLayout");
-const QString crLf = QStringLiteral("\r\n");
+const QString itemlayoutreaderCrLf = QStringLiteral("\r\n");
 
 constexpr int ErrInvalidPicture = 481;
 
@@ -265,7 +265,7 @@ private:
             // A preview picture on the designer keeps the four lines in its Tag.
             const QString tag = k == QLatin1String("IncludeText") ? QString()
                                                                    : Extender::tag(m_barcode);
-            Extender::setTag(m_barcode, tag + line + crLf);
+            Extender::setTag(m_barcode, tag + line + itemlayoutreaderCrLf);
             return;
         }
         if (k == QLatin1String("IncludeText")) {

@@ -28,8 +28,8 @@ namespace {
 
 using namespace ItemLayoutArchive;
 
-const QString source = QStringLiteral("modGeneral::SaveItemLayout");
-const QString crLf = QStringLiteral("\r\n");
+const QString itemlayoutwriterSource = QStringLiteral("modGeneral::SaveItemLayout");
+const QString itemlayoutwriterCrLf = QStringLiteral("\r\n");
 
 // The files of one archive: the background first, then the pictures in
 // element order, each under a name of its own.
@@ -51,7 +51,7 @@ public:
     {
         const QFileInfo info(picturePath);
         if (!info.isFile()) {
-            throw VbError(vberr::FileNotFound, source,
+            throw VbError(vberr::FileNotFound, itemlayoutwriterSource,
                           QStringLiteral("File not found: the picture %1 of item Pic(%2)")
                               .arg(picturePath)
                               .arg(itemNumber));
@@ -64,7 +64,7 @@ public:
             name = freeName(name);
         const QString copy = QDir(m_workFolder).filePath(name);
         if (!QFile::copy(picturePath, copy)) {
-            throw VbError(vberr::PathFileAccess, source,
+            throw VbError(vberr::PathFileAccess, itemlayoutwriterSource,
                           QStringLiteral("Path/File access error: the picture %1 cannot be "
                                          "copied to %2")
                               .arg(picturePath, copy));
@@ -149,7 +149,7 @@ QString itemRecord(const FaceElement &item, ArchiveFiles &files, int pictureNumb
         lines << tag;
     }
     lines << QString::fromLatin1(ItemEnd);
-    return lines.join(crLf) + crLf;
+    return lines.join(itemlayoutwriterCrLf) + itemlayoutwriterCrLf;
 }
 
 bool isItem(const QString &tag)
@@ -179,8 +179,8 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
     try {
         WorkFolder work;
         ArchiveFiles files(work.path);
-        QString script = QString::fromLatin1(ScriptHeader) + crLf + QString::fromLatin1(HeadSeparator)
-                         + crLf + QStringLiteral("BackColor=") + colorText(BackColor) + crLf;
+        QString script = QString::fromLatin1(ScriptHeader) + itemlayoutwriterCrLf + QString::fromLatin1(HeadSeparator)
+                         + itemlayoutwriterCrLf + QStringLiteral("BackColor=") + colorText(BackColor) + itemlayoutwriterCrLf;
         QString backgroundName;
         if (!BackPicture.isNull()) {
             const QString backgroundPath = QDir(work.path).filePath(QString::fromLatin1(BackgroundName));
@@ -188,16 +188,16 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
             QBuffer buffer(&bitmap);
             buffer.open(QIODevice::WriteOnly);
             if (!BackPicture.save(&buffer, "BMP")) {
-                throw VbError(vberr::PathFileAccess, source,
+                throw VbError(vberr::PathFileAccess, itemlayoutwriterSource,
                               QStringLiteral("Path/File access error: the card background "
                                              "cannot be made into a bitmap"));
             }
-            writeWholeFile(backgroundPath, bitmap, source);
+            writeWholeFile(backgroundPath, bitmap, itemlayoutwriterSource);
             files.addBackground(backgroundPath);
             backgroundName = QString::fromLatin1(BackgroundName);
         }
-        script += QStringLiteral("BackImage=") + backgroundName + crLf
-                  + QString::fromLatin1(HeadSeparator) + crLf;
+        script += QStringLiteral("BackImage=") + backgroundName + itemlayoutwriterCrLf
+                  + QString::fromLatin1(HeadSeparator) + itemlayoutwriterCrLf;
 
         int pictureNumber = 0;
         for (const FaceElement &item : LayoutForm->layoutElements()) {
@@ -215,7 +215,7 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
         // The zip list takes the script, the background and the pictures
         // beside its own first entry.
         if (files.paths().size() + 1 >= VrnZipFiles::MaxEntries) {
-            throw VbError(vberr::SubscriptOutOfRange, source,
+            throw VbError(vberr::SubscriptOutOfRange, itemlayoutwriterSource,
                           QStringLiteral("Layout Saving Failed\n\nA card layout holds at most "
                                          "%1 pictures; this one has %2.")
                               .arg(VrnZipFiles::MaxEntries - 3)
@@ -231,7 +231,7 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
             zip.AddFile(path);
         const qint32 result = zip.MakeZipFile();
         if (result != 0) {
-            throw VbError(result, source,
+            throw VbError(result, itemlayoutwriterSource,
                           QStringLiteral("Layout Saving Failed\n\n") + zip.GetLastMessage());
         }
     } catch (...) {

@@ -18,7 +18,7 @@ namespace qelm::cardola {
 
 namespace {
 
-void place(QWidget *w, double left, double top, double width, double height)
+void frmobjectorderPlace(QWidget *w, double left, double top, double width, double height)
 {
     w->setGeometry(twipsToScreenX(left), twipsToScreenY(top), twipsToScreenX(width),
                    twipsToScreenY(height));
@@ -45,12 +45,12 @@ frmObjectOrder::frmObjectOrder(QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
-    place(m_controls, 15, 90, 3705, 3570);
-    place(m_up, 3750, 120, 600, 330);
-    place(m_down, 3750, 495, 600, 330);
-    place(m_names, 945, 2040, 2775, 1620);
-    place(m_cancel, 2505, 3735, 1215, 495);
-    place(m_ok, 1290, 3735, 1215, 495);
+    frmobjectorderPlace(m_controls, 15, 90, 3705, 3570);
+    frmobjectorderPlace(m_up, 3750, 120, 600, 330);
+    frmobjectorderPlace(m_down, 3750, 495, 600, 330);
+    frmobjectorderPlace(m_names, 945, 2040, 2775, 1620);
+    frmobjectorderPlace(m_cancel, 2505, 3735, 1215, 495);
+    frmobjectorderPlace(m_ok, 1290, 3735, 1215, 495);
     setFixedSize(twipsToScreenX(4395), twipsToScreenY(4350));
     setTabOrder(m_controls, m_up);
     setTabOrder(m_up, m_down);

@@ -18,7 +18,7 @@ std::optional<double> number(const QString &text, const QLocale &locale)
     return value;
 }
 
-std::optional<qint32> whole(double value)
+std::optional<qint32> pagemeasuresWhole(double value)
 {
     const double rounded = std::nearbyint(value);
     if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
@@ -60,7 +60,7 @@ std::optional<qint32> tenthsFromField(const QString &text, const QLocale &locale
     const std::optional<double> value = number(text, locale);
     if (!value)
         return std::nullopt;
-    return whole(*value * 10.0);
+    return pagemeasuresWhole(*value * 10.0);
 }
 
 QString fieldFromTenths(qint32 tenths, const QLocale &locale)
@@ -75,7 +75,7 @@ std::optional<qint32> countFromField(const QString &text, const QLocale &locale)
     const std::optional<double> value = number(text, locale);
     if (!value)
         return std::nullopt;
-    return whole(*value);
+    return pagemeasuresWhole(*value);
 }
 
 qint16 diagramValue(const QString &text, const QLocale &locale)

@@ -38,7 +38,7 @@ constexpr Key keys[] = {
     {"ItemsHigh", &clsLabelPageProps::ItemsHigh, nullptr},
 };
 
-const QString crLf = QStringLiteral("\r\n");
+const QString clslabellayoutCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
@@ -68,7 +68,7 @@ QString clsLabelLayout::layoutText()
         lines.append(QString::fromLatin1(key.name) + QLatin1Char('=') + QString::number(value));
     }
     // The last line has no line end.
-    return lines.join(crLf);
+    return lines.join(clslabellayoutCrLf);
 }
 
 QVariant clsLabelLayout::SaveLayOutToFile(const QString &FileName)

@@ -25,7 +25,7 @@ namespace qelm::cardola {
 namespace {
 
 constexpr quint32 White = 0xFFFFFF;
-constexpr quint32 Black = 0x000000;
+constexpr quint32 cardrendererBlack = 0x000000;
 
 QList<QWidget *> items(ControlArray &set)
 {
@@ -147,7 +147,7 @@ void CardRenderer::drawBars(DrawingSurface &surface, const QList<BarcodeRun> &ru
             continue;
         const double end = std::min(start + run.count, right);
         surface.filledBox(snap(surface, start), snap(surface, y), snap(surface, end),
-                          snap(surface, bottom), Black);
+                          snap(surface, bottom), cardrendererBlack);
     }
 }
 
@@ -232,7 +232,7 @@ void CardRenderer::drawPreviewCard(ctlLabel &card, DrawingSurface &page, double 
                 continue;
             const double start = x(item) + (1 + run.first) * scale;
             page.filledBox(start, y(item), start + run.count * scale, y(item) + barHeight * scale,
-                           Black);
+                           cardrendererBlack);
         }
     }
 }

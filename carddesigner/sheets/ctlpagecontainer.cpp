@@ -45,9 +45,9 @@ namespace {
 constexpr double ToolbarHeight = 675;
 constexpr double TopStrip = 240;
 const QString Title = QStringLiteral("Qelm_Cardola");
-const QString LayoutFilter = QStringLiteral("Cardola Page Layout (*.pgv)");
+const QString ctlpagecontainerLayoutFilter = QStringLiteral("Cardola Page Layout (*.pgv)");
 
-QString withLayoutExtension(const QString &name)
+QString ctlpagecontainerWithLayoutExtension(const QString &name)
 {
     return name.endsWith(QLatin1String(".pgv")) ? name : name + QStringLiteral(".pgv");
 }
@@ -655,7 +655,7 @@ void ctlPageContainer::LoadLayoutFile(const QString &StartDir)
 {
     const QString before = m_dialogFileName;
     FileDialogRequest request;
-    request.filter = LayoutFilter;
+    request.filter = ctlpagecontainerLayoutFilter;
     request.fileName = m_dialogFileName;
     if (!StartDir.isEmpty())
         request.initialDir = StartDir;
@@ -663,7 +663,7 @@ void ctlPageContainer::LoadLayoutFile(const QString &StartDir)
     if (!chosen.isEmpty())
         m_dialogFileName = chosen;
     if (!m_dialogFileName.isEmpty() && m_dialogFileName != before) {
-        library().CurrentPageLayout()->LoadLayOutFromFile(withLayoutExtension(m_dialogFileName));
+        library().CurrentPageLayout()->LoadLayOutFromFile(ctlpagecontainerWithLayoutExtension(m_dialogFileName));
         PageLoad();
     }
     setCurrentLayoutFile(m_dialogFileName);
@@ -689,11 +689,11 @@ void ctlPageContainer::LoadFile(const QString &tLayoutFile)
 void ctlPageContainer::SaveLayoutFile()
 {
     FileDialogRequest request;
-    request.filter = LayoutFilter;
+    request.filter = ctlpagecontainerLayoutFilter;
     request.overwritePrompt = false;
     const QString chosen = messages().saveFileName(request);
     if (!chosen.isEmpty())
-        library().CurrentPageLayout()->SaveLayOutToFile(withLayoutExtension(chosen));
+        library().CurrentPageLayout()->SaveLayOutToFile(ctlpagecontainerWithLayoutExtension(chosen));
 }
 
 } // namespace qelm::cardola

@@ -22,7 +22,7 @@ namespace qelm {
 
 namespace {
 
-QString source(const char *member)
+QString generalfunctionsSource(const char *member)
 {
     return QStringLiteral("GeneralFunctions::") + QLatin1String(member);
 }
@@ -34,7 +34,7 @@ QString systemError(int error)
 
 VbError folderError(const QString &folder, const QString &reason)
 {
-    return VbError(vberr::PathFileAccess, source("GetTempFileName"),
+    return VbError(vberr::PathFileAccess, generalfunctionsSource("GetTempFileName"),
                    QStringLiteral("Path/File access error: the temporary folder %1 cannot be "
                                   "used (%2)")
                        .arg(folder, reason));
@@ -232,7 +232,7 @@ QString GeneralFunctions::GetTempFileName(QVariant &errNumber, QVariant &errText
                    || part.contains(QChar(0));
         };
         if (unsafe(prefix) || unsafe(suffix))
-            throw VbError(vberr::InvalidProcedureCall, source("GetTempFileName"),
+            throw VbError(vberr::InvalidProcedureCall, generalfunctionsSource("GetTempFileName"),
                           QStringLiteral("Invalid procedure call: a temporary file's prefix and "
                                          "extension cannot hold a path separator"));
         QString folder;
@@ -301,7 +301,7 @@ void GeneralFunctions::ClearCollection(QVariant &collection, QVariant &errInfo) 
         }
     }
     if (!cleared) {
-        const VbError error(vberr::TypeMismatch, source("ClearCollection"),
+        const VbError error(vberr::TypeMismatch, generalfunctionsSource("ClearCollection"),
                             QStringLiteral("Type mismatch: %1 is not a collection that can be "
                                            "emptied")
                                 .arg(QLatin1String(type.name())));
@@ -314,7 +314,7 @@ QString GeneralFunctions::SqlDate(const QVariant &value, bool flag) const
 {
     QDateTime moment = readDateTime(value);
     if (!moment.isValid())
-        throw VbError(vberr::TypeMismatch, source("SqlDate"),
+        throw VbError(vberr::TypeMismatch, generalfunctionsSource("SqlDate"),
                       QStringLiteral("Type mismatch: \"%1\" is not a date").arg(value.toString()));
     if (!flag)
         moment = moment.date().startOfDay();

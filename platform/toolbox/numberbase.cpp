@@ -12,7 +12,7 @@ namespace {
 
 constexpr char digitChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-QString source(const char *member)
+QString numberbaseSource(const char *member)
 {
     return QStringLiteral("NumberBase::") + QLatin1String(member);
 }
@@ -20,7 +20,7 @@ QString source(const char *member)
 void checkBase(int base, const char *member)
 {
     if (base < 2 || base > 36)
-        throw VbError(vberr::InvalidProcedureCall, source(member),
+        throw VbError(vberr::InvalidProcedureCall, numberbaseSource(member),
                       QStringLiteral("Invalid procedure call: base %1 is not between 2 and 36")
                           .arg(base));
 }
@@ -28,7 +28,7 @@ void checkBase(int base, const char *member)
 qlonglong wholeNumber(const QVariant &value)
 {
     const auto mismatch = [&value] {
-        return VbError(vberr::TypeMismatch, source("ToBase"),
+        return VbError(vberr::TypeMismatch, numberbaseSource("ToBase"),
                        QStringLiteral("Type mismatch: \"%1\" is not a whole number")
                            .arg(value.toString()));
     };
@@ -43,7 +43,7 @@ qlonglong wholeNumber(const QVariant &value)
     case QMetaType::ULongLong: {
         const qulonglong u = value.toULongLong();
         if (u > qulonglong(std::numeric_limits<qlonglong>::max()))
-            throw VbError(vberr::Overflow, source("ToBase"), QStringLiteral("Overflow"));
+            throw VbError(vberr::Overflow, numberbaseSource("ToBase"), QStringLiteral("Overflow"));
         return qlonglong(u);
     }
     case QMetaType::Double:
@@ -52,7 +52,7 @@ qlonglong wholeNumber(const QVariant &value)
         if (!std::isfinite(d) || d != std::trunc(d))
             throw mismatch();
         if (std::fabs(d) >= 9.2e18)
-            throw VbError(vberr::Overflow, source("ToBase"), QStringLiteral("Overflow"));
+            throw VbError(vberr::Overflow, numberbaseSource("ToBase"), QStringLiteral("Overflow"));
         return qlonglong(d);
     }
     default:
@@ -70,7 +70,7 @@ qlonglong wholeNumber(const QVariant &value)
     }
     const qlonglong number = text.toLongLong(&ok);
     if (!ok)
-        throw VbError(vberr::Overflow, source("ToBase"),
+        throw VbError(vberr::Overflow, numberbaseSource("ToBase"),
                       QStringLiteral("Overflow: %1 is too large").arg(text));
     return number;
 }
@@ -106,7 +106,7 @@ qlonglong NumberBase::FromBase(const QString &text, int base) const
     const bool negative = trimmed.startsWith(QLatin1Char('-'));
     const QStringView digits = QStringView(trimmed).mid(negative ? 1 : 0);
     if (digits.isEmpty())
-        throw VbError(vberr::TypeMismatch, source("FromBase"),
+        throw VbError(vberr::TypeMismatch, numberbaseSource("FromBase"),
                       QStringLiteral("Type mismatch: \"%1\" holds no digits").arg(text));
     const qulonglong limit =
         qulonglong(std::numeric_limits<qlonglong>::max()) + (negative ? 1 : 0);
@@ -119,12 +119,12 @@ qlonglong NumberBase::FromBase(const QString &text, int base) const
         else if (u >= 'A' && u <= 'Z')
             digit = u - 'A' + 10;
         if (digit >= base)
-            throw VbError(vberr::TypeMismatch, source("FromBase"),
+            throw VbError(vberr::TypeMismatch, numberbaseSource("FromBase"),
                           QStringLiteral("Type mismatch: \"%1\" is not a number in base %2")
                               .arg(text)
                               .arg(base));
         if (number > (limit - qulonglong(digit)) / qulonglong(base))
-            throw VbError(vberr::Overflow, source("FromBase"),
+            throw VbError(vberr::Overflow, numberbaseSource("FromBase"),
                           QStringLiteral("Overflow: \"%1\" is too large").arg(text));
         number = number * qulonglong(base) + qulonglong(digit);
     }

@@ -17,7 +17,7 @@ namespace qelm::quillet {
 
 namespace {
 
-const QString Source = QStringLiteral("QuilletOCX::GenerateOutput");
+const QString querydatasourceSource = QStringLiteral("QuilletOCX::GenerateOutput");
 
 class QueryDataSource : public ReportDataSource
 {
@@ -34,7 +34,7 @@ public:
             const QString why = m_result.errorDescription.isEmpty()
                                     ? QStringLiteral("the report file has no statement of that name")
                                     : m_result.errorDescription;
-            throw VbError(number, Source,
+            throw VbError(number, querydatasourceSource,
                           QStringLiteral("Report query '%1' failed: %2").arg(statement, why));
         }
         return m_result.CurrentReportSQL;
@@ -45,7 +45,7 @@ public:
 private:
     ReportQueryRunner &runner() { return m_road.runner(); }
 
-    ReportRoad m_road{Source};
+    ReportRoad m_road{querydatasourceSource};
     ReportQueryResult m_result;
 };
 

@@ -52,7 +52,7 @@ namespace qelm::quillet {
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
+constexpr double quilletocxTwipsPerPixel = 15.0;
 constexpr int IconPixels = 70; // 1050 twips, the size hosts give the control
 
 const QString AppName = QStringLiteral("Report Designer");
@@ -65,7 +65,7 @@ QuilletOCX::DataSourceFactory &dataSourceFactory()
 
 int pixels(double twips)
 {
-    return std::max(1, int(std::lround(twips / TwipsPerPixel)));
+    return std::max(1, int(std::lround(twips / quilletocxTwipsPerPixel)));
 }
 
 QVariantList asList(const QVariant &value)

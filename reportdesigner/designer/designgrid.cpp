@@ -9,11 +9,11 @@ namespace qelm::quillet {
 
 namespace {
 
-const QString Source = QStringLiteral("QuilletOCX::LoadGrid");
+const QString designgridSource = QStringLiteral("QuilletOCX::LoadGrid");
 
 [[noreturn]] void overflow()
 {
-    throw VbError(vberr::Overflow, Source, QStringLiteral("Overflow"));
+    throw VbError(vberr::Overflow, designgridSource, QStringLiteral("Overflow"));
 }
 
 qint16 checked16(double value)

@@ -16,7 +16,7 @@ namespace qelm::quillet {
 
 namespace {
 
-constexpr double G = SizerGeometry::GripSize;
+constexpr double qelmsizerG = SizerGeometry::GripSize;
 
 Qt::CursorShape gripCursor(int index)
 {
@@ -51,11 +51,11 @@ qelmSizer::qelmSizer(QWidget *parent) : QWidget(parent)
         QPalette palette = grip->palette();
         palette.setColor(QPalette::Window, highlight);
         grip->setPalette(palette);
-        grip->resize(PageScale::pixelsX(G), PageScale::pixelsY(G));
+        grip->resize(PageScale::pixelsX(qelmsizerG), PageScale::pixelsY(qelmsizerG));
         grip->installEventFilter(this);
         m_grips[size_t(i)] = grip;
     }
-    m_geometry.setFrame(QRectF(0, 0, 4 * G, 4 * G));
+    m_geometry.setFrame(QRectF(0, 0, 4 * qelmsizerG, 4 * qelmsizerG));
     place();
     hide();
 }

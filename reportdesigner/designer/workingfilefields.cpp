@@ -10,13 +10,13 @@ namespace qelm::quillet {
 
 namespace {
 
-const QString Source = QStringLiteral("QuilletOCX::lstDBFields");
+const QString workingfilefieldsSource = QStringLiteral("QuilletOCX::lstDBFields");
 
 } // namespace
 
 FieldSource::~FieldSource() = default;
 
-WorkingFileFields::WorkingFileFields() : m_road(Source) {}
+WorkingFileFields::WorkingFileFields() : m_road(workingfilefieldsSource) {}
 WorkingFileFields::~WorkingFileFields() = default;
 
 ReportQueryRunner &WorkingFileFields::runner()
@@ -32,7 +32,7 @@ void WorkingFileFields::run(const QString &statement)
     const ReportQueryResult result =
         runner().runReportFile(quilletState().workingSqlFile(), statement);
     if (!result.ran) {
-        throw VbError(result.errorNumber != 0 ? result.errorNumber : 3265, Source,
+        throw VbError(result.errorNumber != 0 ? result.errorNumber : 3265, workingfilefieldsSource,
                       QStringLiteral("Report query '%1' failed: %2")
                           .arg(statement, result.errorDescription.isEmpty()
                                               ? QStringLiteral("it gave no result")
@@ -58,7 +58,7 @@ int WorkingFileFields::fieldType(const QString &statement, const QString &field)
         if (m_columns.at(i).compare(field, Qt::CaseInsensitive) == 0)
             return i < m_types.size() ? m_types.at(i) : 0;
     }
-    throw VbError(3265, Source,
+    throw VbError(3265, workingfilefieldsSource,
                   QStringLiteral("Item cannot be found in the collection corresponding to the "
                                  "requested name or ordinal (%1)")
                       .arg(field));

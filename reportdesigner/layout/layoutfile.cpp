@@ -11,7 +11,7 @@ namespace qelm::quillet {
 
 namespace {
 
-const QString Source = QStringLiteral("QuilletOCX::OpenLayout");
+const QString layoutfileSource = QStringLiteral("QuilletOCX::OpenLayout");
 
 QString boolText(bool value)
 {
@@ -20,7 +20,7 @@ QString boolText(bool value)
 
 [[noreturn]] void malformed(const QString &what)
 {
-    throw VbError(vberr::TypeMismatch, Source, QStringLiteral("Type mismatch (%1)").arg(what));
+    throw VbError(vberr::TypeMismatch, layoutfileSource, QStringLiteral("Type mismatch (%1)").arg(what));
 }
 
 class LineCursor
@@ -32,7 +32,7 @@ public:
     QString next()
     {
         if (atEnd()) {
-            throw VbError(62, Source,
+            throw VbError(62, layoutfileSource,
                           QStringLiteral("Input past end of file (line %1 is missing)").arg(m_at + 1));
         }
         return m_lines.at(m_at++);
@@ -43,14 +43,14 @@ public:
     {
         const double n = std::nearbyint(number());
         if (n < -32768.0 || n > 32767.0)
-            throw VbError(vberr::Overflow, Source, QStringLiteral("Overflow"));
+            throw VbError(vberr::Overflow, layoutfileSource, QStringLiteral("Overflow"));
         return qint16(n);
     }
     qint32 whole32()
     {
         const double n = std::nearbyint(number());
         if (n < -2147483648.0 || n > 2147483647.0)
-            throw VbError(vberr::Overflow, Source, QStringLiteral("Overflow"));
+            throw VbError(vberr::Overflow, layoutfileSource, QStringLiteral("Overflow"));
         return qint32(n);
     }
     bool boolean()
@@ -197,7 +197,7 @@ ReportLayout LayoutFile::read(const QStringList &lines, double pageWidth, double
         p.width = in.number();
         const QString name = in.value();
         if (!isSafePictureName(name)) {
-            throw VbError(vberr::InvalidFileFormat, Source,
+            throw VbError(vberr::InvalidFileFormat, layoutfileSource,
                           QStringLiteral("The picture name '%1' is not a file of the layout").arg(name));
         }
         p.image = loadPicture(name);

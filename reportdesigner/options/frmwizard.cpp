@@ -13,11 +13,11 @@ namespace qelm::quillet {
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
+constexpr double frmwizardTwipsPerPixel = 15.0;
 
-int px(double twips)
+int frmwizardPx(double twips)
 {
-    return int(twips / TwipsPerPixel);
+    return int(twips / frmwizardTwipsPerPixel);
 }
 
 } // namespace
@@ -26,14 +26,14 @@ frmWizard::frmWizard(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmWizard"));
     setWindowTitle(QStringLiteral("Form1"));
-    setFixedSize(px(6060), px(3270));
+    setFixedSize(frmwizardPx(6060), frmwizardPx(3270));
 
     cmdSQL = new QPushButton(QStringLiteral("SQL Editor"), this);
     cmdSQL->setObjectName(QStringLiteral("cmdSQL"));
-    cmdSQL->setGeometry(px(1875), px(1095), px(1215), px(495));
+    cmdSQL->setGeometry(frmwizardPx(1875), frmwizardPx(1095), frmwizardPx(1215), frmwizardPx(495));
     cmdReportDesigner = new QPushButton(QStringLiteral("Report Layout Design"), this);
     cmdReportDesigner->setObjectName(QStringLiteral("cmdReportDesigner"));
-    cmdReportDesigner->setGeometry(px(1845), px(1710), px(1215), px(495));
+    cmdReportDesigner->setGeometry(frmwizardPx(1845), frmwizardPx(1710), frmwizardPx(1215), frmwizardPx(495));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -15,13 +15,13 @@ using namespace qelm::vb;
 
 namespace {
 
-const QString Source = QStringLiteral("frmOptions::cmdOK_Click");
+const QString pageoptionsSource = QStringLiteral("frmOptions::cmdOK_Click");
 
 QVariant property(const QObject &target, const char *name)
 {
     const QVariant value = target.property(name);
     if (!value.isValid()) {
-        throw VbError(vberr::MemberNotSupported, Source,
+        throw VbError(vberr::MemberNotSupported, pageoptionsSource,
                       QStringLiteral("Object doesn't support this property or method: %1")
                           .arg(QLatin1String(name)));
     }
@@ -31,7 +31,7 @@ QVariant property(const QObject &target, const char *name)
 void setProperty(QObject &target, const char *name, const QVariant &value)
 {
     if (!target.setProperty(name, value)) {
-        throw VbError(vberr::MemberNotSupported, Source,
+        throw VbError(vberr::MemberNotSupported, pageoptionsSource,
                       QStringLiteral("Object doesn't support this property or method: %1")
                           .arg(QLatin1String(name)));
     }
@@ -86,7 +86,7 @@ void PageOptions::write(QObject &target, const Texts &texts)
     setProperty(target, "Pageheight", height);
     setProperty(target, "PageWidth", width);
     if (!QMetaObject::invokeMethod(&target, "LoadGrid", Qt::DirectConnection)) {
-        throw VbError(vberr::MemberNotSupported, Source,
+        throw VbError(vberr::MemberNotSupported, pageoptionsSource,
                       QStringLiteral("Object doesn't support this property or method: LoadGrid"));
     }
 }

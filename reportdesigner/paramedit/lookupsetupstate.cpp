@@ -20,7 +20,7 @@ bool hasLineBreak(const QString &text)
 
 // The table a "missing table" error names: between the description's first
 // two single quotes, else as SQLite and PostgreSQL word it.
-QString missingTableName(const QString &description)
+QString lookupsetupstateMissingTableName(const QString &description)
 {
     const qsizetype first = description.indexOf(QLatin1Char('\''));
     if (first >= 0) {
@@ -71,7 +71,7 @@ QString LookupSetupState::sqlErrorText(int number, const QString &description)
     case -2147217904:
         return QStringLiteral("One or more fields are spelt incorrectly");
     case vberr::DbTableNotFound:
-        return QStringLiteral("Unable to find the table '") + missingTableName(description)
+        return QStringLiteral("Unable to find the table '") + lookupsetupstateMissingTableName(description)
             + QStringLiteral("'. Please ensure that it is spelled correctly.");
     default:
         return QString::number(number) + QStringLiteral(" - ") + description;

@@ -17,12 +17,12 @@ const QString ReportFile::NotValidText = QStringLiteral("This is not a valid Van
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
-const QString sectionMark = QStringLiteral("tablename=");
-const QString endName = QStringLiteral("endreport");
+const QString reportfileCrlf = QStringLiteral("\r\n");
+const QString reportfileSectionMark = QStringLiteral("tablename=");
+const QString reportfileEndName = QStringLiteral("endreport");
 
 // A count as the file writes it: decimal digits, nothing else.
-bool readCount(const QString &text, int *count)
+bool reportfileReadCount(const QString &text, int *count)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -39,15 +39,15 @@ bool readCount(const QString &text, int *count)
 QString withCrLf(const QString &text)
 {
     QString t = text;
-    t.replace(crlf, QStringLiteral("\n"));
+    t.replace(reportfileCrlf, QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    t.replace(QLatin1Char('\n'), crlf);
+    t.replace(QLatin1Char('\n'), reportfileCrlf);
     return t;
 }
 
 // One parameter line: "p" + i + "=" + kind + "," + name, a lookup going on
 // with Mode, DisplayField, ReturnField and the rest of the line as SQL.
-bool readParameter(const QString &line, ParameterDef *def)
+bool reportfileReadParameter(const QString &line, ParameterDef *def)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq < 0)
@@ -82,8 +82,8 @@ bool readParameter(const QString &line, ParameterDef *def)
 bool ReportFile::toText(const SqlReport &report, QString *text)
 {
     const ParameterModel &params = report.parameters;
-    QString t = Magic + crlf;
-    t += QStringLiteral("noofparams=") + QString::number(params.entries().size()) + crlf;
+    QString t = Magic + reportfileCrlf;
+    t += QStringLiteral("noofparams=") + QString::number(params.entries().size()) + reportfileCrlf;
     int i = 0;
     for (const ParameterEntry &entry : params.entries()) {
         ++i;
@@ -99,20 +99,20 @@ bool ReportFile::toText(const SqlReport &report, QString *text)
             t += QLatin1Char(',') + r.lstMode + QLatin1Char(',') + r.lstDisplayField
                 + QLatin1Char(',') + r.lstReturnField + QLatin1Char(',') + r.lstSQL;
         }
-        t += crlf;
+        t += reportfileCrlf;
     }
-    t += QStringLiteral("##########") + crlf;
-    t += QString::number(report.statements.size()) + crlf;
+    t += QStringLiteral("##########") + reportfileCrlf;
+    t += QString::number(report.statements.size()) + reportfileCrlf;
     for (const ReportStatement &s : report.statements) {
-        t += sectionMark + s.name + crlf;
+        t += reportfileSectionMark + s.name + reportfileCrlf;
         // A statement read back ends with its line break already; adding
         // another would grow it by a blank line at every save.
         const QString body = withCrLf(s.text);
         t += body;
-        if (!body.endsWith(crlf))
-            t += crlf;
+        if (!body.endsWith(reportfileCrlf))
+            t += reportfileCrlf;
     }
-    t += sectionMark + endName;
+    t += reportfileSectionMark + reportfileEndName;
     *text = t;
     return true;
 }
@@ -153,29 +153,29 @@ ReportFile::Status ReportFile::parse(const QString &text, SqlReport &report)
 
     QString line;
     int n = 0;
-    if (!next(&line) || !readCount(line.mid(11), &n))
+    if (!next(&line) || !reportfileReadCount(line.mid(11), &n))
         return Status::Malformed;
     for (int i = 0; i < n; ++i) {
         ParameterDef def;
-        if (!next(&line) || !readParameter(line, &def))
+        if (!next(&line) || !reportfileReadParameter(line, &def))
             return Status::Malformed;
         staged.parameters.append(def);
     }
     int m = 0;
-    if (!next(&line) || !next(&line) || !readCount(line, &m))
+    if (!next(&line) || !next(&line) || !reportfileReadCount(line, &m))
         return Status::Malformed;
 
     bool more = next(&line);
     for (int k = 0; k < m && more; ++k) {
-        if (!line.startsWith(sectionMark))
+        if (!line.startsWith(reportfileSectionMark))
             return Status::Malformed;
-        const QString name = line.mid(sectionMark.size());
-        if (name == endName)
+        const QString name = line.mid(reportfileSectionMark.size());
+        if (name == reportfileEndName)
             break;
         QString body;
         more = next(&line);
-        while (more && !line.startsWith(sectionMark)) {
-            body += line + crlf;
+        while (more && !line.startsWith(reportfileSectionMark)) {
+            body += line + reportfileCrlf;
             more = next(&line);
         }
         staged.AddStatement(name, body);
@@ -214,8 +214,8 @@ QStringList ReportFile::statementNames(const QString &path)
         const QStringList lines = TextFile::readLines(path);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QString &line = lines.at(i);
-            if (line.startsWith(sectionMark) && line.mid(sectionMark.size()) != endName)
-                names.append(line.mid(sectionMark.size()));
+            if (line.startsWith(reportfileSectionMark) && line.mid(reportfileSectionMark.size()) != reportfileEndName)
+                names.append(line.mid(reportfileSectionMark.size()));
         }
     } catch (const VbError &) {
         // An unreadable file lists nothing, as a missing one does.

@@ -55,7 +55,7 @@ namespace {
 
 const QString placeholderText = QStringLiteral("Table For Retrieving Child Data");
 const QString lxrFilter = QStringLiteral("Vantrel Lexavo (*.lxr)");
-const QString sectionMark = QStringLiteral("tablename=");
+const QString frmsqleditorSectionMark = QStringLiteral("tablename=");
 const QString endName = QStringLiteral("endreport");
 
 QPointer<frmSqlEditor> &loadedWindow()
@@ -504,7 +504,7 @@ void frmSqlEditor::cmdSave_Click()
     // A line beginning "tablename=" would read back as a new statement.
     const QStringList lines = rtfSQL->toPlainText().split(u'\n');
     for (const QString &line : lines) {
-        if (line.startsWith(sectionMark)) {
+        if (line.startsWith(frmsqleditorSectionMark)) {
             MsgBox(QStringLiteral("A line of the statement may not begin with \"tablename=\"."),
                    vbExclamation);
             return;

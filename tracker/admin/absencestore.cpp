@@ -27,7 +27,7 @@ AbsenceRow readRow(QSqlQuery &q)
     return r;
 }
 
-const char Columns[] = "a.AbsenceID, a.UserID, a.StartDate, a.EndDate, a.AbsentCode, "
+const char absencestoreColumns[] = "a.AbsenceID, a.UserID, a.StartDate, a.EndDate, a.AbsentCode, "
                        "a.StartTime, a.EndTime, a.WorkingHours, a.PaymentPercentage ";
 
 } // namespace
@@ -35,7 +35,7 @@ const char Columns[] = "a.AbsenceID, a.UserID, a.StartDate, a.EndDate, a.AbsentC
 QList<AbsenceRow> AbsenceStore::list(const QString &companyId, const QDate &from,
                                      const QDate &to)
 {
-    QString sql = QStringLiteral("SELECT ") + QLatin1String(Columns)
+    QString sql = QStringLiteral("SELECT ") + QLatin1String(absencestoreColumns)
                   + QStringLiteral("FROM tblAbsences a WHERE a.Deleted = 0");
     QVariantList params;
     if (from.isValid() && to.isValid()) {
@@ -58,7 +58,7 @@ QList<AbsenceRow> AbsenceStore::list(const QString &companyId, const QDate &from
 
 bool AbsenceStore::load(qint64 absenceId, AbsenceRow *row)
 {
-    QSqlQuery q = m_c.query(QStringLiteral("SELECT ") + QLatin1String(Columns)
+    QSqlQuery q = m_c.query(QStringLiteral("SELECT ") + QLatin1String(absencestoreColumns)
                                 + QStringLiteral("FROM tblAbsences a WHERE a.AbsenceID = ?"),
                             {absenceId});
     if (!q.next())

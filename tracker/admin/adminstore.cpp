@@ -10,7 +10,7 @@
 namespace qelm::adminstore {
 
 namespace {
-const QDate DayZero(1980, 1, 1);
+const QDate adminstoreDayZero(1980, 1, 1);
 }
 
 db::Connection &shared()
@@ -29,12 +29,12 @@ QDate dateOfDay(const QVariant &dayNumber)
         return {};
     bool ok = false;
     const qint64 n = dayNumber.toString().trimmed().toLongLong(&ok);
-    return ok ? DayZero.addDays(n) : QDate();
+    return ok ? adminstoreDayZero.addDays(n) : QDate();
 }
 
 qint32 dayOf(const QDate &date)
 {
-    return qint32(DayZero.daysTo(date));
+    return qint32(adminstoreDayZero.daysTo(date));
 }
 
 qint64 nextCode(db::Connection &connection, const char *table, const char *column)

@@ -8,10 +8,10 @@ namespace qelm {
 
 namespace {
 
-const char Columns[] = "SELECT b.BonusID, b.UserID, b.BonusMonth, b.BonusYear, b.BonusType, "
+const char bonusstoreColumns[] = "SELECT b.BonusID, b.UserID, b.BonusMonth, b.BonusYear, b.BonusType, "
                        "b.BonusAmount FROM tblBonus b ";
 
-BonusRow readRow(QSqlQuery &q)
+BonusRow bonusstoreReadRow(QSqlQuery &q)
 {
     BonusRow r;
     r.BonusID = q.value(0).toString();
@@ -27,7 +27,7 @@ BonusRow readRow(QSqlQuery &q)
 
 QList<BonusRow> BonusStore::list(const QString &companyId)
 {
-    QString sql = QLatin1String(Columns) + QStringLiteral("WHERE b.Deleted = 0");
+    QString sql = QLatin1String(bonusstoreColumns) + QStringLiteral("WHERE b.Deleted = 0");
     QVariantList params;
     if (!companyId.isEmpty()) {
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM tblTrackerUserInfo t, tblDepartment d "
@@ -39,17 +39,17 @@ QList<BonusRow> BonusStore::list(const QString &companyId)
     QList<BonusRow> rows;
     QSqlQuery q = m_c.query(sql, params);
     while (q.next())
-        rows.append(readRow(q));
+        rows.append(bonusstoreReadRow(q));
     return rows;
 }
 
 bool BonusStore::load(const QString &bonusId, BonusRow *row)
 {
-    QSqlQuery q = m_c.query(QLatin1String(Columns) + QStringLiteral("WHERE b.BonusID = ?"),
+    QSqlQuery q = m_c.query(QLatin1String(bonusstoreColumns) + QStringLiteral("WHERE b.BonusID = ?"),
                             {bonusId});
     if (!q.next())
         return false;
-    *row = readRow(q);
+    *row = bonusstoreReadRow(q);
     return true;
 }
 

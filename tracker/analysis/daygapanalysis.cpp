@@ -10,7 +10,7 @@ namespace qelm {
 
 namespace {
 
-std::optional<double> number(const QVariant &value)
+std::optional<double> daygapanalysisNumber(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
@@ -28,8 +28,8 @@ int DayGapAnalysis::match(qint32 minutes, const QList<SwipeStatusType> &types,
     int chosen = -1;
     for (int k = 0; k < types.size(); ++k) {
         const SwipeStatusType &type = types.at(k);
-        const std::optional<double> length = number(type.length);
-        const std::optional<double> limit = number(type.limit);
+        const std::optional<double> length = daygapanalysisNumber(type.length);
+        const std::optional<double> limit = daygapanalysisNumber(type.limit);
         if (length && limit) {
             double distance = 0;
             bool candidate = false;
@@ -61,8 +61,8 @@ QList<DayGapAnalysis::Pause> DayGapAnalysis::classify(const QList<QVariant> &tim
     const int end = n - 2;
     const int typeCount = int(types.size());
     for (int i = 2; i <= end; ++i) {
-        const std::optional<double> code = number(codes.value(i - 1));
-        const std::optional<double> next = number(codes.value(i));
+        const std::optional<double> code = daygapanalysisNumber(codes.value(i - 1));
+        const std::optional<double> next = daygapanalysisNumber(codes.value(i));
         if (code && next && *code > 2 && *next > 2 && *code == *next) {
             pauses.append({i, qint32(*code)});
             ++i;

@@ -28,7 +28,7 @@ struct Absence
     QString endTime;
 };
 
-double number(const QVariant &value)
+double holidaystatsNumber(const QVariant &value)
 {
     return vb::CDbl(value);
 }
@@ -132,17 +132,17 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
             member = userId;
             used = 0;
         }
-        const double p0 = vb::Round(number(shifts.value(1)));
-        const double p1 = vb::Round(number(shifts.value(2)));
-        const double weeklyShifts = number(shifts.value(4));
+        const double p0 = vb::Round(holidaystatsNumber(shifts.value(1)));
+        const double p1 = vb::Round(holidaystatsNumber(shifts.value(2)));
+        const double weeklyShifts = holidaystatsNumber(shifts.value(4));
         if (weeklyShifts == 0)
             throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
                           QStringLiteral("Division by zero"));
-        const double hoursPerShift = number(shifts.value(3)) / weeklyShifts;
+        const double hoursPerShift = holidaystatsNumber(shifts.value(3)) / weeklyShifts;
         if (hoursPerShift == 0)
             throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
                           QStringLiteral("Division by zero"));
-        const double rate = vb::Round(number(allowances.value(member)) / hoursPerShift / 365, 6);
+        const double rate = vb::Round(holidaystatsNumber(allowances.value(member)) / hoursPerShift / 365, 6);
         const double days = std::min(p1, double(y1)) - std::max(p0, double(y0));
         const double earned = vb::Round(days * rate);
         available = qint64(vb::Round(hoursPerShift * earned));
@@ -151,7 +151,7 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
                 continue;
             if (b.start.isNull() || b.end.isNull())
                 continue;
-            double hours = hoursPerShift * (number(b.end) - number(b.start));
+            double hours = hoursPerShift * (holidaystatsNumber(b.end) - holidaystatsNumber(b.start));
             if (hours == 0) {
                 hours = modGeneral::GetMinutesBetween(
                             dateText(b.start) + QLatin1Char(' ') + b.startTime,

@@ -10,8 +10,8 @@ namespace qelm {
 
 namespace {
 
-// Null compares as no number at all: a period with a Null bound covers nothing.
-std::optional<double> number(const QVariant &value)
+// Null compares as no memberdaysNumber at all: a period with a Null bound covers nothing.
+std::optional<double> memberdaysNumber(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return std::nullopt;
@@ -60,8 +60,8 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
     const auto periods = [&](const QString &sql, QList<Period> Member::*into) {
         QSqlQuery q = c.query(sql, {last, first});
         while (q.next()) {
-            const std::optional<double> start = number(q.value(1));
-            const std::optional<double> end = number(q.value(2));
+            const std::optional<double> start = memberdaysNumber(q.value(1));
+            const std::optional<double> end = memberdaysNumber(q.value(2));
             if (!start || !end)
                 continue;
             (m_members[key(q.value(0).toString())].*into)
@@ -82,7 +82,7 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
     QSqlQuery types = c.query(QStringLiteral("SELECT DataValue, Description FROM "
                                              "tblLookupDataTable WHERE TableNumber = 4"));
     while (types.next()) {
-        const std::optional<double> code = number(types.value(0));
+        const std::optional<double> code = memberdaysNumber(types.value(0));
         if (code && !m_absenceTypes.contains(qint32(*code)))
             m_absenceTypes.insert(qint32(*code), types.value(1).toString());
     }
@@ -121,7 +121,7 @@ QString MemberDays::absence(const Member &member, qint32 day) const
     const Period *p = covering(member.absences, day);
     if (!p)
         return QString();
-    const std::optional<double> code = number(p->a);
+    const std::optional<double> code = memberdaysNumber(p->a);
     if (!code || *code != qint32(*code))
         return QStringLiteral("Unknown");
     const auto type = m_absenceTypes.constFind(qint32(*code));

@@ -21,7 +21,7 @@ namespace qelm {
 
 namespace {
 
-const QString Source = QStringLiteral("frmReportPreview::cmdExport_Click");
+const QString frmreportpreviewSource = QStringLiteral("frmReportPreview::cmdExport_Click");
 
 } // namespace
 
@@ -89,7 +89,7 @@ bool frmReportPreview::mayReplace(const QString &target)
         return false;
     }
     if (!QFile::remove(target))
-        throw VbError(70, Source, QStringLiteral("Permission denied: ") + target);
+        throw VbError(70, frmreportpreviewSource, QStringLiteral("Permission denied: ") + target);
     return true;
 }
 
@@ -111,7 +111,7 @@ bool frmReportPreview::exportTo(const QString &folder)
             return false;
         prgExport->setValue(++step);
         if (!QFile::copy(file, target))
-            throw VbError(75, Source, QStringLiteral("Path/File access error: ") + target);
+            throw VbError(75, frmreportpreviewSource, QStringLiteral("Path/File access error: ") + target);
         newNames << name;
     }
     const QString target = dir.filePath(ReportName + QStringLiteral(".html"));
@@ -119,13 +119,13 @@ bool frmReportPreview::exportTo(const QString &folder)
         return false;
     QFile page(ReportPath);
     if (!page.open(QIODevice::ReadOnly))
-        throw VbError(53, Source, QStringLiteral("File not found: ") + ReportPath);
+        throw VbError(53, frmreportpreviewSource, QStringLiteral("File not found: ") + ReportPath);
     QString text = QString::fromUtf8(page.readAll());
     for (int n = 0; n < FileCollection.size(); ++n) {
         text.replace(QFileInfo(FileCollection.at(n)).fileName(), newNames.at(n));
         prgExport->setValue(++step);
     }
-    writeWholeFile(target, text.toUtf8(), Source);
+    writeWholeFile(target, text.toUtf8(), frmreportpreviewSource);
     prgExport->setValue(0);
     return true;
 }

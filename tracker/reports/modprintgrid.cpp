@@ -19,7 +19,6 @@ namespace qelm {
 
 namespace {
 
-constexpr int PrinterError = 482;
 
 // Pen positions are whole twips, rounded halves to even as stored.
 double twip(double value)
@@ -308,7 +307,7 @@ bool modPrintGrid::PrintGrid(const GridPrintData &grid, DrawingSurface &surface,
             surface.newPage();
     }
     if (printer && !printer->endDoc())
-        throw VbError(PrinterError, QStringLiteral("modPrintGrid::PrintGrid"),
+        throw VbError(vberr::PrinterError, QStringLiteral("modPrintGrid::PrintGrid"),
                       printer->errorString());
     return true;
 }

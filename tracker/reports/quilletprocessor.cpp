@@ -18,7 +18,7 @@ namespace qelm {
 
 namespace {
 
-const QString Source = QStringLiteral("QuilletProcessor::ProcessorSending");
+const QString quilletprocessorSource = QStringLiteral("QuilletProcessor::ProcessorSending");
 
 QVariant member(QObject *object, const char *name)
 {
@@ -63,7 +63,7 @@ void QuilletProcessor::ProcessorSending(const QVariantList &ParamStringCollectio
     for (const QVariant &item : ParamStringCollection) {
         QObject *param = item.value<QObject *>();
         if (!param)
-            throw VbError(vberr::ObjectNotSet, Source,
+            throw VbError(vberr::ObjectNotSet, quilletprocessorSource,
                           QStringLiteral("Object variable or With block variable not set"));
         frmReportParameters prompt;
         const qint16 type = qint16(member(param, "ParamType").toInt());
@@ -78,7 +78,7 @@ void QuilletProcessor::ProcessorSending(const QVariantList &ParamStringCollectio
         else if (type == 3) {
             db::Connection *shared = clsData::shared().RtvDataConnection()->connection();
             if (!shared)
-                throw VbError(3709, Source,
+                throw VbError(3709, quilletprocessorSource,
                               QStringLiteral("The connection cannot be used to perform this "
                                              "operation. It is either closed or invalid in this "
                                              "context."));
@@ -87,7 +87,7 @@ void QuilletProcessor::ProcessorSending(const QVariantList &ParamStringCollectio
             const int display = rows.columnIndex(member(param, "DisplayField").toString());
             const int ret = rows.columnIndex(member(param, "ReturnField").toString());
             if (display < 0 || ret < 0)
-                throw VbError(3265, Source,
+                throw VbError(3265, quilletprocessorSource,
                               QStringLiteral("Item cannot be found in the collection "
                                              "corresponding to the requested name or ordinal."));
             QStringList shown;
@@ -98,7 +98,7 @@ void QuilletProcessor::ProcessorSending(const QVariantList &ParamStringCollectio
             }
             // A list with nothing to choose cannot be answered.
             if (shown.isEmpty())
-                throw VbError(3021, Source,
+                throw VbError(3021, quilletprocessorSource,
                               QStringLiteral("The list for \"%1\" has no entries to choose from.")
                                   .arg(member(param, "ParameterName").toString()));
             prompt.LoadLookupValues(shown, returned);

@@ -19,7 +19,7 @@ namespace qelm {
 
 namespace {
 
-const QString Source = QStringLiteral("ctlReporter::ExportTablesToReportDatabase");
+const QString reportdatabaseSource = QStringLiteral("ctlReporter::ExportTablesToReportDatabase");
 
 bool plainName(const QString &name)
 {
@@ -49,7 +49,7 @@ QString ReportDatabase::exportTables(ctlReporter &runner)
     if (QFileInfo::exists(path)) {
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
         if (!QFile::remove(path))
-            throw VbError(70, Source, QStringLiteral("Permission denied: ") + path);
+            throw VbError(70, reportdatabaseSource, QStringLiteral("Permission denied: ") + path);
     }
     std::unique_ptr<db::Connection> out(db::Connection::createSqliteFile(path));
     const ReportInfo &info = runner.definition().info;
@@ -57,11 +57,11 @@ QString ReportDatabase::exportTables(ctlReporter &runner)
         const QString table = info.Queries.at(i).TableName;
         // Table names come from the report file: only plain names are made.
         if (!plainName(table))
-            throw VbError(3125, Source,
+            throw VbError(3125, reportdatabaseSource,
                           QStringLiteral("'%1' is not a valid name.").arg(table));
         const FilledSql filled = runner.AddParametersToSQL(info.Queries.at(i).SQL);
         if (filled.isEmpty())
-            throw VbError(3078, Source,
+            throw VbError(3078, reportdatabaseSource,
                           QStringLiteral("The query of '%1' has no SQL.").arg(table));
         const db::UserSqlResult result = runner.road().run(filled.statement(), filled.params());
         QList<modGeneral::ReportField> fields;

@@ -11,7 +11,7 @@ namespace qelm {
 
 namespace {
 
-const QString Source = QStringLiteral("ctlReporter::LoadReport");
+const QString reportdefinitionSource = QStringLiteral("ctlReporter::LoadReport");
 
 QString afterFirst(const QString &text, const QString &delimiter)
 {
@@ -30,9 +30,9 @@ QStringList ReportDefinition::readLines(const QString &path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile())
-        throw VbError(53, Source, QStringLiteral("File not found"));
+        throw VbError(53, reportdefinitionSource, QStringLiteral("File not found"));
     if (!file.open(QIODevice::ReadOnly))
-        throw VbError(75, Source, QStringLiteral("Path/File access error"));
+        throw VbError(75, reportdefinitionSource, QStringLiteral("Path/File access error"));
     const QByteArray bytes = file.readAll();
     QStringList lines;
     qsizetype start = 0;
@@ -69,7 +69,7 @@ void ReportDefinition::clear()
 QString ReportDefinition::line(int index) const
 {
     if (index < 0 || index >= m_lines.size())
-        throw VbError(9, Source, QStringLiteral("Subscript out of range"));
+        throw VbError(9, reportdefinitionSource, QStringLiteral("Subscript out of range"));
     return m_lines.at(index);
 }
 
@@ -95,7 +95,7 @@ void ReportDefinition::readParamCount()
 void ReportDefinition::readParam(int i)
 {
     if (i > MaxParams || i < 1)
-        throw VbError(9, Source, QStringLiteral("Subscript out of range"));
+        throw VbError(9, reportdefinitionSource, QStringLiteral("Subscript out of range"));
     Params[i] = ParseParameterLine(line(i + 2));
 }
 
@@ -104,13 +104,13 @@ ReportParam ReportDefinition::ParseParameterLine(const QString &text)
     ReportParam p;
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq < 0)
-        throw VbError(5, Source, QStringLiteral("Invalid procedure call or argument"));
+        throw VbError(5, reportdefinitionSource, QStringLiteral("Invalid procedure call or argument"));
     QString rest = text.mid(eq + 1);
     const auto take = [&rest](bool required) {
         const qsizetype comma = rest.indexOf(QLatin1Char(','));
         if (comma < 0) {
             if (required)
-                throw VbError(5, Source, QStringLiteral("Invalid procedure call or argument"));
+                throw VbError(5, reportdefinitionSource, QStringLiteral("Invalid procedure call or argument"));
             const QString all = rest;
             rest.clear();
             return all;
@@ -164,7 +164,7 @@ void ReportDefinition::LoadTableInfo()
         }
     }
     if (IsCommandList && info.QueryCount > ReportInfo::MaxQueries)
-        throw VbError(9, Source, QStringLiteral("Subscript out of range"));
+        throw VbError(9, reportdefinitionSource, QStringLiteral("Subscript out of range"));
 }
 
 } // namespace qelm

@@ -22,7 +22,6 @@ ReportEngine::Factory &factory()
     return installed;
 }
 
-constexpr int PrinterError = 482;
 
 } // namespace
 
@@ -90,7 +89,7 @@ void QuilletReportEngine::setAction(qint16 action)
     CallByName(generator.get(), QStringLiteral("GenerateOutput"), CallType::Method,
                {QVariant::fromValue<QObject *>(&destination)});
     if (!printer->endDoc())
-        throw VbError(PrinterError, QStringLiteral("ctlReporter::RunReport"),
+        throw VbError(vberr::PrinterError, QStringLiteral("ctlReporter::RunReport"),
                       printer->errorString());
 }
 

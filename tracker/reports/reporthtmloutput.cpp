@@ -28,7 +28,7 @@ namespace qelm {
 
 namespace {
 
-const QString Source = QStringLiteral("ctlReporter::RunReport");
+const QString reporthtmloutputSource = QStringLiteral("ctlReporter::RunReport");
 
 QString valueText(const QVariant &value)
 {
@@ -50,7 +50,7 @@ QStringList ReportHtmlOutput::marksOnLine(const QString &line, const QString &op
             break;
         const qsizetype q = line.indexOf(close, p + open.size());
         if (q < 0)
-            throw VbError(5, Source,
+            throw VbError(5, reporthtmloutputSource,
                           QStringLiteral("A mark without its end in the template: ") + line);
         marks << line.mid(p + open.size(), q - p - open.size());
         start = q + close.size();
@@ -64,7 +64,7 @@ QString ReportHtmlOutput::temporaryFile(const QString &extension)
                             .filePath(QStringLiteral("~RtvXXXXXX") + extension));
     file.setAutoRemove(false);
     if (!file.open())
-        throw VbError(75, Source, QStringLiteral("Path/File access error: ") + file.fileName());
+        throw VbError(75, reporthtmloutputSource, QStringLiteral("Path/File access error: ") + file.fileName());
     return file.fileName();
 }
 
@@ -91,11 +91,11 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
         }
         const auto column = [&](const QString &name) {
             if (!hasRow)
-                throw VbError(3021, Source,
+                throw VbError(3021, reporthtmloutputSource,
                               QStringLiteral("The query of '%1' returned no rows.").arg(table));
             const int at = first.indexOf(name);
             if (at < 0)
-                throw VbError(3265, Source,
+                throw VbError(3265, reporthtmloutputSource,
                               QStringLiteral("Item '%1' cannot be found in '%2'.").arg(name, table));
             return first.value(at);
         };
@@ -109,7 +109,7 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
                 continue;
             const QVariant value = column(name);
             if (value.isNull())
-                throw VbError(vberr::InvalidUseOfNull, Source,
+                throw VbError(vberr::InvalidUseOfNull, reporthtmloutputSource,
                               QStringLiteral("Invalid use of Null (%1)").arg(name));
             text.replace(QStringLiteral("<*") + name + QStringLiteral("*>"), valueText(value));
         }
@@ -119,16 +119,16 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
             const QImage picture =
                 modImageFunctions::Chunk2Image(StaffPicture::fromColumn(column(name)));
             if (picture.isNull())
-                throw VbError(481, Source, QStringLiteral("Invalid picture (%1)").arg(name));
+                throw VbError(481, reporthtmloutputSource, QStringLiteral("Invalid picture (%1)").arg(name));
             const QString file = temporaryFile(QStringLiteral(".bmp"));
             if (!picture.save(file, "BMP"))
-                throw VbError(75, Source, QStringLiteral("Path/File access error: ") + file);
+                throw VbError(75, reporthtmloutputSource, QStringLiteral("Path/File access error: ") + file);
             page.pictures << file;
             text.replace(QStringLiteral("<&") + name + QStringLiteral("&>"),
                          QStringLiteral("<img src=\"%1\">").arg(QFileInfo(file).fileName()));
         }
         page.path = temporaryFile(QStringLiteral(".html"));
-        writeWholeFile(page.path, text.toUtf8(), Source);
+        writeWholeFile(page.path, text.toUtf8(), reporthtmloutputSource);
         input = page.path;
     }
     return page;

@@ -26,7 +26,7 @@ namespace qelm {
 
 namespace {
 
-const QString Source = QStringLiteral("ctlReporter::RunReport");
+const QString reportmailmergeSource = QStringLiteral("ctlReporter::RunReport");
 
 ReportMailMerge::Opener &opener()
 {
@@ -194,19 +194,19 @@ ReportMailMerge::Kind ReportMailMerge::merge(const QString &letter, const QStrin
         kind = Kind::Docx;
         contentName = QStringLiteral("word/document.xml");
     } else {
-        throw VbError(5, Source,
+        throw VbError(5, reportmailmergeSource,
                       QStringLiteral("The letter %1 is neither an OpenDocument text nor a DOCX "
                                      "document.")
                           .arg(letter));
     }
     QTemporaryDir work;
     if (!work.isValid())
-        throw VbError(75, Source, QStringLiteral("No temporary folder for the merge."));
+        throw VbError(75, reportmailmergeSource, QStringLiteral("No temporary folder for the merge."));
     reader.extract(work.path());
     const QString contentPath = QDir(work.path()).filePath(contentName);
     QFile content(contentPath);
     if (!content.open(QIODevice::ReadOnly))
-        throw VbError(75, Source, QStringLiteral("Path/File access error: ") + contentName);
+        throw VbError(75, reportmailmergeSource, QStringLiteral("Path/File access error: ") + contentName);
     QString xml = QString::fromUtf8(content.readAll());
     content.close();
 
@@ -216,7 +216,7 @@ ReportMailMerge::Kind ReportMailMerge::merge(const QString &letter, const QStrin
         const QString body = between(xml, QStringLiteral("<office:text"),
                                      QStringLiteral("</office:text>"), &start, &end);
         if (end == 0)
-            throw VbError(5, Source, QStringLiteral("The letter has no text body."));
+            throw VbError(5, reportmailmergeSource, QStringLiteral("The letter has no text body."));
         QStringList copies;
         for (const QVariantList &row : rows)
             copies << fillOdt(body, columns, row);
@@ -238,7 +238,7 @@ ReportMailMerge::Kind ReportMailMerge::merge(const QString &letter, const QStrin
         QString body = between(xml, QStringLiteral("<w:body"), QStringLiteral("</w:body>"),
                                &start, &end);
         if (end == 0)
-            throw VbError(5, Source, QStringLiteral("The letter has no body."));
+            throw VbError(5, reportmailmergeSource, QStringLiteral("The letter has no body."));
         // The section properties close the body once, after every copy.
         QString section;
         const qsizetype sect = body.lastIndexOf(QStringLiteral("<w:sectPr"));
@@ -252,7 +252,7 @@ ReportMailMerge::Kind ReportMailMerge::merge(const QString &letter, const QStrin
         const QString pageBreak = QStringLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
         xml = xml.left(start) + copies.join(pageBreak) + section + xml.mid(end);
     }
-    writeWholeFile(contentPath, xml.toUtf8(), Source);
+    writeWholeFile(contentPath, xml.toUtf8(), reportmailmergeSource);
 
     // mimetype first, as OpenDocument readers expect.
     QStringList ordered;
@@ -286,7 +286,7 @@ QString ReportMailMerge::convertToPdf(const QString &document, const QString &fo
 {
     const QString soffice = sofficePath();
     if (soffice.isEmpty())
-        throw VbError(429, Source,
+        throw VbError(429, reportmailmergeSource,
                       QStringLiteral("LibreOffice is not installed, so the letters cannot be "
                                      "printed. The merged letters are kept in %1.")
                           .arg(document));
@@ -302,13 +302,13 @@ QString ReportMailMerge::convertToPdf(const QString &document, const QString &fo
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
-        throw VbError(75, Source, QStringLiteral("LibreOffice did not finish converting %1.")
+        throw VbError(75, reportmailmergeSource, QStringLiteral("LibreOffice did not finish converting %1.")
                                       .arg(document));
     }
     const QString pdf = QDir(folder).filePath(QFileInfo(document).completeBaseName()
                                               + QStringLiteral(".pdf"));
     if (p.exitCode() != 0 || !QFileInfo::exists(pdf))
-        throw VbError(75, Source, QStringLiteral("LibreOffice could not convert %1: %2")
+        throw VbError(75, reportmailmergeSource, QStringLiteral("LibreOffice could not convert %1: %2")
                                       .arg(document, QString::fromLocal8Bit(p.readAllStandardError())));
     return pdf;
 }
@@ -323,7 +323,7 @@ void ReportMailMerge::run(ctlReporter &runner)
                       == vbYes;
     const QString letter = runner.ReportFolder() + info.OutputDocument;
     if (!QFileInfo(letter).isFile())
-        throw VbError(53, Source, QStringLiteral("File not found: ") + letter);
+        throw VbError(53, reportmailmergeSource, QStringLiteral("File not found: ") + letter);
     const FilledSql filled = runner.AddParametersToSQL(info.Queries.value(1).SQL);
     const db::UserSqlResult rows = runner.road().run(filled.statement(), filled.params());
 
@@ -340,7 +340,7 @@ void ReportMailMerge::run(ctlReporter &runner)
         lines << cells.join(QLatin1Char(','));
     }
     writeWholeFile(dataDocument, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
-                   Source);
+                   reportmailmergeSource);
     runner.setWordProgress(QString());
 
     const QFileInfo letterInfo(letter);
@@ -358,7 +358,7 @@ void ReportMailMerge::run(ctlReporter &runner)
         const bool opened = opener() ? opener()(merged)
                                      : QDesktopServices::openUrl(QUrl::fromLocalFile(merged));
         if (!opened)
-            throw VbError(75, Source, QStringLiteral("The merged letters %1 could not be opened.")
+            throw VbError(75, reportmailmergeSource, QStringLiteral("The merged letters %1 could not be opened.")
                                           .arg(merged));
         return;
     }
@@ -372,13 +372,13 @@ void ReportMailMerge::run(ctlReporter &runner)
             target = QDir(folder).filePath(QStringLiteral("%1-%2.pdf").arg(runner.ReportTitle()).arg(n++));
         } while (QFileInfo::exists(target));
         if (!QFile::copy(pdf, target))
-            throw VbError(75, Source, QStringLiteral("Path/File access error: ") + target);
+            throw VbError(75, reportmailmergeSource, QStringLiteral("Path/File access error: ") + target);
         return;
     }
     QProcess lp;
     lp.start(QStringLiteral("lp"), {pdf});
     if (!lp.waitForFinished(60000) || lp.exitCode() != 0)
-        throw VbError(482, Source, QStringLiteral("The letters could not be printed: %1")
+        throw VbError(482, reportmailmergeSource, QStringLiteral("The letters could not be printed: %1")
                                        .arg(QString::fromLocal8Bit(lp.readAllStandardError())));
 }
 

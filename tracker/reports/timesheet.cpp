@@ -20,7 +20,6 @@ namespace qelm {
 
 namespace {
 
-constexpr int PrinterError = 482;
 const QString FontName = QStringLiteral("Verdana");
 
 void font(DrawingSurface &s, double size, bool bold = false, bool underline = false)
@@ -82,7 +81,7 @@ void TimeSheet::createTimeSheet(const QDate &tsStart, const QDate &tsEnd,
             return;
         drawTimeSheet(*printer, tsStart, tsEnd, tsUserID);
         if (!printer->endDoc())
-            throw VbError(PrinterError, QStringLiteral("TimeSheet::CreateTimeSheet"),
+            throw VbError(vberr::PrinterError, QStringLiteral("TimeSheet::CreateTimeSheet"),
                           printer->errorString());
         return;
     }

@@ -37,14 +37,14 @@ const QString Source = QStringLiteral("UserDetailReport::PrintReport");
                                  "deleted. Requested operation requires a current record."));
 }
 
-RtvConnection &shared()
+RtvConnection &userdetailreportShared()
 {
     return *clsData::shared().RtvDataConnection();
 }
 
 QSqlRecord firstRow(const QString &sql, const QVariantList &params, bool required)
 {
-    QSqlQuery q = shared().query(sql, params);
+    QSqlQuery q = userdetailreportShared().query(sql, params);
     if (q.next())
         return q.record();
     if (required)
@@ -72,7 +72,7 @@ QString description(int list, qint64 code)
     return text(r.value(0));
 }
 
-QString dateOfDay(const QVariant &value)
+QString userdetailreportDateOfDay(const QVariant &value)
 {
     // The date columns are texts spelling a day number.
     const qint32 day = vb::CLng(value.isNull() ? QVariant(QString()) : value);
@@ -200,12 +200,12 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
     p.font(8);
     p.print(TextColumn, QStringLiteral("Name : ") + text(staff.value(QStringLiteral("UserRealName"))));
     p.print(TextColumn,
-            QStringLiteral("Start Date : ") + dateOfDay(staff.value(QStringLiteral("UserStartDate"))));
+            QStringLiteral("Start Date : ") + userdetailreportDateOfDay(staff.value(QStringLiteral("UserStartDate"))));
     if (number(staff.value(QStringLiteral("UserEndDate"))) > 0)
         p.print(TextColumn, QStringLiteral("Leaving Date : ")
-                                + dateOfDay(staff.value(QStringLiteral("UserEndDate"))));
+                                + userdetailreportDateOfDay(staff.value(QStringLiteral("UserEndDate"))));
     p.print(TextColumn,
-            QStringLiteral("Date of Birth : ") + dateOfDay(staff.value(QStringLiteral("UserDOB"))));
+            QStringLiteral("Date of Birth : ") + userdetailreportDateOfDay(staff.value(QStringLiteral("UserDOB"))));
     const auto coded = [&](const QString &label, const char *column, int list) {
         const double code = number(staff.value(QLatin1String(column)));
         p.print(TextColumn, label + (code > 0 ? description(list, qint64(code))
@@ -240,7 +240,7 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
     // Emergency Information.
     p.heading(QStringLiteral("Emergency Information"));
     {
-        QSqlQuery medical = shared().query(
+        QSqlQuery medical = userdetailreportShared().query(
             QStringLiteral("SELECT MedicalCode FROM tblMedical WHERE UserID = ?"), {prUserID});
         s.currentX = M;
         p.halfStep();
@@ -259,7 +259,7 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
         }
     }
     {
-        QSqlQuery contacts = shared().query(
+        QSqlQuery contacts = userdetailreportShared().query(
             QStringLiteral("SELECT ContactName, ContactRelationship, Add1, Add2, Add3, Add4, "
                            "Postcode, ContactHomeTel, ContactWorkTel, ContactMobile "
                            "FROM tblEmergencyContacts, tblAddresss "
@@ -311,7 +311,7 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
     codedLine(QStringLiteral("Position : "), "PositionCode", 5);
     codedLine(QStringLiteral("Grade : "), "GradeCode", 6);
     {
-        QSqlQuery q = shared().query(QStringLiteral("SELECT QualificationCode FROM "
+        QSqlQuery q = userdetailreportShared().query(QStringLiteral("SELECT QualificationCode FROM "
                                                     "tblQualifications WHERE UserID = ? AND "
                                                     "Deleted = 0"),
                                      {prUserID});

@@ -28,7 +28,7 @@ MessageLog &messageLog()
     return *log;
 }
 
-bool isPlainName(const QString &name)
+bool reporttablesIsPlainName(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return plain.match(name).hasMatch();
@@ -36,7 +36,7 @@ bool isPlainName(const QString &name)
 
 QString sqlName(const QString &name)
 {
-    if (isPlainName(name))
+    if (reporttablesIsPlainName(name))
         return name;
     QString quoted = name;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -225,7 +225,7 @@ void CreateTableFromQuery(const QString &DestConnectionString, const QString &Ta
         return;
     }
 
-    if (DropFirst && isPlainName(TableName)) {
+    if (DropFirst && reporttablesIsPlainName(TableName)) {
         try {
             destination->execute(QStringLiteral("drop table ") + TableName);
         } catch (const VbError &) {
@@ -236,7 +236,7 @@ void CreateTableFromQuery(const QString &DestConnectionString, const QString &Ta
     QString statement = QStringLiteral("create table ") + TableName + QStringLiteral(" (");
     try {
         // Only a plain name goes into the statements' text.
-        if (!isPlainName(TableName)) {
+        if (!reporttablesIsPlainName(TableName)) {
             throw VbError(vberr::InvalidProcedureCall,
                           QStringLiteral("modGeneral::CreateTableFromQuery"),
                           QStringLiteral("'%1' is not a table name.").arg(TableName));

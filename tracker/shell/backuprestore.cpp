@@ -34,7 +34,7 @@ constexpr const char *FolderTitle =
 // level, and a status line.
 constexpr qint32 FolderFlags = 6;
 
-QString source(const char *member)
+QString backuprestoreSource(const char *member)
 {
     return QStringLiteral("ctlRotavo::") + QLatin1String(member);
 }
@@ -44,7 +44,7 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString rotavo()
+QString backuprestoreRotavo()
 {
     return QStringLiteral("Rotavo");
 }
@@ -102,7 +102,7 @@ void releaseDatabase(const QString &path)
     } catch (const std::exception &) {
     }
     if (!leftoversOf(path).isEmpty()) {
-        throw VbError(vberr::PermissionDenied, source("RestoreBackup"),
+        throw VbError(vberr::PermissionDenied, backuprestoreSource("RestoreBackup"),
                       QStringLiteral("The database %1 is in use by another program, so the "
                                      "backup was not restored. Close the programs that use "
                                      "it and restore the backup again.")
@@ -118,7 +118,7 @@ void placeFile(const QString &staged, const QString &target)
     std::filesystem::rename(std::filesystem::path(staged.toStdString()),
                             std::filesystem::path(target.toStdString()), error);
     if (error) {
-        throw VbError(vberr::PathFileAccess, source("RestoreBackup"),
+        throw VbError(vberr::PathFileAccess, backuprestoreSource("RestoreBackup"),
                       QStringLiteral("The database could not be restored to %1: %2")
                           .arg(shown(target), QString::fromLocal8Bit(error.message())));
     }
@@ -204,7 +204,7 @@ void applySettingLine(const QString &file, int number, const QString &line)
         if (!line.startsWith(key))
             continue;
         if (line.size() == key.size()) {
-            throw VbError(vberr::InvalidProcedureCall, source("ImportSettingsFromFile"),
+            throw VbError(vberr::InvalidProcedureCall, backuprestoreSource("ImportSettingsFromFile"),
                           QStringLiteral("Line %1 of the settings file %2 holds the key %3 "
                                          "without a value; the settings of the lines before "
                                          "it were imported.")
@@ -222,7 +222,7 @@ void applySettingLine(const QString &file, int number, const QString &line)
             try {
                 on = vb::CBool(value);
             } catch (const VbError &e) {
-                throw VbError(e.number(), source("ImportSettingsFromFile"),
+                throw VbError(e.number(), backuprestoreSource("ImportSettingsFromFile"),
                               QStringLiteral("Line %1 of the settings file %2 gives %3 the "
                                              "value \"%4\", which is not True or False; the "
                                              "settings of the lines before it were imported.")
@@ -246,7 +246,7 @@ BackupRestore::BackupRestore(QWidget *control) : m_control(control) {}
 
 void BackupRestore::RestoreBackup(const QString &BackupFile)
 {
-    const QString member = source("RestoreBackup");
+    const QString member = backuprestoreSource("RestoreBackup");
     if (!QFileInfo(BackupFile).isFile()) {
         throw VbError(vberr::FileNotFound, member,
                       QStringLiteral("The backup file %1 was not found.").arg(shown(BackupFile)));
@@ -310,7 +310,7 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
                                   "Do you want to replace it with the database from the "
                                   "backup?")
                        .arg(shown(folder), QFileInfo(database).fileName()),
-                   vbQuestion | vbYesNo | vbDefaultButton2, rotavo());
+                   vbQuestion | vbYesNo | vbDefaultButton2, backuprestoreRotavo());
         if (answer != vbYes)
             return;
         if (QFileInfo(database).isDir()) {
@@ -326,7 +326,7 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
         MsgBox(QStringLiteral("The backup holds no settings (%1); the settings were left as "
                               "they are.")
                    .arg(QLatin1String(SettingsMember)),
-               vbExclamation, rotavo());
+               vbExclamation, backuprestoreRotavo());
     } else {
         try {
             importArchiveSettings(contents.settings);
@@ -335,12 +335,12 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
                                   "backup could not be imported; they were left as they are."
                                   "\n\n%2")
                        .arg(shown(database), e.text()),
-                   vbExclamation, rotavo());
+                   vbExclamation, backuprestoreRotavo());
         }
     }
 
     if (MsgBox(QStringLiteral("Would you like to open this database now ?"),
-               vbQuestion | vbYesNo, rotavo())
+               vbQuestion | vbYesNo, backuprestoreRotavo())
         != vbYes)
         return;
     try {
@@ -359,7 +359,7 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
 void BackupRestore::ImportSettingsFromFile(const QString &SettingsFile)
 {
     if (!QFileInfo(SettingsFile).isFile()) {
-        throw VbError(vberr::FileNotFound, source("ImportSettingsFromFile"),
+        throw VbError(vberr::FileNotFound, backuprestoreSource("ImportSettingsFromFile"),
                       QStringLiteral("The settings file %1 was not found.")
                           .arg(shown(SettingsFile)));
     }

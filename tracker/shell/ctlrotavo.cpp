@@ -55,13 +55,13 @@ namespace qelm {
 namespace {
 
 constexpr quint32 BannerColor = 0x0086B936;
-constexpr quint32 White = 0xFFFFFF;
+constexpr quint32 ctlrotavoWhite = 0xFFFFFF;
 constexpr quint32 ProgressBarColor = 0x75A315;
 // The design size of the control on its host's window.
 constexpr double DesignWidth = 11160;
 constexpr double DesignHeight = 8535;
 
-const QString &rotavo()
+const QString &ctlrotavoRotavo()
 {
     static const QString title = QStringLiteral("Rotavo");
     return title;
@@ -78,7 +78,7 @@ QLabel *whiteLabel(QWidget *parent, const char *name, const QString &text, doubl
     font.setItalic(italic);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, toQColor(White));
+    palette.setColor(QPalette::WindowText, toQColor(ctlrotavoWhite));
     label->setPalette(palette);
     return label;
 }
@@ -104,7 +104,7 @@ ctlRotavo::ctlRotavo(QWidget *parent) : QWidget(parent)
     imgBackground->setScaledContents(true);
     imgBackground->setAutoFillBackground(true);
     QPalette background = imgBackground->palette();
-    background.setColor(QPalette::Window, toQColor(White));
+    background.setColor(QPalette::Window, toQColor(ctlrotavoWhite));
     imgBackground->setPalette(background);
 
     TreeMenu = new NavigationTree(this);
@@ -347,13 +347,13 @@ void ctlRotavo::SetupControl()
             RtvPreferences::setAppPath(appFolder());
 
         for (QPushButton *button : m_panels->captionButtons())
-            modButtonForeColor::SetButtonForeColor(button, White,
+            modButtonForeColor::SetButtonForeColor(button, ctlrotavoWhite,
                                                    modButtonForeColor::kAlignCentre);
         showWallpaper();
         lblVersion->setText(versionCaption());
         m_panels->fillMethods();
         for (ctlProgress *bar : {Progress, m_panels->prgAnalyse}) {
-            bar->setBackColor(White);
+            bar->setBackColor(ctlrotavoWhite);
             bar->setBarColor(ProgressBarColor);
         }
 
@@ -400,7 +400,7 @@ void ctlRotavo::openLastDatabase()
     try {
         clsData::shared().setRtvDataConnectionString(TrackerDatabase::connectionString(last));
     } catch (const VbError &e) {
-        MsgBox(TrackerDatabase::openFailureText(last, e), vbCritical, rotavo());
+        MsgBox(TrackerDatabase::openFailureText(last, e), vbCritical, ctlrotavoRotavo());
     }
 }
 
@@ -415,12 +415,12 @@ void ctlRotavo::checkForUpdates()
             MsgBox(QStringLiteral("Unfortunately Rotavo has detected you have no Active Internet "
                                   "Connection or you are currently Disconnected\n\n"
                                   "The Software Update requires an Internet Connection."),
-                   vbInformation, rotavo());
+                   vbInformation, ctlrotavoRotavo());
             return;
         }
     }
     const UpdateChecker::Answer answer =
-        UpdateChecker::check(source, rotavo(), VersionMajor, VersionMinor, VersionRevision);
+        UpdateChecker::check(source, ctlrotavoRotavo(), VersionMajor, VersionMinor, VersionRevision);
     if (answer.outcome == UpdateChecker::Outcome::Failed)
         writeProgramLog(
             QStringLiteral("Update check of %1 failed: %2").arg(source, answer.detail));

@@ -66,7 +66,6 @@ QObject *objectValue(const QVariant &value);
 // The tracker's open database; raises when it is closed.
 db::Connection &sharedDatabase();
 
-constexpr int PrinterError = 482;
 
 } // namespace panelparts
 

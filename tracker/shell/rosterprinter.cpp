@@ -20,7 +20,6 @@ namespace qelm {
 
 namespace {
 
-constexpr int PrinterError = 482;
 constexpr int Landscape = 2;
 
 } // namespace
@@ -70,7 +69,7 @@ void RosterPrinter::PrintRoster()
         m_layout.createRosterOutput(*printer, options.includeStats, options.includeLegend,
                                     options.watermark);
         if (!printer->endDoc())
-            throw VbError(PrinterError, QStringLiteral("RosterPrinter::PrintRoster"),
+            throw VbError(vberr::PrinterError, QStringLiteral("RosterPrinter::PrintRoster"),
                           printer->errorString());
         if (options.showPreview)
             PreviewRoster();

@@ -22,7 +22,7 @@ namespace qelm::kdl {
 
 namespace {
 
-db::Connection &connection()
+db::Connection &emergencytabConnection()
 {
     return StaffData::requireConnection(QStringLiteral("ctlStaffBrowser"));
 }
@@ -111,7 +111,7 @@ EmergencyTab::EmergencyTab(QWidget *frame, QWidget *popupOwner, std::function<QS
 void EmergencyTab::LoadEmergencyContacts()
 {
     m_form->hide();
-    db::Connection &c = connection();
+    db::Connection &c = emergencytabConnection();
     m_contacts = EmergencyContacts::list(c, m_member());
     m_list->clear();
     for (const EmergencyContact &contact : std::as_const(m_contacts))
@@ -202,7 +202,7 @@ void EmergencyTab::saveContact()
     if (!NewContact && contact.contactId.isEmpty())
         return; // nothing listed is chosen and no new contact was asked for
     try {
-        EmergencyContacts::save(connection(), contact);
+        EmergencyContacts::save(emergencytabConnection(), contact);
     } catch (const VbError &e) {
         MsgBox(e.text() + QStringLiteral("\n\nContact Save Aborted"), vbOKOnly);
         return;
@@ -223,7 +223,7 @@ void EmergencyTab::removeContact()
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_contacts.size())
         return;
-    EmergencyContacts::remove(connection(), m_contacts.at(row).contactId);
+    EmergencyContacts::remove(emergencytabConnection(), m_contacts.at(row).contactId);
     m_name->clear();
     emptyBoxes();
     m_form->hide();

@@ -33,7 +33,7 @@ void fill(QTreeWidget *view, const QList<LookupEntry> &entries)
     }
 }
 
-db::Connection &connection()
+db::Connection &frmqualificationsConnection()
 {
     return StaffData::requireConnection(QStringLiteral("frmQualifications"));
 }
@@ -76,7 +76,7 @@ void frmQualifications::showEvent(QShowEvent *event)
 
 void frmQualifications::LoadQualificationLists()
 {
-    db::Connection &c = connection();
+    db::Connection &c = frmqualificationsConnection();
     fill(m_available, Qualifications::available(c, UserID));
     fill(m_selected, Qualifications::held(c, UserID));
 }
@@ -87,7 +87,7 @@ void frmQualifications::move(QTreeWidget *from, bool give)
     if (!item)
         return;
     const qint32 code = item->data(0, Qt::UserRole + 1).toInt();
-    db::Connection &c = connection();
+    db::Connection &c = frmqualificationsConnection();
     if (give)
         Qualifications::give(c, UserID, code);
     else

@@ -14,7 +14,7 @@ namespace qelm::kdl {
 
 namespace {
 
-void fill(QListWidget *list, const QList<LookupEntry> &entries)
+void medicaltabFill(QListWidget *list, const QList<LookupEntry> &entries)
 {
     const QSignalBlocker quiet(list);
     list->clear();
@@ -65,8 +65,8 @@ void MedicalTab::LoadMedicalConditions()
 {
     db::Connection &c = StaffData::requireConnection(QStringLiteral("ctlStaffBrowser"));
     const QString member = m_member();
-    fill(m_selected, MedicalConditions::held(c, member));
-    fill(m_available, MedicalConditions::available(c, member));
+    medicaltabFill(m_selected, MedicalConditions::held(c, member));
+    medicaltabFill(m_available, MedicalConditions::available(c, member));
     updateButtons();
 }
 

@@ -20,12 +20,12 @@ namespace qelm::kdl {
 
 namespace {
 
-db::Connection &connection()
+db::Connection &notestabConnection()
 {
     return StaffData::requireConnection(QStringLiteral("ctlStaffBrowser"));
 }
 
-const QString dateFormat = QStringLiteral("dd/MM/yyyy");
+const QString notestabDateFormat = QStringLiteral("dd/MM/yyyy");
 
 // A note the database refuses is reported, and the list shows what is stored.
 void store(const std::function<void()> &write)
@@ -103,7 +103,7 @@ void NotesTab::LoadNotes()
         m_years->addItem(QString::number(y), y);
     m_years->setCurrentIndex(5);
 
-    db::Connection &c = connection();
+    db::Connection &c = notestabConnection();
     m_view->clear();
     m_view->addItem(QStringLiteral("All"), 0);
     for (const LookupEntry &entry : StaffLookups::lookupList(c, StaffLookups::NoteTypes))
@@ -158,7 +158,7 @@ NoteFilter NotesTab::chosenFilter() const
 void NotesTab::applyFilter()
 {
     m_list->clear();
-    show(StaffNotes::filtered(connection(), m_member(), chosenFilter()));
+    show(StaffNotes::filtered(notestabConnection(), m_member(), chosenFilter()));
 }
 
 void NotesTab::show(const QList<StaffNote> &notes)
@@ -175,7 +175,7 @@ bool NotesTab::runEditor(StaffNote &note)
     frmNoteEditor editor(m_list->window());
     for (int i = 1; i < m_view->count(); ++i)
         editor.cmbType()->addItem(m_view->itemText(i), m_view->itemData(i));
-    editor.NoteDate = note.date.toString(dateFormat);
+    editor.NoteDate = note.date.toString(notestabDateFormat);
     const int type = m_view->findData(note.type);
     editor.NoteType = type > 0 ? m_view->itemText(type)
                                : (m_view->count() > 1 ? m_view->itemText(1) : QString());
@@ -184,7 +184,7 @@ bool NotesTab::runEditor(StaffNote &note)
     editor.exec();
     if (!editor.Saving)
         return false;
-    note.date = QDate::fromString(editor.NoteDate, dateFormat);
+    note.date = QDate::fromString(editor.NoteDate, notestabDateFormat);
     note.type = editor.typeCode();
     note.title = editor.NoteTitle;
     note.text = editor.Notes;
@@ -197,7 +197,7 @@ void NotesTab::addNote()
     note.userId = m_member();
     note.date = Clock::today();
     if (runEditor(note))
-        store([&] { StaffNotes::add(connection(), note); });
+        store([&] { StaffNotes::add(notestabConnection(), note); });
     applyFilter();
 }
 
@@ -206,11 +206,11 @@ void NotesTab::editNote()
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_notes.size())
         return;
-    StaffNote note = StaffNotes::get(connection(), m_notes.at(row).noteId);
+    StaffNote note = StaffNotes::get(notestabConnection(), m_notes.at(row).noteId);
     if (note.noteId.isEmpty())
         return;
     if (runEditor(note))
-        store([&] { StaffNotes::update(connection(), note); });
+        store([&] { StaffNotes::update(notestabConnection(), note); });
     applyFilter();
 }
 
@@ -219,7 +219,7 @@ void NotesTab::removeNote()
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_notes.size())
         return;
-    StaffNotes::remove(connection(), m_notes.at(row).noteId);
+    StaffNotes::remove(notestabConnection(), m_notes.at(row).noteId);
     applyFilter();
 }
 

@@ -18,7 +18,7 @@ namespace qelm::kdl {
 
 namespace {
 
-db::Connection &connection()
+db::Connection &shiftstabConnection()
 {
     return StaffData::requireConnection(QStringLiteral("ctlStaffBrowser"));
 }
@@ -64,7 +64,7 @@ ShiftsTab::ShiftsTab(QWidget *frame, QLineEdit *holidayAllowance,
 void ShiftsTab::LoadWeeklyShifts()
 {
     m_list->clear();
-    m_shiftsListed = WeeklyShifts::list(connection(), m_member());
+    m_shiftsListed = WeeklyShifts::list(shiftstabConnection(), m_member());
     for (const WeeklyShift &shift : std::as_const(m_shiftsListed))
         m_list->addItem(WeeklyShifts::lineText(shift));
 }
@@ -121,7 +121,7 @@ void ShiftsTab::saveShift()
     shift.annualSalary = m_salary->text();
     shift.hourlyRate = m_rate->text();
     try {
-        WeeklyShifts::save(connection(), shift);
+        WeeklyShifts::save(shiftstabConnection(), shift);
     } catch (const VbError &e) {
         MsgBox(e.text() + QStringLiteral("\n\nShift Save Aborted"), vbOKOnly);
         return;
@@ -135,7 +135,7 @@ void ShiftsTab::removeShift()
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_shiftsListed.size())
         return;
-    WeeklyShifts::remove(connection(), m_shiftsListed.at(row).shiftId);
+    WeeklyShifts::remove(shiftstabConnection(), m_shiftsListed.at(row).shiftId);
     LoadWeeklyShifts();
     m_editor->hide();
     m_start->setDate(Clock::today());

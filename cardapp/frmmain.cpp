@@ -21,6 +21,7 @@
 #include "platform/messageservice.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
+#include "platform/twips.h"
 #include "platform/vberror.h"
 #include "reportdesigner/datawizard/frmextdata.h"
 #include "platform/toolbox/ctlprogress.h"
@@ -53,15 +54,13 @@ namespace qelm::cardapp {
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
 constexpr int MinWidthTwips = 8010;
 constexpr int MinHeightTwips = 6255;
 constexpr int KeyRole = Qt::UserRole;
 constexpr int IconRole = Qt::UserRole + 1;
 const QString LoginPrompt = QStringLiteral("Enter your Login Name");
 
-int px(double twips) { return int(twips / TwipsPerPixel); }
-double tw(int pixels) { return pixels * TwipsPerPixel; }
+double tw(int pixels) { return pixels * screenTwipsPerPixelX(); }
 
 std::function<QString()> &internetStateSource()
 {
@@ -87,8 +86,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(modGeneral::appTitle());
     setFont(QFont(QStringLiteral("Verdana"), 8));
-    setMinimumSize(px(MinWidthTwips), px(MinHeightTwips));
-    resize(px(11940), px(8490));
+    setMinimumSize(twipsToScreenSize(MinWidthTwips, MinHeightTwips));
+    resize(twipsToScreenSize(11940, 8490));
     buildWidgets();
     buildMenus();
 }
@@ -149,7 +148,7 @@ void frmMain::buildWidgets()
     lblSupport = new QLabel(QStringLiteral("<u>Support Info</u>"), fraAbout);
     lblSupport->setCursor(Qt::PointingHandCursor);
     lblSupport->installEventFilter(this);
-    fraAbout->resize(px(9000), px(1400));
+    fraAbout->resize(twipsToScreenSize(9000, 1400));
 
     fraUpdateProg = new QFrame(central);
     auto *updateLayout = new QVBoxLayout(fraUpdateProg);
@@ -178,7 +177,7 @@ void frmMain::buildWidgets()
     buttons->addWidget(cmdLogin);
     buttons->addWidget(cmdCancelLogin);
     login->addLayout(buttons);
-    fraLogin->resize(px(4000), px(2200));
+    fraLogin->resize(twipsToScreenSize(4000, 2200));
     fraLogin->setVisible(false);
     connect(cmdLogin, &QPushButton::clicked, this,
             trapped(QStringLiteral("frmMain::cmdLogin_Click"), [this] { cmdLogin_Click(); }));
@@ -191,7 +190,7 @@ void frmMain::buildWidgets()
     imgLogo->setCursor(Qt::PointingHandCursor);
     imgLogo->setToolTip(QStringLiteral("Go to the Cardola Website"));
     imgLogo->installEventFilter(this);
-    imgLogo->resize(px(2400), px(600));
+    imgLogo->resize(twipsToScreenSize(2400, 600));
 
     statusPanels = QStringList(4, QString());
     Timer = new QTimer(this);
@@ -720,7 +719,7 @@ void frmMain::tmrAbout_Timer()
             tmrAbout->stop();
         }
     }
-    fraAbout->move(fraAbout->x(), px(m_aboutTopTwips));
+    fraAbout->move(fraAbout->x(), twipsToScreenY(m_aboutTopTwips));
     fraAbout->raise();
 }
 
@@ -761,29 +760,32 @@ void frmMain::layoutWindow()
     const double treeTop = 450 - 300;
     const double treeHeight = std::max(600.0, statusTop - (logoHeight - 200) - 550);
     const double treeWidth = width / 4;
-    tvwMenu->setGeometry(px(50), px(treeTop), px(treeWidth), px(treeHeight));
-    imgLogo->move(px(50 + treeWidth) - imgLogo->width(), px(treeTop + treeHeight + 100));
+    tvwMenu->setGeometry(twipsToScreenRect(50, treeTop, treeWidth, treeHeight));
+    imgLogo->move(twipsToScreenX(50 + treeWidth) - imgLogo->width(),
+                  twipsToScreenY(treeTop + treeHeight + 100));
     imgLogo->raise();
     const double pageLeft = treeWidth + 100;
     const double pageWidth = std::max(600.0, width - (treeWidth + 450) + 300);
     const double pageHeight = std::max(600.0, statusTop - 350);
-    Page->setGeometry(px(pageLeft), px(200 - 100), px(pageWidth), px(pageHeight));
+    Page->setGeometry(twipsToScreenRect(pageLeft, 200 - 100, pageWidth, pageHeight));
     imgWallpaper->setGeometry(Page->geometry());
-    const QRect browser(px(pageLeft), px(treeTop), px(pageWidth), px(treeHeight + 720));
+    const QRect browser = twipsToScreenRect(pageLeft, treeTop, pageWidth, treeHeight + 720);
     txtReleaseNotes->setGeometry(browser);
-    cmdUpdate->setGeometry(browser.left() + 2, browser.bottom() - px(620) + 1,
-                           std::max(60, browser.width() - px(310)), px(400));
+    cmdUpdate->setGeometry(browser.left() + 2, browser.bottom() - twipsToScreenY(620) + 1,
+                           std::max(60, browser.width() - twipsToScreenX(310)), twipsToScreenY(400));
     fraLogin->move(browser.left() + (browser.width() - fraLogin->width()) / 2,
                    browser.top() + browser.height() / 3 - fraLogin->height() / 2);
     m_aboutTopTwips = statusTop;
-    fraAbout->setGeometry(px(pageLeft), px(m_aboutTopTwips), px(pageWidth + 100), fraAbout->height());
+    fraAbout->setGeometry(twipsToScreenX(pageLeft), twipsToScreenY(m_aboutTopTwips),
+                          twipsToScreenX(pageWidth + 100), fraAbout->height());
     fraAbout->setVisible(true);
     AboutPanelUp = false;
-    lblInfo->setGeometry(px(250), px(100), fraAbout->width() - px(500),
-                         fraAbout->height() - px(150));
+    lblInfo->setGeometry(twipsToScreenX(250), twipsToScreenY(100), fraAbout->width() - twipsToScreenX(500),
+                         fraAbout->height() - twipsToScreenY(150));
     lblSupport->adjustSize();
     lblSupport->move(fraAbout->width() / 2, fraAbout->height() - 2 * lblSupport->height());
-    fraUpdateProg->setGeometry(fraAbout->x(), px(statusTop) - fraUpdateProg->sizeHint().height(),
+    fraUpdateProg->setGeometry(fraAbout->x(),
+                               twipsToScreenY(statusTop) - fraUpdateProg->sizeHint().height(),
                                fraAbout->width(), fraUpdateProg->sizeHint().height());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/twips.h"
 #include "staffdb/browser/staffdata.h"
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
 #include "staffdb/commonroutines.h"
@@ -27,7 +28,6 @@
 namespace qelm::cardapp {
 
 namespace {
-constexpr int frmplrbrowserTwipsPerPixel = 15;
 }
 
 frmPlrBrowser::frmPlrBrowser(frmMain *main, QWidget *parent) : QDialog(parent), m_main(main)
@@ -35,7 +35,7 @@ frmPlrBrowser::frmPlrBrowser(frmMain *main, QWidget *parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("Staff Browser"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-    setFixedSize(11835 / frmplrbrowserTwipsPerPixel, 7950 / frmplrbrowserTwipsPerPixel);
+    setFixedSize(twipsToScreenSize(11835, 7950));
 
     menuBar = new QMenuBar(this);
     menuBar->setStyleSheet(QStringLiteral("QMenuBar, QMenu { background: white; }"));

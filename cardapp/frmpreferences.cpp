@@ -10,6 +10,7 @@
 #include "carddesigner/designer/modalrunner.h"
 #include "platform/errortrap.h"
 #include "platform/toolbox/txt.h"
+#include "platform/twips.h"
 #include "tracker/services/modbrowseforfolder.h"
 
 #include <QActionGroup>
@@ -27,7 +28,6 @@
 namespace qelm::cardapp {
 
 namespace {
-constexpr int frmpreferencesTwipsPerPixel = 15;
 constexpr quint32 TabColour = 0xFCC8A6; // &HBBGGRR
 
 QString tabStyle(bool chosen)
@@ -59,7 +59,7 @@ frmPreferences::frmPreferences(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(QFont(QStringLiteral("Verdana"), 8));
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-    setFixedSize(6705 / frmpreferencesTwipsPerPixel, 5775 / frmpreferencesTwipsPerPixel);
+    setFixedSize(twipsToScreenSize(6705, 5775));
 
     auto *outer = new QVBoxLayout(this);
     auto *tabs = new QHBoxLayout;

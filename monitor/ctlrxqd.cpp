@@ -27,12 +27,6 @@ ctlRxqD::Launcher &launcher()
     return l;
 }
 
-QRect twipsRect(double left, double top, double width, double height)
-{
-    return QRect(twipsToScreenX(left), twipsToScreenY(top), twipsToScreenX(width),
-                 twipsToScreenY(height));
-}
-
 const QString kField = QStringLiteral("background: #39B183; color: white;");
 
 } // namespace
@@ -58,22 +52,22 @@ ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
         return b;
     };
     label(QStringLiteral("Device Name"), 180, 195);
-    m_txtName = field(QStringLiteral("Device Name"), twipsRect(180, 450, 4635, 285));
+    m_txtName = field(QStringLiteral("Device Name"), twipsToScreenRect(180, 450, 4635, 285));
     label(QStringLiteral("IP Address"), 180, 840);
-    m_txtIP = field(QStringLiteral("0.0.0.0"), twipsRect(195, 1125, 2280, 285));
+    m_txtIP = field(QStringLiteral("0.0.0.0"), twipsToScreenRect(195, 1125, 2280, 285));
     label(QStringLiteral("Device Number"), 2505, 840);
-    m_txtDeviceNumber = field(QStringLiteral("0"), twipsRect(2505, 1125, 2280, 285));
-    m_cmdConnect = button(QStringLiteral("Connect To Device"), twipsRect(150, 1620, 4650, 465));
+    m_txtDeviceNumber = field(QStringLiteral("0"), twipsToScreenRect(2505, 1125, 2280, 285));
+    m_cmdConnect = button(QStringLiteral("Connect To Device"), twipsToScreenRect(150, 1620, 4650, 465));
     m_lblDeviceName = new QLabel(this);
-    m_lblDeviceName->setGeometry(twipsRect(165, 2205, 4620, 375));
+    m_lblDeviceName->setGeometry(twipsToScreenRect(165, 2205, 4620, 375));
     m_lblDeviceName->setAlignment(Qt::AlignCenter);
     label(QStringLiteral("Device Display Mode"), 135, 2820);
     m_cmbDisplay = new QComboBox(this);
-    m_cmbDisplay->setGeometry(twipsRect(2010, 2760, 2715, 315));
+    m_cmbDisplay->setGeometry(twipsToScreenRect(2010, 2760, 2715, 315));
     m_cmbDisplay->setStyleSheet(kField);
-    m_cmdSync = button(QStringLiteral("Synchronise Time"), twipsRect(135, 3225, 4650, 465));
-    m_cmdGetSwipes = button(QStringLiteral("Get Swipe Data"), twipsRect(135, 3780, 4650, 465));
-    m_cmdRemove = button(QStringLiteral("Remove Device"), twipsRect(2670, 60, 2115, 255));
+    m_cmdSync = button(QStringLiteral("Synchronise Time"), twipsToScreenRect(135, 3225, 4650, 465));
+    m_cmdGetSwipes = button(QStringLiteral("Get Swipe Data"), twipsToScreenRect(135, 3780, 4650, 465));
+    m_cmdRemove = button(QStringLiteral("Remove Device"), twipsToScreenRect(2670, 60, 2115, 255));
     m_cmbDisplay->setEnabled(false);
     m_cmdSync->setEnabled(false);
     m_cmdGetSwipes->setEnabled(false);

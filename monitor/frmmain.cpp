@@ -45,12 +45,6 @@ constexpr int kBalloonMs = 5000;
 constexpr int kWarningBalloonMs = 15000;
 constexpr int kRetrievalMs = 60000;
 
-QRect frmmainTwipsRect(double left, double top, double width, double height)
-{
-    return QRect(twipsToScreenX(left), twipsToScreenY(top), twipsToScreenX(width),
-                 twipsToScreenY(height));
-}
-
 QString twoBreaks() { return QStringLiteral("\n\n"); }
 
 frmMain::TimeEditor &timeEditor()
@@ -186,38 +180,38 @@ void frmMain::buildNormalFace()
         return c;
     };
 
-    m_fraPopup = frame(QStringLiteral("Popup Properties"), frmmainTwipsRect(135, 705, 2580, 615), dark);
+    m_fraPopup = frame(QStringLiteral("Popup Properties"), twipsToScreenRect(135, 705, 2580, 615), dark);
     m_chkEnablePopup = check(m_fraPopup, QStringLiteral("Enable Swipe Popups"), 180, 285);
     m_fraStartup =
-        frame(QStringLiteral("Startup Properties"), frmmainTwipsRect(2790, 120, 2505, 1215), dark);
+        frame(QStringLiteral("Startup Properties"), twipsToScreenRect(2790, 120, 2505, 1215), dark);
     m_chkStartupMin = check(m_fraStartup, QStringLiteral("Start in System Tray"), 180, 240);
     m_chkStartupSwipe = check(m_fraStartup, QStringLiteral("Swipe 'On' at Startup"), 180, 525);
     m_chkWindows = check(m_fraStartup, QStringLiteral("Start with Windows"), 180, 825);
     m_fraDatabase =
-        frame(QStringLiteral("Tracker Database"), frmmainTwipsRect(120, 1410, 5175, 690), dark);
+        frame(QStringLiteral("Tracker Database"), twipsToScreenRect(120, 1410, 5175, 690), dark);
     m_txtDB = new QLineEdit(m_fraDatabase);
-    m_txtDB->setGeometry(frmmainTwipsRect(75, 285, 4155, 285));
+    m_txtDB->setGeometry(twipsToScreenRect(75, 285, 4155, 285));
     m_txtDB->setStyleSheet(field);
     m_txtDB->setReadOnly(true);
     m_cmdDBBrowse = new QPushButton(QStringLiteral("Browse"), m_fraDatabase);
-    m_cmdDBBrowse->setGeometry(frmmainTwipsRect(4260, 285, 840, 285));
+    m_cmdDBBrowse->setGeometry(twipsToScreenRect(4260, 285, 840, 285));
 
     m_lstLogin = new QListWidget(this);
-    m_lstLogin->setGeometry(frmmainTwipsRect(135, 2340, 5160, 3180));
+    m_lstLogin->setGeometry(twipsToScreenRect(135, 2340, 5160, 3180));
     m_lstLogin->setStyleSheet(field);
 
     const QString light = QStringLiteral("background: #39B183;");
-    m_fraSwipe = frame(QStringLiteral("Swipe Properties"), frmmainTwipsRect(165, 5505, 5130, 1755), light);
+    m_fraSwipe = frame(QStringLiteral("Swipe Properties"), twipsToScreenRect(165, 5505, 5130, 1755), light);
     m_chkInternal = check(m_fraSwipe, QStringLiteral("Use Internal Swipe"), 315, 375);
     m_cmbPortsInt = new QComboBox(m_fraSwipe);
-    m_cmbPortsInt->setGeometry(frmmainTwipsRect(945, 765, 1260, 315));
+    m_cmbPortsInt->setGeometry(twipsToScreenRect(945, 765, 1260, 315));
     m_cmbPortsInt->setStyleSheet(list);
     m_chkExternal = check(m_fraSwipe, QStringLiteral("Use External Swipe"), 2580, 375);
     m_cmbPortsExt = new QComboBox(m_fraSwipe);
-    m_cmbPortsExt->setGeometry(frmmainTwipsRect(3255, 765, 1260, 315));
+    m_cmbPortsExt->setGeometry(twipsToScreenRect(3255, 765, 1260, 315));
     m_cmbPortsExt->setStyleSheet(list);
     m_cmdSwipe = new QPushButton(QStringLiteral("Turn Swipes On"), m_fraSwipe);
-    m_cmdSwipe->setGeometry(frmmainTwipsRect(90, 1305, 4965, 360));
+    m_cmdSwipe->setGeometry(twipsToScreenRect(90, 1305, 4965, 360));
     m_cmbPortsExt->setEnabled(false);
     m_cmbPortsInt->setEnabled(false);
 
@@ -241,13 +235,13 @@ void frmMain::buildRetrieverFace()
     auto *lblSchedule = new QLabel(QStringLiteral("Data Retrieval Schedule"), m_fraRetrieval);
     lblSchedule->move(twipsToScreenX(90), twipsToScreenY(150));
     m_lstTimes = new QListWidget(m_fraRetrieval);
-    m_lstTimes->setGeometry(frmmainTwipsRect(90, 570, 4770, 2790));
+    m_lstTimes->setGeometry(twipsToScreenRect(90, 570, 4770, 2790));
     m_cmdAdd = new QPushButton(QStringLiteral("Add Time"), m_fraRetrieval);
-    m_cmdAdd->setGeometry(frmmainTwipsRect(120, 3390, 4740, 300));
+    m_cmdAdd->setGeometry(twipsToScreenRect(120, 3390, 4740, 300));
     m_cmdEdit = new QPushButton(QStringLiteral("Edit Time"), m_fraRetrieval);
-    m_cmdEdit->setGeometry(frmmainTwipsRect(120, 3705, 4740, 300));
+    m_cmdEdit->setGeometry(twipsToScreenRect(120, 3705, 4740, 300));
     m_cmdRemove = new QPushButton(QStringLiteral("Remove Time"), m_fraRetrieval);
-    m_cmdRemove->setGeometry(frmmainTwipsRect(120, 4020, 4740, 300));
+    m_cmdRemove->setGeometry(twipsToScreenRect(120, 4020, 4740, 300));
     m_cmdEdit->setEnabled(false);
     m_cmdRemove->setEnabled(false);
     m_stack->addWidget(m_fraRetrieval);

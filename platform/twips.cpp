@@ -1,7 +1,9 @@
 #include "twips.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
+#include <QSize>
 
 #include <cmath>
 
@@ -40,6 +42,17 @@ int twipsToScreenX(double twips)
 int twipsToScreenY(double twips)
 {
     return int(std::nearbyint(twips / screenTwipsPerPixelY()));
+}
+
+QSize twipsToScreenSize(double width, double height)
+{
+    return QSize(twipsToScreenX(width), twipsToScreenY(height));
+}
+
+QRect twipsToScreenRect(double left, double top, double width, double height)
+{
+    return QRect(twipsToScreenX(left), twipsToScreenY(top), twipsToScreenX(width),
+                 twipsToScreenY(height));
 }
 
 } // namespace qelm

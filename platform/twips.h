@@ -1,5 +1,8 @@
 #pragma once
 
+class QRect;
+class QSize;
+
 // Layouts and print geometry are kept in twips (1440 to the inch) as doubles;
 // these turn them into points, millimetres or device pixels at the edge.
 namespace qelm {
@@ -30,5 +33,7 @@ double screenTwipsPerPixelY();
 //     label->setGeometry(twipsToScreenX(60), twipsToScreenY(2685), twipsToScreenX(1605), ...);
 int twipsToScreenX(double twips);
 int twipsToScreenY(double twips);
+QSize twipsToScreenSize(double width, double height);
+QRect twipsToScreenRect(double left, double top, double width, double height);
 
 } // namespace qelm

@@ -35,6 +35,7 @@
 #include "platform/recordingsurface.h"
 #include "platform/settings.h"
 #include "platform/surfaceobject.h"
+#include "platform/twips.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
 
@@ -52,7 +53,6 @@ namespace qelm::quillet {
 
 namespace {
 
-constexpr double quilletocxTwipsPerPixel = 15.0;
 constexpr int IconPixels = 70; // 1050 twips, the size hosts give the control
 
 const QString AppName = QStringLiteral("Report Designer");
@@ -65,7 +65,7 @@ QuilletOCX::DataSourceFactory &dataSourceFactory()
 
 int pixels(double twips)
 {
-    return std::max(1, int(std::lround(twips / quilletocxTwipsPerPixel)));
+    return std::max(1, twipsToScreenX(twips));
 }
 
 QVariantList asList(const QVariant &value)

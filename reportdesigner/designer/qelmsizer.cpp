@@ -16,7 +16,6 @@ namespace qelm::quillet {
 
 namespace {
 
-constexpr double qelmsizerG = SizerGeometry::GripSize;
 
 Qt::CursorShape gripCursor(int index)
 {
@@ -51,11 +50,12 @@ qelmSizer::qelmSizer(QWidget *parent) : QWidget(parent)
         QPalette palette = grip->palette();
         palette.setColor(QPalette::Window, highlight);
         grip->setPalette(palette);
-        grip->resize(PageScale::pixelsX(qelmsizerG), PageScale::pixelsY(qelmsizerG));
+        grip->resize(PageScale::pixelsX(SizerGeometry::GripSize),
+                     PageScale::pixelsY(SizerGeometry::GripSize));
         grip->installEventFilter(this);
         m_grips[size_t(i)] = grip;
     }
-    m_geometry.setFrame(QRectF(0, 0, 4 * qelmsizerG, 4 * qelmsizerG));
+    m_geometry.setFrame(QRectF(0, 0, 4 * SizerGeometry::GripSize, 4 * SizerGeometry::GripSize));
     place();
     hide();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/errortrap.h"
+#include "platform/twips.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -25,14 +26,9 @@ namespace qelm::quillet {
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
 
 const QString DragFormat = QStringLiteral("application/x-qelm-formula-entry");
 
-int px(double twips)
-{
-    return int(twips / TwipsPerPixel);
-}
 
 QListWidget *hiddenList(QWidget *parent, const QString &name)
 {
@@ -49,7 +45,7 @@ frmFormulaEditor::frmFormulaEditor(QWidget *parent, LookupData *data)
 {
     setObjectName(QStringLiteral("frmFormulaEditor"));
     setWindowTitle(QStringLiteral("Form1"));
-    resize(px(8655), px(4980));
+    resize(twipsToScreenSize(8655, 4980));
 
     auto list = [this](const QString &name) {
         auto *l = new QListWidget;
@@ -65,7 +61,7 @@ frmFormulaEditor::frmFormulaEditor(QWidget *parent, LookupData *data)
     txtFormula->viewport()->installEventFilter(this);
     txtDragBox = new QLineEdit(this);
     txtDragBox->setObjectName(QStringLiteral("txtDragBox"));
-    txtDragBox->resize(px(1050), px(285));
+    txtDragBox->resize(twipsToScreenSize(1050, 285));
     txtDragBox->hide();
     lstIndex = hiddenList(this, QStringLiteral("lstIndex"));
     lstMode = hiddenList(this, QStringLiteral("lstMode"));
@@ -150,7 +146,7 @@ void frmFormulaEditor::beginDrag(QListWidget *list, int y)
 {
     const QListWidgetItem *item = list->currentItem();
     txtDragBox->setText(item ? item->text() : QString());
-    txtDragBox->resize(fontMetrics().horizontalAdvance(txtDragBox->text()) + px(100),
+    txtDragBox->resize(fontMetrics().horizontalAdvance(txtDragBox->text()) + twipsToScreenX(100),
                        txtDragBox->height());
     txtDragBox->move(list->x(), list->y() + y - txtDragBox->height() / 2);
 }

@@ -3,6 +3,7 @@
 #include "render/quilletstate.h"
 
 #include "platform/errortrap.h"
+#include "platform/twips.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +14,7 @@ namespace qelm::quillet {
 
 namespace {
 
-constexpr double frmwizardTwipsPerPixel = 15.0;
 
-int frmwizardPx(double twips)
-{
-    return int(twips / frmwizardTwipsPerPixel);
-}
 
 } // namespace
 
@@ -26,14 +22,14 @@ frmWizard::frmWizard(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmWizard"));
     setWindowTitle(QStringLiteral("Form1"));
-    setFixedSize(frmwizardPx(6060), frmwizardPx(3270));
+    setFixedSize(twipsToScreenSize(6060, 3270));
 
     cmdSQL = new QPushButton(QStringLiteral("SQL Editor"), this);
     cmdSQL->setObjectName(QStringLiteral("cmdSQL"));
-    cmdSQL->setGeometry(frmwizardPx(1875), frmwizardPx(1095), frmwizardPx(1215), frmwizardPx(495));
+    cmdSQL->setGeometry(twipsToScreenRect(1875, 1095, 1215, 495));
     cmdReportDesigner = new QPushButton(QStringLiteral("Report Layout Design"), this);
     cmdReportDesigner->setObjectName(QStringLiteral("cmdReportDesigner"));
-    cmdReportDesigner->setGeometry(frmwizardPx(1845), frmwizardPx(1710), frmwizardPx(1215), frmwizardPx(495));
+    cmdReportDesigner->setGeometry(twipsToScreenRect(1845, 1710, 1215, 495));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -26,20 +26,6 @@ using qelm::db::Backend;
 using qelm::db::Connection;
 using qelm::test::raised;
 
-// A test run on each backend: a "sqlite" and a "postgresql" row.
-inline void addBackendRows()
-{
-    QTest::addColumn<int>("backend");
-    QTest::newRow("sqlite") << int(Backend::SQLite);
-    QTest::newRow("postgresql") << int(Backend::PostgreSQL);
-}
-
-// Fetches the backend of the row; a PostgreSQL row needs the test server.
-#define PLR_FETCH_BACKEND()                                                                     \
-    QFETCH(int, backend);                                                                       \
-    if (backend == int(plrtest::Backend::PostgreSQL))                                           \
-    QELM_REQUIRE_POSTGRES()
-
 // New empty databases on either backend, removed with the object.
 class Databases
 {

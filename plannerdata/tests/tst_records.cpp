@@ -34,15 +34,15 @@ class TstRecords : public QObject
 
 private slots:
     void cleanup();
-    void contactWithAddress_data() { addBackendRows(); }
+    void contactWithAddress_data() { qelm::test::backendRows(); }
     void contactWithAddress();
-    void newUserWithDetails_data() { addBackendRows(); }
+    void newUserWithDetails_data() { qelm::test::backendRows(); }
     void newUserWithDetails();
     void loginAndLogout();
     void permissionStrings_data();
     void permissionStrings();
     void permissionsOnANewObject();
-    void pictures_data() { addBackendRows(); }
+    void pictures_data() { qelm::test::backendRows(); }
     void pictures();
     void withoutDataEnvironment();
     void nullsAndTheirTexts();
@@ -69,7 +69,7 @@ void TstRecords::cleanup()
 
 void TstRecords::contactWithAddress()
 {
-    PLR_FETCH_BACKEND();
+    QELM_FETCH_BACKEND();
     Instance instance;
     madeDatabase(m_databases, backend, instance);
     const int contacts = count(instance, "tblContacts");
@@ -106,7 +106,7 @@ void TstRecords::contactWithAddress()
 
 void TstRecords::newUserWithDetails()
 {
-    PLR_FETCH_BACKEND();
+    QELM_FETCH_BACKEND();
     qelm::ScopedMessageScript messages;
     Instance instance;
     madeDatabase(m_databases, backend, instance);
@@ -254,7 +254,7 @@ void TstRecords::permissionsOnANewObject()
 
 void TstRecords::pictures()
 {
-    PLR_FETCH_BACKEND();
+    QELM_FETCH_BACKEND();
     Instance instance;
     madeDatabase(m_databases, backend, instance);
     QImage image(7, 5, QImage::Format_RGB32);

@@ -16,11 +16,11 @@ class TstRecordset : public QObject
     Q_OBJECT
 
 private slots:
-    void rowsInInsertionOrder_data() { addBackendRows(); }
+    void rowsInInsertionOrder_data() { qelm::test::backendRows(); }
     void rowsInInsertionOrder();
     void find_data();
     void find();
-    void writes_data() { addBackendRows(); }
+    void writes_data() { qelm::test::backendRows(); }
     void writes();
 
 private:
@@ -57,7 +57,7 @@ std::unique_ptr<Recordset> TstRecordset::table(Instance &instance, int backend)
 
 void TstRecordset::rowsInInsertionOrder()
 {
-    PLR_FETCH_BACKEND();
+    QELM_FETCH_BACKEND();
     Instance instance;
     std::unique_ptr<Recordset> rs = table(instance, backend);
     QCOMPARE(rs->fieldNames().size(), 5);
@@ -118,7 +118,7 @@ void TstRecordset::find()
 
 void TstRecordset::writes()
 {
-    PLR_FETCH_BACKEND();
+    QELM_FETCH_BACKEND();
     Instance instance;
     std::unique_ptr<Recordset> rs = table(instance, backend);
 

@@ -26,10 +26,10 @@ class TstSchema : public QObject
 
 private slots:
     void cleanup();
-    void newDatabase_data() { addBackendRows(); }
+    void newDatabase_data() { qelm::test::backendRows(); }
     void newDatabase();
     void randomAdministratorPasswordIsSaidOnce();
-    void versionCheck_data() { addBackendRows(); }
+    void versionCheck_data() { qelm::test::backendRows(); }
     void versionCheck();
     void populatedDatabaseIsEmptiedByMakeItSo();
     void demonstrationData();
@@ -72,7 +72,7 @@ void TstSchema::cleanup()
 
 void TstSchema::newDatabase()
 {
-    PLR_FETCH_BACKEND();
+    QELM_FETCH_BACKEND();
     qelm::ScopedMessageScript messages;
     Instance instance;
     madeDatabase(m_databases, backend, instance);
@@ -199,7 +199,7 @@ void TstSchema::randomAdministratorPasswordIsSaidOnce()
 
 void TstSchema::versionCheck()
 {
-    PLR_FETCH_BACKEND();
+    QELM_FETCH_BACKEND();
     qelm::ScopedMessageScript messages;
     Instance instance;
     const QString cs = m_databases.make(backend);

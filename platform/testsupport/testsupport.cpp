@@ -27,6 +27,13 @@ void writeBytes(const QString &path, const QByteArray &bytes)
         QFAIL(qPrintable(QStringLiteral("cannot write %1: %2").arg(path, f.errorString())));
 }
 
+void backendRows()
+{
+    QTest::addColumn<int>("backend");
+    QTest::newRow("sqlite") << int(db::Backend::SQLite);
+    QTest::newRow("postgres") << int(db::Backend::PostgreSQL);
+}
+
 QString dataFile(const QString &name)
 {
     return qEnvironmentVariable("QELM_TEST_DATA") + QLatin1Char('/') + name;

@@ -99,7 +99,18 @@ QString postgresConnectionString(const QString &database = QString());
         }                                                                                       \
     } while (false)
 
+// A test that runs on both backends: its _data function calls backendRows()
+// (rows "sqlite" and "postgres" of an int column "backend"); the test reads
+// the row with QELM_FETCH_BACKEND(), which gives it `int backend` and, on a
+// PostgreSQL row, needs the test server.
+#define QELM_FETCH_BACKEND()                                                                    \
+    QFETCH(int, backend);                                                                       \
+    if (::qelm::db::Backend(backend) == ::qelm::db::Backend::PostgreSQL)                        \
+    QELM_REQUIRE_POSTGRES()
+
 namespace qelm::test {
+
+void backendRows();
 
 // --- Staff databases ------------------------------------------------------
 

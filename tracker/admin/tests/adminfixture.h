@@ -34,18 +34,7 @@ inline int dayNumber(const QDate &date)
     return int(QDate(1980, 1, 1).daysTo(date));
 }
 
-inline void backendRows()
-{
-    QTest::addColumn<int>("backend");
-    QTest::newRow("sqlite") << int(Backend::SQLite);
-    QTest::newRow("postgres") << int(Backend::PostgreSQL);
-}
-
-#define ADMIN_BACKEND(backend)                                                                 \
-    do {                                                                                       \
-        if (Backend(backend) == Backend::PostgreSQL)                                           \
-            QELM_REQUIRE_POSTGRES();                                                           \
-    } while (false)
+using qelm::test::backendRows;
 
 class StaffDatabase
 {

@@ -174,8 +174,7 @@ void TstAbsences::noStaffCloses()
 
 void TstAbsences::browserListsTheRange()
 {
-    QFETCH(int, backend);
-    ADMIN_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fillAbsences(db);
     db.addAbsence(Anne, dayNumber(QDate(2006, 3, 10)), dayNumber(QDate(2006, 3, 12)), 1, 100);

@@ -49,8 +49,7 @@ private slots:
 
 void TstBonuses::numbersCountOn()
 {
-    QFETCH(int, backend);
-    ADMIN_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fillBonuses(db);
     QCOMPARE(adminstore::nextCode(db.c(), "tblBonus", "BonusID"), qint64(1));

@@ -29,8 +29,7 @@ private slots:
 
 void TstLookups::addGivesTheNextCode()
 {
-    QFETCH(int, backend);
-    ADMIN_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     LookupStore store(db.connectionString());
     QVERIFY(store.values(5).isEmpty()); // Positions start empty

@@ -130,8 +130,7 @@ void TstPayroll::moneyIsExact()
 
 void TstPayroll::marchPayroll()
 {
-    QFETCH(int, backend);
-    ADMIN_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fillMarch(db);
     trackerState().CurrentCompanyID = Acme;
@@ -178,8 +177,7 @@ void TstPayroll::shorterWeekCountsAsWhole()
 
 void TstPayroll::everyRowCounts()
 {
-    QFETCH(int, backend);
-    ADMIN_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fillMarch(db);
     // Equal rows are separate payments, and one person's rows need not come

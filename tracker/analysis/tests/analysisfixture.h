@@ -32,21 +32,7 @@ inline constexpr quint32 Absent = 65280;
 inline constexpr quint32 Overtime = 33023;
 inline const QDate Monday(2026, 3, 2);
 
-// Adds a "backend" column with SQLite and PostgreSQL; a test on the second
-// starts with QELM_REQUIRE_POSTGRES() (see StaffDatabase).
-inline void backendRows()
-{
-    QTest::addColumn<int>("backend");
-    QTest::newRow("sqlite") << int(Backend::SQLite);
-    QTest::newRow("postgres") << int(Backend::PostgreSQL);
-}
-
-// Skips (or fails, under QELM_REQUIRE_PG) a PostgreSQL row without a server.
-#define ANALYSIS_BACKEND(backend)                                                              \
-    do {                                                                                       \
-        if (Backend(backend) == Backend::PostgreSQL)                                           \
-            QELM_REQUIRE_POSTGRES();                                                           \
-    } while (false)
+using qelm::test::backendRows;
 
 // One staff database at the current version, with no company or
 // department, opened for filling; the shared connection can be pointed at it.

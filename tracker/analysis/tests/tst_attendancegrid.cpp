@@ -136,8 +136,7 @@ void TstAttendanceGrid::init()
 
 void TstAttendanceGrid::week()
 {
-    QFETCH(int, backend);
-    ANALYSIS_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fill(db);
     RosterGrid grid;
@@ -178,8 +177,7 @@ void TstAttendanceGrid::week()
 
 void TstAttendanceGrid::filters()
 {
-    QFETCH(int, backend);
-    ANALYSIS_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fill(db);
     RosterBuilder builder(db.c());
@@ -283,8 +281,7 @@ void TstAttendanceGrid::totals()
 
 void TstAttendanceGrid::month()
 {
-    QFETCH(int, backend);
-    ANALYSIS_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     db.addStaff(Ann, QStringLiteral("Ann"));
     db.addStaff(John1, QStringLiteral("John"));

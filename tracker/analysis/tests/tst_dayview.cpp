@@ -307,8 +307,7 @@ void TstDayView::absentDay()
 
 void TstDayView::analysis()
 {
-    QFETCH(int, backend);
-    ANALYSIS_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     openMary(db);
     db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"),
@@ -357,8 +356,7 @@ void TstDayView::analysis()
 
 void TstDayView::stateStoredOnlyWhenTheUserTicksOne()
 {
-    QFETCH(int, backend);
-    ANALYSIS_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     openMary(db);
     db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});

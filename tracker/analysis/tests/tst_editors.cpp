@@ -88,8 +88,7 @@ void TstEditors::init()
 
 void TstEditors::statusTypes()
 {
-    QFETCH(int, backend);
-    ANALYSIS_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     db.openShared();
     const QString tricky = QStringLiteral("x' OR 'a'='a");
@@ -215,8 +214,7 @@ void TstEditors::statusEditor()
 
 void TstEditors::dataEditor()
 {
-    QFETCH(int, backend);
-    ANALYSIS_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     const QString a = guidFor(1);
     const QString b = guidFor(2);

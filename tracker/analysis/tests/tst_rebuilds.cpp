@@ -84,8 +84,7 @@ void TstRebuilds::holidayYear()
 
 void TstRebuilds::holidayStatistics()
 {
-    QFETCH(int, backend);
-    ANALYSIS_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     ScopedClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
     const QDate jan1(2026, 1, 1);
@@ -131,8 +130,7 @@ void TstRebuilds::holidayStatistics()
 
 void TstRebuilds::summaryRows()
 {
-    QFETCH(int, backend);
-    ANALYSIS_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     const QString a = guidFor(1);
     const QString b = guidFor(2);
@@ -180,8 +178,7 @@ void TstRebuilds::summaryRows()
 
 void TstRebuilds::incrementalStartEqualsWholeRebuild()
 {
-    QFETCH(int, backend);
-    ANALYSIS_BACKEND(backend);
+    QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     const QString a = guidFor(1);
     const QString b = guidFor(2);

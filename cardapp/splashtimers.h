@@ -1,55 +1,20 @@
 #pragma once
 
-#include <QObject>
-
-#include <array>
-#include <functional>
-
-class QTimer;
+#include "splashtimerset.h"
 
 namespace qelm::cardapp {
 
-// The splash window's two timers. The program runs them on Qt timers; tests
-// put in timers they tick by hand, so the fade is checked step by step.
-class SplashTimers
+struct SplashTimerIds
 {
-public:
-    enum Timer { AlphaTimer, HoldTimer };
-    static constexpr int TimerCount = 2;
-
-    virtual ~SplashTimers();
-
-    void setTickHandler(std::function<void(Timer)> handler) { m_handler = std::move(handler); }
-
-    // Starting a running timer changes nothing.
-    virtual void start(Timer timer, int intervalMs) = 0;
-    virtual void stop(Timer timer) = 0;
-    virtual bool isRunning(Timer timer) const = 0;
-
-protected:
-    void tick(Timer timer)
-    {
-        if (m_handler)
-            m_handler(timer);
-    }
-
-private:
-    std::function<void(Timer)> m_handler;
+    enum Id { AlphaTimer, HoldTimer };
 };
 
-class QtSplashTimers : public QObject, public SplashTimers
+// The card application's splash window's two timers.
+class SplashTimers : public SplashTimerIds, public SplashTimerSet<SplashTimerIds::Id, 2>
 {
-    Q_OBJECT
-
-public:
-    explicit QtSplashTimers(QObject *parent = nullptr);
-
-    void start(Timer timer, int intervalMs) override;
-    void stop(Timer timer) override;
-    bool isRunning(Timer timer) const override;
-
-private:
-    std::array<QTimer *, TimerCount> m_timers {};
 };
+
+// The splash window's timers on Qt's event loop.
+using QtSplashTimers = QtSplashTimerSet<SplashTimers>;
 
 } // namespace qelm::cardapp

@@ -1,7 +1,7 @@
 #include "frmsplash.h"
 
 #include "modgeneral.h"
-#include "qtsplashclock.h"
+#include "splashclock.h"
 
 #include "trackerhost/common/clsalpha.h"
 

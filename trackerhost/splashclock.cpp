@@ -1,7 +1,0 @@
-#include "splashclock.h"
-
-namespace qelm {
-
-SplashClock::~SplashClock() = default;
-
-} // namespace qelm

@@ -5,6 +5,7 @@
 
 #include "carddesigner/designer/modalrunner.h"
 #include "platform/errortrap.h"
+#include "platform/twips.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,7 +19,7 @@ frmCompanySelector::frmCompanySelector(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Company Selection"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-    setFixedSize(3810 / 15, 1650 / 15);
+    setFixedSize(twipsToScreenSize(3810, 1650));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Please Select a Company"), this));
     cmbCompany = new QComboBox(this);

@@ -772,7 +772,8 @@ void frmMain::layoutWindow()
     const QRect browser = twipsToScreenRect(pageLeft, treeTop, pageWidth, treeHeight + 720);
     txtReleaseNotes->setGeometry(browser);
     cmdUpdate->setGeometry(browser.left() + 2, browser.bottom() - twipsToScreenY(620) + 1,
-                           std::max(60, browser.width() - twipsToScreenX(310)), twipsToScreenY(400));
+                           std::max(60, browser.width() - twipsToScreenX(310)),
+                           twipsToScreenY(400));
     fraLogin->move(browser.left() + (browser.width() - fraLogin->width()) / 2,
                    browser.top() + browser.height() / 3 - fraLogin->height() / 2);
     m_aboutTopTwips = statusTop;
@@ -780,7 +781,8 @@ void frmMain::layoutWindow()
                           twipsToScreenX(pageWidth + 100), fraAbout->height());
     fraAbout->setVisible(true);
     AboutPanelUp = false;
-    lblInfo->setGeometry(twipsToScreenX(250), twipsToScreenY(100), fraAbout->width() - twipsToScreenX(500),
+    lblInfo->setGeometry(twipsToScreenX(250), twipsToScreenY(100),
+                         fraAbout->width() - twipsToScreenX(500),
                          fraAbout->height() - twipsToScreenY(150));
     lblSupport->adjustSize();
     lblSupport->move(fraAbout->width() / 2, fraAbout->height() - 2 * lblSupport->height());

@@ -5,6 +5,7 @@
 #include "splashtimers.h"
 
 #include "clsalpha.h"
+#include "platform/twips.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,7 +18,7 @@ frmSplash::frmSplash(std::function<void()> showMainWindow, SplashTimers *timers)
       m_showMain(std::move(showMainWindow))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(4140 / 15, 3000 / 15);
+    setFixedSize(twipsToScreenSize(4140, 3000));
     setObjectName(QStringLiteral("frmSplash"));
     setStyleSheet(QStringLiteral("#frmSplash { background: #a6c8fc; }"));
     auto *title = new QLabel(QStringLiteral("Cardola"), this);

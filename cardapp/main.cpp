@@ -7,9 +7,10 @@
 #include "clsalpha.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/vberror.h"
+#include "platform/wholefile.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -51,18 +52,27 @@ int main(int argc, char *argv[])
     if (!reportPath.isEmpty()) {
         QObject::connect(window.get(), &frmMain::activated, window.get(), [&window, reportPath] {
             QTimer::singleShot(500, window.get(), [&window, reportPath] {
-                QFile file(reportPath);
-                if (file.open(QIODevice::WriteOnly)) {
-                    const auto shown = [](QWidget *w) { return w->isVisible() ? "visible" : "hidden"; };
-                    file.write(QStringLiteral("title=%1|window=%2|tree=%3|nodes=%4|page=%5|"
-                                              "data=%6|company=%7\n")
-                                   .arg(window->windowTitle(), QString::fromLatin1(shown(window.get())),
-                                        QString::fromLatin1(shown(window->tvwMenu)))
-                                   .arg(window->tvwMenu->topLevelItemCount())
-                                   .arg(window->Page->parentWidget() && window->Page->isVisibleTo(window->Page->parentWidget()) ? QStringLiteral("visible") : QStringLiteral("placed"),
-                                        window->Page->DataInstance() ? QStringLiteral("set") : QStringLiteral("none"),
-                                        window->Page->CompID())
-                                   .toUtf8());
+                const auto shown = [](QWidget *w) {
+                    return QString::fromLatin1(w->isVisible() ? "visible" : "hidden");
+                };
+                QWidget *pageHost = window->Page->parentWidget();
+                const QString page = pageHost && window->Page->isVisibleTo(pageHost)
+                                         ? QStringLiteral("visible")
+                                         : QStringLiteral("placed");
+                const QString line =
+                    QStringLiteral("title=%1|window=%2|tree=%3|nodes=%4|page=%5|data=%6|"
+                                   "company=%7\n")
+                        .arg(window->windowTitle(), shown(window.get()), shown(window->tvwMenu))
+                        .arg(window->tvwMenu->topLevelItemCount())
+                        .arg(page,
+                             window->Page->DataInstance() ? QStringLiteral("set")
+                                                          : QStringLiteral("none"),
+                             window->Page->CompID());
+                // Nobody is there to answer a box in a check run: a failure is logged.
+                try {
+                    writeWholeFile(reportPath, line.toUtf8(), QStringLiteral("Cardola check run"));
+                } catch (const VbError &e) {
+                    qWarning("%s", qPrintable(e.text()));
                 }
                 window->close();
             });

@@ -57,7 +57,8 @@ ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
     m_txtIP = field(QStringLiteral("0.0.0.0"), twipsToScreenRect(195, 1125, 2280, 285));
     label(QStringLiteral("Device Number"), 2505, 840);
     m_txtDeviceNumber = field(QStringLiteral("0"), twipsToScreenRect(2505, 1125, 2280, 285));
-    m_cmdConnect = button(QStringLiteral("Connect To Device"), twipsToScreenRect(150, 1620, 4650, 465));
+    m_cmdConnect = button(QStringLiteral("Connect To Device"),
+                          twipsToScreenRect(150, 1620, 4650, 465));
     m_lblDeviceName = new QLabel(this);
     m_lblDeviceName->setGeometry(twipsToScreenRect(165, 2205, 4620, 375));
     m_lblDeviceName->setAlignment(Qt::AlignCenter);
@@ -66,7 +67,8 @@ ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
     m_cmbDisplay->setGeometry(twipsToScreenRect(2010, 2760, 2715, 315));
     m_cmbDisplay->setStyleSheet(kField);
     m_cmdSync = button(QStringLiteral("Synchronise Time"), twipsToScreenRect(135, 3225, 4650, 465));
-    m_cmdGetSwipes = button(QStringLiteral("Get Swipe Data"), twipsToScreenRect(135, 3780, 4650, 465));
+    m_cmdGetSwipes = button(QStringLiteral("Get Swipe Data"),
+                            twipsToScreenRect(135, 3780, 4650, 465));
     m_cmdRemove = button(QStringLiteral("Remove Device"), twipsToScreenRect(2670, 60, 2115, 255));
     m_cmbDisplay->setEnabled(false);
     m_cmdSync->setEnabled(false);

@@ -180,7 +180,8 @@ void frmMain::buildNormalFace()
         return c;
     };
 
-    m_fraPopup = frame(QStringLiteral("Popup Properties"), twipsToScreenRect(135, 705, 2580, 615), dark);
+    m_fraPopup = frame(QStringLiteral("Popup Properties"),
+                       twipsToScreenRect(135, 705, 2580, 615), dark);
     m_chkEnablePopup = check(m_fraPopup, QStringLiteral("Enable Swipe Popups"), 180, 285);
     m_fraStartup =
         frame(QStringLiteral("Startup Properties"), twipsToScreenRect(2790, 120, 2505, 1215), dark);
@@ -201,7 +202,8 @@ void frmMain::buildNormalFace()
     m_lstLogin->setStyleSheet(field);
 
     const QString light = QStringLiteral("background: #39B183;");
-    m_fraSwipe = frame(QStringLiteral("Swipe Properties"), twipsToScreenRect(165, 5505, 5130, 1755), light);
+    m_fraSwipe = frame(QStringLiteral("Swipe Properties"),
+                       twipsToScreenRect(165, 5505, 5130, 1755), light);
     m_chkInternal = check(m_fraSwipe, QStringLiteral("Use Internal Swipe"), 315, 375);
     m_cmbPortsInt = new QComboBox(m_fraSwipe);
     m_cmbPortsInt->setGeometry(twipsToScreenRect(945, 765, 1260, 315));

@@ -79,7 +79,7 @@ public:
             s += c;
         }
         throw VbError(vberr::InvalidFileFormat, QStringLiteral("RegFile::importSettings"),
-                      QStringLiteral("Invalid file format: %1 has a regfileQuoted text that never ends "
+                      QStringLiteral("Invalid file format: %1 has a quoted text that never ends "
                                      "(line %2)")
                           .arg(m_origin)
                           .arg(lineAt(start)));

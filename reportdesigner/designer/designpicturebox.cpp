@@ -7,6 +7,7 @@
 
 #include "platform/colors.h"
 #include "platform/imagesurface.h"
+#include "platform/twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -113,8 +114,9 @@ void DesignPictureBox::paintEvent(QPaintEvent *)
     if (image.isNull())
         return;
     // The drawing was made at 96 dots to the inch, 15 twips a pixel.
-    const QRectF target(0, 0, image.width() * 15.0 / PageScale::twipsPerPixelX(),
-                        image.height() * 15.0 / PageScale::twipsPerPixelY());
+    const double drawn = twipsPerPixel(kDefaultDpi);
+    const QRectF target(0, 0, image.width() * drawn / PageScale::twipsPerPixelX(),
+                        image.height() * drawn / PageScale::twipsPerPixelY());
     painter.drawImage(target, image);
 }
 

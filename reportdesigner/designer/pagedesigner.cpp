@@ -12,11 +12,11 @@
 #include "qelmsizer.h"
 #include "workingfilefields.h"
 
+#include "connectionsettings.h"
 #include "layout/reportlayout.h"
 
 #include "platform/colors.h"
 #include "platform/connection.h"
-#include "platform/connectionstring.h"
 #include "platform/errortrap.h"
 #include "platform/imagesurface.h"
 #include "platform/messageservice.h"
@@ -346,10 +346,8 @@ void PageDesigner::InsertExternalData(const QString &dbPath)
 {
     if (designerHooks().showExternalData)
         designerHooks().showExternalData(m_control);
-    QString text = QStringLiteral(
-        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%db%;Persist Security Info=False");
-    text.replace(QStringLiteral("%db%"), db::ConnectionString::quoted(dbPath));
-    std::unique_ptr<db::Connection> connection(db::Connection::open(text));
+    std::unique_ptr<db::Connection> connection(
+        db::Connection::open(ConnectionSettings::seed(dbPath)));
     connection->close();
 }
 

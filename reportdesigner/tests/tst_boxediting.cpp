@@ -17,6 +17,7 @@
 #include "platform/twips.h"
 #include "testsupport.h"
 #include "testmain.h"
+#include "scopedrunner.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -29,19 +30,13 @@ using namespace qelm::quillet;
 namespace {
 
 // Plays the user's part in the designer's modal dialogs for a scope.
-class ScopedDialog
+class ScopedDialog : public ScopedRunner
 {
 public:
     explicit ScopedDialog(std::function<void(QDialog &)> handler)
-        : m_previous(setDesignerModalRunner([handler](QWidget *window) {
-              handler(*qobject_cast<QDialog *>(window));
-          }))
+        : ScopedRunner([handler](QWidget *window) { handler(*qobject_cast<QDialog *>(window)); })
     {
     }
-    ~ScopedDialog() { setDesignerModalRunner(std::move(m_previous)); }
-
-private:
-    DesignerModalRunner m_previous;
 };
 
 LayoutBox &model(QuilletOCX &ocx, int index)

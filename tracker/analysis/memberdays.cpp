@@ -10,7 +10,7 @@ namespace qelm {
 
 namespace {
 
-// Null compares as no memberdaysNumber at all: a period with a Null bound covers nothing.
+// Null compares as no number at all: a period with a Null bound covers nothing.
 std::optional<double> memberdaysNumber(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())

@@ -2,6 +2,8 @@
 
 #include "vberror.h"
 
+#include <QRegularExpression>
+
 namespace qelm::db {
 
 namespace {
@@ -141,6 +143,27 @@ bool ConnectionString::contains(const QString &key) const
             return true;
     }
     return false;
+}
+
+QString ConnectionString::withoutPassword(const QString &text)
+{
+    static const QRegularExpression secret(
+        QStringLiteral("(^|;)\\s*([^;=]*password[^;=]*|pwd)\\s*="),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!secret.match(text).hasMatch())
+        return text; // unchanged, as the user wrote it
+    try {
+        return parseItems(text).text();
+    } catch (const VbError &) {
+        // Not a list of items: cut each password item out by hand.
+        static const QRegularExpression item(
+            QStringLiteral("(^|;)\\s*([^;=]*password[^;=]*|pwd)\\s*="
+                           "(\\s*\"[^\"]*(\"|$)|\\s*'[^']*('|$)|[^;]*)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QString cut = text;
+        cut.replace(item, QStringLiteral("\\1"));
+        return cut;
+    }
 }
 
 } // namespace qelm::db

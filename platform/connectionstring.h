@@ -37,6 +37,10 @@ public:
     // A value as it stands in the text: in double quotes (a quote inside
     // doubled) when it holds ';', begins with a quote or has outer blanks.
     static QString quoted(const QString &value);
+    // The text as the suite stores or shows it: without any password item
+    // (Password, Pwd, "Jet OLEDB:Database Password", …), whatever the rest of
+    // the text holds; text without one is returned as it is.
+    static QString withoutPassword(const QString &text);
 
     Backend backend() const { return m_backend; }
     QString provider() const { return value(QStringLiteral("Provider")); }

@@ -27,7 +27,10 @@ bool isDiskFull(const QFileDevice &file, const QString &folder, qint64 needed)
 
 } // namespace
 
-void writeWholeFile(const QString &path, const QByteArray &bytes, const QString &source)
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes, const QString &source,
+               bool ownerOnly)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
@@ -44,6 +47,13 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, const QString 
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("Path/File access error: %1 cannot be written (%2)")
                           .arg(wholefileShown(path), file.errorString()));
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        file.commit();
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Path/File access error: %1 cannot be kept private (%2)")
+                          .arg(wholefileShown(path), file.errorString()));
+    }
     // Qt 6.4's commit() renames the new file into place even when its final
     // flush fails (a full disk), so everything is flushed and checked first.
     bool done = file.write(bytes) == bytes.size() && file.flush()
@@ -65,6 +75,18 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, const QString 
     throw VbError(vberr::PathFileAccess, source,
                   QStringLiteral("Path/File access error: %1 could not be written (%2)")
                       .arg(wholefileShown(path), reason));
+}
+
+} // namespace
+
+void writeWholeFile(const QString &path, const QByteArray &bytes, const QString &source)
+{
+    writeFile(path, bytes, source, false);
+}
+
+void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes, const QString &source)
+{
+    writeFile(path, bytes, source, true);
 }
 
 } // namespace qelm

@@ -19,4 +19,9 @@ namespace qelm {
 void writeWholeFile(const QString &path, const QByteArray &bytes,
                     const QString &source = QStringLiteral("writeWholeFile"));
 
+// The same for a file only its owner may read and write (0600): the new file
+// has those rights from its first byte, before it takes the old one's place.
+void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes,
+                        const QString &source = QStringLiteral("writeOwnerOnlyFile"));
+
 } // namespace qelm

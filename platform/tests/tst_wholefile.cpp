@@ -15,6 +15,7 @@ class TstWholeFile : public QObject
     Q_OBJECT
 private slots:
     void writesAndReplaces();
+    void ownerOnlyReplacesAReadableFile();
     void errorsNameThePath();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
@@ -31,6 +32,23 @@ void TstWholeFile::writesAndReplaces()
     writeWholeFile(path, QByteArray());
     QCOMPARE(fileBytes(path), QByteArray());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.bin")});
+}
+
+// A private file replaces one that others could read, and is never readable
+// by them on the way.
+void TstWholeFile::ownerOnlyReplacesAReadableFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.cnn"));
+    writeWholeFile(path, "old");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                            | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    writeOwnerOnlyFile(path, "Provider=SQLite;Data Source=a.mdb");
+    QCOMPARE(fileBytes(path), QByteArray("Provider=SQLite;Data Source=a.mdb"));
+    QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther
+                                         | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Data.cnn")});
 }
 
 void TstWholeFile::errorsNameThePath()

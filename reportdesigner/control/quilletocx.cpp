@@ -24,6 +24,7 @@
 #include "reportdesigner/datawizard/frmextdata.h"
 
 #include "platform/componentregistry.h"
+#include "platform/connectionstring.h"
 #include "platform/errortrap.h"
 #include "platform/imagesurface.h"
 #include "platform/lateboundsurface.h"
@@ -509,11 +510,10 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
         if (staged.sqlFile)
             writeWholeFile(state.workingSqlFile(), *staged.sqlFile, QStringLiteral("QuilletOCX::OpenLayout"));
         if (staged.connectionText) {
-            writeWholeFile(state.workingConnectionFile(),
-                           LayoutArchive::withoutPassword(QString::fromUtf8(*staged.connectionText)).toUtf8(),
-                           QStringLiteral("QuilletOCX::OpenLayout"));
-            QFile::setPermissions(state.workingConnectionFile(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const QString connection =
+                db::ConnectionString::withoutPassword(QString::fromUtf8(*staged.connectionText));
+            writeOwnerOnlyFile(state.workingConnectionFile(), connection.toUtf8(),
+                               QStringLiteral("QuilletOCX::OpenLayout"));
         }
         m_layout = staged.layout;
         applyPageSize();

@@ -5,6 +5,7 @@
 #include "tracker/services/rtvconnection.h"
 
 #include "platform/connection.h"
+#include "platform/connectionstring.h"
 
 namespace qelm::quillet {
 
@@ -23,7 +24,7 @@ QString clsData::RDDataConnectionString() const
 {
     if (!m_connection)
         return QString();
-    return LayoutArchive::withoutPassword(m_connection->property("ConnectionString").toString());
+    return db::ConnectionString::withoutPassword(m_connection->property("ConnectionString").toString());
 }
 
 db::Connection *clsData::database() const

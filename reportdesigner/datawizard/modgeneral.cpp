@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QWidget>
 
 namespace qelm::quillet {
@@ -16,12 +15,6 @@ namespace qelm::quillet {
 namespace {
 
 const QString writerSource = QStringLiteral("modGeneral::SaveDataConnectionFile");
-
-void writePrivateFile(const QString &path, const QByteArray &bytes, const QString &source)
-{
-    writeWholeFile(path, bytes, source);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
 
 QStringList listEntries(QWidget *wizard, const char *name)
 {
@@ -35,36 +28,13 @@ QStringList listEntries(QWidget *wizard, const char *name)
 
 } // namespace
 
-QString storableConnectionString(const QString &text)
-{
-    bool hasSecret = false;
-    static const QRegularExpression secret(
-        QStringLiteral("(^|;)\\s*([^;=]*password[^;=]*|pwd)\\s*="),
-        QRegularExpression::CaseInsensitiveOption);
-    hasSecret = secret.match(text).hasMatch();
-    if (!hasSecret)
-        return text; // unchanged, as the user wrote it
-    try {
-        return db::ConnectionString::parseItems(text).text();
-    } catch (const VbError &) {
-        // Not a list of items: cut each password item out by hand.
-        static const QRegularExpression item(
-            QStringLiteral("(^|;)\\s*([^;=]*password[^;=]*|pwd)\\s*="
-                           "(\\s*\"[^\"]*(\"|$)|\\s*'[^']*('|$)|[^;]*)"),
-            QRegularExpression::CaseInsensitiveOption);
-        QString cut = text;
-        cut.replace(item, QStringLiteral("\\1"));
-        return cut;
-    }
-}
-
 QByteArray dataConnectionFileText(const DataConnectionChoices &c)
 {
     const QString sep = QStringLiteral(", ");
     const QStringList lines{
         QStringLiteral("QelmDataConnectionFile"),
         QStringLiteral("###########"),
-        QStringLiteral("CnnString=") + storableConnectionString(c.connectionString),
+        QStringLiteral("CnnString=") + db::ConnectionString::withoutPassword(c.connectionString),
         QStringLiteral("SelTables=") + c.tables.join(sep),
         QStringLiteral("SelFields=") + c.fields.join(sep),
         QStringLiteral("TableLinks=") + c.links.join(sep),
@@ -75,8 +45,8 @@ QByteArray dataConnectionFileText(const DataConnectionChoices &c)
 
 void writeWorkingConnectionFile(const QString &path, const QString &connectionString)
 {
-    writePrivateFile(path, storableConnectionString(connectionString).toUtf8(),
-                     QStringLiteral("frmExtData::cmdSave_Click"));
+    writeOwnerOnlyFile(path, db::ConnectionString::withoutPassword(connectionString).toUtf8(),
+                       QStringLiteral("frmExtData::cmdSave_Click"));
 }
 
 QString readWorkingConnectionFile(const QString &path)
@@ -100,7 +70,7 @@ void SaveDataConnectionFile(const QString &Path, QWidget *Wizard, bool DeleteFir
     c.fields = listEntries(Wizard, "lstSelectedFields");
     c.links = listEntries(Wizard, "lstLinks");
     c.params = listEntries(Wizard, "lstParams");
-    writePrivateFile(Path, dataConnectionFileText(c), writerSource);
+    writeOwnerOnlyFile(Path, dataConnectionFileText(c), writerSource);
 }
 
 void CentreForm(QWidget *Window)

@@ -19,10 +19,6 @@ struct DataConnectionChoices
     QStringList params;
 };
 
-// The connection text as the suite stores it: without any password item,
-// whatever the rest of the text holds.
-QString storableConnectionString(const QString &text);
-
 // The seven CR LF lines of a data-connection file.
 QByteArray dataConnectionFileText(const DataConnectionChoices &choices);
 

@@ -5,6 +5,7 @@
 #include "tracker/services/vrnunzipfiles.h"
 #include "tracker/services/vrnzipfiles.h"
 
+#include "platform/connectionstring.h"
 #include "platform/textfile.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
@@ -62,21 +63,6 @@ QByteArray readAll(const QString &path, const QString &source)
 
 } // namespace
 
-QString LayoutArchive::withoutPassword(const QString &connectionString)
-{
-    const QStringList parts = connectionString.split(QLatin1Char(';'));
-    QStringList kept;
-    for (const QString &part : parts) {
-        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
-        if (key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
-            key.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0 ||
-            key.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0)
-            continue;
-        kept.append(part);
-    }
-    return kept.join(QLatin1Char(';'));
-}
-
 StagedLayout LayoutArchive::open(const QString &archivePath, const QString &workFolder,
                                  double pageWidth, double pageHeight)
 {
@@ -132,11 +118,10 @@ void LayoutArchive::save(const QString &archivePath, const ReportLayout &layout,
         writeWholeFile(sqlPath, readAll(workingSqlFile, SaveSource), SaveSource);
         members << sqlPath;
     }
-    const QString connection = withoutPassword(connectionText);
+    const QString connection = db::ConnectionString::withoutPassword(connectionText);
     if (!connection.isEmpty()) {
         const QString cnnPath = folder.filePath(QStringLiteral("Data.cnn"));
-        writeWholeFile(cnnPath, connection.toUtf8(), SaveSource);
-        QFile::setPermissions(cnnPath, OwnerOnly);
+        writeOwnerOnlyFile(cnnPath, connection.toUtf8(), SaveSource);
         members << cnnPath;
     }
     for (qsizetype j = 0; j < layout.pictures.size(); ++j) {

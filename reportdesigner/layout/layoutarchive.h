@@ -39,9 +39,6 @@ public:
     static void save(const QString &archivePath, const ReportLayout &layout,
                      const QString &workingSqlFile, const QString &connectionText,
                      const QString &workFolder);
-
-    // A connection string without any password it may carry.
-    static QString withoutPassword(const QString &connectionString);
 };
 
 } // namespace qelm::quillet

@@ -5,6 +5,7 @@
 #include "modgeneral.h"
 
 #include "platform/connection.h"
+#include "platform/connectionstring.h"
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"
 
@@ -78,7 +79,7 @@ private slots:
         QVERIFY(text.endsWith("Params=tblA.Name Like x\r\n"));
     }
 
-    void storableConnectionString_data()
+    void withoutPassword_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored");
@@ -95,11 +96,11 @@ private slots:
         QTest::newRow("badly formed") << "Host=h;Password=\"pw;x" << "Host=h;";
     }
 
-    void storableConnectionString()
+    void withoutPassword()
     {
         QFETCH(QString, text);
         QFETCH(QString, stored);
-        QCOMPARE(quillet::storableConnectionString(text), stored);
+        QCOMPARE(db::ConnectionString::withoutPassword(text), stored);
     }
 
     void workingConnectionFile()

@@ -26,6 +26,8 @@ PACKAGES=(
     openssl
     # headless word processor: report letters printed to PDF
     libreoffice-writer-nogui
+    # lp: report letters sent to the printer
+    cups-client
 )
 
 SUDO=""

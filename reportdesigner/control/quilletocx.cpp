@@ -388,7 +388,7 @@ void QuilletOCX::render(DrawingSurface &surface, bool picture)
     }
     if (surface.isPrinter() && !surface.endDoc()) {
         const auto *printer = dynamic_cast<PrinterSurface *>(&surface);
-        throw VbError(482, QStringLiteral("QuilletOCX::GenerateOutput"),
+        throw VbError(vberr::PrinterError, QStringLiteral("QuilletOCX::GenerateOutput"),
                       QStringLiteral("Printer error: %1")
                           .arg(printer ? printer->errorString() : QStringLiteral("the page was not printed")));
     }

@@ -378,8 +378,9 @@ void ReportMailMerge::run(ctlReporter &runner)
     QProcess lp;
     lp.start(QStringLiteral("lp"), {pdf});
     if (!lp.waitForFinished(60000) || lp.exitCode() != 0)
-        throw VbError(482, reportmailmergeSource, QStringLiteral("The letters could not be printed: %1")
-                                       .arg(QString::fromLocal8Bit(lp.readAllStandardError())));
+        throw VbError(vberr::PrinterError, reportmailmergeSource,
+                      QStringLiteral("The letters could not be printed: %1")
+                          .arg(QString::fromLocal8Bit(lp.readAllStandardError())));
 }
 
 } // namespace qelm

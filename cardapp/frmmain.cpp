@@ -17,6 +17,7 @@
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "platform/appfolder.h"
 #include "platform/clock.h"
+#include "platform/connectionstring.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/settings.h"
@@ -319,9 +320,10 @@ void frmMain::openLastStaffDatabase()
 {
     const clsPreferences &prefs = AppPreferences();
     const QString last = prefs.LastStaffDB();
-    if (!prefs.AutoLoadLastStaffDB() || !QFileInfo::exists(last))
+    if (!prefs.AutoLoadLastStaffDB() || last.isEmpty()
+        || qelm::db::ConnectionString::isMissingFile(last))
         return;
-    CardData().setKdlDataConnectionString(qelm::modGeneral::jetConnectionString(last));
+    CardData().setKdlDataConnectionString(qelm::db::ConnectionString::forSetting(last));
     db::Connection *connection = CardData().KdlDataConnection()->connection();
     SchemaManager().setDBCnn(connection);
     if (!connection)

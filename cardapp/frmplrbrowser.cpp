@@ -11,6 +11,7 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "platform/connection.h"
+#include "platform/connectionstring.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/twips.h"
@@ -95,9 +96,9 @@ void frmPlrBrowser::Form_Load()
         StaffBrowser->setCurConnection(own->connection());
     } else if (prefs.AutoLoadLastStaffDB() && !prefs.LastStaffDB().isEmpty()) {
         const QString last = prefs.LastStaffDB();
-        if (!QFileInfo::exists(last))
+        if (qelm::db::ConnectionString::isMissingFile(last))
             return;
-        kdl::StaffData::openStaffConnection(qelm::modGeneral::jetConnectionString(last));
+        kdl::StaffData::openStaffConnection(qelm::db::ConnectionString::forSetting(last));
     }
     if (kdl::StaffData::StaffConnection()) {
         StaffBrowser->LoadBrowser(SelectedCompanyID());

@@ -11,6 +11,7 @@
 #include "modbuttonforecolor.h"
 #include "platform/appfolder.h"
 #include "platform/clock.h"
+#include "platform/connectionstring.h"
 #include "platform/desktopentry.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
@@ -458,8 +459,9 @@ clsRtvCore &frmMain::core()
 
 void frmMain::setDatabase(const QString &path)
 {
-    // The path is one quoted value, so nothing in it can add items.
-    core().setCurCNNString(qelm::modGeneral::jetConnectionString(path));
+    // A file path becomes one quoted value, so nothing in it can add items; a
+    // connection text names a server.
+    core().setCurCNNString(qelm::db::ConnectionString::forSetting(path));
 }
 
 void frmMain::extSwipe_DataReceived(const QString &data)

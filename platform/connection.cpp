@@ -312,7 +312,7 @@ void Connection::openPostgres(const ConnectionString &cs)
     const QString host = item({"Host"}, "PGHOST");
     const QString port = item({"Port"}, "PGPORT");
     const QString database = item({"Database", "Initial Catalog"}, "PGDATABASE");
-    const QString user = item({"User ID"}, "PGUSER");
+    const QString user = item({"User ID", "User"}, "PGUSER");
 
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     if (!m_db.isValid()) {

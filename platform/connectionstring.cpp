@@ -2,6 +2,7 @@
 
 #include "vberror.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace qelm::db {
@@ -125,6 +126,66 @@ QString ConnectionString::quoted(const QString &value)
 QString ConnectionString::forFile(const QString &path)
 {
     return QStringLiteral("Provider=SQLite;Data Source=") + quoted(path);
+}
+
+bool ConnectionString::isConnectionText(const QString &setting)
+{
+    static const QRegularExpression provider(QStringLiteral("^\\s*provider\\s*="),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return provider.match(setting).hasMatch();
+}
+
+QString ConnectionString::forSetting(const QString &setting)
+{
+    if (isConnectionText(setting))
+        return parse(setting).text();
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + quoted(setting)
+         + QStringLiteral(";Persist Security Info=False");
+}
+
+bool ConnectionString::namesServer(const QString &setting)
+{
+    if (!isConnectionText(setting))
+        return false;
+    try {
+        return parse(setting).backend() == Backend::PostgreSQL;
+    } catch (const VbError &) {
+        return false;
+    }
+}
+
+bool ConnectionString::isMissingFile(const QString &setting)
+{
+    if (!isConnectionText(setting))
+        return !QFileInfo::exists(setting);
+    try {
+        const ConnectionString cs = parse(setting);
+        return cs.backend() == Backend::SQLite && !QFileInfo::exists(cs.dataSource());
+    } catch (const VbError &) {
+        return false;
+    }
+}
+
+QString ConnectionString::describeSetting(const QString &setting)
+{
+    if (!isConnectionText(setting))
+        return setting;
+    ConnectionString cs;
+    try {
+        cs = parse(setting);
+    } catch (const VbError &) {
+        return withoutPassword(setting);
+    }
+    if (cs.backend() == Backend::SQLite)
+        return cs.dataSource();
+    QString database = cs.value(QStringLiteral("Database"));
+    if (database.isEmpty())
+        database = cs.value(QStringLiteral("Initial Catalog"));
+    QString host = cs.value(QStringLiteral("Host"));
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    return QStringLiteral("PostgreSQL database %1 on %2")
+        .arg(database.isEmpty() ? QStringLiteral("(default)") : database, host);
 }
 
 QString ConnectionString::value(const QString &key) const

@@ -42,6 +42,24 @@ public:
     // the text holds; text without one is returned as it is.
     static QString withoutPassword(const QString &text);
 
+    // A program's database setting holds either the path of an SQLite file
+    // (the embedded default) or a connection text naming its provider, such
+    // as "Provider=PostgreSQL;Host=db;Database=staff;User ID=office" for a
+    // site whose programs share a server.
+    static bool isConnectionText(const QString &setting);
+    // The connection text a database setting opens: a file in the form the
+    // suite has always exchanged, a connection text as it stands less any
+    // password. Raises as parse() does for a connection text it cannot read.
+    static QString forSetting(const QString &setting);
+    // The setting names a database on a PostgreSQL server: nothing a file
+    // can stand for (a backup copy, a restore, a folder) applies to it.
+    static bool namesServer(const QString &setting);
+    // The setting names a database file (by path or in a connection text)
+    // that is not there; a server is taken as there until it is asked.
+    static bool isMissingFile(const QString &setting);
+    // The setting as a user reads it: the file's path, or "database on host".
+    static QString describeSetting(const QString &setting);
+
     Backend backend() const { return m_backend; }
     QString provider() const { return value(QStringLiteral("Provider")); }
     // The value of the last item of that key (any case); "" when absent.

@@ -42,13 +42,6 @@ QString GetDataSourceFromConnectionString(const QString &ConnectionString)
     return ConnectionString.mid(start, end < 0 ? -1 : end - start);
 }
 
-QString jetConnectionString(const QString &databasePath)
-{
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-           db::ConnectionString::quoted(databasePath) +
-           QStringLiteral(";Persist Security Info=False");
-}
-
 void ExpandAllNodes(QTreeWidget *Tree)
 {
     for (QTreeWidgetItemIterator it(Tree); *it; ++it)

@@ -71,13 +71,6 @@ QString backendType(const QString &declared, db::Backend backend)
     return QString();
 }
 
-bool looksLikeConnectionString(const QString &text)
-{
-    static const QRegularExpression provider(QStringLiteral("^\\s*provider\\s*="),
-                                             QRegularExpression::CaseInsensitiveOption);
-    return provider.match(text).hasMatch();
-}
-
 QString dumSupportParagraph()
 {
     return QStringLiteral("\n\n") + DUM::supportContactText();
@@ -462,7 +455,7 @@ bool DUM::CreateStaffDatabase(const QString &DatabasePathAndName, bool IncludeTr
                               bool OverwriteExisting)
 {
     m_connection.reset();
-    if (looksLikeConnectionString(DatabasePathAndName)) {
+    if (db::ConnectionString::isConnectionText(DatabasePathAndName)) {
         const db::ConnectionString parsed = db::ConnectionString::parse(DatabasePathAndName);
         if (parsed.backend() != db::Backend::SQLite) {
             return createServerStaffDatabase(DatabasePathAndName, IncludeTrackerTables,
@@ -571,7 +564,7 @@ void DUM::CheckDatabaseVersion()
 QVariant DUM::AddRotavoTablestoDB(const QString &Database)
 {
     if (!m_connection) {
-        const QString text = looksLikeConnectionString(Database)
+        const QString text = db::ConnectionString::isConnectionText(Database)
                                  ? Database
                                  : db::ConnectionString::forFile(Database);
         m_connection.own(std::unique_ptr<db::Connection>(db::Connection::open(text)));

@@ -7,6 +7,7 @@
 #include "fxqserver.h"
 
 #include "platform/connection.h"
+#include "platform/connectionstring.h"
 #include "platform/desktopentry.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
@@ -184,8 +185,9 @@ void FrmServer::cmdStartStop_Click()
 
 void FrmServer::startServer()
 {
-    // The path is one quoted value, so nothing in it can add items.
-    const QString text = modGeneral::jetConnectionString(m_db->text());
+    // A file path becomes one quoted value, so nothing in it can add items; a
+    // connection text names a server.
+    const QString text = db::ConnectionString::forSetting(m_db->text());
     const ServerSettings settings = ServerSettings::load();
     try {
         m_connection.reset(db::Connection::open(text));

@@ -18,6 +18,7 @@
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "platform/appfolder.h"
 #include "platform/connection.h"
+#include "platform/connectionstring.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/settings.h"
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
@@ -108,7 +109,7 @@ void tst_MainWindow::emptyCompanyTableGetsOneDefaultCompany()
     window.Form_Load();
     window.Form_Load(); // runs once
 
-    std::unique_ptr<db::Connection> c(db::Connection::open(qelm::modGeneral::jetConnectionString(path)));
+    std::unique_ptr<db::Connection> c(db::Connection::open(qelm::db::ConnectionString::forSetting(path)));
     QSqlQuery q = c->query(QStringLiteral("SELECT CompanyID, CompanyDeleted, Tndwin32Path FROM tblCompany"));
     QVERIFY(q.next());
     const QString id = q.value(0).toString();
@@ -149,7 +150,7 @@ void tst_MainWindow::severalCompaniesBringTheSelector()
     QCOMPARE(SelectedCompanyID(), test::guidFor(2));
     QCOMPARE(window.Page->CompID(), test::guidFor(2));
     // No default company was added.
-    std::unique_ptr<db::Connection> c(db::Connection::open(qelm::modGeneral::jetConnectionString(path)));
+    std::unique_ptr<db::Connection> c(db::Connection::open(qelm::db::ConnectionString::forSetting(path)));
     QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany")).toInt(), 2);
 }
 

@@ -43,6 +43,8 @@ private slots:
     void parse();
     void parseErrors_data();
     void parseErrors();
+    void databaseSettings_data();
+    void databaseSettings();
     void openRefusesWhatIsNotADatabase_data();
     void openRefusesWhatIsNotADatabase();
     void createAndOpenSqlite();
@@ -179,6 +181,58 @@ void TstConnection::parseErrors()
     QCOMPARE(e.source(), QStringLiteral("ConnectionString::parse"));
     // Opening says the same.
     QCOMPARE(raised([&] { delete Connection::open(text); }).number(), number);
+}
+
+// A program's database setting: a file path, or a connection text that names
+// a server; either way one function gives the text that opens it.
+void TstConnection::databaseSettings_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("missingFile");
+    QTest::addColumn<QString>("shown");
+
+    // Any file that is there will do.
+    const QString there = QCoreApplication::applicationFilePath();
+    QTest::newRow("file") << there
+                          << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + there
+                                 + ";Persist Security Info=False"
+                          << false << false << there;
+    QTest::newRow("file with ';'")
+        << "/gone/a;b.mdb"
+        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/gone/a;b.mdb\";Persist Security "
+           "Info=False"
+        << false << true << "/gone/a;b.mdb";
+    QTest::newRow("server")
+        << "Provider=PostgreSQL;Host=db.site;Port=5433;Database=staff;User=office"
+        << "Provider=PostgreSQL;Host=db.site;Port=5433;Database=staff;User=office" << true
+        << false << "PostgreSQL database staff on db.site";
+    QTest::newRow("server password dropped")
+        << " provider=PostgreSQL;Database=staff;Password=secret"
+        << "provider=PostgreSQL;Database=staff" << true << false
+        << "PostgreSQL database staff on localhost";
+    QTest::newRow("sqlite text") << "Provider=SQLite;Data Source=/gone/x.mdb"
+                                 << "Provider=SQLite;Data Source=/gone/x.mdb" << false << true
+                                 << "/gone/x.mdb";
+}
+
+void TstConnection::databaseSettings()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, text);
+    QFETCH(bool, server);
+    QFETCH(bool, missingFile);
+    QFETCH(QString, shown);
+    QCOMPARE(ConnectionString::forSetting(setting), text);
+    QCOMPARE(ConnectionString::namesServer(setting), server);
+    QCOMPARE(ConnectionString::isMissingFile(setting), missingFile);
+    QCOMPARE(ConnectionString::describeSetting(setting), shown);
+    QVERIFY(!ConnectionString::describeSetting(setting).contains(QLatin1String("secret")));
+    // A server text that cannot be read is said when it is opened.
+    QCOMPARE(raised([] { ConnectionString::forSetting(QStringLiteral("Provider=Nope;x=1")); })
+                 .number(),
+             ErrProviderNotFound);
 }
 
 void TstConnection::openRefusesWhatIsNotADatabase_data()

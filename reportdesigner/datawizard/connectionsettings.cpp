@@ -27,6 +27,8 @@ ConnectionSettings ConnectionSettings::fromString(const QString &text)
         if (s.database.isEmpty())
             s.database = cs.value(QStringLiteral("Initial Catalog"));
         s.user = cs.value(QStringLiteral("User ID"));
+        if (s.user.isEmpty())
+            s.user = cs.value(QStringLiteral("User"));
     }
     return s;
 }

@@ -44,13 +44,6 @@ QDateEdit *picker(QWidget *parent, const char *name)
     return edit;
 }
 
-QString connectionStringFor(const QString &database)
-{
-    // A full connection text (a database server) is used as it stands.
-    if (database.trimmed().startsWith(QLatin1String("Provider="), Qt::CaseInsensitive))
-        return database;
-    return clsData::connectionStringForFile(database);
-}
 
 } // namespace
 
@@ -100,7 +93,7 @@ frmDataEditor::frmDataEditor(QWidget *parent) : QDialog(parent)
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(3, 1);
 
-    m_connection.reset(db::Connection::open(connectionStringFor(RtvPreferences::LastRtvDB())));
+    m_connection.reset(db::Connection::open(db::ConnectionString::forSetting(RtvPreferences::LastRtvDB())));
     QSqlQuery staff = m_connection->query(QStringLiteral("SELECT UserID, UserRealName FROM tblUsers"));
     while (staff.next())
         cmbUserID->addItem(staff.value(1).toString(), staff.value(0));

@@ -40,7 +40,7 @@ QString ReportDatabase::pathFor(const QString &reportFolder)
 
 QString ReportDatabase::connectionStringFor(const QString &path)
 {
-    return modGeneral::jetConnectionString(path);
+    return db::ConnectionString::forSetting(path);
 }
 
 QString ReportDatabase::exportTables(ctlReporter &runner)

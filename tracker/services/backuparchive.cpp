@@ -50,7 +50,11 @@ bool ExportPreferences(QString &FileName)
 {
     try {
         if (FileName.isEmpty()) {
-            QString folder = GetFolderFromPath(RtvPreferences::LastRtvDB());
+            // A database on a server has no folder of its own to put it beside.
+            const QString last = RtvPreferences::LastRtvDB();
+            QString folder = db::ConnectionString::isConnectionText(last)
+                                 ? QString()
+                                 : GetFolderFromPath(last);
             if (folder.isEmpty())
                 folder = appFolder() + QLatin1Char('/');
             FileName = folder + QLatin1String(SettingsFileName);

@@ -3,6 +3,7 @@
 #include "commonroutines.h"
 
 #include "platform/componentregistry.h"
+#include "platform/connectionstring.h"
 
 #include <QCoreApplication>
 
@@ -31,7 +32,7 @@ clsData &clsData::shared()
 
 QString clsData::connectionStringForFile(const QString &databasePath)
 {
-    return modGeneral::jetConnectionString(databasePath);
+    return db::ConnectionString::forSetting(databasePath);
 }
 
 RtvConnection *clsData::RtvDataConnection()

@@ -252,6 +252,20 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
                       QStringLiteral("The backup file %1 was not found.").arg(shown(BackupFile)));
     }
 
+    // An archive holds a database file: it is restored as a file, and a
+    // database on a server stays as it is (the server restores its own).
+    if (TrackerDatabase::isServerDatabase()) {
+        MsgBox(QStringLiteral("The staff database of this tracker is the %1, which a backup "
+                              "file cannot replace: the server restores its own backups.\n\n"
+                              "The database in %2 will be restored as a database file into "
+                              "the folder you choose next; the database on the server is not "
+                              "changed.")
+                   .arg(db::ConnectionString::describeSetting(
+                            clsData::shared().RtvDataConnection()->connectionString()),
+                        shown(BackupFile)),
+               vbInformation, backuprestoreRotavo());
+    }
+
     qint32 flags = FolderFlags;
     const QString chosen =
         modBrowseForFolder::BrowseForFolder(m_control, QLatin1String(FolderTitle), flags);
@@ -364,9 +378,30 @@ void BackupRestore::ImportSettingsFromFile(const QString &SettingsFile)
                           .arg(shown(SettingsFile)));
     }
     const QStringList lines = TextFile::readLines(SettingsFile);
+    // A site whose database is on a server keeps it: a settings file made on
+    // a PC with a database file would otherwise point this one at that file.
+    const QString database = RtvPreferences::LastRtvDB();
+    const auto keepServer = [&database, &SettingsFile] {
+        const QString imported = RtvPreferences::LastRtvDB();
+        if (!db::ConnectionString::namesServer(database) || imported == database)
+            return;
+        RtvPreferences::setLastRtvDB(database);
+        MsgBox(QStringLiteral("The settings file %1 names the staff database %2; this "
+                              "tracker keeps its database, the %3, so that setting was "
+                              "not imported.")
+                   .arg(shown(SettingsFile), db::ConnectionString::describeSetting(imported),
+                        db::ConnectionString::describeSetting(database)),
+               vbInformation, backuprestoreRotavo());
+    };
     int number = 0;
-    for (const QString &line : lines)
-        applySettingLine(SettingsFile, ++number, line);
+    try {
+        for (const QString &line : lines)
+            applySettingLine(SettingsFile, ++number, line);
+    } catch (const VbError &) {
+        keepServer();
+        throw;
+    }
+    keepServer();
 }
 
 } // namespace qelm

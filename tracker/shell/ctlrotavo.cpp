@@ -27,6 +27,7 @@
 #include "startuprebuilds.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
+#include "platform/connectionstring.h"
 #include "platform/errortrap.h"
 
 #include "platform/appfolder.h"
@@ -430,7 +431,7 @@ void ctlRotavo::checkForUpdates()
 QVariant ctlRotavo::LoadDatabase()
 {
     const QString last = RtvPreferences::LastRtvDB();
-    if (last.isEmpty() || !QFileInfo(last).isFile())
+    if (last.isEmpty() || db::ConnectionString::isMissingFile(last))
         return {};
     try {
         RtvConnection *shared = clsData::shared().RtvDataConnection();

@@ -5,6 +5,7 @@
 #include "modgeneral.h"
 #include "rtvpreferences.h"
 
+#include "platform/connection.h"
 #include "platform/connectionstring.h"
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
@@ -16,7 +17,7 @@ namespace qelm {
 
 QString TrackerDatabase::connectionString(const QString &path)
 {
-    return clsData::connectionStringForFile(path);
+    return db::ConnectionString::forSetting(path);
 }
 
 bool TrackerDatabase::isOpen()
@@ -34,6 +35,11 @@ QString TrackerDatabase::openPath()
 
 bool TrackerDatabase::isOpenDatabase(const QString &path)
 {
+    if (db::ConnectionString::namesServer(path)) {
+        RtvConnection *connection = clsData::shared().RtvDataConnection();
+        return connection->isOpen()
+            && connection->connectionString() == db::ConnectionString::forSetting(path);
+    }
     const QString open = openPath();
     if (open.isEmpty())
         return false;
@@ -52,8 +58,29 @@ void TrackerDatabase::open(const QString &path)
 
 QString TrackerDatabase::openFailureText(const QString &path, const VbError &error)
 {
+    const QString shown = db::ConnectionString::isConnectionText(path)
+                              ? db::ConnectionString::describeSetting(path)
+                              : QDir::toNativeSeparators(path);
     return QStringLiteral("The database could not be opened:\n\n%1\n\n%2")
-        .arg(QDir::toNativeSeparators(path), error.text());
+        .arg(shown, error.text());
+}
+
+bool TrackerDatabase::isServerDatabase()
+{
+    RtvConnection *connection = clsData::shared().RtvDataConnection();
+    return connection->isOpen() && connection->connection()
+        && connection->connection()->backend() == db::Backend::PostgreSQL;
+}
+
+void TrackerDatabase::explainServerOnly(const QString &what)
+{
+    MsgBox(QStringLiteral("%1 is made of a database file, and the staff database of this "
+                          "tracker is the %2.\n\nA database on a server is backed up and "
+                          "restored by the server (for example with pg_dump and pg_restore), "
+                          "by whoever looks after it.")
+               .arg(what, db::ConnectionString::describeSetting(
+                              clsData::shared().RtvDataConnection()->connectionString())),
+           vbInformation, QStringLiteral("Rotavo"));
 }
 
 DUM &TrackerDatabase::maker()
@@ -83,6 +110,10 @@ void TrackerDatabase::checkVersion()
 
 bool TrackerDatabase::backup(const QString &archivePath)
 {
+    if (isServerDatabase()) {
+        explainServerOnly(QStringLiteral("A Rotavo backup"));
+        return false;
+    }
     // The archive is written under its ".zip" name first; only the final
     // extension changes, so a folder named like an archive is left alone.
     QString zipPath = archivePath;

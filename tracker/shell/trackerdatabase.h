@@ -8,18 +8,27 @@ class DUM;
 class VbError;
 
 // The tracker's database as its commands see it: the shared connection of
-// clsData opened on a staff database file, remembered as the last database,
+// clsData opened on a staff database (a file, or a database on a PostgreSQL
+// server named by a connection text), remembered as the last database,
 // checked for its version by the library's one DUM, and backed up.
 class TrackerDatabase
 {
 public:
-    // The Jet connection text for a database file.
+    // The connection text for a database setting: a file's path or a
+    // connection text.
     static QString connectionString(const QString &path);
     static bool isOpen();
     // The file the shared connection is open on; empty when closed.
     static QString openPath();
-    // Whether path names the file that is open now.
+    // Whether path (a file or a connection text) names the database that is
+    // open now.
     static bool isOpenDatabase(const QString &path);
+    // The open database lives on a server: file roads (backup archives)
+    // do not apply to it.
+    static bool isServerDatabase();
+    // Says why a file road does not apply to the server's database; the
+    // server's own backups keep it.
+    static void explainServerOnly(const QString &what);
     // Opens the shared connection on the file and, once it is open, makes it
     // the last database. Failures reach the caller with the connection closed
     // and the last database unchanged.

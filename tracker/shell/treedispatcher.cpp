@@ -22,6 +22,7 @@
 #include "frmswipestatusbrowser.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
+#include "platform/connectionstring.h"
 #include "platform/errortrap.h"
 
 #include "platform/appfolder.h"
@@ -295,7 +296,7 @@ void TreeDispatcher::helpManual(bool online)
 QString TreeDispatcher::databaseFolder()
 {
     const QString last = RtvPreferences::LastRtvDB();
-    if (!last.isEmpty()) {
+    if (!last.isEmpty() && !db::ConnectionString::isConnectionText(last)) {
         const QFileInfo info(last);
         if (info.absoluteDir().exists())
             return info.absolutePath();
@@ -371,6 +372,10 @@ void TreeDispatcher::openDatabase()
 
 void TreeDispatcher::backup()
 {
+    if (TrackerDatabase::isServerDatabase()) {
+        TrackerDatabase::explainServerOnly(QStringLiteral("A Rotavo backup"));
+        return;
+    }
     FileDialogRequest request;
     request.filter = QStringLiteral("Rotavo Backup Files (*.rvk)");
     request.fileName = m_lastBackupName;

@@ -25,6 +25,7 @@
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 #include "platform/connection.h"
+#include "platform/connectionstring.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/wholefile.h"
@@ -320,7 +321,7 @@ void ctlStaffBrowser::NewDB()
                    vbCritical);
             return;
         }
-        StaffData::setLastConnectionString(modGeneral::jetConnectionString(path));
+        StaffData::setLastConnectionString(db::ConnectionString::forSetting(path));
         if (MsgBox(QStringLiteral("Database created\n\nWould you like to open this database "
                                   "now ?"),
                    vbYesNo | vbQuestion) != vbYes)
@@ -341,7 +342,7 @@ void ctlStaffBrowser::OpenDB()
             const QString path = messages().openFileName(request);
             if (path.isEmpty())
                 return;
-            const QString text = modGeneral::jetConnectionString(path);
+            const QString text = db::ConnectionString::forSetting(path);
             StaffData::setLastConnectionString(text);
             // The file is tried on a connection of its own: one refused leaves
             // the database open before it open and shown.

@@ -1,0 +1,152 @@
+// A site whose staff database is on a PostgreSQL server: the tracker control
+// named at it by its setting alone opens it, shows a company's grid, imports
+// swipes into it, and says plainly that a server database is backed up by
+// the server.
+
+#include "ctlrotavo.h"
+#include "navigationtree.h"
+#include "rosterpanels.h"
+#include "shelltestsupport.h"
+#include "testmain.h"
+#include "testsupport.h"
+#include "trackerdatabase.h"
+
+#include "platform/appfolder.h"
+#include "platform/componentregistry.h"
+#include "platform/scriptedmessageservice.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace qelm;
+using namespace shelltest;
+
+class TstServerSite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void trackerRunsOnTheServer();
+    void settingsFileKeepsTheServer();
+
+private:
+    std::unique_ptr<test::ScratchDatabases> m_places;
+    std::unique_ptr<QObject> m_object;
+    ctlRotavo *m_control = nullptr;
+    TwoCompanies m_fixture;
+    QString m_setting;
+};
+
+void TstServerSite::init()
+{
+    QELM_REQUIRE_POSTGRES();
+    resetTracker();
+    clearSettings();
+    m_places = std::make_unique<test::ScratchDatabases>(db::Backend::PostgreSQL);
+    m_setting = m_places->location(QStringLiteral("site"));
+    std::unique_ptr<Connection> c = makeStaffDatabase(m_setting);
+    m_fixture.fill(*c);
+    // Each member a card of their own, and a day of Anne's with two swipes.
+    c->execute(QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = UserID"));
+    c->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyHours = 40, WeeklyShifts = 5"));
+    c->execute(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, SwipeCode1, "
+                              "SwipeDate2, SwipeTime2, SwipeCode2) "
+                              "VALUES (?, 16003, '08:00:00', 1, 16003, '16:00:00', 2)"),
+               {m_fixture.anne});
+    RtvPreferences::setLastRtvDB(m_setting);
+    RtvPreferences::setAutoLoadLastRtvDB(true);
+    m_object.reset(CreateObject(QStringLiteral("Qelm_Rotavo.ctlRotavo")));
+    m_control = qobject_cast<ctlRotavo *>(m_object.get());
+    QVERIFY(m_control);
+    m_control->show();
+}
+
+void TstServerSite::cleanup()
+{
+    m_object.reset();
+    m_control = nullptr;
+    resetTracker();
+    clearSettings();
+    m_places.reset();
+}
+
+void TstServerSite::trackerRunsOnTheServer()
+{
+    ScopedMessageScript script;
+    CallByName(m_control, QStringLiteral("SetupControl"), CallType::Method);
+    QCOMPARE(script->texts(), QStringList());
+    QVERIFY(TrackerDatabase::isServerDatabase());
+    QVERIFY(TrackerDatabase::isOpenDatabase(m_setting));
+    QCOMPARE(RtvPreferences::LastRtvDB(), m_setting);
+
+    // The company's weekly grid, read from the server.
+    RosterPanels *panels = m_control->rosterPanels();
+    m_control->treeMenu()->clickNode("ViewRoster" + m_fixture.acme);
+    panels->ViewStartDate->setDate(QDate(2023, 10, 23));
+    panels->cmdView->click();
+    QCOMPARE(panels->grdRoster->model()->rowCount(), 2);
+    QCOMPARE(script->texts(), QStringList());
+
+    // A swipe file goes into the server database, once however often it comes.
+    QTemporaryDir dir;
+    const QString sync = dir.filePath(QStringLiteral("door.sync"));
+    {
+        QFile file(sync);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,16004,08:30:00,1\r\n"
+                                  "%1,16004,17:00:00,2\r\n")
+                       .arg(m_fixture.john)
+                       .toUtf8());
+    }
+    Connection &db = *clsData::shared().RtvDataConnection()->connection();
+    const auto swipesOfJohn = [&db, this] {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE UserID = ? AND "
+                                        "SwipeDate1 = 16004 AND SwipeTime2 = '17:00:00'"),
+                         {m_fixture.john})
+            .toInt();
+    };
+    for (int run = 0; run < 2; ++run) {
+        const QVariant result = CallByName(m_control, QStringLiteral("ImportSwipeData"),
+                                           CallType::Method, {sync});
+        QVERIFY(!result.isValid() || result.toBool());
+        QCOMPARE(swipesOfJohn(), 1);
+    }
+
+    // A backup archive holds a file; the server keeps its own backups.
+    script->clear();
+    const QString archive = dir.filePath(QStringLiteral("site.rvk"));
+    script->addAnswers({archive});
+    m_control->treeMenu()->clickNode(QStringLiteral("FileBackup"));
+    QCOMPARE(script->texts().size(), 1);
+    QVERIFY2(script->lastText().contains(QLatin1String("backed up and restored by the server")),
+             qPrintable(script->lastText()));
+    QVERIFY(script->lastText().contains(QLatin1String("PostgreSQL database")));
+    QVERIFY(!QFileInfo::exists(archive));
+    QVERIFY(!TrackerDatabase::backup(archive));
+    QVERIFY(!QFileInfo::exists(archive));
+}
+
+void TstServerSite::settingsFileKeepsTheServer()
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("office.txt"));
+    {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("LastRtvDB=C:\\Rotavo\\qelm_kdl.mdb\r\nCompanyName=North\r\n");
+    }
+    ScopedMessageScript script;
+    CallByName(m_control, QStringLiteral("ImportSettingsFromFile"), CallType::Method, {settings});
+    QCOMPARE(RtvPreferences::LastRtvDB(), m_setting);
+    QCOMPARE(RtvPreferences::CompanyName(), QStringLiteral("North"));
+    QCOMPARE(script->texts().size(), 1);
+    QVERIFY2(script->lastText().contains(QLatin1String("so that setting was not imported")),
+             qPrintable(script->lastText()));
+}
+
+QELM_TEST_MAIN(TstServerSite)
+#include "tst_serversite.moc"

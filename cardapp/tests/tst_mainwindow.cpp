@@ -51,6 +51,7 @@ private slots:
     void cleanup();
     void emptyCompanyTableGetsOneDefaultCompany();
     void severalCompaniesBringTheSelector();
+    void aServerDatabaseOpensFromTheSetting();
     void withoutADatabaseThePageStillGetsTheDataContext();
     void treeNodesFollowWhatIsThere();
     void clicksAreIgnoredDuringAPreviewOrAnUpdate();
@@ -152,6 +153,35 @@ void tst_MainWindow::severalCompaniesBringTheSelector()
     // No default company was added.
     std::unique_ptr<db::Connection> c(db::Connection::open(qelm::db::ConnectionString::forSetting(path)));
     QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany")).toInt(), 2);
+}
+
+// A site's staff database on a PostgreSQL server, named by its connection
+// text in the same setting: the card application opens it for the sheets.
+void tst_MainWindow::aServerDatabaseOpensFromTheSetting()
+{
+    QELM_REQUIRE_POSTGRES();
+    test::ScratchDatabases server(db::Backend::PostgreSQL);
+    const QString setting = server.location(QStringLiteral("site"));
+    {
+        std::unique_ptr<db::Connection> c = test::makeStaffDatabase(setting);
+        c->execute(QStringLiteral("DELETE FROM tblCompany"));
+        c->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, "
+                                  "CompanyDeleted) VALUES (?, 'North Site', 0)"),
+                   {test::guidFor(7)});
+        test::addStaffMember(*c, test::guidFor(8), QStringLiteral("Ann O'Neill"),
+                             QStringLiteral("CARD8"));
+    }
+    clsPreferences().setLastStaffDB(setting);
+    frmMain window;
+    window.Form_Load();
+    QVERIFY(m_script->service().shown().isEmpty());
+    QCOMPARE(SelectedCompanyID(), test::guidFor(7));
+    QCOMPARE(window.Page->DataInstance(), &CardData());
+    db::Connection *open = CardData().KdlDataConnection()->connection();
+    QVERIFY(open);
+    QCOMPARE(open->backend(), db::Backend::PostgreSQL);
+    QCOMPARE(open->scalar(QStringLiteral("SELECT UserRealName FROM tblUsers")).toString(),
+             QStringLiteral("Ann O'Neill"));
 }
 
 void tst_MainWindow::withoutADatabaseThePageStillGetsTheDataContext()

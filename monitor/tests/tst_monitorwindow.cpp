@@ -109,8 +109,14 @@ private slots:
         m_dir.reset();
     }
 
+    // The staff database is a file, or on a PostgreSQL server named by its
+    // connection text in the same setting.
+    void recordsSwipesFromBothReaders_data() { test::backendRows(); }
+
     void recordsSwipesFromBothReaders()
     {
+        QELM_FETCH_BACKEND();
+        test::ScratchDatabases places{db::Backend(backend)};
         PtyPair external(m_dir->path(), QStringLiteral("ext"));
         PtyPair internal(m_dir->path(), QStringLiteral("int"));
         QVERIFY(external.ready());
@@ -118,7 +124,7 @@ private slots:
         ComPorts::setDevicePath(1, external.b);
         ComPorts::setDevicePath(2, internal.b);
 
-        const QString dbPath = m_dir->filePath(QStringLiteral("staff.mdb"));
+        const QString dbPath = places.location(QStringLiteral("staff"));
         const QString ann = test::guidFor(1);
         {
             auto c = test::makeStaffDatabase(dbPath);

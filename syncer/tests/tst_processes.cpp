@@ -21,15 +21,20 @@ class TestProcesses : public QObject
     Q_OBJECT
 
 private slots:
+    void clientAndServer_data() { test::backendRows(); }
     void clientAndServer();
 };
 
+// The server's database is a file, or on a PostgreSQL server named by its
+// connection text in the same setting.
 void TestProcesses::clientAndServer()
 {
+    QELM_FETCH_BACKEND();
+    test::ScratchDatabases places{db::Backend(backend)};
     const QString bin = qEnvironmentVariable("QELM_FENNIX_BIN");
     QVERIFY2(!bin.isEmpty(), "QELM_FENNIX_BIN names the folder of the programs");
     QTemporaryDir work;
-    const QString dbPath = work.filePath(QStringLiteral("qelm_kdl.mdb"));
+    const QString dbPath = places.location(QStringLiteral("qelm_kdl"));
     auto db = fixture::makeDatabase(dbPath);
 
     quint16 port = 0;

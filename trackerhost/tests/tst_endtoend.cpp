@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QTest>
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <unistd.h>
 
@@ -86,6 +87,7 @@ private slots:
     void importRunSaysWhatItStored_data();
     void importRunSaysWhatItStored();
     void twoImportRunsTogether();
+    void importRunIntoAServerDatabase();
     void backupIsOfferedForRestoreOnStart();
     void startsOnTheDefaultDatabaseUnderXvfb();
 
@@ -248,6 +250,45 @@ void tst_EndToEnd::twoImportRunsTogether()
         const QStringList swipes = storedSwipes(database);
         QCOMPARE(swipes.size(), 400);
         QCOMPARE(swipes.count(QStringLiteral("08:00:00|1")), 400);
+    });
+}
+
+// A site whose staff database is on a PostgreSQL server names it in the
+// setting; the import run stores into it, and nothing twice.
+void tst_EndToEnd::importRunIntoAServerDatabase()
+{
+    QELM_REQUIRE_POSTGRES();
+    guarded([&] {
+        test::ScratchDatabases places(db::Backend::PostgreSQL);
+        const QString server = places.location(QStringLiteral("site"));
+        makeStaffDatabase(server);
+        {
+            std::unique_ptr<db::Connection> connection(db::Connection::open(server));
+            connection->execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, "
+                                               "UserCardIdentifier, UserActive, UserDeleted) "
+                                               "VALUES (?, ?, ?, ?, ?)"),
+                                {userId, QStringLiteral("Ann Example"), cardId, -1, 0});
+        }
+        SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                    QStringLiteral("LastRtvDB"), server);
+        QTemporaryDir dir;
+        const QString sync = dir.filePath(QStringLiteral("door.sync"));
+        writeSyncFile(sync, {cardId + ",16500,08:00:00,1", cardId + ",16500,12:30:00,2"});
+        for (int run = 0; run < 2; ++run) {
+            std::unique_ptr<QProcess> rotavo(startImport(sync, nullptr));
+            QVERIFY(rotavo->waitForFinished(120000));
+            QVERIFY2(rotavo->exitStatus() == QProcess::NormalExit && rotavo->exitCode() == 0,
+                     rotavo->readAllStandardError().constData());
+        }
+        std::unique_ptr<db::Connection> connection(db::Connection::open(server));
+        QCOMPARE(connection
+                     ->scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE UserID = ? "
+                                             "AND SwipeTime2 = '12:30:00'"),
+                              {userId})
+                     .toInt(),
+                 1);
+        DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                      QStringLiteral("LastRtvDB"));
     });
 }
 

@@ -27,6 +27,8 @@ bool needsNoDatabase(NavNodeKind kind)
     switch (kind) {
     case NavNodeKind::NewDatabase:
     case NavNodeKind::OpenDatabase:
+    case NavNodeKind::NewServerDatabase:
+    case NavNodeKind::OpenServerDatabase:
     case NavNodeKind::StaffBrowser:
     case NavNodeKind::Preferences:
     case NavNodeKind::About:

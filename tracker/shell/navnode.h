@@ -42,6 +42,9 @@ enum class NavNodeKind {
     FileBranch,
     NewDatabase,
     OpenDatabase,
+    // The same on a PostgreSQL server, chosen in the connection window.
+    NewServerDatabase,
+    OpenServerDatabase,
     Backup,
     StaffTransfer,
     HelpRoot,

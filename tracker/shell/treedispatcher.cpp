@@ -22,6 +22,8 @@
 #include "frmswipestatusbrowser.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
+#include "reportdesigner/datawizard/cnnwizard.h"
+
 #include "platform/connectionstring.h"
 #include "platform/errortrap.h"
 
@@ -92,6 +94,12 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         break;
     case NavNodeKind::OpenDatabase:
         openDatabase();
+        break;
+    case NavNodeKind::NewServerDatabase:
+        newServerDatabase();
+        break;
+    case NavNodeKind::OpenServerDatabase:
+        openServerDatabase();
         break;
     case NavNodeKind::Backup:
         backup();
@@ -366,6 +374,72 @@ void TreeDispatcher::openDatabase()
         TrackerDatabase::checkVersion();
     } catch (const VbError &e) {
         MsgBox(TrackerDatabase::openFailureText(path, e), vbCritical, rotavo());
+    }
+    m_host.loadTreeMenu();
+}
+
+namespace {
+
+// The connection window, started on the server the tracker uses now.
+bool chooseServer(QWidget *owner, QString &text)
+{
+    const QString last = RtvPreferences::LastRtvDB();
+    text = db::ConnectionString::namesServer(last) ? db::ConnectionString::forSetting(last)
+                                                   : QStringLiteral("Provider=PostgreSQL");
+    return quillet::CnnWizard::EditCnn(owner, text);
+}
+
+} // namespace
+
+void TreeDispatcher::newServerDatabase()
+{
+    QString text;
+    if (!chooseServer(m_host.ownerWidget(), text))
+        return;
+    if (TrackerDatabase::isOpenDatabase(text))
+        clsData::shared().RtvDataConnection()->close();
+    bool created = false;
+    {
+        DUM maker;
+        created = maker.CreateStaffDatabase(text, true, false);
+        // The maker keeps a database that already holds tables.
+        if (!created
+            && MsgBox(QStringLiteral("The %1 already holds tables.\n\nAre you sure you want "
+                                     "to replace them with a new, empty staff database?")
+                          .arg(db::ConnectionString::describeSetting(text)),
+                      vbQuestion | vbYesNo | vbDefaultButton2, rotavo())
+                   == vbYes)
+            created = maker.CreateStaffDatabase(text, true, true);
+    }
+    MsgBox(created ? QStringLiteral("Database Created Successfully")
+                   : QStringLiteral("Database Creation Failed"));
+    if (!created)
+        return;
+    if (MsgBox(QStringLiteral("Would you like to open this new database now ?"),
+               vbQuestion | vbYesNo, rotavo())
+        != vbYes)
+        return;
+    TrackerDatabase::open(text);
+    m_host.loadTreeMenu();
+}
+
+void TreeDispatcher::openServerDatabase()
+{
+    RtvConnection *shared = clsData::shared().RtvDataConnection();
+    if (shared->isOpen()
+        && MsgBox(QStringLiteral("It appears you already have a Tracker Database open.\n\n"
+                                 "Are you sure you want to close it?"),
+                  vbQuestion | vbYesNo, rotavo())
+               != vbYes)
+        return;
+    QString text;
+    if (!chooseServer(m_host.ownerWidget(), text))
+        return;
+    try {
+        TrackerDatabase::open(text);
+        TrackerDatabase::checkVersion();
+    } catch (const VbError &e) {
+        MsgBox(TrackerDatabase::openFailureText(text, e), vbCritical, rotavo());
     }
     m_host.loadTreeMenu();
 }

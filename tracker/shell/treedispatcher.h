@@ -30,6 +30,8 @@ private:
     void editCompany();
     void newDatabase();
     void openDatabase();
+    void newServerDatabase();
+    void openServerDatabase();
     void backup();
     void inOutMarker();
     void staffBrowser();

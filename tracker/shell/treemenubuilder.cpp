@@ -171,6 +171,10 @@ TreeMenuBuilder::Result TreeMenuBuilder::build(db::Connection *database,
     add(NavNodeKind::FileBranch, "Global", "FileRoot", "File", "File");
     add(NavNodeKind::NewDatabase, "FileRoot", "FileNewDB", "New Tracker Database", "NewDB");
     add(NavNodeKind::OpenDatabase, "FileRoot", "FileOpenDB", "Open Tracker Database", "OpenDB");
+    add(NavNodeKind::NewServerDatabase, "FileRoot", "FileNewServerDB", "New Server Database",
+        "NewDB");
+    add(NavNodeKind::OpenServerDatabase, "FileRoot", "FileOpenServerDB", "Open Server Database",
+        "OpenDB");
     add(NavNodeKind::Backup, "FileRoot", "FileBackup", "Backup Rotavo", "Backup");
     if (companyCount > 1)
         add(NavNodeKind::StaffTransfer, "Global", "StaffTransfer", "Staff Transfer", "");

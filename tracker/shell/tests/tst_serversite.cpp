@@ -11,6 +11,9 @@
 #include "testsupport.h"
 #include "trackerdatabase.h"
 
+#include "reportdesigner/datawizard/cnnwizard.h"
+#include "reportdesigner/datawizard/frmconnection.h"
+
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
@@ -32,6 +35,7 @@ private slots:
     void cleanup();
     void trackerRunsOnTheServer();
     void settingsFileKeepsTheServer();
+    void serverDatabasesFromTheTree();
 
 private:
     std::unique_ptr<test::ScratchDatabases> m_places;
@@ -146,6 +150,56 @@ void TstServerSite::settingsFileKeepsTheServer()
     QCOMPARE(script->texts().size(), 1);
     QVERIFY2(script->lastText().contains(QLatin1String("so that setting was not imported")),
              qPrintable(script->lastText()));
+}
+
+// File → New Server Database and Open Server Database: the connection window
+// names the server, the database maker makes the staff database there.
+void TstServerSite::serverDatabasesFromTheTree()
+{
+    const QString fresh = m_places->location(QStringLiteral("fresh"));
+    QString offered;
+    QString chosen = fresh;
+    quillet::CnnWizard::setDialogRunner([&offered, &chosen](quillet::frmConnection &dialog) {
+        offered = dialog.connectionString();
+        dialog.setSettings(quillet::ConnectionSettings::fromString(chosen));
+        return true;
+    });
+    struct Restore
+    {
+        ~Restore() { quillet::CnnWizard::setDialogRunner({}); }
+    } restore;
+
+    ScopedMessageScript script({QStringLiteral("yes")});
+    CallByName(m_control, QStringLiteral("SetupControl"), CallType::Method);
+    m_control->treeMenu()->clickNode(QStringLiteral("FileNewServerDB"));
+    // The window starts on the server in use.
+    QCOMPARE(offered, db::ConnectionString::forSetting(m_setting));
+    QCOMPARE(script->texts(), (QStringList{"Database Created Successfully",
+                                           "Would you like to open this new database now ?"}));
+    QVERIFY(TrackerDatabase::isOpenDatabase(fresh));
+    QCOMPARE(RtvPreferences::LastRtvDB(), db::ConnectionString::forSetting(fresh));
+    Connection &made = *clsData::shared().RtvDataConnection()->connection();
+    QCOMPARE(databaseVersion(made), 12);
+
+    // Back to the first server: its companies are in the tree again.
+    chosen = m_setting;
+    script->clear();
+    m_control->treeMenu()->clickNode(QStringLiteral("FileOpenServerDB"));
+    QCOMPARE(script->texts(),
+             QStringList{"It appears you already have a Tracker Database open.\n\n"
+                         "Are you sure you want to close it?"});
+    QVERIFY(TrackerDatabase::isOpenDatabase(m_setting));
+    QVERIFY(m_control->treeMenu()->item("ViewRoster" + m_fixture.acme));
+
+    // A server that holds a staff database already is kept unless the user
+    // says to replace it.
+    script->clear();
+    script->addAnswers({QStringLiteral("no")});
+    m_control->treeMenu()->clickNode(QStringLiteral("FileNewServerDB"));
+    QVERIFY(script->texts().first().contains(QLatin1String("already holds tables")));
+    QCOMPARE(script->texts().last(), QStringLiteral("Database Creation Failed"));
+    std::unique_ptr<Connection> kept(Connection::open(m_setting));
+    QCOMPARE(kept->scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers")).toInt(), 4);
 }
 
 QELM_TEST_MAIN(TstServerSite)

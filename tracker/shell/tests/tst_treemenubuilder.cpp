@@ -149,7 +149,8 @@ void TstTreeMenuBuilder::globalBranchFollowsCompanyCountAndCardola()
     QCOMPARE(childrenOf(nodes, "Global"), global);
     QCOMPARE(childrenOf(nodes, "ViewRoot"), QStringList{"ViewSwipeStatusBrowser"});
     QCOMPARE(childrenOf(nodes, "FileRoot"),
-             (QStringList{"FileNewDB", "FileOpenDB", "FileBackup"}));
+             (QStringList{"FileNewDB", "FileOpenDB", "FileNewServerDB", "FileOpenServerDB",
+                          "FileBackup"}));
     QCOMPARE(childrenOf(nodes, "EditRoot"), QStringList{"EditLookup"});
     QCOMPARE(childrenOf(nodes, "OptionsRoot"), QStringList{"OptionsPref"});
 

@@ -15,6 +15,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/twips.h"
+#include "reportdesigner/datawizard/cnnwizard.h"
 #include "staffdb/browser/staffdata.h"
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
 #include "staffdb/commonroutines.h"
@@ -25,6 +26,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace qelm::cardapp {
 
@@ -46,6 +49,7 @@ frmPlrBrowser::frmPlrBrowser(frmMain *main, QWidget *parent) : QDialog(parent), 
     QMenu *database = menuBar->addMenu(QStringLiteral("Database"));
     mnuDBNew = database->addAction(QStringLiteral("New Database"));
     mnuDBOpen = database->addAction(QStringLiteral("Open Database"));
+    mnuDBOpenServer = database->addAction(QStringLiteral("Open Server Database"));
     mnuDBClose = database->addAction(QStringLiteral("Close Database"));
     QMenu *staff = menuBar->addMenu(QStringLiteral("Staff Member"));
     mnuSMAdd = staff->addAction(QStringLiteral("Add New Staff Member"));
@@ -69,6 +73,9 @@ frmPlrBrowser::frmPlrBrowser(frmMain *main, QWidget *parent) : QDialog(parent), 
     connect(mnuDBOpen, &QAction::triggered, this,
             trapped(QStringLiteral("frmPlrBrowser::mnuDBOpen_Click"),
                     [this] { mnuDBOpen_Click(); }));
+    connect(mnuDBOpenServer, &QAction::triggered, this,
+            trapped(QStringLiteral("frmPlrBrowser::mnuDBOpenServer_Click"),
+                    [this] { mnuDBOpenServer_Click(); }));
     connect(mnuDBClose, &QAction::triggered, this,
             trapped(QStringLiteral("frmPlrBrowser::mnuDBClose_Click"),
                     [this] { StaffBrowser->CloseDB(); }));
@@ -113,6 +120,24 @@ void frmPlrBrowser::Form_Load()
 void frmPlrBrowser::mnuDBOpen_Click()
 {
     StaffBrowser->OpenDB();
+    showOpenedDatabase();
+}
+
+void frmPlrBrowser::mnuDBOpenServer_Click()
+{
+    QString text;
+    if (!quillet::CnnWizard::ChooseServer(this, AppPreferences().LastStaffDB(), text))
+        return;
+    // Tried on a connection of its own first: a server that cannot be
+    // reached leaves the database open before it as it was.
+    std::unique_ptr<db::Connection>(db::Connection::open(text))->close();
+    kdl::StaffData::setLastConnectionString(text);
+    kdl::StaffData::openStaffConnection(text);
+    showOpenedDatabase();
+}
+
+void frmPlrBrowser::showOpenedDatabase()
+{
     db::Connection *opened = kdl::StaffData::openConnection();
     if (!opened)
         return;
@@ -154,7 +179,7 @@ void frmPlrBrowser::Form_Unload()
         CardData().setKdlDataConnectionString(browserText);
         SchemaManager().setDBCnn(own->connection());
     }
-    AppPreferences().setLastStaffDB(qelm::modGeneral::GetDataSourceFromConnectionString(browserText));
+    AppPreferences().setLastStaffDB(qelm::db::ConnectionString::settingFor(browserText));
     if (modGeneral::DevelopmentMode())
         MsgBox(QStringLiteral("DB Name - ") + AppPreferences().LastStaffDB());
 }

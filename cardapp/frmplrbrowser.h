@@ -29,6 +29,8 @@ public:
 
     void Form_Load();
     void mnuDBOpen_Click();
+    // A staff database on a PostgreSQL server, chosen in the connection window.
+    void mnuDBOpenServer_Click();
     void Form_Unload();
 
     kdl::ctlStaffBrowser *StaffBrowser = nullptr;
@@ -37,12 +39,17 @@ public:
     QAction *mnuFileExit = nullptr;
     QAction *mnuDBNew = nullptr;
     QAction *mnuDBOpen = nullptr;
+    QAction *mnuDBOpenServer = nullptr;
     QAction *mnuDBClose = nullptr;
     QAction *mnuSMAdd = nullptr;
 
     void done(int result) override;
 
 private:
+    // The version check, the company and the staff of the database the
+    // browser has open now.
+    void showOpenedDatabase();
+
     frmMain *m_main;
     bool m_unloaded = false;
 };

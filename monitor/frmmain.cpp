@@ -9,6 +9,8 @@
 #include "clsrtvcore.h"
 #include "ctlswipe.h"
 #include "modbuttonforecolor.h"
+#include "reportdesigner/datawizard/cnnwizard.h"
+
 #include "platform/appfolder.h"
 #include "platform/clock.h"
 #include "platform/connectionstring.h"
@@ -192,9 +194,12 @@ void frmMain::buildNormalFace()
     m_fraDatabase =
         frame(QStringLiteral("Tracker Database"), twipsToScreenRect(120, 1410, 5175, 690), dark);
     m_txtDB = new QLineEdit(m_fraDatabase);
-    m_txtDB->setGeometry(twipsToScreenRect(75, 285, 4155, 285));
+    m_txtDB->setGeometry(twipsToScreenRect(75, 285, 3270, 285));
     m_txtDB->setStyleSheet(field);
     m_txtDB->setReadOnly(true);
+    m_cmdDBServer = new QPushButton(QStringLiteral("Server"), m_fraDatabase);
+    m_cmdDBServer->setObjectName(QStringLiteral("cmdDBServer"));
+    m_cmdDBServer->setGeometry(twipsToScreenRect(3375, 285, 840, 285));
     m_cmdDBBrowse = new QPushButton(QStringLiteral("Browse"), m_fraDatabase);
     m_cmdDBBrowse->setGeometry(twipsToScreenRect(4260, 285, 840, 285));
 
@@ -286,6 +291,8 @@ void frmMain::connectControls()
             trapped(QStringLiteral("cmdSwipe_Click"), [this] { cmdSwipe_Click(); }));
     connect(m_cmdDBBrowse, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdDBBrowse_Click"), [this] { cmdDBBrowse_Click(); }));
+    connect(m_cmdDBServer, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdDBServer_Click"), [this] { cmdDBServer_Click(); }));
 
     connect(m_chkExternal, &QCheckBox::toggled, this,
             trapped(QStringLiteral("chkExternal_Click"), [this] {
@@ -392,7 +399,7 @@ void frmMain::Form_Activate()
     if (m_rxqMode && m_devicesPending)
         loadDevices();
 
-    for (QPushButton *b : {m_cmdDBBrowse, m_cmdSwipe, m_cmdAdd, m_cmdEdit, m_cmdRemove})
+    for (QPushButton *b : {m_cmdDBBrowse, m_cmdDBServer, m_cmdSwipe, m_cmdAdd, m_cmdEdit, m_cmdRemove})
         modButtonForeColor::SetButtonForeColor(b, 0xFFFFFF, modButtonForeColor::kAlignCentre);
 
     m_txtDB->setText(modPreferences::LastDB());
@@ -537,6 +544,18 @@ void frmMain::cmdDBBrowse_Click()
     modPreferences::setLastDBPath(modGeneral::GetFolderFromPath(file));
     addLog(SwipeLog::databaseChanged(file, old));
     setDatabase(file);
+}
+
+void frmMain::cmdDBServer_Click()
+{
+    const QString old = m_txtDB->text();
+    QString chosen;
+    if (!quillet::CnnWizard::ChooseServer(this, old, chosen) || chosen == old)
+        return;
+    m_txtDB->setText(chosen);
+    modPreferences::setLastDB(chosen);
+    addLog(SwipeLog::databaseChanged(chosen, old));
+    setDatabase(chosen);
 }
 
 void frmMain::addLog(const QString &line) { m_lstLogin->addItem(line); }

@@ -70,6 +70,8 @@ public:
     void intSwipe_DataReceived(const QString &data);
     void cmdSwipe_Click();
     void cmdDBBrowse_Click();
+    // The staff database on a PostgreSQL server, chosen in the connection window.
+    void cmdDBServer_Click();
 
     // Tray.
     void AddTrayIcon();
@@ -155,6 +157,7 @@ private:
     QCheckBox *m_chkWindows = nullptr;
     QLineEdit *m_txtDB = nullptr;
     QPushButton *m_cmdDBBrowse = nullptr;
+    QPushButton *m_cmdDBServer = nullptr;
     QListWidget *m_lstLogin = nullptr;
     QCheckBox *m_chkInternal = nullptr;
     QCheckBox *m_chkExternal = nullptr;

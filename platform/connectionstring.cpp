@@ -154,6 +154,12 @@ bool ConnectionString::namesServer(const QString &setting)
     }
 }
 
+QString ConnectionString::settingFor(const QString &connectionText)
+{
+    const ConnectionString cs = parse(connectionText);
+    return cs.backend() == Backend::SQLite ? cs.dataSource() : cs.text();
+}
+
 bool ConnectionString::isMissingFile(const QString &setting)
 {
     if (!isConnectionText(setting))

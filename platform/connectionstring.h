@@ -54,6 +54,9 @@ public:
     // The setting names a database on a PostgreSQL server: nothing a file
     // can stand for (a backup copy, a restore, a folder) applies to it.
     static bool namesServer(const QString &setting);
+    // The setting that names the database of a connection text: a file's
+    // path, or, for a server, the text itself (less any password).
+    static QString settingFor(const QString &connectionText);
     // The setting names a database file (by path or in a connection text)
     // that is not there; a server is taken as there until it is asked.
     static bool isMissingFile(const QString &setting);

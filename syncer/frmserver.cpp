@@ -6,6 +6,8 @@
 #include "frmdebug.h"
 #include "fxqserver.h"
 
+#include "reportdesigner/datawizard/cnnwizard.h"
+
 #include "platform/connection.h"
 #include "platform/connectionstring.h"
 #include "platform/desktopentry.h"
@@ -54,30 +56,35 @@ FrmServer::FrmServer(bool diagnosticMode, QWidget *parent)
     m_db->setAlignment(Qt::AlignCenter);
     m_db->setToolTip(QStringLiteral("The Tracker Database which the Swipe Data is entered into"));
     auto *browse = new QPushButton(QStringLiteral("..."));
+    auto *server = new QPushButton(QStringLiteral("Server"));
+    server->setObjectName(QStringLiteral("cmdServerDB"));
     auto *save = new QPushButton(QStringLiteral("Save Changes"));
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     auto *exit = new QPushButton(QStringLiteral("E&xit"));
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(m_startWindows, 0, 0, 1, 3);
-    grid->addWidget(m_startInTray, 1, 0, 1, 3);
-    grid->addWidget(m_startServer, 2, 0, 1, 3);
+    grid->addWidget(m_startWindows, 0, 0, 1, 4);
+    grid->addWidget(m_startInTray, 1, 0, 1, 4);
+    grid->addWidget(m_startServer, 2, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Port Number to Use")), 3, 0);
-    grid->addWidget(m_port, 3, 1, 1, 2);
+    grid->addWidget(m_port, 3, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Tracker Database")), 4, 0);
     grid->addWidget(m_db, 4, 1);
     grid->addWidget(browse, 4, 2);
+    grid->addWidget(server, 4, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_startStop);
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     buttons->addWidget(exit);
-    grid->addLayout(buttons, 5, 0, 1, 3);
+    grid->addLayout(buttons, 5, 0, 1, 4);
 
     connect(m_startStop, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdStartStop_Click"), [this] { cmdStartStop_Click(); }));
     connect(browse, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdBrowseDB_Click"), [this] { cmdBrowseDB_Click(); }));
+    connect(server, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdServerDB_Click"), [this] { cmdServerDB_Click(); }));
     connect(save, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdSave_Click"), [this] { cmdSave_Click(); }));
     connect(cancel, &QPushButton::clicked, this,
@@ -227,6 +234,13 @@ void FrmServer::cmdBrowseDB_Click()
     request.fileName = m_db->text();
     const QString chosen = messages().openFileName(request);
     if (!chosen.isEmpty())
+        m_db->setText(chosen);
+}
+
+void FrmServer::cmdServerDB_Click()
+{
+    QString chosen;
+    if (quillet::CnnWizard::ChooseServer(this, m_db->text(), chosen))
         m_db->setText(chosen);
 }
 

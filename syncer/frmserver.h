@@ -48,6 +48,8 @@ public:
     void LoadSettings();
     void cmdStartStop_Click();
     void cmdBrowseDB_Click();
+    // The staff database on a PostgreSQL server, chosen in the connection window.
+    void cmdServerDB_Click();
     void cmdSave_Click();
     void cmdCancel_Click();
     // Asks first; true when the window closed.

@@ -11,6 +11,8 @@
 #include "frmplrbrowser.h"
 #include "menutree.h"
 
+#include "reportdesigner/datawizard/cnnwizard.h"
+#include "reportdesigner/datawizard/frmconnection.h"
 #include "carddesigner/cards/sessionfolder.h"
 #include "carddesigner/designer/kdlagent.h"
 #include "carddesigner/designer/modalrunner.h"
@@ -59,6 +61,7 @@ private slots:
     void loginFrameBlocksTheWindow();
     void unreadableStoreIsReportedAndTheLoginStaysOff();
     void staffBrowserEndingOnAnotherDatabaseMovesTheApplication();
+    void staffBrowserOpensAServerDatabase();
     void unloadRemovesOnlyThisProcesssWorkingFolders();
 
 private:
@@ -382,6 +385,45 @@ void tst_MainWindow::staffBrowserEndingOnAnotherDatabaseMovesTheApplication()
     // The one company of the new database became the company in use.
     QCOMPARE(SelectedCompanyID(), test::guidFor(1));
     QCOMPARE(window.Page->CompID(), test::guidFor(1));
+}
+
+// Database → Open Server Database: the connection window names a server,
+// and the card application moves to it when the browser closes.
+void tst_MainWindow::staffBrowserOpensAServerDatabase()
+{
+    QELM_REQUIRE_POSTGRES();
+    const QString first = makeDatabase(QStringLiteral("first.mdb"), {QStringLiteral("First Co")});
+    test::ScratchDatabases places(db::Backend::PostgreSQL);
+    const QString server = places.location(QStringLiteral("site"));
+    {
+        std::unique_ptr<db::Connection> c = test::makeStaffDatabase(server);
+        c->execute(QStringLiteral("DELETE FROM tblCompany"));
+        c->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, "
+                                  "CompanyDeleted) VALUES (?, 'Server Co', 0)"),
+                   {test::guidFor(5)});
+    }
+    clsPreferences().setLastStaffDB(first);
+    frmMain window;
+    window.Form_Load();
+
+    quillet::CnnWizard::setDialogRunner([&server](quillet::frmConnection &dialog) {
+        dialog.setSettings(quillet::ConnectionSettings::fromString(server));
+        return true;
+    });
+    cardola::ScopedModalHandler handler([&](QDialog &dialog) {
+        auto &browser = dynamic_cast<frmPlrBrowser &>(dialog);
+        browser.mnuDBOpenServer->trigger();
+        browser.close();
+        return int(QDialog::Rejected);
+    });
+    window.clickNode(QStringLiteral("ViewBrowser"));
+    quillet::CnnWizard::setDialogRunner({});
+    QVERIFY2(m_script->service().shown().isEmpty(), qPrintable(m_script->service().lastText()));
+    QCOMPARE(clsPreferences().LastStaffDB(), db::ConnectionString::forSetting(server));
+    db::Connection *own = CardData().KdlDataConnection()->connection();
+    QVERIFY(own);
+    QCOMPARE(own->backend(), db::Backend::PostgreSQL);
+    QCOMPARE(SelectedCompanyID(), test::guidFor(5));
 }
 
 void tst_MainWindow::unloadRemovesOnlyThisProcesssWorkingFolders()

@@ -5,6 +5,9 @@
 #include "comports.h"
 #include "ctlswipe.h"
 #include "modrtvcore.h"
+#include "monitor/swipelog.h"
+#include "reportdesigner/datawizard/cnnwizard.h"
+#include "reportdesigner/datawizard/frmconnection.h"
 #include "platform/appfolder.h"
 #include "platform/clock.h"
 #include "platform/connection.h"
@@ -190,6 +193,30 @@ private slots:
         QVERIFY(window.intSwipe()->PortOpen());
         QVERIFY(script->shown().isEmpty());
         window.hide();
+    }
+
+    // The Server button beside Browse names a staff database on a server.
+    void serverButtonNamesAServerDatabase()
+    {
+        QELM_REQUIRE_POSTGRES();
+        test::ScratchDatabases places(db::Backend::PostgreSQL);
+        const QString server = places.location(QStringLiteral("staff"));
+        test::makeStaffDatabase(server);
+        const QString file = m_dir->filePath(QStringLiteral("staff.mdb"));
+        modPreferences::setLastDB(file);
+        quillet::CnnWizard::setDialogRunner([&server](quillet::frmConnection &dialog) {
+            dialog.setSettings(quillet::ConnectionSettings::fromString(server));
+            return true;
+        });
+        ScopedMessageScript script;
+        frmMain window;
+        window.Form_Activate();
+        window.findChild<QPushButton *>(QStringLiteral("cmdDBServer"))->click();
+        quillet::CnnWizard::setDialogRunner({});
+        QCOMPARE(window.databasePath(), server);
+        QCOMPARE(modPreferences::LastDB(), server);
+        QCOMPARE(window.logLines().last(), SwipeLog::databaseChanged(server, file));
+        QVERIFY(script->shown().isEmpty());
     }
 
     void toggleWithoutReadersDoesNothing()

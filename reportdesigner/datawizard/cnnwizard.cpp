@@ -2,6 +2,8 @@
 
 #include "frmconnection.h"
 
+#include "platform/connectionstring.h"
+
 #include <QDialog>
 
 namespace qelm::quillet::CnnWizard {
@@ -39,6 +41,15 @@ bool EditCnn(QWidget *owner, QString &CnnString)
 bool NewCnn(QWidget *owner, QString &Result)
 {
     return prompt(owner, ConnectionSettings(), Result);
+}
+
+bool ChooseServer(QWidget *owner, const QString &Setting, QString &Result)
+{
+    ConnectionSettings start;
+    start.backend = db::Backend::PostgreSQL;
+    if (db::ConnectionString::namesServer(Setting))
+        start = ConnectionSettings::fromString(Setting);
+    return prompt(owner, start, Result);
 }
 
 DialogRunner setDialogRunner(DialogRunner replacement)

@@ -11,6 +11,9 @@
 #include "frmswipestatus.h"
 #include "fxqserver.h"
 
+#include "reportdesigner/datawizard/cnnwizard.h"
+#include "reportdesigner/datawizard/frmconnection.h"
+
 #include "platform/appfolder.h"
 #include "platform/clock.h"
 #include "platform/desktopentry.h"
@@ -86,7 +89,18 @@ void TestFaces::serverSaveAndAutostart()
     frm.firstActivation();
     frm.chkStartwindows()->setChecked(true);
     frm.txtPort()->setText(QStringLiteral("6000"));
+    // The database may be one on a server, chosen in the connection window.
+    const QString server =
+        QStringLiteral("Provider=PostgreSQL;Host=db.site;Port=5432;Database=staff;User ID=office");
+    quillet::CnnWizard::setDialogRunner([&server](quillet::frmConnection &dialog) {
+        dialog.setSettings(quillet::ConnectionSettings::fromString(server));
+        return true;
+    });
+    frm.findChild<QPushButton *>(QStringLiteral("cmdServerDB"))->click();
+    quillet::CnnWizard::setDialogRunner({});
+    QCOMPARE(frm.txtDB()->text(), server);
     frm.cmdSave_Click();
+    QCOMPARE(GetSetting(serverTitle(), section(), QStringLiteral("DBPath")), server);
     QVERIFY(frm.isInTray());
     QCOMPARE(GetSetting(serverTitle(), section(), QStringLiteral("StartWithWindows")),
              QStringLiteral("1"));

@@ -378,23 +378,11 @@ void TreeDispatcher::openDatabase()
     m_host.loadTreeMenu();
 }
 
-namespace {
-
-// The connection window, started on the server the tracker uses now.
-bool chooseServer(QWidget *owner, QString &text)
-{
-    const QString last = RtvPreferences::LastRtvDB();
-    text = db::ConnectionString::namesServer(last) ? db::ConnectionString::forSetting(last)
-                                                   : QStringLiteral("Provider=PostgreSQL");
-    return quillet::CnnWizard::EditCnn(owner, text);
-}
-
-} // namespace
-
 void TreeDispatcher::newServerDatabase()
 {
     QString text;
-    if (!chooseServer(m_host.ownerWidget(), text))
+    const QString last = RtvPreferences::LastRtvDB();
+    if (!quillet::CnnWizard::ChooseServer(m_host.ownerWidget(), last, text))
         return;
     if (TrackerDatabase::isOpenDatabase(text))
         clsData::shared().RtvDataConnection()->close();
@@ -433,7 +421,8 @@ void TreeDispatcher::openServerDatabase()
                != vbYes)
         return;
     QString text;
-    if (!chooseServer(m_host.ownerWidget(), text))
+    const QString last = RtvPreferences::LastRtvDB();
+    if (!quillet::CnnWizard::ChooseServer(m_host.ownerWidget(), last, text))
         return;
     try {
         TrackerDatabase::open(text);

@@ -65,7 +65,9 @@ private slots:
     void unloadRemovesOnlyThisProcesssWorkingFolders();
 
 private:
-    QString makeDatabase(const QString &name, const QStringList &companies);
+    // On the test's own places, or on others (a PostgreSQL server).
+    QString makeDatabase(const QString &name, const QStringList &companies,
+                         test::ScratchDatabases *places = nullptr);
     std::unique_ptr<test::ScratchDatabases> m_places;
     std::unique_ptr<ScopedMessageScript> m_script;
 };
@@ -90,9 +92,10 @@ void tst_MainWindow::cleanup()
     m_places.reset();
 }
 
-QString tst_MainWindow::makeDatabase(const QString &name, const QStringList &companies)
+QString tst_MainWindow::makeDatabase(const QString &name, const QStringList &companies,
+                                     test::ScratchDatabases *places)
 {
-    const QString path = m_places->location(name);
+    const QString path = (places ? places : m_places.get())->location(name);
     std::unique_ptr<db::Connection> c = test::makeStaffDatabase(path);
     c->execute(QStringLiteral("DELETE FROM tblCompany"));
     int n = 0;
@@ -164,13 +167,10 @@ void tst_MainWindow::aServerDatabaseOpensFromTheSetting()
 {
     QELM_REQUIRE_POSTGRES();
     test::ScratchDatabases server(db::Backend::PostgreSQL);
-    const QString setting = server.location(QStringLiteral("site"));
+    const QString setting = makeDatabase(QStringLiteral("site"), {QStringLiteral("North Site")},
+                                         &server);
     {
-        std::unique_ptr<db::Connection> c = test::makeStaffDatabase(setting);
-        c->execute(QStringLiteral("DELETE FROM tblCompany"));
-        c->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, "
-                                  "CompanyDeleted) VALUES (?, 'North Site', 0)"),
-                   {test::guidFor(7)});
+        std::unique_ptr<db::Connection> c(db::Connection::open(setting));
         test::addStaffMember(*c, test::guidFor(8), QStringLiteral("Ann O'Neill"),
                              QStringLiteral("CARD8"));
     }
@@ -178,7 +178,7 @@ void tst_MainWindow::aServerDatabaseOpensFromTheSetting()
     frmMain window;
     window.Form_Load();
     QVERIFY(m_script->service().shown().isEmpty());
-    QCOMPARE(SelectedCompanyID(), test::guidFor(7));
+    QCOMPARE(SelectedCompanyID(), test::guidFor(1));
     QCOMPARE(window.Page->DataInstance(), &CardData());
     db::Connection *open = CardData().KdlDataConnection()->connection();
     QVERIFY(open);
@@ -394,14 +394,8 @@ void tst_MainWindow::staffBrowserOpensAServerDatabase()
     QELM_REQUIRE_POSTGRES();
     const QString first = makeDatabase(QStringLiteral("first.mdb"), {QStringLiteral("First Co")});
     test::ScratchDatabases places(db::Backend::PostgreSQL);
-    const QString server = places.location(QStringLiteral("site"));
-    {
-        std::unique_ptr<db::Connection> c = test::makeStaffDatabase(server);
-        c->execute(QStringLiteral("DELETE FROM tblCompany"));
-        c->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, "
-                                  "CompanyDeleted) VALUES (?, 'Server Co', 0)"),
-                   {test::guidFor(5)});
-    }
+    const QString server =
+        makeDatabase(QStringLiteral("site"), {QStringLiteral("Server Co")}, &places);
     clsPreferences().setLastStaffDB(first);
     frmMain window;
     window.Form_Load();
@@ -423,7 +417,8 @@ void tst_MainWindow::staffBrowserOpensAServerDatabase()
     db::Connection *own = CardData().KdlDataConnection()->connection();
     QVERIFY(own);
     QCOMPARE(own->backend(), db::Backend::PostgreSQL);
-    QCOMPARE(SelectedCompanyID(), test::guidFor(5));
+    QCOMPARE(own->scalar(QStringLiteral("SELECT CompanyName FROM tblCompany")).toString(),
+             QStringLiteral("Server Co"));
 }
 
 void tst_MainWindow::unloadRemovesOnlyThisProcesssWorkingFolders()

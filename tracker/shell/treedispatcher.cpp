@@ -331,36 +331,13 @@ void TreeDispatcher::newDatabase()
             break;
     }
 
-    // Only a database about to be replaced has to be let go first.
-    if (TrackerDatabase::isOpenDatabase(path))
-        clsData::shared().RtvDataConnection()->close();
-    bool created = false;
-    {
-        DUM maker;
-        created = maker.CreateStaffDatabase(path, true, true);
-    }
-    MsgBox(created ? QStringLiteral("Database Created Successfully")
-                   : QStringLiteral("Database Creation Failed"));
-    if (!created)
-        return;
-    if (MsgBox(QStringLiteral("Would you like to open this new database now ?"),
-               vbQuestion | vbYesNo, rotavo())
-        != vbYes)
-        return;
-    TrackerDatabase::open(path);
-    m_host.loadTreeMenu();
+    makeDatabase(path, true);
 }
 
 void TreeDispatcher::openDatabase()
 {
-    RtvConnection *shared = clsData::shared().RtvDataConnection();
-    if (shared->isOpen()
-        && MsgBox(QStringLiteral("It appears you already have a Tracker Database open.\n\n"
-                                 "Are you sure you want to close it?"),
-                  vbQuestion | vbYesNo, rotavo())
-               != vbYes)
+    if (!mayCloseOpenDatabase())
         return;
-
     FileDialogRequest request;
     request.filter = QStringLiteral("Access Database Files (*.mdb)");
     request.initialDir = databaseFolder();
@@ -369,35 +346,53 @@ void TreeDispatcher::openDatabase()
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     m_lastOpenName = path;
-    try {
-        TrackerDatabase::open(path);
-        TrackerDatabase::checkVersion();
-    } catch (const VbError &e) {
-        MsgBox(TrackerDatabase::openFailureText(path, e), vbCritical, rotavo());
-    }
-    m_host.loadTreeMenu();
+    openChosen(path);
 }
 
 void TreeDispatcher::newServerDatabase()
 {
     QString text;
     const QString last = RtvPreferences::LastRtvDB();
-    if (!quillet::CnnWizard::ChooseServer(m_host.ownerWidget(), last, text))
+    if (quillet::CnnWizard::ChooseServer(m_host.ownerWidget(), last, text))
+        makeDatabase(text, false);
+}
+
+void TreeDispatcher::openServerDatabase()
+{
+    if (!mayCloseOpenDatabase())
         return;
-    if (TrackerDatabase::isOpenDatabase(text))
+    QString text;
+    const QString last = RtvPreferences::LastRtvDB();
+    if (quillet::CnnWizard::ChooseServer(m_host.ownerWidget(), last, text))
+        openChosen(text);
+}
+
+bool TreeDispatcher::mayCloseOpenDatabase()
+{
+    return !clsData::shared().RtvDataConnection()->isOpen()
+        || MsgBox(QStringLiteral("It appears you already have a Tracker Database open.\n\n"
+                                 "Are you sure you want to close it?"),
+                  vbQuestion | vbYesNo, rotavo())
+               == vbYes;
+}
+
+void TreeDispatcher::makeDatabase(const QString &setting, bool replace)
+{
+    // Only a database about to be replaced has to be let go first.
+    if (TrackerDatabase::isOpenDatabase(setting))
         clsData::shared().RtvDataConnection()->close();
     bool created = false;
     {
         DUM maker;
-        created = maker.CreateStaffDatabase(text, true, false);
-        // The maker keeps a database that already holds tables.
-        if (!created
+        created = maker.CreateStaffDatabase(setting, true, replace);
+        // The maker keeps a server database that already holds tables.
+        if (!created && !replace
             && MsgBox(QStringLiteral("The %1 already holds tables.\n\nAre you sure you want "
                                      "to replace them with a new, empty staff database?")
-                          .arg(db::ConnectionString::describeSetting(text)),
+                          .arg(db::ConnectionString::describeSetting(setting)),
                       vbQuestion | vbYesNo | vbDefaultButton2, rotavo())
                    == vbYes)
-            created = maker.CreateStaffDatabase(text, true, true);
+            created = maker.CreateStaffDatabase(setting, true, true);
     }
     MsgBox(created ? QStringLiteral("Database Created Successfully")
                    : QStringLiteral("Database Creation Failed"));
@@ -407,28 +402,17 @@ void TreeDispatcher::newServerDatabase()
                vbQuestion | vbYesNo, rotavo())
         != vbYes)
         return;
-    TrackerDatabase::open(text);
+    TrackerDatabase::open(setting);
     m_host.loadTreeMenu();
 }
 
-void TreeDispatcher::openServerDatabase()
+void TreeDispatcher::openChosen(const QString &setting)
 {
-    RtvConnection *shared = clsData::shared().RtvDataConnection();
-    if (shared->isOpen()
-        && MsgBox(QStringLiteral("It appears you already have a Tracker Database open.\n\n"
-                                 "Are you sure you want to close it?"),
-                  vbQuestion | vbYesNo, rotavo())
-               != vbYes)
-        return;
-    QString text;
-    const QString last = RtvPreferences::LastRtvDB();
-    if (!quillet::CnnWizard::ChooseServer(m_host.ownerWidget(), last, text))
-        return;
     try {
-        TrackerDatabase::open(text);
+        TrackerDatabase::open(setting);
         TrackerDatabase::checkVersion();
     } catch (const VbError &e) {
-        MsgBox(TrackerDatabase::openFailureText(text, e), vbCritical, rotavo());
+        MsgBox(TrackerDatabase::openFailureText(setting, e), vbCritical, rotavo());
     }
     m_host.loadTreeMenu();
 }

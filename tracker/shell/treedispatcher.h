@@ -32,6 +32,12 @@ private:
     void openDatabase();
     void newServerDatabase();
     void openServerDatabase();
+    // Asks before another database takes the open one's place.
+    bool mayCloseOpenDatabase();
+    // Makes a staff database at a setting (a file, or a database on a
+    // server); replace: an existing one goes without asking.
+    void makeDatabase(const QString &setting, bool replace);
+    void openChosen(const QString &setting);
     void backup();
     void inOutMarker();
     void staffBrowser();

@@ -130,21 +130,27 @@ void tst_EndToEnd::importRunSaysWhatItStored_data()
 
 namespace {
 
-// A staff database with Ann and her card, named as the tracker's last one.
-QString siteDatabase(const QTemporaryDir &dir)
+// A staff database with Ann and her card at a location (a file, or a
+// database on the PostgreSQL server), named as the tracker's last one.
+QString siteDatabase(const QString &location)
 {
-    const QString database = dir.filePath(QStringLiteral("site data/staff.mdb"));
-    QDir().mkpath(QFileInfo(database).absolutePath());
-    makeStaffDatabase(database);
+    if (!db::ConnectionString::isConnectionText(location))
+        QDir().mkpath(QFileInfo(location).absolutePath());
+    makeStaffDatabase(location);
     std::unique_ptr<db::Connection> connection(
-        db::Connection::open(db::ConnectionString::forFile(database)));
+        db::Connection::open(db::ConnectionString::forSetting(location)));
     connection->execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, "
                                        "UserCardIdentifier, UserActive, UserDeleted) "
                                        "VALUES (?, ?, ?, ?, ?)"),
                         {userId, QStringLiteral("Ann Example"), cardId, -1, 0});
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
-                QStringLiteral("LastRtvDB"), database);
-    return database;
+                QStringLiteral("LastRtvDB"), location);
+    return location;
+}
+
+QString siteDatabase(const QTemporaryDir &dir)
+{
+    return siteDatabase(dir.filePath(QStringLiteral("site data/staff.mdb")));
 }
 
 void writeSyncFile(const QString &path, const QStringList &lines)
@@ -170,7 +176,7 @@ QProcess *startImport(const QString &sync, QObject *parent)
 QStringList storedSwipes(const QString &database)
 {
     std::unique_ptr<db::Connection> connection(
-        db::Connection::open(db::ConnectionString::forFile(database)));
+        db::Connection::open(db::ConnectionString::forSetting(database)));
     QStringList swipes;
     QSqlQuery row =
         connection->query(QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ?"), {userId});
@@ -260,17 +266,7 @@ void tst_EndToEnd::importRunIntoAServerDatabase()
     QELM_REQUIRE_POSTGRES();
     guarded([&] {
         test::ScratchDatabases places(db::Backend::PostgreSQL);
-        const QString server = places.location(QStringLiteral("site"));
-        makeStaffDatabase(server);
-        {
-            std::unique_ptr<db::Connection> connection(db::Connection::open(server));
-            connection->execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, "
-                                               "UserCardIdentifier, UserActive, UserDeleted) "
-                                               "VALUES (?, ?, ?, ?, ?)"),
-                                {userId, QStringLiteral("Ann Example"), cardId, -1, 0});
-        }
-        SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
-                    QStringLiteral("LastRtvDB"), server);
+        const QString server = siteDatabase(places.location(QStringLiteral("site")));
         QTemporaryDir dir;
         const QString sync = dir.filePath(QStringLiteral("door.sync"));
         writeSyncFile(sync, {cardId + ",16500,08:00:00,1", cardId + ",16500,12:30:00,2"});
@@ -280,13 +276,7 @@ void tst_EndToEnd::importRunIntoAServerDatabase()
             QVERIFY2(rotavo->exitStatus() == QProcess::NormalExit && rotavo->exitCode() == 0,
                      rotavo->readAllStandardError().constData());
         }
-        std::unique_ptr<db::Connection> connection(db::Connection::open(server));
-        QCOMPARE(connection
-                     ->scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE UserID = ? "
-                                             "AND SwipeTime2 = '12:30:00'"),
-                              {userId})
-                     .toInt(),
-                 1);
+        QCOMPARE(storedSwipes(server), (QStringList{"08:00:00|1", "12:30:00|2"}));
         DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
                       QStringLiteral("LastRtvDB"));
     });

@@ -184,18 +184,41 @@ QString clsSecurity::DecryptSecurityString(QString &SecurityValues)
     return plain;
 }
 
+QString clsSecurity::storedEntry(const QString &UserString)
+{
+    // "User:<real name>:<login>:<password>:<active>:<level>": a ":" inside a
+    // name or login would shift every field after it.
+    QStringList parts = UserString.mid(5).split(QLatin1Char(':'));
+    if (parts.size() != 5) {
+        throw VbError(vberr::InvalidProcedureCall, source + QStringLiteral("::AddUser"),
+                      QStringLiteral("A login user's name, login and password cannot hold \":\"; "
+                                     "the user was not stored."));
+    }
+    // A clear password is hashed on the way in; a stored hash stays as it is.
+    QString &password = parts[2];
+    if (!password.isEmpty() && !isPasswordHash(password))
+        password = hashPassword(password);
+    return parts.join(QLatin1Char(':'));
+}
+
+bool clsSecurity::isPasswordHash(const QString &text)
+{
+    return text.startsWith(QLatin1String("$argon2id$"));
+}
+
 void clsSecurity::AddUser(const QString &UserString)
 {
-    m_colUserStrings.append(UserString.mid(5));
+    m_colUserStrings.append(storedEntry(UserString));
     rebuildUsers();
 }
 
 void clsSecurity::ReplaceUserString(const QString &UserRealname, const QString &NewUserString)
 {
+    const QString entry = storedEntry(NewUserString);
     const int at = indexOf(UserRealname);
     if (at >= 0)
         m_colUserStrings.removeAt(at);
-    m_colUserStrings.append(NewUserString.mid(5));
+    m_colUserStrings.append(entry);
     rebuildUsers();
 }
 
@@ -267,6 +290,13 @@ bool clsSecurity::CheckLoginDetails(const QString &tUser, const QString &tPasswo
     tMsg = tPassword.isEmpty() ? QStringLiteral("Not a Valid Username")
                                : QStringLiteral("Not a Valid Username and Password");
     return false;
+}
+
+QString clsSecurity::fieldProblem(const QString &realName, const QString &login)
+{
+    if (realName.contains(QLatin1Char(':')) || login.contains(QLatin1Char(':')))
+        return QStringLiteral("A user's name and login cannot hold \":\".");
+    return QString();
 }
 
 QString clsSecurity::makeUserString(const QString &realName, const QString &login,

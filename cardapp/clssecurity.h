@@ -34,9 +34,13 @@ public:
     // the login off with no users.
     QString DecryptSecurityString(QString &SecurityValues);
 
-    // "User:..." as frmSecurityUser makes it.
+    // "User:<real name>:<login>:<password>:<active 1/0>:<level>", the
+    // password clear or as a stored hash: a clear one is hashed. A string
+    // with another number of fields (a ":" in a name) raises 5, and nothing
+    // changes.
     void AddUser(const QString &UserString);
     // The first user of that real name leaves; the new entry goes to the end.
+    // The entry is taken as AddUser takes it.
     void ReplaceUserString(const QString &UserRealname, const QString &NewUserString);
 
     // Look-ups by real name; a name not stored answers "", False or 0.
@@ -48,6 +52,9 @@ public:
 
     bool CheckLoginDetails(const QString &tUser, const QString &tPassword, QString &tMsg) const;
 
+    // Why a name and login cannot be stored (they hold the store's field
+    // separator ":"); empty when they can.
+    static QString fieldProblem(const QString &realName, const QString &login);
     // The user entry frmSecurityUser saves: the password hashed, or, when it
     // is empty, the hash kept from before (editing).
     static QString makeUserString(const QString &realName, const QString &login,
@@ -66,6 +73,9 @@ public:
     static QString defaultStoreFile();
 
 private:
+    // The entry to keep for a "User:..." string, its password hashed.
+    static QString storedEntry(const QString &UserString);
+    static bool isPasswordHash(const QString &text);
     void rebuildUsers();
     int indexOf(const QString &UserRealname) const;
     QStringList fields(const QString &UserRealname) const;

@@ -2,9 +2,11 @@
 
 #include "carddesigner/layout/librarystate.h"
 
+#include "platform/appfolder.h"
 #include "platform/vberror.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPointer>
@@ -84,11 +86,18 @@ AgentState &state()
 void KdlAgent::LoadAssistant()
 {
     if (!state().loaded) {
-        LoadCharacter(library().AgentControl, QStringLiteral("Cardola"),
-                      QCoreApplication::applicationDirPath() + QLatin1Char('/'), 0, 0);
+        LoadCharacter(library().AgentControl, QStringLiteral("Cardola"), characterFolder(), 0, 0);
     } else {
         ShowCharacter();
     }
+}
+
+QString KdlAgent::characterFolder()
+{
+    const QString own = appFolder() + QLatin1Char('/');
+    if (QFileInfo(own + QStringLiteral("Cardola.acs")).isFile())
+        return own;
+    return programFolder() + QLatin1Char('/');
 }
 
 void KdlAgent::LoadCharacter(QObject *AgentControl, const QString &CharacterName,

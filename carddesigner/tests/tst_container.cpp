@@ -275,13 +275,17 @@ private slots:
     void saveAndGeometryCommands()
     {
         QSignalSpy visible(c, SIGNAL(MakeVisible()));
+        QSignalSpy loaded(c, SIGNAL(LayoutFileLoaded(QString)));
         const QString saved = m_dir.filePath(QStringLiteral("saved"));
         {
             ScopedMessageScript script({saved});
             c->SaveLayoutFile();
         }
-        QVERIFY(QFileInfo::exists(saved + QStringLiteral(".pgv")));
-        QCOMPARE(c->CurrentLayoutFile(), QString());
+        // The layout saved is the layout file in use.
+        const QString savedFile = saved + QStringLiteral(".pgv");
+        QVERIFY(QFileInfo::exists(savedFile));
+        QCOMPARE(c->CurrentLayoutFile(), savedFile);
+        QCOMPARE(loaded.last().first().toString(), savedFile);
 
         // The geometry window closed without saving: nothing further.
         int shown = 0;
@@ -296,6 +300,28 @@ private slots:
         c->NewLayoutFile();
         QCOMPARE(visible.size(), 1);
         QVERIFY(c->Page(0)->DrawnOnce);
+
+        // A new layout not saved yet has no cards to design: the user is told
+        // to save it, and once saved the designer opens.
+        bool opened = false;
+        m_design = [&opened](frmItemProperties &) { opened = true; };
+        {
+            ScopedMessageScript script;
+            c->ShowItemProperties();
+            QCOMPARE(script->texts(),
+                     QStringList{QStringLiteral("This new Page Layout has not been saved yet.\n\n"
+                                                "Save it first (File, Save Layout), then design "
+                                                "its cards.")});
+        }
+        QVERIFY(!opened);
+        const QString second = m_dir.filePath(QStringLiteral("second.pgv"));
+        {
+            ScopedMessageScript script({second});
+            c->SaveLayoutFile();
+        }
+        QCOMPARE(c->CurrentLayoutFile(), second);
+        c->ShowItemProperties();
+        QVERIFY(opened);
     }
 
     void showItemPropertiesWithoutLayout()
@@ -378,20 +404,24 @@ private slots:
         QCOMPARE(c->Page(1)->colSelected, QList<qint32>{});
     }
 
-    void printingWithoutAPrinterChoice()
+    void printingToThePdfFolderAsksNothing()
     {
         QTemporaryDir pdf;
         qputenv("QELM_PRINT_PDF", pdf.path().toLocal8Bit());
         c->LoadFile(m_layoutFile);
         c->Page(0)->colSelected = {};
+        emit c->Page(0)->AddNewPage();
         {
-            // Cancelling the printer dialog prints nothing.
-            ScopedMessageScript script({QStringLiteral("cancel")});
+            // Neither the printer dialog nor Select Printer: both sheets go to
+            // the folder as one job.
+            ScopedMessageScript script;
+            c->cmdPrinterSelect()->click();
             c->PrintLabels();
-            QCOMPARE(script->shown().first().kind, QStringLiteral("Printer"));
+            QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
         }
-        QCOMPARE(QDir(pdf.path()).entryList({QStringLiteral("*.pdf")}), QStringList());
+        const QStringList files = QDir(pdf.path()).entryList({QStringLiteral("*.pdf")});
         qunsetenv("QELM_PRINT_PDF");
+        QCOMPARE(files, QStringList{QStringLiteral("Cardola-1.pdf")});
     }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/appfolder.h"
 #include "platform/vberror.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
@@ -37,6 +38,11 @@ public:
         m_hide.setSingleShot(true);
         QObject::connect(&m_hide, &QTimer::timeout, m_balloon, &QWidget::hide);
         m_talk.setSingleShot(true);
+        // The user sends the character away through its own menu.
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto *hideAction = new QAction(QStringLiteral("Hide"), this);
+        QObject::connect(hideAction, &QAction::triggered, this, &QWidget::hide);
+        addAction(hideAction);
     }
 
     void speak(const QString &text)

@@ -8,6 +8,7 @@
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
 #include "carddesigner/designer/frmitemproperties.h"
+#include "carddesigner/designer/kdlagent.h"
 #include "carddesigner/designer/modalrunner.h"
 #include "carddesigner/geometry/frmsheetproperties.h"
 #include "carddesigner/layout/clsdata.h"
@@ -17,14 +18,17 @@
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/sheets/frmsheetprintproperties.h"
 
+#include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 #include "platform/latebound.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSignalSpy>
@@ -402,6 +406,48 @@ private slots:
         m_window = [](QDialog &) {};
         c->ShowItemProperties();
         QCOMPARE(c->Page(1)->colSelected, QList<qint32>{});
+    }
+
+    // The host's agent control, handed in by property, brings the character:
+    // loaded the first time, shown again the second; the designer speaks.
+    void agentControlBringsTheCharacter()
+    {
+        KdlAgent::Unload();
+        const QString file = joinPath(appFolder(), QStringLiteral("Cardola.acs"));
+        QImage face(40, 50, QImage::Format_ARGB32);
+        face.fill(Qt::darkCyan);
+        QVERIFY(face.save(file, "PNG"));
+        const auto removeFile = qScopeGuard([&file] {
+            QFile::remove(file);
+            KdlAgent::Unload();
+            library().AgentControl = nullptr;
+        });
+
+        QWidget host;
+        QVERIFY(c->setProperty("AgentControl", QVariant::fromValue<QObject *>(&host)));
+        QVERIFY(KdlAgent::CharacterLoaded());
+        QWidget *character = KdlAgent::character();
+        QVERIFY(character);
+        QVERIFY(character->isVisible());
+        QCOMPARE(character->window()->size(), QSize(40, 50));
+        KdlAgent::HideCharacter();
+        c->setProperty("AgentControl", QVariant::fromValue<QObject *>(&host));
+        QCOMPARE(KdlAgent::character(), character);
+        QVERIFY(character->isVisible());
+        {
+            frmItemProperties designer;
+            QCOMPARE(KdlAgent::balloonText(),
+                     QStringLiteral("This is where you edit your label or card layouts"));
+        }
+
+        // Without the file the character stays absent; the host's next
+        // setting hears of it.
+        KdlAgent::Unload();
+        QFile::remove(file);
+        c->setAgentControl(&host);
+        QVERIFY(KdlAgent::CharacterLoaded());
+        QVERIFY(!KdlAgent::character());
+        QCOMPARE(test::errorNumber([&] { c->setAgentControl(&host); }), 91);
     }
 
     void printingToThePdfFolderAsksNothing()

@@ -240,6 +240,24 @@ private slots:
         QCOMPARE(c->Page(0)->pItemsHigh, 5);
         c->LoadFile(missing);
         QCOMPARE(c->CurrentLayoutFile(), m_layoutFile);
+
+        // 90 bytes asking for 90,000 cards, and a file cut short: refused
+        // with a message; the sheet and its file stay as they were.
+        const QString hostile = m_dir.filePath(QStringLiteral("hostile.pgv"));
+        for (const QByteArray &content :
+             {QByteArray("ItemWidth=10\r\nItemHeight=10\r\nItemsWide=300\r\nItemsHigh=300"),
+              QByteArray("PageWidth=2100\r\nItemsHigh=3\r\nPageHeight=")}) {
+            test::writeBytes(hostile, content);
+            ScopedMessageScript refused;
+            CallByName(c, QStringLiteral("LoadFile"), CallType::Method, {hostile});
+            QVERIFY2(refused->lastText().startsWith(
+                         QStringLiteral("The Page Layout %1 cannot be used.\n\n").arg(hostile)),
+                     qPrintable(refused->lastText()));
+            QCOMPARE(refused->shown().first().style, int(vbExclamation));
+            QCOMPARE(c->CurrentLayoutFile(), m_layoutFile);
+            QCOMPARE(library().CurrentPageLayout()->PageProps()->ItemsHigh, 5);
+            QCOMPARE(c->Page(0)->pItemsHigh, 5);
+        }
         // With a layout the next resize shows the scroll bars.
         c->resize(901, 700);
         QVERIFY(c->HScroll1()->isVisibleTo(c));

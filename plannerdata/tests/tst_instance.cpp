@@ -21,6 +21,26 @@
 using namespace qelm::plr;
 using namespace plrtest;
 
+namespace {
+
+// The root made by ProgID as a front end makes it: connection string, a new
+// database, the connection string again.
+std::unique_ptr<QObject> madeByProgId(const QString &cs)
+{
+    using qelm::CallByName;
+    using qelm::CallType;
+    std::unique_ptr<QObject> root(qelm::CreateObject(QStringLiteral("Qelm_PlrCore.Instance")));
+    CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
+    QObject *configuration = CallByName(root.get(), QStringLiteral("Configuration"),
+                                        CallType::Get).value<QObject *>();
+    CallByName(configuration, QStringLiteral("CheckAndCreateDataStructure"), CallType::Method,
+               {false});
+    CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
+    return root;
+}
+
+} // namespace
+
 class TstInstance : public QObject
 {
     Q_OBJECT
@@ -120,13 +140,7 @@ void TstInstance::lateBound()
     qelm::SaveSetting(QStringLiteral("Qelm_PlrCore"), QStringLiteral("Setup"),
                       QStringLiteral("InitialAdminPassword"), QStringLiteral("4711"));
     const QString cs = m_databases.make(int(Backend::SQLite));
-    std::unique_ptr<QObject> root(qelm::CreateObject(QStringLiteral("Qelm_PlrCore.Instance")));
-    CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
-    QObject *configuration = CallByName(root.get(), QStringLiteral("Configuration"),
-                                        CallType::Get).value<QObject *>();
-    CallByName(configuration, QStringLiteral("CheckAndCreateDataStructure"), CallType::Method,
-               {false});
-    CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
+    std::unique_ptr<QObject> root = madeByProgId(cs);
     QCOMPARE(CallByName(root.get(), QStringLiteral("ConnectionState"), CallType::Get).toInt(), 1);
 
     QObject *user = CallByName(root.get(), QStringLiteral("clsUser"), CallType::Get)
@@ -189,15 +203,8 @@ void TstInstance::makesANewDatabaseInAnEmptyOrMissingFile()
     const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + path;
 
     // As a front end makes its first database, by ProgID.
-    std::unique_ptr<QObject> root(qelm::CreateObject(QStringLiteral("Qelm_PlrCore.Instance")));
-    CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
+    std::unique_ptr<QObject> root = madeByProgId(cs);
     QVERIFY(logText().contains(QLatin1String("Instance.Connectionstring Error: ")));
-    QObject *configuration = CallByName(root.get(), QStringLiteral("Configuration"),
-                                        CallType::Get).value<QObject *>();
-    CallByName(configuration, QStringLiteral("CheckAndCreateDataStructure"), CallType::Method,
-               {false});
-    CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
-    QCOMPARE(CallByName(root.get(), QStringLiteral("ConnectionState"), CallType::Get).toInt(), 1);
     QObject *user = CallByName(root.get(), QStringLiteral("clsUser"), CallType::Get)
                         .value<QObject *>();
     QVERIFY(CallByName(user, QStringLiteral("Login"), CallType::Method,

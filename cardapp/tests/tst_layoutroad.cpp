@@ -110,6 +110,15 @@ private slots:
         frmMain window;
         window.Form_Load();
 
+        // Nothing laid out yet: nothing to save.
+        {
+            ScopedMessageScript script;
+            window.menuItems.value(QStringLiteral("mnuFileSave"))->trigger();
+            QCOMPARE(script->shown().size(), 1);
+            QVERIFY2(script->lastText().startsWith(QLatin1String("There is no Page Layout to save: ")),
+                     qPrintable(script->lastText()));
+        }
+
         // File, New Layout: a layout with no file yet has no cards to design.
         {
             ScopedMessageScript script;

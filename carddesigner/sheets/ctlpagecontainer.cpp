@@ -379,8 +379,12 @@ bool ctlPageContainer::eventFilter(QObject *watched, QEvent *event)
 void ctlPageContainer::printerSelectClicked()
 {
     // Prints go to the PDF folder named for the run: there is no printer to choose.
-    if (!PrinterSurface::pdfFolder().isEmpty())
+    if (!PrinterSurface::pdfFolder().isEmpty()) {
+        MsgBox(QStringLiteral("Every print of this run goes to the folder %1 as a PDF file.")
+                   .arg(PrinterSurface::pdfFolder()),
+               vbInformation, Title);
         return;
+    }
     messages().printerSetup(clsPrintDialog::currentPrinter().printer(),
                             QStringLiteral("Select Printer"));
 }
@@ -715,6 +719,16 @@ void ctlPageContainer::LoadFile(const QString &tLayoutFile)
 
 void ctlPageContainer::SaveLayoutFile()
 {
+    // A file no sheet could be laid out from would only be refused when opened.
+    clsLabelLayout &layout = *library().CurrentPageLayout();
+    const QString problem = clsLabelLayout::sheetProblem(*layout.PageProps(), *layout.ItemProps());
+    if (!problem.isEmpty()) {
+        MsgBox(QStringLiteral("There is no Page Layout to save: %1.\n\nCreate one first "
+                              "(File, New Layout).")
+                   .arg(problem),
+               vbInformation, Title);
+        return;
+    }
     FileDialogRequest request;
     request.filter = ctlpagecontainerLayoutFilter;
     request.overwritePrompt = false;
@@ -722,7 +736,7 @@ void ctlPageContainer::SaveLayoutFile()
     if (chosen.isEmpty())
         return;
     const QString file = ctlpagecontainerWithLayoutExtension(chosen);
-    library().CurrentPageLayout()->SaveLayOutToFile(file);
+    layout.SaveLayOutToFile(file);
     // The layout saved is the one in use: its cards can be designed now.
     m_newLayoutUnsaved = false;
     setCurrentLayoutFile(file);

@@ -476,12 +476,16 @@ private slots:
         c->Page(0)->colSelected = {};
         emit c->Page(0)->AddNewPage();
         {
-            // Neither the printer dialog nor Select Printer: both sheets go to
-            // the folder as one job.
+            // No printer dialog: Select Printer says where prints go, and both
+            // sheets go to the folder as one job.
             ScopedMessageScript script;
             c->cmdPrinterSelect()->click();
+            QCOMPARE(script->texts(),
+                     QStringList{QStringLiteral("Every print of this run goes to the folder %1 as "
+                                                "a PDF file.")
+                                     .arg(pdf.path())});
             c->PrintLabels();
-            QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+            QCOMPARE(script->shown().size(), 1);
         }
         const QStringList files = QDir(pdf.path()).entryList({QStringLiteral("*.pdf")});
         qunsetenv("QELM_PRINT_PDF");

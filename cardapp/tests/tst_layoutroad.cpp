@@ -25,7 +25,9 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +97,7 @@ private slots:
             else if (auto *designer = qobject_cast<cardola::frmItemProperties *>(&dialog)) {
                 // A card with a text, applied to the first two places.
                 ++designers;
+                designer->firstShowing(); // what showing the window runs
                 designer->AddTextObject(QStringLiteral("Visitor"), QString());
                 designer->Apply();
             } else if (auto *chooser = qobject_cast<cardola::frmSheetPrintProperties *>(&dialog)) {
@@ -161,6 +164,28 @@ private slots:
         }
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}),
                  QStringList{QStringLiteral("Cardola-1.pdf")});
+
+        // The page holds the two cards' text, in the first row only.
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("poppler's pdftoppm is needed to look at the page");
+        const QString png = m_pdf.filePath(QStringLiteral("page"));
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"),
+                           QDir(folder).filePath(QStringLiteral("Cardola-1.pdf")), png});
+        const QImage page(png + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+        // 60 dpi: the first row lies 20 to 74 mm down, cards 15 to 101 and 106 to 192 mm across.
+        const auto inkIn = [&page](double leftMm, double topMm, double rightMm, double bottomMm) {
+            int ink = 0;
+            for (int y = int(topMm * 60 / 25.4); y < int(bottomMm * 60 / 25.4); ++y)
+                for (int x = int(leftMm * 60 / 25.4); x < int(rightMm * 60 / 25.4); ++x)
+                    ink += qGray(page.pixel(x, y)) < 100;
+            return ink;
+        };
+        QVERIFY(inkIn(15, 20, 101, 74) > 10);
+        QVERIFY(inkIn(106, 20, 192, 74) > 10);
+        QCOMPARE(inkIn(0, 80, 210, 297), 0);
     }
 
     void damagedDefaultLayoutLeavesAnEmptySheet_data()

@@ -69,7 +69,7 @@ void clsSecurity::parse(const QString &text)
         if (line.startsWith(QLatin1String("Enabled")))
             UsingSecurity = line.mid(8) == QLatin1String("True");
         else if (line.startsWith(QLatin1String("User")))
-            m_colUserStrings.append(line.mid(5));
+            m_colUserStrings.append(hashedEntry(line.mid(5))); // an older store's clear password too
     }
     rebuildUsers();
 }
@@ -184,21 +184,27 @@ QString clsSecurity::DecryptSecurityString(QString &SecurityValues)
     return plain;
 }
 
+QString clsSecurity::hashedEntry(const QString &entry)
+{
+    // A clear password is hashed on the way in; a stored hash stays as it is.
+    QStringList parts = entry.split(QLatin1Char(':'));
+    if (parts.size() != 5 || parts.at(2).isEmpty() || isPasswordHash(parts.at(2)))
+        return entry;
+    parts[2] = hashPassword(parts.at(2));
+    return parts.join(QLatin1Char(':'));
+}
+
 QString clsSecurity::storedEntry(const QString &UserString)
 {
     // "User:<real name>:<login>:<password>:<active>:<level>": a ":" inside a
     // name or login would shift every field after it.
-    QStringList parts = UserString.mid(5).split(QLatin1Char(':'));
-    if (parts.size() != 5) {
+    const QString entry = UserString.mid(5);
+    if (entry.count(QLatin1Char(':')) != 4) {
         throw VbError(vberr::InvalidProcedureCall, source + QStringLiteral("::AddUser"),
                       QStringLiteral("A login user's name, login and password cannot hold \":\"; "
                                      "the user was not stored."));
     }
-    // A clear password is hashed on the way in; a stored hash stays as it is.
-    QString &password = parts[2];
-    if (!password.isEmpty() && !isPasswordHash(password))
-        password = hashPassword(password);
-    return parts.join(QLatin1Char(':'));
+    return hashedEntry(entry);
 }
 
 bool clsSecurity::isPasswordHash(const QString &text)

@@ -63,7 +63,8 @@ public:
 
     // The plain store text the object would encipher now.
     QString plainText() const;
-    // Parses a plain store text into the object (no file involved).
+    // Parses a plain store text into the object (no file involved); a clear
+    // password an older store kept is hashed.
     void parse(const QString &text);
 
     QString storeFile() const { return m_storeFile; }
@@ -73,8 +74,11 @@ public:
     static QString defaultStoreFile();
 
 private:
-    // The entry to keep for a "User:..." string, its password hashed.
+    // The entry to keep for a "User:..." string, its password hashed;
+    // raises 5 for a string of another number of fields.
     static QString storedEntry(const QString &UserString);
+    // An entry with a clear password hashed; any other entry as it is.
+    static QString hashedEntry(const QString &entry);
     static bool isPasswordHash(const QString &text);
     void rebuildUsers();
     int indexOf(const QString &UserRealname) const;

@@ -282,6 +282,12 @@ void tst_Security::theStringFormIsHashedAndLogsIn()
     QVERIFY(!security.CheckLoginDetails(QStringLiteral("ann"), QStringLiteral("pw2"), message));
     QCOMPARE(message, QStringLiteral("Wrong Password"));
 
+    // A store an older program wrote with a clear password logs in too.
+    clsSecurity older(store, key);
+    older.parse(QStringLiteral("Enabled:True\r\n\r\nUser:Cy:cy:secret:1:1"));
+    QVERIFY(older.UserPassword(QStringLiteral("Cy")).startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(older.CheckLoginDetails(QStringLiteral("cy"), QStringLiteral("secret"), message));
+
     security.ReplaceUserString(QStringLiteral("Ann"), QStringLiteral("User:Ann:annie:new pass:1:1"));
     QVERIFY(security.UserPassword(QStringLiteral("Ann")).startsWith(QLatin1String("$argon2id$")));
     QVERIFY(security.CheckLoginDetails(QStringLiteral("annie"), QStringLiteral("new pass"), message));

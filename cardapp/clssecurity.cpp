@@ -69,7 +69,7 @@ void clsSecurity::parse(const QString &text)
         if (line.startsWith(QLatin1String("Enabled")))
             UsingSecurity = line.mid(8) == QLatin1String("True");
         else if (line.startsWith(QLatin1String("User")))
-            m_colUserStrings.append(line.mid(5));
+            m_colUserStrings.append(hashedEntry(line.mid(5))); // an older store's clear password too
     }
     rebuildUsers();
 }
@@ -184,18 +184,47 @@ QString clsSecurity::DecryptSecurityString(QString &SecurityValues)
     return plain;
 }
 
+QString clsSecurity::hashedEntry(const QString &entry)
+{
+    // A clear password is hashed on the way in; a stored hash stays as it is.
+    QStringList parts = entry.split(QLatin1Char(':'));
+    if (parts.size() != 5 || parts.at(2).isEmpty() || isPasswordHash(parts.at(2)))
+        return entry;
+    parts[2] = hashPassword(parts.at(2));
+    return parts.join(QLatin1Char(':'));
+}
+
+QString clsSecurity::storedEntry(const QString &UserString)
+{
+    // "User:<real name>:<login>:<password>:<active>:<level>": a ":" inside a
+    // name or login would shift every field after it.
+    const QString entry = UserString.mid(5);
+    if (entry.count(QLatin1Char(':')) != 4) {
+        throw VbError(vberr::InvalidProcedureCall, source + QStringLiteral("::AddUser"),
+                      QStringLiteral("A login user's name, login and password cannot hold \":\"; "
+                                     "the user was not stored."));
+    }
+    return hashedEntry(entry);
+}
+
+bool clsSecurity::isPasswordHash(const QString &text)
+{
+    return text.startsWith(QLatin1String("$argon2id$"));
+}
+
 void clsSecurity::AddUser(const QString &UserString)
 {
-    m_colUserStrings.append(UserString.mid(5));
+    m_colUserStrings.append(storedEntry(UserString));
     rebuildUsers();
 }
 
 void clsSecurity::ReplaceUserString(const QString &UserRealname, const QString &NewUserString)
 {
+    const QString entry = storedEntry(NewUserString);
     const int at = indexOf(UserRealname);
     if (at >= 0)
         m_colUserStrings.removeAt(at);
-    m_colUserStrings.append(NewUserString.mid(5));
+    m_colUserStrings.append(entry);
     rebuildUsers();
 }
 
@@ -267,6 +296,13 @@ bool clsSecurity::CheckLoginDetails(const QString &tUser, const QString &tPasswo
     tMsg = tPassword.isEmpty() ? QStringLiteral("Not a Valid Username")
                                : QStringLiteral("Not a Valid Username and Password");
     return false;
+}
+
+QString clsSecurity::fieldProblem(const QString &realName, const QString &login)
+{
+    if (realName.contains(QLatin1Char(':')) || login.contains(QLatin1Char(':')))
+        return QStringLiteral("A user's name and login cannot hold \":\".");
+    return QString();
 }
 
 QString clsSecurity::makeUserString(const QString &realName, const QString &login,

@@ -34,9 +34,13 @@ public:
     // the login off with no users.
     QString DecryptSecurityString(QString &SecurityValues);
 
-    // "User:..." as frmSecurityUser makes it.
+    // "User:<real name>:<login>:<password>:<active 1/0>:<level>", the
+    // password clear or as a stored hash: a clear one is hashed. A string
+    // with another number of fields (a ":" in a name) raises 5, and nothing
+    // changes.
     void AddUser(const QString &UserString);
     // The first user of that real name leaves; the new entry goes to the end.
+    // The entry is taken as AddUser takes it.
     void ReplaceUserString(const QString &UserRealname, const QString &NewUserString);
 
     // Look-ups by real name; a name not stored answers "", False or 0.
@@ -48,6 +52,9 @@ public:
 
     bool CheckLoginDetails(const QString &tUser, const QString &tPassword, QString &tMsg) const;
 
+    // Why a name and login cannot be stored (they hold the store's field
+    // separator ":"); empty when they can.
+    static QString fieldProblem(const QString &realName, const QString &login);
     // The user entry frmSecurityUser saves: the password hashed, or, when it
     // is empty, the hash kept from before (editing).
     static QString makeUserString(const QString &realName, const QString &login,
@@ -56,7 +63,8 @@ public:
 
     // The plain store text the object would encipher now.
     QString plainText() const;
-    // Parses a plain store text into the object (no file involved).
+    // Parses a plain store text into the object (no file involved); a clear
+    // password an older store kept is hashed.
     void parse(const QString &text);
 
     QString storeFile() const { return m_storeFile; }
@@ -66,6 +74,12 @@ public:
     static QString defaultStoreFile();
 
 private:
+    // The entry to keep for a "User:..." string, its password hashed;
+    // raises 5 for a string of another number of fields.
+    static QString storedEntry(const QString &UserString);
+    // An entry with a clear password hashed; any other entry as it is.
+    static QString hashedEntry(const QString &entry);
+    static bool isPasswordHash(const QString &text);
     void rebuildUsers();
     int indexOf(const QString &UserRealname) const;
     QStringList fields(const QString &UserRealname) const;

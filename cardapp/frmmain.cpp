@@ -569,8 +569,8 @@ void frmMain::LoadAgent()
         trapErrors(QStringLiteral("frmMain::LoadAgent"), [] { cardola::KdlAgent::ShowCharacter(); });
         return;
     }
-    cardola::KdlAgent::LoadCharacter(this, QStringLiteral("Cardola"), appFolder() + QLatin1Char('/'),
-                                     0, 0);
+    cardola::KdlAgent::LoadCharacter(this, QStringLiteral("Cardola"),
+                                     cardola::KdlAgent::characterFolder(), 0, 0);
 }
 
 // --- Commands ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "clssecurity.h"
 
 #include "platform/errortrap.h"
+#include "platform/messageservice.h"
 #include "platform/toolbox/txt.h"
 
 #include <QCheckBox>
@@ -66,6 +67,12 @@ void frmSecurityUser::Activate()
 
 void frmSecurityUser::cmdSave_Click()
 {
+    // Refused where it is typed: the window stays open to mend it.
+    const QString problem = clsSecurity::fieldProblem(txtRealname->Text(), txtUsername->Text());
+    if (!problem.isEmpty()) {
+        MsgBox(problem, vbExclamation, windowTitle());
+        return;
+    }
     StaffString = clsSecurity::makeUserString(txtRealname->Text(), txtUsername->Text(),
                                               txtPassword->Text(), chkActive->isChecked(),
                                               FormMode == 2 ? UserPassword : QString());

@@ -1,5 +1,7 @@
 #include "configuration.h"
 
+#include "dataenvironment.h"
+
 #include "defaultdata.h"
 #include "dum.h"
 #include "instance.h"
@@ -88,6 +90,9 @@ QVariant Configuration::RemoveDataStructure()
 
 void Configuration::CheckAndCreateDataStructure(bool AlsoCreateDefaultData)
 {
+    // A front end making its first database may name a missing or empty file.
+    if (DataEnvironment *environment = modGeneral::environment())
+        environment->openOrMake();
     {
         DUM maker;
         maker.AddAddressTable();
@@ -112,8 +117,11 @@ void Configuration::CheckAndCreateDataStructure(bool AlsoCreateDefaultData)
         maker.AddParametersTable();
     }
     const std::shared_ptr<db::Connection> cnn = modGeneral::openConnection();
-    if (!cnn)
-        raiseNoObject(QStringLiteral("Configuration::CheckAndCreateDataStructure"));
+    if (!cnn) {
+        throw VbError(vberr::ObjectNotSet,
+                      QStringLiteral("Configuration::CheckAndCreateDataStructure"),
+                      QStringLiteral("No database is open: set the ConnectionString first."));
+    }
     const QString connectionString = cnn->connectionString();
     if (AlsoCreateDefaultData) {
         modGeneral::CreateDemoData(connectionString);

@@ -22,12 +22,21 @@ public:
     DataEnvironment(const DataEnvironment &) = delete;
     DataEnvironment &operator=(const DataEnvironment &) = delete;
 
-    // Opens cnnMain on the connection string; failures reach the caller.
+    // Opens cnnMain on the connection string; failures reach the caller and
+    // are kept as lastError().
     void open(const QString &connectionString);
+    // For making a new database: cnnMain when it is open; else, for an SQLite
+    // file that is missing or empty, a new database made there; else the
+    // reason the connection string could not be opened is raised.
+    std::shared_ptr<db::Connection> openOrMake();
     std::shared_ptr<db::Connection> cnnMain() const { return m_cnnMain; }
+    // Why the last open failed; empty after one that worked.
+    QString lastError() const { return m_lastError; }
 
 private:
     std::shared_ptr<db::Connection> m_cnnMain;
+    QString m_connectionString;
+    QString m_lastError;
 };
 
 } // namespace qelm::plr

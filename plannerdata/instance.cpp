@@ -31,6 +31,7 @@
 
 #include "platform/componentregistry.h"
 #include "platform/connection.h"
+#include "platform/errortrap.h"
 #include "platform/toolbox/generalfunctions.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.Instance", qelm::plr::Instance)
@@ -188,8 +189,10 @@ void Instance::setConnectionString(const QString &value)
         modGeneral::environment()->open(value);
         if (configurationObject()->CheckCorrectDataStructure(false))
             dumObject()->CheckDatabaseVersion();
-    } catch (const std::exception &) {
-        writeLog(QStringLiteral("Instance.Connectionstring Error"));
+    } catch (...) {
+        // The reason goes with it: a front end reads the log to mend its string.
+        writeLog(QStringLiteral("Instance.Connectionstring Error: ")
+                 + errorOf(std::current_exception()).description());
     }
 }
 

@@ -3,12 +3,17 @@
 
 #include "clspreferences.h"
 #include "clssecurity.h"
+#include "frmsecurityuser.h"
+
+#include "platform/scriptedmessageservice.h"
+#include "platform/toolbox/txt.h"
 
 #include "platform/settings.h"
 #include "platform/vberror.h"
 #include "testsupport.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +45,8 @@ private slots:
     void replaceMovesTheUserToTheEnd();
     void editingWithoutAPasswordKeepsTheHash();
     void unknownNamesAnswerNothing();
+    void theStringFormIsHashedAndLogsIn();
+    void colonsInNamesAreRefused();
 
 private:
     clsSecurity makeTwoUsers();
@@ -248,5 +255,79 @@ void tst_Security::unknownNamesAnswerNothing()
     QCOMPARE(security.UserLevel(QStringLiteral("Nobody")), 0);
 }
 
-QELM_TEST_GUILESS_MAIN(tst_Security)
+void tst_Security::theStringFormIsHashedAndLogsIn()
+{
+    const QString store = m_dir->filePath(QStringLiteral("KdlSystem.kds"));
+    const QString key = m_dir->filePath(QStringLiteral("key"));
+    QString enciphered;
+    {
+        clsSecurity security(store, key);
+        security.UsingSecurity = true;
+        security.AddUser(QStringLiteral("User:Ann:ann:pw1:1:1"));
+        // A stored hash comes in as it is.
+        const QString bob = clsSecurity::makeUserString(QStringLiteral("Bob"), QStringLiteral("bob"),
+                                                        QStringLiteral("pw2"), true);
+        security.AddUser(bob);
+        QCOMPARE(security.UserPassword(QStringLiteral("Bob")), bob.section(QLatin1Char(':'), 3, 3));
+        enciphered = security.EncryptSecurityString();
+    }
+    // As the main window finds it: read back from the store.
+    clsSecurity security(store, key);
+    const QString plain = security.DecryptSecurityString(enciphered);
+    QVERIFY(!plain.contains(QLatin1String("pw1")));
+    QVERIFY(security.UserPassword(QStringLiteral("Ann")).startsWith(QLatin1String("$argon2id$")));
+    QString message;
+    QVERIFY(security.CheckLoginDetails(QStringLiteral("ann"), QStringLiteral("pw1"), message));
+    QVERIFY(security.CheckLoginDetails(QStringLiteral("bob"), QStringLiteral("pw2"), message));
+    QVERIFY(!security.CheckLoginDetails(QStringLiteral("ann"), QStringLiteral("pw2"), message));
+    QCOMPARE(message, QStringLiteral("Wrong Password"));
+
+    // A store an older program wrote with a clear password logs in too.
+    clsSecurity older(store, key);
+    older.parse(QStringLiteral("Enabled:True\r\n\r\nUser:Cy:cy:secret:1:1"));
+    QVERIFY(older.UserPassword(QStringLiteral("Cy")).startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(older.CheckLoginDetails(QStringLiteral("cy"), QStringLiteral("secret"), message));
+
+    security.ReplaceUserString(QStringLiteral("Ann"), QStringLiteral("User:Ann:annie:new pass:1:1"));
+    QVERIFY(security.UserPassword(QStringLiteral("Ann")).startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(security.CheckLoginDetails(QStringLiteral("annie"), QStringLiteral("new pass"), message));
+}
+
+void tst_Security::colonsInNamesAreRefused()
+{
+    clsSecurity security = makeTwoUsers();
+    const QStringList before = security.colUsers;
+    const QString text = security.plainText();
+    for (const QString &entry : {QStringLiteral("User:Smith: J:js:pw:1:1"),
+                                 QStringLiteral("User:Jo:a:b:pw:1:1"), QStringLiteral("User:Jo")}) {
+        QCOMPARE(test::errorNumber([&] { security.AddUser(entry); }), 5);
+        QCOMPARE(test::errorNumber(
+                     [&] { security.ReplaceUserString(QStringLiteral("Ann Smith"), entry); }),
+                 5);
+    }
+    QCOMPARE(security.colUsers, before);
+    QCOMPARE(security.plainText(), text);
+
+    // Where it is typed: the window says so and stays open to mend it.
+    ScopedMessageScript script;
+    frmSecurityUser window;
+    window.Activate();
+    window.txtRealname->setText(QStringLiteral("Smith: J"));
+    window.txtUsername->setText(QStringLiteral("js"));
+    window.txtPassword->setText(QStringLiteral("pw"));
+    window.cmdSave_Click();
+    QCOMPARE(script->lastText(), QStringLiteral("A user's name and login cannot hold \":\"."));
+    QVERIFY(window.StaffString.isEmpty());
+    window.txtRealname->setText(QStringLiteral("Smith J"));
+    window.txtUsername->setText(QStringLiteral("a:b"));
+    window.cmdSave_Click();
+    QVERIFY(window.StaffString.isEmpty());
+    window.txtUsername->setText(QStringLiteral("js"));
+    window.cmdSave_Click();
+    security.AddUser(window.StaffString);
+    QString message;
+    QVERIFY(security.CheckLoginDetails(QStringLiteral("js"), QStringLiteral("pw"), message));
+}
+
+QELM_TEST_MAIN(tst_Security)
 #include "tst_security.moc"

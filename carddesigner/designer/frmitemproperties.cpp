@@ -779,12 +779,18 @@ void frmItemProperties::LoadLayoutTemplate()
 {
     frmCommonDialog dialogs;
     const QString path = dialogs.ShowOpen(layoutFilter);
+    const QString before = library().ItemLayoutPath;
     library().ItemLayoutPath = path;
     if (!path.isEmpty()) {
         NewLayout();
         loadLayout(path);
         if (dataFieldCount() > 0 && !databaseConnected()) {
+            // Refused: the card layout in use stays, on the surface and for
+            // the next opening of the designer.
             NewLayout();
+            library().ItemLayoutPath = before;
+            if (!before.isEmpty())
+                loadLayout(before);
             MsgBox(QStringLiteral("This Item Layout File cannot be loaded as it contains data "
                                   "fields.\n\nPlease Open a Database in the Staff Browser and "
                                   "Try Again."),

@@ -2,9 +2,12 @@
 
 #include "carddesigner/layout/librarystate.h"
 
+#include "platform/appfolder.h"
 #include "platform/vberror.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPointer>
@@ -35,6 +38,11 @@ public:
         m_hide.setSingleShot(true);
         QObject::connect(&m_hide, &QTimer::timeout, m_balloon, &QWidget::hide);
         m_talk.setSingleShot(true);
+        // The user sends the character away through its own menu.
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto *hideAction = new QAction(QStringLiteral("Hide"), this);
+        QObject::connect(hideAction, &QAction::triggered, this, &QWidget::hide);
+        addAction(hideAction);
     }
 
     void speak(const QString &text)
@@ -84,11 +92,18 @@ AgentState &state()
 void KdlAgent::LoadAssistant()
 {
     if (!state().loaded) {
-        LoadCharacter(library().AgentControl, QStringLiteral("Cardola"),
-                      QCoreApplication::applicationDirPath() + QLatin1Char('/'), 0, 0);
+        LoadCharacter(library().AgentControl, QStringLiteral("Cardola"), characterFolder(), 0, 0);
     } else {
         ShowCharacter();
     }
+}
+
+QString KdlAgent::characterFolder()
+{
+    const QString own = appFolder() + QLatin1Char('/');
+    if (QFileInfo(own + QStringLiteral("Cardola.acs")).isFile())
+        return own;
+    return programFolder() + QLatin1Char('/');
 }
 
 void KdlAgent::LoadCharacter(QObject *AgentControl, const QString &CharacterName,

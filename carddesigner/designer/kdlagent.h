@@ -16,9 +16,13 @@ namespace qelm::cardola {
 class KdlAgent
 {
 public:
-    // Loads the character the first time (from the program's folder, with
-    // the library's agent control), shows it again afterwards.
+    // Loads the character the first time (from characterFolder(), with the
+    // library's agent control), shows it again afterwards.
     static void LoadAssistant();
+    // Where "Cardola.acs" is read from, with a trailing '/': the application
+    // folder when the user put a character there, else the programs' folder,
+    // where the installation puts the suite's own.
+    static QString characterFolder();
     static void LoadCharacter(QObject *AgentControl, const QString &CharacterName,
                               const QString &Folder, qint16 Left, qint16 Top);
     // Raises 91 when no character was loaded.

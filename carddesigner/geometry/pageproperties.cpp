@@ -335,6 +335,30 @@ bool PageProperties::Save()
     }
     const auto at = [&v](const char *name) { return v.value(QString::fromLatin1(name)); };
 
+    // What no sheet can hold is refused, as a page layout file of it would be.
+    clsLabelLayout wanted;
+    wanted.ItemProps()->Height = at("txtItemHeight");
+    wanted.ItemProps()->Width = at("txtItemWidth");
+    clsLabelPageProps &want = *wanted.PageProps();
+    want.LeftMargin = at("txtLeft");
+    want.RightMargin = at("txtRight");
+    want.TopMargin = at("txtTop");
+    want.BottomMargin = at("txtBottom");
+    want.VerticalSpacing = at("txtAboveBelow");
+    want.HorizontalSpacing = at("txtLeftRight");
+    want.Height = at("txtPHeight");
+    want.Width = at("txtPWidth");
+    want.ItemsHigh = at("txtObjectsHigh");
+    want.ItemsWide = at("txtObjectsWide");
+    const QString problem = clsLabelLayout::sheetProblem(want, *wanted.ItemProps());
+    if (!problem.isEmpty()) {
+        QString sentence = problem;
+        sentence[0] = sentence.at(0).toUpper();
+        MsgBox(sentence + QLatin1Char('.'), vbOKOnly | vbExclamation,
+               QStringLiteral("Page Properties"));
+        return false;
+    }
+
     if (PageMeasures::heightTotal(at("txtItemHeight"), at("txtObjectsHigh"), at("txtTop"),
                                   at("txtBottom"), at("txtAboveBelow"))
             > at("txtPHeight")
@@ -346,21 +370,7 @@ bool PageProperties::Save()
         && !warnOverPaper(QStringLiteral("Width")))
         return false;
 
-    clsLabelLayout &layout = *library().CurrentPageLayout();
-    clsLabelPageProps &page = *layout.PageProps();
-    clsLabelItemProps &item = *layout.ItemProps();
-    item.Height = at("txtItemHeight");
-    item.Width = at("txtItemWidth");
-    page.LeftMargin = at("txtLeft");
-    page.RightMargin = at("txtRight");
-    page.TopMargin = at("txtTop");
-    page.BottomMargin = at("txtBottom");
-    page.VerticalSpacing = at("txtAboveBelow");
-    page.HorizontalSpacing = at("txtLeftRight");
-    page.Height = at("txtPHeight");
-    page.Width = at("txtPWidth");
-    page.ItemsHigh = at("txtObjectsHigh");
-    page.ItemsWide = at("txtObjectsWide");
+    library().CurrentPageLayout()->copyFrom(wanted);
     emit RequestUnload();
     return true;
 }

@@ -97,11 +97,75 @@ QStringList clsLabelLayout::splitLayoutLines(const QString &text)
     return lines;
 }
 
+void clsLabelLayout::copyFrom(clsLabelLayout &other)
+{
+    for (const Key &key : keys) {
+        if (key.page)
+            PageProps()->*key.page = other.PageProps()->*key.page;
+        else
+            ItemProps()->*key.item = other.ItemProps()->*key.item;
+    }
+}
+
+QString clsLabelLayout::sheetProblem(const clsLabelPageProps &page, const clsLabelItemProps &item)
+{
+    const auto mm = [](qint64 tenths) {
+        return QString::number(double(tenths) / 10.0, 'f', 1) + QStringLiteral(" mm");
+    };
+    if (page.Width <= 0 || page.Height <= 0 || page.Width > MaxPaperSide
+        || page.Height > MaxPaperSide) {
+        return QStringLiteral("the paper must be larger than 0 and at most %1 a side (it is %2 "
+                              "by %3)")
+            .arg(mm(MaxPaperSide), mm(page.Width), mm(page.Height));
+    }
+    if (item.Width <= 0 || item.Height <= 0) {
+        return QStringLiteral("a label must be larger than 0 (it is %1 by %2)")
+            .arg(mm(item.Width), mm(item.Height));
+    }
+    if (page.ItemsWide < 1 || page.ItemsWide > MaxItemsWide || page.ItemsHigh < 1
+        || page.ItemsHigh > MaxItemsHigh) {
+        return QStringLiteral("a sheet holds 1 to %1 labels across and 1 to %2 down (this one "
+                              "asks for %3 across and %4 down)")
+            .arg(MaxItemsWide)
+            .arg(MaxItemsHigh)
+            .arg(page.ItemsWide)
+            .arg(page.ItemsHigh);
+    }
+    if (page.LeftMargin < 0 || page.RightMargin < 0 || page.TopMargin < 0
+        || page.BottomMargin < 0 || page.HorizontalSpacing < 0 || page.VerticalSpacing < 0)
+        return QStringLiteral("margins and gaps cannot be negative");
+    // 64-bit sums: the counts are small, the lengths any 32-bit value.
+    const qint64 across = qint64(page.LeftMargin) + qint64(item.Width) * page.ItemsWide
+                          + qint64(page.HorizontalSpacing) * (page.ItemsWide - 1);
+    const qint64 down = qint64(page.TopMargin) + qint64(item.Height) * page.ItemsHigh
+                        + qint64(page.VerticalSpacing) * (page.ItemsHigh - 1);
+    if (across > page.Width) {
+        return QStringLiteral("the labels reach %1 across a paper %2 wide")
+            .arg(mm(across), mm(page.Width));
+    }
+    if (down > page.Height) {
+        return QStringLiteral("the labels reach %1 down a paper %2 high")
+            .arg(mm(down), mm(page.Height));
+    }
+    return QString();
+}
+
 QVariant clsLabelLayout::LoadLayOutFromFile(const QString &FileName)
 {
     const QStringList lines = splitLayoutLines(TextFile::read(FileName));
+    // Read whole into a copy: a broken file never leaves a half-read sheet.
+    clsLabelLayout staged;
+    staged.copyFrom(*this);
     for (const QString &line : lines)
-        LoadPropertyFromString(line);
+        staged.LoadPropertyFromString(line);
+    const QString problem = sheetProblem(*staged.PageProps(), *staged.ItemProps());
+    if (!problem.isEmpty()) {
+        throw VbError(vberr::InvalidPropertyValue,
+                      QStringLiteral("clsLabelLayout::LoadLayOutFromFile"),
+                      QStringLiteral("No sheet can be laid out from this page layout: %1.")
+                          .arg(problem));
+    }
+    copyFrom(staged);
     return QVariant();
 }
 
@@ -125,7 +189,9 @@ void clsLabelLayout::LoadPropertyFromString(const QString &PropString)
         try {
             value = vb::CLng(PropString.mid(equals + 1));
         } catch (const VbError &e) {
-            throw VbError(e.number(), source, e.description());
+            throw VbError(e.number(), source,
+                          QStringLiteral("%1: the page layout line \"%2\"")
+                              .arg(e.description(), PropString.left(80)));
         }
         if (k.page)
             PageProps()->*k.page = value;

@@ -30,8 +30,10 @@ public:
     clsLabelItemProps *ItemProps();
 
     // Reads the file line by line (a line ends at a carriage return; a line
-    // feed alone does not end one) and applies every line. Stops at the first
-    // line that fails, keeping what earlier lines set. Always answers Empty.
+    // feed alone does not end one) into a copy of the layout, and takes the
+    // copy only when every line was read and a sheet can hold what it says:
+    // a failing line or an unsound sheet raises and changes nothing. Keys the
+    // file lacks keep their values. Always answers Empty.
     Q_INVOKABLE QVariant LoadLayOutFromFile(const QString &FileName);
     // Applies one line "<key>=<number>". The header lines are skipped, an
     // unknown key is ignored; a line without "=" raises 5, a value that is no
@@ -45,6 +47,18 @@ public:
     QString layoutText();
     // The file's lines: a line ends at CR, which a following LF joins.
     static QStringList splitLayoutLines(const QString &text);
+
+    // What a sheet can hold: the page layout window's counts, and a paper
+    // whose labels stay within the sheet's 16-bit twip positions.
+    static constexpr qint32 MaxItemsWide = 5;
+    static constexpr qint32 MaxItemsHigh = 10;
+    static constexpr qint32 MaxPaperSide = 5779; // tenths of a millimetre
+    // Why no sheet can be laid out from these values (counts and sizes not
+    // positive, margins or gaps negative, more labels than the limits, the
+    // labels beyond the paper); empty when one can.
+    static QString sheetProblem(const clsLabelPageProps &page, const clsLabelItemProps &item);
+    // Every value of the other layout.
+    void copyFrom(clsLabelLayout &other);
 
 private:
     QPointer<clsLabelPageProps> m_pageProps;

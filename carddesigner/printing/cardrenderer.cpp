@@ -124,12 +124,24 @@ QImage CardRenderer::pictureFile(const QString &path)
     return image;
 }
 
-QImage CardRenderer::itemPicture(QObject *item)
+double CardRenderer::ItemPicture::sourceTwips(double shown, bool across) const
+{
+    const double covered = across ? width : height;
+    const int pixels = across ? image.width() : image.height();
+    return covered > 0 ? shown / covered * pixels * PictureBox::pictureTwipsPerPixel() : 0.0;
+}
+
+CardRenderer::ItemPicture CardRenderer::itemPicture(QWidget *item)
 {
     const QString tag = Extender::tag(item);
+    // The box's own content (a staff photograph fitted into it) is the box's
+    // size at the box's resolution; a picture file shows at its natural size.
     if (tag == QLatin1String(ctlLabel::PrintTag))
-        return static_cast<PictureBox *>(item)->Image();
-    return pictureFile(tag);
+        return {static_cast<PictureBox *>(item)->Image(), Extender::width(item),
+                Extender::height(item)};
+    const QImage picture = pictureFile(tag);
+    const double tpp = PictureBox::pictureTwipsPerPixel();
+    return {picture, picture.width() * tpp, picture.height() * tpp};
 }
 
 void CardRenderer::drawBars(DrawingSurface &surface, const QList<BarcodeRun> &runs, double x,
@@ -159,15 +171,13 @@ void CardRenderer::RenderCardPicture(ctlLabel &card, DrawingSurface &surface)
         surface.paintPicture(background, 0, 0);
 
     for (QWidget *item : items(card.PictureObject())) {
-        const double width = Extender::width(item);
-        const double height = Extender::height(item);
-        const QImage picture = itemPicture(item);
-        // The picture at its natural size from the box's corner, cut at its edge.
-        const double tpp = PictureBox::pictureTwipsPerPixel();
-        const double shownWidth = std::min(width, picture.width() * tpp);
-        const double shownHeight = std::min(height, picture.height() * tpp);
-        surface.paintPicture(picture, Extender::left(item), Extender::top(item), shownWidth,
-                             shownHeight, 0, 0, shownWidth, shownHeight);
+        // As the box shows it: from its corner, cut at its edge.
+        const ItemPicture picture = itemPicture(item);
+        const double shownWidth = std::min(Extender::width(item), picture.width);
+        const double shownHeight = std::min(Extender::height(item), picture.height);
+        surface.paintPicture(picture.image, Extender::left(item), Extender::top(item), shownWidth,
+                             shownHeight, 0, 0, picture.sourceTwips(shownWidth, true),
+                             picture.sourceTwips(shownHeight, false));
     }
 
     for (QWidget *item : items(card.TextObject())) {
@@ -208,13 +218,14 @@ void CardRenderer::drawPreviewCard(ctlLabel &card, DrawingSurface &page, double 
         page.printText(text->Text());
     }
     for (QWidget *item : items(card.PictureObject())) {
-        const QImage picture = itemPicture(item);
-        const double tpp = PictureBox::pictureTwipsPerPixel();
-        const double shownWidth = std::min(Extender::width(item), picture.width() * tpp);
-        const double shownHeight = std::min(Extender::height(item), picture.height() * tpp);
-        page.paintPicture(picture, x(item), y(item), mm(shownWidth / SheetScale::TwipsPerMillimetre),
-                          mm(shownHeight / SheetScale::TwipsPerMillimetre), 0, 0, shownWidth,
-                          shownHeight);
+        const ItemPicture picture = itemPicture(item);
+        const double shownWidth = std::min(Extender::width(item), picture.width);
+        const double shownHeight = std::min(Extender::height(item), picture.height);
+        page.paintPicture(picture.image, x(item), y(item),
+                          mm(shownWidth / SheetScale::TwipsPerMillimetre),
+                          mm(shownHeight / SheetScale::TwipsPerMillimetre), 0, 0,
+                          picture.sourceTwips(shownWidth, true),
+                          picture.sourceTwips(shownHeight, false));
     }
     for (QWidget *item : items(card.BarcodeObject())) {
         const QStringList script = barcodeScript(item);

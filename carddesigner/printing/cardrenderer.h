@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QObject;
+class QWidget;
 
 namespace qelm {
 class DrawingSurface;
@@ -63,7 +64,17 @@ private:
     // starting a twip right of x, on white covering the item.
     static void drawBars(DrawingSurface &surface, const QList<BarcodeRun> &runs, double x, double y,
                          double width, double height, double barHeight, bool paintWhite);
-    QImage itemPicture(QObject *item);
+    // A picture item's picture and the size (twips) it covers on the card.
+    struct ItemPicture
+    {
+        QImage image;
+        double width = 0;
+        double height = 0;
+        // A part of the covered size as the drawing surface's source
+        // measure: twips of the picture's natural size.
+        double sourceTwips(double shown, bool across) const;
+    };
+    ItemPicture itemPicture(QWidget *item);
 
     QHash<QString, QImage> m_pictures;
 };

@@ -80,6 +80,10 @@ void clsPrintDialog::setMax(qint16 value)
 
 bool clsPrintDialog::ShowPrinter()
 {
+    // Every job of the run goes to the PDF folder it names: nothing to
+    // choose, the range stays as set.
+    if (!PrinterSurface::pdfFolder().isEmpty())
+        return true;
     QPrinter &printer = currentPrinter().printer();
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(std::max<int>(1, m_from), std::max<int>(m_from, m_to));

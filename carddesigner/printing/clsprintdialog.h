@@ -42,7 +42,8 @@ public:
 
     // Shows the dialog through the message service on the current printer;
     // true when the user confirmed it, and then FromPage and ToPage hold the
-    // range chosen (all pages: Min to ToPage as they were).
+    // range chosen (all pages: Min to ToPage as they were). With
+    // QELM_PRINT_PDF set no dialog is shown and the answer is true.
     Q_INVOKABLE bool ShowPrinter();
 
     // The printer every card job of the process prints on: the PDF folder's

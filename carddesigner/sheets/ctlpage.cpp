@@ -324,7 +324,13 @@ void ctlPage::LoadLayoutFile(const QString &StartDir)
     if (!chosen.isEmpty())
         m_dialogFileName = chosen;
     if (!m_dialogFileName.isEmpty() && m_dialogFileName != before) {
-        library().CurrentPageLayout()->LoadLayOutFromFile(withLayoutExtension(m_dialogFileName));
+        try {
+            library().CurrentPageLayout()->LoadLayOutFromFile(withLayoutExtension(m_dialogFileName));
+        } catch (...) {
+            // The same file chosen again is read again.
+            m_dialogFileName = before;
+            throw;
+        }
         PageLoad();
     }
     CurrentLayoutFile = m_dialogFileName;
@@ -335,9 +341,10 @@ void ctlPage::LoadFile(const QString &tLayoutFile)
 {
     // A file that is not there leaves the sheet's layout file as it was.
     if (!tLayoutFile.isEmpty() && QFileInfo(tLayoutFile).isFile()) {
-        CurrentLayoutFile = tLayoutFile;
+        // Named only once it was read whole and laid out.
         library().CurrentPageLayout()->LoadLayOutFromFile(tLayoutFile);
         PageLoad();
+        CurrentLayoutFile = tLayoutFile;
         return;
     }
     MsgBox(QStringLiteral("Default Layout File Not Found\n\nContact Vantrel Software For More "

@@ -7,6 +7,7 @@
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/modgeneral.h"
 #include "carddesigner/designer/frmitemproperties.h"
+#include "carddesigner/designer/kdlagent.h"
 #include "carddesigner/designer/modalrunner.h"
 #include "carddesigner/geometry/frmsheetproperties.h"
 #include "carddesigner/layout/clsdata.h"
@@ -172,7 +173,13 @@ ctlPage *ctlPageContainer::shownPage() const
 QString ctlPageContainer::CompID() const { return library().CompanyID; }
 void ctlPageContainer::setCompID(const QString &value) { library().CompanyID = value; }
 QObject *ctlPageContainer::AgentControl() const { return library().AgentControl; }
-void ctlPageContainer::setAgentControl(QObject *value) { library().AgentControl = value; }
+void ctlPageContainer::setAgentControl(QObject *value)
+{
+    library().AgentControl = value;
+    // The host's agent brings the character: loaded the first time, shown again after.
+    if (value)
+        KdlAgent::LoadAssistant();
+}
 bool ctlPageContainer::GeneratingPreview() const { return m_pages.first()->GeneratingPreview; }
 void ctlPageContainer::setGeneratingPreview(bool value) { m_pages.first()->GeneratingPreview = value; }
 bool ctlPageContainer::UseQuickPreview() const { return m_pages.first()->UseQuickPreview; }
@@ -371,6 +378,13 @@ bool ctlPageContainer::eventFilter(QObject *watched, QEvent *event)
 
 void ctlPageContainer::printerSelectClicked()
 {
+    // Prints go to the PDF folder named for the run: there is no printer to choose.
+    if (!PrinterSurface::pdfFolder().isEmpty()) {
+        MsgBox(QStringLiteral("Every print of this run goes to the folder %1 as a PDF file.")
+                   .arg(PrinterSurface::pdfFolder()),
+               vbInformation, Title);
+        return;
+    }
     messages().printerSetup(clsPrintDialog::currentPrinter().printer(),
                             QStringLiteral("Select Printer"));
 }
@@ -473,6 +487,12 @@ void ctlPageContainer::RemovePage()
 
 void ctlPageContainer::ShowItemProperties()
 {
+    if (m_newLayoutUnsaved) {
+        MsgBox(QStringLiteral("This new Page Layout has not been saved yet.\n\nSave it first "
+                              "(File, Save Layout), then design its cards."),
+               vbInformation, Title);
+        return;
+    }
     if (CurrentLayoutFile().isEmpty()) {
         MsgBox(QStringLiteral("You must first Create or Load a Page Layout"), vbInformation, Title);
         return;
@@ -640,6 +660,8 @@ bool ctlPageContainer::showSheetGeometryDialog()
 void ctlPageContainer::NewLayoutFile()
 {
     if (showSheetGeometryDialog()) {
+        // Cards are designed for a saved layout: this one has no file yet.
+        m_newLayoutUnsaved = true;
         PageLoad();
         emit MakeVisible();
     }
@@ -663,7 +685,11 @@ void ctlPageContainer::LoadLayoutFile(const QString &StartDir)
     if (!chosen.isEmpty())
         m_dialogFileName = chosen;
     if (!m_dialogFileName.isEmpty() && m_dialogFileName != before) {
-        library().CurrentPageLayout()->LoadLayOutFromFile(ctlpagecontainerWithLayoutExtension(m_dialogFileName));
+        if (!readLayoutFile(ctlpagecontainerWithLayoutExtension(m_dialogFileName))) {
+            m_dialogFileName = before;
+            return;
+        }
+        m_newLayoutUnsaved = false;
         PageLoad();
     }
     setCurrentLayoutFile(m_dialogFileName);
@@ -674,9 +700,14 @@ void ctlPageContainer::LoadFile(const QString &tLayoutFile)
 {
     // A file that is not there changes nothing but the message.
     if (!tLayoutFile.isEmpty() && QFileInfo(tLayoutFile).isFile()) {
-        setCurrentLayoutFile(tLayoutFile);
-        library().CurrentPageLayout()->LoadLayOutFromFile(tLayoutFile);
+        // A damaged file is reported and leaves the sheet as it was.
+        if (!readLayoutFile(tLayoutFile)) {
+            emit MakeVisible();
+            return;
+        }
+        m_newLayoutUnsaved = false;
         PageLoad();
+        setCurrentLayoutFile(tLayoutFile);
     } else {
         MsgBox(QStringLiteral("Default Layout File Not Found\n\nContact Vantrel Software For More "
                               "Information"),
@@ -688,12 +719,41 @@ void ctlPageContainer::LoadFile(const QString &tLayoutFile)
 
 void ctlPageContainer::SaveLayoutFile()
 {
+    // A file no sheet could be laid out from would only be refused when opened.
+    clsLabelLayout &layout = *library().CurrentPageLayout();
+    const QString problem = clsLabelLayout::sheetProblem(*layout.PageProps(), *layout.ItemProps());
+    if (!problem.isEmpty()) {
+        MsgBox(QStringLiteral("There is no Page Layout to save: %1.\n\nCreate one first "
+                              "(File, New Layout).")
+                   .arg(problem),
+               vbInformation, Title);
+        return;
+    }
     FileDialogRequest request;
     request.filter = ctlpagecontainerLayoutFilter;
     request.overwritePrompt = false;
     const QString chosen = messages().saveFileName(request);
-    if (!chosen.isEmpty())
-        library().CurrentPageLayout()->SaveLayOutToFile(ctlpagecontainerWithLayoutExtension(chosen));
+    if (chosen.isEmpty())
+        return;
+    const QString file = ctlpagecontainerWithLayoutExtension(chosen);
+    layout.SaveLayOutToFile(file);
+    // The layout saved is the one in use: its cards can be designed now.
+    m_newLayoutUnsaved = false;
+    setCurrentLayoutFile(file);
+    emit LayoutFileLoaded(file);
+}
+
+bool ctlPageContainer::readLayoutFile(const QString &file)
+{
+    try {
+        library().CurrentPageLayout()->LoadLayOutFromFile(file);
+        return true;
+    } catch (...) {
+        const VbError e = errorOf(std::current_exception());
+        MsgBox(QStringLiteral("The Page Layout %1 cannot be used.\n\n%2").arg(file, e.description()),
+               vbExclamation, Title);
+        return false;
+    }
 }
 
 } // namespace qelm::cardola

@@ -164,6 +164,9 @@ private:
     void hideAllSheets();
     void showSheet(int index);
     bool showSheetGeometryDialog();
+    // Reads a page layout file into the library's layout; a file that cannot
+    // be used is reported and changes nothing.
+    bool readLayoutFile(const QString &file);
     double widthTwips() const;
     double heightTwips() const;
 
@@ -173,6 +176,7 @@ private:
     QList<qint32> m_chosen;
     qint16 m_mousePointer = 0;
     QString m_dialogFileName; // the file dialog's last name
+    bool m_newLayoutUnsaved = false; // made by New Layout, not saved since
 
     // The scaled layout ShowItemProperties sets.
     qint32 pVerticalSpacing = 0;

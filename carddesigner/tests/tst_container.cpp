@@ -8,6 +8,7 @@
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
 #include "carddesigner/designer/frmitemproperties.h"
+#include "carddesigner/designer/kdlagent.h"
 #include "carddesigner/designer/modalrunner.h"
 #include "carddesigner/geometry/frmsheetproperties.h"
 #include "carddesigner/layout/clsdata.h"
@@ -17,14 +18,17 @@
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/sheets/frmsheetprintproperties.h"
 
+#include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 #include "platform/latebound.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
+#include "testsupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSignalSpy>
@@ -236,6 +240,24 @@ private slots:
         QCOMPARE(c->Page(0)->pItemsHigh, 5);
         c->LoadFile(missing);
         QCOMPARE(c->CurrentLayoutFile(), m_layoutFile);
+
+        // 90 bytes asking for 90,000 cards, and a file cut short: refused
+        // with a message; the sheet and its file stay as they were.
+        const QString hostile = m_dir.filePath(QStringLiteral("hostile.pgv"));
+        for (const QByteArray &content :
+             {QByteArray("ItemWidth=10\r\nItemHeight=10\r\nItemsWide=300\r\nItemsHigh=300"),
+              QByteArray("PageWidth=2100\r\nItemsHigh=3\r\nPageHeight=")}) {
+            test::writeBytes(hostile, content);
+            ScopedMessageScript refused;
+            CallByName(c, QStringLiteral("LoadFile"), CallType::Method, {hostile});
+            QVERIFY2(refused->lastText().startsWith(
+                         QStringLiteral("The Page Layout %1 cannot be used.\n\n").arg(hostile)),
+                     qPrintable(refused->lastText()));
+            QCOMPARE(refused->shown().first().style, int(vbExclamation));
+            QCOMPARE(c->CurrentLayoutFile(), m_layoutFile);
+            QCOMPARE(library().CurrentPageLayout()->PageProps()->ItemsHigh, 5);
+            QCOMPARE(c->Page(0)->pItemsHigh, 5);
+        }
         // With a layout the next resize shows the scroll bars.
         c->resize(901, 700);
         QVERIFY(c->HScroll1()->isVisibleTo(c));
@@ -275,13 +297,17 @@ private slots:
     void saveAndGeometryCommands()
     {
         QSignalSpy visible(c, SIGNAL(MakeVisible()));
+        QSignalSpy loaded(c, SIGNAL(LayoutFileLoaded(QString)));
         const QString saved = m_dir.filePath(QStringLiteral("saved"));
         {
             ScopedMessageScript script({saved});
             c->SaveLayoutFile();
         }
-        QVERIFY(QFileInfo::exists(saved + QStringLiteral(".pgv")));
-        QCOMPARE(c->CurrentLayoutFile(), QString());
+        // The layout saved is the layout file in use.
+        const QString savedFile = saved + QStringLiteral(".pgv");
+        QVERIFY(QFileInfo::exists(savedFile));
+        QCOMPARE(c->CurrentLayoutFile(), savedFile);
+        QCOMPARE(loaded.last().first().toString(), savedFile);
 
         // The geometry window closed without saving: nothing further.
         int shown = 0;
@@ -296,6 +322,28 @@ private slots:
         c->NewLayoutFile();
         QCOMPARE(visible.size(), 1);
         QVERIFY(c->Page(0)->DrawnOnce);
+
+        // A new layout not saved yet has no cards to design: the user is told
+        // to save it, and once saved the designer opens.
+        bool opened = false;
+        m_design = [&opened](frmItemProperties &) { opened = true; };
+        {
+            ScopedMessageScript script;
+            c->ShowItemProperties();
+            QCOMPARE(script->texts(),
+                     QStringList{QStringLiteral("This new Page Layout has not been saved yet.\n\n"
+                                                "Save it first (File, Save Layout), then design "
+                                                "its cards.")});
+        }
+        QVERIFY(!opened);
+        const QString second = m_dir.filePath(QStringLiteral("second.pgv"));
+        {
+            ScopedMessageScript script({second});
+            c->SaveLayoutFile();
+        }
+        QCOMPARE(c->CurrentLayoutFile(), second);
+        c->ShowItemProperties();
+        QVERIFY(opened);
     }
 
     void showItemPropertiesWithoutLayout()
@@ -378,20 +426,70 @@ private slots:
         QCOMPARE(c->Page(1)->colSelected, QList<qint32>{});
     }
 
-    void printingWithoutAPrinterChoice()
+    // The host's agent control, handed in by property, brings the character:
+    // loaded the first time, shown again the second; the designer speaks.
+    void agentControlBringsTheCharacter()
+    {
+        KdlAgent::Unload();
+        const QString file = joinPath(appFolder(), QStringLiteral("Cardola.acs"));
+        QImage face(40, 50, QImage::Format_ARGB32);
+        face.fill(Qt::darkCyan);
+        QVERIFY(face.save(file, "PNG"));
+        const auto removeFile = qScopeGuard([&file] {
+            QFile::remove(file);
+            KdlAgent::Unload();
+            library().AgentControl = nullptr;
+        });
+
+        QWidget host;
+        QVERIFY(c->setProperty("AgentControl", QVariant::fromValue<QObject *>(&host)));
+        QVERIFY(KdlAgent::CharacterLoaded());
+        QWidget *character = KdlAgent::character();
+        QVERIFY(character);
+        QVERIFY(character->isVisible());
+        QCOMPARE(character->window()->size(), QSize(40, 50));
+        KdlAgent::HideCharacter();
+        c->setProperty("AgentControl", QVariant::fromValue<QObject *>(&host));
+        QCOMPARE(KdlAgent::character(), character);
+        QVERIFY(character->isVisible());
+        {
+            frmItemProperties designer;
+            QCOMPARE(KdlAgent::balloonText(),
+                     QStringLiteral("This is where you edit your label or card layouts"));
+        }
+
+        // Without the file the character stays absent; the host's next
+        // setting hears of it.
+        KdlAgent::Unload();
+        QFile::remove(file);
+        c->setAgentControl(&host);
+        QVERIFY(KdlAgent::CharacterLoaded());
+        QVERIFY(!KdlAgent::character());
+        QCOMPARE(test::errorNumber([&] { c->setAgentControl(&host); }), 91);
+    }
+
+    void printingToThePdfFolderAsksNothing()
     {
         QTemporaryDir pdf;
         qputenv("QELM_PRINT_PDF", pdf.path().toLocal8Bit());
         c->LoadFile(m_layoutFile);
         c->Page(0)->colSelected = {};
+        emit c->Page(0)->AddNewPage();
         {
-            // Cancelling the printer dialog prints nothing.
-            ScopedMessageScript script({QStringLiteral("cancel")});
+            // No printer dialog: Select Printer says where prints go, and both
+            // sheets go to the folder as one job.
+            ScopedMessageScript script;
+            c->cmdPrinterSelect()->click();
+            QCOMPARE(script->texts(),
+                     QStringList{QStringLiteral("Every print of this run goes to the folder %1 as "
+                                                "a PDF file.")
+                                     .arg(pdf.path())});
             c->PrintLabels();
-            QCOMPARE(script->shown().first().kind, QStringLiteral("Printer"));
+            QCOMPARE(script->shown().size(), 1);
         }
-        QCOMPARE(QDir(pdf.path()).entryList({QStringLiteral("*.pdf")}), QStringList());
+        const QStringList files = QDir(pdf.path()).entryList({QStringLiteral("*.pdf")});
         qunsetenv("QELM_PRINT_PDF");
+        QCOMPARE(files, QStringList{QStringLiteral("Cardola-1.pdf")});
     }
 };
 

@@ -465,8 +465,17 @@ private slots:
                                 "fields.\n\nPlease Open a Database in the Staff Browser and Try "
                                 "Again."));
         QCOMPARE(script->shown().last().style, int(vbCritical));
-        QCOMPARE(w.Txt().count(), 1);
+        // The refused template leaves the card layout in use, on the surface
+        // and for the next opening of the designer.
+        QCOMPARE(library().ItemLayoutPath, plain);
+        QCOMPARE(w.Txt().count(), 2);
         QCOMPARE(w.Pic().count(), 1);
+        {
+            Designer again;
+            QCOMPARE(again.window.Txt().element(1)->property("Text").toString(),
+                     QStringLiteral("Visitor"));
+            QCOMPARE(again.window.Pic().count(), 1);
+        }
 
         // A cancelled dialog only forgets the current card layout.
         w.LoadLayoutTemplate();

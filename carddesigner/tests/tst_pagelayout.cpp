@@ -13,6 +13,7 @@
 #include "referencelayout.h"
 
 #include "platform/scriptedmessageservice.h"
+#include "platform/vberror.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
@@ -65,48 +66,54 @@ private slots:
         QCOMPARE(script->shown().first().style, int(vbOKOnly));
     }
 
-    void roundTripsEveryValueNegativesIncluded()
+    void roundTripsEveryValueAndWritesNegatives()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.pgv"));
         clsLabelLayout written;
         setReference(written);
-        written.PageProps()->LeftMargin = -5;
         ScopedMessageScript script;
         written.SaveLayOutToFile(path);
-        QVERIFY(fileBytes(path).contains("PageMarginLeft=-5\r\n"));
         clsLabelLayout read;
         read.LoadLayOutFromFile(path);
         QCOMPARE(values(read), values(written));
+
+        // Any value is written as it is; a negative margin is then no sheet
+        // to read back.
+        written.PageProps()->LeftMargin = -5;
+        written.SaveLayOutToFile(path);
+        QVERIFY(fileBytes(path).contains("PageMarginLeft=-5\r\n"));
+        QCOMPARE(errorNumber([&] { read.LoadLayOutFromFile(path); }), 380);
+        QCOMPARE(read.PageProps()->LeftMargin, 72);
     }
 
     void readsLinesAsTheFileGivesThem_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("error");
-        QTest::addColumn<qint32>("width");  // PageWidth afterwards (it starts at 1)
-        QTest::addColumn<qint32>("height"); // PageHeight afterwards (it starts at 2)
+        QTest::addColumn<qint32>("width");  // PageWidth afterwards (it starts at 2100)
+        QTest::addColumn<qint32>("height"); // PageHeight afterwards (it starts at 2970)
 
         QTest::newRow("line feeds alone end no line")
-            << QByteArray("QelmLayoutFile\n###########\nPageWidth=2100\nPageHeight=2970") << 0 << 1
-            << 2;
+            << QByteArray("QelmLayoutFile\n###########\nPageWidth=2000\nPageHeight=2000") << 0
+            << 2100 << 2970;
         QTest::newRow("a half goes to the even neighbour")
-            << QByteArray("PageWidth=12.5\r\nPageHeight=13.5") << 0 << 12 << 14;
-        QTest::newRow("blanks around the value") << QByteArray("PageWidth= 12 ") << 0 << 12 << 2;
-        QTest::newRow("an empty value is a type mismatch, earlier lines stay")
-            << QByteArray("PageHeight=7\r\nPageWidth=\r\nPageHeight=8") << 13 << 1 << 7;
-        QTest::newRow("a value that is no number") << QByteArray("PageWidth=wide") << 13 << 1 << 2;
-        QTest::newRow("beyond 32 bits") << QByteArray("PageWidth=2147483648") << 6 << 1 << 2;
+            << QByteArray("PageWidth=2200.5\r\nPageHeight=2971.5") << 0 << 2200 << 2972;
+        QTest::newRow("blanks around the value") << QByteArray("PageWidth= 2200 ") << 0 << 2200 << 2970;
+        QTest::newRow("an empty value is a type mismatch: nothing is taken")
+            << QByteArray("PageHeight=2900\r\nPageWidth=\r\nPageHeight=2800") << 13 << 2100 << 2970;
+        QTest::newRow("a value that is no number") << QByteArray("PageWidth=wide") << 13 << 2100 << 2970;
+        QTest::newRow("beyond 32 bits") << QByteArray("PageWidth=2147483648") << 6 << 2100 << 2970;
         QTest::newRow("an empty line in the middle")
-            << QByteArray("PageWidth=3\r\n\r\nPageHeight=4") << 5 << 3 << 2;
+            << QByteArray("PageWidth=2200\r\n\r\nPageHeight=2900") << 5 << 2100 << 2970;
         QTest::newRow("keys in another case, or with a blank, are ignored")
-            << QByteArray("pagewidth=3\r\nPageHeight =4") << 0 << 1 << 2;
+            << QByteArray("pagewidth=3\r\nPageHeight =4") << 0 << 2100 << 2970;
         QTest::newRow("headers only change nothing")
-            << QByteArray("QelmLayoutFile\r\n###########\r\n") << 0 << 1 << 2;
+            << QByteArray("QelmLayoutFile\r\n###########\r\n") << 0 << 2100 << 2970;
         QTest::newRow("a final line end adds no line")
-            << QByteArray("PageWidth=30\r\n") << 0 << 30 << 2;
+            << QByteArray("PageWidth=2200\r\n") << 0 << 2200 << 2970;
         QTest::newRow("a key given twice takes its last value")
-            << QByteArray("PageWidth=30\r\nPageWidth=31") << 0 << 31 << 2;
+            << QByteArray("PageWidth=30\r\nPageWidth=2200") << 0 << 2200 << 2970;
     }
 
     void readsLinesAsTheFileGivesThem()
@@ -117,11 +124,55 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("sheet.pgv"));
         writeBytes(path, content);
         clsLabelLayout layout;
-        layout.PageProps()->Width = 1;
-        layout.PageProps()->Height = 2;
+        setReference(layout);
         QCOMPARE(errorNumber([&] { layout.LoadLayOutFromFile(path); }), error);
         QTEST(layout.PageProps()->Width, "width");
         QTEST(layout.PageProps()->Height, "height");
+    }
+
+    // Files no sheet can hold are refused whole: the layout read before stays.
+    void refusesWhatNoSheetCanHold_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("90,000 tiny labels")
+            << QByteArray("ItemWidth=10\r\nItemHeight=10\r\nItemsWide=300\r\nItemsHigh=300")
+            << QStringLiteral("1 to 5 labels across and 1 to 10 down");
+        QTest::newRow("counts whose product overflows")
+            << QByteArray("ItemsWide=65536\r\nItemsHigh=65536")
+            << QStringLiteral("1 to 5 labels across");
+        QTest::newRow("no labels") << QByteArray("ItemsWide=0")
+                                   << QStringLiteral("1 to 5 labels across");
+        QTest::newRow("a label of no size") << QByteArray("ItemHeight=0")
+                                            << QStringLiteral("a label must be larger than 0");
+        QTest::newRow("a huge paper") << QByteArray("PageHeight=2000000000")
+                                      << QStringLiteral("at most 577.9 mm a side");
+        QTest::newRow("a negative gap") << QByteArray("PageSpacingVertical=-1")
+                                        << QStringLiteral("cannot be negative");
+        QTest::newRow("labels beyond the paper's width")
+            << QByteArray("ItemWidth=700") << QStringLiteral("reach 222.2 mm across a paper 210.0 mm wide");
+        QTest::newRow("labels beyond the paper's height")
+            << QByteArray("PageHeight=2000") << QStringLiteral("down a paper 200.0 mm high");
+    }
+
+    void refusesWhatNoSheetCanHold()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pgv"));
+        writeBytes(path, content);
+        clsLabelLayout layout;
+        setReference(layout);
+        const QList<qint32> before = values(layout);
+        try {
+            layout.LoadLayOutFromFile(path);
+            QFAIL("the file was taken");
+        } catch (const VbError &e) {
+            QCOMPARE(e.number(), 380);
+            QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
+        }
+        QCOMPARE(values(layout), before);
     }
 
     void aMissingFileIsNotFound()

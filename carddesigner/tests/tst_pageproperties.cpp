@@ -145,27 +145,35 @@ private slots:
         QTest::addColumn<QString>("itemsHigh");
         QTest::addColumn<QString>("itemsWide");
         QTest::addColumn<QString>("spacing");   // vertical and horizontal gap
+        QTest::addColumn<QString>("bottom");
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QStringList>("warnings"); // first lines
         QTest::addColumn<bool>("saved");
-        // 38 x 7 + 15 + 15 = 296 of 297: fits; 8 rows need 334.
+        // 38 x 7 + 15 + 15 = 296 of 297: fits; a bottom margin of 20 needs 301.
         QTest::newRow("fits") << QStringLiteral("7") << QStringLiteral("3") << QStringLiteral("0")
-                              << QStringList() << QStringList() << true;
+                              << QStringLiteral("15") << QStringList() << QStringList() << true;
         QTest::newRow("too high, cancelled")
-            << QStringLiteral("8") << QStringLiteral("3") << QStringLiteral("0")
+            << QStringLiteral("7") << QStringLiteral("3") << QStringLiteral("0") << QStringLiteral("20")
             << QStringList{QStringLiteral("cancel")} << QStringList{QStringLiteral("Height")} << false;
         QTest::newRow("too high, saved anyway")
-            << QStringLiteral("8") << QStringLiteral("3") << QStringLiteral("0")
+            << QStringLiteral("7") << QStringLiteral("3") << QStringLiteral("0") << QStringLiteral("20")
             << QStringList{QStringLiteral("ok")} << QStringList{QStringLiteral("Height")} << true;
         // One row takes one gap off; one column adds none: 38 + 30 - 1 and 200 + 10.
         QTest::newRow("one row, one column")
-            << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("1") << QStringList()
-            << QStringList() << true;
-        // 3 x 63.5 + 5 + 5 + 2 x 10 = 220.5 of 210.
-        QTest::newRow("too wide") << QStringLiteral("7") << QStringLiteral("3")
-                                  << QStringLiteral("10") << QStringList{QStringLiteral("ok"), QStringLiteral("ok")}
-                                  << QStringList{QStringLiteral("Height"), QStringLiteral("Width")}
-                                  << true;
+            << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("15")
+            << QStringList() << QStringList() << true;
+        // 3 x 63.5 + 5 + 5 + 2 x 5 = 210.5 of 210, the labels themselves within.
+        QTest::newRow("too wide") << QStringLiteral("6") << QStringLiteral("3")
+                                  << QStringLiteral("5") << QStringLiteral("15")
+                                  << QStringList{QStringLiteral("ok")}
+                                  << QStringList{QStringLiteral("Width")} << true;
+        // Labels beyond the paper are refused before any warning: 15 + 8 x 38 = 319.
+        QTest::newRow("labels beyond the paper")
+            << QStringLiteral("8") << QStringLiteral("3") << QStringLiteral("0") << QStringLiteral("15")
+            << QStringList() << QStringList{QStringLiteral("high.")} << false;
+        QTest::newRow("more labels across than a sheet holds")
+            << QStringLiteral("1") << QStringLiteral("6") << QStringLiteral("0") << QStringLiteral("15")
+            << QStringList() << QStringList{QStringLiteral("down).")} << false;
     }
 
     void warnsWhenTheLabelsNeedMoreThanThePaper()
@@ -179,7 +187,8 @@ private slots:
         type(editor, "txtItemHeight", QStringLiteral("38"));
         type(editor, "txtItemWidth", QStringLiteral("63.5"));
         type(editor, "txtTop", QStringLiteral("15"));
-        type(editor, "txtBottom", QStringLiteral("15"));
+        QFETCH(QString, bottom);
+        type(editor, "txtBottom", bottom);
         type(editor, "txtLeft", QStringLiteral("5"));
         type(editor, "txtRight", QStringLiteral("5"));
         QFETCH(QString, itemsHigh);
@@ -196,7 +205,8 @@ private slots:
         QStringList shown;
         for (const auto &box : script->shown()) {
             QCOMPARE(box.title, QStringLiteral("Page Properties"));
-            QCOMPARE(box.style, int(vbOKCancel | vbExclamation));
+            // A refusal only tells; a warning lets the user go on.
+            QCOMPARE(box.style, int((answers.isEmpty() ? vbOKOnly : vbOKCancel) | vbExclamation));
             shown.append(box.text.section(QStringLiteral("\r\n"), 0, 0).section(QLatin1Char(' '), -1));
         }
         QCOMPARE(shown, warnings);

@@ -4,6 +4,7 @@
 
 #include "stafffixture.h"
 
+#include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/clslabelitemprops.h"
@@ -15,9 +16,12 @@
 #include "carddesigner/sheets/sheetscale.h"
 
 #include "platform/componentregistry.h"
+#include "platform/connection.h"
 #include "platform/scriptedmessageservice.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QPainter>
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
@@ -60,6 +64,29 @@ class SheetPrintTest : public QObject
     QString m_temp;
     QString m_pdf;
 
+    // A4, 3 x 8 labels of 60 x 30 mm.
+    QString writeA4Layout()
+    {
+        clsLabelLayout &layout = *library().CurrentPageLayout();
+        clsLabelPageProps &page = *layout.PageProps();
+        page.Width = 2100;
+        page.Height = 2970;
+        page.LeftMargin = 125;
+        page.RightMargin = 125;
+        page.TopMargin = 285;
+        page.BottomMargin = 285;
+        page.HorizontalSpacing = 25;
+        page.VerticalSpacing = 0;
+        page.ItemsWide = 3;
+        page.ItemsHigh = 8;
+        layout.ItemProps()->Width = 600;
+        layout.ItemProps()->Height = 300;
+        const QString layoutFile = m_dir.filePath(QStringLiteral("a4.pgv"));
+        ScopedMessageScript script;
+        layout.SaveLayOutToFile(layoutFile);
+        return layoutFile;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -90,26 +117,8 @@ private slots:
                             2800, 500);
         SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
 
-        // A4, 3 x 8 labels of 60 x 30 mm.
+        const QString layoutFile = writeA4Layout();
         clsLabelLayout &layout = *library().CurrentPageLayout();
-        clsLabelPageProps &page = *layout.PageProps();
-        page.Width = 2100;
-        page.Height = 2970;
-        page.LeftMargin = 125;
-        page.RightMargin = 125;
-        page.TopMargin = 285;
-        page.BottomMargin = 285;
-        page.HorizontalSpacing = 25;
-        page.VerticalSpacing = 0;
-        page.ItemsWide = 3;
-        page.ItemsHigh = 8;
-        layout.ItemProps()->Width = 600;
-        layout.ItemProps()->Height = 300;
-        const QString layoutFile = m_dir.filePath(QStringLiteral("a4.pgv"));
-        {
-            ScopedMessageScript script;
-            layout.SaveLayOutToFile(layoutFile);
-        }
 
         std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
         auto *container = qobject_cast<ctlPageContainer *>(made.get());
@@ -182,6 +191,118 @@ private slots:
                      qPrintable(QStringLiteral("position %1: top at %2 px, label wants %3")
                                     .arg(position).arg(top).arg(barTop)));
         }
+    }
+
+    // A staff photograph of 120 x 150 px in four coloured quarters, merged
+    // into a card at 100 %: the printed card's picture region shows what the
+    // screen's does, compared at one scale.
+    void printedPhotographMatchesTheScreen()
+    {
+        QImage photo(120, 150, QImage::Format_RGB32);
+        photo.fill(Qt::white);
+        QPainter painter(&photo);
+        painter.fillRect(0, 0, 60, 75, QColor(200, 30, 30));
+        painter.fillRect(60, 0, 60, 75, QColor(30, 160, 30));
+        painter.fillRect(0, 75, 60, 75, QColor(30, 30, 200));
+        painter.fillRect(60, 75, 60, 75, QColor(230, 200, 20));
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+
+        StaffFixture staff(Backend::SQLite);
+        const QString cs = staff.make(QStringLiteral("photos"));
+        {
+            std::unique_ptr<db::Connection> c(db::Connection::open(cs));
+            c->execute(QStringLiteral("UPDATE tblImages SET ImageData = ? WHERE ImageID = ?"),
+                       {bytes, QStringLiteral("{I1}")});
+        }
+        library().DataContext()->setKdlDataConnectionString(cs);
+
+        TestDesigner d;
+        QWidget *frame = d.addPicture(QStringLiteral("<<UserImage>>"));
+        Extender::setBounds(frame, 200, 100, 1500, 1400);
+        SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
+
+        std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
+        auto *container = qobject_cast<ctlPageContainer *>(made.get());
+        QVERIFY(container);
+        container->resize(800, 600);
+        container->setProperty("UseDefaultPrinter", true);
+        container->LoadFile(writeA4Layout());
+        container->cmbZoom()->setCurrentIndex(9); // 100 %
+        clsData &data = *library().DataContext();
+        data.setColCurUsers({StaffFixture::ann()});
+        data.setCurUsersPos(0);
+        ctlPage *sheet = container->Page(0);
+        sheet->colSelected = {1};
+        {
+            ScopedMessageScript script;
+            sheet->LoadLabelLayouts();
+            QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+        }
+        QWidget *box = sheet->label(1)->PictureObject().element(1);
+        const QImage screen = box->grab().toImage();
+
+        for (const QString &old : QDir(m_pdf).entryList({QStringLiteral("*.pdf")}))
+            QFile::remove(QDir(m_pdf).filePath(old));
+        {
+            ScopedMessageScript script;
+            container->PrintLabels();
+            QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+        }
+        const QStringList pdfs = QDir(m_pdf).entryList({QStringLiteral("*.pdf")});
+        QCOMPARE(pdfs.size(), 1);
+        const QString png = m_dir.filePath(QStringLiteral("photo"));
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                         QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                         QDir(m_pdf).filePath(pdfs.first()), png});
+        const QImage page(png + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+        const double pxPerTwip = 300.0 / 1440.0;
+        const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
+        const QRect region(int(std::lround((life.labelLeft(1) + 200) * pxPerTwip)),
+                           int(std::lround((life.labelTop(1) + 100) * pxPerTwip)),
+                           int(std::lround(1500 * pxPerTwip)), int(std::lround(1400 * pxPerTwip)));
+        const QImage printed = page.copy(region);
+
+        // Both at one small scale, colour by colour.
+        const QSize common(30, 28);
+        const QImage a = screen.scaled(common, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+        const QImage b = printed.scaled(common, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+        double difference = 0;
+        for (int y = 0; y < common.height(); ++y) {
+            for (int x = 0; x < common.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                difference += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                              + std::abs(qBlue(p) - qBlue(q));
+            }
+        }
+        difference /= 3.0 * common.width() * common.height();
+        if (difference >= 12) {
+            screen.save(m_dir.filePath(QStringLiteral("screen.png")));
+            printed.save(m_dir.filePath(QStringLiteral("printed.png")));
+            m_dir.setAutoRemove(false);
+        }
+        QVERIFY2(difference < 12, qPrintable(QStringLiteral("mean difference %1 (pictures kept in %2)")
+                                                 .arg(difference).arg(m_dir.path())));
+        // All four quarters are on the printed card.
+        const auto near = [&b](QPoint at, QColor want) {
+            const QColor got = b.pixelColor(at);
+            return std::abs(got.red() - want.red()) + std::abs(got.green() - want.green())
+                       + std::abs(got.blue() - want.blue())
+                   < 90;
+        };
+        const int cx = common.width() / 2;
+        const int cy = common.height() / 2;
+        QVERIFY(near({cx - 3, cy - 5}, QColor(200, 30, 30)));
+        QVERIFY(near({cx + 3, cy - 5}, QColor(30, 160, 30)));
+        QVERIFY(near({cx - 3, cy + 5}, QColor(30, 30, 200)));
+        QVERIFY(near({cx + 3, cy + 5}, QColor(230, 200, 20)));
     }
 };
 

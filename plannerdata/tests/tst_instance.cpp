@@ -15,8 +15,31 @@
 #include "platform/componentregistry.h"
 #include "platform/toolbox/ctlprogress.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 using namespace qelm::plr;
 using namespace plrtest;
+
+namespace {
+
+// The root made by ProgID as a front end makes it: connection string, a new
+// database, the connection string again.
+std::unique_ptr<QObject> madeByProgId(const QString &cs)
+{
+    using qelm::CallByName;
+    using qelm::CallType;
+    std::unique_ptr<QObject> root(qelm::CreateObject(QStringLiteral("Qelm_PlrCore.Instance")));
+    CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
+    QObject *configuration = CallByName(root.get(), QStringLiteral("Configuration"),
+                                        CallType::Get).value<QObject *>();
+    CallByName(configuration, QStringLiteral("CheckAndCreateDataStructure"), CallType::Method,
+               {false});
+    CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
+    return root;
+}
+
+} // namespace
 
 class TstInstance : public QObject
 {
@@ -29,6 +52,9 @@ private slots:
     void forceInitialiseSteps();
     void lateBound();
     void connectionStringsAreLoggedMasked();
+    void makesANewDatabaseInAnEmptyOrMissingFile_data();
+    void makesANewDatabaseInAnEmptyOrMissingFile();
+    void failuresSayTheirReason();
     void sectionLookups();
     void namesMustBeTheSchemas();
 
@@ -114,13 +140,7 @@ void TstInstance::lateBound()
     qelm::SaveSetting(QStringLiteral("Qelm_PlrCore"), QStringLiteral("Setup"),
                       QStringLiteral("InitialAdminPassword"), QStringLiteral("4711"));
     const QString cs = m_databases.make(int(Backend::SQLite));
-    std::unique_ptr<QObject> root(qelm::CreateObject(QStringLiteral("Qelm_PlrCore.Instance")));
-    CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
-    QObject *configuration = CallByName(root.get(), QStringLiteral("Configuration"),
-                                        CallType::Get).value<QObject *>();
-    CallByName(configuration, QStringLiteral("CheckAndCreateDataStructure"), CallType::Method,
-               {false});
-    CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
+    std::unique_ptr<QObject> root = madeByProgId(cs);
     QCOMPARE(CallByName(root.get(), QStringLiteral("ConnectionState"), CallType::Get).toInt(), 1);
 
     QObject *user = CallByName(root.get(), QStringLiteral("clsUser"), CallType::Get)
@@ -160,6 +180,67 @@ void TstInstance::connectionStringsAreLoggedMasked()
     QVERIFY(log.contains(QLatin1String("Instance.Connectionstring Error")));
     QVERIFY(!log.contains(QLatin1String("se;cr")));
     QVERIFY(!log.contains(QLatin1String("et\"")));
+}
+
+void TstInstance::makesANewDatabaseInAnEmptyOrMissingFile_data()
+{
+    QTest::addColumn<bool>("empty"); // an empty file is there, else none
+    QTest::newRow("an empty file") << true;
+    QTest::newRow("a missing file") << false;
+}
+
+void TstInstance::makesANewDatabaseInAnEmptyOrMissingFile()
+{
+    using qelm::CallByName;
+    using qelm::CallType;
+    QFETCH(bool, empty);
+    qelm::SaveSetting(QStringLiteral("Qelm_PlrCore"), QStringLiteral("Setup"),
+                      QStringLiteral("InitialAdminPassword"), QStringLiteral("4711"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plr.db"));
+    if (empty)
+        qelm::test::writeBytes(path, QByteArray());
+    const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + path;
+
+    // As a front end makes its first database, by ProgID.
+    std::unique_ptr<QObject> root = madeByProgId(cs);
+    QVERIFY(logText().contains(QLatin1String("Instance.Connectionstring Error: ")));
+    QObject *user = CallByName(root.get(), QStringLiteral("clsUser"), CallType::Get)
+                        .value<QObject *>();
+    QVERIFY(CallByName(user, QStringLiteral("Login"), CallType::Method,
+                       {QStringLiteral("Admin"), QStringLiteral("4711")})
+                .toBool());
+    QVERIFY(QFileInfo(path).size() > 0);
+}
+
+void TstInstance::failuresSayTheirReason()
+{
+    QTemporaryDir dir;
+    // A file that holds something else is never taken over.
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    qelm::test::writeBytes(notes, "a shopping list, not a database");
+    Instance instance;
+    instance.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + notes);
+    QVERIFY(logText().contains(QLatin1String("Instance.Connectionstring Error: Unrecognized database format")));
+    try {
+        instance.configurationObject()->CheckAndCreateDataStructure(false);
+        QFAIL("a text file was made a database");
+    } catch (const qelm::VbError &e) {
+        QVERIFY2(e.description().contains(QLatin1String("Unrecognized database format")),
+                 qPrintable(e.description()));
+    }
+    QCOMPARE(qelm::test::fileBytes(notes), QByteArray("a shopping list, not a database"));
+
+    // A folder that is not there: the reason, not 91 alone.
+    instance.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=")
+                                 + dir.filePath(QStringLiteral("no/such/plr.db")));
+    try {
+        instance.configurationObject()->CheckAndCreateDataStructure(false);
+        QFAIL("a database was made in a missing folder");
+    } catch (const qelm::VbError &e) {
+        QVERIFY2(e.description().contains(QLatin1String("Path not found")),
+                 qPrintable(e.description()));
+    }
 }
 
 void TstInstance::sectionLookups()

@@ -94,7 +94,9 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
     auto onMessage = [&](const QJsonObject &m) {
         const QString type = m.value(QStringLiteral("type")).toString();
         if (type == QLatin1String("refused")) {
-            contentRefused = m.value(QStringLiteral("content")).toBool();
+            // Only a server that proved the secret may have a file set aside.
+            contentRefused = (step == Step::Go || step == Step::Saved)
+                             && m.value(QStringLiteral("content")).toBool();
             stop(QStringLiteral("The server refused %1: %2")
                      .arg(name, m.value(QStringLiteral("reason")).toString()));
             return;
@@ -149,6 +151,10 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
             step = Step::Saved;
             return;
         case Step::Saved:
+            // The server is still saving (waiting, perhaps, for a database
+            // another program is writing); the timer restarted with the read.
+            if (type == QLatin1String("wait"))
+                return;
             if (type != QLatin1String("saved")) {
                 stop(QStringLiteral("The server answered out of turn."));
                 return;

@@ -45,6 +45,9 @@ public:
     int authTimeoutMs() const { return m_authTimeoutMs; }
     void setMaxPendingSessions(int count) { m_maxPending = qMax(1, count); }
     int maxPendingSessions() const { return m_maxPending; }
+    // While a save waits, its client hears this often that it is not lost.
+    void setWaitNoticeMs(int ms) { m_waitNoticeMs = ms; }
+    int waitNoticeMs() const { return m_waitNoticeMs; }
     // Connections not yet authenticated.
     int pendingSessions() const;
 
@@ -90,6 +93,7 @@ private:
     qint64 m_maxFileSize;
     int m_authTimeoutMs;
     int m_maxPending;
+    int m_waitNoticeMs = 15000;
     std::unique_ptr<SwipeSaver> m_saver;
     std::unique_ptr<Listener> m_listener;
     struct Identity;

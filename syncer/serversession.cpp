@@ -24,7 +24,8 @@ QByteArray bytesOf(const QJsonObject &message, const char *key)
 ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
                              const QByteArray &certificateHash, int authTimeoutMs)
     : QObject(server), m_server(server), m_socket(socket), m_idle(new QTimer(this)),
-      m_authDeadline(new QTimer(this)), m_certificateHash(certificateHash)
+      m_authDeadline(new QTimer(this)), m_waitNotice(new QTimer(this)),
+      m_certificateHash(certificateHash)
 {
     m_socket->setParent(this);
     m_idle->setSingleShot(true);
@@ -46,6 +47,9 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
             drop();
         }
     });
+    m_waitNotice->setInterval(server->waitNoticeMs());
+    connect(m_waitNotice, &QTimer::timeout, this,
+            [this] { send({{QStringLiteral("type"), QStringLiteral("wait")}}); });
     connect(m_socket, &QSslSocket::encrypted, this, &ServerSession::encrypted);
     connect(m_socket, &QSslSocket::readyRead, this, &ServerSession::readable);
     connect(m_socket, &QSslSocket::disconnected, this, [this] {
@@ -70,6 +74,7 @@ void ServerSession::start()
 
 void ServerSession::drop()
 {
+    m_waitNotice->stop();
     m_state = State::Closed;
     m_socket->abort();
     deleteLater();
@@ -92,6 +97,7 @@ void ServerSession::send(const QJsonObject &message)
 
 void ServerSession::refuse(const QString &reason, bool content)
 {
+    m_waitNotice->stop();
     m_server->reportStatus(QStringLiteral("Refused %1: %2")
                                .arg(m_sender.isEmpty() ? peerText() : m_sender, reason));
     send({{QStringLiteral("type"), QStringLiteral("refused")},
@@ -242,6 +248,7 @@ void ServerSession::handleBody(const QByteArray &bytes)
     // The save runs on the saver's thread; the idle limit waits with it.
     m_state = State::Saving;
     m_idle->stop();
+    m_waitNotice->start();
     m_server->reportStatus(QStringLiteral("Saving %1 from %2").arg(m_fileName, m_sender));
     m_server->saver().save({connection, m_sender, m_fileName, m_fileOffset, m_fileLine, bytes},
                            this, [this](const SaveOutcome &outcome) { saved(outcome); });
@@ -251,6 +258,7 @@ void ServerSession::saved(const SaveOutcome &outcome)
 {
     if (m_state != State::Saving)
         return;
+    m_waitNotice->stop();
     if (!outcome.saved) {
         refuse(outcome.contentRefused
                    ? outcome.failure

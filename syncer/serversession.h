@@ -62,6 +62,7 @@ private:
     QSslSocket *m_socket;
     QTimer *m_idle;
     QTimer *m_authDeadline;
+    QTimer *m_waitNotice;
     QByteArray m_certificateHash;
     State m_state = State::Handshake;
     protocol::FrameReader m_reader;

@@ -841,6 +841,7 @@ void TestTransport::saveWaitsForLockedDatabase()
     // second client is greeted and authenticated.
     std::unique_ptr<db::Connection> writer(
         db::Connection::open(QStringLiteral("Provider=SQLite;Data Source=") + m_dbPath));
+    m_server->setWaitNoticeMs(1000);
     writer->beginTransaction();
     QSignalSpy status(m_server.get(), &FxqServer::StatusMessage);
     const QByteArray bytes = fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)});
@@ -851,7 +852,8 @@ void TestTransport::saveWaitsForLockedDatabase()
         FxqClient sending;
         sending.setRemotePort(QString::number(port));
         sending.setSharedSecret(secret);
-        sending.setTimeoutMs(60000);
+        // Shorter than the wait: the server's notices keep it.
+        sending.setTimeoutMs(3000);
         try {
             sending.sendPart(QStringLiteral("a.sync"), 0, bytes);
         } catch (const VbError &e) {

@@ -143,6 +143,8 @@ void FxqServer::StopListening()
         if (session)
             session->drop();
     }
+    if (m_saver)
+        m_saver->release();
 }
 
 bool FxqServer::isListening() const

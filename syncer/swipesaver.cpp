@@ -89,6 +89,12 @@ void SwipeSaver::save(SaveJob job, QObject *context,
         Qt::QueuedConnection);
 }
 
+void SwipeSaver::release()
+{
+    Worker *worker = m_worker;
+    QMetaObject::invokeMethod(m_worker, [worker] { worker->close(); }, Qt::QueuedConnection);
+}
+
 SaveOutcome SwipeSaver::saveNow(db::Connection &connection, const SaveJob &job)
 {
     SaveOutcome outcome;

@@ -48,6 +48,10 @@ public:
     // never when context is gone by then.
     void save(SaveJob job, QObject *context, std::function<void(const SaveOutcome &)> done);
 
+    // Closes the thread's connection once the saves queued now are done, so
+    // a stopped server holds no database open.
+    void release();
+
     // Runs on the saving thread.
     static SaveOutcome saveNow(db::Connection &connection, const SaveJob &job);
 

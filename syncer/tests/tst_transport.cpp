@@ -27,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QJsonObject>
@@ -230,6 +229,7 @@ private:
     FxqClient *client();
     ClientSync::SendPart sender();
     void startServer();
+    void serverFaceSettings();
 
     QTemporaryDir m_work;
     QString m_template;
@@ -264,6 +264,8 @@ void TestTransport::init()
 
 void TestTransport::cleanup()
 {
+    DeleteSetting(serverTitle(), section());
+    DeleteSetting(clientTitle(), section());
     m_client.reset();
     m_server.reset();
     m_db.reset();
@@ -290,6 +292,18 @@ FxqClient *TestTransport::client()
     return m_client.get();
 }
 
+// The server face's settings for the fixture database, in place of the
+// bare transport server.
+void TestTransport::serverFaceSettings()
+{
+    m_server.reset();
+    const QString app = serverTitle();
+    SaveSetting(app, section(), QStringLiteral("StartServer"), QStringLiteral("1"));
+    SaveSetting(app, section(), QStringLiteral("DBPath"), m_dbPath);
+    SaveSetting(app, section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
+    SaveSetting(app, section(), QStringLiteral("SharedSecret"), secret);
+}
+
 ClientSync::SendPart TestTransport::sender()
 {
     if (!m_client)
@@ -302,12 +316,7 @@ ClientSync::SendPart TestTransport::sender()
 void TestTransport::scheduledSend()
 {
     // The server face on the fixture database, started by its settings.
-    m_server.reset();
-    const QString app = serverTitle();
-    SaveSetting(app, section(), QStringLiteral("StartServer"), QStringLiteral("1"));
-    SaveSetting(app, section(), QStringLiteral("DBPath"), m_dbPath);
-    SaveSetting(app, section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
-    SaveSetting(app, section(), QStringLiteral("SharedSecret"), secret);
+    serverFaceSettings();
     FrmServer server(false);
     server.firstActivation();
     QCOMPARE(server.cmdStartStop()->text(), QStringLiteral("Stop Server"));
@@ -357,9 +366,6 @@ void TestTransport::scheduledSend()
     QCOMPARE(logLines().size(), 3);
     QCOMPARE(clientTray->balloons().size(), 1);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 2);
-
-    DeleteSetting(app, section());
-    DeleteSetting(clientTitle(), section());
 }
 
 void TestTransport::refusedPeers()
@@ -708,20 +714,11 @@ void TestTransport::remadeFileSentWhole()
 void TestTransport::partlyStoredSaidOnBothSides()
 {
     // Both faces, the server started by its settings.
-    m_server.reset();
-    const QString app = serverTitle();
-    SaveSetting(app, section(), QStringLiteral("StartServer"), QStringLiteral("1"));
-    SaveSetting(app, section(), QStringLiteral("DBPath"), m_dbPath);
-    SaveSetting(app, section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
-    SaveSetting(app, section(), QStringLiteral("SharedSecret"), secret);
+    serverFaceSettings();
     FrmServer server(false);
     server.firstActivation();
     QSignalSpy saved(server.fxqServer(), &FxqServer::SwipeDataSaved);
     setClientSettings(server.fxqServer()->listeningPort(), secret);
-    const auto cleanUp = qScopeGuard([&] {
-        DeleteSetting(app, section());
-        DeleteSetting(clientTitle(), section());
-    });
 
     const QString path = m_sites + QStringLiteral("/20240105-1.sync");
     test::writeBytes(path, fixture::syncFile({"CARD-NOBODY,16075,09:00:00,1\r\n",

@@ -48,6 +48,11 @@ QJsonObject parseControl(const QByteArray &payload)
     return doc.object();
 }
 
+QByteArray bytesField(const QJsonObject &message, const char *key)
+{
+    return QByteArray::fromBase64(message.value(QLatin1String(key)).toString().toLatin1());
+}
+
 QByteArray newNonce()
 {
     // The system generator: the kernel's random source, fit for keys.

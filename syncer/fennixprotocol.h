@@ -72,6 +72,8 @@ private:
 
 // A control frame's object; an empty object when it is not one.
 QJsonObject parseControl(const QByteArray &payload);
+// A field sent as base64 (nonces, proofs); empty when missing or not text.
+QByteArray bytesField(const QJsonObject &message, const char *key);
 
 QByteArray newNonce();
 QByteArray clientProof(const QByteArray &secret, const QByteArray &serverNonce,

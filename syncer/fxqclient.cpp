@@ -87,9 +87,6 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
         loop.quit();
     };
     auto send = [&](const QJsonObject &m) { socket.write(protocol::controlFrame(m)); };
-    auto bytesOf = [&](const QJsonObject &m, const char *key) {
-        return QByteArray::fromBase64(m.value(QLatin1String(key)).toString().toLatin1());
-    };
 
     auto onMessage = [&](const QJsonObject &m) {
         const QString type = m.value(QStringLiteral("type")).toString();
@@ -103,7 +100,7 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
         }
         switch (step) {
         case Step::Hello:
-            serverNonce = bytesOf(m, "nonce");
+            serverNonce = protocol::bytesField(m, "nonce");
             if (type != QLatin1String("hello") || serverNonce.size() != protocol::nonceBytes) {
                 stop(QStringLiteral("The server did not greet as a synchronisation server."));
                 return;
@@ -118,7 +115,7 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
             const QByteArray expected = protocol::serverProof(m_secret, serverNonce, clientNonce,
                                                               certificateHash, m_sender);
             if (type != QLatin1String("proof")
-                || !protocol::sameBytes(bytesOf(m, "proof"), expected)) {
+                || !protocol::sameBytes(protocol::bytesField(m, "proof"), expected)) {
                 stop(QStringLiteral("The server could not prove the shared secret."));
                 return;
             }

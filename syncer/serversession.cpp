@@ -12,15 +12,6 @@
 
 namespace qelm::fennix {
 
-namespace {
-
-QByteArray bytesOf(const QJsonObject &message, const char *key)
-{
-    return QByteArray::fromBase64(message.value(QLatin1String(key)).toString().toLatin1());
-}
-
-} // namespace
-
 ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
                              const QByteArray &certificateHash, int authTimeoutMs)
     : QObject(server), m_server(server), m_socket(socket), m_idle(new QTimer(this)),
@@ -169,9 +160,10 @@ bool ServerSession::handleFrame(const QByteArray &payload)
 
 void ServerSession::handleChallenge(const QJsonObject &message)
 {
-    m_clientNonce = bytesOf(message, "nonce");
-    m_claimedSender = message.value(QStringLiteral("sender")).toString().trimmed();
-    if (m_clientNonce.size() != protocol::nonceBytes || m_claimedSender.isEmpty()
+    m_clientNonce = protocol::bytesField(message, "nonce");
+    // As sent: both proofs cover these very characters.
+    m_claimedSender = message.value(QStringLiteral("sender")).toString();
+    if (m_clientNonce.size() != protocol::nonceBytes || m_claimedSender.trimmed().isEmpty()
         || m_claimedSender.size() > 200) {
         refuse(QStringLiteral("not authenticated"));
         return;
@@ -189,7 +181,7 @@ void ServerSession::handleAuth(const QJsonObject &message)
     const QByteArray expected = protocol::clientProof(m_server->secret(), m_serverNonce,
                                                       m_clientNonce, m_certificateHash,
                                                       m_claimedSender);
-    if (!protocol::sameBytes(bytesOf(message, "proof"), expected)) {
+    if (!protocol::sameBytes(protocol::bytesField(message, "proof"), expected)) {
         refuse(QStringLiteral("not authenticated"));
         return;
     }

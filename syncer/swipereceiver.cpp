@@ -127,8 +127,8 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
 
     // The import reads a file: the piece is written to a private folder
     // under its own name, so the import's messages name it.
-    QTemporaryDir dir(joinPath(receivedFolder(),
-                               QStringLiteral("%1-XXXXXX").arg(QCoreApplication::applicationPid())));
+    const qint64 pid = QCoreApplication::applicationPid();
+    QTemporaryDir dir(joinPath(receivedFolder(), QStringLiteral("%1-XXXXXX").arg(pid)));
     if (!dir.isValid()) {
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("No temporary folder for a received file: %1")

@@ -33,8 +33,8 @@ public:
             m_connection.reset();
             SaveOutcome outcome;
             const auto *error = dynamic_cast<const VbError *>(&e);
-            outcome.failure = QStringLiteral("the server cannot open its database: %1")
-                                  .arg(error ? error->description() : QString::fromLocal8Bit(e.what()));
+            const QString why = error ? error->description() : QString::fromLocal8Bit(e.what());
+            outcome.failure = QStringLiteral("the server cannot open its database: %1").arg(why);
             return outcome;
         }
         SaveOutcome outcome = saveNow(*m_connection, job);

@@ -93,7 +93,8 @@ void TestProcesses::clientAndServer()
 
     // A file the server refuses is said once (exit 3, as the tracker's
     // import says "not all stored") and does not hold back the next one.
-    test::writeBytes(clientHome + QStringLiteral("/a.sync"), fixture::syncFile({"not a swipe\r\n"}));
+    test::writeBytes(clientHome + QStringLiteral("/a.sync"),
+                     fixture::syncFile({"not a swipe\r\n"}));
     test::writeBytes(clientHome + QStringLiteral("/c.sync"),
                      fixture::syncFile({fixture::swipeLine(QStringLiteral("17:01:00"), 2)}));
     const auto syncNow = [&] {

@@ -96,8 +96,7 @@ public:
     // The whole handshake; true once welcomed.
     bool authenticate(const QString &secretText, const QString &sender = QStringLiteral("hand"))
     {
-        const QByteArray serverNonce =
-            QByteArray::fromBase64(next().value(QStringLiteral("nonce")).toString().toLatin1());
+        const QByteArray serverNonce = protocol::bytesField(next(), "nonce");
         if (serverNonce.size() != protocol::nonceBytes)
             return false;
         const QByteArray nonce = protocol::newNonce();
@@ -108,7 +107,7 @@ public:
         const QJsonObject proof = next();
         const QByteArray secretBytes = secretText.toUtf8();
         if (!protocol::sameBytes(
-                QByteArray::fromBase64(proof.value(QStringLiteral("proof")).toString().toLatin1()),
+                protocol::bytesField(proof, "proof"),
                 protocol::serverProof(secretBytes, serverNonce, nonce, certificate, sender)))
             return false;
         const QByteArray mine =
@@ -174,8 +173,7 @@ protected:
                 if (!up && message.value(QStringLiteral("type")) == QLatin1String("challenge")) {
                     const QByteArray guess = protocol::serverProof(
                         "password", nonce,
-                        QByteArray::fromBase64(
-                            message.value(QStringLiteral("nonce")).toString().toLatin1()),
+                        protocol::bytesField(message, "nonce"),
                         down->sslConfiguration().localCertificate().digest(
                             QCryptographicHash::Sha256),
                         message.value(QStringLiteral("sender")).toString());
@@ -612,10 +610,9 @@ void TestTransport::refusedFileSetAside_data()
     QTest::addColumn<QString>("said");
     QTest::addColumn<bool>("goesOnceChanged");
     const QByteArray good = fixture::syncFile({fixture::swipeLine(QStringLiteral("07:00:00"), 1)});
-    QTest::newRow("not a swipe") << "a.sync"
-                                 << fixture::syncFile({"not a swipe\r\n",
-                                                       fixture::swipeLine(QStringLiteral("07:00:00"), 1)})
-                                 << defaultMaxFileSize << "1 line is not a swipe" << true;
+    const QByteArray bad = fixture::syncFile({"not a swipe\r\n", fixture::swipeLine("07:00:00", 1)});
+    QTest::newRow("not a swipe") << "a.sync" << bad << defaultMaxFileSize
+                                 << "1 line is not a swipe" << true;
     const QByteArray large = fixture::syncFile({fixture::swipeLine(QStringLiteral("07:00:00"), 1),
                                                 fixture::swipeLine(QStringLiteral("07:30:00"), 2),
                                                 fixture::swipeLine(QStringLiteral("07:45:00"), 1)});
@@ -664,8 +661,8 @@ void TestTransport::refusedFileSetAside()
 
     // Mended, it goes.
     m_server->setMaxFileSize(defaultMaxFileSize);
-    test::writeBytes(refused, fixture::syncFile({fixture::swipeLine(QStringLiteral("07:00:00"), 1),
-                                                 fixture::swipeLine(QStringLiteral("07:30:00"), 2)}));
+    test::writeBytes(refused, fixture::syncFile({fixture::swipeLine("07:00:00", 1),
+                                                 fixture::swipeLine("07:30:00", 2)}));
     run = ClientSync::run(m_sites, send);
     QCOMPARE(run.error, QString());
     QCOMPARE(run.sent, goesOnceChanged ? QStringList{name} : QStringList());
@@ -895,7 +892,8 @@ void TestTransport::leftoversRemoved()
     QVERIFY(gone.waitForFinished());
     const QString folder = SwipeReceiver::receivedFolder();
     const QString left = joinPath(folder, QStringLiteral("%1-AbCdEf").arg(deadPid));
-    const QString running = joinPath(folder, QStringLiteral("%1-GhIjKl").arg(QCoreApplication::applicationPid()));
+    const QString running =
+        joinPath(folder, QStringLiteral("%1-GhIjKl").arg(QCoreApplication::applicationPid()));
     QVERIFY(QDir().mkpath(left) && QDir().mkpath(running));
     test::writeBytes(left + QStringLiteral("/20240105-1.sync"), fixture::syncFile({}));
 

@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QJsonObject>
@@ -856,6 +857,12 @@ void TestTransport::saveWaitsForLockedDatabase()
         done = true;
     }));
     first->start();
+    // Whatever fails below, the sending thread ends before what it uses.
+    const auto join = qScopeGuard([&] {
+        if (writer->inTransaction())
+            writer->rollback();
+        first->wait();
+    });
     const auto saving = [&] {
         for (const QList<QVariant> &args : status) {
             if (args.first().toString().startsWith(QStringLiteral("Saving a.sync")))
@@ -877,7 +884,6 @@ void TestTransport::saveWaitsForLockedDatabase()
 
     writer->commit();
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-    first->wait();
     QCOMPARE(failure, QString());
     QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
 }

@@ -30,6 +30,27 @@ QString describe(const std::exception &e)
 
 } // namespace
 
+QString SyncRunResult::problemSummary() const
+{
+    const auto names = [](const QStringList &list) {
+        if (list.size() <= 3)
+            return list.join(QStringLiteral(", "));
+        return QStringLiteral("%1 and %2 more").arg(list.mid(0, 3).join(QStringLiteral(", ")))
+            .arg(list.size() - 3);
+    };
+    QStringList parts;
+    if (!refused.isEmpty())
+        parts << QStringLiteral("%1 refused").arg(names(refused));
+    if (notStored > 0)
+        parts << QStringLiteral("%1 not stored").arg(
+            notStored == 1 ? QStringLiteral("1 swipe") : QStringLiteral("%1 swipes").arg(notStored));
+    if (!unreadable.isEmpty())
+        parts << QStringLiteral("%1 cannot be read").arg(names(unreadable));
+    if (parts.isEmpty())
+        return {};
+    return parts.join(QStringLiteral("; ")) + QStringLiteral(" (see the log)");
+}
+
 QString ClientSync::logPath()
 {
     return joinPath(appFolder(), logFileName());
@@ -173,6 +194,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
                 continue; // refused as it stands; said when it was refused
             QFile file(info.filePath());
             if (!file.open(QIODevice::ReadOnly)) {
+                result.unreadable << name;
                 result.problems << QStringLiteral("%1 cannot be read: %2")
                                        .arg(QDir::toNativeSeparators(file.fileName()),
                                             file.errorString());
@@ -215,6 +237,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
                 record.refusedTime = time;
                 progress.insert(name, record);
                 changed = true;
+                result.refused << name;
                 result.problems << e.description()
                                        + QStringLiteral(" It is not sent again until it changes.");
                 continue;
@@ -229,6 +252,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
                 logged.insert(name);
             }
             result.sent << name;
+            result.notStored += qMax<qint64>(0, receipt.notStored);
             if (receipt.notStored > 0) {
                 result.problems << (receipt.notStoredText.isEmpty()
                                         ? QStringLiteral("%1: %2 swipes were not stored.")

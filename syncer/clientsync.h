@@ -19,7 +19,13 @@ struct SyncRunResult
     // not be read, and swipes the server did not store: one text each.
     QStringList problems;
     QString error;        // why the run stopped early; empty when it did not
+    QStringList refused;  // names set aside in this run
+    QStringList unreadable;
+    qint64 notStored = 0; // swipes the server did not store
     bool anySent() const { return !sent.isEmpty(); }
+    // The problems in a few words, for a balloon or the status toast; empty
+    // when there were none.
+    QString problemSummary() const;
 };
 
 // The bytes of one file that go in one send.

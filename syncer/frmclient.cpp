@@ -218,8 +218,7 @@ SyncRunResult FrmClient::Send()
         m_log->WriteLine(m_lastError);
         writeProgramLog(m_lastError);
     } else if (!result.problems.isEmpty()) {
-        m_lastError = QStringLiteral("Swipe Synchronise at %1: %2")
-                          .arg(now, result.problems.join(QLatin1Char('\n')));
+        m_lastError = result.problemSummary();
     } else if (result.anySent()) {
         m_lastError.clear();
     }

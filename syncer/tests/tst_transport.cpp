@@ -647,6 +647,7 @@ void TestTransport::refusedFileSetAside()
     QCOMPARE(run.problems.size(), 1);
     QVERIFY2(run.problems.first().contains(said) && run.problems.first().contains(name),
              qPrintable(run.problems.first()));
+    QCOMPARE(run.problemSummary(), name + QStringLiteral(" refused (see the log)"));
     // Nothing of the server's own folders in what the client is told.
     QVERIFY(!run.problems.first().contains(SwipeReceiver::receivedFolder()));
     QCOMPARE(fixture::annSwipes(*m_db), (QStringList{"16075|08:59:00|1", "16075|17:01:00|2"}));
@@ -731,7 +732,7 @@ void TestTransport::partlyStoredSaidOnBothSides()
                  && run.problems.first().contains(QStringLiteral("Line 3: no staff member")),
              qPrintable(run.problems.first()));
     QCOMPARE(clientTray->balloons().last().kind, TrayIcon::BalloonKind::Warning);
-    QVERIFY(clientTray->balloons().last().text.contains(QStringLiteral("1 not stored")));
+    QCOMPARE(clientTray->balloons().last().text, QStringLiteral("1 swipe not stored (see the log)"));
     QVERIFY(test::fileBytes(programLogPath()).contains("Line 3: no staff member"));
     // The server says it too, outside diagnostic mode, and not as a success.
     QCOMPARE(saved.count(), 0);

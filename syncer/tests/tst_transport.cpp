@@ -124,13 +124,15 @@ public:
 
 // A server in the middle with a certificate of its own, that does not know
 // the secret: it passes everything on to the real server, or answers the
-// client itself with a proof made from a guess. It keeps what the client
-// says.
+// client itself with a proof made from a guess, or refuses the file as if
+// for what it holds. It keeps what the client says.
 class StandIn : public QTcpServer
 {
 public:
-    StandIn(const ServerCertificate &pair, quint16 upstream, bool relay)
-        : m_pair(pair), m_upstream(upstream), m_relay(relay)
+    enum class Mode { Relay, Guess, RefuseFile };
+
+    StandIn(const ServerCertificate &pair, quint16 upstream, Mode mode)
+        : m_pair(pair), m_upstream(upstream), m_relay(mode == Mode::Relay), m_mode(mode)
     {
     }
     QList<QJsonObject> heard;
@@ -171,7 +173,13 @@ protected:
             while (const auto frame = reader->take()) {
                 const QJsonObject message = protocol::parseControl(*frame);
                 heard << message;
-                if (!up && message.value(QStringLiteral("type")) == QLatin1String("challenge")) {
+                if (m_mode == Mode::RefuseFile) {
+                    down->write(protocol::controlFrame(
+                        {{QStringLiteral("type"), QStringLiteral("refused")},
+                         {QStringLiteral("reason"), QStringLiteral("not swipe data")},
+                         {QStringLiteral("content"), true}}));
+                } else if (!up
+                           && message.value(QStringLiteral("type")) == QLatin1String("challenge")) {
                     const QByteArray guess = protocol::serverProof(
                         "password", nonce,
                         protocol::bytesField(message, "nonce"),
@@ -191,9 +199,12 @@ private:
     ServerCertificate m_pair;
     quint16 m_upstream;
     bool m_relay;
+    Mode m_mode;
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(StandIn::Mode)
 
 class TestTransport : public QObject
 {
@@ -799,28 +810,33 @@ void TestTransport::slowPeersCut()
 
 void TestTransport::standInGetsNoProof_data()
 {
-    QTest::addColumn<bool>("relay");
-    QTest::newRow("relay with its own certificate") << true;
-    QTest::newRow("impostor guessing the secret") << false;
+    QTest::addColumn<StandIn::Mode>("mode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("relay with its own certificate") << StandIn::Mode::Relay << "could not prove";
+    QTest::newRow("impostor guessing the secret") << StandIn::Mode::Guess << "could not prove";
+    // Only a server that proved the secret can have a file set aside.
+    QTest::newRow("impostor refusing the file") << StandIn::Mode::RefuseFile << "not swipe data";
 }
 
 void TestTransport::standInGetsNoProof()
 {
-    QFETCH(bool, relay);
+    QFETCH(StandIn::Mode, mode);
+    QFETCH(QString, said);
     const QString cert = m_work.filePath(QStringLiteral("standin.crt"));
     const QString key = m_work.filePath(QStringLiteral("standin.key"));
     if (!QFileInfo::exists(cert))
         ServerCertificate::generate(cert, key);
-    StandIn standIn(ServerCertificate::load(cert, key), m_server->listeningPort(), relay);
+    StandIn standIn(ServerCertificate::load(cert, key), m_server->listeningPort(), mode);
     QVERIFY(standIn.listen(QHostAddress::LocalHost, 0));
     QSignalSpy saved(m_server.get(), &FxqServer::SwipeDataSaved);
 
     test::writeBytes(m_sites + QStringLiteral("/20240105-1.sync"),
                      fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
     client()->setRemotePort(QString::number(standIn.serverPort()));
-    const SyncRunResult run = ClientSync::run(m_sites, sender());
-    QVERIFY2(run.error.contains(QStringLiteral("could not prove")), qPrintable(run.error));
+    SyncRunResult run = ClientSync::run(m_sites, sender());
+    QVERIFY2(run.error.contains(said), qPrintable(run.error));
     QCOMPARE(run.sent, QStringList());
+    QCOMPARE(run.refused, QStringList());
     QStringList types;
     for (const QJsonObject &message : standIn.heard) {
         types << message.value(QStringLiteral("type")).toString();
@@ -828,6 +844,11 @@ void TestTransport::standInGetsNoProof()
     }
     QCOMPARE(types, QStringList{"challenge"});
     QCOMPARE(saved.count(), 0);
+
+    // The real server, next time, gets the file.
+    client();
+    run = ClientSync::run(m_sites, sender());
+    QCOMPARE(run.sent, QStringList{"20240105-1.sync"});
 }
 
 void TestTransport::saveWaitsForLockedDatabase()

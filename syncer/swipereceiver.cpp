@@ -130,9 +130,10 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
     const qint64 pid = QCoreApplication::applicationPid();
     QTemporaryDir dir(joinPath(receivedFolder(), QStringLiteral("%1-XXXXXX").arg(pid)));
     if (!dir.isValid()) {
+        // Said to the client, so without the server's folders.
         throw VbError(vberr::PathFileAccess, source,
-                      QStringLiteral("No temporary folder for a received file: %1")
-                          .arg(dir.errorString()));
+                      QStringLiteral("the server has no room to keep a received file (%1)")
+                          .arg(dir.errorString().replace(receivedFolder(), QString())));
     }
     const QString path = dir.filePath(name);
     try {

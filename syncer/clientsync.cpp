@@ -238,8 +238,8 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
                 progress.insert(name, record);
                 changed = true;
                 result.refused << name;
-                result.problems << e.description()
-                                       + QStringLiteral(" It is not sent again until it changes.");
+                result.problems << QStringLiteral("%1 is set aside until it changes. %2")
+                                       .arg(name, e.description());
                 continue;
             }
             record.offset = offset + piece.size();

@@ -598,6 +598,14 @@ void TestTransport::journalOnPostgres()
                                     "not a swipe\r\n");
             }).number() != 0);
     QCOMPARE(pg->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 1);
+
+    // The server's saver opens its own connection from the text alone (the
+    // password comes from the environment, as for every connection).
+    m_server->setConnection(pg.get());
+    client()->sendPart(QStringLiteral("c.sync"), 0,
+                       fixture::syncFile({fixture::swipeLine(QStringLiteral("17:01:00"), 2)}));
+    QCOMPARE(fixture::annSwipes(*pg), (QStringList{"16075|08:59:00|1", "16075|17:01:00|2"}));
+    m_server.reset(); // before the database it saves into goes
 }
 
 void TestTransport::certificateMadeOnce()

@@ -1,5 +1,7 @@
 #include "clientsync.h"
 
+#include "fennixprotocol.h"
+
 #include "platform/appfolder.h"
 #include "platform/textfile.h"
 #include "platform/vberror.h"
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -26,6 +29,27 @@ QString describe(const std::exception &e)
 }
 
 } // namespace
+
+QString SyncRunResult::problemSummary() const
+{
+    const auto names = [](const QStringList &list) {
+        if (list.size() <= 3)
+            return list.join(QStringLiteral(", "));
+        return QStringLiteral("%1 and %2 more").arg(list.mid(0, 3).join(QStringLiteral(", ")))
+            .arg(list.size() - 3);
+    };
+    QStringList parts;
+    if (!refused.isEmpty())
+        parts << QStringLiteral("%1 refused").arg(names(refused));
+    if (notStored > 0)
+        parts << QStringLiteral("%1 not stored").arg(
+            notStored == 1 ? QStringLiteral("1 swipe") : QStringLiteral("%1 swipes").arg(notStored));
+    if (!unreadable.isEmpty())
+        parts << QStringLiteral("%1 cannot be read").arg(names(unreadable));
+    if (parts.isEmpty())
+        return {};
+    return parts.join(QStringLiteral("; ")) + QStringLiteral(" (see the log)");
+}
 
 QString ClientSync::logPath()
 {
@@ -58,28 +82,75 @@ QByteArray ClientSync::completeLinesFrom(const QByteArray &data, qint64 offset)
     return rest.left(end + 1);
 }
 
-QHash<QString, qint64> ClientSync::readProgress()
+qint64 ClientSync::lineAt(const QByteArray &data, qint64 offset)
 {
-    QHash<QString, qint64> progress;
+    qint64 line = 1;
+    const qint64 end = qMin<qint64>(offset, data.size());
+    for (qint64 i = 0; i < end; ++i) {
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 >= data.size() || data[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+namespace {
+
+const QByteArray progressMark = "#FennixProgress 2";
+
+} // namespace
+
+QHash<QString, ClientSync::FileProgress> ClientSync::readProgress()
+{
+    QHash<QString, FileProgress> progress;
     if (!QFileInfo::exists(progressPath()))
         return progress;
-    for (const QString &line : TextFile::readLines(progressPath())) {
-        const qsizetype bar = line.indexOf(QLatin1Char('|'));
-        bool ok = false;
-        const qint64 bytes = line.left(bar).toLongLong(&ok);
-        if (bar > 0 && ok)
-            progress.insert(line.mid(bar + 1), bytes);
+    const QStringList lines = TextFile::readLines(progressPath());
+    if (lines.isEmpty())
+        return progress;
+    if (lines.first() != QLatin1String(progressMark)) {
+        // An older client's "<bytes>|<name>": no hash, so the offset is trusted.
+        for (const QString &line : lines) {
+            const qsizetype bar = line.indexOf(QLatin1Char('|'));
+            bool ok = false;
+            const qint64 bytes = line.left(bar).toLongLong(&ok);
+            if (bar > 0 && ok)
+                progress[line.mid(bar + 1)].offset = bytes;
+        }
+        return progress;
+    }
+    for (const QString &line : lines.mid(1)) {
+        const QStringList f = line.split(QLatin1Char('|'));
+        if (f.size() != 7)
+            continue;
+        FileProgress p;
+        bool ok[5] = {};
+        p.offset = f[0].toLongLong(&ok[0]);
+        p.prefixHash = f[1] == QLatin1String("-") ? QString() : f[1];
+        p.seenSize = f[2].toLongLong(&ok[1]);
+        p.seenTime = f[3].toLongLong(&ok[2]);
+        p.refusedSize = f[4].toLongLong(&ok[3]);
+        p.refusedTime = f[5].toLongLong(&ok[4]);
+        const QString name = QUrl::fromPercentEncoding(f[6].toLatin1());
+        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; })
+            && p.offset >= 0 && !name.isEmpty())
+            progress.insert(name, p);
     }
     return progress;
 }
 
-void ClientSync::writeProgress(const QHash<QString, qint64> &progress)
+void ClientSync::writeProgress(const QHash<QString, FileProgress> &progress)
 {
     QStringList names = progress.keys();
     std::sort(names.begin(), names.end());
-    QByteArray bytes;
-    for (const QString &name : names)
-        bytes += QByteArray::number(progress.value(name)) + '|' + name.toUtf8() + "\r\n";
+    QByteArray bytes = progressMark + "\r\n";
+    for (const QString &name : names) {
+        const FileProgress &p = progress[name];
+        bytes += QByteArray::number(p.offset) + '|'
+                 + (p.prefixHash.isEmpty() ? QByteArray("-") : p.prefixHash.toLatin1()) + '|'
+                 + QByteArray::number(p.seenSize) + '|' + QByteArray::number(p.seenTime) + '|'
+                 + QByteArray::number(p.refusedSize) + '|' + QByteArray::number(p.refusedTime)
+                 + '|' + QUrl::toPercentEncoding(name) + "\r\n";
+    }
     writeWholeFile(progressPath(), bytes, clientsyncSource);
 }
 
@@ -98,13 +169,15 @@ void ClientSync::appendToLog(const QString &name)
 SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
 {
     SyncRunResult result;
+    QHash<QString, FileProgress> progress;
+    bool changed = false;
     try {
         if (!QFileInfo::exists(logPath()))
             writeWholeFile(logPath(), QByteArray(), clientsyncSource);
         QSet<QString> logged;
         for (const QString &line : TextFile::readLines(logPath()))
             logged.insert(line);
-        QHash<QString, qint64> progress = readProgress();
+        progress = readProgress();
 
         for (const QString &name : listing(folder)) {
             if (!qualifies(name))
@@ -113,28 +186,92 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
             // Logged before this client kept its progress: sent whole.
             if (logged.contains(name) && !known)
                 continue;
-            const qint64 offset = progress.value(name, 0);
-            QFile file(joinPath(folder, name));
-            if (!file.open(QIODevice::ReadOnly))
-                throw VbError(vberr::PathFileAccess, clientsyncSource,
-                              QStringLiteral("%1 cannot be read: %2")
-                                  .arg(QDir::toNativeSeparators(file.fileName()),
-                                       file.errorString()));
-            const QByteArray piece = completeLinesFrom(file.readAll(), offset);
-            file.close();
-            if (known && piece.isEmpty())
+            FileProgress record = progress.value(name);
+            const QFileInfo info(joinPath(folder, name));
+            const qint64 size = info.size();
+            const qint64 time = info.lastModified().toMSecsSinceEpoch();
+            if (record.refusedSize == size && record.refusedTime == time)
+                continue; // refused as it stands; said when it was refused
+            QFile file(info.filePath());
+            if (!file.open(QIODevice::ReadOnly)) {
+                result.unreadable << name;
+                result.problems << QStringLiteral("%1 cannot be read: %2")
+                                       .arg(QDir::toNativeSeparators(file.fileName()),
+                                            file.errorString());
                 continue;
-            send(name, offset, piece);
-            progress.insert(name, offset + piece.size());
+            }
+            const QByteArray data = file.readAll();
+            file.close();
+
+            // What was acknowledged must still be the file's start; a file
+            // made again under the name goes whole (the server's journal and
+            // the import's no-doubles rule keep that safe).
+            qint64 offset = record.offset;
+            if (offset > data.size()
+                || (!record.prefixHash.isEmpty()
+                    && protocol::sha256Hex(data.left(offset)) != record.prefixHash))
+                offset = 0;
+            // Unchanged since the last run: finished, the last line goes
+            // even without its line break. Otherwise the capture core may be
+            // writing it, and only complete lines go.
+            const bool steady = data.size() == size;
+            const bool finished =
+                known && steady && record.seenSize == size && record.seenTime == time;
+            const QByteArray piece = finished ? data.mid(offset) : completeLinesFrom(data, offset);
+            record.seenSize = steady ? size : -1;
+            record.seenTime = steady ? time : -1;
+            record.refusedSize = record.refusedTime = -1;
+            if (known && piece.isEmpty()) {
+                record.offset = offset;
+                record.prefixHash = protocol::sha256Hex(data.left(offset));
+                progress.insert(name, record);
+                changed = true;
+                continue;
+            }
+
+            SendReceipt receipt;
+            try {
+                receipt = send({name, offset, lineAt(data, offset), piece});
+            } catch (const FileRefused &e) {
+                record.refusedSize = size;
+                record.refusedTime = time;
+                progress.insert(name, record);
+                changed = true;
+                result.refused << name;
+                result.problems << QStringLiteral("%1 is set aside until it changes. %2")
+                                       .arg(name, e.description());
+                continue;
+            }
+            record.offset = offset + piece.size();
+            record.prefixHash = protocol::sha256Hex(data.left(record.offset));
+            progress.insert(name, record);
             writeProgress(progress);
+            changed = false;
             if (!logged.contains(name)) {
                 appendToLog(name);
                 logged.insert(name);
             }
             result.sent << name;
+            result.notStored += qMax<qint64>(0, receipt.notStored);
+            if (receipt.notStored > 0) {
+                result.problems << (receipt.notStoredText.isEmpty()
+                                        ? QStringLiteral("%1: %2 swipes were not stored.")
+                                              .arg(name)
+                                              .arg(receipt.notStored)
+                                        : receipt.notStoredText);
+            }
         }
+        if (changed)
+            writeProgress(progress);
     } catch (const std::exception &e) {
         result.error = describe(e);
+        if (changed) {
+            try {
+                writeProgress(progress);
+            } catch (const std::exception &) {
+                // The run's own failure is the one to report.
+            }
+        }
     }
     return result;
 }

@@ -35,19 +35,23 @@ int FennixMain::syncNow()
     client.setServerFingerprint(settings.serverFingerprint);
     client.setRemoteHost(settings.serverIp);
     client.setRemotePort(settings.serverPort);
-    const SyncRunResult result = ClientSync::run(
-        appFolder(), [&client](const QString &name, qint64 offset, const QByteArray &bytes) {
-            return client.sendPart(name, offset, bytes);
-        });
+    const SyncRunResult result = ClientSync::run(appFolder(), [&client](const FilePiece &piece) {
+        return client.sendPart(piece.name, piece.offset, piece.bytes, piece.firstLine);
+    });
     for (const QString &name : result.sent)
         std::fprintf(stdout, "sent %s\n", qPrintable(name));
+    for (const QString &problem : result.problems) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        writeProgramLog(problem);
+    }
     if (!result.error.isEmpty()) {
         const QString line = QStringLiteral("Swipe Synchronise stopped: ") + result.error;
         std::fprintf(stderr, "%s\n", qPrintable(line));
         writeProgramLog(line);
         return 1;
     }
-    return 0;
+    // As the tracker's import: 3 when something was not stored.
+    return result.problems.isEmpty() ? 0 : 3;
 }
 
 int FennixMain::run(int argc, char **argv, const QString &buildMode)

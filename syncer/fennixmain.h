@@ -15,7 +15,8 @@ public:
     static QString title(const QString &buildMode);
     static int run(int argc, char **argv, const QString &buildMode);
     // FennixClient --sync-now: one send run without a window, for scripts;
-    // 0 when it ran through, 1 when it stopped on an error.
+    // 0 when it ran through, 1 when it stopped on an error, 3 when it ran
+    // through but a file was refused or swipes were not stored.
     static int syncNow();
 };
 

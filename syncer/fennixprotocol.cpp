@@ -48,6 +48,11 @@ QJsonObject parseControl(const QByteArray &payload)
     return doc.object();
 }
 
+QByteArray bytesField(const QJsonObject &message, const char *key)
+{
+    return QByteArray::fromBase64(message.value(QLatin1String(key)).toString().toLatin1());
+}
+
 QByteArray newNonce()
 {
     // The system generator: the kernel's random source, fit for keys.
@@ -63,7 +68,7 @@ QByteArray proof(const QByteArray &secret, const QByteArray &role, const QByteAr
                  const QByteArray &extra)
 {
     QMessageAuthenticationCode mac(QCryptographicHash::Sha256, secret);
-    mac.addData("FENNIX1|" + role + "|");
+    mac.addData("FENNIX2|" + role + "|");
     mac.addData(serverNonce.toHex() + "|" + clientNonce.toHex() + "|");
     mac.addData(certificateHash.toHex() + "|" + extra);
     return mac.result();
@@ -79,9 +84,17 @@ QByteArray clientProof(const QByteArray &secret, const QByteArray &serverNonce,
 }
 
 QByteArray serverProof(const QByteArray &secret, const QByteArray &serverNonce,
-                       const QByteArray &clientNonce, const QByteArray &certificateHash)
+                       const QByteArray &clientNonce, const QByteArray &certificateHash,
+                       const QString &sender)
 {
-    return proof(secret, "server", serverNonce, clientNonce, certificateHash, QByteArray());
+    return proof(secret, "server", serverNonce, clientNonce, certificateHash, sender.toUtf8());
+}
+
+QString clipped(const QString &text)
+{
+    if (text.size() <= maxMessageText)
+        return text;
+    return text.left(maxMessageText - 4) + QStringLiteral(" ...");
 }
 
 bool sameBytes(const QByteArray &a, const QByteArray &b)

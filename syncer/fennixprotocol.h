@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vberror.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -16,20 +18,39 @@ namespace qelm::fennix {
 // raw frame.
 //
 //   server: hello {nonce}
-//   client: auth {nonce, sender, proof}       proof = HMAC(secret, client|...)
-//   server: welcome {proof} | refused {reason}
-//   client: file {name, offset, size, sha256}
-//   server: refused {reason} (name, size) | go
+//   client: challenge {nonce, sender}
+//   server: proof {proof}                     proof = HMAC(secret, server|...)
+//   client: auth {proof}                      proof = HMAC(secret, client|...)
+//   server: welcome | refused {reason}
+//   client: file {name, offset, line, size, sha256}
+//   server: refused {reason, content} | go
 //   client: <the bytes>
-//   server: saved {stored, repeat} | refused {reason}
+//   server: wait (every 15 s while the save waits), then
+//           saved {stored, repeat, notStored, notStoredText} | refused {reason, content}
 //
-// Both proofs cover both nonces and the SHA-256 of the server's certificate
-// as each side sees it, so the secret never crosses the wire and a relay
-// that ends TLS with a certificate of its own cannot pass either proof.
+// Both proofs cover both nonces, the sender and the SHA-256 of the server's
+// certificate as each side sees it, so the secret never crosses the wire and
+// a relay that ends TLS with a certificate of its own cannot pass either
+// proof. The server proves first: a client gives its proof only to a server
+// that knows the secret, so a stand-in server collects nothing to guess the
+// secret from. A refusal with "content" true is about the file itself (not
+// swipe data, too large, a bad name): the same bytes would be refused again.
+// A file refused for what it holds (not swipe data, over the size limit, a
+// bad name): the same bytes would be refused again, so the client sets the
+// file aside until it changes instead of stopping its run.
+class FileRefused : public VbError
+{
+public:
+    using VbError::VbError;
+};
+
 namespace protocol {
 
 constexpr qint64 maxControlFrame = 16 * 1024;
 constexpr int nonceBytes = 32;
+// Texts in control frames (reasons, lines not stored) are cut to this, so a
+// message always fits in a control frame.
+constexpr qsizetype maxMessageText = 8000;
 
 QByteArray frame(const QByteArray &payload);
 QByteArray controlFrame(const QJsonObject &message);
@@ -51,13 +72,18 @@ private:
 
 // A control frame's object; an empty object when it is not one.
 QJsonObject parseControl(const QByteArray &payload);
+// A field sent as base64 (nonces, proofs); empty when missing or not text.
+QByteArray bytesField(const QJsonObject &message, const char *key);
 
 QByteArray newNonce();
 QByteArray clientProof(const QByteArray &secret, const QByteArray &serverNonce,
                        const QByteArray &clientNonce, const QByteArray &certificateHash,
                        const QString &sender);
 QByteArray serverProof(const QByteArray &secret, const QByteArray &serverNonce,
-                       const QByteArray &clientNonce, const QByteArray &certificateHash);
+                       const QByteArray &clientNonce, const QByteArray &certificateHash,
+                       const QString &sender);
+// A text cut to maxMessageText characters, marked where it was cut.
+QString clipped(const QString &text);
 // Compares without leaking through its time where the two differ.
 bool sameBytes(const QByteArray &a, const QByteArray &b);
 

@@ -65,6 +65,12 @@ ServerSettings ServerSettings::load()
     const qint64 limit = get(app, "MaxFileSize").toLongLong(&ok);
     if (ok && limit > 0)
         s.maxFileSize = limit;
+    const int timeout = get(app, "AuthTimeout").toInt(&ok);
+    if (ok && timeout > 0 && timeout <= 3600)
+        s.authTimeoutSeconds = timeout;
+    const int pending = get(app, "MaxPendingClients").toInt(&ok);
+    if (ok && pending > 0)
+        s.maxPendingClients = pending;
     return s;
 }
 

@@ -11,6 +11,10 @@ inline QString section() { return QStringLiteral("Preferences"); }
 
 // Only the secret proves a peer, so without one nothing is sent or received.
 constexpr qint64 defaultMaxFileSize = 64 * 1024 * 1024;
+// A client proves the secret in milliseconds; these bound what peers that
+// never do can hold.
+constexpr int defaultAuthTimeoutSeconds = 10;
+constexpr int defaultMaxPendingClients = 32;
 
 struct ClientSettings
 {
@@ -40,6 +44,8 @@ struct ServerSettings
     QString certificateFile; // empty: a self-signed pair made at first start
     QString keyFile;
     qint64 maxFileSize = defaultMaxFileSize;
+    int authTimeoutSeconds = defaultAuthTimeoutSeconds;
+    int maxPendingClients = defaultMaxPendingClients;
 
     static QString defaultDbPath();
     static ServerSettings load();

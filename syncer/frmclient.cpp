@@ -198,25 +198,34 @@ SyncRunResult FrmClient::Send()
     const ClientSettings settings = ClientSettings::load();
     m_client->setSharedSecret(settings.sharedSecret);
     m_client->setServerFingerprint(settings.serverFingerprint);
-    const SyncRunResult result = ClientSync::run(
-        m_folder, [this](const QString &name, qint64 offset, const QByteArray &bytes) {
-            m_client->setRemoteHost(m_host->text());
-            m_client->setRemotePort(m_port->text());
-            return m_client->sendPart(name, offset, bytes);
-        });
+    const SyncRunResult result = ClientSync::run(m_folder, [this](const FilePiece &piece) {
+        m_client->setRemoteHost(m_host->text());
+        m_client->setRemotePort(m_port->text());
+        return m_client->sendPart(piece.name, piece.offset, piece.bytes, piece.firstLine);
+    });
     const QString now = Clock::time().toString(QStringLiteral("HH:mm:ss"));
     if (result.anySent()) {
         m_lastSyncMessage = QStringLiteral("Swipe Synchronise completed at ") + now;
         m_log->WriteLine(QStringLiteral("Sent ") + result.sent.join(QStringLiteral(", ")));
     }
+    // Refused files and swipes not stored are said once, when they happen.
+    for (const QString &problem : result.problems) {
+        m_log->WriteLine(problem);
+        writeProgramLog(problem);
+    }
     if (!result.error.isEmpty()) {
         m_lastError = QStringLiteral("Swipe Synchronise stopped at %1: %2").arg(now, result.error);
         m_log->WriteLine(m_lastError);
         writeProgramLog(m_lastError);
+    } else if (!result.problems.isEmpty()) {
+        m_lastError = result.problemSummary();
+    } else if (result.anySent()) {
+        m_lastError.clear();
+    }
+    if (!result.error.isEmpty() || !result.problems.isEmpty()) {
         m_tray->ShowBalloon(TrayIcon::BalloonKind::Warning, QStringLiteral("Swipe Data Synchroniser"),
                             m_lastError);
     } else if (result.anySent()) {
-        m_lastError.clear();
         m_tray->ShowBalloon(TrayIcon::BalloonKind::Information,
                             QStringLiteral("Swipe Data Synchroniser"), m_lastSyncMessage);
     }

@@ -121,6 +121,11 @@ FrmServer::FrmServer(bool diagnosticMode, QWidget *parent)
         trapErrors(QStringLiteral("fxqServer_SwipeDataSaved"),
                    [&] { swipeDataSaved(sender); });
     });
+    connect(m_server, &FxqServer::SwipesNotStored, this,
+            [this](const QString &sender, const QString &text) {
+                trapErrors(QStringLiteral("fxqServer_SwipesNotStored"),
+                           [&] { swipesNotStored(sender, text); });
+            });
     connect(m_server, &FxqServer::StatusMessage, this, [this](const QString &text) {
         trapErrors(QStringLiteral("fxqServer_StatusMessage"), [&] { statusMessage(text); });
     });
@@ -203,6 +208,8 @@ void FrmServer::startServer()
         m_server->setSharedSecret(settings.sharedSecret);
         m_server->setCertificateFiles(settings.certificateFile, settings.keyFile);
         m_server->setMaxFileSize(settings.maxFileSize);
+        m_server->setAuthTimeoutMs(settings.authTimeoutSeconds * 1000);
+        m_server->setMaxPendingSessions(settings.maxPendingClients);
         m_server->Listen();
     } catch (...) {
         // Said in the log as well as in the box: a server started in the tray
@@ -341,6 +348,21 @@ void FrmServer::swipeDataSaved(const QString &sender)
     m_tray->ShowBalloon(TrayIcon::BalloonKind::Information,
                         QStringLiteral("Swipe Synchronisation Server"), text);
     m_log->WriteLine(text);
+}
+
+void FrmServer::swipesNotStored(const QString &sender, const QString &text)
+{
+    // Said in every mode and kept in the program's log: these swipes need a
+    // person (a card to add, a full day to look at).
+    const QString headline = text.section(QLatin1Char('\n'), 0, 0);
+    m_tray->ShowBalloon(TrayIcon::BalloonKind::Warning,
+                        QStringLiteral("Swipe Synchronisation Server"),
+                        QStringLiteral("Received Swipe Data from %1, but not all of it was "
+                                       "stored: %2")
+                            .arg(sender, headline));
+    const QString line = QStringLiteral("Received Swipe Data from %1: %2").arg(sender, text);
+    m_log->WriteLine(line);
+    writeProgramLog(line);
 }
 
 void FrmServer::statusMessage(const QString &text)

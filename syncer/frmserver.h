@@ -70,6 +70,7 @@ private:
     void startServer();
     void stopServer();
     void swipeDataSaved(const QString &sender);
+    void swipesNotStored(const QString &sender, const QString &text);
     void statusMessage(const QString &text);
 
     QCheckBox *m_startWindows;

@@ -48,7 +48,8 @@ void FxqClient::SendFile(const QString &path)
     sendPart(fileNameOfPath(path), 0, file.readAll());
 }
 
-SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteArray &bytes)
+SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteArray &bytes,
+                                qint64 firstLine)
 {
     if (m_secret.isEmpty())
         fail(QStringLiteral("Nothing is sent: no shared secret is set (SharedSecret in section "
@@ -59,9 +60,10 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
     if (!ok || port == 0 || port > 65535)
         fail(QStringLiteral("\"%1\" is not a port number.").arg(m_port));
 
-    enum class Step { Hello, Welcome, Go, Saved, Done };
+    enum class Step { Hello, Proof, Welcome, Go, Saved, Done };
     Step step = Step::Hello;
     std::optional<QString> failure;
+    bool contentRefused = false;
     SendReceipt receipt;
     QByteArray clientNonce = protocol::newNonce();
     QByteArray certificateHash;
@@ -89,45 +91,54 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
     auto onMessage = [&](const QJsonObject &m) {
         const QString type = m.value(QStringLiteral("type")).toString();
         if (type == QLatin1String("refused")) {
+            // Only a server that proved the secret may have a file set aside.
+            contentRefused = (step == Step::Go || step == Step::Saved)
+                             && m.value(QStringLiteral("content")).toBool();
             stop(QStringLiteral("The server refused %1: %2")
                      .arg(name, m.value(QStringLiteral("reason")).toString()));
             return;
         }
         switch (step) {
-        case Step::Hello: {
-            serverNonce =
-                QByteArray::fromBase64(m.value(QStringLiteral("nonce")).toString().toLatin1());
+        case Step::Hello:
+            serverNonce = protocol::bytesField(m, "nonce");
             if (type != QLatin1String("hello") || serverNonce.size() != protocol::nonceBytes) {
                 stop(QStringLiteral("The server did not greet as a synchronisation server."));
+                return;
+            }
+            send({{QStringLiteral("type"), QStringLiteral("challenge")},
+                  {QStringLiteral("nonce"), QString::fromLatin1(clientNonce.toBase64())},
+                  {QStringLiteral("sender"), m_sender}});
+            step = Step::Proof;
+            return;
+        case Step::Proof: {
+            // Our proof goes only to a server that has proved the secret.
+            const QByteArray expected = protocol::serverProof(m_secret, serverNonce, clientNonce,
+                                                              certificateHash, m_sender);
+            if (type != QLatin1String("proof")
+                || !protocol::sameBytes(protocol::bytesField(m, "proof"), expected)) {
+                stop(QStringLiteral("The server could not prove the shared secret."));
                 return;
             }
             const QByteArray proof = protocol::clientProof(m_secret, serverNonce, clientNonce,
                                                            certificateHash, m_sender);
             send({{QStringLiteral("type"), QStringLiteral("auth")},
-                  {QStringLiteral("nonce"), QString::fromLatin1(clientNonce.toBase64())},
-                  {QStringLiteral("sender"), m_sender},
                   {QStringLiteral("proof"), QString::fromLatin1(proof.toBase64())}});
             step = Step::Welcome;
             return;
         }
-        case Step::Welcome: {
-            const QByteArray proof =
-                QByteArray::fromBase64(m.value(QStringLiteral("proof")).toString().toLatin1());
-            if (type != QLatin1String("welcome")
-                || !protocol::sameBytes(proof, protocol::serverProof(m_secret, serverNonce,
-                                                                     clientNonce,
-                                                                     certificateHash))) {
-                stop(QStringLiteral("The server could not prove the shared secret."));
+        case Step::Welcome:
+            if (type != QLatin1String("welcome")) {
+                stop(QStringLiteral("The server answered out of turn."));
                 return;
             }
             send({{QStringLiteral("type"), QStringLiteral("file")},
                   {QStringLiteral("name"), name},
                   {QStringLiteral("offset"), offset},
+                  {QStringLiteral("line"), firstLine},
                   {QStringLiteral("size"), qint64(bytes.size())},
                   {QStringLiteral("sha256"), protocol::sha256Hex(bytes)}});
             step = Step::Go;
             return;
-        }
         case Step::Go:
             if (type != QLatin1String("go")) {
                 stop(QStringLiteral("The server answered out of turn."));
@@ -137,6 +148,10 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
             step = Step::Saved;
             return;
         case Step::Saved:
+            // The server is still saving (waiting, perhaps, for a database
+            // another program is writing); the timer restarted with the read.
+            if (type == QLatin1String("wait"))
+                return;
             if (type != QLatin1String("saved")) {
                 stop(QStringLiteral("The server answered out of turn."));
                 return;
@@ -144,6 +159,7 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
             receipt.repeat = m.value(QStringLiteral("repeat")).toBool();
             receipt.stored = m.value(QStringLiteral("stored")).toInteger();
             receipt.notStored = m.value(QStringLiteral("notStored")).toInteger();
+            receipt.notStoredText = m.value(QStringLiteral("notStoredText")).toString();
             step = Step::Done;
             loop.quit();
             return;
@@ -202,6 +218,8 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
     timer.stop();
     socket.disconnect(&loop);
     socket.abort();
+    if (failure && contentRefused)
+        throw FileRefused(vberr::InvalidFileFormat, source, *failure);
     if (failure)
         fail(*failure);
     return receipt;

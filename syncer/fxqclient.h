@@ -12,12 +12,15 @@ struct SendReceipt
     bool repeat = false; // the server had it already and saved nothing again
     qint64 stored = 0;
     qint64 notStored = 0;
+    QString notStoredText; // the server's import's words: how many, which lines, why
 };
+
 
 // The sending end: one TLS connection per file; the server must prove the
 // shared secret (and match the pinned fingerprint when one is set) before
-// anything of the file leaves. SendFile returns once the server has saved
-// the file and raises VbError on any failure.
+// this client gives its own proof, and before anything of the file leaves.
+// SendFile returns once the server has saved the file and raises VbError on
+// any failure (FileRefused when the server refused the file itself).
 class FxqClient : public QObject
 {
     Q_OBJECT
@@ -40,8 +43,10 @@ public:
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
     Q_INVOKABLE void SendFile(const QString &path);
-    // Sends bytes that stand at offset in the named file.
-    SendReceipt sendPart(const QString &name, qint64 offset, const QByteArray &bytes);
+    // Sends bytes that stand at offset in the named file; firstLine is the
+    // number of the line they begin (for the server's messages).
+    SendReceipt sendPart(const QString &name, qint64 offset, const QByteArray &bytes,
+                         qint64 firstLine = 1);
 
 private:
     QString m_host = QStringLiteral("127.0.0.1");

@@ -4,6 +4,7 @@
 #include "servercertificate.h"
 #include "serversession.h"
 #include "swipereceiver.h"
+#include "swipesaver.h"
 
 #include "platform/connection.h"
 #include "platform/vberror.h"
@@ -32,11 +33,39 @@ struct FxqServer::Identity
     QByteArray certificateHash;
 };
 
-FxqServer::FxqServer(QObject *parent) : QObject(parent), m_maxFileSize(defaultMaxFileSize) {}
+FxqServer::FxqServer(QObject *parent)
+    : QObject(parent), m_maxFileSize(defaultMaxFileSize),
+      m_authTimeoutMs(defaultAuthTimeoutSeconds * 1000), m_maxPending(defaultMaxPendingClients)
+{
+}
 
 FxqServer::~FxqServer()
 {
     StopListening();
+    // Waits for a save under way: it ends whole or not at all.
+    m_saver.reset();
+}
+
+QString FxqServer::connectionString() const
+{
+    return m_connection && m_connection->isOpen() ? m_connection->connectionString() : QString();
+}
+
+SwipeSaver &FxqServer::saver()
+{
+    if (!m_saver)
+        m_saver = std::make_unique<SwipeSaver>();
+    return *m_saver;
+}
+
+int FxqServer::pendingSessions() const
+{
+    int count = 0;
+    for (const QPointer<ServerSession> &session : m_sessions) {
+        if (session && !session->isClosed() && !session->isAuthenticated())
+            ++count;
+    }
+    return count;
 }
 
 void FxqServer::setConnection(db::Connection *connection)
@@ -77,6 +106,7 @@ void FxqServer::Listen()
                           .arg(m_port));
     StopListening();
     SwipeReceiver::ensureJournal(*m_connection);
+    SwipeReceiver::removeLeftovers();
 
     const ServerCertificate pair = ServerCertificate::load(m_certificateFile, m_keyFile);
     auto identity = std::make_unique<Identity>();
@@ -113,6 +143,8 @@ void FxqServer::StopListening()
         if (session)
             session->drop();
     }
+    if (m_saver)
+        m_saver->release();
 }
 
 bool FxqServer::isListening() const
@@ -133,8 +165,22 @@ void FxqServer::accept(qintptr descriptor)
         return;
     }
     socket->setSslConfiguration(m_identity->configuration);
-    auto *session = new ServerSession(this, socket, m_identity->certificateHash);
     m_sessions.removeAll(QPointer<ServerSession>());
+    if (pendingSessions() >= m_maxPending) {
+        // Room for the newcomer: the oldest waiting has had the longest to
+        // prove itself.
+        for (const QPointer<ServerSession> &old : std::as_const(m_sessions)) {
+            if (old && !old->isClosed() && !old->isAuthenticated()) {
+                emit StatusMessage(
+                    QStringLiteral("Dropped %1: %2 clients were waiting to authenticate")
+                        .arg(old->peerText())
+                        .arg(m_maxPending));
+                old->drop();
+                break;
+            }
+        }
+    }
+    auto *session = new ServerSession(this, socket, m_identity->certificateHash, m_authTimeoutMs);
     m_sessions.append(session);
     session->start();
 }

@@ -14,11 +14,15 @@ class Connection;
 namespace fennix {
 
 class ServerSession;
+class SwipeSaver;
 
 // The receiving end of the synchroniser: accepts clients over TLS, lets
 // only those that prove the shared secret send, checks each file (a bare
-// name, a size within the limit, its SHA-256) and saves its swipes through
-// the connection it is given before it acknowledges.
+// name, a size within the limit, its SHA-256) and saves its swipes into the
+// database of the connection it is given before it acknowledges. Saves run
+// on a thread of their own, so clients are accepted meanwhile; a client
+// has authTimeoutMs from its connection to authenticate, and at most
+// maxPendingSessions wait for that at once (the oldest goes for a new one).
 class FxqServer : public QObject
 {
     Q_OBJECT
@@ -37,6 +41,15 @@ public:
     void setCertificateFiles(const QString &certificate, const QString &key);
     void setMaxFileSize(qint64 bytes) { m_maxFileSize = bytes; }
     qint64 maxFileSize() const { return m_maxFileSize; }
+    void setAuthTimeoutMs(int ms) { m_authTimeoutMs = ms; }
+    int authTimeoutMs() const { return m_authTimeoutMs; }
+    void setMaxPendingSessions(int count) { m_maxPending = qMax(1, count); }
+    int maxPendingSessions() const { return m_maxPending; }
+    // While a save waits, its client hears this often that it is not lost.
+    void setWaitNoticeMs(int ms) { m_waitNoticeMs = ms; }
+    int waitNoticeMs() const { return m_waitNoticeMs; }
+    // Connections not yet authenticated.
+    int pendingSessions() const;
 
     // Raises VbError when there is no secret, no connection, no usable
     // certificate or the port cannot be used; nothing listens then.
@@ -50,11 +63,21 @@ public:
 
     // For the sessions.
     QByteArray secret() const { return m_secret; }
+    // The text the saver opens its own connection with; empty without one.
+    QString connectionString() const;
+    SwipeSaver &saver();
     void reportSaved(const QString &sender) { emit SwipeDataSaved(sender); }
+    void reportNotStored(const QString &sender, const QString &text)
+    {
+        emit SwipesNotStored(sender, text);
+    }
     void reportStatus(const QString &text) { emit StatusMessage(text); }
 
 signals:
     void SwipeDataSaved(const QString &sender);
+    // A file was saved but some of its swipes were not stored; text is the
+    // import's account of them (how many, which lines, why).
+    void SwipesNotStored(const QString &sender, const QString &text);
     void StatusMessage(const QString &text);
 
 private:
@@ -68,6 +91,10 @@ private:
     QString m_keyFile;
     QString m_fingerprint;
     qint64 m_maxFileSize;
+    int m_authTimeoutMs;
+    int m_maxPending;
+    int m_waitNoticeMs = 15000;
+    std::unique_ptr<SwipeSaver> m_saver;
     std::unique_ptr<Listener> m_listener;
     struct Identity;
     std::unique_ptr<Identity> m_identity;

@@ -1,7 +1,7 @@
 #include "serversession.h"
 
 #include "fxqserver.h"
-#include "swipereceiver.h"
+#include "swipesaver.h"
 
 #include "platform/vberror.h"
 
@@ -13,8 +13,9 @@
 namespace qelm::fennix {
 
 ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
-                             const QByteArray &certificateHash)
+                             const QByteArray &certificateHash, int authTimeoutMs)
     : QObject(server), m_server(server), m_socket(socket), m_idle(new QTimer(this)),
+      m_authDeadline(new QTimer(this)), m_waitNotice(new QTimer(this)),
       m_certificateHash(certificateHash)
 {
     m_socket->setParent(this);
@@ -25,6 +26,21 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
             m_server->reportStatus(QStringLiteral("Dropped %1: idle too long").arg(peerText()));
         drop();
     });
+    // Counted from the connection's start and never restarted, so a peer
+    // that trickles bytes cannot hold its session.
+    m_authDeadline->setSingleShot(true);
+    m_authDeadline->setInterval(authTimeoutMs);
+    connect(m_authDeadline, &QTimer::timeout, this, [this] {
+        if (m_state != State::Closed && !isAuthenticated()) {
+            m_server->reportStatus(QStringLiteral("Dropped %1: not authenticated within %2 s")
+                                       .arg(peerText())
+                                       .arg(m_authDeadline->interval() / 1000.0));
+            drop();
+        }
+    });
+    m_waitNotice->setInterval(server->waitNoticeMs());
+    connect(m_waitNotice, &QTimer::timeout, this,
+            [this] { send({{QStringLiteral("type"), QStringLiteral("wait")}}); });
     connect(m_socket, &QSslSocket::encrypted, this, &ServerSession::encrypted);
     connect(m_socket, &QSslSocket::readyRead, this, &ServerSession::readable);
     connect(m_socket, &QSslSocket::disconnected, this, [this] {
@@ -43,15 +59,21 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
 
 void ServerSession::start()
 {
-    m_idle->start();
+    m_authDeadline->start();
     m_socket->startServerEncryption();
 }
 
 void ServerSession::drop()
 {
+    m_waitNotice->stop();
     m_state = State::Closed;
     m_socket->abort();
     deleteLater();
+}
+
+bool ServerSession::isAuthenticated() const
+{
+    return !m_sender.isEmpty();
 }
 
 QString ServerSession::peerText() const
@@ -64,22 +86,27 @@ void ServerSession::send(const QJsonObject &message)
     m_socket->write(protocol::controlFrame(message));
 }
 
-void ServerSession::refuse(const QString &reason)
+void ServerSession::refuse(const QString &reason, bool content)
 {
+    m_waitNotice->stop();
     m_server->reportStatus(QStringLiteral("Refused %1: %2")
                                .arg(m_sender.isEmpty() ? peerText() : m_sender, reason));
     send({{QStringLiteral("type"), QStringLiteral("refused")},
-          {QStringLiteral("reason"), reason}});
+          {QStringLiteral("reason"), protocol::clipped(reason)},
+          {QStringLiteral("content"), content}});
     // Closed once the refusal is on its way; the session goes with the
-    // connection (or with the idle limit, should the client never go).
+    // connection (or with a time limit, should the client never go).
     m_state = State::Closed;
+    m_idle->start();
     m_socket->disconnectFromHost();
 }
 
 void ServerSession::encrypted()
 {
+    if (m_state != State::Handshake)
+        return;
     m_serverNonce = protocol::newNonce();
-    m_state = State::AwaitAuth;
+    m_state = State::AwaitChallenge;
     send({{QStringLiteral("type"), QStringLiteral("hello")},
           {QStringLiteral("nonce"), QString::fromLatin1(m_serverNonce.toBase64())}});
 }
@@ -88,7 +115,8 @@ void ServerSession::readable()
 {
     if (m_state == State::Closed || m_state == State::Handshake)
         return;
-    m_idle->start();
+    if (isAuthenticated())
+        m_idle->start();
     m_reader.append(m_socket->readAll());
     QPointer<ServerSession> alive(this);
     while (alive && m_state != State::Closed) {
@@ -113,11 +141,15 @@ bool ServerSession::handleFrame(const QByteArray &payload)
 {
     if (m_state == State::AwaitBody) {
         handleBody(payload);
-        return m_state != State::Closed;
+        return m_state != State::Closed && m_state != State::Saving;
     }
     const QJsonObject message = protocol::parseControl(payload);
     const QString type = message.value(QStringLiteral("type")).toString();
-    if (m_state == State::AwaitAuth && type == QLatin1String("auth"))
+    if (m_state == State::AwaitChallenge && type == QLatin1String("challenge"))
+        handleChallenge(message);
+    else if (m_state == State::AwaitChallenge && type == QLatin1String("auth"))
+        refuse(QStringLiteral("the client proves itself before the server; it needs updating"));
+    else if (m_state == State::AwaitAuth && type == QLatin1String("auth"))
         handleAuth(message);
     else if (m_state == State::AwaitFile && type == QLatin1String("file"))
         handleFileHeader(message);
@@ -126,26 +158,38 @@ bool ServerSession::handleFrame(const QByteArray &payload)
     return m_state != State::Closed;
 }
 
-void ServerSession::handleAuth(const QJsonObject &message)
+void ServerSession::handleChallenge(const QJsonObject &message)
 {
-    const QByteArray clientNonce =
-        QByteArray::fromBase64(message.value(QStringLiteral("nonce")).toString().toLatin1());
-    const QString sender = message.value(QStringLiteral("sender")).toString().trimmed();
-    const QByteArray proof =
-        QByteArray::fromBase64(message.value(QStringLiteral("proof")).toString().toLatin1());
-    const QByteArray expected = protocol::clientProof(m_server->secret(), m_serverNonce,
-                                                      clientNonce, m_certificateHash, sender);
-    if (clientNonce.size() != protocol::nonceBytes || sender.isEmpty() || sender.size() > 200
-        || !protocol::sameBytes(proof, expected)) {
+    m_clientNonce = protocol::bytesField(message, "nonce");
+    // As sent: both proofs cover these very characters.
+    m_claimedSender = message.value(QStringLiteral("sender")).toString();
+    if (m_clientNonce.size() != protocol::nonceBytes || m_claimedSender.trimmed().isEmpty()
+        || m_claimedSender.size() > 200) {
         refuse(QStringLiteral("not authenticated"));
         return;
     }
-    m_sender = sender;
+    m_state = State::AwaitAuth;
+    const QByteArray proof = protocol::serverProof(m_server->secret(), m_serverNonce,
+                                                   m_clientNonce, m_certificateHash,
+                                                   m_claimedSender);
+    send({{QStringLiteral("type"), QStringLiteral("proof")},
+          {QStringLiteral("proof"), QString::fromLatin1(proof.toBase64())}});
+}
+
+void ServerSession::handleAuth(const QJsonObject &message)
+{
+    const QByteArray expected = protocol::clientProof(m_server->secret(), m_serverNonce,
+                                                      m_clientNonce, m_certificateHash,
+                                                      m_claimedSender);
+    if (!protocol::sameBytes(protocol::bytesField(message, "proof"), expected)) {
+        refuse(QStringLiteral("not authenticated"));
+        return;
+    }
+    m_sender = m_claimedSender;
+    m_authDeadline->stop();
+    m_idle->start();
     m_state = State::AwaitFile;
-    const QByteArray answer =
-        protocol::serverProof(m_server->secret(), m_serverNonce, clientNonce, m_certificateHash);
-    send({{QStringLiteral("type"), QStringLiteral("welcome")},
-          {QStringLiteral("proof"), QString::fromLatin1(answer.toBase64())}});
+    send({{QStringLiteral("type"), QStringLiteral("welcome")}});
     m_server->reportStatus(
         QStringLiteral("Client %1 at %2 authenticated").arg(m_sender, peerText()));
 }
@@ -154,24 +198,28 @@ void ServerSession::handleFileHeader(const QJsonObject &message)
 {
     const QString name = message.value(QStringLiteral("name")).toString();
     const qint64 offset = message.value(QStringLiteral("offset")).toInteger(-1);
+    const qint64 line = message.value(QStringLiteral("line")).toInteger(1);
     const qint64 size = message.value(QStringLiteral("size")).toInteger(-1);
     const QString hash = message.value(QStringLiteral("sha256")).toString().toLower();
     if (!protocol::isBareFileName(name)) {
-        refuse(QStringLiteral("the file name \"%1\" is not a bare file name").arg(name.left(100)));
+        refuse(QStringLiteral("the file name \"%1\" is not a bare file name").arg(name.left(100)),
+               true);
         return;
     }
-    if (size < 0 || size > m_server->maxFileSize()) {
+    if (size > m_server->maxFileSize()) {
         refuse(QStringLiteral("%1 is larger than the %2 bytes allowed")
                    .arg(name)
-                   .arg(m_server->maxFileSize()));
+                   .arg(m_server->maxFileSize()),
+               true);
         return;
     }
-    if (offset < 0 || hash.size() != 64) {
+    if (size < 0 || offset < 0 || line < 1 || hash.size() != 64) {
         refuse(QStringLiteral("the description of %1 is not complete").arg(name));
         return;
     }
     m_fileName = name;
     m_fileOffset = offset;
+    m_fileLine = line;
     m_fileSize = size;
     m_fileHash = hash;
     m_state = State::AwaitBody;
@@ -184,26 +232,39 @@ void ServerSession::handleBody(const QByteArray &bytes)
         refuse(QStringLiteral("%1 arrived damaged (size or SHA-256 differ)").arg(m_fileName));
         return;
     }
-    db::Connection *connection = m_server->Connection();
-    if (!connection) {
+    const QString connection = m_server->connectionString();
+    if (connection.isEmpty()) {
         refuse(QStringLiteral("the server has no database open"));
         return;
     }
-    ReceiveResult result;
-    try {
-        result = SwipeReceiver::save(*connection, m_sender, m_fileName, m_fileOffset, bytes);
-    } catch (const VbError &e) {
-        refuse(QStringLiteral("%1 was not saved: %2").arg(m_fileName, e.text()));
+    // The save runs on the saver's thread; the idle limit waits with it.
+    m_state = State::Saving;
+    m_idle->stop();
+    m_waitNotice->start();
+    m_server->reportStatus(QStringLiteral("Saving %1 from %2").arg(m_fileName, m_sender));
+    m_server->saver().save({connection, m_sender, m_fileName, m_fileOffset, m_fileLine, bytes},
+                           this, [this](const SaveOutcome &outcome) { saved(outcome); });
+}
+
+void ServerSession::saved(const SaveOutcome &outcome)
+{
+    if (m_state != State::Saving)
         return;
-    } catch (const std::exception &e) {
-        refuse(QStringLiteral("%1 was not saved: %2")
-                   .arg(m_fileName, QString::fromLocal8Bit(e.what())));
+    m_waitNotice->stop();
+    if (!outcome.saved) {
+        refuse(outcome.contentRefused
+                   ? outcome.failure
+                   : QStringLiteral("%1 was not saved: %2").arg(m_fileName, outcome.failure),
+               outcome.contentRefused);
         return;
     }
+    const ReceiveResult &result = outcome.result;
     QPointer<ServerSession> alive(this);
     if (result.repeat) {
         m_server->reportStatus(QStringLiteral("%1 from %2 was received before; not saved again")
                                    .arg(m_fileName, m_sender));
+    } else if (result.notStored > 0) {
+        m_server->reportNotStored(m_sender, result.summary);
     } else {
         m_server->reportStatus(result.summary);
         m_server->reportSaved(m_sender);
@@ -212,10 +273,13 @@ void ServerSession::handleBody(const QByteArray &bytes)
     if (!alive || m_state == State::Closed)
         return;
     m_state = State::AwaitFile;
+    m_idle->start();
     send({{QStringLiteral("type"), QStringLiteral("saved")},
           {QStringLiteral("repeat"), result.repeat},
           {QStringLiteral("stored"), result.stored},
-          {QStringLiteral("notStored"), result.notStored}});
+          {QStringLiteral("notStored"), result.notStored},
+          {QStringLiteral("notStoredText"),
+           result.notStored > 0 ? protocol::clipped(result.summary) : QString()}});
 }
 
 } // namespace qelm::fennix

@@ -12,46 +12,67 @@ class QTimer;
 namespace qelm::fennix {
 
 class FxqServer;
+struct SaveOutcome;
 
-// One client connection on the server: TLS first, then the client proves
-// the secret, and only then are files taken. Anything out of order ends the
-// connection without reading further.
+// One client connection on the server: TLS first, then the server proves the
+// secret, then the client, and only then are files taken. Anything out of
+// order ends the connection without reading further. A client has a fixed
+// time from its connection to authenticate, whatever it sends meanwhile.
 class ServerSession : public QObject
 {
     Q_OBJECT
 public:
-    // Idle limit: a client that stops half-way is dropped.
+    // Idle limit once authenticated: a client that stops half-way is dropped.
     static constexpr int idleMs = 60000;
 
-    ServerSession(FxqServer *server, QSslSocket *socket, const QByteArray &certificateHash);
+    ServerSession(FxqServer *server, QSslSocket *socket, const QByteArray &certificateHash,
+                  int authTimeoutMs);
 
     void start();
     // Ends the connection at once, without a word.
     void drop();
+    bool isAuthenticated() const;
+    bool isClosed() const { return m_state == State::Closed; }
+    QString peerText() const;
 
 private:
-    enum class State { Handshake, AwaitAuth, AwaitFile, AwaitBody, Closed };
+    enum class State {
+        Handshake,
+        AwaitChallenge,
+        AwaitAuth,
+        AwaitFile,
+        AwaitBody,
+        Saving,
+        Closed
+    };
 
     void encrypted();
     void readable();
     bool handleFrame(const QByteArray &payload);
+    void handleChallenge(const QJsonObject &message);
     void handleAuth(const QJsonObject &message);
     void handleFileHeader(const QJsonObject &message);
     void handleBody(const QByteArray &bytes);
+    void saved(const SaveOutcome &outcome);
     void send(const QJsonObject &message);
-    void refuse(const QString &reason);
-    QString peerText() const;
+    // content: the refusal is about the file itself.
+    void refuse(const QString &reason, bool content = false);
 
     FxqServer *m_server;
     QSslSocket *m_socket;
     QTimer *m_idle;
+    QTimer *m_authDeadline;
+    QTimer *m_waitNotice;
     QByteArray m_certificateHash;
     State m_state = State::Handshake;
     protocol::FrameReader m_reader;
     QByteArray m_serverNonce;
+    QByteArray m_clientNonce;
+    QString m_claimedSender;
     QString m_sender;
     QString m_fileName;
     qint64 m_fileOffset = 0;
+    qint64 m_fileLine = 1;
     qint64 m_fileSize = 0;
     QString m_fileHash;
 };

@@ -1,17 +1,98 @@
 #include "swipereceiver.h"
 
 #include "fennixprotocol.h"
+#include "fennixsettings.h"
 
+#include "platform/appfolder.h"
 #include "platform/clock.h"
 #include "platform/connection.h"
 #include "platform/transaction.h"
 #include "platform/vberror.h"
-#include "platform/wholefile.h"
 #include "swipefileimport.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <signal.h>
+#include <unistd.h>
+
 namespace qelm::fennix {
+
+namespace {
+
+// Numbering beyond this is not kept: the blank lines that keep it would
+// cost as many bytes.
+constexpr qint64 maxFirstLine = 10'000'000;
+
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// A message as the sender may read it: the private folder's path goes, the
+// bare file name stays.
+QString withoutFolder(QString text, const QTemporaryDir &dir)
+{
+    for (const QString &path : {dir.path(), QDir::toNativeSeparators(dir.path())})
+        text.replace(path + QLatin1Char('/'), QString()).replace(path, QString());
+    return text;
+}
+
+// The piece behind firstLine - 1 blank lines, which the import passes over
+// but counts.
+void writePiece(const QString &path, qint64 firstLine, const QByteArray &bytes,
+                const QString &source)
+{
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    const QByteArray blanks(64 * 1024, '\n');
+    for (qint64 left = qBound<qint64>(1, firstLine, maxFirstLine) - 1; ok && left > 0;) {
+        const qint64 n = qMin<qint64>(left, blanks.size());
+        ok = file.write(blanks.constData(), n) == n;
+        left -= n;
+    }
+    ok = ok && file.write(bytes) == bytes.size() && file.flush();
+    if (!ok)
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("A received file cannot be kept for its import: %1")
+                          .arg(file.errorString()));
+}
+
+} // namespace
+
+QString SwipeReceiver::receivedFolder()
+{
+    const QString folder = appSubFolder(QStringLiteral("Fennix/Received"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
+
+void SwipeReceiver::removeLeftovers()
+{
+    const QDir folder(receivedFolder());
+    for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        bool ok = false;
+        const qint64 pid = name.section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (ok && (pid == QCoreApplication::applicationPid() || processRuns(pid)))
+            continue;
+        QDir(folder.filePath(name)).removeRecursively();
+    }
+    // Earlier servers kept their private folders in the system's temporary
+    // folder, named after the program; such a folder untouched for an hour
+    // belongs to no save under way.
+    const QDir temp(QDir::tempPath());
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QFileInfo &info :
+         temp.entryInfoList({serverTitle() + QStringLiteral("-??????")},
+                            QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (info.ownerId() == ::getuid() && info.lastModified().toUTC() < hourAgo)
+            QDir(info.absoluteFilePath()).removeRecursively();
+    }
+}
 
 void SwipeReceiver::ensureJournal(db::Connection &connection)
 {
@@ -36,34 +117,45 @@ bool SwipeReceiver::inJournal(db::Connection &connection, const QString &sender,
 }
 
 ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sender,
-                                  const QString &name, qint64 offset, const QByteArray &bytes)
+                                  const QString &name, qint64 offset, const QByteArray &bytes,
+                                  qint64 firstLine)
 {
-    const char *source = "fxqServer::SaveSwipes";
+    const QString source = QStringLiteral("fxqServer::SaveSwipes");
     ReceiveResult result;
     const QString hash = protocol::sha256Hex(bytes);
     ensureJournal(connection);
 
     // The import reads a file: the piece is written to a private folder
     // under its own name, so the import's messages name it.
-    QTemporaryDir dir;
+    const qint64 pid = QCoreApplication::applicationPid();
+    QTemporaryDir dir(joinPath(receivedFolder(), QStringLiteral("%1-XXXXXX").arg(pid)));
     if (!dir.isValid()) {
-        throw VbError(vberr::PathFileAccess, QString::fromLatin1(source),
-                      QStringLiteral("No temporary folder for a received file: %1")
-                          .arg(dir.errorString()));
+        // Said to the client, so without the server's folders.
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("the server has no room to keep a received file (%1)")
+                          .arg(dir.errorString().replace(receivedFolder(), QString())));
     }
     const QString path = dir.filePath(name);
-    writeWholeFile(path, bytes, QString::fromLatin1(source));
+    try {
+        writePiece(path, firstLine, bytes, source);
+    } catch (const VbError &e) {
+        throw VbError(e.number(), source, withoutFolder(e.description(), dir));
+    }
 
     db::Transaction transaction(connection);
     if (inJournal(connection, sender, name, offset, hash)) {
         result.repeat = true;
         return result;
     }
-    const SwipeImportSummary summary = SwipeFileImport::run(connection, path);
+    SwipeImportSummary summary = SwipeFileImport::run(connection, path);
+    summary.file = name;
+    summary.problem = withoutFolder(summary.problem, dir);
     result.summary = summary.text();
     if (!summary.imported) {
         transaction.rollback();
-        throw VbError(vberr::InvalidFileFormat, QString::fromLatin1(source), summary.text());
+        if (summary.badLines > 0)
+            throw FileRefused(vberr::InvalidFileFormat, source, result.summary);
+        throw VbError(vberr::DatabaseError, source, result.summary);
     }
     connection.execute(QStringLiteral("INSERT INTO tblSyncJournal (Sender, FileName, FileOffset, "
                                       "FileHash, ReceivedAt) VALUES (?, ?, ?, ?, ?)"),

@@ -18,7 +18,7 @@ struct ReceiveResult
     qint64 stored = 0;
     qint64 alreadyThere = 0;
     qint64 notStored = 0;
-    QString summary;     // the import's own words
+    QString summary;     // the import's own words, naming the file by its bare name
 };
 
 // Saves a received piece of a sync file into the staff database by the
@@ -34,9 +34,20 @@ public:
     static void ensureJournal(db::Connection &connection);
     static bool inJournal(db::Connection &connection, const QString &sender, const QString &name,
                           qint64 offset, const QString &hash);
-    // Raises VbError with the import's message when nothing could be saved.
+    // Raises FileRefused when the piece is not swipe data, and VbError when
+    // the database failed; nothing is saved then. firstLine is the number of
+    // the piece's first line in the sender's file, so messages name lines as
+    // the sender sees them. Texts never show the server's temporary paths.
     static ReceiveResult save(db::Connection &connection, const QString &sender,
-                              const QString &name, qint64 offset, const QByteArray &bytes);
+                              const QString &name, qint64 offset, const QByteArray &bytes,
+                              qint64 firstLine = 1);
+
+    // Where received pieces wait for the import, each in a private folder
+    // named after the server's process.
+    static QString receivedFolder();
+    // Removes what servers that ended without cleaning up (killed, crashed)
+    // left in receivedFolder(); folders of running servers stay.
+    static void removeLeftovers();
 };
 
 } // namespace fennix

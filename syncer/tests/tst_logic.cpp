@@ -39,6 +39,7 @@ private slots:
     void serverFlagsStoredAsDigits();
     void filesConsidered();
     void completeLines();
+    void progressKept();
     void bareNames();
     void toastSize_data();
     void toastSize();
@@ -144,6 +145,44 @@ void TestLogic::completeLines()
     QCOMPARE(ClientSync::completeLinesFrom(data, 20), QByteArray());
     QCOMPARE(ClientSync::completeLinesFrom(data, 99), QByteArray());
     QCOMPARE(ClientSync::completeLinesFrom("a\nb\n", 0), QByteArray("a\nb\n"));
+
+    // Line numbers as the import counts them: CR LF, LF and CR each end one.
+    QCOMPARE(ClientSync::lineAt(data, 0), 1);
+    QCOMPARE(ClientSync::lineAt(data, 13), 3);
+    QCOMPARE(ClientSync::lineAt("a\rb\nc\r\nd", 8), 4);
+    // A CR whose LF comes in the next piece: that LF ends the same line.
+    QCOMPARE(ClientSync::lineAt("a\r\nb", 2), 1);
+}
+
+void TestLogic::progressKept()
+{
+    QFile::remove(ClientSync::progressPath());
+    // An older client's file: the offsets hold, without a hash to check.
+    test::writeBytes(ClientSync::progressPath(), "86|a.sync\r\n12|b|c.sync\r\n");
+    auto progress = ClientSync::readProgress();
+    QCOMPARE(progress.size(), 2);
+    QCOMPARE(progress.value(QStringLiteral("a.sync")).offset, 86);
+    QCOMPARE(progress.value(QStringLiteral("b|c.sync")).offset, 12);
+    QVERIFY(progress.value(QStringLiteral("a.sync")).prefixHash.isEmpty());
+
+    ClientSync::FileProgress odd;
+    odd.offset = 5;
+    odd.prefixHash = QString(64, QLatin1Char('a'));
+    odd.seenSize = 7;
+    odd.seenTime = 1700000000000;
+    odd.refusedSize = 7;
+    odd.refusedTime = 1700000000000;
+    progress.insert(QStringLiteral("50%|odd.sync"), odd);
+    ClientSync::writeProgress(progress);
+    const auto again = ClientSync::readProgress();
+    QCOMPARE(again.size(), 3);
+    const ClientSync::FileProgress read = again.value(QStringLiteral("50%|odd.sync"));
+    QCOMPARE(read.offset, odd.offset);
+    QCOMPARE(read.prefixHash, odd.prefixHash);
+    QCOMPARE(read.seenTime, odd.seenTime);
+    QCOMPARE(read.refusedSize, odd.refusedSize);
+    QCOMPARE(again.value(QStringLiteral("a.sync")).offset, 86);
+    QFile::remove(ClientSync::progressPath());
 }
 
 void TestLogic::bareNames()

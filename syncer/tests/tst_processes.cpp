@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -69,6 +70,10 @@ void TestProcesses::clientAndServer()
     serverProcess.setProcessChannelMode(QProcess::ForwardedChannels);
     serverProcess.start(bin + QStringLiteral("/FennixServer"), {});
     QVERIFY(serverProcess.waitForStarted(10000));
+    const auto stopServer = qScopeGuard([&] {
+        serverProcess.kill();
+        serverProcess.waitForFinished(10000);
+    });
     bool up = false;
     for (int i = 0; i < 300 && !up; ++i) {
         QTcpSocket s;
@@ -91,8 +96,27 @@ void TestProcesses::clientAndServer()
     QCOMPARE(test::fileBytes(clientHome + QStringLiteral("/Fennix.log")),
              QByteArray("20240105-1.sync\r\n"));
 
-    serverProcess.kill();
-    serverProcess.waitForFinished(10000);
+    // A file the server refuses is said once (exit 3, as the tracker's
+    // import says "not all stored") and does not hold back the next one.
+    test::writeBytes(clientHome + QStringLiteral("/a.sync"),
+                     fixture::syncFile({"not a swipe\r\n"}));
+    test::writeBytes(clientHome + QStringLiteral("/c.sync"),
+                     fixture::syncFile({fixture::swipeLine(QStringLiteral("17:01:00"), 2)}));
+    const auto syncNow = [&] {
+        clientProcess.start(bin + QStringLiteral("/FennixClient"), {QStringLiteral("--sync-now")});
+        return clientProcess.waitForFinished(60000);
+    };
+    QVERIFY(syncNow());
+    QCOMPARE(clientProcess.exitCode(), 3);
+    QCOMPARE(clientProcess.readAllStandardOutput(), QByteArray("sent c.sync\n"));
+    const QByteArray said = clientProcess.readAllStandardError();
+    QVERIFY2(said.contains("The server refused a.sync") && said.contains("1 line is not a swipe"),
+             said.constData());
+    QCOMPARE(fixture::annSwipes(*db), (QStringList{"16075|08:59:00|1", "16075|17:01:00|2"}));
+    QVERIFY(syncNow());
+    QCOMPARE(clientProcess.exitCode(), 0);
+    QCOMPARE(clientProcess.readAllStandardOutput(), QByteArray());
+    QVERIFY(!clientProcess.readAllStandardError().contains("a.sync"));
 }
 
 QELM_TEST_MAIN(TestProcesses)

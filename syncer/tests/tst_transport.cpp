@@ -11,25 +11,33 @@
 #include "frmclient.h"
 #include "frmserver.h"
 #include "fxqclient.h"
+#include "diagnosticlog.h"
 #include "fxqserver.h"
 #include "servercertificate.h"
 #include "swipereceiver.h"
 
 #include "platform/appfolder.h"
+#include "platform/programlog.h"
 #include "platform/clock.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/trayicon.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -60,7 +68,143 @@ void setClientSettings(quint16 port, const QString &clientSecret,
     SaveSetting(app, section(), QStringLiteral("ServerFingerprint"), fingerprint);
 }
 
+// A peer that speaks the protocol by hand, to do what FxqClient never would.
+class HandPeer
+{
+public:
+    HandPeer()
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.setSslConfiguration(config);
+    }
+    void connectTo(quint16 port)
+    {
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    }
+    void send(const QJsonObject &message) { socket.write(protocol::controlFrame(message)); }
+    // The next message; an empty one when none came in time.
+    QJsonObject next(int ms = 10000)
+    {
+        for (int waited = 0; waited < ms; waited += 10) {
+            reader.append(socket.readAll());
+            if (const auto frame = reader.take())
+                return protocol::parseControl(*frame);
+            QTest::qWait(10);
+        }
+        return {};
+    }
+    // The whole handshake; true once welcomed.
+    bool authenticate(const QString &secretText, const QString &sender = QStringLiteral("hand"))
+    {
+        const QByteArray serverNonce = protocol::bytesField(next(), "nonce");
+        if (serverNonce.size() != protocol::nonceBytes)
+            return false;
+        const QByteArray nonce = protocol::newNonce();
+        const QByteArray certificate = socket.peerCertificate().digest(QCryptographicHash::Sha256);
+        send({{QStringLiteral("type"), QStringLiteral("challenge")},
+              {QStringLiteral("nonce"), QString::fromLatin1(nonce.toBase64())},
+              {QStringLiteral("sender"), sender}});
+        const QJsonObject proof = next();
+        const QByteArray secretBytes = secretText.toUtf8();
+        if (!protocol::sameBytes(
+                protocol::bytesField(proof, "proof"),
+                protocol::serverProof(secretBytes, serverNonce, nonce, certificate, sender)))
+            return false;
+        const QByteArray mine =
+            protocol::clientProof(secretBytes, serverNonce, nonce, certificate, sender);
+        send({{QStringLiteral("type"), QStringLiteral("auth")},
+              {QStringLiteral("proof"), QString::fromLatin1(mine.toBase64())}});
+        return next().value(QStringLiteral("type")).toString() == QLatin1String("welcome");
+    }
+
+    QSslSocket socket;
+    protocol::FrameReader reader;
+};
+
+// A server in the middle with a certificate of its own, that does not know
+// the secret: it passes everything on to the real server, or answers the
+// client itself with a proof made from a guess, or refuses the file as if
+// for what it holds. It keeps what the client says.
+class StandIn : public QTcpServer
+{
+public:
+    enum class Mode { Relay, Guess, RefuseFile };
+
+    StandIn(const ServerCertificate &pair, quint16 upstream, Mode mode)
+        : m_pair(pair), m_upstream(upstream), m_relay(mode == Mode::Relay), m_mode(mode)
+    {
+    }
+    QList<QJsonObject> heard;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *down = new QSslSocket(this);
+        down->setSocketDescriptor(descriptor);
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(m_pair.certificate);
+        config.setPrivateKey(m_pair.key);
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        down->setSslConfiguration(config);
+        auto reader = std::make_shared<protocol::FrameReader>();
+        const QByteArray nonce = protocol::newNonce();
+        QSslSocket *up = nullptr;
+        if (m_relay) {
+            up = new QSslSocket(this);
+            QSslConfiguration upConfig = QSslConfiguration::defaultConfiguration();
+            upConfig.setPeerVerifyMode(QSslSocket::VerifyNone);
+            up->setSslConfiguration(upConfig);
+            up->connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_upstream);
+            connect(up, &QSslSocket::readyRead, down, [up, down] { down->write(up->readAll()); });
+            connect(up, &QSslSocket::disconnected, down, [down] { down->disconnectFromHost(); });
+        } else {
+            connect(down, &QSslSocket::encrypted, this, [down, nonce] {
+                down->write(protocol::controlFrame(
+                    {{QStringLiteral("type"), QStringLiteral("hello")},
+                     {QStringLiteral("nonce"), QString::fromLatin1(nonce.toBase64())}}));
+            });
+        }
+        connect(down, &QSslSocket::readyRead, this, [this, down, up, reader, nonce] {
+            const QByteArray bytes = down->readAll();
+            if (up)
+                up->write(bytes);
+            reader->append(bytes);
+            while (const auto frame = reader->take()) {
+                const QJsonObject message = protocol::parseControl(*frame);
+                heard << message;
+                if (m_mode == Mode::RefuseFile) {
+                    down->write(protocol::controlFrame(
+                        {{QStringLiteral("type"), QStringLiteral("refused")},
+                         {QStringLiteral("reason"), QStringLiteral("not swipe data")},
+                         {QStringLiteral("content"), true}}));
+                } else if (!up
+                           && message.value(QStringLiteral("type")) == QLatin1String("challenge")) {
+                    const QByteArray guess = protocol::serverProof(
+                        "password", nonce,
+                        protocol::bytesField(message, "nonce"),
+                        down->sslConfiguration().localCertificate().digest(
+                            QCryptographicHash::Sha256),
+                        message.value(QStringLiteral("sender")).toString());
+                    down->write(protocol::controlFrame(
+                        {{QStringLiteral("type"), QStringLiteral("proof")},
+                         {QStringLiteral("proof"), QString::fromLatin1(guess.toBase64())}}));
+                }
+            }
+        });
+        down->startServerEncryption();
+    }
+
+private:
+    ServerCertificate m_pair;
+    quint16 m_upstream;
+    bool m_relay;
+    Mode m_mode;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(StandIn::Mode)
 
 class TestTransport : public QObject
 {
@@ -80,10 +224,22 @@ private slots:
     void noSecretNoListening();
     void journalOnPostgres();
     void certificateMadeOnce();
+    void refusedFileSetAside_data();
+    void refusedFileSetAside();
+    void unterminatedLastLine();
+    void remadeFileSentWhole();
+    void partlyStoredSaidOnBothSides();
+    void slowPeersCut();
+    void standInGetsNoProof_data();
+    void standInGetsNoProof();
+    void saveWaitsForLockedDatabase();
+    void leftoversRemoved();
 
 private:
     FxqClient *client();
+    ClientSync::SendPart sender();
     void startServer();
+    void serverFaceSettings();
 
     QTemporaryDir m_work;
     QString m_template;
@@ -118,6 +274,8 @@ void TestTransport::init()
 
 void TestTransport::cleanup()
 {
+    DeleteSetting(serverTitle(), section());
+    DeleteSetting(clientTitle(), section());
     m_client.reset();
     m_server.reset();
     m_db.reset();
@@ -144,15 +302,31 @@ FxqClient *TestTransport::client()
     return m_client.get();
 }
 
-void TestTransport::scheduledSend()
+// The server face's settings for the fixture database, in place of the
+// bare transport server.
+void TestTransport::serverFaceSettings()
 {
-    // The server face on the fixture database, started by its settings.
     m_server.reset();
     const QString app = serverTitle();
     SaveSetting(app, section(), QStringLiteral("StartServer"), QStringLiteral("1"));
     SaveSetting(app, section(), QStringLiteral("DBPath"), m_dbPath);
     SaveSetting(app, section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
     SaveSetting(app, section(), QStringLiteral("SharedSecret"), secret);
+}
+
+ClientSync::SendPart TestTransport::sender()
+{
+    if (!m_client)
+        client();
+    return [this](const FilePiece &piece) {
+        return m_client->sendPart(piece.name, piece.offset, piece.bytes, piece.firstLine);
+    };
+}
+
+void TestTransport::scheduledSend()
+{
+    // The server face on the fixture database, started by its settings.
+    serverFaceSettings();
     FrmServer server(false);
     server.firstActivation();
     QCOMPARE(server.cmdStartStop()->text(), QStringLiteral("Stop Server"));
@@ -202,9 +376,6 @@ void TestTransport::scheduledSend()
     QCOMPARE(logLines().size(), 3);
     QCOMPARE(clientTray->balloons().size(), 1);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 2);
-
-    DeleteSetting(app, section());
-    DeleteSetting(clientTitle(), section());
 }
 
 void TestTransport::refusedPeers()
@@ -217,7 +388,7 @@ void TestTransport::refusedPeers()
     // A wrong secret.
     client()->setSharedSecret(QStringLiteral("wrong"));
     VbError e = test::raised([&] { m_client->SendFile(path); });
-    QVERIFY2(e.description().contains(QStringLiteral("not authenticated")),
+    QVERIFY2(e.description().contains(QStringLiteral("could not prove")),
              qPrintable(e.description()));
 
     // A pinned fingerprint that is not the server's.
@@ -255,9 +426,7 @@ void TestTransport::serverStopped()
     client();
     const QString port = m_client->RemotePort();
     m_server->StopListening();
-    const auto send = [this](const QString &name, qint64 offset, const QByteArray &bytes) {
-        return m_client->sendPart(name, offset, bytes);
-    };
+    const ClientSync::SendPart send = sender();
     SyncRunResult run = ClientSync::run(m_sites, send);
     QVERIFY(!run.error.isEmpty());
     QVERIFY(run.sent.isEmpty());
@@ -288,9 +457,7 @@ void TestTransport::cutBeforeAcknowledgement()
             m_server->StopListening();
         }
     });
-    const auto send = [this](const QString &name, qint64 offset, const QByteArray &bytes) {
-        return m_client->sendPart(name, offset, bytes);
-    };
+    const ClientSync::SendPart send = sender();
     SyncRunResult run = ClientSync::run(m_sites, send);
     QVERIFY(cut);
     QVERIFY(!run.error.isEmpty());
@@ -313,9 +480,7 @@ void TestTransport::appendedLines()
     const QString path = m_sites + QStringLiteral("/20240105-1.sync");
     test::writeBytes(path, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
     client();
-    const auto send = [this](const QString &name, qint64 offset, const QByteArray &bytes) {
-        return m_client->sendPart(name, offset, bytes);
-    };
+    const ClientSync::SendPart send = sender();
     QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList{"20240105-1.sync"});
 
     // The capture core goes on writing: a whole line and the start of one.
@@ -349,59 +514,43 @@ void TestTransport::refusedFiles()
     QVERIFY2(e.description().contains(QStringLiteral("larger than")), qPrintable(e.description()));
     m_server->setMaxFileSize(defaultMaxFileSize);
     // A file that is not swipe data stores nothing and is not acknowledged.
-    e = test::raised([&] { m_client->sendPart(QStringLiteral("bad.sync"), 0, "not,a,swipe\r\n"); });
-    QVERIFY2(e.description().contains(QStringLiteral("not saved")), qPrintable(e.description()));
+    bool setAside = false;
+    try {
+        m_client->sendPart(QStringLiteral("bad.sync"), 0, "not,a,swipe\r\n");
+    } catch (const FileRefused &refused) {
+        setAside = true;
+        e = refused;
+    }
+    QVERIFY(setAside);
+    QVERIFY2(e.description().contains(QStringLiteral("1 line is not a swipe")),
+             qPrintable(e.description()));
     QCOMPARE(saved.count(), 0);
     QCOMPARE(fixture::annSwipes(*m_db), QStringList());
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 0);
 }
 
-// A client that speaks the protocol by hand, to send what FxqClient never would.
 void TestTransport::damagedFileRefused()
 {
     QSignalSpy saved(m_server.get(), &FxqServer::SwipeDataSaved);
-    QSslSocket socket;
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    socket.setSslConfiguration(config);
-    protocol::FrameReader reader;
-    // The next message; an empty one when none came within 10 s.
-    const auto next = [&]() -> QJsonObject {
-        for (int waited = 0; waited < 10000; waited += 10) {
-            reader.append(socket.readAll());
-            if (const auto frame = reader.take())
-                return protocol::parseControl(*frame);
-            QTest::qWait(10);
-        }
-        return {};
-    };
-    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_server->listeningPort());
-    const QByteArray serverNonce =
-        QByteArray::fromBase64(next().value(QStringLiteral("nonce")).toString().toLatin1());
-    QCOMPARE(serverNonce.size(), protocol::nonceBytes);
-    const QByteArray clientNonce = protocol::newNonce();
-    const QByteArray certificateHash = socket.peerCertificate().digest(QCryptographicHash::Sha256);
-    const QByteArray proof = protocol::clientProof(secret.toUtf8(), serverNonce, clientNonce,
-                                                   certificateHash, QStringLiteral("hand"));
-    socket.write(protocol::controlFrame({{QStringLiteral("type"), QStringLiteral("auth")},
-                                         {QStringLiteral("nonce"), QString::fromLatin1(clientNonce.toBase64())},
-                                         {QStringLiteral("sender"), QStringLiteral("hand")},
-                                         {QStringLiteral("proof"), QString::fromLatin1(proof.toBase64())}}));
-    QCOMPARE(next().value(QStringLiteral("type")).toString(), QStringLiteral("welcome"));
+    HandPeer peer;
+    peer.connectTo(m_server->listeningPort());
+    QVERIFY(peer.authenticate(secret));
     const QByteArray bytes = fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)});
     QByteArray damaged = bytes;
     damaged[damaged.size() - 3] = '2';
-    socket.write(protocol::controlFrame({{QStringLiteral("type"), QStringLiteral("file")},
-                                         {QStringLiteral("name"), QStringLiteral("a.sync")},
-                                         {QStringLiteral("offset"), 0},
-                                         {QStringLiteral("size"), qint64(bytes.size())},
-                                         {QStringLiteral("sha256"), protocol::sha256Hex(bytes)}}));
-    QCOMPARE(next().value(QStringLiteral("type")).toString(), QStringLiteral("go"));
-    socket.write(protocol::frame(damaged));
-    const QJsonObject answer = next();
+    peer.send({{QStringLiteral("type"), QStringLiteral("file")},
+               {QStringLiteral("name"), QStringLiteral("a.sync")},
+               {QStringLiteral("offset"), 0},
+               {QStringLiteral("size"), qint64(bytes.size())},
+               {QStringLiteral("sha256"), protocol::sha256Hex(bytes)}});
+    QCOMPARE(peer.next().value(QStringLiteral("type")).toString(), QStringLiteral("go"));
+    peer.socket.write(protocol::frame(damaged));
+    const QJsonObject answer = peer.next();
     QCOMPARE(answer.value(QStringLiteral("type")).toString(), QStringLiteral("refused"));
     QVERIFY(answer.value(QStringLiteral("reason")).toString().contains(QStringLiteral("damaged")));
-    QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QAbstractSocket::UnconnectedState, 10000);
+    // Damage is the link's fault: the file is not set aside for it.
+    QVERIFY(!answer.value(QStringLiteral("content")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(peer.socket.state() == QAbstractSocket::UnconnectedState, 10000);
     QCOMPARE(saved.count(), 0);
     QCOMPARE(fixture::annSwipes(*m_db), QStringList());
 }
@@ -449,6 +598,14 @@ void TestTransport::journalOnPostgres()
                                     "not a swipe\r\n");
             }).number() != 0);
     QCOMPARE(pg->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 1);
+
+    // The server's saver opens its own connection from the text alone (the
+    // password comes from the environment, as for every connection).
+    m_server->setConnection(pg.get());
+    client()->sendPart(QStringLiteral("c.sync"), 0,
+                       fixture::syncFile({fixture::swipeLine(QStringLiteral("17:01:00"), 2)}));
+    QCOMPARE(fixture::annSwipes(*pg), (QStringList{"16075|08:59:00|1", "16075|17:01:00|2"}));
+    m_server.reset(); // before the database it saves into goes
 }
 
 void TestTransport::certificateMadeOnce()
@@ -463,6 +620,330 @@ void TestTransport::certificateMadeOnce()
     startServer();
     QCOMPARE(m_server->certificateFingerprint(), first);
     QCOMPARE(ServerCertificate::load(cert, key).fingerprint(), first);
+}
+
+void TestTransport::refusedFileSetAside_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("goesOnceChanged");
+    const QByteArray good = fixture::syncFile({fixture::swipeLine(QStringLiteral("07:00:00"), 1)});
+    const QByteArray bad = fixture::syncFile({"not a swipe\r\n", fixture::swipeLine("07:00:00", 1)});
+    QTest::newRow("not a swipe") << "a.sync" << bad << defaultMaxFileSize
+                                 << "1 line is not a swipe" << true;
+    const QByteArray large = fixture::syncFile({fixture::swipeLine(QStringLiteral("07:00:00"), 1),
+                                                fixture::swipeLine(QStringLiteral("07:30:00"), 2),
+                                                fixture::swipeLine(QStringLiteral("07:45:00"), 1)});
+    QTest::newRow("too large") << "a.sync" << large << qint64(good.size()) << "larger than"
+                               << true;
+    QTest::newRow("bad name") << "a\tb.sync" << good << defaultMaxFileSize
+                              << "not a bare file name" << false;
+}
+
+// A file the server refuses for what it holds is said once and set aside
+// until it changes; the files after it go.
+void TestTransport::refusedFileSetAside()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, limit);
+    QFETCH(QString, said);
+    QFETCH(bool, goesOnceChanged);
+    const QString refused = m_sites + QLatin1Char('/') + name;
+    test::writeBytes(refused, bytes);
+    test::writeBytes(m_sites + QStringLiteral("/b.sync"),
+                     fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+    test::writeBytes(m_sites + QStringLiteral("/c.sync"),
+                     fixture::syncFile({fixture::swipeLine(QStringLiteral("17:01:00"), 2)}));
+    m_server->setMaxFileSize(limit);
+    const ClientSync::SendPart send = sender();
+
+    SyncRunResult run = ClientSync::run(m_sites, send);
+    QCOMPARE(run.error, QString());
+    QCOMPARE(run.sent, (QStringList{"b.sync", "c.sync"}));
+    QCOMPARE(run.problems.size(), 1);
+    QVERIFY2(run.problems.first().contains(said) && run.problems.first().contains(name),
+             qPrintable(run.problems.first()));
+    QCOMPARE(run.problemSummary(), name + QStringLiteral(" refused (see the log)"));
+    // Nothing of the server's own folders in what the client is told.
+    QVERIFY(!run.problems.first().contains(SwipeReceiver::receivedFolder()));
+    QCOMPARE(fixture::annSwipes(*m_db), (QStringList{"16075|08:59:00|1", "16075|17:01:00|2"}));
+    QCOMPARE(logLines(), (QStringList{"b.sync", "c.sync"}));
+
+    // Not offered again while it stays as it is.
+    QSignalSpy status(m_server.get(), &FxqServer::StatusMessage);
+    run = ClientSync::run(m_sites, send);
+    QCOMPARE(run.error, QString());
+    QCOMPARE(run.sent, QStringList());
+    QCOMPARE(run.problems, QStringList());
+    QCOMPARE(status.count(), 0);
+
+    // Mended, it goes.
+    m_server->setMaxFileSize(defaultMaxFileSize);
+    test::writeBytes(refused, fixture::syncFile({fixture::swipeLine("07:00:00", 1),
+                                                 fixture::swipeLine("07:30:00", 2)}));
+    run = ClientSync::run(m_sites, send);
+    QCOMPARE(run.error, QString());
+    QCOMPARE(run.sent, goesOnceChanged ? QStringList{name} : QStringList());
+    QCOMPARE(run.problems.size(), goesOnceChanged ? 0 : 1);
+    QCOMPARE(fixture::annSwipes(*m_db).size(), goesOnceChanged ? 4 : 2);
+}
+
+void TestTransport::unterminatedLastLine()
+{
+    // A finished file whose last line has no line break: the first run
+    // takes the complete lines (the capture core may still be writing), the
+    // next finds it unchanged and sends the rest.
+    const QString path = m_sites + QStringLiteral("/d.sync");
+    test::writeBytes(path, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1),
+                                              fixture::swipeLine(QStringLiteral("18:00:00"), 2)
+                                                  .chopped(2)}));
+    const ClientSync::SendPart send = sender();
+    QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList{"d.sync"});
+    QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
+    QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList{"d.sync"});
+    QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList());
+    QCOMPARE(fixture::annSwipes(*m_db), (QStringList{"16075|08:59:00|1", "16075|18:00:00|2"}));
+    QCOMPARE(logLines(), QStringList{"d.sync"});
+}
+
+void TestTransport::remadeFileSentWhole()
+{
+    const QString path = m_sites + QStringLiteral("/20240106-1.sync");
+    test::writeBytes(path, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+    const ClientSync::SendPart send = sender();
+    QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList{"20240106-1.sync"});
+    // Moved away, and made again under the same name with two swipes, the
+    // one sent before among them.
+    QVERIFY(QFile::remove(path));
+    test::writeBytes(path, fixture::syncFile({fixture::swipeLine(QStringLiteral("07:15:00"), 1),
+                                              fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+    const SyncRunResult run = ClientSync::run(m_sites, send);
+    QCOMPARE(run.error, QString());
+    QCOMPARE(run.sent, QStringList{"20240106-1.sync"});
+    // Slots fill in order of arrival; the swipe sent before is not doubled.
+    QCOMPARE(fixture::annSwipes(*m_db), (QStringList{"16075|08:59:00|1", "16075|07:15:00|1"}));
+    QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList());
+    QCOMPARE(logLines(), QStringList{"20240106-1.sync"});
+}
+
+void TestTransport::partlyStoredSaidOnBothSides()
+{
+    // Both faces, the server started by its settings.
+    serverFaceSettings();
+    FrmServer server(false);
+    server.firstActivation();
+    QSignalSpy saved(server.fxqServer(), &FxqServer::SwipeDataSaved);
+    setClientSettings(server.fxqServer()->listeningPort(), secret);
+
+    const QString path = m_sites + QStringLiteral("/20240105-1.sync");
+    test::writeBytes(path, fixture::syncFile({"CARD-NOBODY,16075,09:00:00,1\r\n",
+                                              fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+    FrmClient client(false, m_sites);
+    auto *clientTray = static_cast<FakeTrayIcon *>(client.tray()->icon());
+    auto *serverTray = static_cast<FakeTrayIcon *>(server.tray()->icon());
+    SyncRunResult run = client.Send();
+    QCOMPARE(run.sent, QStringList{"20240105-1.sync"});
+    QCOMPARE(run.problems.size(), 1);
+    QVERIFY2(run.problems.first().contains(QStringLiteral("1 not stored"))
+                 && run.problems.first().contains(QStringLiteral("Line 3: no staff member")),
+             qPrintable(run.problems.first()));
+    QCOMPARE(clientTray->balloons().last().kind, TrayIcon::BalloonKind::Warning);
+    QCOMPARE(clientTray->balloons().last().text, QStringLiteral("1 swipe not stored (see the log)"));
+    QVERIFY(test::fileBytes(programLogPath()).contains("Line 3: no staff member"));
+    // The server says it too, outside diagnostic mode, and not as a success.
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(serverTray->balloons().last().kind, TrayIcon::BalloonKind::Warning);
+    QVERIFY2(serverTray->balloons().last().text.contains(QStringLiteral("1 not stored")),
+             qPrintable(serverTray->balloons().last().text));
+    QVERIFY(server.diagnostics()->text().contains(QStringLiteral("Line 3: no staff member")));
+    QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
+
+    // Lines added later are named where they stand in the client's file.
+    fixture::append(path, "CARD-NOBODY,16075,12:00:00,2\r\n");
+    run = client.Send();
+    QCOMPARE(run.problems.size(), 1);
+    QVERIFY2(run.problems.first().contains(QStringLiteral("Line 5: no staff member")),
+             qPrintable(run.problems.first()));
+}
+
+void TestTransport::slowPeersCut()
+{
+    // Peers that connect and then trickle a byte now and then, never
+    // proving anything: they go at the deadline counted from their start,
+    // never more than the cap wait at once, and a good client is served.
+    const int deadlineMs = 3000;
+    m_server->setAuthTimeoutMs(deadlineMs);
+    std::vector<std::unique_ptr<HandPeer>> peers;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 200; ++i) {
+        peers.push_back(std::make_unique<HandPeer>());
+        HandPeer *peer = peers.back().get();
+        connect(&peer->socket, &QSslSocket::encrypted, this,
+                [peer] { peer->socket.write(QByteArray::fromHex("00000064")); });
+        peer->connectTo(m_server->listeningPort());
+    }
+    QTimer trickle;
+    connect(&trickle, &QTimer::timeout, this, [&] {
+        for (const auto &peer : peers) {
+            if (peer->socket.isEncrypted())
+                peer->socket.write("x");
+        }
+    });
+    trickle.start(200);
+    QTRY_VERIFY_WITH_TIMEOUT(std::count_if(peers.begin(), peers.end(),
+                                           [](const auto &p) { return p->socket.isEncrypted(); })
+                                 >= m_server->maxPendingSessions(),
+                             20000);
+    QVERIFY(m_server->pendingSessions() <= m_server->maxPendingSessions());
+
+    const QString path = m_sites + QStringLiteral("/20240105-1.sync");
+    test::writeBytes(path, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+    QCOMPARE(ClientSync::run(m_sites, sender()).sent, QStringList{"20240105-1.sync"});
+    QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
+
+    const qint64 lastStart = clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(peers.begin(), peers.end(),
+                                         [](const auto &p) {
+                                             return p->socket.state()
+                                                    == QAbstractSocket::UnconnectedState;
+                                         }),
+                             deadlineMs + 5000);
+    QVERIFY2(clock.elapsed() - lastStart < deadlineMs + 4000, "peers kept past the deadline");
+    QCOMPARE(m_server->pendingSessions(), 0);
+}
+
+void TestTransport::standInGetsNoProof_data()
+{
+    QTest::addColumn<StandIn::Mode>("mode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("relay with its own certificate") << StandIn::Mode::Relay << "could not prove";
+    QTest::newRow("impostor guessing the secret") << StandIn::Mode::Guess << "could not prove";
+    // Only a server that proved the secret can have a file set aside.
+    QTest::newRow("impostor refusing the file") << StandIn::Mode::RefuseFile << "not swipe data";
+}
+
+void TestTransport::standInGetsNoProof()
+{
+    QFETCH(StandIn::Mode, mode);
+    QFETCH(QString, said);
+    const QString cert = m_work.filePath(QStringLiteral("standin.crt"));
+    const QString key = m_work.filePath(QStringLiteral("standin.key"));
+    if (!QFileInfo::exists(cert))
+        ServerCertificate::generate(cert, key);
+    StandIn standIn(ServerCertificate::load(cert, key), m_server->listeningPort(), mode);
+    QVERIFY(standIn.listen(QHostAddress::LocalHost, 0));
+    QSignalSpy saved(m_server.get(), &FxqServer::SwipeDataSaved);
+
+    test::writeBytes(m_sites + QStringLiteral("/20240105-1.sync"),
+                     fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+    client()->setRemotePort(QString::number(standIn.serverPort()));
+    SyncRunResult run = ClientSync::run(m_sites, sender());
+    QVERIFY2(run.error.contains(said), qPrintable(run.error));
+    QCOMPARE(run.sent, QStringList());
+    QCOMPARE(run.refused, QStringList());
+    QStringList types;
+    for (const QJsonObject &message : standIn.heard) {
+        types << message.value(QStringLiteral("type")).toString();
+        QVERIFY(!message.contains(QStringLiteral("proof")));
+    }
+    QCOMPARE(types, QStringList{"challenge"});
+    QCOMPARE(saved.count(), 0);
+
+    // The real server, next time, gets the file.
+    client();
+    run = ClientSync::run(m_sites, sender());
+    QCOMPARE(run.sent, QStringList{"20240105-1.sync"});
+}
+
+void TestTransport::saveWaitsForLockedDatabase()
+{
+    // Another program writes the database: the save waits for it (longer
+    // than the few seconds an interactive statement would), and meanwhile a
+    // second client is greeted and authenticated.
+    std::unique_ptr<db::Connection> writer(
+        db::Connection::open(QStringLiteral("Provider=SQLite;Data Source=") + m_dbPath));
+    m_server->setWaitNoticeMs(1000);
+    writer->beginTransaction();
+    QSignalSpy status(m_server.get(), &FxqServer::StatusMessage);
+    const QByteArray bytes = fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)});
+    const quint16 port = m_server->listeningPort();
+    std::atomic<bool> done{false};
+    QString failure;
+    std::unique_ptr<QThread> first(QThread::create([&] {
+        FxqClient sending;
+        sending.setRemotePort(QString::number(port));
+        sending.setSharedSecret(secret);
+        // Shorter than the wait: the server's notices keep it.
+        sending.setTimeoutMs(3000);
+        try {
+            sending.sendPart(QStringLiteral("a.sync"), 0, bytes);
+        } catch (const VbError &e) {
+            failure = e.text();
+        }
+        done = true;
+    }));
+    first->start();
+    // Whatever fails below, the sending thread ends before what it uses.
+    const auto join = qScopeGuard([&] {
+        if (writer->inTransaction())
+            writer->rollback();
+        first->wait();
+    });
+    const auto saving = [&] {
+        for (const QList<QVariant> &args : status) {
+            if (args.first().toString().startsWith(QStringLiteral("Saving a.sync")))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saving(), 10000);
+    QElapsedTimer waiting;
+    waiting.start();
+
+    HandPeer second;
+    second.connectTo(port);
+    QVERIFY(second.authenticate(secret));
+    QVERIFY(waiting.elapsed() < 3000);
+    QVERIFY(!done);
+    QTest::qWait(int(qMax<qint64>(0, 6500 - waiting.elapsed())));
+    QVERIFY(!done);
+
+    writer->commit();
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QCOMPARE(failure, QString());
+    QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
+}
+
+void TestTransport::leftoversRemoved()
+{
+    // What a killed server left, and a folder of a server still running.
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+    QVERIFY(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    const QString folder = SwipeReceiver::receivedFolder();
+    const QString left = joinPath(folder, QStringLiteral("%1-AbCdEf").arg(deadPid));
+    const QString running =
+        joinPath(folder, QStringLiteral("%1-GhIjKl").arg(QCoreApplication::applicationPid()));
+    QVERIFY(QDir().mkpath(left) && QDir().mkpath(running));
+    test::writeBytes(left + QStringLiteral("/20240105-1.sync"), fixture::syncFile({}));
+
+    startServer();
+    QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(QFileInfo::exists(running));
+    QVERIFY(QDir(running).removeRecursively());
+
+    // A save leaves nothing behind.
+    test::writeBytes(m_sites + QStringLiteral("/20240105-1.sync"),
+                     fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+    QCOMPARE(ClientSync::run(m_sites, sender()).sent, QStringList{"20240105-1.sync"});
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 QELM_TEST_MAIN(TestTransport)

@@ -7,6 +7,7 @@
 #include "dayrowstore.h"
 #include "shareddatabase.h"
 
+#include "attendanceday.h"
 #include "datehelpers.h"
 #include "modimagefunctions.h"
 #include "recordlookups.h"
@@ -63,12 +64,6 @@ QPushButton *dayButton(QWidget *parent, const char *name, const QString &caption
     QPushButton *button = whiteButton(parent, name, caption);
     button->setToolTip(QStringLiteral("Click Here to Analyse the Days Layout"));
     return button;
-}
-
-QString slotText(const RosterRow::Slot &slot)
-{
-    const QDate date = DateFunctions().DayNumberToDate(vb::CDbl(slot.date));
-    return date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + slot.time.toString();
 }
 
 } // namespace
@@ -279,9 +274,7 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     item->setData(0, Qt::UserRole, QStringLiteral("Swipe1"));
     for (int k = 0; k < n; ++k)
         item->setText(k, swipes.at(k).time.toString());
-    m_minutes = n > 0 ? modGeneral::GetMinutesBetween(slotText(swipes.first()),
-                                                      slotText(swipes.last()))
-                      : 0;
+    m_minutes = AttendanceDay(swipes).spanMinutes();
     item->setText(n, DayBreakdown::timeWorkedText(m_minutes));
     item->setToolTip(n, vb::CStr(QVariant(m_minutes / 60.0)));
 

@@ -3,8 +3,8 @@
 #include "memberdays.h"
 #include "rostergrid.h"
 #include "rosterrow.h"
-#include "swipemoment.h"
 
+#include "attendanceday.h"
 #include "datehelpers.h"
 #include "daystate.h"
 #include "rtvpreferences.h"
@@ -35,13 +35,6 @@ QString hour12(const SwipeMoment &m)
         return QString::number(hour > 12 ? hour - 12 : hour);
     }
     return modGeneral::GetHour12(QStringLiteral("01/01/2000 ") + m.time.toString());
-}
-
-[[noreturn]] void noContract()
-{
-    throw VbError(3021, QStringLiteral("modGeneral::GetDayState"),
-                  QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                 "deleted. Requested operation requires a current record."));
 }
 
 std::optional<double> dayValue(const QVariant &value)
@@ -262,15 +255,9 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                     at(row, col).text = weekly ? absence : emptyDay;
                     dayStates << 0;
                 } else {
-                    std::optional<SwipeMoment> in;
-                    std::optional<SwipeMoment> out;
-                    for (const RosterRow::Slot &slot : record.swipes) {
-                        const qint64 code = slot.code.isNull() ? 0 : slot.code.toLongLong();
-                        if (code == 1 && !in)
-                            in = SwipeMoment{slot.date, slot.time};
-                        else if (code == 2)
-                            out = SwipeMoment{slot.date, slot.time};
-                    }
+                    const AttendanceDay day(record.swipes);
+                    const std::optional<SwipeMoment> in = day.firstIn();
+                    const std::optional<SwipeMoment> out = day.lastOut();
                     RosterGrid::Cell &cell = at(row, col);
                     cell.text = (in ? hour12(*in) : QStringLiteral("?")) + QStringLiteral(" - ")
                                 + (out ? hour12(*out) : QStringLiteral("?"));
@@ -278,24 +265,20 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                         cell.foreColor = quint32(vb::CLng(record.state));
                         dayStates << StoredColourMark;
                     } else if (person.hasShift(expected)) {
-                        qint32 state = modGeneral::dsSwipeError;
-                        if (!in && !out) {
-                            state = modGeneral::dsAbsent;
-                        } else if (in && out) {
-                            if (!person.hasContract)
-                                noContract();
-                            state = modGeneral::classifyWorkedMinutes(
-                                SwipeMoment::minutesBetween(*in, *out), person.contractHours,
-                                person.contractShifts,
-                                person.overtimeAllowance(in->dayNumber(), decimalPlaces),
-                                tolerance);
-                        }
-                        dayStates << state;
+                        std::optional<AttendanceDay::Contract> contract;
+                        if (person.hasContract)
+                            contract = AttendanceDay::Contract{person.contractHours,
+                                                               person.contractShifts};
+                        // The allowance is read only for a day the contract decides.
+                        const double allowance =
+                            in && out && contract
+                                ? person.overtimeAllowance(in->dayNumber(), decimalPlaces)
+                                : 0;
+                        dayStates << day.state(contract, allowance, tolerance);
                     } else {
                         dayStates << NoShiftMark;
                     }
-                    if (in && out)
-                        minutes += SwipeMoment::minutesBetween(*in, *out);
+                    minutes += day.workedMinutes();
                 }
                 ++col;
                 ++expected;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "attendanceday.h"
+
 #include "platform/connectionstring.h"
 
 #include <QList>
@@ -23,12 +25,8 @@ struct RosterRow
 {
     static constexpr int SlotCount = 50;
 
-    struct Slot
-    {
-        QVariant date; // day number
-        QVariant time; // "hh:mm:ss"
-        QVariant code; // 1 in, 2 out, or a swipe status code
-    };
+    // A slot is a swipe of the day: date, time and code.
+    using Slot = AttendanceDay::Swipe;
 
     QVariant rowRef;
     QString userId;

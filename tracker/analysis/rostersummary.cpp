@@ -1,7 +1,7 @@
 #include "rostersummary.h"
 
 #include "memberdays.h"
-#include "swipemoment.h"
+#include "attendanceday.h"
 
 #include "platform/connection.h"
 #include "platform/toolbox/datefunctions.h"
@@ -103,20 +103,20 @@ QString RosterSummary::weekText(qint32 weekStart)
 
 void RosterSummary::addRow(Week &week, const RosterRow &row)
 {
-    const SwipeMoment first{row.swipeDate1, row.swipes.isEmpty() ? QVariant() : row.swipes.first().time};
-    const qint32 day = first.dayNumber();
-    const int weekday = DateFunctions::dayZero().addDays(day).dayOfWeek() - 1;
-    const RosterRow::Slot &lastSlot = row.swipes.last();
-    const QString t1 = first.time.toString();
-    const bool single = lastSlot.time.toString() == t1;
+    // Callers pass rows with at least one swipe, whose first is SwipeDate1.
+    const AttendanceDay day(row.swipes);
+    const SwipeMoment first = *day.first();
+    const qint32 dayNumber = first.dayNumber();
+    const int weekday = DateFunctions::dayZero().addDays(dayNumber).dayOfWeek() - 1;
+    const SwipeMoment last = *day.last();
+    const bool single = day.singleSwipe();
     week.days[weekday] = QPair<QString, QString>{
         SwipeMoment::hourMinute(first.time),
-        single ? QStringLiteral("-") : SwipeMoment::hourMinute(lastSlot.time)};
+        single ? QStringLiteral("-") : SwipeMoment::hourMinute(last.time)};
     if (single)
         return;
-    const SwipeMoment last{lastSlot.date, lastSlot.time};
-    week.minutes += SwipeMoment::minutesBetween(first, last);
-    week.pair = QPair<qint32, qint32>{day, last.dayNumber()};
+    week.minutes += day.spanMinutes();
+    week.pair = QPair<qint32, qint32>{dayNumber, last.dayNumber()};
 }
 
 RosterSummary::RosterSummary(db::Connection &connection) : m_connection(connection) {}

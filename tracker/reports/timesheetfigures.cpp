@@ -1,5 +1,6 @@
 #include "timesheetfigures.h"
 
+#include "attendanceday.h"
 #include "clsdata.h"
 #include "datehelpers.h"
 #include "recordlookups.h"
@@ -99,18 +100,20 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
         const auto slotTime = [&](int n) {
             return modGeneral::NullToEmpty(record.value(QStringLiteral("SwipeTime%1").arg(n)));
         };
+        // The day from its first slot to its last filled one.
+        QList<AttendanceDay::Swipe> swipes;
+        for (int n = 1; n <= last; ++n) {
+            swipes.append({dayOf(slotDate(n)), slotTime(n),
+                           record.value(QStringLiteral("SwipeCode%1").arg(n))});
+        }
+        const AttendanceDay day(swipes);
         TimeSheetInfo info;
         info.EntryDate = slotDate(1).toString(QStringLiteral("dd/MM/yyyy"));
         info.TimeIn = hhmm(slotTime(1));
         info.TimeOut = hhmm(slotTime(last));
         if (info.TimeOut == info.TimeIn)
             info.TimeOut = QStringLiteral("-------");
-        const QString first =
-            slotDate(1).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + slotTime(1);
-        const QString lastText = slotDate(last).toString(QStringLiteral("dd/MM/yyyy"))
-                                 + QLatin1Char(' ') + slotTime(last);
-        const qint32 minutes = modGeneral::GetMinutesBetween(first, lastText);
-        const double hours = vb::Round(minutes / 60.0, places);
+        const double hours = vb::Round(day.spanMinutes() / 60.0, places);
         out.hours << numberText(hours);
         info.HoursWorked = GetHoursText(hours);
         if (info.HoursWorked.isEmpty())

@@ -1,10 +1,9 @@
 #include "daystate.h"
 
+#include "attendanceday.h"
 #include "clsdata.h"
-#include "datehelpers.h"
 #include "rtvpreferences.h"
 
-#include "platform/toolbox/datefunctions.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
@@ -32,29 +31,23 @@ qint32 classifyDay(double worked, double expected, double tolerance, double allo
 qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID)
 {
     const bool noOut = TimeOut.isEmpty() || TimeOut == QLatin1String("-------");
-    if (TimeIn.isEmpty() && TimeOut.isEmpty())
-        return dsAbsent;
-    if (noOut || TimeIn.isEmpty())
-        return dsSwipeError;
+    if (const std::optional<qint32> missing = AttendanceDay::missingState(!TimeIn.isEmpty(),
+                                                                          !noOut))
+        return *missing;
 
     RtvConnection &c = *clsData::shared().RtvDataConnection();
-    QSqlQuery contract = c.query(
+    QSqlQuery contractRow = c.query(
         QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblUsers, tblTrackerUserInfo "
                        "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID AND "
                        "tblUsers.UserID = ?"),
         {UserID});
-    if (!contract.next()) {
-        throw VbError(3021, QString::fromLatin1(Source),
-                      QStringLiteral("Either BOF or EOF is True, or the current record has "
-                                     "been deleted. Requested operation requires a current "
-                                     "record."));
-    }
-    const QVariant weeklyHours = contract.value(0);
-    const QVariant weeklyShifts = contract.value(1);
-    contract = QSqlQuery();
+    if (!contractRow.next())
+        AttendanceDay::noContract();
+    const AttendanceDay::Contract contract{contractRow.value(0), contractRow.value(1)};
+    contractRow = QSqlQuery();
 
-    const QDate day = readDateTime(TimeIn, Source).date();
-    const qint32 dayNumber = qint32(DateFunctions().DateToDayNumber(day));
+    const AttendanceDay day = AttendanceDay::fromTimes(TimeIn, TimeOut, Source);
+    const qint32 dayNumber = day.firstIn()->dayNumber();
 
     double allowance = 0;
     QSqlQuery overtime = c.query(
@@ -66,8 +59,7 @@ qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString 
                                       int(vb::Val(RtvPreferences::DecimalPlaces())));
     overtime = QSqlQuery();
 
-    return classifyWorkedMinutes(GetMinutesBetween(TimeIn, TimeOut), weeklyHours, weeklyShifts,
-                                 allowance, attendedTolerance());
+    return day.state(contract, allowance, attendedTolerance());
 }
 
 double overtimeAllowance(const QVariant &AmountType, const QVariant &Amount, int decimalPlaces)

@@ -1,0 +1,114 @@
+// Every administration window, on a small company with staff, checked for
+// text that does not fit, boxes too low for their font and overlaps.
+
+#include "adminfixture.h"
+
+#include "frmabsenceedit.h"
+#include "frmabsenttypebrowser.h"
+#include "frmbonusbrowser.h"
+#include "frmbonusedit.h"
+#include "frmcompany.h"
+#include "frmdepartmentbrowser.h"
+#include "frmdepusers.h"
+#include "frmeditlookuptables.h"
+#include "frmlinks.h"
+#include "frmpayrollbrowser.h"
+#include "frmstaffbrowser.h"
+#include "frmstafftransfer.h"
+#include "trackerstate.h"
+
+#include "platform/clock.h"
+
+#include "readability.h"
+#include "testmain.h"
+
+using namespace qelm;
+using namespace admintest;
+
+namespace {
+
+struct AdminWindows
+{
+    AdminWindows()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        db.addCompany(Acme, QStringLiteral("Acme Childcare Services Ltd"));
+        db.addDepartment(guidFor(11), QStringLiteral("Pre-school Room"), Acme);
+        db.addStaff(Anne, QStringLiteral("Annabel Worthington-Smythe"), guidFor(11),
+                    dayNumber(QDate(2006, 1, 1)));
+        db.addStaff(Zed, QStringLiteral("Zed Brown"), guidFor(11), dayNumber(QDate(2006, 3, 1)));
+        db.addShift(Anne, QDate(2006, 1, 1), QDate(2006, 12, 31), 12000, 6);
+        db.addShift(Zed, QDate(2006, 3, 1), QDate(2006, 12, 31), 18000, 10);
+        db.addBonus(Anne, 3, 2006, 1, 125.5);
+        db.addAbsence(Zed, 9565, 9566, 1, 50);
+        trackerState().CurrentCompanyID = Acme;
+    }
+    StaffDatabase db;
+    ScopedClock clock{QDateTime(QDate(2006, 3, 15), QTime(10, 0))};
+};
+
+} // namespace
+
+QELM_WINDOW(frmAbsenceEdit)
+{
+    auto *w = new frmAbsenceEdit;
+    w->CompanyID = Acme;
+    w->Load();
+    return w;
+}
+QELM_WINDOW(frmAbsentTypeBrowser)
+{
+    auto *w = new frmAbsentTypeBrowser;
+    w->CompanyID = Acme;
+    return w;
+}
+QELM_WINDOW(frmBonusBrowser)
+{
+    auto *w = new frmBonusBrowser;
+    w->CompanyID = Acme;
+    return w;
+}
+QELM_WINDOW(frmBonusEdit)
+{
+    auto *w = new frmBonusEdit;
+    w->CompanyID = Acme;
+    w->Load();
+    return w;
+}
+QELM_WINDOW(frmCompany)
+{
+    auto *w = new frmCompany;
+    w->CompanyID = Acme;
+    w->Activate();
+    return w;
+}
+QELM_WINDOW(frmDepartmentBrowser)
+{
+    auto *w = new frmDepartmentBrowser;
+    w->CompanyID = Acme;
+    return w;
+}
+QELM_WINDOW(frmDepUsers) { return new frmDepUsers; }
+QELM_WINDOW(frmEditLookupTables) { return new frmEditLookupTables; }
+QELM_WINDOW(frmLinks)
+{
+    auto *w = new frmLinks;
+    w->CompanyID = Acme;
+    return w;
+}
+QELM_WINDOW(frmPayrollBrowser) { return new frmPayrollBrowser; }
+QELM_WINDOW(frmStaffBrowser)
+{
+    auto *w = new frmStaffBrowser;
+    w->CompanyID = Acme;
+    w->Activate();
+    return w;
+}
+QELM_WINDOW(frmStaffTransfer)
+{
+    auto *w = new frmStaffTransfer;
+    w->Load();
+    return w;
+}
+
+QELM_WINDOW_CHECK(AdminWindows)

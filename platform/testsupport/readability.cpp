@@ -145,6 +145,9 @@ private:
         if (w->width() <= 0 || w->height() <= 0)
             return;
         const int clip = w == m_window ? 0 : clippedWidth(w, m_window);
+        if (clip >= w->width())
+            return; // wholly out of sight, as a panel parked off the window
+
         if (auto *label = qobject_cast<QLabel *>(w))
             checkLabel(label, clip);
         else if (auto *group = qobject_cast<QGroupBox *>(w))
@@ -463,6 +466,12 @@ QStringList readabilityFaults(QWidget *window)
 {
     Checker checker(window);
     QStringList faults;
+    // Every branch of a tree open, so that each node's text is seen.
+    const auto trees = window->findChildren<QTreeView *>();
+    for (QTreeView *tree : trees)
+        if (tree->isVisibleTo(window))
+            tree->expandAll();
+    QApplication::processEvents();
     if (window->width() > kScreenWidth || window->height() > kScreenHeight)
         faults << QStringLiteral("%1: %2 x %3 px, larger than a %4 x %5 screen")
                       .arg(nameOf(window))

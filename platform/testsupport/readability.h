@@ -66,9 +66,9 @@ private slots:
 // while the windows are made.
 #define QELM_WINDOW_CHECK(Fixture)                                                          \
     namespace {                                                                             \
-    class WindowCheckWith##Fixture : public ::qelm::test::WindowCheck                      \
+    class FolderWindowCheck : public ::qelm::test::WindowCheck                             \
     {                                                                                       \
         Fixture m_fixture;                                                                  \
     };                                                                                      \
     }                                                                                       \
-    QELM_TEST_MAIN(WindowCheckWith##Fixture)
+    QELM_TEST_MAIN(FolderWindowCheck)

@@ -400,7 +400,7 @@ private:
                 const QRect a = children[i]->geometry();
                 const QRect b = children[j]->geometry();
                 const QRect common = a.intersected(b);
-                // A picture, shape or frame drawn behind whole controls is
+                // A picture, shape, frame or tab control behind whole controls is
                 // the design; a partial overlap never is.
                 if ((a.contains(b) && backdrop(children[i]))
                     || (b.contains(a) && backdrop(children[j])))
@@ -420,8 +420,7 @@ private:
             return label->text().isEmpty();
         return !qobject_cast<const QAbstractButton *>(w) && !qobject_cast<const QLineEdit *>(w)
             && !qobject_cast<const QComboBox *>(w) && !qobject_cast<const QAbstractSpinBox *>(w)
-            && !qobject_cast<const QAbstractItemView *>(w) && !qobject_cast<const QTabWidget *>(w)
-            && !qobject_cast<const QGroupBox *>(w);
+            && !qobject_cast<const QAbstractItemView *>(w) && !qobject_cast<const QGroupBox *>(w);
     }
 
     static QString textOf(const QWidget *w)

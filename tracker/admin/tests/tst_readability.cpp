@@ -19,6 +19,8 @@
 
 #include "platform/clock.h"
 
+#include <QDir>
+
 #include "readability.h"
 #include "testmain.h"
 
@@ -42,7 +44,11 @@ struct AdminWindows
         db.addBonus(Anne, 3, 2006, 1, 125.5);
         db.addAbsence(Zed, 9565, 9566, 1, 50);
         trackerState().CurrentCompanyID = Acme;
+        std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(nursery()));
+        c->execute(QStringLiteral("CREATE TABLE tblRoom (RoomCode INTEGER, RoomDescription TEXT)"));
+        c->execute(QStringLiteral("INSERT INTO tblRoom VALUES (7, 'Babies'), (9, 'Toddlers')"));
     }
+    static QString nursery() { return QDir::temp().filePath(QStringLiteral("readability-nursery.mdb")); }
     StaffDatabase db;
     ScopedClock clock{QDateTime(QDate(2006, 3, 15), QTime(10, 0))};
 };
@@ -94,6 +100,8 @@ QELM_WINDOW(frmLinks)
 {
     auto *w = new frmLinks;
     w->CompanyID = Acme;
+    w->TndDB = AdminWindows::nursery();
+    w->Activate();
     return w;
 }
 QELM_WINDOW(frmPayrollBrowser) { return new frmPayrollBrowser; }

@@ -24,7 +24,6 @@ const QMap<QString, QString> &partsOf()
         {QStringLiteral("platform/toolbox/txt.h:txt"), QStringLiteral("ctlStaffBrowser")},
         {QStringLiteral("platform/picturebox.h:PictureBox"), QStringLiteral("ctlStaffBrowser")},
         // report designer: the designer page's boxes, frame and panels
-        {QStringLiteral("reportdesigner/designer/fieldpanel.h:FieldPanel"), QStringLiteral("QuilletOCX")},
         {QStringLiteral("reportdesigner/designer/designtextbox.h:DesignTextBox"), QStringLiteral("QuilletOCX")},
         {QStringLiteral("reportdesigner/designer/designpicturebox.h:DesignPictureBox"), QStringLiteral("QuilletOCX")},
         {QStringLiteral("reportdesigner/designer/qelmsizer.h:qelmSizer"), QStringLiteral("QuilletOCX")},

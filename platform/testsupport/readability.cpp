@@ -364,8 +364,10 @@ private:
         if (composite(edit->parentWidget()))
             return;
         checkLineHeight(edit, edit->height());
+        // Dates, numbers, codes and sizes have to show whole; long free text
+        // (paths, addresses, notes) scrolls in its box, as users expect.
         const QString text = edit->displayText();
-        if (text.isEmpty() || edit->echoMode() != QLineEdit::Normal)
+        if (text.isEmpty() || text.size() > 20 || edit->echoMode() != QLineEdit::Normal)
             return;
         const QMargins m = edit->textMargins();
         const int frame = edit->hasFrame()

@@ -1,5 +1,7 @@
 #include "readability.h"
 
+#include "platform/recordingsurface.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -497,6 +499,80 @@ QStringList readabilityFaults(QWidget *window)
         tabs->setCurrentIndex(current);
     }
     return faults + checker.faults();
+}
+
+QStringList pageFaults(const RecordingSurface &surface)
+{
+    using Op = RecordingSurface::Op;
+    // A twip-wide touch of neighbouring rows is no overlap: a pixel is 15.
+    constexpr double kSlack = 15.0;
+    const auto area = [](const Op &op) {
+        return QRectF(QPointF(qMin(op.x1, op.x2), qMin(op.y1, op.y2)),
+                      QPointF(qMax(op.x1, op.x2), qMax(op.y1, op.y2)));
+    };
+    const auto crosses = [](const QRectF &a, const QRectF &b) {
+        const QRectF common = a.intersected(b);
+        return common.width() > kSlack && common.height() > kSlack;
+    };
+    const auto named = [](const Op &op) {
+        return op.kind == Op::Text ? QStringLiteral("\"%1\"").arg(op.text)
+               : op.kind == Op::FilledBox ? QStringLiteral("a filled block")
+               : op.kind == Op::Box       ? QStringLiteral("a box")
+               : op.kind == Op::Line      ? QStringLiteral("a line")
+                                          : QStringLiteral("a picture");
+    };
+    QStringList faults;
+    const QRectF page(0, 0, surface.width(), surface.height());
+    QList<Op> texts;
+    QList<Op> blocks;
+    int pageNumber = 0;
+    const auto checkPage = [&] {
+        for (int i = 0; i < texts.size(); ++i) {
+            const QRectF a = area(texts[i]);
+            for (int j = i + 1; j < texts.size(); ++j)
+                if (crosses(a, area(texts[j])))
+                    faults << QStringLiteral("page %1: %2 overlaps %3")
+                                  .arg(pageNumber)
+                                  .arg(named(texts[i]), named(texts[j]));
+            for (const Op &block : std::as_const(blocks)) {
+                const QRectF b = area(block);
+                // A block behind a whole text is its ground.
+                if (crosses(a, b) && !b.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(a))
+                    faults << QStringLiteral("page %1: %2 is cut by %3")
+                                  .arg(pageNumber)
+                                  .arg(named(texts[i]), named(block));
+            }
+        }
+        texts.clear();
+        blocks.clear();
+    };
+    for (const Op &op : surface.ops()) {
+        if (op.page != pageNumber) {
+            checkPage();
+            pageNumber = op.page;
+        }
+        if (op.kind == Op::Clear || op.kind == Op::NewPage || op.kind == Op::EndDoc
+            || op.kind == Op::Arc)
+            continue;
+        if (op.kind == Op::Text && op.text.trimmed().isEmpty())
+            continue;
+        const QRectF r = area(op);
+        if (r.left() < -kSlack || r.top() < -kSlack || r.right() > page.right() + kSlack
+            || r.bottom() > page.bottom() + kSlack)
+            faults << QStringLiteral("page %1: %2 runs off the page (%3, %4 to %5, %6 twips)")
+                          .arg(pageNumber)
+                          .arg(named(op))
+                          .arg(r.left())
+                          .arg(r.top())
+                          .arg(r.right())
+                          .arg(r.bottom());
+        if (op.kind == Op::Text)
+            texts << op;
+        else if (op.kind == Op::FilledBox || (op.kind == Op::Box && op.filled))
+            blocks << op;
+    }
+    checkPage();
+    return faults;
 }
 
 QString saveWindowPicture(QWidget *window, const QString &name)

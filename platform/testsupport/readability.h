@@ -19,6 +19,10 @@
 
 class QWidget;
 
+namespace qelm {
+class RecordingSurface;
+}
+
 namespace qelm::test {
 
 // The faults of a window shown at its size, one line each, naming the
@@ -32,6 +36,11 @@ QStringList readabilityFaults(QWidget *window);
 // Saves a picture of the window as <folder>/<name>.png; the folder is
 // $QELM_WINDOW_PICTURES, else the system's temporary folder. Answers the path.
 QString saveWindowPicture(QWidget *window, const QString &name);
+
+// The faults of printed pages a recording surface kept, one line each: text
+// runs that overlap each other, text that a filled block cuts across, and
+// text, lines or blocks that run off the page.
+QStringList pageFaults(const RecordingSurface &surface);
 
 using WindowFactory = QWidget *(*)();
 bool registerWindow(const char *name, WindowFactory make);
@@ -61,6 +70,14 @@ private slots:
 #define QELM_WINDOW_STILL_FAILING(Class, what)                                              \
     [[maybe_unused]] static const bool qelmStillFailing_##Class =                           \
         ::qelm::test::registerStillFailing(#Class, what);
+
+// Fails the calling test when a printed page draws over itself or off the page.
+#define QELM_VERIFY_PAGES(surface)                                                          \
+    do {                                                                                    \
+        const QStringList qelmPageFaults = ::qelm::test::pageFaults(surface);               \
+        QVERIFY2(qelmPageFaults.isEmpty(),                                                  \
+                 qPrintable(qelmPageFaults.join(QStringLiteral("\n    "))));                 \
+    } while (false)
 
 // The folder's check, with a fixture (a database, settings) that lives
 // while the windows are made.

@@ -210,7 +210,7 @@ void ctlDayView::setCell(int column, std::optional<quint32> colour, const QStrin
     if (!item || column >= lvwDay->columnCount())
         return;
     if (colour) {
-        item->setForeground(column, QBrush(toQColor(*colour)));
+        item->setForeground(column, QBrush(toQColor(textColorOnLight(*colour))));
         item->setData(column, ColourRole, *colour);
     }
     item->setToolTip(column, tip);

@@ -302,6 +302,9 @@ private:
                     const QVariant font = index.data(Qt::FontRole);
                     const QFontMetrics fm(font.isValid() ? font.value<QFont>() : view->font());
                     int need = widest(fm, text) + 2 * margin;
+                    // A table's delegate elides by what it asks for.
+                    if (qobject_cast<QTableView *>(view))
+                        need = std::max(need, view->sizeHintForIndex(index).width());
                     if (!index.data(Qt::DecorationRole).isNull())
                         need += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
                     if (index.data(Qt::CheckStateRole).isValid())

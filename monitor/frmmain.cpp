@@ -34,6 +34,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace qelm::glimmet {
 
@@ -162,8 +165,19 @@ void frmMain::buildNormalFace()
     big.setBold(true);
     m_heading1->setFont(big);
     m_heading2 = new QLabel(QStringLiteral("Glimmet"), this);
-    m_heading2->move(twipsToScreenX(1065), twipsToScreenY(195));
+    // The two words side by side, a space apart, before the Startup frame
+    // (at 2790 twips): the size steps down until the face fits there.
+    const int room = twipsToScreenX(2790 - 60) - m_heading1->x();
+    while (big.pointSize() > 10
+           && QFontMetrics(big).horizontalAdvance(QStringLiteral("Rotavo Glimmet")) > room)
+        big.setPointSize(big.pointSize() - 1);
+    m_heading1->setFont(big);
     m_heading2->setFont(big);
+    m_heading1->adjustSize();
+    m_heading2->move(std::max(twipsToScreenX(1065),
+                              m_heading1->geometry().right() + 1
+                                  + QFontMetrics(big).horizontalAdvance(QLatin1Char(' '))),
+                     twipsToScreenY(195));
 
     auto frame = [this](const QString &title, const QRect &place, const QString &style) {
         auto *f = new QFrame(this);

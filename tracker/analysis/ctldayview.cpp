@@ -23,6 +23,7 @@
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -69,6 +70,21 @@ QString slotText(const RosterRow::Slot &slot)
 {
     const QDate date = DateFunctions().DayNumberToDate(vb::CDbl(slot.date));
     return date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + slot.time.toString();
+}
+
+} // namespace
+
+namespace {
+
+// The title at 12 points, or smaller (down to 8) where a long name needs it.
+void fitTitle(QLabel *title)
+{
+    QFont font = title->font();
+    font.setPointSize(12);
+    while (font.pointSize() > 8
+           && QFontMetrics(font).horizontalAdvance(title->text()) > title->contentsRect().width())
+        font.setPointSize(font.pointSize() - 1);
+    title->setFont(font);
 }
 
 } // namespace
@@ -153,6 +169,7 @@ void ctlDayView::resizeEvent(QResizeEvent *event)
     const int left = int(std::lround(45 / tpp));
     const int wide = std::max(0, width() - int(std::lround(90 / tpp)));
     lblTitle->setGeometry(left, lblTitle->y(), wide, lblTitle->height());
+    fitTitle(lblTitle);
     lvwDay->setGeometry(left, lvwDay->y(), wide, lvwDay->height());
     lstDayStates->move(left, lstDayStates->y());
 }
@@ -236,6 +253,7 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
         if (host && host->isWindow() && !m_analysisMode)
             host->setWindowTitle(title);
         lblTitle->setText(title);
+        fitTitle(lblTitle);
     };
 
     const QString absence = modGeneral::GetAbsenceTypeOnDate(tUserID, m_day);

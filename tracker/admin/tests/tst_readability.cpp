@@ -17,6 +17,7 @@
 #include "frmstafftransfer.h"
 #include "trackerstate.h"
 
+#include "platform/appfolder.h"
 #include "platform/clock.h"
 
 #include <QDir>
@@ -44,11 +45,13 @@ struct AdminWindows
         db.addBonus(Anne, 3, 2006, 1, 125.5);
         db.addAbsence(Zed, 9565, 9566, 1, 50);
         trackerState().CurrentCompanyID = Acme;
+        QFile::remove(nursery());
         std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(nursery()));
         c->execute(QStringLiteral("CREATE TABLE tblRoom (RoomCode INTEGER, RoomDescription TEXT)"));
         c->execute(QStringLiteral("INSERT INTO tblRoom VALUES (7, 'Babies'), (9, 'Toddlers')"));
     }
-    static QString nursery() { return QDir::temp().filePath(QStringLiteral("readability-nursery.mdb")); }
+    ~AdminWindows() { QFile::remove(nursery()); }
+    static QString nursery() { return joinPath(appFolder(), QStringLiteral("nursery.mdb")); }
     StaffDatabase db;
     ScopedClock clock{QDateTime(QDate(2006, 3, 15), QTime(10, 0))};
 };

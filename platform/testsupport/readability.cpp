@@ -409,8 +409,11 @@ private:
                 const QRect common = a.intersected(b);
                 // A picture, shape, frame or tab control behind whole controls is
                 // the design; a partial overlap never is.
-                if ((a.contains(b) && backdrop(children[i]))
-                    || (b.contains(a) && backdrop(children[j])))
+                if ((a.contains(b) || b.contains(a))
+                    && (backdrop(children[i]) || backdrop(children[j])))
+                    continue;
+                // Two pictures or drawing surfaces hide no text of each other.
+                if (backdrop(children[i]) && backdrop(children[j]))
                     continue;
                 if (common.width() > 1 && common.height() > 1)
                     fault(children[i], textOf(children[i]),

@@ -63,7 +63,14 @@ ReportParameterPrompt &prompt()
 
 } // namespace designerwindows
 
-QELM_WINDOW(QuilletOCX) { return new qelm::quillet::QuilletOCX; }
+QELM_WINDOW(QuilletOCX)
+{
+    // As a host places it.
+    auto *w = new qelm::quillet::QuilletOCX;
+    w->setCurrentMode(qelm::quillet::QuilletOCX::DesignerMode);
+    w->resize(900, 650);
+    return w;
+}
 QELM_WINDOW(frmWizard) { return new qelm::quillet::frmWizard; }
 QELM_WINDOW(frmOptions) { return new qelm::quillet::frmOptions; }
 QELM_WINDOW(frmAddReportParameter) { return new qelm::quillet::frmAddReportParameter; }

@@ -10,6 +10,7 @@
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -101,8 +102,11 @@ QELM_WINDOW(ctlRotavo) { return shellwindows::control(); }
 QELM_WINDOW(AboutBanner)
 {
     QWidget *control = shellwindows::control();
+    control->show(); // laid out, the banner parked below
+    QApplication::processEvents();
     auto *banner = control->findChild<QWidget *>(QStringLiteral("fraHelpAbout"));
     banner->move(banner->x(), control->height() - banner->height());
+    control->hide();
     return control;
 }
 QELM_WINDOW(WeeklyRoster) { return shellwindows::roster(QStringLiteral("Weekly")); }

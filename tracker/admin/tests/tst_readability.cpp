@@ -58,45 +58,23 @@ struct AdminWindows
 
 } // namespace
 
-QELM_WINDOW(frmAbsenceEdit)
+// A window of the fixture's company, loaded as its opener loads it.
+template <typename Window, typename Result = bool>
+QWidget *forCompany(Result (Window::*load)() = nullptr)
 {
-    auto *w = new frmAbsenceEdit;
+    auto *w = new Window;
     w->CompanyID = Acme;
-    w->Load();
+    if (load)
+        (w->*load)();
     return w;
 }
-QELM_WINDOW(frmAbsentTypeBrowser)
-{
-    auto *w = new frmAbsentTypeBrowser;
-    w->CompanyID = Acme;
-    return w;
-}
-QELM_WINDOW(frmBonusBrowser)
-{
-    auto *w = new frmBonusBrowser;
-    w->CompanyID = Acme;
-    return w;
-}
-QELM_WINDOW(frmBonusEdit)
-{
-    auto *w = new frmBonusEdit;
-    w->CompanyID = Acme;
-    w->Load();
-    return w;
-}
-QELM_WINDOW(frmCompany)
-{
-    auto *w = new frmCompany;
-    w->CompanyID = Acme;
-    w->Activate();
-    return w;
-}
-QELM_WINDOW(frmDepartmentBrowser)
-{
-    auto *w = new frmDepartmentBrowser;
-    w->CompanyID = Acme;
-    return w;
-}
+
+QELM_WINDOW(frmAbsenceEdit) { return forCompany(&frmAbsenceEdit::Load); }
+QELM_WINDOW(frmAbsentTypeBrowser) { return forCompany<frmAbsentTypeBrowser>(); }
+QELM_WINDOW(frmBonusBrowser) { return forCompany<frmBonusBrowser>(); }
+QELM_WINDOW(frmBonusEdit) { return forCompany(&frmBonusEdit::Load); }
+QELM_WINDOW(frmCompany) { return forCompany(&frmCompany::Activate); }
+QELM_WINDOW(frmDepartmentBrowser) { return forCompany<frmDepartmentBrowser>(); }
 QELM_WINDOW(frmDepUsers) { return new frmDepUsers; }
 QELM_WINDOW(frmEditLookupTables) { return new frmEditLookupTables; }
 QELM_WINDOW(frmLinks)
@@ -108,13 +86,7 @@ QELM_WINDOW(frmLinks)
     return w;
 }
 QELM_WINDOW(frmPayrollBrowser) { return new frmPayrollBrowser; }
-QELM_WINDOW(frmStaffBrowser)
-{
-    auto *w = new frmStaffBrowser;
-    w->CompanyID = Acme;
-    w->Activate();
-    return w;
-}
+QELM_WINDOW(frmStaffBrowser) { return forCompany(&frmStaffBrowser::Activate); }
 QELM_WINDOW(frmStaffTransfer)
 {
     auto *w = new frmStaffTransfer;

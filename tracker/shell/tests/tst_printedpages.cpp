@@ -46,9 +46,7 @@ RosterPrintLayout::Page page(int method, bool blockMode)
     page.blockMode = blockMode;
     page.companyName = QStringLiteral("Acme Childcare Services");
     page.decimalPlaces = QStringLiteral("2");
-    page.colours = {QString::number(AbsentColour),     QString::number(OvertimeColour),
-                    QString::number(OverWorkedColour), QString::number(UnderWorkedColour),
-                    QString::number(SwipeErrorColour), QString::number(OkayColour)};
+    page.colours = dayStateColourSettings();
     return page;
 }
 

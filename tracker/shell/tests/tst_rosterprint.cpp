@@ -63,9 +63,7 @@ RosterPrintLayout::Page weeklyPage(bool blockMode)
     page.blockMode = blockMode;
     page.companyName = QStringLiteral("Acme Supplies");
     page.decimalPlaces = QStringLiteral("2");
-    page.colours = {QString::number(AbsentColour),     QString::number(OvertimeColour),
-                    QString::number(OverWorkedColour), QString::number(UnderWorkedColour),
-                    QString::number(SwipeErrorColour), QString::number(OkayColour)};
+    page.colours = dayStateColourSettings();
     return page;
 }
 

@@ -184,6 +184,7 @@ private slots:
         // card origin of 20 mm.
         const Op &text = page.ops().first();
         QCOMPARE(text.x1, millimetresToTwips(100 / SheetScale::TwipsPerMillimetre + 20));
+        QELM_VERIFY_PAGES(page);
     }
 
     void jpegSizeAndResolution()

@@ -536,7 +536,9 @@ QStringList pageFaults(const RecordingSurface &surface)
         for (int i = 0; i < texts.size(); ++i) {
             const QRectF a = area(texts[i]);
             for (int j = i + 1; j < texts.size(); ++j)
-                if (crosses(a, area(texts[j])))
+                // The same text again in its place (over a fill) is no overlap.
+                if (crosses(a, area(texts[j]))
+                    && !(texts[i].text == texts[j].text && a == area(texts[j])))
                     faults << QStringLiteral("page %1: %2 overlaps %3")
                                   .arg(pageNumber)
                                   .arg(named(texts[i]), named(texts[j]));

@@ -33,11 +33,11 @@ struct BrowserWindows
     browserfixture::StaffDatabase db{qelm::db::Backend::SQLite};
 };
 
-// The browser in the tracker's mode, showing one member's record.
-QWidget *record(const QString &member)
+// The browser in a program's mode, showing one member's record.
+QWidget *record(const QString &member, int mode = qelm::kdl::ctlStaffBrowser::Rotavo)
 {
     auto *browser = new qelm::kdl::ctlStaffBrowser;
-    browser->setBrowserMode(qelm::kdl::ctlStaffBrowser::Rotavo);
+    browser->setBrowserMode(mode);
     browser->show();
     browser->LoadBrowser(browserfixture::Acme);
     QTreeWidget *tree = browser->tvwStaff();
@@ -55,6 +55,11 @@ QWidget *record(const QString &member)
 
 QELM_WINDOW(ctlStaffBrowser) { return browserwindows::record(browserfixture::Mary); }
 QELM_WINDOW(LeaverRecord) { return browserwindows::record(browserfixture::Leo); }
+// Cardola's browser shows every tab of the record.
+QELM_WINDOW(CardolaRecord)
+{
+    return browserwindows::record(browserfixture::Mary, qelm::kdl::ctlStaffBrowser::Cardola);
+}
 QELM_WINDOW(frmGlobalOvertimeBrowser) { return new qelm::kdl::frmGlobalOvertimeBrowser; }
 QELM_WINDOW(frmNewMember) { return new qelm::kdl::frmNewMember; }
 QELM_WINDOW(frmNoteEditor) { return new qelm::kdl::frmNoteEditor; }

@@ -402,35 +402,43 @@ private:
                 && w->height() > 0 && !w->objectName().startsWith(QLatin1String("qt_")))
                 children << w;
         }
+        // In stacking order: a later sibling is drawn over an earlier one.
         for (int i = 0; i < children.size(); ++i)
             for (int j = i + 1; j < children.size(); ++j) {
-                const QRect a = children[i]->geometry();
-                const QRect b = children[j]->geometry();
-                const QRect common = a.intersected(b);
-                // A picture, shape, frame or tab control behind whole controls is
-                // the design; a partial overlap never is.
-                if ((a.contains(b) || b.contains(a))
-                    && (backdrop(children[i]) || backdrop(children[j])))
+                QWidget *lower = children[i];
+                const QRect common = lower->geometry().intersected(children[j]->geometry());
+                if (common.width() <= 1 || common.height() <= 1)
                     continue;
-                // Two pictures or drawing surfaces hide no text of each other.
-                if (backdrop(children[i]) && backdrop(children[j]))
+                // Over a picture, shape or tab page nothing readable is hidden;
+                // a panel stacked wholly under another is not seen at all.
+                if (backdrop(lower) || children[j]->geometry().contains(lower->geometry()))
                     continue;
-                if (common.width() > 1 && common.height() > 1)
-                    fault(children[i], textOf(children[i]),
-                          QStringLiteral("overlaps %1 by %2 x %3 px")
-                              .arg(nameOf(children[j]))
-                              .arg(common.width())
-                              .arg(common.height()));
+                fault(lower, textOf(lower),
+                      QStringLiteral("is overlapped by %1 over %2 x %3 px")
+                          .arg(nameOf(children[j]))
+                          .arg(common.width())
+                          .arg(common.height()));
             }
     }
 
-    static bool backdrop(const QWidget *w)
+    // A picture, shape, drawing surface or tab control: nothing of its own
+    // that a sibling on top of it could hide.
+    bool backdrop(const QWidget *w) const
     {
         if (auto *label = qobject_cast<const QLabel *>(w))
             return label->text().isEmpty();
-        return !qobject_cast<const QAbstractButton *>(w) && !qobject_cast<const QLineEdit *>(w)
-            && !qobject_cast<const QComboBox *>(w) && !qobject_cast<const QAbstractSpinBox *>(w)
-            && !qobject_cast<const QAbstractItemView *>(w) && !qobject_cast<const QGroupBox *>(w);
+        if (qobject_cast<const QTabWidget *>(w))
+            return true;
+        if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
+            || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+            || qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QGroupBox *>(w))
+            return false;
+        // A frame holding controls is no backdrop: they could be hidden.
+        const auto held = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (const QWidget *child : held)
+            if (child->isVisibleTo(m_window) && !backdrop(child))
+                return false;
+        return true;
     }
 
     static QString textOf(const QWidget *w)

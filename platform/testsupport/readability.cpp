@@ -346,7 +346,8 @@ private:
         opt.currentText = combo->currentText();
         const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt,
                                                            QStyle::SC_ComboBoxEditField, combo);
-        if (combo->currentText().isEmpty())
+        // A box the user types in scrolls a long text, as a line edit does.
+        if (combo->currentText().isEmpty() || (combo->isEditable() && combo->currentText().size() > 20))
             return;
         int need = QFontMetrics(combo->font()).horizontalAdvance(combo->currentText()) + 4;
         if (!combo->itemIcon(combo->currentIndex()).isNull())

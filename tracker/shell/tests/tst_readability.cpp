@@ -6,6 +6,8 @@
 #include "rosterpanels.h"
 #include "rostertestsupport.h"
 #include "shelltestsupport.h"
+#include "userdetailspanel.h"
+#include "timesheetspanel.h"
 
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
@@ -107,6 +109,26 @@ QELM_WINDOW(AboutBanner)
     auto *banner = control->findChild<QWidget *>(QStringLiteral("fraHelpAbout"));
     banner->move(banner->x(), control->height() - banner->height());
     control->hide();
+    return control;
+}
+// The request panels, each as its tree node opens it.
+QELM_WINDOW(ViewRosterPanel)
+{
+    auto *control = qobject_cast<ctlRotavo *>(shellwindows::control());
+    control->rosterPanels()->openRosterRequest(shellwindows::Acme);
+    return control;
+}
+QELM_WINDOW(TimeSheetsPanel)
+{
+    auto *control = qobject_cast<ctlRotavo *>(shellwindows::control());
+    control->rosterPanels()->timeSheets->open(
+        *clsData::shared().RtvDataConnection()->connection(), shellwindows::Acme);
+    return control;
+}
+QELM_WINDOW(UserDetailsPanel)
+{
+    auto *control = qobject_cast<ctlRotavo *>(shellwindows::control());
+    control->rosterPanels()->userDetails->open(shellwindows::Acme);
     return control;
 }
 QELM_WINDOW(WeeklyRoster) { return shellwindows::roster(QStringLiteral("Weekly")); }

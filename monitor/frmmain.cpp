@@ -274,7 +274,8 @@ void frmMain::buildRetrieverFace()
     m_fraStartup->hide();
     m_lstLogin->hide();
     m_heading1->move(twipsToScreenX(150), m_heading1->y());
-    m_heading2->move(m_heading1->x() + twipsToScreenX(690), m_heading2->y());
+    // The second word keeps its distance from the end of the first.
+    m_heading2->move(m_heading2->x() - (twipsToScreenX(375) - m_heading1->x()), m_heading2->y());
     m_fraDatabase->move(m_fraDatabase->x(),
                         m_heading1->y() + m_heading1->sizeHint().height() + twipsToScreenY(150));
     const int tabTop = m_fraDatabase->y() + m_fraDatabase->height() + twipsToScreenY(100);

@@ -108,6 +108,7 @@ frmProperties::frmProperties(QWidget *parent)
     }
     m_picNoText->setPixmap(samplePicture(false));
     m_picWithText->setPixmap(samplePicture(true));
+    showSample(IncludeText); // one sample at a time, in the same place
 
     connect(m_includeText, &QCheckBox::toggled, this, &frmProperties::showSample);
     connect(m_ok, &QPushButton::clicked, this, [this] {

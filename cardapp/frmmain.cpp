@@ -783,11 +783,12 @@ void frmMain::layoutWindow()
                           twipsToScreenX(pageWidth + 100), fraAbout->height());
     fraAbout->setVisible(true);
     AboutPanelUp = false;
-    lblInfo->setGeometry(twipsToScreenX(250), twipsToScreenY(100),
-                         fraAbout->width() - twipsToScreenX(500),
-                         fraAbout->height() - twipsToScreenY(150));
     lblSupport->adjustSize();
     lblSupport->move(fraAbout->width() / 2, fraAbout->height() - 2 * lblSupport->height());
+    // Above the support link, which it would cover.
+    lblInfo->setGeometry(twipsToScreenX(250), twipsToScreenY(100),
+                         fraAbout->width() - twipsToScreenX(500),
+                         std::max(0, lblSupport->y() - twipsToScreenY(100)));
     fraUpdateProg->setGeometry(fraAbout->x(),
                                twipsToScreenY(statusTop) - fraUpdateProg->sizeHint().height(),
                                fraAbout->width(), fraUpdateProg->sizeHint().height());

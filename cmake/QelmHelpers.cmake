@@ -199,7 +199,7 @@ function(qelm_add_tests)
         add_test(NAME ${_test} COMMAND ${_exe} ${_test})
         set(_home ${CMAKE_BINARY_DIR}/testhome/${_test})
         set_tests_properties(${_test} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QELM_HOME=${_home}/app;XDG_CONFIG_HOME=${_home}/config;QELM_LIBRARY_PATH=${CMAKE_BINARY_DIR}/bin;QELM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QELM_HOME=${_home}/app;XDG_CONFIG_HOME=${_home}/config;QELM_LIBRARY_PATH=${CMAKE_BINARY_DIR}/bin;QELM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;QELM_WINDOW_PICTURES=${CMAKE_BINARY_DIR}/windows"
             TIMEOUT 300)
     endforeach()
 endfunction()

@@ -37,6 +37,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace qelm::glimmet {
 
@@ -165,8 +168,19 @@ void frmMain::buildNormalFace()
     big.setBold(true);
     m_heading1->setFont(big);
     m_heading2 = new QLabel(QStringLiteral("Glimmet"), this);
-    m_heading2->move(twipsToScreenX(1065), twipsToScreenY(195));
+    // The two words side by side, a space apart, before the Startup frame
+    // (at 2790 twips): the size steps down until the face fits there.
+    const int room = twipsToScreenX(2790 - 60) - m_heading1->x();
+    while (big.pointSize() > 10
+           && QFontMetrics(big).horizontalAdvance(QStringLiteral("Rotavo Glimmet")) > room)
+        big.setPointSize(big.pointSize() - 1);
+    m_heading1->setFont(big);
     m_heading2->setFont(big);
+    m_heading1->adjustSize();
+    m_heading2->move(std::max(twipsToScreenX(1065),
+                              m_heading1->geometry().right() + 1
+                                  + QFontMetrics(big).horizontalAdvance(QLatin1Char(' '))),
+                     twipsToScreenY(195));
 
     auto frame = [this](const QString &title, const QRect &place, const QString &style) {
         auto *f = new QFrame(this);
@@ -266,7 +280,8 @@ void frmMain::buildRetrieverFace()
     m_fraStartup->hide();
     m_lstLogin->hide();
     m_heading1->move(twipsToScreenX(150), m_heading1->y());
-    m_heading2->move(m_heading1->x() + twipsToScreenX(690), m_heading2->y());
+    // The second word keeps its distance from the end of the first.
+    m_heading2->move(m_heading2->x() - (twipsToScreenX(375) - m_heading1->x()), m_heading2->y());
     m_fraDatabase->move(m_fraDatabase->x(),
                         m_heading1->y() + m_heading1->sizeHint().height() + twipsToScreenY(150));
     const int tabTop = m_fraDatabase->y() + m_fraDatabase->height() + twipsToScreenY(100);

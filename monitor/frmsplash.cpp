@@ -25,7 +25,8 @@ frmSplash::frmSplash(bool rxqModeOnly, bool useLayeredWindows,
 
     auto picture = [this](const QString &text) {
         auto *l = new QLabel(text, this);
-        l->setGeometry(0, 0, twipsToScreenX(3000), twipsToScreenY(1500));
+        // Above the version line, which it would cover.
+        l->setGeometry(0, 0, twipsToScreenX(3000), twipsToScreenY(1140));
         l->setAlignment(Qt::AlignCenter);
         QFont f = l->font();
         f.setPointSize(14);

@@ -1,5 +1,8 @@
 #include "colors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QGuiApplication>
 
 namespace qelm {
@@ -100,6 +103,41 @@ quint32 colorFromText(const QString &text, quint32 fallback)
 QString colorText(quint32 value)
 {
     return QString::number(qint32(value));
+}
+
+namespace {
+
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+quint32 textColorOnLight(quint32 value)
+{
+    if (isSystemColor(value))
+        return value;
+    QColor colour = toQColor(value);
+    const QColor white(Qt::white);
+    // Darker in small steps of value, hue and saturation kept.
+    int h = 0, sat = 0, v = 0;
+    colour.getHsv(&h, &sat, &v);
+    while (contrastRatio(colour, white) < 3.0 && v > 0) {
+        v = std::max(0, v - 4);
+        colour = QColor::fromHsv(h, sat, v);
+    }
+    return fromQColor(colour);
 }
 
 } // namespace qelm

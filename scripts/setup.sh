@@ -22,6 +22,8 @@ PACKAGES=(
     mdbtools
     # desktop integration and fonts for rendering
     shared-mime-info desktop-file-utils fonts-dejavu-core fonts-liberation2
+    # the condensed face the windows are drawn in
+    fonts-dejavu-extra
     # the synchroniser server makes its self-signed TLS certificate with it
     openssl
     # headless word processor: report letters printed to PDF

@@ -26,7 +26,7 @@ FrmSwipeStatus::FrmSwipeStatus(const QString &lastSyncMessage, const QString &la
     p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
     setPalette(p);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setWordWrap(true);
+    m_label->setWordWrap(true); // a long message or error wraps inside the toast
     m_label->setText(ToastGeometry::text(lastSyncMessage, lastError));
     m_label->installEventFilter(this);
 

@@ -20,7 +20,8 @@ frmSheetProperties::frmSheetProperties(QWidget *parent)
     m_editor->setObjectName(QStringLiteral("PageProperties"));
     m_editor->move(1, -1);
     Extender::resize(this, 4680, 7830);
-    setFixedSize(size());
+    setFixedSize(size().expandedTo(QSize(m_editor->geometry().right() + 1,
+                                         m_editor->geometry().bottom() + 1)));
     modGeneral::CentreForm(this);
     connect(m_editor, &PageProperties::RequestUnload, this,
             trapped(QStringLiteral("PageProperties_RequestUnload"), [this] {

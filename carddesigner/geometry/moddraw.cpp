@@ -159,20 +159,26 @@ void DrawSheetDiagram(DrawingSurface &Surface, qint16 ItemWidth, qint16 ItemHeig
     guarded([&] { y1 = MT * sy; });
     guarded([&] { y2 = sum16(qint32(MT) + IH) * sy; });
     guarded([&] { y3 = sum16(qint32(MT) + IH + SV) * sy; });
+    // Without a scale (a measure of 0, or sums beyond 16 bits) there is
+    // nothing to measure: arrows at fixed offsets would only tangle.
+    const auto measure = [&](qint32 direction, double x, double y, double length) {
+        if (sx > 0.0 && sy > 0.0)
+            arrow(s, direction, x, y, length);
+    };
     const double xc = x1 + IW * sx / 2.0 + K / 2.0;
     const double yc = y1 + IH * sy / 2.0;
 
     // 2. Top margin, both arrows leaving a gap of 12 around its middle.
-    guarded([&] { arrow(s, ArrowUp, W / 2.0, (y1 - 12.0) / 2.0, (y1 - 12.0) / 2.0); });
+    guarded([&] { measure(ArrowUp, W / 2.0, (y1 - 12.0) / 2.0, (y1 - 12.0) / 2.0); });
     if (MT >= 100)
         guarded([&] { printValue(s, W / 2.0, (y1 - 12.0) / 4.0, MT); });
-    guarded([&] { arrow(s, ArrowDown, W / 2.0, (y1 + 12.0) / 2.0, (y1 - 12.0) / 2.0); });
+    guarded([&] { measure(ArrowDown, W / 2.0, (y1 + 12.0) / 2.0, (y1 - 12.0) / 2.0); });
     // 3.
     if (MT > 0)
         guarded([&] { horizontalGuide(s, y1); });
     // 4. Left margin.
-    guarded([&] { arrow(s, ArrowLeft, x1 / 2.0, H / 2.0, x1 / 2.0); });
-    guarded([&] { arrow(s, ArrowRight, x1 / 2.0, H / 2.0, x1 / 2.0); });
+    guarded([&] { measure(ArrowLeft, x1 / 2.0, H / 2.0, x1 / 2.0); });
+    guarded([&] { measure(ArrowRight, x1 / 2.0, H / 2.0, x1 / 2.0); });
     if (ML >= 100)
         guarded([&] { printValue(s, x1 / 20.0 - 50.0, yc - 300.0, ML); });
     // 5.
@@ -183,8 +189,8 @@ void DrawSheetDiagram(DrawingSurface &Surface, qint16 ItemWidth, qint16 ItemHeig
         guarded([&] { verticalGuide(s, x2 + K); });
         guarded([&] { verticalGuide(s, x3 + K); });
         const double half = SH * sx / 2.0;
-        guarded([&] { arrow(s, ArrowLeft, x2 + half + K, yc, half); });
-        guarded([&] { arrow(s, ArrowRight, x2 + half + K, yc, half); });
+        guarded([&] { measure(ArrowLeft, x2 + half + K, yc, half); });
+        guarded([&] { measure(ArrowRight, x2 + half + K, yc, half); });
         if (SH >= 100)
             guarded([&] { printValue(s, x2 + half, yc - 300.0, SH); });
     }
@@ -200,15 +206,15 @@ void DrawSheetDiagram(DrawingSurface &Surface, qint16 ItemWidth, qint16 ItemHeig
     guarded([&] { arc(s, x2, y2, 3.0 * Pi / 2.0, 2.0 * Pi); });
     // 8. Item height, with a gap from yc - 500 to yc - 200 for its value.
     s.drawWidth = 1;
-    guarded([&] { arrow(s, ArrowUp, xc, yc - 500.0, IH * sy / 2.0 - 500.0); });
+    guarded([&] { measure(ArrowUp, xc, yc - 500.0, IH * sy / 2.0 - 500.0); });
     if (IH >= 60)
         guarded([&] { printValue(s, xc - 250.0, yc - 450.0, IH); });
-    guarded([&] { arrow(s, ArrowDown, xc, yc - 200.0, IH * sy / 2.0 + 200.0 + K); });
+    guarded([&] { measure(ArrowDown, xc, yc - 200.0, IH * sy / 2.0 + 200.0 + K); });
     // 9. Item width, with a gap from xc + 100 to xc + 500.
-    guarded([&] { arrow(s, ArrowRight, xc + 500.0, yc, IW * sx / 2.0 + K / 2.0 - 500.0); });
+    guarded([&] { measure(ArrowRight, xc + 500.0, yc, IW * sx / 2.0 + K / 2.0 - 500.0); });
     if (IW >= 50)
         guarded([&] { printValue(s, xc + 85.0, yc - 100.0, IW); });
-    guarded([&] { arrow(s, ArrowLeft, xc + 100.0, yc, IW * sx / 2.0 + K / 2.0 + 100.0); });
+    guarded([&] { measure(ArrowLeft, xc + 100.0, yc, IW * sx / 2.0 + K / 2.0 + 100.0); });
     // 10. The neighbour to the right.
     s.drawWidth = 2;
     guarded([&] { line(s, x3 + 2 * K, y1, W, y1, Black); });
@@ -223,8 +229,8 @@ void DrawSheetDiagram(DrawingSurface &Surface, qint16 ItemWidth, qint16 ItemHeig
         guarded([&] { horizontalGuide(s, y3 + K); });
         const double half = SV * sy / 2.0;
         const double x = x1 + IW * sx / 2.0 + K;
-        guarded([&] { arrow(s, ArrowUp, x, y2 + K + half, half); });
-        guarded([&] { arrow(s, ArrowDown, x, y2 + K + half, half); });
+        guarded([&] { measure(ArrowUp, x, y2 + K + half, half); });
+        guarded([&] { measure(ArrowDown, x, y2 + K + half, half); });
         if (SV >= 100)
             guarded([&] { printValue(s, x + 50.0, y2 + K + half - 100.0, SV); });
     }

@@ -214,6 +214,13 @@ void PageProperties::build()
     connect(m_save, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdSave_Click"), [this] { Save(); }));
 
+    // The rows keep at least the height their font needs; the control grows
+    // below the diagram by what they lacked.
+    const QSize needed = properties->minimumSizeHint().expandedTo(properties->size());
+    const QSize extra = needed - properties->size();
+    properties->resize(needed);
+    setFixedSize(size() + extra);
+
     // Kept off the visible area, as the control always had it.
     m_preview = new QPushButton(QStringLiteral("Preview"), this);
     m_preview->setObjectName(QStringLiteral("cmdPreview"));

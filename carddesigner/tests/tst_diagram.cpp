@@ -130,6 +130,9 @@ private slots:
         modDraw::DrawSheetDiagram(s, 0, 0, 0, 0, 0, 0);
         QVERIFY(s.texts().isEmpty());
         QVERIFY(dashes(s).isEmpty());
+        // No measure to show, no arrow: no arrow head (a slanted stroke) tangles it.
+        for (const Op &line : s.ops(Op::Line))
+            QVERIFY(line.x1 == line.x2 || line.y1 == line.y2);
         // The first label's outline shrinks to a corner of size K.
         const Op firstArc = s.ops(Op::Arc).first();
         QCOMPARE(firstArc.x1, 200.0);

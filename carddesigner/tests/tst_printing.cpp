@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include "readability.h"
 #include "testmain.h"
 
 using namespace qelm;
@@ -104,6 +105,7 @@ private slots:
         RecordingSurface surface(3400, 1700);
         CardRenderer renderer;
         renderer.RenderCardPicture(card, surface);
+        QELM_VERIFY_PAGES(surface);
 
         const QList<Op> &ops = surface.ops();
         QList<Op::Kind> kinds;
@@ -182,6 +184,7 @@ private slots:
         // card origin of 20 mm.
         const Op &text = page.ops().first();
         QCOMPARE(text.x1, millimetresToTwips(100 / SheetScale::TwipsPerMillimetre + 20));
+        QELM_VERIFY_PAGES(page);
     }
 
     void jpegSizeAndResolution()

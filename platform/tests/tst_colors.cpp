@@ -15,6 +15,8 @@ private slots:
     void systemColorsFollowThePalette();
     void decimalText_data();
     void decimalText();
+    void statusTextStaysReadableOnWhite_data();
+    void statusTextStaysReadableOnWhite();
 };
 
 void TstColors::redInTheLowByte_data()
@@ -84,6 +86,33 @@ void TstColors::decimalText()
     if (valid && !text.startsWith(QLatin1Char('&')))
         QCOMPARE(parseColorText(colorText(value)), parsed);
     QCOMPARE(colorText(0x80000012), QStringLiteral("-2147483630"));
+}
+
+void TstColors::statusTextStaysReadableOnWhite_data()
+{
+    QTest::addColumn<quint32>("colour");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("yellow (over-worked)") << quint32(65535) << false;
+    QTest::newRow("light green (absent)") << quint32(65280) << false;
+    QTest::newRow("orange (overtime)") << quint32(33023) << false;
+    QTest::newRow("red (under-worked)") << quint32(255) << true;
+    QTest::newRow("dark blue (attended)") << quint32(12582912) << true;
+    QTest::newRow("black") << quint32(0) << true;
+}
+
+void TstColors::statusTextStaysReadableOnWhite()
+{
+    QFETCH(quint32, colour);
+    QFETCH(bool, kept);
+    const quint32 text = textColorOnLight(colour);
+    QCOMPARE(text == colour, kept);
+    QVERIFY(contrastRatio(toQColor(text), Qt::white) >= 3.0);
+    // The same hue, only darker.
+    if (!kept) {
+        QCOMPARE(toQColor(text).hsvHue(), toQColor(colour).hsvHue());
+        QVERIFY(toQColor(text).value() < toQColor(colour).value());
+    }
+    QCOMPARE(textColorOnLight(vbWindowText), vbWindowText);
 }
 
 QELM_TEST_MAIN(TstColors)

@@ -26,10 +26,11 @@ frmWizard::frmWizard(QWidget *parent) : QDialog(parent)
 
     cmdSQL = new QPushButton(QStringLiteral("SQL Editor"), this);
     cmdSQL->setObjectName(QStringLiteral("cmdSQL"));
-    cmdSQL->setGeometry(twipsToScreenRect(1875, 1095, 1215, 495));
+    // Wide enough for "Report Layout Design"; both stay one size, one above the other.
+    cmdSQL->setGeometry(twipsToScreenRect(1650, 1095, 1650, 495));
     cmdReportDesigner = new QPushButton(QStringLiteral("Report Layout Design"), this);
     cmdReportDesigner->setObjectName(QStringLiteral("cmdReportDesigner"));
-    cmdReportDesigner->setGeometry(twipsToScreenRect(1845, 1710, 1215, 495));
+    cmdReportDesigner->setGeometry(twipsToScreenRect(1650, 1710, 1650, 495));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -8,6 +8,7 @@
 
 #include "platform/recordingsurface.h"
 #include "testsupport.h"
+#include "readability.h"
 #include "testmain.h"
 
 #include <QDate>
@@ -130,6 +131,7 @@ private slots:
         // One row: the outline covers the design rectangle.
         const auto outline = surface.ops(RecordingSurface::Op::Box).first();
         QCOMPARE(outline.y2, 800.0);
+        QELM_VERIFY_PAGES(surface);
     }
 
     void filledBoxWithThreeRowsRunsTwiceAndPrintsOverTheFill()
@@ -156,6 +158,7 @@ private slots:
         QCOMPARE(ops.at(fillAt).y1, 500.0);
         QCOMPARE(ops.at(fillAt).y2, 500.0 + 3 * surface.lineHeight());
         QCOMPARE(ops.at(fillAt).color, 0x00FFFFu);
+        QELM_VERIFY_PAGES(surface);
     }
 
     void formulaPrintsOnlyAfterAOneRowBox()

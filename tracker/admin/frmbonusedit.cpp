@@ -36,7 +36,7 @@ frmBonusEdit::frmBonusEdit(QWidget *parent) : QDialog(parent)
     cmbYears = combo("cmbYears", 2505, 1050, 1185);
     placeTwips(adminLabel(this, "Label4", QStringLiteral("Bonus Type")), 75, 1395, 1590, 210);
     cmbBonus = combo("cmbBonus", 75, 1650, 3600);
-    placeTwips(adminLabel(this, "Label5", QStringLiteral("Bonus Amount")), 90, 2100, 1590, 210);
+    placeTwips(adminLabel(this, "Label5", QStringLiteral("Bonus Amount")), 90, 2100, 1185, 210);
     txtAmount = new QLineEdit(QStringLiteral("0.00"), this);
     txtAmount->setObjectName(QStringLiteral("txtAmount"));
     txtAmount->setAlignment(Qt::AlignCenter);

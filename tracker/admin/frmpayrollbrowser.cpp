@@ -29,8 +29,9 @@ struct Column
     double factor; // of a twentieth of the grid; 0 hides the column
 };
 
+// Salary holds five figures and pence: it takes a little of the names' room.
 const Column Columns[14] = {
-    {"Name", 5},         {"Salary", 1.6},       {"Start Date", 1.699},
+    {"Name", 4.85},      {"Salary", 1.75},      {"Start Date", 1.699},
     {"Basic", 1.5},      {"Health Cover", 0},   {"Training Credits", 2},
     {"Owed", 1.6},       {"Overtime", 1.6},     {"Sick", 1.6},
     {"Pre-Tax Deds", 0}, {"Bonus", 1.6},        {"Total Gross", 1.6},
@@ -43,7 +44,7 @@ constexpr double GridWidth = 11580;
 
 frmPayrollBrowser::frmPayrollBrowser(QWidget *parent) : QDialog(parent)
 {
-    setUpAdminWindow(this, "frmPayrollBrowser", QStringLiteral("Payroll Browser"), 11640, 4575);
+    setUpAdminWindow(this, "frmPayrollBrowser", QStringLiteral("Payroll Browser"), 11640, 4650);
     placeTwips(adminLabel(this, "lblMonth", QStringLiteral("Payroll Month")), 75, 60, 1020, 195);
     cmbMonths = new QComboBox(this);
     cmbMonths->setObjectName(QStringLiteral("cmbMonths"));
@@ -60,7 +61,7 @@ frmPayrollBrowser::frmPayrollBrowser(QWidget *parent) : QDialog(parent)
     placeTwips(grdPayroll, 45, 375, GridWidth, 3945);
     grdTotals = new PayrollGrid(this);
     grdTotals->setObjectName(QStringLiteral("grdTotals"));
-    placeTwips(grdTotals, 120, 4245, GridWidth, 285);
+    placeTwips(grdTotals, 120, 4320, GridWidth, 285); // below the grid, not over its foot
 
     const QLocale english(QLocale::English);
     for (int m = 1; m <= 12; ++m)

@@ -24,6 +24,7 @@
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -64,6 +65,21 @@ QPushButton *dayButton(QWidget *parent, const char *name, const QString &caption
     QPushButton *button = whiteButton(parent, name, caption);
     button->setToolTip(QStringLiteral("Click Here to Analyse the Days Layout"));
     return button;
+}
+
+} // namespace
+
+namespace {
+
+// The title at 12 points, or smaller (down to 8) where a long name needs it.
+void fitTitle(QLabel *title)
+{
+    QFont font = title->font();
+    font.setPointSize(12);
+    while (font.pointSize() > 8
+           && QFontMetrics(font).horizontalAdvance(title->text()) > title->contentsRect().width())
+        font.setPointSize(font.pointSize() - 1);
+    title->setFont(font);
 }
 
 } // namespace
@@ -148,6 +164,7 @@ void ctlDayView::resizeEvent(QResizeEvent *event)
     const int left = int(std::lround(45 / tpp));
     const int wide = std::max(0, width() - int(std::lround(90 / tpp)));
     lblTitle->setGeometry(left, lblTitle->y(), wide, lblTitle->height());
+    fitTitle(lblTitle);
     lvwDay->setGeometry(left, lvwDay->y(), wide, lvwDay->height());
     lstDayStates->move(left, lstDayStates->y());
 }
@@ -205,7 +222,7 @@ void ctlDayView::setCell(int column, std::optional<quint32> colour, const QStrin
     if (!item || column >= lvwDay->columnCount())
         return;
     if (colour) {
-        item->setForeground(column, QBrush(toQColor(*colour)));
+        item->setForeground(column, QBrush(toQColor(textColorOnLight(*colour))));
         item->setData(column, ColourRole, *colour);
     }
     item->setToolTip(column, tip);
@@ -231,6 +248,7 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
         if (host && host->isWindow() && !m_analysisMode)
             host->setWindowTitle(title);
         lblTitle->setText(title);
+        fitTitle(lblTitle);
     };
 
     const QString absence = modGeneral::GetAbsenceTypeOnDate(tUserID, m_day);

@@ -179,7 +179,7 @@ void ctlReporter::buildWindow()
     heading.setBold(true);
     heading.setItalic(true);
     Label1->setFont(heading);
-    place(Label1, 90, 0, 1965, 495);
+    place(Label1, 90, 0, 1965, 450); // ends where lblInfo starts
     lblInfo = new QLabel(tabHelp);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     place(lblInfo, 0, 450, 100, 100);

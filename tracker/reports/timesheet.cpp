@@ -6,6 +6,7 @@
 #include "timesheetfigures.h"
 
 #include "platform/componentregistry.h"
+#include "platform/colors.h"
 #include "platform/drawingsurface.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
@@ -153,8 +154,8 @@ void TimeSheet::drawTimeSheet(DrawingSurface &s, const QDate &tsStart, const QDa
             y = l9bu + 2 * l9bu;
         }
         font(s, 8);
-        s.foreColor = quint32(modGeneral::GetDayStateColor(
-            modGeneral::GetDayState(row.TimeIn, row.TimeOut, tsUserID)));
+        s.foreColor = textColorOnLight(quint32(modGeneral::GetDayStateColor(
+            modGeneral::GetDayState(row.TimeIn, row.TimeOut, tsUserID))));
         print(s, M, y, row.EntryDate);
         print(s, M + S + 200, y, row.TimeIn);
         print(s, M + 2 * S + 200, y, row.TimeOut);

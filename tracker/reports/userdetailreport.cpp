@@ -11,6 +11,8 @@
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QImage>
 #include <QSqlQuery>
@@ -217,6 +219,7 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
     p.halfStep();
     p.print(TextColumn,
             QStringLiteral("Card ID : ") + text(staff.value(QStringLiteral("UserCardIdentifier"))));
+    const double personalFoot = s.currentY;
 
     const QSqlRecord contact = firstRow(
         QStringLiteral("SELECT Add1, Add2, Add3, Add4, Postcode, ContactPhoneHome, "
@@ -236,6 +239,9 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
         p.print(M + C, QStringLiteral("Personal Mobile : ") + text(contact.value(6)));
         p.print(M + C, QStringLiteral("Personal Email : ") + text(contact.value(7)));
     }
+
+    // Below the longer of the two columns: without an address the right one is empty.
+    s.currentY = std::max(s.currentY, personalFoot);
 
     // Emergency Information.
     p.heading(QStringLiteral("Emergency Information"));

@@ -31,6 +31,9 @@ bool showsTimesOrDashes(const RosterGrid::Cell &cell)
     return cell.text.contains(QLatin1Char('-'));
 }
 
+// The modes colour the days, never the names (a hyphenated name would vanish).
+constexpr int FirstModedCol = 2;
+
 } // namespace
 
 RosterGrid::RosterGrid(QObject *parent) : QAbstractTableModel(parent) {}
@@ -244,7 +247,7 @@ double RosterGrid::cellHours(const QString &text)
 void RosterGrid::applyBlockMode()
 {
     for (int r = 0; r < m_rows; ++r) {
-        for (int c = 1; c < m_cols; ++c) {
+        for (int c = FirstModedCol; c < m_cols; ++c) {
             Cell &at = cell(r, c);
             if (!showsTimesOrDashes(at))
                 continue;
@@ -265,7 +268,7 @@ void RosterGrid::applyBlockMode()
 void RosterGrid::applyTextMode()
 {
     for (int r = 1; r < m_rows; ++r) {
-        for (int c = 1; c < m_cols; ++c) {
+        for (int c = FirstModedCol; c < m_cols; ++c) {
             Cell &at = cell(r, c);
             if (!showsTimesOrDashes(at))
                 continue;
@@ -303,7 +306,9 @@ QVariant RosterGrid::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return at.text;
     case Qt::ForegroundRole:
-        return QBrush(toQColor(at.foreColor));
+        // A status colour as text on the cell's ground; a block hides it.
+        return QBrush(toQColor(at.foreColor == at.backColor ? at.foreColor
+                                                            : textColorOnLight(at.foreColor)));
     case Qt::BackgroundRole:
         return QBrush(toQColor(at.backColor));
     case Qt::TextAlignmentRole:

@@ -138,7 +138,7 @@ void RtvBanner::layoutChildren()
     const double perPixelX = screenTwipsPerPixelX();
     const double perPixelY = screenTwipsPerPixelY();
     const QRectF title = titleGeometry(width() * perPixelX, height() * perPixelY,
-                                       m_lblName->fontMetrics().height() * perPixelY);
+                                       m_lblName->sizeHint().height() * perPixelY);
     m_lblName->setGeometry(twipsToScreenX(title.left()), twipsToScreenY(title.top()),
                            twipsToScreenX(title.width()), twipsToScreenY(title.height()));
     m_lblName->raise();

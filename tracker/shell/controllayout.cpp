@@ -25,7 +25,7 @@ ControlLayout::Result ControlLayout::apply(QSizeF size)
     r.background = QRectF(0, 0, w, h);
 
     if (w > MinWidth)
-        m_treeWidth = w / 4;
+        m_treeWidth = std::max(w / 4, std::min(m_treeNeed, w / 2));
     r.tree = QRectF(0, 300, m_treeWidth, h - 600);
     const double treeRight = r.tree.left() + r.tree.width();
 
@@ -36,12 +36,14 @@ ControlLayout::Result ControlLayout::apply(QSizeF size)
     r.analyse = QRectF(r.roster.left() + r.roster.width() / 2 - AnalyseSize.width() / 2,
                        r.roster.top() + r.roster.height() / 2 - AnalyseSize.height() / 2,
                        AnalyseSize.width(), AnalyseSize.height());
-    r.grid = QRectF(0, GridTop, r.roster.width() - 50, r.roster.height());
+    r.legend = QRectF(150, r.roster.height() - (LegendSize.height() + 350), LegendSize.width(),
+                      LegendSize.height());
+    // The grid ends above the legend, which would hide its last rows.
+    r.grid = QRectF(0, GridTop, r.roster.width() - 50,
+                    std::max(r.legend.top() - 100 - GridTop, LegendSize.height()));
     r.createRoster = QRectF(r.grid.left() + r.grid.width() - CreateRosterSize.width(),
                             r.grid.top() + r.grid.height() - (CreateRosterSize.height() + 50),
                             CreateRosterSize.width(), CreateRosterSize.height());
-    r.legend = QRectF(150, r.roster.height() - (LegendSize.height() + 350), LegendSize.width(),
-                      LegendSize.height());
 
     r.browser = QRectF(treeRight, r.tree.top(), w - (treeRight + 220), h - 600);
     r.reportRunner = r.roster;

@@ -59,6 +59,10 @@ public:
         QRectF progress;      // inside the strip
     };
 
+    // The tree is never narrower than its nodes need (twips), up to half the
+    // control.
+    void setTreeNeed(double twips) { m_treeNeed = twips; }
+
     // Lays the control out for the given size. The tree keeps its width from
     // one run to the next while the control is at its narrowest.
     Result apply(QSizeF size);
@@ -67,6 +71,7 @@ public:
 
 private:
     double m_treeWidth = DesignTreeWidth;
+    double m_treeNeed = 0;
 };
 
 } // namespace qelm

@@ -450,6 +450,8 @@ void ctlRotavo::LoadTreeMenu()
         TreeMenuBuilder::build(shared->isOpen() ? shared->connection() : nullptr,
                                ShellPaths::reportFolder(), ShellPaths::cardolaInstalled());
     TreeMenu->setNodes(built.nodes);
+    m_layout.setTreeNeed(TreeMenu->neededWidth() * screenTwipsPerPixelX());
+    applyLayout();
     for (const VbError &e : built.errors)
         MsgBox(QStringLiteral("Error in LoadTreeMenu\n\n%1\n\n%2")
                    .arg(e.text(), DUM::supportContactText()));

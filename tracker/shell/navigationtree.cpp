@@ -6,6 +6,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace qelm {
 
@@ -42,8 +45,8 @@ NavigationTree::NavigationTree(QWidget *parent) : QTreeWidget(parent)
 
 QIcon NavigationTree::iconFor(const QString &image) const
 {
-    if (image.isEmpty())
-        return {};
+    // A node without a picture of its own takes the plain one, in line with
+    // its siblings.
     static const QHash<QString, QStyle::StandardPixmap> pictures{
         {QStringLiteral("Companies"), QStyle::SP_DirHomeIcon},
         {QStringLiteral("Company"), QStyle::SP_DirIcon},
@@ -88,6 +91,28 @@ void NavigationTree::setNodes(const NavNodeList &nodes)
         m_index.insert(n.key, i);
     }
     restoreTreeState();
+}
+
+int NavigationTree::neededWidth() const
+{
+    // Every node as if its branch were open: its indentation, its icon and
+    // text each with the style's margins (as the item delegate lays them
+    // out), then the frame and a vertical scroll bar.
+    const QFontMetrics fm(font());
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int icon = iconSize().isValid()
+        ? iconSize().width()
+        : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(const_cast<NavigationTree *>(this)); *it; ++it) {
+        int depth = rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+            ++depth;
+        widest = std::max(widest, depth * indentation() + icon + 4 * margin
+                                      + fm.horizontalAdvance((*it)->text(0)));
+    }
+    return widest + 2 * frameWidth()
+           + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 const NavNode *NavigationTree::node(const QString &key) const

@@ -48,6 +48,9 @@ public:
     // Acts as a click on the node (keyboard, tests).
     void clickNode(const QString &key);
 
+    // The width that shows every node's text whole, in pixels.
+    int neededWidth() const;
+
 signals:
     void nodeClicked(const qelm::NavNode &node);
 

@@ -1,5 +1,13 @@
 #include "rosterpanels.h"
 
+#include "platform/twips.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 #include "ctlrotavo.h"
 #include "extraswipespanel.h"
 #include "neighbours.h"
@@ -116,13 +124,27 @@ void RosterPanels::buildRosterFrame(QWidget *control)
     // share the width the names leave, unless the filler set a width.
     QHeaderView *columns = grdRoster->horizontalHeader();
     columns->setMinimumSectionSize(8);
-    const auto hideKeys = [this, columns] {
+    const auto columnNeed = [this](int c) {
+        int need = 0;
+        for (int r = 0; r < m_grid->Rows(); ++r)
+            need = std::max(need, grdRoster->sizeHintForIndex(m_grid->index(r, c)).width());
+        return need + (grdRoster->showGrid() ? 1 : 0); // the grid's line takes a pixel
+    };
+    const auto hideKeys = [this, columns, columnNeed] {
         grdRoster->setColumnHidden(0, true);
+        // The days share the width, but none gets narrower than its texts:
+        // the grid scrolls instead.
+        int dayWidth = 8;
+        for (int c = 2; c < m_grid->Cols(); ++c)
+            if (m_grid->ColWidth(c) <= 0)
+                dayWidth = std::max(dayWidth, columnNeed(c));
+        columns->setMinimumSectionSize(dayWidth);
         for (int c = 1; c < m_grid->Cols(); ++c) {
             const int twips = m_grid->ColWidth(c);
             if (twips > 0) {
                 columns->setSectionResizeMode(c, QHeaderView::Interactive);
-                grdRoster->setColumnWidth(c, twips / 15);
+                // Never narrower than its texts in the desktop's font.
+                grdRoster->setColumnWidth(c, std::max(twipsToScreenX(twips), columnNeed(c)));
             } else {
                 columns->setSectionResizeMode(c, c == 1 ? QHeaderView::ResizeToContents
                                                         : QHeaderView::Stretch);
@@ -131,6 +153,16 @@ void RosterPanels::buildRosterFrame(QWidget *control)
     };
     connect(m_grid, &QAbstractItemModel::modelReset, this, hideKeys);
     connect(m_grid, &QAbstractItemModel::headerDataChanged, this, hideKeys);
+    // Once more when a build has filled the cells, as their texts decide widths.
+    auto fitPending = std::make_shared<bool>(false);
+    connect(m_grid, &QAbstractItemModel::dataChanged, this, [this, fitPending, hideKeys] {
+        if (std::exchange(*fitPending, true))
+            return;
+        QTimer::singleShot(0, this, [fitPending, hideKeys] {
+            *fitPending = false;
+            hideKeys();
+        });
+    });
     cmdCreateRoster = button(fraRoster, "cmdCreateRoster", QStringLiteral("View Roster"), false);
     cmdCreateRoster->hide();
     fraLegend = named(new QGroupBox(QStringLiteral("Roster Legend"), fraRoster), "fraLegend");

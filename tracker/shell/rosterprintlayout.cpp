@@ -10,6 +10,7 @@
 
 #include "datehelpers.h"
 
+#include "platform/colors.h"
 #include "platform/drawingsurface.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
@@ -35,11 +36,28 @@ void guarded(Step &&step)
     }
 }
 
+constexpr double MinFittedSize = 4.0;
+
 void printAt(DrawingSurface &s, double x, double y, const QString &text)
 {
     s.currentX = x;
     s.currentY = y;
     guarded([&] { s.printText(text); });
+}
+
+// A cell's text no wider than its room: a text wider than its column is
+// printed in a smaller size, never over its neighbour.
+void printFitted(DrawingSurface &s, double x, double y, const QString &text, double room)
+{
+    const double size = s.fontSize;
+    double width = 0;
+    guarded([&] { width = s.textWidth(text); });
+    while (width > room && s.fontSize > MinFittedSize) {
+        s.fontSize = std::max(MinFittedSize, s.fontSize - 0.5);
+        guarded([&] { width = s.textWidth(text); });
+    }
+    printAt(s, x, y, text);
+    s.fontSize = size;
 }
 
 // A colour setting's text as a whole number; none when it is no number.
@@ -241,7 +259,7 @@ void RosterPrintLayout::draw(DrawingSurface &s, RosterGrid &grid, const Page &pa
             s.currentY = rowTop;
             guarded([&] { grid.setCol(c); });
             const RosterGrid::Cell &cell = grid.cell(r, c);
-            s.foreColor = cell.foreColor;
+            s.foreColor = textColorOnLight(cell.foreColor); // text on white paper
             const bool total = c == cols - 1;
             if (!total) {
                 const bool day = r > 0 && grid.isDayColumn(c);
@@ -249,12 +267,17 @@ void RosterPrintLayout::draw(DrawingSurface &s, RosterGrid &grid, const Page &pa
             }
             // Where the cell starts, in the weekly and the monthly layout.
             const double dayX = weekly ? u * c + u : u * c + 10 * u + 50;
+            // Each text keeps to its column, a gap short of the next.
+            const double gap = 40;
             if (c == 1) {
-                printAt(s, weekly ? u : 5 * u, rowTop, cell.text);
+                const double x = weekly ? u : 5 * u;
+                printFitted(s, x, rowTop, cell.text, (weekly ? 3 * u : 12 * u + 50) - x - gap);
             } else if (total) {
-                printAt(s, (weekly ? u * c + u : u * c + 10 * u) + 120, rowTop, cell.text);
+                const double x = (weekly ? u * c + u : u * c + 10 * u) + 120;
+                printFitted(s, x, rowTop, cell.text, width - x - gap);
             } else if (r == 0) {
-                printAt(s, dayX + (weekly && page.blockMode ? 350 : 0), rowTop, cell.text);
+                const double indent = weekly && page.blockMode ? 350 : 0;
+                printFitted(s, dayX + indent, rowTop, cell.text, u - indent - gap);
             } else if (page.blockMode) {
                 s.currentX = weekly ? dayX + 50 : dayX;
                 const double right = s.currentX + u - (weekly ? 20 : 25);
@@ -263,7 +286,7 @@ void RosterPrintLayout::draw(DrawingSurface &s, RosterGrid &grid, const Page &pa
                                 cell.backColor);
                 });
             } else {
-                printAt(s, dayX, rowTop, cell.text);
+                printFitted(s, dayX, rowTop, cell.text, u - gap);
             }
         }
         if (r == 0) {
@@ -322,7 +345,10 @@ void RosterPrintLayout::draw(DrawingSurface &s, RosterGrid &grid, const Page &pa
     }
 
     if (includeLegend) {
-        const double ly = vb::Round(height - 1500);
+        // Below the statistics table, which ends at seven eighths of the
+        // page: on a landscape page that is lower than 1500 twips above the foot.
+        const double statsFoot = includeStats ? 7 * vb::Round(height / 8) + 300 : 0.0;
+        const double ly = vb::Round(std::max(height - 1500, statsFoot));
         s.foreColor = Black;
         s.fontSize = 8;
         for (const LegendItem &item : legendItems) {

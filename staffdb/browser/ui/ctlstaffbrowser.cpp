@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 QELM_REGISTER_COMPONENT("Qelm_KdlCore.ctlStaffBrowser", qelm::kdl::ctlStaffBrowser)
@@ -88,6 +89,9 @@ void ctlStaffBrowser::build()
     const FormBuilder form(this);
     m_tree = form.make<QTreeWidget>("tvwStaff", 0, 30, 3135, 6930);
     m_tree->setHeaderHidden(true);
+    // A long name scrolls into view instead of being cut short.
+    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setStretchLastSection(false);
     m_searcher = form.make<Searcher>("Searcher1", 0, 6975, 3105, 960);
 
     m_infoFrame = form.frame("fraInfo", 5595, 1000, 4050, 1290);

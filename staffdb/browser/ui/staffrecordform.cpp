@@ -135,8 +135,8 @@ void StaffRecordForm::buildPersonal(QWidget *frame)
     const double addressTops[] = {1350, 1785, 2220, 2655};
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "txtAdd" + QByteArray::number(i + 1);
-        form.caption(QStringLiteral("Address %1").arg(i + 1), 3960, addressTops[i] - 240, 990,
-                     240, false);
+        form.caption(QStringLiteral("Address %1").arg(i + 1), 3960, addressTops[i], 990, 330,
+                     false);
         m_add[i] = form.edit(name.constData(), 4950, addressTops[i], 3000, 330);
     }
     form.caption(QStringLiteral("Postcode"), 3960, 3105, 990, 330, false);

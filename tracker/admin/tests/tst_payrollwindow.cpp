@@ -62,7 +62,7 @@ void TstPayrollWindow::opensOnTheCurrentMonth()
     QCOMPARE(window.grdPayroll->Rows(), 3);
     QCOMPARE(window.grdPayroll->TextMatrix(0, 12), QStringLiteral("Total Gross"));
     QCOMPARE(window.grdPayroll->ColWidth(5), 0);
-    QCOMPARE(window.grdPayroll->ColWidth(1), 2891); // (11580 - 15) / 20 x 5, halves to even
+    QCOMPARE(window.grdPayroll->ColWidth(1), 2805); // (11580 - 15) / 20 x 4.85, halves to even
     QCOMPARE(window.grdTotals->TextMatrix(1, 1), QString());
     QCOMPARE(window.grdTotals->TextMatrix(1, 2), QStringLiteral("£30,000.00"));
     QCOMPARE(window.grdTotals->TextMatrix(1, 9), QStringLiteral("£40.00"));

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "readability.h"
 #include "testmain.h"
 
 using namespace qelm;
@@ -80,6 +81,7 @@ void TstGridPrint::narrowGridIsPortraitOneBand()
     QCOMPARE(boxes.at(0).y2, 1500.0 + 3 * 300);
     // The totals sum the column as currency: 11 + 21 + 31.
     QVERIFY(texts.contains(QStringLiteral("£63.00")));
+    QELM_VERIFY_PAGES(surface);
 }
 
 void TstGridPrint::wideGridSplitsIntoBandsWithHeadingsAndTotals()

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "readability.h"
 #include "testmain.h"
 
 using namespace qelm;
@@ -195,6 +196,7 @@ void TstTimeSheet::pageOnTheRecordingSurface()
         || at.value(QStringLiteral("Swipe Error")).color != 0);
     QCOMPARE(at.value(QStringLiteral("Hours Worked : 15 Hours 45 Mins")).color, 0u);
     QCOMPARE(surface.ops(RecordingSurface::Op::Line).size(), 3);
+    QELM_VERIFY_PAGES(surface);
 }
 
 void TstTimeSheet::longSheetGoesOnOverANewPage()

@@ -4,6 +4,7 @@
 #include "platform/recordingsurface.h"
 
 #include <QTest>
+#include "readability.h"
 #include "testmain.h"
 
 using namespace qelm;
@@ -49,6 +50,7 @@ void TstUserDetailReport::sparseRecord()
 {
     RecordingSurface surface;
     const QStringList texts = draw(surface);
+    QELM_VERIFY_PAGES(surface);
     for (const char *line :
          {"User Details for Ann Smith", "Personal Information", "Name : Ann Smith",
           "Sex : Unknown", "Marital Status : Unknown", "Ethnic Origin : Unknown",

@@ -7,7 +7,10 @@
 
 #include <QDate>
 #include <QList>
+#include <QString>
 #include <QStringList>
+
+#include <array>
 
 namespace rostertest {
 
@@ -89,6 +92,14 @@ inline QList<StaffRow> fixtureWeek()
           {QStringLiteral("07:00 - 17:15"), OverWorkedColour}, absent, okay, noShift, noShift},
          QStringLiteral("27.25")},
     };
+}
+
+// The six day-state colour settings, as the roster page takes them.
+inline std::array<QString, 6> dayStateColourSettings()
+{
+    return {QString::number(AbsentColour),     QString::number(OvertimeColour),
+            QString::number(OverWorkedColour), QString::number(UnderWorkedColour),
+            QString::number(SwipeErrorColour), QString::number(OkayColour)};
 }
 
 inline const QDate &fixtureMonday()

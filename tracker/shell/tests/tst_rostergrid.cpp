@@ -86,8 +86,8 @@ void TstRosterGrid::blockThenTextModeGivesCellsBack()
     QCOMPARE(grid.cell(1, 5).foreColor, OvertimeColour);
     QCOMPARE(grid.cell(1, 7).backColor, quint32(RosterGrid::NoShiftColor));
     QCOMPARE(grid.cell(1, 7).foreColor, quint32(RosterGrid::NoShiftColor));
-    // A black text with a dash (a name) turns white.
-    QCOMPARE(grid.cell(1, 1).foreColor, quint32(RosterGrid::White));
+    // A name stays readable, hyphen or not.
+    QCOMPARE(grid.cell(1, 1).foreColor, quint32(RosterGrid::Black));
 
     grid.applyTextMode();
     for (int r = 1; r < grid.Rows(); ++r) {

@@ -9,6 +9,7 @@
 #include "rtvpreferences.h"
 #include "platform/surfaceobject.h"
 
+#include "platform/colors.h"
 #include "platform/componentregistry.h"
 #include "platform/printersurface.h"
 #include "platform/recordingsurface.h"
@@ -62,9 +63,7 @@ RosterPrintLayout::Page weeklyPage(bool blockMode)
     page.blockMode = blockMode;
     page.companyName = QStringLiteral("Acme Supplies");
     page.decimalPlaces = QStringLiteral("2");
-    page.colours = {QString::number(AbsentColour),     QString::number(OvertimeColour),
-                    QString::number(OverWorkedColour), QString::number(UnderWorkedColour),
-                    QString::number(SwipeErrorColour), QString::number(OkayColour)};
+    page.colours = dayStateColourSettings();
     return page;
 }
 
@@ -186,7 +185,8 @@ void TstRosterPrint::weeklyPageInTextMode()
     QVERIFY(overtime);
     QCOMPARE(overtime->x1, u * 5 + u);
     QCOMPARE(overtime->y1, rowTop);
-    QCOMPARE(overtime->color, OvertimeColour);
+    // A status colour as text: a darker shade of its hue on white paper.
+    QCOMPARE(overtime->color, textColorOnLight(OvertimeColour));
     QCOMPARE(textOp(s, QStringLiteral("41.50"))->x1, u * 9 + u + 120);
 
     for (int r = 2; r <= 3; ++r) {

@@ -1,0 +1,64 @@
+// The card application's windows, on a staff database of two companies,
+// checked for text that does not fit, boxes too low for their font and
+// overlaps.
+
+#include "appglobals.h"
+#include "clspreferences.h"
+#include "frmcompanyselector.h"
+#include "frmmain.h"
+#include "frmplrbrowser.h"
+#include "frmpreferences.h"
+#include "frmsecurityuser.h"
+#include "frmsplash.h"
+
+#include "carddesigner/designer/modalrunner.h"
+#include "platform/connection.h"
+#include "platform/scriptedmessageservice.h"
+#include "testsupport.h"
+
+#include "readability.h"
+#include "testmain.h"
+
+// Named apart: the folder's tests are compiled together.
+namespace cardappwindows {
+
+struct CardAppWindows
+{
+    CardAppWindows()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        qelm::cardapp::resetAppGlobals();
+        qelm::cardapp::frmMain::setInternetStateSource([] { return QStringLiteral("NONE"); });
+        const QString path = places.location(QStringLiteral("staff.mdb"));
+        std::unique_ptr<qelm::db::Connection> c = qelm::test::makeStaffDatabase(path);
+        c->execute(QStringLiteral("DELETE FROM tblCompany"));
+        c->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyDeleted) "
+                                  "VALUES (?, 'Acme Childcare Services Ltd', 0), (?, 'Zeta', 0)"),
+                   {qelm::test::guidFor(1), qelm::test::guidFor(2)});
+        qelm::cardapp::clsPreferences().setLastStaffDB(path);
+    }
+    ~CardAppWindows()
+    {
+        qelm::cardapp::frmMain::setInternetStateSource({});
+        qelm::cardapp::resetAppGlobals();
+    }
+    qelm::test::ScratchDatabases places;
+    qelm::ScopedMessageScript script;
+    qelm::cardola::ScopedModalHandler modal{[](QDialog &) { return 0; }};
+};
+
+} // namespace cardappwindows
+
+QELM_WINDOW(frmMain)
+{
+    auto *w = new qelm::cardapp::frmMain;
+    w->Form_Load();
+    return w;
+}
+QELM_WINDOW(frmCompanySelector) { return new qelm::cardapp::frmCompanySelector; }
+QELM_WINDOW(frmPlrBrowser) { return new qelm::cardapp::frmPlrBrowser; }
+QELM_WINDOW(frmPreferences) { return new qelm::cardapp::frmPreferences; }
+QELM_WINDOW(frmSecurityUser) { return new qelm::cardapp::frmSecurityUser; }
+QELM_WINDOW(frmSplash) { return new qelm::cardapp::frmSplash([] {}); }
+
+QELM_WINDOW_CHECK(cardappwindows::CardAppWindows)

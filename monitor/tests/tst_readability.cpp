@@ -1,0 +1,54 @@
+// The swipe monitor's windows, checked for text that does not fit, boxes too
+// low for their font and overlaps.
+
+#include "monitor/ctlrxqd.h"
+#include "monitor/frmmain.h"
+#include "monitor/frmsplash.h"
+#include "monitor/frmtimeeditor.h"
+#include "monitor/modgeneral.h"
+#include "monitor/modpreferences.h"
+
+#include "comports.h"
+#include "platform/trayicon.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+
+#include "readability.h"
+#include "testmain.h"
+
+// Named apart: the folder's tests are compiled together.
+namespace monitorwindows {
+
+struct MonitorWindows
+{
+    MonitorWindows()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        qelm::glimmet::modGeneral::setRxqModeOnly(false);
+        qelm::FakeTrayIcon::install();
+        for (int port = 1; port <= 4; ++port)
+            qelm::ComPorts::setDevicePath(port, dir.filePath(QStringLiteral("absent%1").arg(port)));
+        const QString path = dir.filePath(QStringLiteral("staff.mdb"));
+        qelm::test::makeStaffDatabase(path);
+        qelm::glimmet::modPreferences::setLastDB(path);
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace monitorwindows
+
+QELM_WINDOW(frmMain) { return new qelm::glimmet::frmMain; }
+// The face of Glimmet /RxqMode: the time-recorder panels only.
+QELM_WINDOW(RxqModeMain)
+{
+    qelm::glimmet::modGeneral::setRxqModeOnly(true);
+    auto *w = new qelm::glimmet::frmMain;
+    qelm::glimmet::modGeneral::setRxqModeOnly(false);
+    return w;
+}
+QELM_WINDOW(ctlRxqD) { return new qelm::glimmet::ctlRxqD; }
+QELM_WINDOW(frmTimeEditor) { return new qelm::glimmet::frmTimeEditor; }
+QELM_WINDOW(frmSplash) { return new qelm::glimmet::frmSplash(false, false, [] {}, false); }
+
+QELM_WINDOW_CHECK(monitorwindows::MonitorWindows)

@@ -1,0 +1,36 @@
+#include "appfont.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace qelm {
+
+QFont applicationFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Condensed"), 8);
+    // Where the face is missing, the nearest sans-serif face stands in.
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace qelm
+
+namespace {
+
+void setQelmApplicationFont()
+{
+    // Runs while the application object is made; programs without a GUI
+    // have no font to set.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    // The windows name the original's faces, which a Linux desktop lacks; its
+    // stand-in for them (a wide face) would cut their texts.
+    const QString family = qelm::applicationFont().family();
+    for (const char *face : {"Verdana", "MS Sans Serif", "Microsoft Sans Serif", "Tahoma"})
+        QFont::insertSubstitution(QString::fromLatin1(face), family);
+    QGuiApplication::setFont(qelm::applicationFont());
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(setQelmApplicationFont)

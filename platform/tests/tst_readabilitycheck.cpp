@@ -1,0 +1,160 @@
+// The readability check itself, on small windows made to fail one way each,
+// and on the designs it lets be: a caption over a picture, a panel stacked
+// wholly under another.
+
+#include "readability.h"
+
+#include "platform/recordingsurface.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include "testmain.h"
+
+#include <memory>
+
+namespace {
+
+QStringList faultsOf(QWidget &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {QStringLiteral("not shown")};
+    return qelm::test::readabilityFaults(&window);
+}
+
+} // namespace
+
+class TstReadabilityCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void namesWhatDoesNotFit();
+    void overlapsInStackingOrder();
+    void windowLargerThanTheScreen();
+    void everyTabPageIsSeen();
+    void pages();
+};
+
+void TstReadabilityCheck::namesWhatDoesNotFit()
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto *label = new QLabel(QStringLiteral("Personal Mobile"), &window);
+    label->setObjectName(QStringLiteral("lblMobile"));
+    label->setGeometry(0, 0, 30, 20);
+    auto *box = new QLineEdit(QStringLiteral("15/12/2026"), &window);
+    box->setObjectName(QStringLiteral("txtDate"));
+    box->setGeometry(0, 40, 300, 5);
+    auto *check = new QCheckBox(QStringLiteral("Show Preview Window"), &window);
+    check->setGeometry(0, 80, 40, 20);
+    auto *group = new QGroupBox(QStringLiteral("Item Properties"), &window);
+    group->setGeometry(0, 110, 30, 40);
+    auto *fits = new QPushButton(QStringLiteral("OK"), &window);
+    fits->setGeometry(200, 0, 80, 25);
+
+    const QStringList faults = faultsOf(window);
+    const QString all = faults.join(QLatin1Char('\n'));
+    QVERIFY2(all.contains(QStringLiteral("lblMobile \"Personal Mobile\": lacks")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("px of width")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("txtDate \"\": is 5 px high, lower than its font's line")),
+             qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("\"Show Preview Window\": lacks")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("\"Item Properties\": lacks")), qPrintable(all));
+    QVERIFY2(!all.contains(QStringLiteral("\"OK\"")), qPrintable(all));
+    // The picture is saved where the check was told.
+    const QString picture = qelm::test::saveWindowPicture(&window, QStringLiteral("check-sample"));
+    QVERIFY(QFile::exists(picture));
+}
+
+void TstReadabilityCheck::overlapsInStackingOrder()
+{
+    QWidget window;
+    window.resize(400, 200);
+    // Two words of a heading drawn over each other.
+    auto *first = new QLabel(QStringLiteral("Rotavo"), &window);
+    first->setGeometry(10, 10, 80, 20);
+    auto *second = new QLabel(QStringLiteral("Glimmet"), &window);
+    second->setObjectName(QStringLiteral("second"));
+    second->setGeometry(50, 10, 80, 20);
+    // A caption over a picture, and a panel wholly under another: the design.
+    auto *picture = new QLabel(&window);
+    picture->setGeometry(200, 0, 200, 100);
+    auto *caption = new QLabel(QStringLiteral("Card"), &window);
+    caption->setGeometry(210, 10, 60, 20);
+    auto *under = new QWidget(&window);
+    new QLabel(QStringLiteral("Click on a user"), under);
+    under->setGeometry(200, 120, 100, 50);
+    auto *over = new QWidget(&window);
+    new QLineEdit(over);
+    over->setGeometry(190, 110, 200, 80);
+
+    const QStringList faults = faultsOf(window);
+    QCOMPARE(faults.size(), 1);
+    QVERIFY2(faults.first().startsWith(QStringLiteral("QLabel \"Rotavo\": is overlapped by second")),
+             qPrintable(faults.first()));
+}
+
+void TstReadabilityCheck::windowLargerThanTheScreen()
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmHuge"));
+    window.resize(1400, 500);
+    const QStringList faults = faultsOf(window);
+    QCOMPARE(faults, QStringList{QStringLiteral(
+                         "frmHuge: 1400 x 500 px, larger than a 1366 x 768 screen")});
+}
+
+void TstReadabilityCheck::everyTabPageIsSeen()
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *tabs = new QTabWidget(&window);
+    tabs->setGeometry(0, 0, 300, 200);
+    tabs->addTab(new QWidget, QStringLiteral("Personal"));
+    auto *finance = new QWidget;
+    auto *cut = new QLabel(QStringLiteral("Annual Salary"), finance);
+    cut->setObjectName(QStringLiteral("lblSalary"));
+    cut->setGeometry(0, 0, 20, 20);
+    tabs->addTab(finance, QStringLiteral("Finance"));
+    const QStringList faults = faultsOf(window);
+    QCOMPARE(faults.size(), 1);
+    QVERIFY(faults.first().startsWith(QStringLiteral("lblSalary \"Annual Salary\": lacks")));
+    QCOMPARE(tabs->currentIndex(), 0);
+}
+
+void TstReadabilityCheck::pages()
+{
+    qelm::RecordingSurface page(11906, 16838, true);
+    page.currentX = 1000;
+    page.currentY = 1000;
+    page.printText(QStringLiteral("Absent"));
+    page.currentX = 1000;
+    page.currentY = 1050;
+    page.printText(QStringLiteral("Overtime")); // over the line above
+    page.filledBox(1200, 3000, 1400, 3200, 0x00FF00);
+    page.currentX = 1000;
+    page.currentY = 3050;
+    page.printText(QStringLiteral("Statistics")); // a block across it
+    page.currentX = 11000;
+    page.currentY = 5000;
+    page.printText(QStringLiteral("Total Hours")); // past the right edge
+    page.filledBox(500, 6000, 5000, 7000, 0xFFFFFF);
+    page.currentX = 1000;
+    page.currentY = 6200;
+    page.printText(QStringLiteral("On its ground")); // a block behind a whole text
+    const QStringList faults = qelm::test::pageFaults(page);
+    const QString all = faults.join(QLatin1Char('\n'));
+    QCOMPARE(faults.size(), 3);
+    QVERIFY2(all.contains(QStringLiteral("page 1: \"Absent\" overlaps \"Overtime\"")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("\"Statistics\" is cut by a filled block")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("\"Total Hours\" runs off the page")), qPrintable(all));
+}
+
+QELM_TEST_MAIN(TstReadabilityCheck)
+#include "tst_readabilitycheck.moc"

@@ -1,0 +1,647 @@
+#include "readability.h"
+
+#include "platform/recordingsurface.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTableView>
+#include <QTreeView>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace qelm::test {
+namespace {
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+
+QString shown(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return t.size() > 60 ? t.left(57) + QLatin1String("...") : t;
+}
+
+QString nameOf(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                     : w->objectName();
+}
+
+// The text a control paints: mnemonic ampersands go.
+QString painted(QString text)
+{
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+int widest(const QFontMetrics &fm, const QString &text)
+{
+    int w = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        w = qMax(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+// How much of the widget's width its ancestors cut off (up to the window,
+// or to a scroll area's viewport, whose contents scroll).
+int clippedWidth(const QWidget *w, const QWidget *window)
+{
+    QRect r = w->rect();
+    const QWidget *child = w;
+    for (const QWidget *p = w->parentWidget(); p && child != window; p = p->parentWidget()) {
+        r = r.translated(child->pos()).intersected(p->rect());
+        if (r.isEmpty())
+            return w->width();
+        if (qobject_cast<const QAbstractScrollArea *>(p->parentWidget())
+            && static_cast<const QAbstractScrollArea *>(p->parentWidget())->viewport() == p)
+            break;
+        child = p;
+    }
+    return w->width() - r.width();
+}
+
+bool composite(const QWidget *parent)
+{
+    // Qt's own composite widgets place their parts themselves.
+    return qobject_cast<const QAbstractScrollArea *>(parent)
+        || qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent)
+        || qobject_cast<const QTabWidget *>(parent) || qobject_cast<const QTabBar *>(parent)
+        || qobject_cast<const QMainWindow *>(parent) || qobject_cast<const QToolBar *>(parent)
+        || qobject_cast<const QStatusBar *>(parent) || qobject_cast<const QSplitter *>(parent)
+        || qobject_cast<const QCalendarWidget *>(parent)
+        || qobject_cast<const QDialogButtonBox *>(parent) || qobject_cast<const QLineEdit *>(parent)
+        || qobject_cast<const QMenuBar *>(parent) || qobject_cast<const QProgressBar *>(parent)
+        || qobject_cast<const QAbstractButton *>(parent);
+}
+
+class Checker
+{
+public:
+    explicit Checker(QWidget *window) : m_window(window) {}
+
+    void check(QWidget *root)
+    {
+        const auto widgets = root->findChildren<QWidget *>();
+        checkOne(root);
+        for (QWidget *w : widgets)
+            if (w->isVisibleTo(m_window) && !w->isWindow() && w->window() == m_window)
+                checkOne(w);
+    }
+
+    QStringList faults() const { return m_faults; }
+
+private:
+    void fault(const QWidget *w, const QString &text, const QString &what)
+    {
+        const QString line = QStringLiteral("%1 \"%2\": %3").arg(nameOf(w), shown(text), what);
+        if (!m_seen.contains(line)) {
+            m_seen.insert(line);
+            m_faults << line;
+        }
+    }
+    void lacks(const QWidget *w, const QString &text, int width, int height = 0)
+    {
+        if (width > 0)
+            fault(w, text, QStringLiteral("lacks %1 px of width").arg(width));
+        if (height > 0)
+            fault(w, text, QStringLiteral("lacks %1 px of height").arg(height));
+    }
+
+    void checkOne(QWidget *w)
+    {
+        if (w->width() <= 0 || w->height() <= 0)
+            return;
+        const int clip = w == m_window ? 0 : clippedWidth(w, m_window);
+        if (clip >= w->width())
+            return; // wholly out of sight, as a panel parked off the window
+
+        if (auto *label = qobject_cast<QLabel *>(w))
+            checkLabel(label, clip);
+        else if (auto *group = qobject_cast<QGroupBox *>(w))
+            checkGroup(group, clip);
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            checkButton(button, clip);
+        else if (auto *tabs = qobject_cast<QTabBar *>(w))
+            checkTabs(tabs);
+        else if (auto *header = qobject_cast<QHeaderView *>(w))
+            checkHeader(header);
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            checkCombo(combo, clip);
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+            checkSpin(spin, clip);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            checkEdit(edit, clip);
+        else if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
+            checkLineHeight(w, w->height());
+        if (auto *view = qobject_cast<QAbstractItemView *>(w))
+            checkCells(view);
+        if (!composite(w))
+            checkOverlaps(w);
+    }
+
+    void checkLabel(QLabel *label, int clip)
+    {
+        if (label->text().isEmpty() || label->textFormat() == Qt::MarkdownText)
+            return;
+        const QString text = label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))
+            ? QString(label->text()).remove(QRegularExpression(QStringLiteral("<[^>]*>")))
+            : painted(label->text());
+        if (label->wordWrap()) {
+            lacks(label, text, 0, label->heightForWidth(label->width() - clip) - label->height());
+            return;
+        }
+        // A label measures its own text, margins and indent.
+        const QSize need = label->sizeHint();
+        lacks(label, text, need.width() - (label->width() - clip), need.height() - label->height());
+    }
+
+    void checkGroup(QGroupBox *group, int clip)
+    {
+        if (group->title().isEmpty())
+            return;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(group);
+        opt.text = group->title();
+        opt.lineWidth = 1;
+        opt.textAlignment = group->alignment();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (group->isCheckable())
+            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+        if (group->isFlat())
+            opt.features |= QStyleOptionFrame::Flat;
+        const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &opt,
+                                                           QStyle::SC_GroupBoxLabel, group);
+        lacks(group, painted(group->title()), label.right() + 1 - (group->width() - clip));
+    }
+
+    void checkButton(QAbstractButton *button, int clip)
+    {
+        if (button->text().isEmpty())
+            return;
+        const QString text = painted(button->text());
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = button->text();
+        opt.icon = button->icon();
+        opt.iconSize = button->iconSize();
+        QStyle::SubElement element;
+        if (qobject_cast<QCheckBox *>(button))
+            element = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton *>(button))
+            element = QStyle::SE_RadioButtonContents;
+        else if (qobject_cast<QPushButton *>(button))
+            element = QStyle::SE_PushButtonContents;
+        else
+            return; // tool buttons show icons; their texts are tips
+        const QRect contents = button->style()->subElementRect(element, &opt, button);
+        const QFontMetrics fm(button->font());
+        int need = widest(fm, text);
+        if (!opt.icon.isNull())
+            need += opt.iconSize.width() + 4;
+        const int height = int(text.count(QLatin1Char('\n')) + 1) * fm.height();
+        lacks(button, text, need - (contents.width() - clip), height - button->height());
+    }
+
+    void checkTabs(QTabBar *tabs)
+    {
+        const QFontMetrics fm(tabs->font());
+        const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            const QString text = painted(tabs->tabText(i));
+            int need = widest(fm, text) + space;
+            if (!tabs->tabIcon(i).isNull())
+                need += tabs->iconSize().width() + 4;
+            const QRect r = tabs->tabRect(i);
+            int lack = need - r.width();
+            if (!tabs->usesScrollButtons())
+                lack = qMax(lack, r.right() + 1 - tabs->width());
+            if (lack > 2) // the tab's own padding absorbs a pixel or two
+                lacks(tabs, text, lack);
+        }
+    }
+
+    void checkHeader(QHeaderView *header)
+    {
+        if (header->orientation() != Qt::Horizontal || !header->model())
+            return;
+        const QFontMetrics fm(header->font());
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i) || header->sectionSize(i) <= 0)
+                continue;
+            const QString text =
+                header->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            // A heading may carry its own font.
+            const QVariant font = header->model()->headerData(i, Qt::Horizontal, Qt::FontRole);
+            const QFontMetrics hfm = font.isValid() ? QFontMetrics(font.value<QFont>()) : fm;
+            lacks(header, text, widest(hfm, text) + 2 * margin - header->sectionSize(i));
+        }
+    }
+
+    void checkCells(QAbstractItemView *view)
+    {
+        QAbstractItemModel *model = view->model();
+        if (!model || !view->viewport()->isVisible())
+            return;
+        const QRect port = view->viewport()->rect();
+        const int margin =
+            view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        int checked = 0;
+        std::function<void(const QModelIndex &)> rows = [&](const QModelIndex &parent) {
+            for (int row = 0; row < model->rowCount(parent) && checked < 400; ++row) {
+                for (int column = 0; column < model->columnCount(parent); ++column) {
+                    const QModelIndex index = model->index(row, column, parent);
+                    const QRect r = view->visualRect(index);
+                    if (r.isEmpty() || !port.intersects(r) || r.right() > port.right()
+                        || r.left() < 0)
+                        continue;
+                    ++checked;
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    if (text.isEmpty() || view->indexWidget(index))
+                        continue;
+                    const QVariant font = index.data(Qt::FontRole);
+                    const QFontMetrics fm(font.isValid() ? font.value<QFont>() : view->font());
+                    int need = widest(fm, text) + 2 * margin;
+                    // A table's delegate elides by what it asks for.
+                    if (qobject_cast<QTableView *>(view))
+                        need = std::max(need, view->sizeHintForIndex(index).width());
+                    if (!index.data(Qt::DecorationRole).isNull())
+                        need += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
+                    if (index.data(Qt::CheckStateRole).isValid())
+                        need += 20;
+                    int lines = int(text.count(QLatin1Char('\n'))) + 1;
+                    auto *table = qobject_cast<QTableView *>(view);
+                    if (table && table->wordWrap() && need > r.width()) {
+                        // Wrapped: each word has to fit, and the lines the cell's height.
+                        const QRect wrapped = fm.boundingRect(
+                            QRect(0, 0, qMax(1, r.width() - 2 * margin), 100000),
+                            Qt::TextWordWrap, text);
+                        lines = qMax(lines, wrapped.height() / qMax(1, fm.lineSpacing()));
+                        int word = 0;
+                        for (const QString &part : text.split(QRegularExpression(QStringLiteral("\\s+"))))
+                            word = qMax(word, fm.horizontalAdvance(part));
+                        need = need - widest(fm, text) + word;
+                    }
+                    const int height = lines > 1 ? lines * fm.lineSpacing() - r.height() : 0;
+                    if (need - r.width() > 0 || height > 0)
+                        lacks(view, text, need - r.width(), height);
+                }
+                if (auto *tree = qobject_cast<QTreeView *>(view)) {
+                    const QModelIndex index = model->index(row, 0, parent);
+                    if (tree->isExpanded(index))
+                        rows(index);
+                }
+            }
+        };
+        rows(view->rootIndex());
+    }
+
+    void checkCombo(QComboBox *combo, int clip)
+    {
+        checkLineHeight(combo, combo->height());
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.frame = combo->hasFrame();
+        opt.currentText = combo->currentText();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        // A box the user types in scrolls a long text, as a line edit does.
+        if (combo->currentText().isEmpty() || (combo->isEditable() && combo->currentText().size() > 20))
+            return;
+        int need = QFontMetrics(combo->font()).horizontalAdvance(combo->currentText()) + 4;
+        if (!combo->itemIcon(combo->currentIndex()).isNull())
+            need += combo->iconSize().width() + 4;
+        lacks(combo, combo->currentText(), need - (field.width() - clip));
+    }
+
+    void checkSpin(QAbstractSpinBox *spin, int clip)
+    {
+        checkLineHeight(spin, spin->height());
+        const QLineEdit *edit = spin->findChild<QLineEdit *>();
+        if (!edit || edit->displayText().isEmpty())
+            return;
+        const int need = QFontMetrics(spin->font()).horizontalAdvance(edit->displayText()) + 4;
+        lacks(spin, edit->displayText(), need - (edit->width() - clip));
+    }
+
+    void checkEdit(QLineEdit *edit, int clip)
+    {
+        if (composite(edit->parentWidget()))
+            return;
+        checkLineHeight(edit, edit->height());
+        // Dates, numbers, codes and sizes have to show whole; long free text
+        // (paths, addresses, notes) scrolls in its box, as users expect.
+        const QString text = edit->displayText();
+        if (text.isEmpty() || text.size() > 20 || edit->echoMode() != QLineEdit::Normal)
+            return;
+        const QMargins m = edit->textMargins();
+        const int frame = edit->hasFrame()
+            ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
+            : 0;
+        const int need = QFontMetrics(edit->font()).horizontalAdvance(text) + 2 * frame + 4
+            + m.left() + m.right();
+        lacks(edit, text, need - (edit->width() - clip));
+    }
+
+    void checkLineHeight(QWidget *w, int height)
+    {
+        // The font's line, and a pixel of the box above and below it.
+        const int need = QFontMetrics(w->font()).height() + 2;
+        if (height < need)
+            fault(w, QString(), QStringLiteral("is %1 px high, lower than its font's line of %2 px")
+                                    .arg(height)
+                                    .arg(need));
+    }
+
+    void checkOverlaps(QWidget *parent)
+    {
+        QList<QWidget *> children;
+        for (QObject *o : parent->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (w && !w->isWindow() && w->isVisibleTo(m_window) && w->width() > 0
+                && w->height() > 0 && !w->objectName().startsWith(QLatin1String("qt_")))
+                children << w;
+        }
+        // In stacking order: a later sibling is drawn over an earlier one.
+        for (int i = 0; i < children.size(); ++i)
+            for (int j = i + 1; j < children.size(); ++j) {
+                QWidget *lower = children[i];
+                const QRect common = lower->geometry().intersected(children[j]->geometry());
+                if (common.width() <= 1 || common.height() <= 1)
+                    continue;
+                // Over a picture, shape or tab page nothing readable is hidden;
+                // a panel stacked wholly under another is not seen at all.
+                if (backdrop(lower) || children[j]->geometry().contains(lower->geometry()))
+                    continue;
+                fault(lower, textOf(lower),
+                      QStringLiteral("is overlapped by %1 over %2 x %3 px")
+                          .arg(nameOf(children[j]))
+                          .arg(common.width())
+                          .arg(common.height()));
+            }
+    }
+
+    // A picture, shape, drawing surface or tab control: nothing of its own
+    // that a sibling on top of it could hide.
+    bool backdrop(const QWidget *w) const
+    {
+        if (auto *label = qobject_cast<const QLabel *>(w))
+            return label->text().isEmpty();
+        if (qobject_cast<const QTabWidget *>(w))
+            return true;
+        if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
+            || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+            || qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QGroupBox *>(w))
+            return false;
+        // A frame holding controls is no backdrop: they could be hidden.
+        const auto held = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (const QWidget *child : held)
+            if (child->isVisibleTo(m_window) && !backdrop(child))
+                return false;
+        return true;
+    }
+
+    static QString textOf(const QWidget *w)
+    {
+        if (auto *label = qobject_cast<const QLabel *>(w))
+            return label->text();
+        if (auto *button = qobject_cast<const QAbstractButton *>(w))
+            return button->text();
+        if (auto *group = qobject_cast<const QGroupBox *>(w))
+            return group->title();
+        if (auto *edit = qobject_cast<const QLineEdit *>(w))
+            return edit->text();
+        return QString();
+    }
+
+    QWidget *m_window;
+    QStringList m_faults;
+    QSet<QString> m_seen;
+};
+
+struct Registered
+{
+    QString name;
+    WindowFactory make = nullptr;
+};
+
+std::vector<Registered> &windowsRegistered()
+{
+    static std::vector<Registered> windows;
+    return windows;
+}
+
+std::map<QString, QString> &stillFailing()
+{
+    static std::map<QString, QString> windows;
+    return windows;
+}
+
+} // namespace
+
+QStringList readabilityFaults(QWidget *window)
+{
+    Checker checker(window);
+    QStringList faults;
+    // Every branch of a tree open, so that each node's text is seen.
+    const auto trees = window->findChildren<QTreeView *>();
+    for (QTreeView *tree : trees)
+        if (tree->isVisibleTo(window))
+            tree->expandAll();
+    QApplication::processEvents();
+    if (window->width() > kScreenWidth || window->height() > kScreenHeight)
+        faults << QStringLiteral("%1: %2 x %3 px, larger than a %4 x %5 screen")
+                      .arg(nameOf(window))
+                      .arg(window->width())
+                      .arg(window->height())
+                      .arg(kScreenWidth)
+                      .arg(kScreenHeight);
+    checker.check(window);
+    // Every page of every tab widget, each brought to the front in turn.
+    const auto tabWidgets = window->findChildren<QTabWidget *>();
+    for (QTabWidget *tabs : tabWidgets) {
+        if (!tabs->isVisibleTo(window))
+            continue;
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == current || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            checker.check(tabs->widget(i));
+        }
+        tabs->setCurrentIndex(current);
+    }
+    return faults + checker.faults();
+}
+
+QStringList pageFaults(const RecordingSurface &surface)
+{
+    using Op = RecordingSurface::Op;
+    // A twip-wide touch of neighbouring rows is no overlap: a pixel is 15.
+    constexpr double kSlack = 15.0;
+    const auto area = [](const Op &op) {
+        return QRectF(QPointF(qMin(op.x1, op.x2), qMin(op.y1, op.y2)),
+                      QPointF(qMax(op.x1, op.x2), qMax(op.y1, op.y2)));
+    };
+    const auto crosses = [](const QRectF &a, const QRectF &b) {
+        const QRectF common = a.intersected(b);
+        return common.width() > kSlack && common.height() > kSlack;
+    };
+    const auto named = [](const Op &op) {
+        return op.kind == Op::Text ? QStringLiteral("\"%1\"").arg(op.text)
+               : op.kind == Op::FilledBox ? QStringLiteral("a filled block")
+               : op.kind == Op::Box       ? QStringLiteral("a box")
+               : op.kind == Op::Line      ? QStringLiteral("a line")
+                                          : QStringLiteral("a picture");
+    };
+    QStringList faults;
+    const QRectF page(0, 0, surface.width(), surface.height());
+    QList<Op> texts;
+    QList<Op> blocks;
+    int pageNumber = 0;
+    const auto checkPage = [&] {
+        for (int i = 0; i < texts.size(); ++i) {
+            const QRectF a = area(texts[i]);
+            for (int j = i + 1; j < texts.size(); ++j)
+                // The same text again in its place (over a fill) is no overlap.
+                if (crosses(a, area(texts[j]))
+                    && !(texts[i].text == texts[j].text && a == area(texts[j])))
+                    faults << QStringLiteral("page %1: %2 overlaps %3")
+                                  .arg(pageNumber)
+                                  .arg(named(texts[i]), named(texts[j]));
+            for (const Op &block : std::as_const(blocks)) {
+                const QRectF b = area(block);
+                // A block behind a whole text is its ground.
+                if (crosses(a, b) && !b.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(a))
+                    faults << QStringLiteral("page %1: %2 is cut by %3")
+                                  .arg(pageNumber)
+                                  .arg(named(texts[i]), named(block));
+            }
+        }
+        texts.clear();
+        blocks.clear();
+    };
+    for (const Op &op : surface.ops()) {
+        if (op.page != pageNumber) {
+            checkPage();
+            pageNumber = op.page;
+        }
+        if (op.kind == Op::Clear || op.kind == Op::NewPage || op.kind == Op::EndDoc
+            || op.kind == Op::Arc)
+            continue;
+        if (op.kind == Op::Text && op.text.trimmed().isEmpty())
+            continue;
+        const QRectF r = area(op);
+        if (r.left() < -kSlack || r.top() < -kSlack || r.right() > page.right() + kSlack
+            || r.bottom() > page.bottom() + kSlack)
+            faults << QStringLiteral("page %1: %2 runs off the page (%3, %4 to %5, %6 twips)")
+                          .arg(pageNumber)
+                          .arg(named(op))
+                          .arg(r.left())
+                          .arg(r.top())
+                          .arg(r.right())
+                          .arg(r.bottom());
+        if (op.kind == Op::Text)
+            texts << op;
+        else if (op.kind == Op::FilledBox || (op.kind == Op::Box && op.filled))
+            blocks << op;
+    }
+    checkPage();
+    return faults;
+}
+
+QString saveWindowPicture(QWidget *window, const QString &name)
+{
+    QString folder = qEnvironmentVariable("QELM_WINDOW_PICTURES");
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    window->grab().save(path);
+    return path;
+}
+
+bool registerWindow(const char *name, WindowFactory make)
+{
+    windowsRegistered().push_back({QString::fromLatin1(name), make});
+    return true;
+}
+
+bool registerStillFailing(const char *name, const char *what)
+{
+    stillFailing()[QString::fromLatin1(name)] = QString::fromUtf8(what);
+    return true;
+}
+
+void WindowCheck::windows_data()
+{
+    QTest::addColumn<int>("window");
+    for (size_t i = 0; i < windowsRegistered().size(); ++i)
+        QTest::newRow(qPrintable(windowsRegistered()[i].name)) << int(i);
+}
+
+void WindowCheck::windows()
+{
+    QFETCH(int, window);
+    const Registered &entry = windowsRegistered()[size_t(window)];
+    QPointer<QWidget> w(entry.make());
+    QVERIFY2(w, qPrintable(entry.name + QStringLiteral(" could not be made")));
+    w->setAttribute(Qt::WA_DontShowOnScreen, false);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    const QStringList faults = readabilityFaults(w);
+    const QString folder = QCoreApplication::applicationName();
+    const QString picture = saveWindowPicture(w, folder + QLatin1Char('_') + entry.name);
+    delete w;
+    const auto known = stillFailing().find(entry.name);
+    if (known != stillFailing().end())
+        QEXPECT_FAIL("", qPrintable(known->second), Continue);
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 (picture %2):\n    %3")
+                            .arg(entry.name, picture, faults.join(QStringLiteral("\n    ")))));
+}
+
+} // namespace qelm::test

@@ -1,0 +1,91 @@
+#pragma once
+
+// The readability check of the suite's windows. Each folder's
+// tests/tst_readability.cpp registers the windows of its folder with
+// QELM_WINDOW and runs them through QELM_WINDOW_CHECK; the platform's
+// window-registry test finds every window class in the sources and fails
+// when one is registered nowhere, so a new window is checked from its first
+// day.
+//
+//     struct Fixture { admintest::StaffDatabase db; };
+//     QELM_WINDOW(frmCompany) { return new frmCompany; }
+//     QELM_WINDOW_CHECK(Fixture)
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace qelm {
+class RecordingSurface;
+}
+
+namespace qelm::test {
+
+// The faults of a window shown at its size, one line each, naming the
+// widget (object name, else class), its text and what it lacks: a visible
+// label, button, check box, option, group title, tab, column heading, cell
+// or input whose text does not fit its rectangle, an input box lower than
+// its font's line, visible siblings that overlap, a window larger than a
+// 1366 x 768 screen. Every page of the window's tab widgets is looked at.
+QStringList readabilityFaults(QWidget *window);
+
+// Saves a picture of the window as <folder>/<name>.png; the folder is
+// $QELM_WINDOW_PICTURES, else the system's temporary folder. Answers the path.
+QString saveWindowPicture(QWidget *window, const QString &name);
+
+// The faults of printed pages a recording surface kept, one line each: text
+// runs that overlap each other, text that a filled block cuts across, and
+// text, lines or blocks that run off the page.
+QStringList pageFaults(const RecordingSurface &surface);
+
+using WindowFactory = QWidget *(*)();
+bool registerWindow(const char *name, WindowFactory make);
+// A window whose faults are known and not mended yet: the check expects it
+// to fail (and fails once it passes, so the entry goes).
+bool registerStillFailing(const char *name, const char *what);
+
+// Runs every registered window through the check, one data row each.
+class WindowCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windows_data();
+    void windows();
+};
+
+} // namespace qelm::test
+
+// Registers a window of the folder under its class name; the body makes it
+// (unshown; the check shows it at its own size and deletes it).
+#define QELM_WINDOW(Class)                                                                  \
+    static QWidget *qelmMakeWindow_##Class();                                               \
+    [[maybe_unused]] static const bool qelmWindow_##Class =                                 \
+        ::qelm::test::registerWindow(#Class, &qelmMakeWindow_##Class);                      \
+    static QWidget *qelmMakeWindow_##Class()
+
+#define QELM_WINDOW_STILL_FAILING(Class, what)                                              \
+    [[maybe_unused]] static const bool qelmStillFailing_##Class =                           \
+        ::qelm::test::registerStillFailing(#Class, what);
+
+// Fails the calling test when a printed page draws over itself or off the page.
+#define QELM_VERIFY_PAGES(surface)                                                          \
+    do {                                                                                    \
+        const QStringList qelmPageFaults = ::qelm::test::pageFaults(surface);               \
+        QVERIFY2(qelmPageFaults.isEmpty(),                                                  \
+                 qPrintable(qelmPageFaults.join(QStringLiteral("\n    "))));                 \
+    } while (false)
+
+// The folder's check, with a fixture (a database, settings) that lives
+// while the windows are made.
+#define QELM_WINDOW_CHECK(Fixture)                                                          \
+    namespace {                                                                             \
+    class FolderWindowCheck : public ::qelm::test::WindowCheck                             \
+    {                                                                                       \
+        Fixture m_fixture;                                                                  \
+    };                                                                                      \
+    }                                                                                       \
+    QELM_TEST_MAIN(FolderWindowCheck)

@@ -170,16 +170,17 @@ private slots:
             QSKIP("poppler's pdftoppm is needed to look at the page");
         const QString png = m_pdf.filePath(QStringLiteral("page"));
         QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                          {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
                            QStringLiteral("-singlefile"),
                            QDir(folder).filePath(QStringLiteral("Cardola-1.pdf")), png});
         const QImage page(png + QStringLiteral(".png"));
         QVERIFY(!page.isNull());
-        // 60 dpi: the first row lies 20 to 74 mm down, cards 15 to 101 and 106 to 192 mm across.
+        // 150 dpi, so the card's small condensed text has dark pixels: the first
+        // row lies 20 to 74 mm down, cards 15 to 101 and 106 to 192 mm across.
         const auto inkIn = [&page](double leftMm, double topMm, double rightMm, double bottomMm) {
             int ink = 0;
-            for (int y = int(topMm * 60 / 25.4); y < int(bottomMm * 60 / 25.4); ++y)
-                for (int x = int(leftMm * 60 / 25.4); x < int(rightMm * 60 / 25.4); ++x)
+            for (int y = int(topMm * 150 / 25.4); y < int(bottomMm * 150 / 25.4); ++y)
+                for (int x = int(leftMm * 150 / 25.4); x < int(rightMm * 150 / 25.4); ++x)
                     ink += qGray(page.pixel(x, y)) < 100;
             return ink;
         };

@@ -741,23 +741,65 @@ void Connection::backupTo(const QString &path)
                       QStringLiteral("A backup copy cannot be made while a transaction is "
                                      "open."));
     }
-    // VACUUM INTO accepts the empty file that claims the name.
     claimNewFile(path, source);
-    QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-        const QString why = errorText(q.lastError());
+    const auto failed = [&](const QString &why) {
         QFile::remove(path);
-        throw VbError(vberr::SqlError, src(source),
-                      QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
+        QFile::remove(path + QStringLiteral("-journal"));
+        return VbError(vberr::SqlError, src(source),
+                       QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
+    };
+    // The pages are copied from this very connection by SQLite's backup API,
+    // in one step under one read transaction, so the copy is consistent
+    // while others write. The copy is a plain new file: no ATTACH on the
+    // live connection, no rollback journal beside it (a failure removes the
+    // file anyway), one sync at the end.
+    sqlite3 *target = nullptr;
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    int rc = sqlite3_open_v2(name.constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const auto closeTarget = [&] {
+        sqlite3_close(target);
+        target = nullptr;
+    };
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));
+        closeTarget();
+        throw failed(why);
     }
-    q.addBindValue(QFileInfo(path).absoluteFilePath());
-    if (!q.exec()) {
-        const QString why = errorText(q.lastError());
-        q = QSqlQuery();
-        QFile::remove(path);
-        throw VbError(vberr::SqlError, src(source),
-                      QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
+    char *message = nullptr;
+    rc = sqlite3_exec(target, "PRAGMA journal_mode = OFF; PRAGMA synchronous = FULL", nullptr,
+                      nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        closeTarget();
+        throw failed(why);
     }
+    auto *live = static_cast<sqlite3 *>(sqliteHandle());
+    sqlite3_backup *copy = sqlite3_backup_init(target, "main", live, "main");
+    if (!copy) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(target));
+        closeTarget();
+        throw failed(why);
+    }
+    // Busy while another program holds the file for a moment: the busy
+    // timeout does not cover the backup's steps.
+    for (int tries = 0; tries < 50; ++tries) {
+        rc = sqlite3_backup_step(copy, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(100);
+    }
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) {
+        const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+        closeTarget();
+        throw failed(why);
+    }
+    rc = sqlite3_close(target);
+    target = nullptr;
+    if (rc != SQLITE_OK)
+        throw failed(QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 void *Connection::sqliteHandle() const

@@ -236,8 +236,21 @@ void TstCtlStaffBrowser::modesWidthAndPropertyBag()
     QCOMPARE(browser.BrowserMode(), 0);
     for (int i = 0; i < 7; ++i)
         QCOMPARE(tabs->isTabVisible(i), i == 0);
+    // Each write of the mode shows the tabs it names, whenever it is made.
+    browser.show();
     browser.setBrowserMode(1);
-    QVERIFY(!tabs->isTabVisible(6)); // hidden once, never shown again
+    for (int i = 0; i < 7; ++i)
+        QVERIFY(tabs->isTabVisible(i));
+    tabs->setCurrentIndex(5);
+    browser.setBrowserMode(0);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(tabs->isTabVisible(i), i == 0);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(browser.tabFrame(0)->isVisibleTo(browser.fraStaff()));
+    QVERIFY(!browser.tabFrame(5)->isVisibleTo(browser.fraStaff()));
+    browser.setBrowserMode(1);
+    for (int i = 0; i < 7; ++i)
+        QVERIFY(tabs->isTabVisible(i));
     QCOMPARE(browser.height(), int(std::lround(7915 / screenTwipsPerPixelY())));
 
     PropertyBag bag;
@@ -481,6 +494,11 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
 {
     ctlStaffBrowser &browser = openBrowser();
     Connection &c = m_db->connection();
+    StaffRecord contract = *StaffRecordStore::load(c, Mary);
+    contract.holidayAllowance = QStringLiteral("20");
+    contract.weeklyHours = QStringLiteral("40");
+    contract.weeklyShifts = QStringLiteral("5");
+    StaffRecordStore::save(c, contract, false);
     clickNode(browser, Mary);
     StaffRecordForm *form = browser.recordForm();
     QTemporaryDir folder;
@@ -512,8 +530,10 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     QTest::mouseClick(form->img(), Qt::LeftButton);
     waitFor(preview);
 
-    // The Financial tab's shift periods.
+    // The Financial tab's shift periods. Adding or viewing one leaves the
+    // contract figures the record Save writes as they were.
     ShiftsTab *shifts = browser.shiftsTab();
+    QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("40"));
     shifts->cmdAddNewShift()->click();
     QVERIFY(shifts->fraShift()->isVisibleTo(browser.tabFrame(1)));
     QCOMPARE(form->txtHolidayAllowance()->text(), QStringLiteral("0"));
@@ -542,7 +562,22 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     QVERIFY(saved.picture.startsWith("\x89PNG"));
     QCOMPARE(saved.paymentMethodCode.toInt(), 1);
     QCOMPARE(saved.bankSortCode, QStringLiteral("12-34-56"));
-    QCOMPARE(saved.holidayAllowance, QStringLiteral("0"));
+    QCOMPARE(saved.holidayAllowance, QStringLiteral("20"));
+    QCOMPARE(saved.weeklyHours, QStringLiteral("40"));
+    QCOMPARE(saved.weeklyShifts, QStringLiteral("5"));
+
+    // What the user types into those boxes is what the Save stores.
+    clickNode(browser, Mary);
+    shifts->cmdAddNewShift()->click();
+    form->txtHolidayAllowance()->selectAll();
+    QTest::keyClicks(form->txtHolidayAllowance(), QStringLiteral("25"));
+    shifts->txtShifts()->selectAll();
+    QTest::keyClicks(shifts->txtShifts(), QStringLiteral("4"));
+    browser.cmdSave()->click();
+    const StaffRecord typed = *StaffRecordStore::load(c, Mary);
+    QCOMPARE(typed.holidayAllowance, QStringLiteral("25"));
+    QCOMPARE(typed.weeklyShifts, QStringLiteral("4"));
+    QCOMPARE(typed.weeklyHours, QStringLiteral("40"));
 
     // Medical conditions move across when ticked.
     clickNode(browser, Mary);
@@ -585,12 +620,18 @@ void TstCtlStaffBrowser::emergencyAndNotesTabs()
     contacts->cmbContactRelationship()->setCurrentIndex(2);
     contacts->cmdSaveContact()->click();
     QCOMPARE(contacts->lstContacts()->item(0)->text(), QStringLiteral("Ann (Spouse)"));
+    const auto addressRows = [&c] {
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAddresss")).toInt();
+    };
+    const int withAnn = addressRows();
     QVERIFY(contacts->fraEMContact()->isVisibleTo(browser.tabFrame(5)));
     QCOMPARE(contacts->txtContactName()->text(), QStringLiteral("Ann"));
     QVERIFY(contacts->preparePopup(Qt::RightButton));
     QVERIFY(contacts->mnuContactRemove()->isEnabled());
     contacts->mnuContactRemove()->trigger();
     QCOMPARE(contacts->lstContacts()->count(), 0);
+    // Her address row went with her.
+    QCOMPARE(addressRows(), withAnn - 1);
 
     // Notes: added and edited in the editor, removed by marking them.
     NotesTab *notes = browser.notesTab();

@@ -153,6 +153,7 @@ private slots:
     void reportFilesRunInTheReportRunner();
     void rightButtonOpensTheTreeMenu();
     void attendanceWindowsThroughTheControl();
+    void backupFromTheOpenTrackerRestores();
 
 private:
     std::unique_ptr<QObject> m_object;
@@ -648,6 +649,62 @@ void TstCtlRotavo::attendanceWindowsThroughTheControl()
     std::unique_ptr<Connection> after(
         Connection::open(qelm::db::ConnectionString::forFile(m_default)));
     QCOMPARE(rosterValues(*after), roster);
+}
+
+// The backup node of a running tracker, its database open (and just written
+// by the tracker's own connection), then the archive restored into a fresh
+// application folder: every table holds as many rows as the live database.
+void TstCtlRotavo::backupFromTheOpenTrackerRestores()
+{
+    makeDefaultDatabase();
+    {
+        ScopedMessageScript start;
+        setup();
+    }
+    RtvConnection *shared = clsData::shared().RtvDataConnection();
+    QVERIFY(shared->isOpen());
+    shared->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, "
+                                   "CompanyDeleted) VALUES (?, 'Written Last', 0)"),
+                    {guid(9)});
+    const auto rowCounts = [](Connection &c) {
+        QStringList counts;
+        for (const QString &table : c.tables())
+            counts.append(table + QLatin1Char('=')
+                          + c.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toString());
+        return counts;
+    };
+    const QStringList live = rowCounts(*shared->connection());
+
+    QTemporaryDir out;
+    const QString archive = out.filePath(QStringLiteral("week1.rvk"));
+    {
+        ScopedMessageScript script({out.filePath(QStringLiteral("week1")), "ok", "ok"});
+        m_control->treeMenu()->clickNode(QStringLiteral("FileBackup"));
+        QCOMPARE(script->texts(), (QStringList{"Please be patient while the backup file is "
+                                               "created\n\nThis may take several minutes",
+                                               "Backup Complete"}));
+    }
+    QVERIFY(QFileInfo(archive).isFile());
+    // The tracker goes on with its own database as it was.
+    QVERIFY(shared->isOpen());
+    QCOMPARE(rowCounts(*shared->connection()), live);
+
+    const QString fresh = out.filePath(QStringLiteral("fresh app"));
+    QVERIFY(QDir().mkpath(fresh));
+    {
+        ScopedMessageScript script({fresh, "no"});
+        CallByName(m_control, QStringLiteral("RestoreBackup"), CallType::Method, {archive});
+        QCOMPARE(script->texts(), QStringList{"Would you like to open this database now ?"});
+    }
+    const QString restored = joinPath(fresh, QStringLiteral("qelm_kdl.mdb"));
+    QVERIFY(QFileInfo(restored).isFile());
+    std::unique_ptr<Connection> copy(Connection::open(qelm::db::ConnectionString::forFile(restored)));
+    QCOMPARE(rowCounts(*copy), live);
+    QVERIFY(copy->scalar(QStringLiteral("SELECT CompanyName FROM tblCompany WHERE "
+                                        "CompanyID = ?"),
+                         {guid(9)})
+                .toString()
+            == QStringLiteral("Written Last"));
 }
 
 QELM_TEST_MAIN(TstCtlRotavo)

@@ -30,6 +30,7 @@
 #include "platform/errortrap.h"
 
 #include "platform/appfolder.h"
+#include "platform/connectionsource.h"
 #include "platform/colors.h"
 #include "platform/componentregistry.h"
 #include "platform/messageservice.h"
@@ -266,13 +267,15 @@ void ctlRotavo::setCurConnection(QObject *connection)
             clsData::shared().setRtvDataConnection(shared);
         return;
     }
-    if (auto *plain = qobject_cast<db::Connection *>(connection)) {
-        if (plain->connectionString().isEmpty())
-            return;
-        auto *wrapper = new RtvConnection(&clsData::shared());
-        wrapper->adopt(plain);
-        clsData::shared().setRtvDataConnection(wrapper);
-    }
+    // The suite's connection or a host's Qelm_Platform.Connection; anything
+    // else is refused with a message rather than taken and forgotten.
+    db::Connection *plain =
+        db::connectionFrom(connection, QStringLiteral("ctlRotavo.curConnection"));
+    if (!plain || plain->connectionString().isEmpty())
+        return;
+    auto *wrapper = new RtvConnection(&clsData::shared());
+    wrapper->adopt(plain);
+    clsData::shared().setRtvDataConnection(wrapper);
 }
 
 QObject *ctlRotavo::reporter()

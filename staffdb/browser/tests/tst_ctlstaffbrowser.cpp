@@ -104,6 +104,7 @@ private slots:
     void emergencyAndNotesTabs();
     void overtimeWindows();
     void extFunctions();
+    void hostsHandInAPlatformConnection();
 
 private:
     // A browser in the mode on the SQLite fixture (made first unless a test
@@ -754,6 +755,64 @@ void TstCtlStaffBrowser::extFunctions()
     call(functions.get(), "LoadOvertimeBrowser", {QVariant::fromValue<QObject *>(&c), Acme});
     waitFor(driver);
     QCOMPARE(StaffData::StaffConnection(), &c);
+}
+
+// A late-bound host: the control, ExtFunctions and the connection all created
+// by ProgID, the connection being the platform's Qelm_Platform.Connection.
+void TstCtlStaffBrowser::hostsHandInAPlatformConnection()
+{
+    m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    const QString text = m_db->connectionString();
+    std::unique_ptr<QObject> connection(CreateObject(QStringLiteral("Qelm_Platform.Connection")));
+    std::unique_ptr<QObject> records(CreateObject(QStringLiteral("Qelm_Platform.Recordset")));
+    call(connection.get(), "Open", {text});
+    std::unique_ptr<QObject> control(CreateObject(QStringLiteral("Qelm_KdlCore.ctlStaffBrowser")));
+    auto *browser = qobject_cast<ctlStaffBrowser *>(control.get());
+    QVERIFY(browser);
+    CallByName(control.get(), QStringLiteral("curConnection"), CallType::Set,
+               {QVariant::fromValue(connection.get())});
+    QVERIFY(call(control.get(), "LoadBrowser", {Acme}).toBool());
+    QVERIFY(browser->tvwStaff()->topLevelItemCount() > 0);
+
+    // The host closes its connection and opens it again: the control follows.
+    call(connection.get(), "Close");
+    browser->tvwStaff()->clear();
+    call(connection.get(), "Open", {text});
+    QVERIFY(call(control.get(), "LoadBrowser", {Acme}).toBool());
+    QVERIFY(browser->tvwStaff()->topLevelItemCount() > 0);
+
+    // Anything else is refused with a message, and the connection stays.
+    const VbError refused = qelm::test::raised([&] {
+        CallByName(control.get(), QStringLiteral("curConnection"), CallType::Set,
+                   {QVariant::fromValue(records.get())});
+    });
+    QCOMPARE(refused.number(), int(vberr::TypeMismatch));
+    QCOMPARE(refused.description(),
+             QStringLiteral("Type mismatch: a Recordset object is not a database connection; "
+                            "hand over a Qelm_Platform.Connection."));
+    QVERIFY(call(control.get(), "LoadBrowser", {Acme}).toBool());
+
+    // The company's overtime browser takes it as well.
+    std::unique_ptr<QObject> functions(CreateObject(QStringLiteral("Qelm_KdlCore.ExtFunctions")));
+    ModalDriver driver;
+    driver.then([](QWidget *window) {
+        QVERIFY(qobject_cast<frmGlobalOvertimeBrowser *>(window));
+        window->close();
+    });
+    {
+        ScopedMessageScript script;
+        call(functions.get(), "LoadOvertimeBrowser", {QVariant::fromValue(connection.get()), Acme});
+        waitFor(driver);
+        QCOMPARE(script->texts(), QStringList());
+    }
+    ScopedMessageScript script;
+    ModalDriver none;
+    none.then([](QWidget *) { QFAIL("no window may be shown"); });
+    call(functions.get(), "LoadOvertimeBrowser", {QVariant::fromValue(records.get()), Acme});
+    QTest::qWait(50);
+    QCOMPARE(script->texts(), QStringList{refused.text()});
+    QCOMPARE(none.handled(), 0);
+    control.reset();
 }
 
 QELM_TEST_MAIN(TstCtlStaffBrowser)

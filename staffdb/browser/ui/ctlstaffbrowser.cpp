@@ -25,6 +25,7 @@
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 #include "platform/connection.h"
+#include "platform/connectionsource.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/wholefile.h"
@@ -194,7 +195,8 @@ QObject *ctlStaffBrowser::curConnection() const
 
 void ctlStaffBrowser::setCurConnection(QObject *connection)
 {
-    StaffData::setStaffConnection(qobject_cast<db::Connection *>(connection));
+    StaffData::setStaffConnection(
+        db::connectionFrom(connection, QStringLiteral("ctlStaffBrowser.curConnection")));
 }
 
 void ctlStaffBrowser::InitProperties()

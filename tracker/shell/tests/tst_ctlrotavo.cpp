@@ -154,6 +154,7 @@ private slots:
     void rightButtonOpensTheTreeMenu();
     void attendanceWindowsThroughTheControl();
     void backupFromTheOpenTrackerRestores();
+    void hostHandsInAPlatformConnection();
 
 private:
     std::unique_ptr<QObject> m_object;
@@ -705,6 +706,54 @@ void TstCtlRotavo::backupFromTheOpenTrackerRestores()
                          {guid(9)})
                 .toString()
             == QStringLiteral("Written Last"));
+}
+
+// A host that opens its own Qelm_Platform.Connection (by ProgID) and hands it
+// to the tracker control and to the public classes that take a connection.
+void TstCtlRotavo::hostHandsInAPlatformConnection()
+{
+    makeDefaultDatabase();
+    std::unique_ptr<QObject> connection(CreateObject(QStringLiteral("Qelm_Platform.Connection")));
+    QVERIFY(connection);
+    CallByName(connection.get(), QStringLiteral("Open"), CallType::Method,
+               {qelm::db::ConnectionString::forFile(m_default)});
+    const QVariant handed = QVariant::fromValue(connection.get());
+    CallByName(m_control, QStringLiteral("curConnection"), CallType::Set, {handed});
+    RtvConnection *shared = clsData::shared().RtvDataConnection();
+    QVERIFY(shared->isOpen());
+    QCOMPARE(shared->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany")).toInt(), 3);
+    m_control->LoadTreeMenu();
+    QCOMPARE(childTexts(m_control->treeMenu(), "Companies"),
+             (QStringList{"Acme", "Zeta Works", "Global"}));
+
+    // Anything else is refused with its message; the tracker keeps its own.
+    std::unique_ptr<QObject> records(CreateObject(QStringLiteral("Qelm_Platform.Recordset")));
+    const VbError refused = qelm::test::raised([&] {
+        CallByName(m_control, QStringLiteral("curConnection"), CallType::Set,
+                   {QVariant::fromValue(records.get())});
+    });
+    QCOMPARE(refused.number(), int(vberr::TypeMismatch));
+    QVERIFY(refused.description().contains(QLatin1String("Qelm_Platform.Connection")));
+    QCOMPARE(clsData::shared().RtvDataConnection(), shared);
+    QVERIFY(shared->isOpen());
+
+    // Members typed as the suite's connection take it too, late bound.
+    std::unique_ptr<QObject> core(CreateObject(QStringLiteral("Qelm_RtvCore.clsRtvCore")));
+    QVERIFY(core);
+    CallByName(core.get(), QStringLiteral("curConnection"), CallType::Set, {handed});
+    QCOMPARE(CallByName(core.get(), QStringLiteral("GetUserNameFromID"), CallType::Method,
+                        {m_fixture.anne})
+                 .toString(),
+             QStringLiteral("Anne Bell"));
+    std::unique_ptr<QObject> maker(CreateObject(QStringLiteral("Qelm_KdlCore.DUM")));
+    QVERIFY(maker);
+    CallByName(maker.get(), QStringLiteral("DBCnn"), CallType::Set, {handed});
+    QVERIFY(CallByName(maker.get(), QStringLiteral("DBCnn"), CallType::Get).value<QObject *>());
+    QCOMPARE(qelm::test::raised([&] {
+                 CallByName(maker.get(), QStringLiteral("DBCnn"), CallType::Set,
+                            {QVariant::fromValue(records.get())});
+             }).number(),
+             int(vberr::TypeMismatch));
 }
 
 QELM_TEST_MAIN(TstCtlRotavo)

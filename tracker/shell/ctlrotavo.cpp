@@ -42,7 +42,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -545,7 +544,7 @@ void ctlRotavo::openUserDetails()
 
 bool ctlRotavo::startProgram(const QString &program)
 {
-    return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+    return ShellPaths::startProgram(program);
 }
 
 void ctlRotavo::setBusy(bool busy)

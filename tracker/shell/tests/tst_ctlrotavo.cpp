@@ -4,6 +4,7 @@
 
 #include "ctldayview.h"
 #include "ctlrotavo.h"
+#include "shellpaths.h"
 #include "ctlreporter.h"
 #include "frminout.h"
 #include "frmswipestatusbrowser.h"
@@ -155,6 +156,7 @@ private slots:
     void attendanceWindowsThroughTheControl();
     void backupFromTheOpenTrackerRestores();
     void hostHandsInAPlatformConnection();
+    void programsStartInTheApplicationFolder();
 
 private:
     std::unique_ptr<QObject> m_object;
@@ -754,6 +756,31 @@ void TstCtlRotavo::hostHandsInAPlatformConnection()
                             {QVariant::fromValue(records.get())});
              }).number(),
              int(vberr::TypeMismatch));
+}
+
+// Cardola and the like are started in the application folder, not among the
+// binaries: a stand-in program notes where it was started.
+void TstCtlRotavo::programsStartInTheApplicationFolder()
+{
+    QTemporaryDir bin;
+    const QString program = bin.filePath(QStringLiteral("Cardola"));
+    const QString note = bin.filePath(QStringLiteral("started-in"));
+    {
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\npwd -P > '%1.part' && mv '%1.part' '%1'\n")
+                         .arg(note)
+                         .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner
+                                               | QFile::ExeOwner));
+    // What the control runs for the tree's Launch Cardola node.
+    QVERIFY(ShellPaths::startProgram(program));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(note), 10000);
+    QFile started(note);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(started.readAll()).trimmed(),
+             QFileInfo(appFolder()).canonicalFilePath());
 }
 
 QELM_TEST_MAIN(TstCtlRotavo)

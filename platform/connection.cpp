@@ -753,10 +753,13 @@ void Connection::backupTo(const QString &path)
     // while others write. The copy is a plain new file: no ATTACH on the
     // live connection, no rollback journal beside it (a failure removes the
     // file anyway), one sync at the end.
+    // No other program knows of the new file yet, so it takes no locks
+    // either: a folder whose file system refuses them still gets a copy.
     sqlite3 *target = nullptr;
     const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const char *vfs = sqlite3_vfs_find("unix-none") ? "unix-none" : nullptr;
     int rc = sqlite3_open_v2(name.constData(), &target,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, vfs);
     const auto closeTarget = [&] {
         sqlite3_close(target);
         target = nullptr;

@@ -744,17 +744,15 @@ void Connection::backupTo(const QString &path)
     claimNewFile(path, source);
     const auto failed = [&](const QString &why) {
         QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
         return VbError(vberr::SqlError, src(source),
                        QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
     };
-    // The pages are copied from this very connection by SQLite's backup API,
-    // in one step under one read transaction, so the copy is consistent
-    // while others write. The copy is a plain new file: no ATTACH on the
-    // live connection, no rollback journal beside it (a failure removes the
-    // file anyway), one sync at the end.
-    // No other program knows of the new file yet, so it takes no locks
-    // either: a folder whose file system refuses them still gets a copy.
+    // SQLite's backup API copies the pages from this very connection in one
+    // step under one read transaction, so the copy is consistent while others
+    // write, and nothing is attached to the live connection. The copy is a
+    // new file no other program knows of: no rollback journal beside it (a
+    // failure removes it anyway), no file locks (a folder whose file system
+    // refuses them still gets a copy), one sync at the end.
     sqlite3 *target = nullptr;
     const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     const char *vfs = sqlite3_vfs_find("unix-none") ? "unix-none" : nullptr;

@@ -1,6 +1,8 @@
 #include "latebound.h"
 #include "latebound_p.h"
 
+#include "connection.h"
+#include "connectionsource.h"
 #include "vberror.h"
 #include "vbrt.h"
 
@@ -327,6 +329,9 @@ QObject *toObject(const QVariant &value, QMetaType target)
         mismatch(value, target);
     QObject *object = *static_cast<QObject *const *>(value.constData());
     const QMetaObject *wanted = target.metaObject();
+    // A member typed as the suite's connection takes what stands for one too.
+    if (object && wanted == &db::Connection::staticMetaObject)
+        return db::connectionFrom(object, QStringLiteral("convertForCall"));
     if (object && wanted && !object->metaObject()->inherits(wanted))
         throw VbError(vberr::TypeMismatch, QStringLiteral("convertForCall"),
                       QStringLiteral("Type mismatch: a %1 object is not a %2")

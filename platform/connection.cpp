@@ -741,23 +741,66 @@ void Connection::backupTo(const QString &path)
                       QStringLiteral("A backup copy cannot be made while a transaction is "
                                      "open."));
     }
-    // VACUUM INTO accepts the empty file that claims the name.
     claimNewFile(path, source);
-    QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-        const QString why = errorText(q.lastError());
+    const auto failed = [&](const QString &why) {
         QFile::remove(path);
-        throw VbError(vberr::SqlError, src(source),
-                      QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
+        return VbError(vberr::SqlError, src(source),
+                       QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
+    };
+    // SQLite's backup API copies the pages from this very connection in one
+    // step under one read transaction, so the copy is consistent while others
+    // write, and nothing is attached to the live connection. The copy is a
+    // new file no other program knows of: no rollback journal beside it (a
+    // failure removes it anyway), no file locks (a folder whose file system
+    // refuses them still gets a copy), one sync at the end.
+    sqlite3 *target = nullptr;
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const char *vfs = sqlite3_vfs_find("unix-none") ? "unix-none" : nullptr;
+    int rc = sqlite3_open_v2(name.constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, vfs);
+    const auto closeTarget = [&] {
+        sqlite3_close(target);
+        target = nullptr;
+    };
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));
+        closeTarget();
+        throw failed(why);
     }
-    q.addBindValue(QFileInfo(path).absoluteFilePath());
-    if (!q.exec()) {
-        const QString why = errorText(q.lastError());
-        q = QSqlQuery();
-        QFile::remove(path);
-        throw VbError(vberr::SqlError, src(source),
-                      QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
+    char *message = nullptr;
+    rc = sqlite3_exec(target, "PRAGMA journal_mode = OFF; PRAGMA synchronous = FULL", nullptr,
+                      nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        closeTarget();
+        throw failed(why);
     }
+    auto *live = static_cast<sqlite3 *>(sqliteHandle());
+    sqlite3_backup *copy = sqlite3_backup_init(target, "main", live, "main");
+    if (!copy) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(target));
+        closeTarget();
+        throw failed(why);
+    }
+    // Busy while another program holds the file for a moment: the busy
+    // timeout does not cover the backup's steps.
+    for (int tries = 0; tries < 50; ++tries) {
+        rc = sqlite3_backup_step(copy, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(100);
+    }
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) {
+        const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+        closeTarget();
+        throw failed(why);
+    }
+    rc = sqlite3_close(target);
+    target = nullptr;
+    if (rc != SQLITE_OK)
+        throw failed(QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 void *Connection::sqliteHandle() const

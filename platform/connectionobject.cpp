@@ -12,7 +12,13 @@ ConnectionObject::~ConnectionObject() = default;
 
 void ConnectionObject::Open(const QString &ConnectionString)
 {
-    m_connection.reset();
+    if (db::Connection *held = m_connection.get()) {
+        // Closed first, as before: a text that fails leaves it closed.
+        held->close();
+        held->reopen(ConnectionString);
+        m_connectionString = held->connectionString();
+        return;
+    }
     std::unique_ptr<db::Connection> opened(db::Connection::open(ConnectionString));
     m_connectionString = opened->connectionString();
     m_connection.own(std::move(opened));
@@ -20,7 +26,9 @@ void ConnectionObject::Open(const QString &ConnectionString)
 
 void ConnectionObject::Close()
 {
-    m_connection.reset();
+    // The object stays for those it was handed to; only its database closes.
+    if (db::Connection *held = m_connection.get())
+        held->close();
 }
 
 } // namespace qelm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connectionholder.h"
+#include "connectionsource.h"
 
 #include <QObject>
 #include <QString>
@@ -10,10 +11,13 @@ namespace qelm {
 // A database connection that hosts create by ProgID ("Qelm_Platform.
 // Connection") and hand to components late bound, as they handed an ADO
 // connection: Open with a connection string, Close, ConnectionString and
-// State. The text is kept without any password.
-class ConnectionObject : public QObject
+// State. The text is kept without any password. Components given it work on
+// the one database object it keeps from its first Open, so a Close and a
+// later Open by the host reach them too.
+class ConnectionObject : public QObject, public db::ConnectionSource
 {
     Q_OBJECT
+    Q_INTERFACES(qelm::db::ConnectionSource)
     Q_PROPERTY(QString ConnectionString READ connectionString)
     Q_PROPERTY(int State READ state)
 
@@ -30,6 +34,7 @@ public:
     int state() const { return m_connection.isOpen() ? 1 : 0; }
     // The open database; nullptr while closed.
     db::Connection *connection() const { return m_connection.isOpen() ? m_connection.get() : nullptr; }
+    db::Connection *sourceConnection() const override { return m_connection.get(); }
 
 private:
     QString m_connectionString;

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds the suite into build/ (Ninja, ccache when present).
+# Configures and builds the suite (Ninja, ccache when present) into the folder
+# QELM_BUILD_DIR names, build/ by default, at the build type QELM_BUILD_TYPE
+# names. Each folder keeps one configuration, so the test build (build/) and
+# the run build (build-run/) never rebuild each other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${QELM_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-cmake --build build -j"$(nproc)"
+dir="${QELM_BUILD_DIR:-build}"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${QELM_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+cmake --build "$dir" -j"$(nproc)"

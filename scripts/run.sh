@@ -7,8 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# A build folder of its own: the tests' build/ (another build type, warnings
+# as errors) is left alone, and a test run cannot rewrite a library under the
+# running program.
+export QELM_BUILD_DIR=build-run
 scripts/build.sh
-bin=build/bin
+bin="$QELM_BUILD_DIR/bin"
 if [ ! -x "$bin/Rotavo" ]; then
     echo "run: the tracker program $bin/Rotavo was not built" >&2
     exit 1

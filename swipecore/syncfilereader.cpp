@@ -101,8 +101,10 @@ std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, Q
         return bad(QStringLiteral("the line is longer than %1 characters")
                        .arg(maximumLineLength));
     }
+    // identifier,day,time,code; a longer line takes its time from the third
+    // field and its code from the last, as the tracker's import reads it.
     const QStringList fields = line.text.split(QLatin1Char(','));
-    if (fields.size() != 4) {
+    if (fields.size() < 4) {
         return bad(QStringLiteral("it has %1 field%2, not the four of a swipe "
                                   "(identifier,day,time,code)")
                        .arg(fields.size())
@@ -129,7 +131,7 @@ std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, Q
                        .arg(excerpt(swipe.time)));
     }
 
-    const QString codeText = fields[3].trimmed();
+    const QString codeText = fields.last().trimmed();
     swipe.code = allDigits(codeText) && codeText.size() <= 5 ? codeText.toInt() : -1;
     if (swipe.code != swExternal && swipe.code != swInternal) {
         return bad(QStringLiteral("the swipe code '%1' is not a swipe type (1 in, 2 out)")

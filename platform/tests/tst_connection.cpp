@@ -1,5 +1,8 @@
 #include "connection.h"
 #include "connectionholder.h"
+#include "connectionobject.h"
+#include "connectionsource.h"
+#include "latebound.h"
 #include "connectionstring.h"
 #include "testsupport.h"
 #include "transaction.h"
@@ -54,6 +57,7 @@ private slots:
     void backupTo();
     void fullDiskRollsTheTransactionBack();
     void holderOwnsOrBorrows();
+    void connectionsHandedInByHosts();
     void readOnlyDatabaseIsRead_data();
     void readOnlyDatabaseIsRead();
     void readBoolValues_data();
@@ -842,6 +846,45 @@ void TstConnection::readOnlyDatabaseIsRead()
         QCOMPARE(e.number(), int(vberr::SqlError));
         QVERIFY2(e.description().contains(QStringLiteral("readonly")), qPrintable(e.description()));
     }
+}
+
+// What a host may hand to a member that takes a connection, and what it gets.
+void TstConnection::connectionsHandedInByHosts()
+{
+    const QString text = ConnectionString::forFile(sqliteFile(QStringLiteral("handed.mdb")));
+    std::unique_ptr<Connection> suite(Connection::open(text));
+    ConnectionObject platform;
+    const QString member = QStringLiteral("Host.curConnection");
+    QCOMPARE(raised([&] { connectionFrom(&platform, member); }).number(),
+             int(vberr::DatabaseError)); // never opened
+    platform.Open(text);
+    Connection *held = connectionFrom(&platform, member);
+    QVERIFY(held && held->isOpen());
+    // Closed and opened again by the host: the same connection, open again.
+    platform.Close();
+    QCOMPARE(connectionFrom(&platform, member), held);
+    QVERIFY(!held->isOpen());
+    platform.Open(text);
+    QVERIFY(held->isOpen());
+
+    QCOMPARE(connectionFrom(suite.get(), member), suite.get());
+    QCOMPARE(connectionFrom(QVariant::fromValue(&platform), member), held);
+    QCOMPARE(connectionFrom(static_cast<QObject *>(nullptr), member), nullptr);
+    QCOMPARE(connectionFrom(QVariant(), member), nullptr);
+    QObject other;
+    const VbError refused = raised([&] { connectionFrom(&other, member); });
+    QCOMPARE(refused.number(), int(vberr::TypeMismatch));
+    QCOMPARE(refused.source(), member);
+    QVERIFY(refused.description().contains(QLatin1String("a QObject object is not a database "
+                                                         "connection")));
+    QCOMPARE(raised([&] { connectionFrom(QVariant(text), member); }).number(),
+             int(vberr::TypeMismatch));
+
+    // A late-bound value for a member typed as the suite's connection.
+    const QMetaType wanted = QMetaType::fromType<Connection *>();
+    QCOMPARE(convertForCall(QVariant::fromValue(&platform), wanted).value<Connection *>(), held);
+    QCOMPARE(raised([&] { convertForCall(QVariant::fromValue(&other), wanted); }).number(),
+             int(vberr::TypeMismatch));
 }
 
 QELM_TEST_GUILESS_MAIN(TstConnection)

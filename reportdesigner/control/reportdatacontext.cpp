@@ -2,10 +2,10 @@
 
 #include "layout/layoutarchive.h"
 
-#include "tracker/services/rtvconnection.h"
-
 #include "platform/connection.h"
+#include "platform/connectionsource.h"
 #include "platform/connectionstring.h"
+#include "platform/vberror.h"
 
 namespace qelm::quillet {
 
@@ -17,6 +17,14 @@ clsData &clsData::shared()
 
 void clsData::setRDDataConnection(QObject *connection)
 {
+    // What is no connection at all is refused here, with its message, rather
+    // than met later as no database; a closed one may be opened afterwards.
+    try {
+        db::connectionFrom(connection, QStringLiteral("QuilletOCX.RepDataConnection"));
+    } catch (const VbError &e) {
+        if (e.number() != vberr::DatabaseError)
+            throw;
+    }
     m_connection = connection;
 }
 
@@ -29,11 +37,13 @@ QString clsData::RDDataConnectionString() const
 
 db::Connection *clsData::database() const
 {
-    if (auto *plain = qobject_cast<db::Connection *>(m_connection.data()))
-        return plain->isOpen() ? plain : nullptr;
-    if (auto *tracker = qobject_cast<RtvConnection *>(m_connection.data()))
-        return tracker->isOpen() ? tracker->connection() : nullptr;
-    return nullptr;
+    try {
+        db::Connection *held =
+            db::connectionFrom(m_connection.data(), QStringLiteral("clsData::database"));
+        return held && held->isOpen() ? held : nullptr;
+    } catch (const VbError &) {
+        return nullptr;
+    }
 }
 
 bool clsData::isOpen() const

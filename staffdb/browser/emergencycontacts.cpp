@@ -125,8 +125,20 @@ void EmergencyContacts::save(db::Connection &c, EmergencyContact &contact)
 
 void EmergencyContacts::remove(db::Connection &c, const QString &contactId)
 {
+    // The contact's address row goes with it, unless a member's own contact
+    // details or another contact still name it.
+    db::Transaction transaction(c);
+    c.execute(QStringLiteral(
+                  "DELETE FROM tblAddresss WHERE AddGUID IN (SELECT e.ContactAddressID "
+                  "FROM tblEmergencyContacts e WHERE e.ContactID = ?) "
+                  "AND AddGUID NOT IN (SELECT e.ContactAddressID FROM tblEmergencyContacts e "
+                  "WHERE e.ContactID <> ? AND e.ContactAddressID IS NOT NULL) "
+                  "AND AddGUID NOT IN (SELECT t.ContactAddressID FROM tblContacts t "
+                  "WHERE t.ContactAddressID IS NOT NULL)"),
+              {contactId, contactId});
     c.execute(QStringLiteral("DELETE FROM tblEmergencyContacts WHERE ContactID = ?"),
               {contactId});
+    transaction.commit();
 }
 
 } // namespace qelm::kdl

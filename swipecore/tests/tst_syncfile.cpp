@@ -82,8 +82,10 @@ void TestSyncFile::recordsAreChecked_data()
     QTest::newRow("last day") << "C,2929244,23:59:59,1" << "C|2929244|23:59:59|1";
     QTest::newRow("too few fields")
         << "C,9580,08:31:05" << "it has 3 fields, not the four of a swipe (identifier,day,time,code)";
-    QTest::newRow("five fields")
-        << "C,9580,08:31:05,x,2" << "it has 5 fields, not the four of a swipe (identifier,day,time,code)";
+    QTest::newRow("five fields: the code is the last")
+        << "C,9580,08:31:05,x,2" << "C|9580|08:31:05|2";
+    QTest::newRow("five fields, the last no code")
+        << "C,9580,08:31:05,2,x" << "the swipe code 'x' is not a swipe type (1 in, 2 out)";
     QTest::newRow("header with a blank")
         << "QELM_SYNC_FILE " << "it has 1 field, not the four of a swipe (identifier,day,time,code)";
     QTest::newRow("no identifier") << " ,9580,08:31:05,1" << "the staff identifier is empty";

@@ -1,6 +1,7 @@
 #include "backuparchive.h"
 
 #include "clsdata.h"
+#include "rtvconnection.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 #include "vrnzipfiles.h"
@@ -108,9 +109,16 @@ bool BackupDatabase(const QString &ZipPath)
             return backupFailed(QStringLiteral("No database file is open."));
         const QString databaseCopy = work.filePath(databaseName);
         {
-            // Its own connection: a consistent copy while others keep writing.
-            std::unique_ptr<db::Connection> source(db::Connection::open(connectionText));
-            source->backupTo(databaseCopy);
+            // The tracker's own open connection makes the copy; a second one
+            // on the same live file only when the tracker holds none.
+            RtvConnection *shared = clsData::shared().RtvDataConnection();
+            db::Connection *open = shared->isOpen() ? shared->connection() : nullptr;
+            std::unique_ptr<db::Connection> own;
+            if (!open || open->inTransaction()) {
+                own.reset(db::Connection::open(connectionText));
+                open = own.get();
+            }
+            open->backupTo(databaseCopy);
         }
 
         VrnZipFiles zip;

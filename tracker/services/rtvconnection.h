@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/connectionholder.h"
+#include "platform/connectionsource.h"
 
 #include <QObject>
 #include <QSqlQuery>
@@ -16,9 +17,10 @@ namespace qelm {
 // what it had and opens the text given. Statements run on the database it
 // holds (db::Connection), with values bound; on a closed connection they
 // raise error 3709.
-class RtvConnection : public QObject
+class RtvConnection : public QObject, public db::ConnectionSource
 {
     Q_OBJECT
+    Q_INTERFACES(qelm::db::ConnectionSource)
     Q_PROPERTY(QString ConnectionString READ connectionString)
     Q_PROPERTY(int State READ state)
 
@@ -42,6 +44,7 @@ public:
     // The open database, for classes that take a db::Connection (DUM, the
     // staff browser); nullptr while closed. Do not keep it across a reopen.
     db::Connection *connection() const;
+    db::Connection *sourceConnection() const override { return connection(); }
     // Raises 3709 while closed.
     db::Backend backend() const;
 

@@ -31,6 +31,7 @@
 #include "platform/errortrap.h"
 
 #include "platform/appfolder.h"
+#include "platform/connectionsource.h"
 #include "platform/colors.h"
 #include "platform/componentregistry.h"
 #include "platform/messageservice.h"
@@ -42,7 +43,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -267,13 +267,15 @@ void ctlRotavo::setCurConnection(QObject *connection)
             clsData::shared().setRtvDataConnection(shared);
         return;
     }
-    if (auto *plain = qobject_cast<db::Connection *>(connection)) {
-        if (plain->connectionString().isEmpty())
-            return;
-        auto *wrapper = new RtvConnection(&clsData::shared());
-        wrapper->adopt(plain);
-        clsData::shared().setRtvDataConnection(wrapper);
-    }
+    // The suite's connection or a host's Qelm_Platform.Connection; anything
+    // else is refused with a message rather than taken and forgotten.
+    db::Connection *plain =
+        db::connectionFrom(connection, QStringLiteral("ctlRotavo.curConnection"));
+    if (!plain || plain->connectionString().isEmpty())
+        return;
+    auto *wrapper = new RtvConnection(&clsData::shared());
+    wrapper->adopt(plain);
+    clsData::shared().setRtvDataConnection(wrapper);
 }
 
 QObject *ctlRotavo::reporter()
@@ -545,7 +547,7 @@ void ctlRotavo::openUserDetails()
 
 bool ctlRotavo::startProgram(const QString &program)
 {
-    return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+    return ShellPaths::startProgram(program);
 }
 
 void ctlRotavo::setBusy(bool busy)

@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 namespace qelm {
 
@@ -38,6 +39,11 @@ bool ShellPaths::cardolaInstalled()
 {
     const QFileInfo program(cardolaProgram());
     return program.isFile() && program.isExecutable();
+}
+
+bool ShellPaths::startProgram(const QString &program)
+{
+    return QProcess::startDetached(program, {}, appFolder());
 }
 
 } // namespace qelm

@@ -18,6 +18,10 @@ public:
     // The card application, beside the running program.
     static QString cardolaProgram();
     static bool cardolaInstalled();
+    // Starts a program of the suite on its own, in the application folder
+    // (where the user's files are, so its Open and Save dialogs start there,
+    // not among the binaries).
+    static bool startProgram(const QString &program);
 };
 
 } // namespace qelm

@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QTest>
 #include "testmain.h"
 #include "testsupport.h"
@@ -360,6 +361,23 @@ void tst_EndToEnd::startsOnTheDefaultDatabaseUnderXvfbSteps()
     QCOMPARE(form->Rotavo1()->geometry(), form->centralWidget()->rect());
     // Kept beside the test's files for a look by eye.
     form->grab().save(appFolder() + "/rotavo-xvfb.png");
+
+    // Global, File, Backup Rotavo in the running program, its database open.
+    QTreeWidget *tree = nullptr;
+    for (QTreeWidget *candidate : form->Rotavo1()->findChildren<QTreeWidget *>()) {
+        if (candidate->isVisible())
+            tree = candidate;
+    }
+    QVERIFY(tree);
+    const QList<QTreeWidgetItem *> nodes = tree->findItems(
+        QStringLiteral("Backup Rotavo"), Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(nodes.size(), 1);
+    QTemporaryDir out;
+    ScopedMessageScript backup({out.filePath(QStringLiteral("week1")), "ok", "ok"});
+    emit tree->itemClicked(nodes.first(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(backup->texts().size(), 2, 60000);
+    QCOMPARE(backup->texts().last(), QStringLiteral("Backup Complete"));
+    QVERIFY(QFileInfo(out.filePath(QStringLiteral("week1.rvk"))).size() > 0);
 }
 
 static int runEndToEnd(int argc, char **argv)

@@ -104,6 +104,7 @@ private slots:
     void emergencyAndNotesTabs();
     void overtimeWindows();
     void extFunctions();
+    void hostsHandInAPlatformConnection();
 
 private:
     // A browser in the mode on the SQLite fixture (made first unless a test
@@ -236,8 +237,21 @@ void TstCtlStaffBrowser::modesWidthAndPropertyBag()
     QCOMPARE(browser.BrowserMode(), 0);
     for (int i = 0; i < 7; ++i)
         QCOMPARE(tabs->isTabVisible(i), i == 0);
+    // Each write of the mode shows the tabs it names, whenever it is made.
+    browser.show();
     browser.setBrowserMode(1);
-    QVERIFY(!tabs->isTabVisible(6)); // hidden once, never shown again
+    for (int i = 0; i < 7; ++i)
+        QVERIFY(tabs->isTabVisible(i));
+    tabs->setCurrentIndex(5);
+    browser.setBrowserMode(0);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(tabs->isTabVisible(i), i == 0);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(browser.tabFrame(0)->isVisibleTo(browser.fraStaff()));
+    QVERIFY(!browser.tabFrame(5)->isVisibleTo(browser.fraStaff()));
+    browser.setBrowserMode(1);
+    for (int i = 0; i < 7; ++i)
+        QVERIFY(tabs->isTabVisible(i));
     QCOMPARE(browser.height(), int(std::lround(7915 / screenTwipsPerPixelY())));
 
     PropertyBag bag;
@@ -481,6 +495,11 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
 {
     ctlStaffBrowser &browser = openBrowser();
     Connection &c = m_db->connection();
+    StaffRecord contract = *StaffRecordStore::load(c, Mary);
+    contract.holidayAllowance = QStringLiteral("20");
+    contract.weeklyHours = QStringLiteral("40");
+    contract.weeklyShifts = QStringLiteral("5");
+    StaffRecordStore::save(c, contract, false);
     clickNode(browser, Mary);
     StaffRecordForm *form = browser.recordForm();
     QTemporaryDir folder;
@@ -512,8 +531,10 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     QTest::mouseClick(form->img(), Qt::LeftButton);
     waitFor(preview);
 
-    // The Financial tab's shift periods.
+    // The Financial tab's shift periods. Adding or viewing one leaves the
+    // contract figures the record Save writes as they were.
     ShiftsTab *shifts = browser.shiftsTab();
+    QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("40"));
     shifts->cmdAddNewShift()->click();
     QVERIFY(shifts->fraShift()->isVisibleTo(browser.tabFrame(1)));
     QCOMPARE(form->txtHolidayAllowance()->text(), QStringLiteral("0"));
@@ -542,7 +563,22 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     QVERIFY(saved.picture.startsWith("\x89PNG"));
     QCOMPARE(saved.paymentMethodCode.toInt(), 1);
     QCOMPARE(saved.bankSortCode, QStringLiteral("12-34-56"));
-    QCOMPARE(saved.holidayAllowance, QStringLiteral("0"));
+    QCOMPARE(saved.holidayAllowance, QStringLiteral("20"));
+    QCOMPARE(saved.weeklyHours, QStringLiteral("40"));
+    QCOMPARE(saved.weeklyShifts, QStringLiteral("5"));
+
+    // What the user types into those boxes is what the Save stores.
+    clickNode(browser, Mary);
+    shifts->cmdAddNewShift()->click();
+    form->txtHolidayAllowance()->selectAll();
+    QTest::keyClicks(form->txtHolidayAllowance(), QStringLiteral("25"));
+    shifts->txtShifts()->selectAll();
+    QTest::keyClicks(shifts->txtShifts(), QStringLiteral("4"));
+    browser.cmdSave()->click();
+    const StaffRecord typed = *StaffRecordStore::load(c, Mary);
+    QCOMPARE(typed.holidayAllowance, QStringLiteral("25"));
+    QCOMPARE(typed.weeklyShifts, QStringLiteral("4"));
+    QCOMPARE(typed.weeklyHours, QStringLiteral("40"));
 
     // Medical conditions move across when ticked.
     clickNode(browser, Mary);
@@ -585,12 +621,18 @@ void TstCtlStaffBrowser::emergencyAndNotesTabs()
     contacts->cmbContactRelationship()->setCurrentIndex(2);
     contacts->cmdSaveContact()->click();
     QCOMPARE(contacts->lstContacts()->item(0)->text(), QStringLiteral("Ann (Spouse)"));
+    const auto addressRows = [&c] {
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAddresss")).toInt();
+    };
+    const int withAnn = addressRows();
     QVERIFY(contacts->fraEMContact()->isVisibleTo(browser.tabFrame(5)));
     QCOMPARE(contacts->txtContactName()->text(), QStringLiteral("Ann"));
     QVERIFY(contacts->preparePopup(Qt::RightButton));
     QVERIFY(contacts->mnuContactRemove()->isEnabled());
     contacts->mnuContactRemove()->trigger();
     QCOMPARE(contacts->lstContacts()->count(), 0);
+    // Her address row went with her.
+    QCOMPARE(addressRows(), withAnn - 1);
 
     // Notes: added and edited in the editor, removed by marking them.
     NotesTab *notes = browser.notesTab();
@@ -713,6 +755,64 @@ void TstCtlStaffBrowser::extFunctions()
     call(functions.get(), "LoadOvertimeBrowser", {QVariant::fromValue<QObject *>(&c), Acme});
     waitFor(driver);
     QCOMPARE(StaffData::StaffConnection(), &c);
+}
+
+// A late-bound host: the control, ExtFunctions and the connection all created
+// by ProgID, the connection being the platform's Qelm_Platform.Connection.
+void TstCtlStaffBrowser::hostsHandInAPlatformConnection()
+{
+    m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
+    const QString text = m_db->connectionString();
+    std::unique_ptr<QObject> connection(CreateObject(QStringLiteral("Qelm_Platform.Connection")));
+    std::unique_ptr<QObject> records(CreateObject(QStringLiteral("Qelm_Platform.Recordset")));
+    call(connection.get(), "Open", {text});
+    std::unique_ptr<QObject> control(CreateObject(QStringLiteral("Qelm_KdlCore.ctlStaffBrowser")));
+    auto *browser = qobject_cast<ctlStaffBrowser *>(control.get());
+    QVERIFY(browser);
+    CallByName(control.get(), QStringLiteral("curConnection"), CallType::Set,
+               {QVariant::fromValue(connection.get())});
+    QVERIFY(call(control.get(), "LoadBrowser", {Acme}).toBool());
+    QVERIFY(browser->tvwStaff()->topLevelItemCount() > 0);
+
+    // The host closes its connection and opens it again: the control follows.
+    call(connection.get(), "Close");
+    browser->tvwStaff()->clear();
+    call(connection.get(), "Open", {text});
+    QVERIFY(call(control.get(), "LoadBrowser", {Acme}).toBool());
+    QVERIFY(browser->tvwStaff()->topLevelItemCount() > 0);
+
+    // Anything else is refused with a message, and the connection stays.
+    const VbError refused = qelm::test::raised([&] {
+        CallByName(control.get(), QStringLiteral("curConnection"), CallType::Set,
+                   {QVariant::fromValue(records.get())});
+    });
+    QCOMPARE(refused.number(), int(vberr::TypeMismatch));
+    QCOMPARE(refused.description(),
+             QStringLiteral("Type mismatch: a Recordset object is not a database connection; "
+                            "hand over a Qelm_Platform.Connection."));
+    QVERIFY(call(control.get(), "LoadBrowser", {Acme}).toBool());
+
+    // The company's overtime browser takes it as well.
+    std::unique_ptr<QObject> functions(CreateObject(QStringLiteral("Qelm_KdlCore.ExtFunctions")));
+    ModalDriver driver;
+    driver.then([](QWidget *window) {
+        QVERIFY(qobject_cast<frmGlobalOvertimeBrowser *>(window));
+        window->close();
+    });
+    {
+        ScopedMessageScript script;
+        call(functions.get(), "LoadOvertimeBrowser", {QVariant::fromValue(connection.get()), Acme});
+        waitFor(driver);
+        QCOMPARE(script->texts(), QStringList());
+    }
+    ScopedMessageScript script;
+    ModalDriver none;
+    none.then([](QWidget *) { QFAIL("no window may be shown"); });
+    call(functions.get(), "LoadOvertimeBrowser", {QVariant::fromValue(records.get()), Acme});
+    QTest::qWait(50);
+    QCOMPARE(script->texts(), QStringList{refused.text()});
+    QCOMPARE(none.handled(), 0);
+    control.reset();
 }
 
 QELM_TEST_MAIN(TstCtlStaffBrowser)

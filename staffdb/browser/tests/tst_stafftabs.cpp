@@ -148,10 +148,33 @@ void TstStaffTabs::emergencyContacts()
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss")), before);
     QCOMPARE(EmergencyContacts::list(c, Mary).size(), 2);
 
-    // Removing deletes the contact; its address row stays.
+    // Removing deletes the contact and its address row together.
     EmergencyContacts::remove(c, readdressed.contactId);
     QCOMPARE(EmergencyContacts::list(c, Mary).size(), 1);
-    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss")), before);
+    QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblAddresss")), before - 1);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAddresss WHERE AddGUID = ?"),
+                      {readdressed.addressId})
+                 .toInt(),
+             0);
+
+    // An address row a member's own contact details name is not the
+    // emergency contact's to take with it.
+    const QString own = c.scalar(QStringLiteral("SELECT c.ContactAddressID FROM tblContacts c, "
+                                                "tblUsers u WHERE c.ContactGUID = u.UserContactID "
+                                                "AND u.UserID = ?"),
+                                 {Mary})
+                            .toString();
+    QVERIFY(!own.isEmpty());
+    const EmergencyContact last = EmergencyContacts::list(c, Mary).at(0);
+    c.execute(QStringLiteral("UPDATE tblEmergencyContacts SET ContactAddressID = ? "
+                             "WHERE ContactID = ?"),
+              {own, last.contactId});
+    EmergencyContacts::remove(c, last.contactId);
+    QVERIFY(EmergencyContacts::list(c, Mary).isEmpty());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAddresss WHERE AddGUID = ?"),
+                      {own})
+                 .toInt(),
+             1);
 }
 
 void TstStaffTabs::contactChecks_data()

@@ -25,6 +25,7 @@
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 #include "platform/connection.h"
+#include "platform/connectionsource.h"
 #include "platform/connectionstring.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
@@ -199,7 +200,8 @@ QObject *ctlStaffBrowser::curConnection() const
 
 void ctlStaffBrowser::setCurConnection(QObject *connection)
 {
-    StaffData::setStaffConnection(qobject_cast<db::Connection *>(connection));
+    StaffData::setStaffConnection(
+        db::connectionFrom(connection, QStringLiteral("ctlStaffBrowser.curConnection")));
 }
 
 void ctlStaffBrowser::InitProperties()
@@ -222,11 +224,14 @@ void ctlStaffBrowser::WriteProperties(PropertyBag &bag) const
 
 void ctlStaffBrowser::ApplyBrowserMode()
 {
-    // Mode 0 hides every tab but the first, once; mode 1 shows nothing again.
-    if (m_mode == Cardola) {
-        for (int i = 1; i < m_tabs->count(); ++i)
-            m_tabs->setTabVisible(i, false);
-    }
+    // Mode 0 shows the personal tab alone; every other mode shows all seven,
+    // whenever it is set, so a host that sets the mode after making the
+    // control gets the tabs it asked for.
+    const bool all = m_mode != Cardola;
+    if (!all && m_tabs->currentIndex() != 0)
+        m_tabs->setCurrentIndex(0);
+    for (int i = 1; i < m_tabs->count(); ++i)
+        m_tabs->setTabVisible(i, all);
     const int bottom = m_save->y() + m_save->height() + FormBuilder::pixelsY(100);
     if (height() != bottom)
         resize(width(), bottom);

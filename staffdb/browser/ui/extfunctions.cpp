@@ -4,6 +4,7 @@
 
 #include "platform/componentregistry.h"
 #include "platform/connection.h"
+#include "platform/connectionsource.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 
@@ -15,7 +16,14 @@ ExtFunctions::ExtFunctions(QObject *parent) : QObject(parent) {}
 
 void ExtFunctions::LoadOvertimeBrowser(QObject *DataConn, const QString &CompID)
 {
-    auto *connection = qobject_cast<db::Connection *>(DataConn);
+    db::Connection *connection = nullptr;
+    try {
+        connection = db::connectionFrom(DataConn,
+                                         QStringLiteral("ExtFunctions.LoadOvertimeBrowser"));
+    } catch (const VbError &e) {
+        MsgBox(e.text(), vbExclamation);
+        return;
+    }
     if (!connection) {
         MsgBox(QStringLiteral("No Data Connection"), vbOKOnly);
         return;

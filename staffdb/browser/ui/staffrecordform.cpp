@@ -392,9 +392,14 @@ StaffRecord StaffRecordForm::read() const
         ? chosenCode(m_leavingDetail) : QVariant(0);
     r.payrollRefNo = m_payroll->text();
     r.paymentMethodCode = chosenCode(m_payment);
-    r.weeklyHours = m_weeklyHours ? m_weeklyHours->text() : QString();
-    r.weeklyShifts = m_shifts ? m_shifts->text() : QString();
-    r.holidayAllowance = m_holiday->text();
+    // The shift editor fills these boxes with a shift period's figures (or
+    // zeros for a new one): the record takes them only when the user typed.
+    const auto typed = [](const QLineEdit *box, const QString &shown) {
+        return box && box->isModified() ? box->text() : shown;
+    };
+    r.weeklyHours = typed(m_weeklyHours, m_shown.weeklyHours);
+    r.weeklyShifts = typed(m_shifts, m_shown.weeklyShifts);
+    r.holidayAllowance = typed(m_holiday, m_shown.holidayAllowance);
     r.departmentId = m_department->currentIndex() < 0 ? QString()
                                                        : m_department->currentData().toString();
     r.positionCode = chosenCode(m_position);

@@ -239,6 +239,9 @@ void TestBackup::backupFailures()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QVERIFY(!earlier.isEmpty());
+    // The tracker's connection closed and its file gone: the copy's own
+    // connection cannot open it.
+    clsData::shared().RtvDataConnection()->close();
     QFile::remove(path("qelm_kdl.mdb"));
     QFile::remove(path("qelm_kdl.mdb-wal"));
     QFile::remove(path("qelm_kdl.mdb-shm"));

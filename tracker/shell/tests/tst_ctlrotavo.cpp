@@ -4,6 +4,7 @@
 
 #include "ctldayview.h"
 #include "ctlrotavo.h"
+#include "shellpaths.h"
 #include "ctlreporter.h"
 #include "frminout.h"
 #include "frmswipestatusbrowser.h"
@@ -153,6 +154,9 @@ private slots:
     void reportFilesRunInTheReportRunner();
     void rightButtonOpensTheTreeMenu();
     void attendanceWindowsThroughTheControl();
+    void backupFromTheOpenTrackerRestores();
+    void hostHandsInAPlatformConnection();
+    void programsStartInTheApplicationFolder();
 
 private:
     std::unique_ptr<QObject> m_object;
@@ -648,6 +652,135 @@ void TstCtlRotavo::attendanceWindowsThroughTheControl()
     std::unique_ptr<Connection> after(
         Connection::open(qelm::db::ConnectionString::forFile(m_default)));
     QCOMPARE(rosterValues(*after), roster);
+}
+
+// The backup node of a running tracker, its database open (and just written
+// by the tracker's own connection), then the archive restored into a fresh
+// application folder: every table holds as many rows as the live database.
+void TstCtlRotavo::backupFromTheOpenTrackerRestores()
+{
+    makeDefaultDatabase();
+    {
+        ScopedMessageScript start;
+        setup();
+    }
+    RtvConnection *shared = clsData::shared().RtvDataConnection();
+    QVERIFY(shared->isOpen());
+    shared->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, "
+                                   "CompanyDeleted) VALUES (?, 'Written Last', 0)"),
+                    {guid(9)});
+    const auto rowCounts = [](Connection &c) {
+        QStringList counts;
+        for (const QString &table : c.tables())
+            counts.append(table + QLatin1Char('=')
+                          + c.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toString());
+        return counts;
+    };
+    const QStringList live = rowCounts(*shared->connection());
+
+    QTemporaryDir out;
+    const QString archive = out.filePath(QStringLiteral("week1.rvk"));
+    {
+        ScopedMessageScript script({out.filePath(QStringLiteral("week1")), "ok", "ok"});
+        m_control->treeMenu()->clickNode(QStringLiteral("FileBackup"));
+        QCOMPARE(script->texts(), (QStringList{"Please be patient while the backup file is "
+                                               "created\n\nThis may take several minutes",
+                                               "Backup Complete"}));
+    }
+    QVERIFY(QFileInfo(archive).isFile());
+    // The tracker goes on with its own database as it was.
+    QVERIFY(shared->isOpen());
+    QCOMPARE(rowCounts(*shared->connection()), live);
+
+    const QString fresh = out.filePath(QStringLiteral("fresh app"));
+    QVERIFY(QDir().mkpath(fresh));
+    {
+        ScopedMessageScript script({fresh, "no"});
+        CallByName(m_control, QStringLiteral("RestoreBackup"), CallType::Method, {archive});
+        QCOMPARE(script->texts(), QStringList{"Would you like to open this database now ?"});
+    }
+    const QString restored = joinPath(fresh, QStringLiteral("qelm_kdl.mdb"));
+    QVERIFY(QFileInfo(restored).isFile());
+    std::unique_ptr<Connection> copy(Connection::open(qelm::db::ConnectionString::forFile(restored)));
+    QCOMPARE(rowCounts(*copy), live);
+    QVERIFY(copy->scalar(QStringLiteral("SELECT CompanyName FROM tblCompany WHERE "
+                                        "CompanyID = ?"),
+                         {guid(9)})
+                .toString()
+            == QStringLiteral("Written Last"));
+}
+
+// A host that opens its own Qelm_Platform.Connection (by ProgID) and hands it
+// to the tracker control and to the public classes that take a connection.
+void TstCtlRotavo::hostHandsInAPlatformConnection()
+{
+    makeDefaultDatabase();
+    std::unique_ptr<QObject> connection(CreateObject(QStringLiteral("Qelm_Platform.Connection")));
+    QVERIFY(connection);
+    CallByName(connection.get(), QStringLiteral("Open"), CallType::Method,
+               {qelm::db::ConnectionString::forFile(m_default)});
+    const QVariant handed = QVariant::fromValue(connection.get());
+    CallByName(m_control, QStringLiteral("curConnection"), CallType::Set, {handed});
+    RtvConnection *shared = clsData::shared().RtvDataConnection();
+    QVERIFY(shared->isOpen());
+    QCOMPARE(shared->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany")).toInt(), 3);
+    m_control->LoadTreeMenu();
+    QCOMPARE(childTexts(m_control->treeMenu(), "Companies"),
+             (QStringList{"Acme", "Zeta Works", "Global"}));
+
+    // Anything else is refused with its message; the tracker keeps its own.
+    std::unique_ptr<QObject> records(CreateObject(QStringLiteral("Qelm_Platform.Recordset")));
+    const VbError refused = qelm::test::raised([&] {
+        CallByName(m_control, QStringLiteral("curConnection"), CallType::Set,
+                   {QVariant::fromValue(records.get())});
+    });
+    QCOMPARE(refused.number(), int(vberr::TypeMismatch));
+    QVERIFY(refused.description().contains(QLatin1String("Qelm_Platform.Connection")));
+    QCOMPARE(clsData::shared().RtvDataConnection(), shared);
+    QVERIFY(shared->isOpen());
+
+    // Members typed as the suite's connection take it too, late bound.
+    std::unique_ptr<QObject> core(CreateObject(QStringLiteral("Qelm_RtvCore.clsRtvCore")));
+    QVERIFY(core);
+    CallByName(core.get(), QStringLiteral("curConnection"), CallType::Set, {handed});
+    QCOMPARE(CallByName(core.get(), QStringLiteral("GetUserNameFromID"), CallType::Method,
+                        {m_fixture.anne})
+                 .toString(),
+             QStringLiteral("Anne Bell"));
+    std::unique_ptr<QObject> maker(CreateObject(QStringLiteral("Qelm_KdlCore.DUM")));
+    QVERIFY(maker);
+    CallByName(maker.get(), QStringLiteral("DBCnn"), CallType::Set, {handed});
+    QVERIFY(CallByName(maker.get(), QStringLiteral("DBCnn"), CallType::Get).value<QObject *>());
+    QCOMPARE(qelm::test::raised([&] {
+                 CallByName(maker.get(), QStringLiteral("DBCnn"), CallType::Set,
+                            {QVariant::fromValue(records.get())});
+             }).number(),
+             int(vberr::TypeMismatch));
+}
+
+// Cardola and the like are started in the application folder, not among the
+// binaries: a stand-in program notes where it was started.
+void TstCtlRotavo::programsStartInTheApplicationFolder()
+{
+    QTemporaryDir bin;
+    const QString program = bin.filePath(QStringLiteral("Cardola"));
+    const QString note = bin.filePath(QStringLiteral("started-in"));
+    {
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\npwd -P > '%1.part' && mv '%1.part' '%1'\n")
+                         .arg(note)
+                         .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner
+                                               | QFile::ExeOwner));
+    // What the control runs for the tree's Launch Cardola node.
+    QVERIFY(ShellPaths::startProgram(program));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(note), 10000);
+    QFile started(note);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(started.readAll()).trimmed(),
+             QFileInfo(appFolder()).canonicalFilePath());
 }
 
 QELM_TEST_MAIN(TstCtlRotavo)

@@ -137,6 +137,7 @@ void TstSwipeImport::importsAndSaysWhatWasNotStored()
         Anne + QStringLiteral(",9581.5,09:00:00,1"),
         QStringLiteral("7731,9583, 08:31:05 , 2"),  // blanks around fields go
         John + QStringLiteral(",9580,08:00:00,1"),  // no card: recorded under his UserID
+        QStringLiteral("7731,9584,17:02:00,x,2"),   // five fields: the code is the last
         QStringLiteral("NOBODY,9580,08:00:00,1"),
     });
     const QString file = writeFile(bytes);
@@ -148,16 +149,17 @@ void TstSwipeImport::importsAndSaysWhatWasNotStored()
     QCOMPARE(script->shown().size(), 1);
     QCOMPARE(script->shown().first().style, int(vbExclamation));
     QCOMPARE(script->lastText(),
-             QStringLiteral("The swipe file %1 was imported: 6 swipes stored, 1 not stored.\n\n"
+             QStringLiteral("The swipe file %1 was imported: 7 swipes stored, 1 not stored.\n\n"
                             "Not stored:\n"
-                            "Line 11: no staff member has the identifier 'NOBODY': "
+                            "Line 12: no staff member has the identifier 'NOBODY': "
                             "NOBODY,9580,08:00:00,1")
                  .arg(QDir::toNativeSeparators(file)));
     QCOMPARE(swipesOf(*m_db, Anne),
              QStringList({"9580|08:31:05|1", "9580|12:00:00|2", "9582|09:00:00|1"}));
-    QCOMPARE(swipesOf(*m_db, Joan), QStringList({"9580|08:35:00|2", "9583|08:31:05|2"}));
+    QCOMPARE(swipesOf(*m_db, Joan),
+             QStringList({"9580|08:35:00|2", "9583|08:31:05|2", "9584|17:02:00|2"}));
     QCOMPARE(swipesOf(*m_db, John), QStringList{"9580|08:00:00|1"});
-    QCOMPARE(rosterRows(*m_db), 5);
+    QCOMPARE(rosterRows(*m_db), 6);
 
     QFile again(file);
     QVERIFY(again.open(QIODevice::ReadOnly));

@@ -17,6 +17,7 @@
 #include "frmdataeditor.h"
 #include "frmdepartmentbrowser.h"
 #include "frmstaffbrowser.h"
+#include "browser/ui/ctlstaffbrowser.h"
 #include "frminout.h"
 #include "frmpref.h"
 #include "frmswipestatusbrowser.h"
@@ -30,6 +31,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -125,6 +127,14 @@ void closeAdminWindowWhenShown()
         if (auto *w = qobject_cast<frmStaffBrowser *>(window)) {
             calls().append(name + ".RxqMode=" + (w->RxqMode ? "True" : "False"));
             calls().append(name + ".CompanyID=" + w->CompanyID);
+            // The record tabs a user can reach in the tracker's window.
+            QStringList tabs;
+            QTabWidget *strip = w->StaffBrowser->SSTab1();
+            for (int i = 0; i < strip->count(); ++i) {
+                if (strip->isTabVisible(i))
+                    tabs.append(strip->tabText(i).remove(QLatin1Char('&')));
+            }
+            calls().append(name + ".tabs=" + tabs.join(QLatin1Char(',')));
         }
         calls().append(name + ".Show");
         window->reject();
@@ -270,6 +280,8 @@ void TstTreeDispatcher::commandsOpenTheirWindows_data()
     QTest::newRow("staff") << "ViewPlrBrowser"
                            << QStringList{"hidePanels", "frmStaffBrowser.RxqMode=True",
                                           "frmStaffBrowser.CompanyID=" + id,
+                                          "frmStaffBrowser.tabs=Personal,Financial,"
+                                          "Qualifications,Overtime,Medical,Emergency,Notes",
                                           "frmStaffBrowser.Show"};
     QTest::newRow("overtime") << "ViewOvertimeBrowser"
                               << QStringList{"hidePanels",

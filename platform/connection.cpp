@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -152,6 +154,45 @@ bool readableOnlyAsItStands(const QString &path)
                                  "database.").arg(path));
 }
 
+// The SQLite files this process has open, with a count of connections each.
+// A file open here is never opened again to read its header: closing any
+// descriptor of a file drops every POSIX lock the process holds on it,
+// SQLite's own among them, and another program could then write under a
+// reader or checkpoint under a writer.
+class OpenFiles
+{
+public:
+    static bool contains(const QString &file)
+    {
+        QMutexLocker lock(&mutex());
+        return counts().value(file) > 0;
+    }
+    static void add(const QString &file)
+    {
+        QMutexLocker lock(&mutex());
+        ++counts()[file];
+    }
+    static void remove(const QString &file)
+    {
+        QMutexLocker lock(&mutex());
+        auto it = counts().find(file);
+        if (it != counts().end() && --it.value() <= 0)
+            counts().erase(it);
+    }
+
+private:
+    static QMutex &mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static QHash<QString, int> &counts()
+    {
+        static QHash<QString, int> c;
+        return c;
+    }
+};
+
 // Makes the new empty file at path, never one that is already there.
 void claimNewFile(const QString &path, const char *source)
 {
@@ -240,8 +281,9 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
         throw VbError(ErrFileNotFound, src(source),
                       QStringLiteral("'%1' is a folder, not a database file.").arg(path));
     }
-    QByteArray head;
-    {
+    const QString canonical = info.canonicalFilePath();
+    QByteArray head = QByteArray("SQLite format 3\0", 16);
+    if (!OpenFiles::contains(canonical)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             throw VbError(ErrCannotOpenFile, src(source),
@@ -273,6 +315,8 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
         throw VbError(ErrCannotOpenFile, src(source),
                       QStringLiteral("Cannot open the file '%1': %2.").arg(path, why));
     }
+    m_openFile = canonical;
+    OpenFiles::add(m_openFile);
 
     // The original engine's built-ins, for SQL written in its dialect.
     SqliteJetFunctions::registerOn(sqliteHandle());
@@ -404,6 +448,10 @@ void Connection::close()
     // that a caller still holds.
     QSqlDatabase::removeDatabase(m_name);
     m_name.clear();
+    if (!m_openFile.isEmpty()) {
+        OpenFiles::remove(m_openFile);
+        m_openFile.clear();
+    }
 }
 
 void Connection::reopen(const QString &connectionString)
@@ -414,9 +462,11 @@ void Connection::reopen(const QString &connectionString)
     m_db = fresh->m_db;
     m_connectionString = fresh->m_connectionString;
     m_backend = fresh->m_backend;
+    m_openFile = fresh->m_openFile;
     // The database now belongs to this object; the husk closes nothing.
     fresh->m_db = QSqlDatabase();
     fresh->m_name.clear();
+    fresh->m_openFile.clear();
 }
 
 void Connection::requireOpen(const char *source) const

@@ -125,6 +125,8 @@ private:
     QList<QSqlQuery> m_parked;
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
+    // The SQLite file this connection keeps open, as counted by the process.
+    QString m_openFile;
 };
 
 // Booleans are stored as the original stored them: True -1, False 0.

@@ -15,6 +15,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 
 using namespace qelm;
@@ -55,6 +59,7 @@ private slots:
     void sqliteTransactions();
     void statementErrors();
     void backupTo();
+    void secondConnectionKeepsTheFirstOnesLock();
     void fullDiskRollsTheTransactionBack();
     void holderOwnsOrBorrows();
     void connectionsHandedInByHosts();
@@ -611,6 +616,52 @@ void TstConnection::backupTo()
     c->rollback();
     e = raised([&] { c->backupTo(m_dir->filePath(QStringLiteral("no/such/copy.mdb"))); });
     QCOMPARE(e.number(), int(vberr::PathNotFound));
+}
+
+namespace {
+
+// Whether another process would find SQLite's shared lock on the database
+// file (a write lock over its shared range conflicts with it).
+bool sharedLockSeenFromOutside(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDWR);
+        struct flock probe = {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000000 + 2; // SQLite's shared range
+        probe.l_len = 510;
+        const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::_exit(held ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A second connection of the process on an open file (a backup's, an
+// import's) must not drop the first one's lock, which tells other programs
+// that the file is in use: closing any descriptor of a file ends every lock
+// the process holds on it.
+void TstConnection::secondConnectionKeepsTheFirstOnesLock()
+{
+    const QString path = sqliteFile(QStringLiteral("locked.mdb"));
+    std::unique_ptr<Connection> first(Connection::open(ConnectionString::forFile(path)));
+    first->scalar(QStringLiteral("SELECT count(*) FROM tst_values"));
+    QVERIFY(sharedLockSeenFromOutside(path));
+    {
+        std::unique_ptr<Connection> second(Connection::open(ConnectionString::forFile(path)));
+        QCOMPARE(second->scalar(QStringLiteral("SELECT count(*) FROM tst_values")).toInt(), 0);
+    }
+    QVERIFY(sharedLockSeenFromOutside(path));
+    first->backupTo(m_dir->filePath(QStringLiteral("locked-copy.mdb")));
+    QVERIFY(sharedLockSeenFromOutside(path));
+    first.reset();
+    QVERIFY(!sharedLockSeenFromOutside(path));
 }
 
 // A full disk makes SQLite roll the whole transaction back on its own (no

@@ -7,6 +7,7 @@
 #include "platform/transaction.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
+#include "staffbookkeeping.h"
 #include "swipefileimport.h"
 
 #include <QTemporaryDir>
@@ -15,14 +16,9 @@ namespace qelm::fennix {
 
 void SwipeReceiver::ensureJournal(db::Connection &connection)
 {
-    if (connection.tableExists(journalTable()))
-        return;
-    connection.execute(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS tblSyncJournal (Sender VARCHAR(255) NOT NULL, "
-        "FileName VARCHAR(255) NOT NULL, FileOffset BIGINT NOT NULL, "
-        "FileHash VARCHAR(64) NOT NULL, ReceivedAt VARCHAR(19) NOT NULL)"));
-    connection.execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idxSyncJournal ON tblSyncJournal (FileName, FileHash)"));
+    // Before the piece's transaction: the index only speeds the import up.
+    StaffBookkeeping::ensureSyncJournal(connection);
+    StaffBookkeeping::ensureRosterDayIndex(connection);
 }
 
 bool SwipeReceiver::inJournal(db::Connection &connection, const QString &sender,

@@ -3,6 +3,7 @@
 #include "rosterrow.h"
 
 #include "platform/connection.h"
+#include "staffbookkeeping.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -75,6 +76,10 @@ RebuildLog::RebuildLog(db::Connection &connection) : m_connection(connection) {}
 bool RebuildLog::prepare()
 {
     const bool ready = installed() && value(QStringLiteral("Version")) == QString::number(Version);
+    // Readers of one member's day, the swipe import among them, find it by
+    // this index; a database made or last opened by an older program gains it
+    // here.
+    StaffBookkeeping::ensureRosterDayIndex(m_connection);
     if (m_connection.backend() == db::Backend::PostgreSQL) {
         if (!ready)
             install();

@@ -1,0 +1,48 @@
+#include "staffbookkeeping.h"
+
+#include "platform/connection.h"
+
+namespace qelm {
+
+bool StaffBookkeeping::hasIndex(db::Connection &connection, const QString &index)
+{
+    if (connection.backend() == db::Backend::SQLite) {
+        return connection
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                   "AND name = ? COLLATE NOCASE"),
+                    {index})
+            .toLongLong() > 0;
+    }
+    // Unquoted names fold to lower case on the server.
+    return connection
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = "
+                               "current_schema() AND indexname = lower(?)"),
+                {index})
+        .toLongLong() > 0;
+}
+
+bool StaffBookkeeping::ensureRosterDayIndex(db::Connection &connection)
+{
+    if (!connection.tableExists(QStringLiteral("tblRoster"))
+        || hasIndex(connection, rosterDayIndex()))
+        return false;
+    connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON tblRoster "
+                                      "(UserID, SwipeDate1)")
+                           .arg(rosterDayIndex()));
+    return true;
+}
+
+bool StaffBookkeeping::ensureSyncJournal(db::Connection &connection)
+{
+    if (connection.tableExists(syncJournalTable()))
+        return false;
+    connection.execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS tblSyncJournal (Sender VARCHAR(255) NOT NULL, "
+        "FileName VARCHAR(255) NOT NULL, FileOffset BIGINT NOT NULL, "
+        "FileHash VARCHAR(64) NOT NULL, ReceivedAt VARCHAR(19) NOT NULL)"));
+    connection.execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idxSyncJournal ON tblSyncJournal (FileName, FileHash)"));
+    return true;
+}
+
+} // namespace qelm

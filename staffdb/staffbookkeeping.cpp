@@ -21,15 +21,28 @@ bool StaffBookkeeping::hasIndex(db::Connection &connection, const QString &index
         .toLongLong() > 0;
 }
 
-bool StaffBookkeeping::ensureRosterDayIndex(db::Connection &connection)
+const QList<StaffBookkeeping::Index> &StaffBookkeeping::indexes()
 {
-    if (!connection.tableExists(QStringLiteral("tblRoster"))
-        || hasIndex(connection, rosterDayIndex()))
-        return false;
-    connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON tblRoster "
-                                      "(UserID, SwipeDate1)")
-                           .arg(rosterDayIndex()));
-    return true;
+    static const QList<Index> list{
+        {"idxRosterUserDay", "tblRoster", "UserID, SwipeDate1"},
+        {"idxUsersCard", "tblUsers", "UserCardIdentifier"},
+    };
+    return list;
+}
+
+int StaffBookkeeping::ensureIndexes(db::Connection &connection)
+{
+    int made = 0;
+    for (const Index &index : indexes()) {
+        const QString name = QLatin1String(index.name);
+        if (!connection.tableExists(QLatin1String(index.table)) || hasIndex(connection, name))
+            continue;
+        connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                               .arg(name, QLatin1String(index.table),
+                                    QLatin1String(index.columns)));
+        ++made;
+    }
+    return made;
 }
 
 bool StaffBookkeeping::ensureSyncJournal(db::Connection &connection)

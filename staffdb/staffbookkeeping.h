@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace qelm {
@@ -9,8 +10,9 @@ class Connection;
 }
 
 // What the suite keeps in a staff database beside the versioned tables: the
-// index by which one member's day of tblRoster is found without reading the
-// member's other days, and the synchroniser's journal of received files.
+// indexes by which one member's day of tblRoster is found without reading
+// the member's other days and a card's holder without reading every staff
+// member, and the synchroniser's journal of received files.
 // None of it belongs to a schema version, so a database holding it stays
 // readable by every program that accepts its version; every database the
 // version check accepts gains what it lacks when the suite first writes to
@@ -20,11 +22,19 @@ class Connection;
 class StaffBookkeeping
 {
 public:
-    static QString rosterDayIndex() { return QStringLiteral("idxRosterUserDay"); }
+    struct Index
+    {
+        const char *name;
+        const char *table;
+        const char *columns;
+    };
+    // tblRoster (UserID, SwipeDate1) and tblUsers (UserCardIdentifier).
+    static const QList<Index> &indexes();
     static QString syncJournalTable() { return QStringLiteral("tblSyncJournal"); }
 
-    // The index on tblRoster (UserID, SwipeDate1); answers whether it was made.
-    static bool ensureRosterDayIndex(db::Connection &connection);
+    // Makes the indexes a database lacks (on the tables it has); answers how
+    // many it made.
+    static int ensureIndexes(db::Connection &connection);
     // The synchroniser's journal: sender, file name, offset and hash of each
     // piece saved, so a piece sent again is known; answers whether it was made.
     static bool ensureSyncJournal(db::Connection &connection);

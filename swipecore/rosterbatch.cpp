@@ -21,6 +21,7 @@ constexpr int ErrDayKeptChanging = 3265;
 
 struct BatchStatements
 {
+    QString dayExists; // UserID, day -> any row
     QString readDay; // UserID, day -> row, SwipeDate1..50, SwipeTime1..50, SwipeCode1..50
     // A new row holding its first n + 1 slotsPerRow.
     std::array<QString, slotsPerRow> insert;
@@ -37,6 +38,10 @@ BatchStatements makeBatchStatements(const QString &rowRef)
         for (int n = 1; n <= slotsPerRow; ++n)
             columns << RosterWriter::slotColumn(kind, n);
     }
+    // The whole rows are read only for a day that has any: the driver sets up
+    // the result's 151 columns at each run.
+    s.dayExists = QStringLiteral("SELECT 1 FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ? "
+                                 "LIMIT 1");
     s.readDay = QStringLiteral("SELECT %1, %2 FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ? "
                                "ORDER BY %1")
                     .arg(rowRef, columns.join(QStringLiteral(", ")));
@@ -115,7 +120,19 @@ struct Slot
     }
 };
 
+qsizetype batchCapacity = RosterBatch::defaultCapacity;
+
 } // namespace
+
+qsizetype RosterBatch::capacity()
+{
+    return batchCapacity;
+}
+
+void RosterBatch::setCapacity(qsizetype swipes)
+{
+    batchCapacity = std::max<qsizetype>(1, swipes);
+}
 
 RosterBatch::RosterBatch(db::Connection &connection)
     : m_connection(connection), m_sqlite(connection.backend() == db::Backend::SQLite)
@@ -125,18 +142,20 @@ RosterBatch::RosterBatch(db::Connection &connection)
 void RosterBatch::add(const QString &userId, qint64 line, qint32 day, const QString &time,
                       qint32 code, const QString &identifier, const QString &text)
 {
-    const QString key = userId.toLower();
-    auto member = m_memberIndex.constFind(key);
-    if (member == m_memberIndex.constEnd()) {
-        member = m_memberIndex.insert(key, qint32(m_members.size()));
-        m_members.append(userId);
-    }
     auto id = m_identifierIndex.constFind(identifier);
     if (id == m_identifierIndex.constEnd()) {
+        // Identifiers of one member (a card and a UserID) share the member's days.
+        const QString key = userId.toLower();
+        auto member = m_memberIndex.constFind(key);
+        if (member == m_memberIndex.constEnd()) {
+            member = m_memberIndex.insert(key, qint32(m_members.size()));
+            m_members.append(userId);
+        }
         id = m_identifierIndex.insert(identifier, qint32(m_identifiers.size()));
         m_identifiers.append(identifier);
+        m_identifierMember.append(*member);
     }
-    Swipe swipe{line, *member, *id, day, code, qint32(m_texts.size()), -1, 0};
+    Swipe swipe{line, m_identifierMember.at(*id), *id, day, code, qint32(m_texts.size()), -1, 0};
     m_texts += time;
     if (!text.isEmpty()) {
         swipe.textStart = qint32(m_texts.size());
@@ -192,6 +211,7 @@ RosterBatch::Result RosterBatch::flush(qsizetype textsWanted)
     m_memberIndex.clear();
     m_identifiers.clear();
     m_identifierIndex.clear();
+    m_identifierMember.clear();
     return result;
 }
 
@@ -206,7 +226,7 @@ void RosterBatch::mergeDay(const Swipe *first, const Swipe *last, Result &result
         QVariant row;
         std::array<Slot, slotsPerRow> firstRow;
         QList<Slot> held;
-        {
+        if (m_connection.scalar(s.dayExists, {userId, day}).isValid()) {
             QSqlQuery q = m_connection.repeatedQuery(s.readDay, {userId, day});
             while (q.next()) {
                 const bool isFirst = !row.isValid();

@@ -23,7 +23,10 @@ class RosterBatch
 public:
     // Swipes held before they are written: memory stays flat however long
     // the file, and a file of up to this many swipes writes each row once.
-    static constexpr qsizetype capacity = 200000;
+    static constexpr qsizetype defaultCapacity = 200000;
+    static qsizetype capacity();
+    // Shorter stretches, so tests cross their ends with small files.
+    static void setCapacity(qsizetype swipes);
 
     explicit RosterBatch(db::Connection &connection);
 
@@ -34,7 +37,7 @@ public:
     void add(const QString &userId, qint64 line, qint32 day, const QString &time, qint32 code,
              const QString &identifier, const QString &text);
     qsizetype size() const { return m_swipes.size(); }
-    bool isFull() const { return m_swipes.size() >= capacity; }
+    bool isFull() const { return m_swipes.size() >= capacity(); }
 
     struct DayFull
     {
@@ -78,6 +81,7 @@ private:
     QHash<QString, qint32> m_memberIndex; // by UserID folded to lower case
     QList<QString> m_identifiers;
     QHash<QString, qint32> m_identifierIndex;
+    QList<qint32> m_identifierMember;
 };
 
 } // namespace qelm

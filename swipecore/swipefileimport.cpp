@@ -141,14 +141,26 @@ QString dayFullWhy(qint32 day)
         .arg(RosterWriter::slotCount);
 }
 
-// The line as the recorder's sync files write the swipe.
-QString plainLine(const SyncSwipe &swipe)
+// Whether the line is the swipe as the recorder's sync files write it,
+// "<identifier>,<day>,<time>,<code>", so that its words can be made again.
+bool isPlainLine(const QString &text, const SyncSwipe &swipe)
 {
-    return QStringLiteral("%1,%2,%3,%4")
-        .arg(swipe.identifier)
-        .arg(swipe.dayNumber)
-        .arg(swipe.time)
-        .arg(swipe.code);
+    const QString day = QString::number(swipe.dayNumber);
+    const QString code = QString::number(swipe.code);
+    if (text.size() != swipe.identifier.size() + day.size() + swipe.time.size() + code.size() + 3)
+        return false;
+    QStringView rest(text);
+    for (const QString *field : {&swipe.identifier, &day, &swipe.time, &code}) {
+        if (!rest.startsWith(*field))
+            return false;
+        rest = rest.sliced(field->size());
+        if (field != &code) {
+            if (!rest.startsWith(QLatin1Char(',')))
+                return false;
+            rest = rest.sliced(1);
+        }
+    }
+    return rest.isEmpty();
 }
 
 struct UnknownLine
@@ -232,7 +244,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             // take the index (a user without the right on a server) still
             // imports, only more slowly.
             try {
-                StaffBookkeeping::ensureRosterDayIndex(connection);
+                StaffBookkeeping::ensureIndexes(connection);
             } catch (const std::exception &) {
             }
         }
@@ -302,11 +314,11 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             } else {
                 // A line that reads as the swipe written plainly is not kept:
                 // its words are made again when it is named.
-                const bool keepText = notStored.room() > 0 && line.text != plainLine(*swipe);
+                const bool keepText = notStored.room() > 0 && !isPlainLine(line.text, *swipe);
                 batch.add(*member, line.number, swipe->dayNumber, swipe->time, swipe->code,
                           swipe->identifier, keepText ? line.text : QString());
             }
-            if (batch.isFull() || unknownNumbers.size() >= RosterBatch::capacity)
+            if (batch.isFull() || unknownNumbers.size() >= RosterBatch::capacity())
                 writeStretch();
         }
         if (seen < summary.swipes)

@@ -18,7 +18,7 @@ void SwipeReceiver::ensureJournal(db::Connection &connection)
 {
     // Before the piece's transaction: the index only speeds the import up.
     StaffBookkeeping::ensureSyncJournal(connection);
-    StaffBookkeeping::ensureRosterDayIndex(connection);
+    StaffBookkeeping::ensureIndexes(connection);
 }
 
 bool SwipeReceiver::inJournal(db::Connection &connection, const QString &sender,

@@ -18,6 +18,7 @@
 #include "swipeimporter.h"
 
 #include "rtvpreferences.h"
+#include "staffbookkeeping.h"
 
 #include "platform/connection.h"
 #include "platform/connectionstring.h"
@@ -67,6 +68,9 @@ int daysFor(qint64 swipes, int staff)
 void makeStaffDatabase(const QString &path, int staffCount)
 {
     std::unique_ptr<db::Connection> c = fixture::createStaffDatabase(path);
+    // As the tracker's start-up leaves a database: both sides find a
+    // member's day and a card's holder by index.
+    StaffBookkeeping::ensureIndexes(*c);
     c->beginTransaction();
     for (int i = 1; i <= staffCount; ++i) {
         fixture::addStaff(*c, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i),

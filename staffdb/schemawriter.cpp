@@ -4,7 +4,6 @@
 #include "guidfield.h"
 #include "kdlcore.h"
 #include "modgenguid.h"
-#include "staffbookkeeping.h"
 #include "staffschema.h"
 #include "staffseed.h"
 
@@ -130,8 +129,6 @@ void SchemaWriter::createTable(const SchemaTable &table)
         m_connection.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                  .arg(table.indexName, table.name, table.indexColumn));
     }
-    // A new table has the lookup indexes of the suite's bookkeeping from the start.
-    StaffBookkeeping::ensureIndexes(m_connection);
 }
 
 bool SchemaWriter::ensureColumn(const QString &table, const QString &column)

@@ -23,8 +23,11 @@ bool StaffBookkeeping::hasIndex(db::Connection &connection, const QString &index
 
 const QList<StaffBookkeeping::Index> &StaffBookkeeping::indexes()
 {
+    // The day leads: a day's new rows, the newest days, put their entries at
+    // the end of the index, where led by the member they would land in a page
+    // of each member's and make an import slower the older the database.
     static const QList<Index> list{
-        {"idxRosterUserDay", "tblRoster", "UserID, SwipeDate1"},
+        {"idxRosterDayUser", "tblRoster", "SwipeDate1, UserID"},
         {"idxUsersCard", "tblUsers", "UserCardIdentifier"},
     };
     return list;

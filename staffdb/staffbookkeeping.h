@@ -28,7 +28,7 @@ public:
         const char *table;
         const char *columns;
     };
-    // tblRoster (UserID, SwipeDate1) and tblUsers (UserCardIdentifier).
+    // tblRoster (SwipeDate1, UserID) and tblUsers (UserCardIdentifier).
     static const QList<Index> &indexes();
     static QString syncJournalTable() { return QStringLiteral("tblSyncJournal"); }
 

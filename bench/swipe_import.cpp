@@ -264,9 +264,9 @@ void makeHistoryDatabase(const QString &templateDb, const QString &path, int sta
     sqlite3_close(db);
 }
 
-// The best time of importing the file into fresh copies of the database.
-double bestImportSeconds(const QString &database, const QString &copy, const QString &syncPath,
-                         int times)
+// The best time of a run on fresh copies of the database.
+template <typename Run>
+double bestSeconds(const QString &database, const QString &copy, int times, const Run &run)
 {
     double best = 0;
     for (int round = 0; round < times; ++round) {
@@ -277,13 +277,7 @@ double bestImportSeconds(const QString &database, const QString &copy, const QSt
         }
         QElapsedTimer timer;
         timer.start();
-        {
-            std::unique_ptr<db::Connection> c(
-                db::Connection::open(db::ConnectionString::forFile(copy)));
-            const SwipeImportSummary summary = SwipeFileImport::run(*c, syncPath);
-            if (!summary.imported)
-                throw std::runtime_error(summary.text().toStdString());
-        }
+        run(copy);
         const double seconds = timer.nsecsElapsed() / 1e9;
         best = round == 0 ? seconds : std::min(best, seconds);
         QFile::remove(copy);
@@ -291,25 +285,23 @@ double bestImportSeconds(const QString &database, const QString &copy, const QSt
     return best;
 }
 
+double bestImportSeconds(const QString &database, const QString &copy, const QString &syncPath,
+                         int times)
+{
+    return bestSeconds(database, copy, times, [&](const QString &path) {
+        std::unique_ptr<db::Connection> c(db::Connection::open(db::ConnectionString::forFile(path)));
+        const SwipeImportSummary summary = SwipeFileImport::run(*c, syncPath);
+        if (!summary.imported)
+            throw std::runtime_error(summary.text().toStdString());
+    });
+}
+
 // The same for the bare work.
 double bestRawSeconds(const QString &database, const QString &copy, const QString &syncPath,
                       int times)
 {
-    double best = 0;
-    for (int round = 0; round < times; ++round) {
-        {
-            std::unique_ptr<db::Connection> c(
-                db::Connection::open(db::ConnectionString::forFile(database)));
-            c->backupTo(copy);
-        }
-        QElapsedTimer timer;
-        timer.start();
-        rawImport(copy, syncPath);
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        best = round == 0 ? seconds : std::min(best, seconds);
-        QFile::remove(copy);
-    }
-    return best;
+    return bestSeconds(database, copy, times,
+                       [&](const QString &path) { rawImport(path, syncPath); });
 }
 
 // Every roster value in a fixed order, so two databases can be compared.

@@ -79,20 +79,11 @@ const BatchStatements &batchStatements(bool sqlite)
     return sqlite ? onSqlite : onPostgres;
 }
 
+// A value the engine gives is a number, a text or a blob.
 bool isNumber(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
+    const int id = value.typeId();
+    return id != QMetaType::QString && id != QMetaType::QByteArray;
 }
 
 // One slot as RosterWriter's search compares it with a swipe: numbers as

@@ -289,7 +289,8 @@ double bestImportSeconds(const QString &database, const QString &copy, const QSt
                          int times)
 {
     return bestSeconds(database, copy, times, [&](const QString &path) {
-        std::unique_ptr<db::Connection> c(db::Connection::open(db::ConnectionString::forFile(path)));
+        std::unique_ptr<db::Connection> c(
+            db::Connection::open(db::ConnectionString::forFile(path)));
         const SwipeImportSummary summary = SwipeFileImport::run(*c, syncPath);
         if (!summary.imported)
             throw std::runtime_error(summary.text().toStdString());

@@ -22,10 +22,11 @@ constexpr int ErrDayKeptChanging = 3265;
 struct BatchStatements
 {
     QString dayExists; // UserID, day -> any row
-    QString readDay; // UserID, day -> row, SwipeDate1..50, SwipeTime1..50, SwipeCode1..50
-    // A new row holding its first n + 1 slotsPerRow.
+    // UserID, day -> row, SwipeDate1..50, SwipeTime1..50, SwipeCode1..50
+    QString readDay;
+    // A new row holding its first n + 1 slots.
     std::array<QString, slotsPerRow> insert;
-    // Slot n + 1 written (it must still be empty) and the slotsPerRow after it
+    // Slot n + 1 written (it must still be empty) and the slots after it
     // written where a value is bound, kept where it is Null.
     std::array<QString, slotsPerRow> update;
 };
@@ -224,7 +225,8 @@ void RosterBatch::mergeDay(const Swipe *first, const Swipe *last, Result &result
                 if (isFirst)
                     row = q.value(0);
                 for (int n = 0; n < slotsPerRow; ++n) {
-                    Slot slot{q.value(1 + n), q.value(1 + slotsPerRow + n), q.value(1 + 2 * slotsPerRow + n)};
+                    Slot slot{q.value(1 + n), q.value(1 + slotsPerRow + n),
+                              q.value(1 + 2 * slotsPerRow + n)};
                     if (isFirst)
                         firstRow[n] = slot;
                     if (slot.filled())

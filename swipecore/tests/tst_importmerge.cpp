@@ -56,7 +56,8 @@ QStringList roster(db::Connection &c)
 {
     QStringList columns{QStringLiteral("UserID")};
     for (int n = 1; n <= RosterWriter::slotCount; ++n) {
-        columns << RosterWriter::slotColumn("SwipeDate", n) << RosterWriter::slotColumn("SwipeTime", n)
+        columns << RosterWriter::slotColumn("SwipeDate", n)
+                << RosterWriter::slotColumn("SwipeTime", n)
                 << RosterWriter::slotColumn("SwipeCode", n);
     }
     // Rows of one day in the order they were made (SQLite keeps it; the
@@ -106,7 +107,8 @@ void addHistory(db::Connection &c, const Shape &shape, QRandomGenerator &random)
             const qint32 day = firstDay + d;
             const int rows = shape.twoRows && random.bounded(2) == 0 ? 2 : 1;
             for (int row = 0; row < rows; ++row) {
-                const int count = row == 0 ? std::max(1, shape.heldBefore) : 1 + int(random.bounded(3));
+                const int count =
+                    row == 0 ? std::max(1, shape.heldBefore) : 1 + int(random.bounded(3));
                 QStringList names{QStringLiteral("UserID")};
                 QVariantList values{fixture::userIdFor(staff)};
                 for (int n = 1; n <= count; ++n) {
@@ -127,7 +129,8 @@ void addHistory(db::Connection &c, const Shape &shape, QRandomGenerator &random)
                 for (int i = 0; i < names.size(); ++i)
                     marks << QStringLiteral("?");
                 c.execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
-                              .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                              .arg(names.join(QStringLiteral(", ")),
+                                   marks.join(QStringLiteral(", "))),
                           values);
             }
         }
@@ -237,7 +240,8 @@ void TestImportMerge::sameRosterAsOneSwipeAtATime()
     for (db::Connection *c : {merged.get(), single.get()}) {
         c->beginTransaction();
         for (int i = 1; i <= shape.staff; ++i)
-            fixture::addStaff(*c, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i), cardOf(i));
+            fixture::addStaff(*c, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i),
+                              cardOf(i));
         c->commit();
         QRandomGenerator same = historyRandom;
         addHistory(*c, shape, same);

@@ -3,11 +3,13 @@
 // checked whole, then recorded in one transaction by the recorder's rules),
 // and beside it the bare work with the raw SQLite C API: the file read once,
 // the same statements prepared once, one transaction; the best of three
-// rounds each. Then the peak memory of a million-line import through
-// ImportSwipeData, and of one twice as long, each in a process of its own.
-// One "name value" figure a line.
+// rounds each. Then the import of a day's 10,000 swipes into a database
+// holding two years of the staff's swipes against the same import into one
+// holding none (the history must not slow it down). Then the peak memory
+// of a million-line import through ImportSwipeData, and of one twice as
+// long, each in a process of its own. One "name value" figure a line.
 //
-// Usage: swipe_import [swipes] [staff] [--no-memory]
+// Usage: swipe_import [swipes] [staff] [--no-memory] [--no-history]
 
 #include "rosterwriter.h"
 #include "stafffixture.h"
@@ -16,6 +18,7 @@
 #include "swipeimporter.h"
 
 #include "rtvpreferences.h"
+#include "staffbookkeeping.h"
 
 #include "platform/connection.h"
 #include "platform/connectionstring.h"
@@ -46,6 +49,11 @@ constexpr int firstDay = 16437; // 1 January 2025
 constexpr int swipesPerStaffDay = 30;
 constexpr const char *childOption = "--import-child";
 constexpr int rounds = 3;
+// The history: two years of days, each member's day a row of four swipes.
+constexpr int historyDays = 730;
+constexpr int historySwipesPerDay = 4;
+constexpr qint64 historyImportSwipes = 10000;
+constexpr int historyRounds = 5;
 
 QString cardFor(int staff)
 {
@@ -60,6 +68,9 @@ int daysFor(qint64 swipes, int staff)
 void makeStaffDatabase(const QString &path, int staffCount)
 {
     std::unique_ptr<db::Connection> c = fixture::createStaffDatabase(path);
+    // As the tracker's start-up leaves a database: both sides find a
+    // member's day and a card's holder by index.
+    StaffBookkeeping::ensureIndexes(*c);
     c->beginTransaction();
     for (int i = 1; i <= staffCount; ++i) {
         fixture::addStaff(*c, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i),
@@ -212,6 +223,88 @@ void rawImport(const QString &path, const QString &syncPath)
     sqlite3_close(db);
 }
 
+// A copy of the database holding two years of swipes of every member before
+// firstDay, written with the raw C API in one transaction.
+void makeHistoryDatabase(const QString &templateDb, const QString &path, int staffCount)
+{
+    {
+        std::unique_ptr<db::Connection> c(
+            db::Connection::open(db::ConnectionString::forFile(templateDb)));
+        c->backupTo(path);
+    }
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
+                          nullptr),
+          db, "open");
+    QString names = QStringLiteral("UserID");
+    QString values = QStringLiteral("?");
+    for (int n = 1; n <= historySwipesPerDay; ++n) {
+        names += QStringLiteral(", SwipeDate%1, SwipeTime%1, SwipeCode%1").arg(n);
+        values += QStringLiteral(", ?, ?, ?");
+    }
+    sqlite3_stmt *insert =
+        prepare(db, QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)").arg(names, values));
+    static const QByteArray times[historySwipesPerDay] = {"08:00:00", "12:30:00", "13:00:00",
+                                                          "17:00:00"};
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
+    for (int d = historyDays; d >= 1; --d) {
+        for (int staff = 1; staff <= staffCount; ++staff) {
+            bindText(insert, 1, fixture::userIdFor(staff).toUtf8());
+            for (int n = 0; n < historySwipesPerDay; ++n) {
+                sqlite3_bind_int(insert, 2 + 3 * n, firstDay - d);
+                bindText(insert, 3 + 3 * n, times[n]);
+                sqlite3_bind_int(insert, 4 + 3 * n, 1 + (n & 1));
+            }
+            check(sqlite3_step(insert), db, "history");
+            sqlite3_reset(insert);
+        }
+    }
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
+// The best time of a run on fresh copies of the database.
+template <typename Run>
+double bestSeconds(const QString &database, const QString &copy, int times, const Run &run)
+{
+    double best = 0;
+    for (int round = 0; round < times; ++round) {
+        {
+            std::unique_ptr<db::Connection> c(
+                db::Connection::open(db::ConnectionString::forFile(database)));
+            c->backupTo(copy);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        run(copy);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        best = round == 0 ? seconds : std::min(best, seconds);
+        QFile::remove(copy);
+    }
+    return best;
+}
+
+double bestImportSeconds(const QString &database, const QString &copy, const QString &syncPath,
+                         int times)
+{
+    return bestSeconds(database, copy, times, [&](const QString &path) {
+        std::unique_ptr<db::Connection> c(
+            db::Connection::open(db::ConnectionString::forFile(path)));
+        const SwipeImportSummary summary = SwipeFileImport::run(*c, syncPath);
+        if (!summary.imported)
+            throw std::runtime_error(summary.text().toStdString());
+    });
+}
+
+// The same for the bare work.
+double bestRawSeconds(const QString &database, const QString &copy, const QString &syncPath,
+                      int times)
+{
+    return bestSeconds(database, copy, times,
+                       [&](const QString &path) { rawImport(path, syncPath); });
+}
+
 // Every roster value in a fixed order, so two databases can be compared.
 QByteArray rosterDigest(const QString &path, int *rows)
 {
@@ -300,10 +393,11 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args.first() == QLatin1String(childOption))
         return importChild(args.at(1), args.at(2));
     const bool memory = !args.removeAll(QStringLiteral("--no-memory"));
+    const bool history = !args.removeAll(QStringLiteral("--no-history"));
     const qint64 swipeCount = args.size() > 0 ? args.at(0).toLongLong() : 100000;
     const int staffCount = args.size() > 1 ? args.at(1).toInt() : 1000;
     if (swipeCount <= 0 || staffCount <= 0) {
-        std::fprintf(stderr, "usage: swipe_import [swipes] [staff] [--no-memory]\n");
+        std::fprintf(stderr, "usage: swipe_import [swipes] [staff] [--no-memory] [--no-history]\n");
         return 2;
     }
 
@@ -369,6 +463,29 @@ int main(int argc, char **argv)
         std::printf("ratio %.2f\n", rawSeconds / coreSeconds);
         std::printf("roster_identical %d\n", same ? 1 : 0);
         std::fflush(stdout);
+        if (history) {
+            const QString historyDb = dir.filePath(QStringLiteral("history.mdb"));
+            makeHistoryDatabase(templateDb, historyDb, staffCount);
+            const QString daySync = dir.filePath(QStringLiteral("day.sync"));
+            writeSyncFile(daySync, historyImportSwipes, staffCount);
+            const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+            const double fresh = bestImportSeconds(templateDb, copy, daySync, historyRounds);
+            const double old = bestImportSeconds(historyDb, copy, daySync, historyRounds);
+            // The bare work pays the history too: the new rows' index entries
+            // land all over the indexes of a large table.
+            const double rawFresh = bestRawSeconds(templateDb, copy, daySync, historyRounds);
+            const double rawOld = bestRawSeconds(historyDb, copy, daySync, historyRounds);
+            QFile::remove(historyDb);
+            std::printf("history_rows %lld\n", qlonglong(historyDays) * staffCount);
+            std::printf("fresh_day_import_seconds %.3f\n", fresh);
+            std::printf("history_day_import_seconds %.3f\n", old);
+            std::printf("history_ratio %.2f\n", old / fresh);
+            std::printf("raw_fresh_day_seconds %.3f\n", rawFresh);
+            std::printf("raw_history_day_seconds %.3f\n", rawOld);
+            std::printf("raw_history_ratio %.2f\n", rawOld / rawFresh);
+            std::printf("history_day_ratio %.2f\n", rawOld / old);
+            std::fflush(stdout);
+        }
         if (memory) {
             const qint64 million = 1000000;
             const ChildImport one = importInChild(dir.path(), templateDb, million, staffCount);

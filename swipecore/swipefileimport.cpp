@@ -1,6 +1,8 @@
 #include "swipefileimport.h"
 
+#include "rosterbatch.h"
 #include "rosterwriter.h"
+#include "staffbookkeeping.h"
 #include "syncfilereader.h"
 
 #include "datefunctions.h"
@@ -43,19 +45,27 @@ class NamedLines
 public:
     void add(const SyncFileReader::NumberedLine &line, const QString &why)
     {
+        add(line.number, why, line.text);
+    }
+    // Added in line order; why and text are only read while lines are named
+    // in full.
+    void add(qint64 number, const QString &why, const QString &text)
+    {
         if (m_full.size() < namedInFull) {
             m_full << QStringLiteral("Line %1: %2: %3")
-                          .arg(line.number)
-                          .arg(why, SyncFileReader::excerpt(line.text));
+                          .arg(number)
+                          .arg(why, SyncFileReader::excerpt(text));
             return;
         }
-        if (!m_ranges.isEmpty() && m_ranges.last().second + 1 == line.number)
-            m_ranges.last().second = line.number;
+        if (!m_ranges.isEmpty() && m_ranges.last().second + 1 == number)
+            m_ranges.last().second = number;
         else if (m_ranges.size() < numberRangesKept)
-            m_ranges.append({line.number, line.number});
+            m_ranges.append({number, number});
         else
             ++m_beyond;
     }
+    // Lines still named in full from here on.
+    qsizetype room() const { return namedInFull - m_full.size(); }
 
     QString text() const
     {
@@ -123,6 +133,42 @@ QString shownDay(qint32 day)
 {
     return DateFunctions::dayZero().addDays(day).toString(QStringLiteral("dd/MM/yyyy"));
 }
+
+QString dayFullWhy(qint32 day)
+{
+    return QStringLiteral("the staff member's day %1 already holds %2 swipes")
+        .arg(shownDay(day))
+        .arg(RosterWriter::slotCount);
+}
+
+// Whether the line is the swipe as the recorder's sync files write it,
+// "<identifier>,<day>,<time>,<code>", so that its words can be made again.
+bool isPlainLine(const QString &text, const SyncSwipe &swipe)
+{
+    const QString day = QString::number(swipe.dayNumber);
+    const QString code = QString::number(swipe.code);
+    if (text.size() != swipe.identifier.size() + day.size() + swipe.time.size() + code.size() + 3)
+        return false;
+    QStringView rest(text);
+    for (const QString *field : {&swipe.identifier, &day, &swipe.time, &code}) {
+        if (!rest.startsWith(*field))
+            return false;
+        rest = rest.sliced(field->size());
+        if (field != &code) {
+            if (!rest.startsWith(QLatin1Char(',')))
+                return false;
+            rest = rest.sliced(1);
+        }
+    }
+    return rest.isEmpty();
+}
+
+struct UnknownLine
+{
+    qint64 number;
+    QString why;
+    QString text;
+};
 
 [[noreturn]] void fileChanged(const QString &path)
 {
@@ -193,9 +239,53 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     NamedLines notStored;
     try {
         WriterWait wait(connection);
+        if (!connection.inTransaction()) {
+            // Before the import's transaction, so that a database that cannot
+            // take the index (a user without the right on a server) still
+            // imports, only more slowly.
+            try {
+                StaffBookkeeping::ensureIndexes(connection);
+            } catch (const std::exception &) {
+            }
+        }
         db::Transaction transaction(connection);
         RosterWriter writer(connection);
+        RosterBatch batch(connection);
         QHash<QString, QString> members;
+        // This stretch's lines of unknown staff: the first with their words,
+        // the rest by number.
+        QList<UnknownLine> unknownNamed;
+        QList<qint64> unknownNumbers;
+        const auto writeStretch = [&] {
+            const RosterBatch::Result written = batch.flush(notStored.room());
+            summary.stored += written.stored;
+            summary.alreadyThere += written.alreadyThere;
+            summary.dayFull += written.dayFull.size();
+            // Every line not stored, named in line order.
+            qsizetype named = 0;
+            qsizetype numbered = 0;
+            const auto nextUnknown = [&]() -> qint64 {
+                if (named < unknownNamed.size())
+                    return unknownNamed.at(named).number;
+                return numbered < unknownNumbers.size() ? unknownNumbers.at(numbered) : -1;
+            };
+            qsizetype full = 0;
+            while (full < written.dayFull.size() || nextUnknown() >= 0) {
+                const qint64 unknown = nextUnknown();
+                if (full < written.dayFull.size()
+                    && (unknown < 0 || written.dayFull.at(full).line < unknown)) {
+                    const RosterBatch::DayFull &line = written.dayFull.at(full++);
+                    notStored.add(line.line, dayFullWhy(line.day), line.text);
+                } else if (named < unknownNamed.size()) {
+                    const UnknownLine &line = unknownNamed.at(named++);
+                    notStored.add(line.number, line.why, line.text);
+                } else {
+                    notStored.add(unknownNumbers.at(numbered++), QString(), QString());
+                }
+            }
+            unknownNamed.clear();
+            unknownNumbers.clear();
+        };
         SyncFileReader reader(path);
         qint64 seen = 0;
         while (seen < summary.swipes && reader.next(line)) {
@@ -212,28 +302,28 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             }
             if (member->isEmpty()) {
                 ++summary.unknownStaff;
-                notStored.add(line, QStringLiteral("no staff member has the identifier '%1'")
-                                        .arg(SyncFileReader::excerpt(swipe->identifier)));
-                continue;
+                if (unknownNamed.size() < notStored.room()) {
+                    unknownNamed.append(
+                        {line.number,
+                         QStringLiteral("no staff member has the identifier '%1'")
+                             .arg(SyncFileReader::excerpt(swipe->identifier)),
+                         line.text});
+                } else {
+                    unknownNumbers.append(line.number);
+                }
+            } else {
+                // A line that reads as the swipe written plainly is not kept:
+                // its words are made again when it is named.
+                const bool keepText = notStored.room() > 0 && !isPlainLine(line.text, *swipe);
+                batch.add(*member, line.number, swipe->dayNumber, swipe->time, swipe->code,
+                          swipe->identifier, keepText ? line.text : QString());
             }
-            switch (writer.store(*member, swipe->dayNumber, swipe->time, swipe->code)) {
-            case RosterWriter::Outcome::Stored:
-                ++summary.stored;
-                break;
-            case RosterWriter::Outcome::AlreadyThere:
-                ++summary.alreadyThere;
-                break;
-            case RosterWriter::Outcome::DayFull:
-                ++summary.dayFull;
-                notStored.add(line, QStringLiteral("the staff member's day %1 already holds %2 "
-                                                   "swipes")
-                                        .arg(shownDay(swipe->dayNumber))
-                                        .arg(RosterWriter::slotCount));
-                break;
-            }
+            if (batch.isFull() || unknownNumbers.size() >= RosterBatch::capacity())
+                writeStretch();
         }
         if (seen < summary.swipes)
             fileChanged(path);
+        writeStretch();
         transaction.commit();
     } catch (const std::exception &e) {
         summary.stored = summary.alreadyThere = summary.unknownStaff = summary.dayFull = 0;

@@ -35,14 +35,16 @@ struct SwipeImportSummary
 // The import of a swipe sync file on a connection that the caller holds
 // (the tracker's own, or a server's). The file is read as a stream twice,
 // so memory does not grow with it: first every line is checked, and a file
-// holding any line that is not a swipe stores nothing; then each swipe is
-// recorded by the recorder's rules (RosterWriter) in one transaction, so a
-// failure stores nothing. A staff field is a UserID or a card identifier: a
-// UserID stands for its own member, even when the member's card is empty or
-// another member's too. A swipe already stored is not
-// stored again, and every swipe not stored is counted and named. On SQLite
-// the import waits up to writerWaitMs for another program that is writing
-// the database. It never raises: the summary says what happened.
+// holding any line that is not a swipe stores nothing; then the swipes are
+// recorded in one transaction, so a failure stores nothing: grouped by
+// member and day in stretches of the file, each day's rows read once and
+// written once by the recorder's rules (RosterBatch), which leaves the
+// database as one RosterWriter::store a swipe in file order would. A staff
+// field is a UserID or a card identifier: a UserID stands for its own
+// member, even when the member's card is empty or another member's too. A
+// swipe already stored is not stored again, and every swipe not stored is
+// counted and named. On SQLite the import waits up to writerWaitMs for
+// another program that is writing the database. It never raises: the summary says what happened.
 class SwipeFileImport
 {
 public:

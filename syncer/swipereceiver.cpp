@@ -8,6 +8,7 @@
 #include "platform/connection.h"
 #include "platform/transaction.h"
 #include "platform/vberror.h"
+#include "staffbookkeeping.h"
 #include "swipefileimport.h"
 
 #include <QCoreApplication>
@@ -96,14 +97,9 @@ void SwipeReceiver::removeLeftovers()
 
 void SwipeReceiver::ensureJournal(db::Connection &connection)
 {
-    if (connection.tableExists(journalTable()))
-        return;
-    connection.execute(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS tblSyncJournal (Sender VARCHAR(255) NOT NULL, "
-        "FileName VARCHAR(255) NOT NULL, FileOffset BIGINT NOT NULL, "
-        "FileHash VARCHAR(64) NOT NULL, ReceivedAt VARCHAR(19) NOT NULL)"));
-    connection.execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idxSyncJournal ON tblSyncJournal (FileName, FileHash)"));
+    // Before the piece's transaction: the index only speeds the import up.
+    StaffBookkeeping::ensureSyncJournal(connection);
+    StaffBookkeeping::ensureIndexes(connection);
 }
 
 bool SwipeReceiver::inJournal(db::Connection &connection, const QString &sender,

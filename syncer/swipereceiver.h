@@ -30,7 +30,8 @@ class SwipeReceiver
 {
 public:
     static QString journalTable() { return QStringLiteral("tblSyncJournal"); }
-    // Makes the journal table when the database has none.
+    // Makes the journal table (declared with the staff schema) and the
+    // roster index the import reads by, when the database lacks them.
     static void ensureJournal(db::Connection &connection);
     static bool inJournal(db::Connection &connection, const QString &sender, const QString &name,
                           qint64 offset, const QString &hash);

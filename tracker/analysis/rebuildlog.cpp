@@ -3,6 +3,7 @@
 #include "rosterrow.h"
 
 #include "platform/connection.h"
+#include "staffbookkeeping.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -75,6 +76,10 @@ RebuildLog::RebuildLog(db::Connection &connection) : m_connection(connection) {}
 bool RebuildLog::prepare()
 {
     const bool ready = installed() && value(QStringLiteral("Version")) == QString::number(Version);
+    // Readers of one member's day and of a card's holder, the swipe import
+    // among them, find them by these indexes; a database made or last opened
+    // by an older program gains them here.
+    StaffBookkeeping::ensureIndexes(m_connection);
     if (m_connection.backend() == db::Backend::PostgreSQL) {
         if (!ready)
             install();

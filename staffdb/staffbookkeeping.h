@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace qelm {
+
+namespace db {
+class Connection;
+}
+
+// What the suite keeps in a staff database beside the versioned tables: the
+// indexes by which one member's day of tblRoster is found without reading
+// the member's other days and a card's holder without reading every staff
+// member, and the synchroniser's journal of received files.
+// None of it belongs to a schema version, so a database holding it stays
+// readable by every program that accepts its version; every database the
+// version check accepts gains what it lacks when the suite first writes to
+// it (the tracker's start-up bookkeeping, a swipe import, the synchroniser's
+// server). Each call reads the catalogue first and writes only what is
+// missing, so it is cheap when all is there. Failures raise.
+class StaffBookkeeping
+{
+public:
+    struct Index
+    {
+        const char *name;
+        const char *table;
+        const char *columns;
+    };
+    // tblRoster (SwipeDate1, UserID) and tblUsers (UserCardIdentifier).
+    static const QList<Index> &indexes();
+    static QString syncJournalTable() { return QStringLiteral("tblSyncJournal"); }
+
+    // Makes the indexes a database lacks (on the tables it has); answers how
+    // many it made.
+    static int ensureIndexes(db::Connection &connection);
+    // The synchroniser's journal: sender, file name, offset and hash of each
+    // piece saved, so a piece sent again is known; answers whether it was made.
+    static bool ensureSyncJournal(db::Connection &connection);
+
+    static bool hasIndex(db::Connection &connection, const QString &index);
+};
+
+} // namespace qelm

@@ -1,0 +1,332 @@
+// The import's merged road against the recorder's one-swipe road: random
+// files of several shapes imported by SwipeFileImport into one database and
+// swipe by swipe through NewSwipeRecorded into another give the same roster,
+// row for row and slot for slot, and the summary counts and names what the
+// recorder did.
+
+#include "clsrtvcore.h"
+#include "modrtvcore.h"
+#include "rosterbatch.h"
+#include "rosterwriter.h"
+#include "stafffixture.h"
+#include "swipefileimport.h"
+#include "syncfilewriter.h"
+
+#include "platform/connection.h"
+#include "platform/scriptedmessageservice.h"
+#include "staffbookkeeping.h"
+#include "testmain.h"
+#include "testsupport.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace qelm;
+
+namespace {
+
+constexpr qint32 firstDay = 16437;
+
+QString cardOf(int staff)
+{
+    return QStringLiteral("CARD-%1").arg(staff);
+}
+
+struct Shape
+{
+    int staff = 10;
+    int days = 3;
+    int swipes = 500;
+    // Days that already hold this many swipes (0: none) before the import.
+    int heldBefore = 0;
+    // A second, later row of some days (made by another writer at the same
+    // moment); SQLite only, where a row keeps its place when written.
+    bool twoRows = false;
+    bool repeated = false; // the file joined to itself end to end
+    int unknownEvery = 0;  // every n-th swipe of an unknown card
+    int byUserIdEvery = 0; // every n-th swipe names the member by UserID
+    int stretch = 0;       // stretches this short (0: the default)
+};
+
+// Every roster value, rows in a fixed order and slots in theirs.
+QStringList roster(db::Connection &c)
+{
+    QStringList columns{QStringLiteral("UserID")};
+    for (int n = 1; n <= RosterWriter::slotCount; ++n) {
+        columns << RosterWriter::slotColumn("SwipeDate", n)
+                << RosterWriter::slotColumn("SwipeTime", n)
+                << RosterWriter::slotColumn("SwipeCode", n);
+    }
+    // Rows of one day in the order they were made (SQLite keeps it; the
+    // shapes give PostgreSQL one row a day).
+    QSqlQuery q = c.query(QStringLiteral("SELECT %1 FROM tblRoster ORDER BY UserID, SwipeDate1%2")
+                              .arg(columns.join(QStringLiteral(", ")),
+                                   c.backend() == db::Backend::SQLite ? QStringLiteral(", rowid")
+                                                                      : QString()));
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+qint64 filledSlots(db::Connection &c)
+{
+    QStringList terms;
+    for (int n = 1; n <= RosterWriter::slotCount; ++n)
+        terms << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END")
+                     .arg(RosterWriter::slotColumn("SwipeDate", n));
+    return c.scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM tblRoster")
+                        .arg(terms.join(QStringLiteral(" + "))))
+        .toLongLong();
+}
+
+QString timeText(int second)
+{
+    return QTime::fromMSecsSinceStartOfDay(second * 1000).toString(QStringLiteral("HH:mm:ss"));
+}
+
+// Rows a site already holds: some days of some members filled to the
+// shape's count, with a status code of day analysis here and there, and
+// now and then a gap of empty slots below the highest filled one.
+void addHistory(db::Connection &c, const Shape &shape, QRandomGenerator &random)
+{
+    if (shape.heldBefore == 0 && !shape.twoRows)
+        return;
+    c.beginTransaction();
+    for (int staff = 1; staff <= shape.staff; ++staff) {
+        for (int d = 0; d < shape.days; ++d) {
+            if (random.bounded(3) != 0)
+                continue;
+            const qint32 day = firstDay + d;
+            const int rows = shape.twoRows && random.bounded(2) == 0 ? 2 : 1;
+            for (int row = 0; row < rows; ++row) {
+                const int count =
+                    row == 0 ? std::max(1, shape.heldBefore) : 1 + int(random.bounded(3));
+                QStringList names{QStringLiteral("UserID")};
+                QVariantList values{fixture::userIdFor(staff)};
+                for (int n = 1; n <= count; ++n) {
+                    // A gap: slot 2 left empty in some rows.
+                    if (n == 2 && count > 3 && random.bounded(4) == 0)
+                        continue;
+                    names << RosterWriter::slotColumn("SwipeDate", n)
+                          << RosterWriter::slotColumn("SwipeTime", n)
+                          << RosterWriter::slotColumn("SwipeCode", n);
+                    // Times from a small set, so the file meets them again.
+                    values << day << timeText(8 * 3600 + 60 * int(random.bounded(40)))
+                           << (random.bounded(5) == 0 ? 3 + int(random.bounded(3))
+                                                      : 1 + int(random.bounded(2)));
+                }
+                if (!names.contains(QStringLiteral("SwipeDate1")))
+                    continue;
+                QStringList marks;
+                for (int i = 0; i < names.size(); ++i)
+                    marks << QStringLiteral("?");
+                c.execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
+                              .arg(names.join(QStringLiteral(", ")),
+                                   marks.join(QStringLiteral(", "))),
+                          values);
+            }
+        }
+    }
+    c.commit();
+}
+
+QList<SyncSwipe> randomSwipes(const Shape &shape, QRandomGenerator &random)
+{
+    QList<SyncSwipe> swipes;
+    for (int i = 0; i < shape.swipes; ++i) {
+        const int staff = 1 + int(random.bounded(shape.staff));
+        QString identifier = cardOf(staff);
+        if (shape.unknownEvery > 0 && i % shape.unknownEvery == 0)
+            identifier = QStringLiteral("NOBODY-%1").arg(random.bounded(5));
+        else if (shape.byUserIdEvery > 0 && i % shape.byUserIdEvery == 0)
+            identifier = fixture::userIdFor(staff);
+        // Times from a small set, so the same swipe comes again now and then.
+        swipes.append({identifier, firstDay + qint32(random.bounded(shape.days)),
+                       timeText(8 * 3600 + 60 * int(random.bounded(40))),
+                       1 + int(random.bounded(2))});
+    }
+    if (shape.repeated)
+        swipes += swipes;
+    return swipes;
+}
+
+} // namespace
+
+class TestImportMerge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameRosterAsOneSwipeAtATime_data();
+    void sameRosterAsOneSwipeAtATime();
+    void bookkeepingIndexesAreMadeOnce_data();
+    void bookkeepingIndexesAreMadeOnce();
+
+private:
+    void addShapes(db::Backend backend, const char *name);
+};
+
+void TestImportMerge::addShapes(db::Backend backend, const char *name)
+{
+    const auto row = [&](const char *shape, const Shape &s) {
+        QTest::addRow("%s %s", name, shape) << int(backend) << s.staff << s.days << s.swipes
+                                            << s.heldBefore << s.twoRows << s.repeated
+                                            << s.unknownEvery << s.byUserIdEvery << s.stretch;
+    };
+    row("many members few days", {120, 2, 2500, 0, false, false, 50, 7, 0});
+    row("few members many days", {3, 40, 2500, 0, false, false, 0, 0, 0});
+    row("days holding 49 swipes", {6, 4, 600, 49, false, false, 0, 5, 0});
+    row("file repeating itself", {20, 3, 700, 0, false, true, 0, 0, 0});
+    row("history with status codes and gaps", {15, 5, 1200, 12, false, false, 0, 0, 0});
+    row("full days across short stretches", {4, 2, 700, 45, false, true, 9, 3, 97});
+    if (backend == db::Backend::SQLite)
+        row("days of two rows", {8, 4, 900, 20, true, false, 0, 0, 0});
+}
+
+void TestImportMerge::sameRosterAsOneSwipeAtATime_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<int>("staff");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("swipes");
+    QTest::addColumn<int>("heldBefore");
+    QTest::addColumn<bool>("twoRows");
+    QTest::addColumn<bool>("repeated");
+    QTest::addColumn<int>("unknownEvery");
+    QTest::addColumn<int>("byUserIdEvery");
+    QTest::addColumn<int>("stretch");
+    addShapes(db::Backend::SQLite, "sqlite");
+    addShapes(db::Backend::PostgreSQL, "postgres");
+}
+
+void TestImportMerge::sameRosterAsOneSwipeAtATime()
+{
+    QELM_FETCH_BACKEND();
+    Shape shape;
+    QFETCH(int, staff);
+    QFETCH(int, days);
+    QFETCH(int, swipes);
+    QFETCH(int, heldBefore);
+    QFETCH(bool, twoRows);
+    QFETCH(bool, repeated);
+    QFETCH(int, unknownEvery);
+    QFETCH(int, byUserIdEvery);
+    QFETCH(int, stretch);
+    shape = {staff, days, swipes, heldBefore, twoRows, repeated, unknownEvery, byUserIdEvery,
+             stretch};
+    if (shape.stretch > 0)
+        RosterBatch::setCapacity(shape.stretch);
+    const auto restore = qScopeGuard([] {
+        RosterBatch::setCapacity(RosterBatch::defaultCapacity);
+        modRtvCore::closeAll();
+    });
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    test::ScratchDatabases places{db::Backend(backend)};
+    std::unique_ptr<db::Connection> merged =
+        fixture::createStaffDatabase(places.location(QStringLiteral("merged")));
+    std::unique_ptr<db::Connection> single =
+        fixture::createStaffDatabase(places.location(QStringLiteral("single")));
+    QRandomGenerator historyRandom(seed ^ 0x5a5a5a5au);
+    for (db::Connection *c : {merged.get(), single.get()}) {
+        c->beginTransaction();
+        for (int i = 1; i <= shape.staff; ++i)
+            fixture::addStaff(*c, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i),
+                              cardOf(i));
+        c->commit();
+        QRandomGenerator same = historyRandom;
+        addHistory(*c, shape, same);
+    }
+    QCOMPARE(roster(*merged), roster(*single));
+    const qint64 before = filledSlots(*single);
+
+    const QList<SyncSwipe> file = randomSwipes(shape, random);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("random.sync"));
+    SyncFileWriter::writeFile(path, file);
+
+    const SwipeImportSummary summary = SwipeFileImport::run(*merged, path);
+    QVERIFY2(summary.imported, qPrintable(summary.text()));
+
+    ScopedMessageScript script;
+    clsRtvCore core;
+    core.setCurConnection(single.get());
+    QList<qint64> refused; // line numbers: two header lines first
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        QString card = file.at(i).identifier;
+        if (!core.NewSwipeRecorded(card, file.at(i).code, file.at(i).dayNumber, file.at(i).time))
+            refused << i + 3;
+    }
+
+    const QStringList mergedRows = roster(*merged);
+    const QStringList singleRows = roster(*single);
+    if (mergedRows != singleRows) {
+        for (qsizetype i = 0; i < std::min(mergedRows.size(), singleRows.size()); ++i) {
+            if (mergedRows.at(i) != singleRows.at(i)) {
+                qWarning("first differing row %lld:\n%s\n%s", qlonglong(i),
+                         qPrintable(mergedRows.at(i)), qPrintable(singleRows.at(i)));
+                break;
+            }
+        }
+    }
+    QVERIFY2(mergedRows == singleRows,
+             qPrintable(QStringLiteral("seed %1: %2 against %3 rows")
+                            .arg(seed)
+                            .arg(mergedRows.size())
+                            .arg(singleRows.size())));
+
+    QCOMPARE(summary.swipes, qint64(file.size()));
+    QCOMPARE(summary.stored, filledSlots(*single) - before);
+    QCOMPARE(summary.notStored(), qint64(refused.size()));
+    QCOMPARE(summary.stored + summary.alreadyThere + summary.notStored(), qint64(file.size()));
+    if (shape.heldBefore >= 45)
+        QVERIFY2(summary.dayFull > 0, qPrintable(summary.text()));
+    // The lines not stored are named in file order, the first in full.
+    QList<qint64> named;
+    static const QRegularExpression lineNumber(QStringLiteral("^Line (\\d+): "),
+                                               QRegularExpression::MultilineOption);
+    for (auto it = lineNumber.globalMatch(summary.namedLines); it.hasNext();)
+        named << it.next().captured(1).toLongLong();
+    QCOMPARE(named, refused.first(std::min<qsizetype>(refused.size(), 50)));
+}
+
+void TestImportMerge::bookkeepingIndexesAreMadeOnce_data()
+{
+    test::backendRows();
+}
+
+// A database as the database maker makes it (the version-12 schema alone)
+// gains the indexes at its first import and keeps its schema version.
+void TestImportMerge::bookkeepingIndexesAreMadeOnce()
+{
+    QELM_FETCH_BACKEND();
+    test::ScratchDatabases places{db::Backend(backend)};
+    std::unique_ptr<db::Connection> c =
+        fixture::createStaffDatabase(places.location(QStringLiteral("old")));
+    fixture::addStaff(*c, fixture::userIdFor(1), QStringLiteral("Ann"), cardOf(1));
+    for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes())
+        QVERIFY(!StaffBookkeeping::hasIndex(*c, QLatin1String(index.name)));
+    const QVariant version = c->scalar(QStringLiteral("SELECT DatabaseVersion FROM tblParameters"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one.sync"));
+    SyncFileWriter::writeFile(path, {{cardOf(1), firstDay, QStringLiteral("08:00:00"), 1}});
+    QVERIFY(SwipeFileImport::run(*c, path).imported);
+    for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes())
+        QVERIFY(StaffBookkeeping::hasIndex(*c, QLatin1String(index.name)));
+    QCOMPARE(StaffBookkeeping::ensureIndexes(*c), 0);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT DatabaseVersion FROM tblParameters")), version);
+}
+
+QELM_TEST_MAIN(TestImportMerge)
+
+#include "tst_importmerge.moc"

@@ -155,15 +155,37 @@ void SiteFixture::fill()
                 m.absent.append(QDate(2024, 3, d));
         m_staff.append(m);
 
+        // Every member has the rows the staff browser's Add New Staff Member
+        // makes: contact, address, picture (empty without a photograph), bank.
+        const QString contactId = test::guidFor(1000 + i);
+        const QString addressId = test::guidFor(1100 + i);
+        const QString imageId = test::guidFor(1200 + i);
+        const QString bankId = test::guidFor(1300 + i);
         c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
-                                 "UserDeleted, UserCardIdentifier, UserStartDate) "
-                                 "VALUES (?, ?, -1, 0, ?, ?)"),
-                  {m.id, m.name, m.card, QString::number(start)});
+                                 "UserDeleted, UserCardIdentifier, UserStartDate, UserContactID, "
+                                 "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?, ?)"),
+                  {m.id, m.name, m.card, QString::number(start), contactId, imageId});
+        c.execute(QStringLiteral("INSERT INTO tblContacts (ContactGUID, ContactName, "
+                                 "ContactPhoneHome, ContactEmailWork, ContactAddressID) "
+                                 "VALUES (?, ?, ?, ?, ?)"),
+                  {contactId, m.name, QStringLiteral("01632 96%1").arg(1000 + i),
+                   QStringLiteral("staff%1@example.org").arg(i), addressId});
+        c.execute(QStringLiteral("INSERT INTO tblAddresss (AddGUID, Add1, Add2, Postcode) "
+                                 "VALUES (?, ?, ?, ?)"),
+                  {addressId, QStringLiteral("%1 Mill Lane").arg(i + 1), QStringLiteral("Harbourtown"),
+                   QStringLiteral("HT%1 4AB").arg(i % 9 + 1)});
+        c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, ImageLastChanged) "
+                                 "VALUES (?, '', ?)"),
+                  {imageId, QStringLiteral("2024-01-01 09:00:00")});
+        c.execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName, BankBranch, "
+                                 "BankAccountNo, BankSortCode) VALUES (?, ?, ?, ?, ?)"),
+                  {bankId, QStringLiteral("Harbour Bank"), QStringLiteral("Quay Street"),
+                   QStringLiteral("%1").arg(40000000 + i), QStringLiteral("20-00-%1").arg(10 + i)});
         c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
                                  "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
-                                 "HourlyRate, LeavingCode) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+                                 "HourlyRate, LeavingCode, BankID) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
                   {m.id, m.departmentId, QStringLiteral("PR%1").arg(1000 + i), m.weeklyHours,
-                   m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate)});
+                   m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate), bankId});
         c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
                                  "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
                                  "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 0)"),
@@ -207,13 +229,12 @@ void SiteFixture::addPhotographs()
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "JPG", 95);
         bytes.append('\0');
-        const QString imageId = QString(m.id).replace(1, 8, QStringLiteral("1A1A1A1A"));
-        m_connection->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, "
-                                             "ImageLastChanged) VALUES (?, ?, ?)"),
-                              {imageId, StaffPicture::toColumn(bytes, m_backend),
-                               QStringLiteral("2024-01-01 09:00:00")});
-        m_connection->execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = ? WHERE UserID = ?"),
-                              {imageId, m.id});
+        StaffPicture::write(*m_connection,
+                            m_connection->scalar(QStringLiteral("SELECT UserImageGUID FROM tblUsers "
+                                                                "WHERE UserID = ?"),
+                                                 {m.id})
+                                .toString(),
+                            bytes);
     }
 }
 

@@ -188,19 +188,24 @@ void tst_Tracker::staffRecordOnEveryTab()
                 journey.step(QStringLiteral("A value changed on the tab ") + caption);
                 QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
                                   tabs->tabBar()->tabRect(i).center());
-                QWidget *page = nullptr;
-                for (QWidget *frame : window->findChildren<QFrame *>())
-                    if (frame->objectName().startsWith(QLatin1String("fra"))
-                        && frame->isVisible() && frame->parentWidget()
-                        && frame->parentWidget()->objectName() == QLatin1String("fraStaff")
-                        && frame != tabs)
-                        page = frame;
-                QVERIFY2(page, qPrintable(caption + QStringLiteral(" shows no page")));
+                // The page each tab shows over the tab strip.
+                static const char *const pages[] = {"fraPersonal", "fraFinance",
+                                                    "fraQualifications", "fraOvertime",
+                                                    "fraMedical", "fraEmergency", "fraNotes"};
+                QWidget *page = window->findChild<QWidget *>(QLatin1String(pages[i]));
+                QVERIFY2(page && page->isVisible(), qPrintable(caption + QStringLiteral(" shows no page")));
                 for (QLineEdit *box : page->findChildren<QLineEdit *>()) {
                     if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()
-                        || box->objectName().isEmpty() || box->validator())
+                        || box->objectName().isEmpty()
+                        || box->objectName().startsWith(QLatin1String("qt_"))
+                        || box->text() == member.name
+                        || box->text() == member.card)
                         continue;
-                    const QString value = QStringLiteral("J%1").arg(i + 1);
+                    // A number stays a number: the box may be read as one.
+                    bool number = false;
+                    const int old = box->text().toInt(&number);
+                    const QString value = number ? QString::number(old + 1)
+                                                 : QStringLiteral("Journey %1").arg(i + 1);
                     box->selectAll();
                     QTest::keyClicks(box, value);
                     changed.insert(box->objectName(), box->text());
@@ -214,9 +219,10 @@ void tst_Tracker::staffRecordOnEveryTab()
         });
     QVERIFY2(clicked, "no such node");
     QVERIFY2(opened, qPrintable((*m_script)->texts().join(QStringLiteral(" | "))));
-    if (!reachedAllTabs)
+    if (!reachedAllTabs || QTest::currentTestFailed())
         return;
     QVERIFY2(!changed.isEmpty(), "no tab held a box to type into");
+    qInfo("Typed into: %s", qPrintable(QStringList(changed.keys()).join(QStringLiteral(", "))));
 
     journey.step(QStringLiteral("The member opened again: every value is there"));
     QVERIFY(withModal(
@@ -226,7 +232,8 @@ void tst_Tracker::staffRecordOnEveryTab()
             for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
                 auto *box = window->findChild<QLineEdit *>(it.key());
                 QVERIFY(box);
-                QCOMPARE(box->text(), it.value());
+                QVERIFY2(box->text() == it.value(),
+                         qPrintable(it.key() + QStringLiteral(": ") + box->text()));
             }
         }));
 }

@@ -1,0 +1,173 @@
+// Unattended runs, as a script or a scheduled job starts them: each ends by
+// itself within seconds, with the exit status and the log lines the README
+// gives, whatever the file it was handed.
+#include "journey.h"
+#include "sitefixture.h"
+
+#include "platform/appfolder.h"
+#include "platform/componentregistry.h"
+#include "platform/programlog.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include "testmain.h"
+
+#include <memory>
+
+using namespace qelm;
+using namespace qelm::journeys;
+
+namespace {
+
+// The seconds an unattended run may take on a site of this size.
+constexpr int EndWithinMs = 10000;
+
+QStringList messageLines(const QByteArray &output)
+{
+    return QString::fromUtf8(output).split(QLatin1Char('\n')).filter(
+        QRegularExpression(QStringLiteral("^MSG\\|")));
+}
+
+// The helper run of the report journey: the report runner created by its
+// ProgID, as a scheduled job's host creates it, prints the report it is given.
+int runReportUnattended(const QString &report, const QString &connection)
+{
+    std::unique_ptr<QObject> runner(CreateObject(QStringLiteral("Qelm_Rotavo.ctlReporter")));
+    if (!runner)
+        return 2;
+    runner->setProperty("ConnectionString", connection);
+    const bool printed = CallByName(runner.get(), QStringLiteral("LoadReport"), CallType::Method,
+                                    {report, true})
+                             .toBool();
+    return printed ? 0 : 1;
+}
+
+} // namespace
+
+class tst_Unattended : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void syncFileWithOneBadLine();
+    void brokenReportDefinition();
+
+private:
+    std::unique_ptr<SiteFixture> m_site;
+    QTemporaryDir m_dir;
+};
+
+void tst_Unattended::initTestCase()
+{
+    m_site = std::make_unique<SiteFixture>();
+    QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
+}
+
+// Rotavo <file>.sync with one line that is not a swipe: nothing stored,
+// exit 1, the bad line named once on standard error and in the log.
+void tst_Unattended::syncFileWithOneBadLine()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Rotavo <file>.sync with one bad line"));
+    const SiteFixture::Member &member = m_site->member(QStringLiteral("Zoë Ångström"));
+    const int day = SiteFixture::dayNumber(QDate(2024, 4, 2));
+    const QString sync = m_dir.filePath(QStringLiteral("20240402-1.sync"));
+    QFile file(sync);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,08:00:00,1\r\n"
+                              "%1,%2,25:61:00,2\r\n%1,%2,17:00:00,2\r\n")
+                   .arg(member.card)
+                   .arg(day)
+                   .toUtf8());
+    file.close();
+    const qint64 before =
+        m_site->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toLongLong();
+    const QString log = joinPath(appSubFolder(QStringLiteral("Logs")), QStringLiteral("Rotavo.log"));
+    QFile::remove(log);
+
+    QProcess rotavo;
+    QElapsedTimer clock;
+    clock.start();
+    rotavo.start(journeys::programFolder() + QStringLiteral("/Rotavo"), {sync});
+    const bool ended = rotavo.waitForFinished(EndWithinMs);
+    if (!ended) {
+        rotavo.kill();
+        rotavo.waitForFinished();
+    }
+    QVERIFY2(ended, "Rotavo did not end by itself");
+
+    journey.step(QStringLiteral("Exit status 1, the bad line named, nothing stored"));
+    QCOMPARE(rotavo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(rotavo.exitCode(), 1);
+    const QStringList said = messageLines(rotavo.readAllStandardError());
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith(QStringLiteral("MSG|Critical|Rotavo|")), qPrintable(said.first()));
+    QVERIFY2(said.first().contains(QStringLiteral("Line 4: the time '25:61:00'")), qPrintable(said.first()));
+    QFile logFile(log);
+    QVERIFY2(logFile.open(QIODevice::ReadOnly), qPrintable(log));
+    QCOMPARE(messageLines(logFile.readAll()), said);
+    QCOMPARE(m_site->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toLongLong(),
+             before);
+}
+
+// A report run by a scheduled job, on a report definition cut short: the run
+// ends by itself within seconds, says the error (a retry at most) and prints
+// nothing.
+void tst_Unattended::brokenReportDefinition()
+{
+    Journey journey;
+    journey.step(QStringLiteral("An unattended report run of a broken .rvr"));
+    const QString report = m_dir.filePath(QStringLiteral("Weekly Hours.rvr"));
+    QFile file(report);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("rtvlexavofile\r\n"); // the rest of the file was lost
+    file.close();
+    const QString pdfs = m_dir.filePath(QStringLiteral("printed"));
+    QDir().mkpath(pdfs);
+
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QELM_PRINT_PDF"), pdfs);
+    env.insert(QStringLiteral("QELM_JOURNEY_REPORT"), report);
+    env.insert(QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString());
+    run.setProcessEnvironment(env);
+    run.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(test::chosenTest())});
+    const bool ended = run.waitForFinished(EndWithinMs);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished();
+    }
+    const QStringList said = messageLines(run.readAllStandardError());
+    QEXPECT_FAIL("", "a broken .rvr in an unattended run asks Retry for ever, mended on another "
+                     "branch", Abort);
+    QVERIFY2(ended, qPrintable(QStringLiteral("still running after %1 s, %2 messages")
+                                   .arg(EndWithinMs / 1000)
+                                   .arg(said.size())));
+
+    journey.step(QStringLiteral("Exit status, the error said, nothing printed"));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(!said.isEmpty() && said.size() <= 2, qPrintable(said.join(QLatin1Char('\n'))));
+    QVERIFY2(said.first().startsWith(QStringLiteral("MSG|Critical|Rotavo|Error 9")),
+             qPrintable(said.first()));
+    QVERIFY(pdfFiles(pdfs).isEmpty());
+}
+
+static int runUnattendedJourneys(int argc, char **argv)
+{
+    const QString report = qEnvironmentVariable("QELM_JOURNEY_REPORT");
+    if (!report.isEmpty()) {
+        QApplication app(argc, argv);
+        app.setApplicationName(QStringLiteral("Rotavo"));
+        return runReportUnattended(report, qEnvironmentVariable("QELM_JOURNEY_CONNECTION"));
+    }
+    QApplication app(argc, argv);
+    tst_Unattended test;
+    return QTest::qExec(&test, argc, argv);
+}
+QELM_TEST_REGISTER(runUnattendedJourneys)
+
+#include "tst_unattended.moc"

@@ -23,10 +23,16 @@ namespace {
 // The seconds an unattended run may take on a site of this size.
 constexpr int EndWithinMs = 10000;
 
+// The MSG lines of a program's output or log (a log line starts with its time).
 QStringList messageLines(const QByteArray &output)
 {
-    return QString::fromUtf8(output).split(QLatin1Char('\n')).filter(
-        QRegularExpression(QStringLiteral("^MSG\\|")));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(QLatin1String("MSG|"));
+        if (at == 0 || (at > 0 && line.at(at - 1) == QLatin1Char(' ')))
+            lines.append(line.mid(at).trimmed());
+    }
+    return lines;
 }
 
 // The helper run of the report journey: the report runner created by its

@@ -32,11 +32,12 @@ const char *const staffNames[] = {
 
 } // namespace
 
-QString programFolder()
+QString suiteProgram(const QString &name)
 {
-    const QString bin = qEnvironmentVariable("QELM_BIN");
-    return bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")
-                         : bin;
+    QString bin = qEnvironmentVariable("QELM_BIN");
+    if (bin.isEmpty())
+        bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    return bin + QLatin1Char('/') + name;
 }
 
 int SiteFixture::dayNumber(const QDate &date)
@@ -86,7 +87,7 @@ void SiteFixture::build()
         m_path = joinPath(appFolder(), QStringLiteral("qelm_kdl.mdb"));
         QFile::remove(m_path);
         QProcess maker;
-        maker.start(programFolder() + QStringLiteral("/Rotavo"),
+        maker.start(suiteProgram(QStringLiteral("Rotavo")),
                     {QStringLiteral("--create-default-database")});
         if (!maker.waitForFinished(120000) || maker.exitCode() != 0 || !QFile::exists(m_path)) {
             m_failure = QStringLiteral("Rotavo --create-default-database failed: ")
@@ -309,7 +310,7 @@ void SiteFixture::importSwipes()
         // As a site does it: the tracker program imports the file unattended.
         m_connection->close();
         QProcess rotavo;
-        rotavo.start(programFolder() + QStringLiteral("/Rotavo"), {m_syncFile});
+        rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {m_syncFile});
         const bool ended = rotavo.waitForFinished(120000);
         m_connection.reset(db::Connection::open(m_connectionString));
         if (!ended || rotavo.exitCode() != 0)

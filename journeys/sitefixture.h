@@ -114,7 +114,8 @@ private:
     QList<Member> m_staff;
 };
 
-// The folder of the suite's programs (QELM_BIN, else beside the test program).
-QString programFolder();
+// A program of the suite by its name: in QELM_BIN, else in the build's bin
+// folder beside the tests' folder.
+QString suiteProgram(const QString &name);
 
 } // namespace qelm::journeys

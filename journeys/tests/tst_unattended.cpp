@@ -96,7 +96,7 @@ void tst_Unattended::syncFileWithOneBadLine()
     QProcess rotavo;
     QElapsedTimer clock;
     clock.start();
-    rotavo.start(journeys::programFolder() + QStringLiteral("/Rotavo"), {sync});
+    rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {sync});
     const bool ended = rotavo.waitForFinished(EndWithinMs);
     if (!ended) {
         rotavo.kill();

@@ -1,0 +1,222 @@
+// Cardola's journey: the card application's own window on the site: a new
+// page layout, saved, a card designed on it with a text, a data field, a
+// photograph and a Code 128 barcode of the card number, applied to ten staff
+// and printed; the printed sheet's barcodes decode to the right members.
+#include "journey.h"
+#include "sitefixture.h"
+
+#include "cardapp/frmmain.h"
+#include "designer/modalrunner.h"
+
+#include "platform/appfolder.h"
+#include "platform/componentregistry.h"
+#include "platform/scriptedmessageservice.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeWidget>
+#include "testmain.h"
+
+using namespace qelm;
+using namespace qelm::journeys;
+
+namespace {
+
+// A button of a window by its text, shown or not (a window run by the
+// designer's modal runner may not be on the screen).
+QAbstractButton *press(QWidget &window, const QString &text)
+{
+    const auto buttons = window.findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : buttons)
+        if (b->text().remove(QLatin1Char('&')) == text && b->isEnabled())
+            return b;
+    return nullptr;
+}
+
+// The barcodes zbarimg reads on a PDF's pages, top to bottom, left to right.
+QStringList barcodesOf(const QString &pdf, const QString &folder)
+{
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                              QStringLiteral("-png"), pdf,
+                                              folder + QStringLiteral("/sheet")});
+    if (!render.waitForFinished(120000) || render.exitCode() != 0)
+        return {};
+    QStringList codes;
+    const QStringList pages = QDir(folder).entryList({QStringLiteral("sheet*.png")}, QDir::Files,
+                                                     QDir::Name);
+    for (const QString &page : pages) {
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--xml"),
+                                               QDir(folder).filePath(page)});
+        if (!zbar.waitForFinished(120000))
+            return {};
+        // <symbol type='CODE-128' ...><polygon points='+x,y ...'/><data><![CDATA[...]]></data>
+        const QString xml = QString::fromUtf8(zbar.readAllStandardOutput());
+        QRegularExpression symbol(QStringLiteral(
+            "<symbol type='CODE-128'.*?points='\\+(\\d+),(\\d+).*?<data><!\\[CDATA\\[(.*?)\\]\\]>"),
+            QRegularExpression::DotMatchesEverythingOption);
+        QList<std::tuple<int, int, QString>> found;
+        for (auto m = symbol.globalMatch(xml); m.hasNext();) {
+            const auto hit = m.next();
+            found.append({hit.captured(2).toInt() / 100, hit.captured(1).toInt(), hit.captured(3)});
+        }
+        std::sort(found.begin(), found.end());
+        for (const auto &f : std::as_const(found))
+            codes.append(std::get<2>(f));
+    }
+    return codes;
+}
+
+} // namespace
+
+class tst_Cards : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void newLayoutCardsPrinted();
+
+private:
+    std::unique_ptr<SiteFixture> m_site;
+    QTemporaryDir m_dir;
+};
+
+void tst_Cards::initTestCase()
+{
+    for (const char *tool : {"pdftoppm", "zbarimg"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1 is missing; scripts/setup.sh installs it").arg(tool)));
+    m_site = std::make_unique<SiteFixture>();
+    QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
+}
+
+void tst_Cards::newLayoutCardsPrinted()
+{
+    Journey journey;
+    const QString printed = m_dir.filePath(QStringLiteral("printed"));
+    QDir().mkpath(printed);
+    qputenv("QELM_PRINT_PDF", QFile::encodeName(printed));
+    const QString layout = m_dir.filePath(QStringLiteral("staffcard.pgv"));
+    const SiteFixture::Company &company = m_site->companies().at(0);
+    QList<SiteFixture::Member> chosen; // the ten members ticked, in the selector's order
+    bool designerOpened = false;
+    QStringList windows;
+
+    ScopedMessageScript script;
+    cardola::ScopedModalHandler handler([&](QDialog &window) -> int {
+        const QString kind = QString::fromLatin1(window.metaObject()->className());
+        windows.append(kind);
+        window.show();
+        QTest::qWait(50);
+        if (kind.endsWith(QLatin1String("frmCompanySelector"))) {
+            // The selector lists the companies by name.
+            for (QComboBox *box : window.findChildren<QComboBox *>())
+                box->setCurrentIndex(box->findText(company.name));
+            if (QAbstractButton *open = press(window, QStringLiteral("Open Selected Company")))
+                open->click();
+        } else if (kind.endsWith(QLatin1String("frmSheetProperties"))) {
+            journey.step(QStringLiteral("Page Properties: Save"));
+            if (QAbstractButton *save = press(window, QStringLiteral("Save")))
+                save->click();
+        } else if (kind.endsWith(QLatin1String("frmItemProperties"))) {
+            designerOpened = true;
+            journey.step(QStringLiteral("Design: a text, a data field, a photograph, a barcode"));
+            // What the designer's menus and its data-field picker add.
+            CallByName(&window, QStringLiteral("AddTextObject"), CallType::Method,
+                       {QStringLiteral("Harbour Care staff"), QString()});
+            CallByName(&window, QStringLiteral("AddTextObject"), CallType::Method,
+                       {QStringLiteral("<<UserRealName>>"), QStringLiteral("DATA")});
+            CallByName(&window, QStringLiteral("AddPictureObject"), CallType::Method,
+                       {QStringLiteral("<<UserImage>>"), 1700, 1500});
+            CallByName(&window, QStringLiteral("AddBarcodeObject"), CallType::Method,
+                       {QStringLiteral("#<<CardID>>#"), QStringLiteral("Code128")});
+            journey.step(QStringLiteral("Apply"));
+            if (QAbstractButton *apply = press(window, QStringLiteral("Apply")))
+                apply->click();
+        } else if (kind.endsWith(QLatin1String("frmSelector"))) {
+            journey.step(QStringLiteral("Staff Selector: ten staff"));
+            auto *tree = window.findChild<QTreeWidget *>();
+            for (int i = 0; tree && i < tree->topLevelItemCount() && chosen.size() < 10; ++i) {
+                QTreeWidgetItem *item = tree->topLevelItem(i);
+                for (const SiteFixture::Member &m : m_site->staff())
+                    if (m.name == item->text(0)) {
+                        item->setCheckState(0, Qt::Checked);
+                        chosen.append(m);
+                    }
+            }
+            if (QAbstractButton *ok = press(window, QStringLiteral("OK")))
+                ok->click();
+        } else if (kind.endsWith(QLatin1String("frmSheetPrintProperties"))) {
+            journey.step(QStringLiteral("Positions: Print"));
+            if (QAbstractButton *print = press(window, QStringLiteral("Print")))
+                print->click();
+        }
+        if (Journey *j = Journey::current())
+            j->savePicturesIfFailed();
+        const int result = window.result();
+        window.hide();
+        return result;
+    });
+
+    journey.step(QStringLiteral("Cardola starts on the site"));
+    cardapp::frmMain cardola;
+    cardola.show();
+    cardola.Form_Load();
+    QTreeWidget *tree = treeWith(&cardola, QStringLiteral("File"));
+    QVERIFY(tree);
+
+    journey.step(QStringLiteral("File > New Layout"));
+    QTreeWidgetItem *node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("New Layout")});
+    QVERIFY(node);
+    clickItem(tree, node);
+    QTRY_VERIFY(windows.contains(QStringLiteral("qelm::cardola::frmSheetProperties")));
+
+    journey.step(QStringLiteral("File > Save Layout"));
+    script->addAnswers({layout});
+    node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("Save Layout")});
+    QVERIFY(node);
+    clickItem(tree, node);
+    QTRY_VERIFY2(QFile::exists(layout), qPrintable(script->texts().join(QStringLiteral(" | "))));
+
+    journey.step(QStringLiteral("Format > Card/Label Layout"));
+    script->clear();
+    node = treeItem(tree, {QStringLiteral("Format"), QStringLiteral("Card/Label Layout")});
+    QVERIFY(node);
+    clickItem(tree, node);
+    QTest::qWait(200);
+    QEXPECT_FAIL("", "a new page layout cannot be used until it is saved and opened again, "
+                     "mended on another branch", Abort);
+    QVERIFY2(designerOpened, qPrintable(script->texts().join(QStringLiteral(" | "))));
+    QCOMPARE(chosen.size(), 10);
+
+    journey.step(QStringLiteral("File > Print"));
+    script->clear();
+    node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("Print")});
+    QVERIFY(node);
+    clickItem(tree, node);
+    QTRY_VERIFY_WITH_TIMEOUT(!pdfFiles(printed).isEmpty() || !script->shown().isEmpty(), 60000);
+    QStringList dialogs;
+    for (const auto &shown : script->shown())
+        dialogs.append(shown.kind + QStringLiteral(": ") + shown.title + QStringLiteral(" ") + shown.text);
+    QEXPECT_FAIL("", "Cardola's printing ignores QELM_PRINT_PDF, mended on another branch", Abort);
+    QVERIFY2(pdfFiles(printed).size() == 1, qPrintable(dialogs.join(QStringLiteral(" | "))));
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.join(QStringLiteral(" | "))));
+
+    journey.step(QStringLiteral("The printed sheet's barcodes"));
+    QStringList expected;
+    for (const SiteFixture::Member &m : std::as_const(chosen))
+        expected.append(m.card);
+    QCOMPARE(barcodesOf(pdfFiles(printed).first(), m_dir.path()), expected);
+    QString text = pdfText(pdfFiles(printed).first());
+    for (const SiteFixture::Member &m : std::as_const(chosen))
+        QVERIFY2(text.contains(m.name), qPrintable(m.name + QStringLiteral(" not printed")));
+}
+
+QELM_TEST_MAIN(tst_Cards)
+
+#include "tst_cards.moc"

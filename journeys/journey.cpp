@@ -63,6 +63,11 @@ void Journey::step(const QString &text)
     qInfo("Journey step: %s", qPrintable(text));
 }
 
+void Journey::keep(QWidget *window)
+{
+    m_kept.append(window);
+}
+
 QString Journey::outputFolder()
 {
     const QString folder = qEnvironmentVariable("QELM_JOURNEY_OUTPUT");
@@ -77,9 +82,14 @@ QStringList Journey::savePicturesIfFailed()
     QStringList written;
     const QString stem = QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
                          + fileSafe(m_step);
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window->width() <= 0)
-            continue;
+    QList<QWidget *> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->width() > 0)
+            windows.append(window);
+    for (const QPointer<QWidget> &kept : std::as_const(m_kept))
+        if (kept && !windows.contains(kept.data()))
+            windows.append(kept.data());
+    for (QWidget *window : std::as_const(windows)) {
         const QString name = window->objectName().isEmpty()
                                  ? QString::fromLatin1(window->metaObject()->className())
                                  : window->objectName();

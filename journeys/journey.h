@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 
 #include <functional>
@@ -29,6 +32,8 @@ public:
     Journey &operator=(const Journey &) = delete;
 
     void step(const QString &text);
+    // A window pictured on failure even when it is hidden by then.
+    void keep(QWidget *window);
     QString currentStep() const { return m_step; }
     // Saves the open windows now, when the test has failed (a modal window
     // about to be closed); answers the files written.
@@ -42,6 +47,7 @@ public:
 private:
     QString m_step;
     QStringList m_saved;
+    QList<QPointer<QWidget>> m_kept;
     bool m_reported = false;
     Journey *m_previous = nullptr;
 };

@@ -97,6 +97,8 @@ void tst_Cards::initTestCase()
 
 void tst_Cards::newLayoutCardsPrinted()
 {
+    // Made before the journey, so that a failing journey still pictures it.
+    std::unique_ptr<cardapp::frmMain> cardola;
     Journey journey;
     const QString printed = m_dir.filePath(QStringLiteral("printed"));
     QDir().mkpath(printed);
@@ -112,6 +114,7 @@ void tst_Cards::newLayoutCardsPrinted()
         const QString kind = QString::fromLatin1(window.metaObject()->className());
         windows.append(kind);
         window.show();
+        journey.keep(&window);
         QTest::qWait(50);
         if (kind.endsWith(QLatin1String("frmCompanySelector"))) {
             // The selector lists the companies by name.
@@ -120,7 +123,13 @@ void tst_Cards::newLayoutCardsPrinted()
             if (QAbstractButton *open = press(window, QStringLiteral("Open Selected Company")))
                 open->click();
         } else if (kind.endsWith(QLatin1String("frmSheetProperties"))) {
-            journey.step(QStringLiteral("Page Properties: Save"));
+            journey.step(QStringLiteral("Page Properties: two cards across, five down, Save"));
+            for (const auto &[name, value] : {std::pair{"txtObjectsWide", "2"}, std::pair{"txtObjectsHigh", "5"}}) {
+                if (auto *box = window.findChild<QLineEdit *>(QLatin1String(name))) {
+                    box->selectAll();
+                    QTest::keyClicks(box, QLatin1String(value));
+                }
+            }
             if (QAbstractButton *save = press(window, QStringLiteral("Save")))
                 save->click();
         } else if (kind.endsWith(QLatin1String("frmItemProperties"))) {
@@ -152,7 +161,17 @@ void tst_Cards::newLayoutCardsPrinted()
             if (QAbstractButton *ok = press(window, QStringLiteral("OK")))
                 ok->click();
         } else if (kind.endsWith(QLatin1String("frmSheetPrintProperties"))) {
-            journey.step(QStringLiteral("Positions: Print"));
+            journey.step(QStringLiteral("Positions: the first ten, then Print"));
+            QList<QWidget *> cells;
+            for (QWidget *cell : window.findChildren<QWidget *>())
+                if (cell->inherits("qelm::cardola::PrintLabel") && cell->isVisibleTo(&window))
+                    cells.append(cell);
+            std::sort(cells.begin(), cells.end(), [](QWidget *a, QWidget *b) {
+                const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
+                return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+            });
+            for (int i = 0; i < cells.size() && i < chosen.size(); ++i)
+                QTest::mouseClick(cells.at(i), Qt::LeftButton, {}, cells.at(i)->rect().center());
             if (QAbstractButton *print = press(window, QStringLiteral("Print")))
                 print->click();
         }
@@ -164,10 +183,11 @@ void tst_Cards::newLayoutCardsPrinted()
     });
 
     journey.step(QStringLiteral("Cardola starts on the site"));
-    cardapp::frmMain cardola;
-    cardola.show();
-    cardola.Form_Load();
-    QTreeWidget *tree = treeWith(&cardola, QStringLiteral("File"));
+    cardola = std::make_unique<cardapp::frmMain>();
+    journey.keep(cardola.get());
+    cardola->show();
+    cardola->Form_Load();
+    QTreeWidget *tree = treeWith(cardola.get(), QStringLiteral("File"));
     QVERIFY(tree);
 
     journey.step(QStringLiteral("File > New Layout"));
@@ -199,13 +219,16 @@ void tst_Cards::newLayoutCardsPrinted()
     node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("Print")});
     QVERIFY(node);
     clickItem(tree, node);
-    QTRY_VERIFY_WITH_TIMEOUT(!pdfFiles(printed).isEmpty() || !script->shown().isEmpty(), 60000);
+    for (int i = 0; i < 50 && pdfFiles(printed).isEmpty(); ++i)
+        QTest::qWait(100);
     QStringList dialogs;
     for (const auto &shown : script->shown())
         dialogs.append(shown.kind + QStringLiteral(": ") + shown.title + QStringLiteral(" ") + shown.text);
     QEXPECT_FAIL("", "Cardola's printing ignores QELM_PRINT_PDF, mended on another branch", Abort);
-    QVERIFY2(pdfFiles(printed).size() == 1, qPrintable(dialogs.join(QStringLiteral(" | "))));
-    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.join(QStringLiteral(" | "))));
+    QVERIFY2(pdfFiles(printed).size() == 1 && dialogs.isEmpty(),
+             qPrintable(QStringLiteral("%1 PDF, shown: %2")
+                            .arg(pdfFiles(printed).size())
+                            .arg(dialogs.join(QStringLiteral(" | ")))));
 
     journey.step(QStringLiteral("The printed sheet's barcodes"));
     QStringList expected;

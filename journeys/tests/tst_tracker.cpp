@@ -15,6 +15,8 @@
 #include "platform/vberror.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -65,6 +67,7 @@ private slots:
     void cleanupTestCase();
     void backupAndRestore();
     void staffRecordOnEveryTab();
+    void timeSheetPrinted();
 
 private:
     // Clicks the tree node of that path in the tracker's window.
@@ -75,11 +78,15 @@ private:
     std::unique_ptr<frmMain> m_form;
     QTreeWidget *m_tree = nullptr;
     QTemporaryDir m_dir;
+    QString m_printed;
 };
 
 void tst_Tracker::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    m_printed = m_dir.filePath(QStringLiteral("printed"));
+    QDir().mkpath(m_printed);
+    qputenv("QELM_PRINT_PDF", QFile::encodeName(m_printed));
     m_site = std::make_unique<SiteFixture>();
     QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
     m_script.emplace();
@@ -236,6 +243,64 @@ void tst_Tracker::staffRecordOnEveryTab()
                          qPrintable(it.key() + QStringLiteral(": ") + box->text()));
             }
         }));
+}
+
+// Companies -> a company -> Reports -> Create Time Sheets: a week of one
+// member printed to PDF holds the name and the hours of the site's swipes.
+void tst_Tracker::timeSheetPrinted()
+{
+    Journey journey;
+    const SiteFixture::Member &member = m_site->member(QStringLiteral("Siobhán O'Neill"));
+    const QString company = m_site->companies().at(member.company).name;
+    const QDate from(2024, 3, 4);
+    const QDate to(2024, 3, 10);
+    const QStringList before = pdfFiles(m_printed);
+
+    journey.step(QStringLiteral("Companies > ") + company + QStringLiteral(" > Reports > Create Time Sheets"));
+    (*m_script)->clear();
+    QVERIFY(clickNode({QStringLiteral("Companies"), company, QStringLiteral("Reports"),
+                       QStringLiteral("Create Time Sheets")}));
+    QWidget *panel = nullptr;
+    QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraTimeSheets")))
+                && panel->isVisible());
+
+    journey.step(QStringLiteral("The week of 4 March 2024 for ") + member.name + QStringLiteral(", Create"));
+    panel->findChild<QDateEdit *>(QStringLiteral("TSStartDate"))->setDate(from);
+    panel->findChild<QDateEdit *>(QStringLiteral("TSEndDate"))->setDate(to);
+    auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbTSUsers"));
+    QVERIFY(users);
+    const int index = users->findText(member.name);
+    QVERIFY2(index >= 0, qPrintable(member.name));
+    users->setCurrentIndex(index);
+    QAbstractButton *create = button(panel, QStringLiteral("Create"));
+    QVERIFY(create);
+    create->click();
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
+
+    journey.step(QStringLiteral("The time sheet holds the name and the week's hours"));
+    const QString text = pdfText(pdfFiles(m_printed).last());
+    QVERIFY2(text.contains(member.name), qPrintable(text));
+    // The sheet writes spans as "8 Hours 40 Mins".
+    const auto span = [](int minutes) {
+        return QStringLiteral("%1 Hours %2 Mins").arg(minutes / 60).arg(minutes % 60);
+    };
+    const int day = member.in.secsTo(member.out) / 60;
+    for (const QDate &worked : m_site->workedDays(member)) {
+        if (worked < from || worked > to)
+            continue;
+        const QRegularExpression line(
+            QStringLiteral("%1\\s+%2\\s+%3\\s+%4")
+                .arg(QRegularExpression::escape(worked.toString(QStringLiteral("dd/MM/yyyy"))),
+                     member.in.toString(QStringLiteral("HH:mm")),
+                     member.out.toString(QStringLiteral("HH:mm")), span(day)));
+        QVERIFY2(text.contains(line), qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+    }
+    const QString total =
+        QStringLiteral("Hours Worked : ") + span(m_site->workedMinutes(member, from, to));
+    QEXPECT_FAIL("", "a fault this journey found, not yet filed: the week's total is a minute "
+                     "over the sum of its days (43 Hours 21 Mins for five days of 8 Hours 40 Mins)",
+                 Continue);
+    QVERIFY2(text.contains(total), qPrintable(total + QStringLiteral(" not in:\n") + text));
 }
 
 QELM_TEST_MAIN(tst_Tracker)

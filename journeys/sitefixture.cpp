@@ -147,6 +147,7 @@ void SiteFixture::fill()
         m.weeklyShifts = 5;
         m.holidayAllowance = 20 + i % 6;
         m.hourlyRate = 10.50 + i * 0.25;
+        m.annualSalary = 9000 + i * 120;
         m.in = QTime(8, 0).addSecs(60 * 5 * (i % 4));
         m.out = QTime(16, 30).addSecs(60 * 10 * (i % 3));
         if (i == 3)
@@ -189,9 +190,10 @@ void SiteFixture::fill()
                    m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate), bankId});
         c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
                                  "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
-                                 "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 0)"),
+                                 "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
                   {test::guidFor(700 + i), m.id, start, dayNumber(QDate(2030, 12, 31)),
-                   m.weeklyHours, m.weeklyShifts, m.holidayAllowance, m.hourlyRate});
+                   m.weeklyHours, m.weeklyShifts, m.holidayAllowance, m.annualSalary,
+                   m.hourlyRate});
     }
     // Absences: two days of sickness and a week of holiday (code 1 holiday,
     // 2 sickness in the seeded absence types).

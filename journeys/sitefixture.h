@@ -47,6 +47,7 @@ public:
         int weeklyShifts = 0;
         int holidayAllowance = 0;
         double hourlyRate = 0;
+        int annualSalary = 0; // a twelfth of it is the month's basic pay
         QTime in;             // the day's first swipe, code 1
         QTime out;            // the day's last swipe, code 2
         QList<QDate> absent;  // working days without swipes

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -68,6 +69,7 @@ private slots:
     void backupAndRestore();
     void staffRecordOnEveryTab();
     void timeSheetPrinted();
+    void monthsPayrollPrinted();
 
 private:
     // Clicks the tree node of that path in the tracker's window.
@@ -301,6 +303,85 @@ void tst_Tracker::timeSheetPrinted()
                      "over the sum of its days (43 Hours 21 Mins for five days of 8 Hours 40 Mins)",
                  Continue);
     QVERIFY2(text.contains(total), qPrintable(total + QStringLiteral(" not in:\n") + text));
+}
+
+// Companies -> a company -> View -> Payroll Browser, March 2024, View, Print:
+// every member of the company on the printed payroll, the bonus in its column.
+void tst_Tracker::monthsPayrollPrinted()
+{
+    Journey journey;
+    const QString bonusMember = m_site->staff().at(0).name;
+    const int company = m_site->staff().at(0).company;
+    const QStringList before = pdfFiles(m_printed);
+    QStringList shownNames;
+    QString bonusCell;
+
+    journey.step(QStringLiteral("Companies > ") + m_site->companies().at(company).name
+                 + QStringLiteral(" > View > Payroll Browser"));
+    (*m_script)->clear();
+    bool clicked = false;
+    const bool opened = withModal(
+        [&] {
+            clicked = clickNode({QStringLiteral("Companies"), m_site->companies().at(company).name,
+                                 QStringLiteral("View"), QStringLiteral("Payroll Browser")});
+        },
+        [&](QWidget *window) {
+            journey.step(QStringLiteral("March 2024, View"));
+            auto *months = window->findChild<QComboBox *>(QStringLiteral("cmbMonths"));
+            auto *years = window->findChild<QComboBox *>(QStringLiteral("cmbYears"));
+            QVERIFY(months && years);
+            months->setCurrentIndex(months->findText(QStringLiteral("March")));
+            years->setCurrentIndex(years->findText(QStringLiteral("2024")));
+            QVERIFY2(months->currentIndex() >= 0 && years->currentIndex() >= 0,
+                     "no March 2024 to choose");
+            QAbstractButton *view = button(window, QStringLiteral("View"));
+            QVERIFY(view);
+            view->click();
+            auto *grid = window->findChild<QTableWidget *>(QStringLiteral("grdPayroll"));
+            QVERIFY(grid);
+            int bonusColumn = -1;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->item(0, c) && grid->item(0, c)->text() == QLatin1String("Bonus"))
+                    bonusColumn = c;
+            for (int r = 1; r < grid->rowCount(); ++r) {
+                const QString name = grid->item(r, 1) ? grid->item(r, 1)->text() : QString();
+                shownNames.append(name);
+                if (name == bonusMember && bonusColumn > 0 && grid->item(r, bonusColumn))
+                    bonusCell = grid->item(r, bonusColumn)->text();
+            }
+            journey.step(QStringLiteral("Print"));
+            QAbstractButton *print = button(window, QStringLiteral("Print"));
+            QVERIFY(print);
+            print->click();
+        });
+    QVERIFY2(clicked, "no such node");
+    QVERIFY(opened);
+    if (QTest::currentTestFailed())
+        return;
+
+    journey.step(QStringLiteral("The payroll shows the company's staff and the bonus"));
+    for (const SiteFixture::Member &m : m_site->staffOf(company))
+        QVERIFY2(shownNames.contains(m.name), qPrintable(m.name + QStringLiteral(" not in ")
+                                                         + shownNames.join(QStringLiteral(", "))));
+    QVERIFY2(bonusCell.contains(QStringLiteral("150.00")), qPrintable(bonusCell));
+
+    journey.step(QStringLiteral("The printed payroll"));
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
+    const QString text = pdfText(pdfFiles(m_printed).last());
+    for (const SiteFixture::Member &m : m_site->staffOf(company))
+        QVERIFY2(text.contains(m.name), qPrintable(m.name + QStringLiteral(" not in:\n") + text));
+    // Each member's line: the month's basic pay (a twelfth of the salary)
+    // and the total gross (basic and bonus).
+    for (const SiteFixture::Member &m : m_site->staffOf(company)) {
+        const double basic = m.annualSalary / 12.0;
+        const double gross = basic + (m.id == m_site->bonusMember() ? SiteFixture::bonusAmount() : 0);
+        const QRegularExpression line(
+            QStringLiteral("%1 .* %2 .* %3\\s*$")
+                .arg(QRegularExpression::escape(m.name), QString::number(basic, 'f', 2),
+                     QString::number(gross, 'f', 2)),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(text.contains(line), qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+    }
 }
 
 QELM_TEST_MAIN(tst_Tracker)

@@ -15,11 +15,13 @@
 #include "platform/vberror.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -69,6 +71,7 @@ private slots:
     void backupAndRestore();
     void staffRecordOnEveryTab();
     void timeSheetPrinted();
+    void weeklyAndMonthlyGrids();
     void monthsPayrollPrinted();
 
 private:
@@ -381,6 +384,72 @@ void tst_Tracker::monthsPayrollPrinted()
                      QString::number(gross, 'f', 2)),
             QRegularExpression::MultilineOption);
         QVERIFY2(text.contains(line), qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+    }
+}
+
+// Companies -> a company -> View -> Roster, Weekly and then Monthly: the grid
+// shows each member of the company with the hours of the site's swipes; the
+// roster printed to PDF holds the names.
+void tst_Tracker::weeklyAndMonthlyGrids()
+{
+    Journey journey;
+    const int company = 1;
+    const QString name = m_site->companies().at(company).name;
+    for (const auto &[method, start] : {std::pair{QStringLiteral("Weekly"), QDate(2024, 3, 4)},
+                                        std::pair{QStringLiteral("Monthly"), QDate(2024, 3, 1)}}) {
+        journey.step(QStringLiteral("Companies > ") + name + QStringLiteral(" > View > Roster"));
+        (*m_script)->clear();
+        QVERIFY(clickNode({QStringLiteral("Companies"), name, QStringLiteral("View"),
+                           QStringLiteral("Roster")}));
+        QWidget *panel = nullptr;
+        QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraViewRoster")))
+                    && panel->isVisible());
+        journey.step(method + QStringLiteral(" from ") + start.toString(Qt::ISODate) + QStringLiteral(", View"));
+        auto *methods = panel->findChild<QComboBox *>(QStringLiteral("cmbMethod"));
+        methods->setCurrentIndex(methods->findText(method));
+        panel->findChild<QDateEdit *>(QStringLiteral("ViewStartDate"))->setDate(start);
+        QAbstractButton *view = button(panel, QStringLiteral("View"));
+        QVERIFY(view);
+        view->click();
+        auto *grid = m_form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+        QVERIFY(grid);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && grid->model()->rowCount() > 1, 30000);
+        journey.step(method + QStringLiteral(": each member's hours"));
+        const QDate end = method == QLatin1String("Weekly") ? start.addDays(6) : start.addMonths(1).addDays(-1);
+        QAbstractItemModel *model = grid->model();
+        const int last = model->columnCount() - 1;
+        QMap<QString, QString> shown; // name -> the hours the grid shows
+        for (int r = 1; r < model->rowCount(); ++r)
+            shown.insert(model->index(r, 1).data().toString(), model->index(r, last).data().toString());
+        const QList<SiteFixture::Member> staff = m_site->staffOf(company);
+        QCOMPARE(shown.size(), staff.size());
+        for (const SiteFixture::Member &m : staff) {
+            QVERIFY2(shown.contains(m.name), qPrintable(m.name));
+            // "h:mm", or "h" alone for whole hours.
+            const QStringList parts = shown.value(m.name).split(QLatin1Char(':'));
+            const int minutes = parts.value(0).toInt() * 60 + parts.value(1).toInt();
+            QVERIFY2(minutes == m_site->workedMinutes(m, start, end),
+                     qPrintable(m.name + QStringLiteral(": ") + shown.value(m.name) + QStringLiteral(" for ")
+                                + SiteFixture::hoursText(m_site->workedMinutes(m, start, end))));
+        }
+
+        journey.step(method + QStringLiteral(": Print Roster"));
+        const QStringList before = pdfFiles(m_printed);
+        QAction *print = m_form->findChild<QAction *>(QStringLiteral("mnuRosterPrint"));
+        QVERIFY(print && print->text() == QLatin1String("Print Roster"));
+        // The print options window: Print.
+        withModal([&] { print->trigger(); },
+                  [&](QWidget *options) {
+                      if (QAbstractButton *go = button(options, QStringLiteral("Print")))
+                          go->click();
+                  });
+        QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
+        const QString text = pdfText(pdfFiles(m_printed).last());
+        for (const SiteFixture::Member &m : staff) {
+            QVERIFY2(text.contains(m.name), qPrintable(m.name + QStringLiteral(" not in:\n") + text));
+            QVERIFY2(text.contains(shown.value(m.name)),
+                     qPrintable(shown.value(m.name) + QStringLiteral(" not in:\n") + text));
+        }
     }
 }
 

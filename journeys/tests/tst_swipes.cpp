@@ -34,49 +34,6 @@ const QString ClientTitle = QStringLiteral("Swipe Data Synchroniser");
 const QString ServerTitle = QStringLiteral("Swipe Synchroniser Server");
 const QString Section = QStringLiteral("Preferences");
 
-// socat's pseudo-terminal pair: the reader's device at b, the card typed at a.
-class SerialPair
-{
-public:
-    explicit SerialPair(const QString &folder)
-        : a(folder + QStringLiteral("/readerA")), b(folder + QStringLiteral("/readerB"))
-    {
-        m_socat.start(QStandardPaths::findExecutable(QStringLiteral("socat")),
-                      {QStringLiteral("pty,raw,echo=0,link=") + a,
-                       QStringLiteral("pty,raw,echo=0,link=") + b});
-    }
-    ~SerialPair()
-    {
-        m_socat.terminate();
-        if (!m_socat.waitForFinished(5000)) {
-            m_socat.kill();
-            m_socat.waitForFinished(5000);
-        }
-    }
-    bool ready()
-    {
-        if (!m_socat.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 250; ++i) {
-            if (QFileInfo::exists(a) && QFileInfo::exists(b))
-                return true;
-            QTest::qWait(20);
-        }
-        return false;
-    }
-    bool type(const QByteArray &bytes)
-    {
-        QFile f(a);
-        return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(bytes) == bytes.size();
-    }
-
-    const QString a;
-    const QString b;
-
-private:
-    QProcess m_socat;
-};
-
 qint64 swipesOf(db::Connection &c, const QString &userId, int day)
 {
     qint64 count = 0;
@@ -124,7 +81,7 @@ void tst_Swipes::cardToSecondSite()
     const int day = SiteFixture::dayNumber(today);
 
     journey.step(QStringLiteral("Glimmet: Turn Swipes On with the reader on COM1"));
-    SerialPair reader(dir.path());
+    test::PtyPair reader(dir.path(), QStringLiteral("reader"));
     QVERIFY(reader.ready());
     ComPorts::setDevicePath(1, reader.b);
     for (int port = 2; port <= 4; ++port)

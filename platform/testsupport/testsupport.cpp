@@ -94,6 +94,13 @@ PtyPair::PtyPair(const QString &folder, const QString &name)
 
 PtyPair::~PtyPair()
 {
+    stop();
+}
+
+void PtyPair::stop()
+{
+    if (m_socat.state() == QProcess::NotRunning)
+        return;
     m_socat.terminate();
     if (!m_socat.waitForFinished(5000)) {
         m_socat.kill();

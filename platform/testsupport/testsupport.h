@@ -94,6 +94,8 @@ public:
     bool ready();
     // Sends the bytes into the line, as the reader would.
     bool type(const QByteArray &bytes);
+    // Ends socat: the device goes away, as an unplugged reader's does.
+    void stop();
 
     const QString a;
     const QString b;

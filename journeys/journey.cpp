@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -221,6 +222,33 @@ QString pdfText(const QString &pdf)
     if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
         return QString();
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+QStringList overlappingWords(const QString &pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return {QStringLiteral("pdftotext could not read ") + pdf};
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">(.*?)</word>"));
+    QStringList found;
+    for (const QString &page : html.split(QStringLiteral("<page "))) {
+        QList<QPair<QRectF, QString>> words;
+        for (auto m = word.globalMatch(page); m.hasNext();) {
+            const auto w = m.next();
+            const QRectF box(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                             QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
+            // A point of slack: neighbours set tight may touch.
+            words.append({box.adjusted(1, 1, -1, -1), w.captured(5)});
+        }
+        for (int i = 0; i < words.size(); ++i)
+            for (int j = i + 1; j < words.size(); ++j)
+                if (words.at(i).first.intersects(words.at(j).first))
+                    found.append(words.at(i).second + QLatin1Char('|') + words.at(j).second);
+    }
+    return found;
 }
 
 QStringList pdfFiles(const QString &folder)

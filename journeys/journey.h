@@ -79,6 +79,9 @@ QWidget *topLevel(const char *className);
 
 // The text of a PDF (pdftotext -layout), empty when it cannot be read.
 QString pdfText(const QString &pdf);
+// Words of a PDF page that are drawn over one another ("Attended|Overworked"),
+// from pdftotext -bbox; empty when none touch.
+QStringList overlappingWords(const QString &pdf);
 // The PDFs in a folder, oldest first.
 QStringList pdfFiles(const QString &folder);
 

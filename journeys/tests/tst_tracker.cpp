@@ -68,11 +68,12 @@ class tst_Tracker : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void backupAndRestore();
     void staffRecordOnEveryTab();
     void timeSheetPrinted();
     void weeklyAndMonthlyGrids();
     void monthsPayrollPrinted();
+    // Last, as a site backs up at the end of its week.
+    void backupAndRestore();
 
 private:
     // Clicks the tree node of that path in the tracker's window.
@@ -450,6 +451,12 @@ void tst_Tracker::weeklyAndMonthlyGrids()
             QVERIFY2(text.contains(shown.value(m.name)),
                      qPrintable(shown.value(m.name) + QStringLiteral(" not in:\n") + text));
         }
+        // The faint "Rotavo" watermark lies under the grid on purpose.
+        QStringList overlaps = overlappingWords(pdfFiles(m_printed).last());
+        overlaps.removeIf([](const QString &pair) { return pair.split(QLatin1Char('|')).contains(QLatin1String("Rotavo")); });
+        QEXPECT_FAIL("", "a fault this journey found, not yet filed: the printed roster's legend "
+                         "is drawn over the last rows of its statistics table", Continue);
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral(", "))));
     }
 }
 

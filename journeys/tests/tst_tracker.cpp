@@ -13,6 +13,7 @@
 #include "platform/connectionstring.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/vberror.h"
+#include "testsupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -72,6 +73,7 @@ private slots:
     void timeSheetPrinted();
     void weeklyAndMonthlyGrids();
     void monthsPayrollPrinted();
+    void reportLayoutForOneDepartment();
     // Last, as a site backs up at the end of its week.
     void backupAndRestore();
 
@@ -457,6 +459,67 @@ void tst_Tracker::weeklyAndMonthlyGrids()
         QEXPECT_FAIL("", "a fault this journey found, not yet filed: the printed roster's legend "
                          "is drawn over the last rows of its statistics table", Continue);
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral(", "))));
+    }
+}
+
+// A report layout of the report generator (Department Staff.kvz, a lookup
+// parameter over the departments) printed through the tracker's report
+// bridge, as a host drives it by ProgID: the prompt's choice selects the rows.
+void tst_Tracker::reportLayoutForOneDepartment()
+{
+    Journey journey;
+    const QString layout = m_dir.filePath(QStringLiteral("Department Staff.kvz"));
+    QVERIFY(QFile::copy(test::dataFile(QStringLiteral("Department Staff.kvz")), layout));
+    const SiteFixture::Company &company = m_site->companies().at(0);
+    const QString department = company.departmentNames.at(0);
+    const QStringList before = pdfFiles(m_printed);
+
+    journey.step(QStringLiteral("The report bridge and the report generator, by ProgID"));
+    std::unique_ptr<QObject> generator(CreateObject(QStringLiteral("Qelm_Quillet.QuilletOCX")));
+    std::unique_ptr<QObject> bridge(CreateObject(QStringLiteral("Qelm_Rotavo.QuilletProcessor")));
+    std::unique_ptr<QObject> connection(CreateObject(QStringLiteral("Qelm_Platform.Connection")));
+    std::unique_ptr<QObject> printer(CreateObject(QStringLiteral("Qelm_Platform.Printer")));
+    QVERIFY(generator && bridge && connection && printer);
+    CallByName(connection.get(), QStringLiteral("Open"), CallType::Method, {m_site->connectionString()});
+    CallByName(generator.get(), QStringLiteral("rdAppPath"), CallType::Let, {m_dir.filePath(QStringLiteral("reports"))});
+    CallByName(generator.get(), QStringLiteral("RepDataConnection"), CallType::Set,
+               {QVariant::fromValue(connection.get())});
+    bridge->setProperty("mvarRptGen", QVariant::fromValue(generator.get()));
+
+    journey.step(QStringLiteral("PrintReport: the prompt, ") + department + QStringLiteral(", OK"));
+    (*m_script)->clear();
+    QStringList offered;
+    const bool prompted = withModal(
+        [&] {
+            CallByName(bridge.get(), QStringLiteral("PrintReport"), CallType::Method,
+                       {layout, QVariant::fromValue(printer.get())});
+        },
+        [&](QWidget *prompt) {
+            auto *choices = prompt->findChild<QComboBox *>();
+            QVERIFY(choices);
+            for (int i = 0; i < choices->count(); ++i)
+                offered.append(choices->itemText(i));
+            choices->setCurrentIndex(choices->findText(department));
+            QAbstractButton *ok = button(prompt, QStringLiteral("OK"));
+            QVERIFY(ok);
+            ok->click();
+        });
+    QVERIFY2(prompted, qPrintable((*m_script)->texts().join(QStringLiteral(" | "))));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(offered.contains(department), qPrintable(offered.join(QStringLiteral(", "))));
+    CallByName(printer.get(), QStringLiteral("EndDoc"), CallType::Method);
+
+    journey.step(QStringLiteral("The printed rows: the department's staff, nobody else"));
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(),
+                             10000);
+    const QString text = pdfText(pdfFiles(m_printed).last());
+    QVERIFY2(text.contains(QStringLiteral("Staff of the department")), qPrintable(text));
+    for (const SiteFixture::Member &m : m_site->staff()) {
+        const bool selected = m.departmentId == company.departmentIds.at(0);
+        QVERIFY2(text.contains(m.name) == selected,
+                 qPrintable(m.name + (selected ? QStringLiteral(" missing from:\n")
+                                               : QStringLiteral(" printed in:\n")) + text));
     }
 }
 

@@ -138,7 +138,8 @@ void SiteFixture::fill()
         Member m;
         m.id = test::guidFor(100 + i);
         m.name = QString::fromUtf8(staffNames[i]);
-        m.card = test::guidFor(500 + i);
+        // The twelve digits a card identifier has (the staff browser asks for them).
+        m.card = QString::number(418200000000LL + 7919LL * (i + 1));
         m.company = i < 12 ? 0 : 1;
         m.departmentId = m_companies.at(m.company).departmentIds.at(i % 2);
         m.photo = i % 4 == 0;

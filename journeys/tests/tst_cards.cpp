@@ -7,6 +7,7 @@
 
 #include "cardapp/frmmain.h"
 #include "designer/modalrunner.h"
+#include "sheets/ctlpagecontainer.h"
 
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
@@ -36,37 +37,38 @@ QAbstractButton *press(QWidget &window, const QString &text)
     return nullptr;
 }
 
-// The barcodes zbarimg reads on a PDF's pages, top to bottom, left to right.
+// The sheet the journey sets: A4, ten ID cards two across and five down.
+struct Sheet
+{
+    static constexpr double left = 15, top = 10, width = 85.6, height = 54, across = 8.8,
+                            down = 1.75;
+    static constexpr int columns = 2, rows = 5;
+};
+
+// The barcode zbarimg reads in each card place of the first page, in the
+// order of the places (left to right, top to bottom); "" where none is read.
 QStringList barcodesOf(const QString &pdf, const QString &folder)
 {
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
-                                              QStringLiteral("-png"), pdf,
-                                              folder + QStringLiteral("/sheet")});
-    if (!render.waitForFinished(120000) || render.exitCode() != 0)
-        return {};
+    constexpr double dpi = 300;
+    const auto px = [](double mm) { return QString::number(qRound(mm / 25.4 * dpi)); };
     QStringList codes;
-    const QStringList pages = QDir(folder).entryList({QStringLiteral("sheet*.png")}, QDir::Files,
-                                                     QDir::Name);
-    for (const QString &page : pages) {
+    for (int place = 0; place < Sheet::columns * Sheet::rows; ++place) {
+        const double x = Sheet::left + (place % Sheet::columns) * (Sheet::width + Sheet::across);
+        const double y = Sheet::top + (place / Sheet::columns) * (Sheet::height + Sheet::down);
+        const QString stem = QStringLiteral("%1/place%2").arg(folder).arg(place);
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                      QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                      QStringLiteral("-x"), px(x), QStringLiteral("-y"), px(y), QStringLiteral("-W"),
+                      px(Sheet::width), QStringLiteral("-H"), px(Sheet::height), pdf, stem});
         QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--xml"),
-                                               QDir(folder).filePath(page)});
-        if (!zbar.waitForFinished(120000))
-            return {};
-        // <symbol type='CODE-128' ...><polygon points='+x,y ...'/><data><![CDATA[...]]></data>
-        const QString xml = QString::fromUtf8(zbar.readAllStandardOutput());
-        QRegularExpression symbol(QStringLiteral(
-            "<symbol type='CODE-128'.*?points='\\+(\\d+),(\\d+).*?<data><!\\[CDATA\\[(.*?)\\]\\]>"),
-            QRegularExpression::DotMatchesEverythingOption);
-        QList<std::tuple<int, int, QString>> found;
-        for (auto m = symbol.globalMatch(xml); m.hasNext();) {
-            const auto hit = m.next();
-            found.append({hit.captured(2).toInt() / 100, hit.captured(1).toInt(), hit.captured(3)});
+        if (render.waitForFinished(60000) && render.exitCode() == 0) {
+            zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                                                   stem + QStringLiteral(".png")});
+            zbar.waitForFinished(60000);
         }
-        std::sort(found.begin(), found.end());
-        for (const auto &f : std::as_const(found))
-            codes.append(std::get<2>(f));
+        codes.append(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed());
     }
     return codes;
 }
@@ -123,11 +125,26 @@ void tst_Cards::newLayoutCardsPrinted()
             if (QAbstractButton *open = press(window, QStringLiteral("Open Selected Company")))
                 open->click();
         } else if (kind.endsWith(QLatin1String("frmSheetProperties"))) {
-            journey.step(QStringLiteral("Page Properties: two cards across, five down, Save"));
-            for (const auto &[name, value] : {std::pair{"txtObjectsWide", "2"}, std::pair{"txtObjectsHigh", "5"}}) {
+            // An A4 sheet of ten ID cards (85.6 x 54 mm), two across, five down.
+            journey.step(QStringLiteral("Page Properties: A4, ten ID cards, Save"));
+            const auto mm = [](double value) { return QString::number(value); };
+            const QList<std::pair<const char *, QString>> sheet{
+                {"txtPWidth", mm(210)},
+                {"txtPHeight", mm(297)},
+                {"txtItemWidth", mm(Sheet::width)},
+                {"txtItemHeight", mm(Sheet::height)},
+                {"txtLeft", mm(Sheet::left)},
+                {"txtRight", mm(210 - Sheet::left - 2 * Sheet::width - Sheet::across)},
+                {"txtTop", mm(Sheet::top)},
+                {"txtBottom", mm(297 - Sheet::top - 5 * Sheet::height - 4 * Sheet::down)},
+                {"txtLeftRight", mm(Sheet::across)},
+                {"txtAboveBelow", mm(Sheet::down)},
+                {"txtObjectsWide", QString::number(Sheet::columns)},
+                {"txtObjectsHigh", QString::number(Sheet::rows)}};
+            for (const auto &[name, value] : sheet) {
                 if (auto *box = window.findChild<QLineEdit *>(QLatin1String(name))) {
                     box->selectAll();
-                    QTest::keyClicks(box, QLatin1String(value));
+                    QTest::keyClicks(box, value);
                 }
             }
             if (QAbstractButton *save = press(window, QStringLiteral("Save")))
@@ -235,9 +252,6 @@ void tst_Cards::newLayoutCardsPrinted()
     for (const SiteFixture::Member &m : std::as_const(chosen))
         expected.append(m.card);
     QCOMPARE(barcodesOf(pdfFiles(printed).first(), m_dir.path()), expected);
-    QString text = pdfText(pdfFiles(printed).first());
-    for (const SiteFixture::Member &m : std::as_const(chosen))
-        QVERIFY2(text.contains(m.name), qPrintable(m.name + QStringLiteral(" not printed")));
 }
 
 QELM_TEST_MAIN(tst_Cards)

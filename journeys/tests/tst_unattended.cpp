@@ -7,6 +7,7 @@
 #include "platform/appfolder.h"
 #include "platform/componentregistry.h"
 #include "platform/programlog.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -49,6 +50,51 @@ int runReportUnattended(const QString &report, const QString &connection)
     return printed ? 0 : 1;
 }
 
+// The helper run of the layout journey: a scheduled job's host loads the
+// tracker control (which opens the site's database) and prints a report
+// layout with a parameter through the report bridge, nobody at the screen.
+int runLayoutUnattended(const QString &layout, const QString &connectionText)
+{
+    std::unique_ptr<QObject> control(CreateObject(QStringLiteral("Qelm_Rotavo.ctlRotavo")));
+    std::unique_ptr<QObject> generator(CreateObject(QStringLiteral("Qelm_Quillet.QuilletOCX")));
+    std::unique_ptr<QObject> bridge(CreateObject(QStringLiteral("Qelm_Rotavo.QuilletProcessor")));
+    std::unique_ptr<QObject> connection(CreateObject(QStringLiteral("Qelm_Platform.Connection")));
+    std::unique_ptr<QObject> printer(CreateObject(QStringLiteral("Qelm_Platform.Printer")));
+    if (!control || !generator || !bridge || !connection || !printer)
+        return 2;
+    CallByName(control.get(), QStringLiteral("ApplicationPath"), CallType::Let, {appFolder()});
+    CallByName(control.get(), QStringLiteral("SetupControl"), CallType::Method);
+    CallByName(connection.get(), QStringLiteral("Open"), CallType::Method, {connectionText});
+    CallByName(generator.get(), QStringLiteral("rdAppPath"), CallType::Let,
+               {joinPath(appFolder(), QStringLiteral("Reports"))});
+    CallByName(generator.get(), QStringLiteral("RepDataConnection"), CallType::Set,
+               {QVariant::fromValue(connection.get())});
+    bridge->setProperty("mvarRptGen", QVariant::fromValue(generator.get()));
+    CallByName(bridge.get(), QStringLiteral("PrintReport"), CallType::Method,
+               {layout, QVariant::fromValue(printer.get())});
+    CallByName(printer.get(), QStringLiteral("EndDoc"), CallType::Method);
+    return 0;
+}
+
+// Runs this test program again as a helper with the given environment; the
+// helper must end within EndWithinMs. Answers whether it ended, and its
+// standard error.
+bool runHelper(const QMap<QString, QString> &variables, QProcess &run)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        env.insert(it.key(), it.value());
+    run.setProcessEnvironment(env);
+    run.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(test::chosenTest())});
+    const bool ended = run.waitForFinished(EndWithinMs);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished();
+    }
+    return ended;
+}
+
 } // namespace
 
 class tst_Unattended : public QObject
@@ -59,6 +105,7 @@ private slots:
     void initTestCase();
     void syncFileWithOneBadLine();
     void brokenReportDefinition();
+    void reportLayoutWithAParameter();
 
 private:
     std::unique_ptr<SiteFixture> m_site;
@@ -134,18 +181,10 @@ void tst_Unattended::brokenReportDefinition()
     QDir().mkpath(pdfs);
 
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QELM_PRINT_PDF"), pdfs);
-    env.insert(QStringLiteral("QELM_JOURNEY_REPORT"), report);
-    env.insert(QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString());
-    run.setProcessEnvironment(env);
-    run.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(test::chosenTest())});
-    const bool ended = run.waitForFinished(EndWithinMs);
-    if (!ended) {
-        run.kill();
-        run.waitForFinished();
-    }
+    const bool ended = runHelper({{QStringLiteral("QELM_PRINT_PDF"), pdfs},
+                                  {QStringLiteral("QELM_JOURNEY_REPORT"), report},
+                                  {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
+                                 run);
     const QStringList said = messageLines(run.readAllStandardError());
     QEXPECT_FAIL("", "a broken .rvr in an unattended run asks Retry for ever, mended on another "
                      "branch", Abort);
@@ -162,8 +201,38 @@ void tst_Unattended::brokenReportDefinition()
     QVERIFY(pdfFiles(pdfs).isEmpty());
 }
 
+// A report layout with a lookup parameter printed through the report bridge
+// by a job nobody watches: the parameter's prompt is not waited on, the run
+// ends by itself within seconds and prints nothing it was not asked for.
+void tst_Unattended::reportLayoutWithAParameter()
+{
+    Journey journey;
+    journey.step(QStringLiteral("An unattended run of Department Staff.kvz through the report bridge"));
+    const QString pdfs = m_dir.filePath(QStringLiteral("layout printed"));
+    QDir().mkpath(pdfs);
+    QProcess run;
+    const bool ended = runHelper({{QStringLiteral("QELM_PRINT_PDF"), pdfs},
+                                  {QStringLiteral("QELM_JOURNEY_LAYOUT"),
+                                   test::dataFile(QStringLiteral("Department Staff.kvz"))},
+                                  {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
+                                 run);
+    const QString said = QString::fromUtf8(run.readAllStandardError());
+    QEXPECT_FAIL("", "an unattended run waits for the report bridge's parameter prompt, mended "
+                     "on another branch", Abort);
+    QVERIFY2(ended, qPrintable(QStringLiteral("still waiting after %1 s").arg(EndWithinMs / 1000)));
+    journey.step(QStringLiteral("Ended normally, the prompt's default taken"));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.exitCode() == 0, qPrintable(said));
+}
+
 static int runUnattendedJourneys(int argc, char **argv)
 {
+    const QString layout = qEnvironmentVariable("QELM_JOURNEY_LAYOUT");
+    if (!layout.isEmpty()) {
+        QApplication app(argc, argv);
+        app.setApplicationName(QStringLiteral("Rotavo"));
+        return runLayoutUnattended(layout, qEnvironmentVariable("QELM_JOURNEY_CONNECTION"));
+    }
     const QString report = qEnvironmentVariable("QELM_JOURNEY_REPORT");
     if (!report.isEmpty()) {
         QApplication app(argc, argv);

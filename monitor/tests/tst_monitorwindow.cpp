@@ -32,50 +32,7 @@ using namespace qelm::glimmet;
 
 namespace {
 
-// A socat pseudo-terminal pair: the monitor reads at b, the test types at a.
-class PtyPair
-{
-public:
-    PtyPair(const QString &folder, const QString &name)
-        : a(folder + QStringLiteral("/") + name + QStringLiteral("A")),
-          b(folder + QStringLiteral("/") + name + QStringLiteral("B"))
-    {
-        process.setProgram(QStandardPaths::findExecutable(QStringLiteral("socat")));
-        process.setArguments({QStringLiteral("pty,raw,echo=0,link=") + a,
-                              QStringLiteral("pty,raw,echo=0,link=") + b});
-        process.start();
-    }
-    ~PtyPair()
-    {
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    bool ready()
-    {
-        if (!process.waitForStarted(5000))
-            return false;
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired()) {
-            if (QFileInfo::exists(a) && QFileInfo::exists(b))
-                return true;
-            QTest::qWait(20);
-        }
-        return false;
-    }
-    bool type(const QByteArray &bytes)
-    {
-        QFile f(a);
-        return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-               f.write(bytes) == bytes.size();
-    }
-
-    QString a;
-    QString b;
-    QProcess process;
-};
+using test::PtyPair;
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(10, 15, 0));
 

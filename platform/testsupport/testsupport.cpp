@@ -4,8 +4,10 @@
 #include "platform/connectionstring.h"
 #include "platform/scriptedmessageservice.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QRandomGenerator>
 
 #include <csignal>
@@ -79,6 +81,50 @@ ScopedReader::~ScopedReader()
         qFatal("ScopedReader: cannot take back the root user");
     if (m_group && ::setegid(0) != 0)
         qFatal("ScopedReader: cannot take back the root group");
+}
+
+PtyPair::PtyPair(const QString &folder, const QString &name)
+    : a(folder + QStringLiteral("/") + name + QStringLiteral("A")),
+      b(folder + QStringLiteral("/") + name + QStringLiteral("B"))
+{
+    m_socat.start(QStandardPaths::findExecutable(QStringLiteral("socat")),
+                  {QStringLiteral("pty,raw,echo=0,link=") + a,
+                   QStringLiteral("pty,raw,echo=0,link=") + b});
+}
+
+PtyPair::~PtyPair()
+{
+    stop();
+}
+
+void PtyPair::stop()
+{
+    if (m_socat.state() == QProcess::NotRunning)
+        return;
+    m_socat.terminate();
+    if (!m_socat.waitForFinished(5000)) {
+        m_socat.kill();
+        m_socat.waitForFinished(5000);
+    }
+}
+
+bool PtyPair::ready()
+{
+    if (!m_socat.waitForStarted(5000))
+        return false;
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (QFileInfo::exists(a) && QFileInfo::exists(b))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+bool PtyPair::type(const QByteArray &bytes)
+{
+    QFile f(a);
+    return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(bytes) == bytes.size();
 }
 
 bool postgresAvailable()

@@ -8,6 +8,7 @@
 #include "platform/vberror.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -75,6 +76,32 @@ public:
 private:
     bool m_group = false;
     bool m_user = false;
+};
+
+// A serial line for a card reader: socat's pseudo-terminal pair, the reader's
+// device at b, what the card reader sends written at a. Ended with the object.
+//     PtyPair reader(dir.path(), "ext"); QVERIFY(reader.ready());
+//     ComPorts::setDevicePath(1, reader.b); reader.type("CARD1\r\n");
+class PtyPair
+{
+public:
+    PtyPair(const QString &folder, const QString &name);
+    ~PtyPair();
+    PtyPair(const PtyPair &) = delete;
+    PtyPair &operator=(const PtyPair &) = delete;
+
+    // Both ends are there (socat started and made its links).
+    bool ready();
+    // Sends the bytes into the line, as the reader would.
+    bool type(const QByteArray &bytes);
+    // Ends socat: the device goes away, as an unplugged reader's does.
+    void stop();
+
+    const QString a;
+    const QString b;
+
+private:
+    QProcess m_socat;
 };
 
 // --- PostgreSQL ------------------------------------------------------------

@@ -17,54 +17,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include "testmain.h"
+#include "testsupport.h"
 
 using namespace qelm;
 
-// A real pseudo-terminal pair from socat: the control reads at end B while
-// the test writes at end A, as a card reader would.
-class PtyPair
-{
-public:
-    explicit PtyPair(const QString &folder)
-        : a(folder + QStringLiteral("/ttyA")), b(folder + QStringLiteral("/ttyB"))
-    {
-        process.setProgram(QStandardPaths::findExecutable(QStringLiteral("socat")));
-        process.setArguments({QStringLiteral("-d"), QStringLiteral("-d"),
-                              QStringLiteral("pty,raw,echo=0,link=") + a,
-                              QStringLiteral("pty,raw,echo=0,link=") + b});
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start();
-    }
-    ~PtyPair() { stop(); }
-
-    bool ready()
-    {
-        if (!process.waitForStarted(5000))
-            return false;
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired()) {
-            if (QFileInfo::exists(a) && QFileInfo::exists(b))
-                return true;
-            QTest::qWait(20);
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    QString a;
-    QString b;
-    QProcess process;
-};
+// A real pseudo-terminal pair from socat: the control reads at end b while
+// the test writes at end a, as a card reader would.
+using test::PtyPair;
 
 class TestCtlSwipe : public QObject
 {
@@ -102,7 +61,7 @@ void TestCtlSwipe::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_pty = std::make_unique<PtyPair>(m_dir->path());
+    m_pty = std::make_unique<PtyPair>(m_dir->path(), QStringLiteral("tty"));
     QVERIFY(m_pty->ready());
     ComPorts::setDevicePath(1, m_pty->b);
     ComPorts::setDevicePath(2, m_dir->filePath(QStringLiteral("absent0")));

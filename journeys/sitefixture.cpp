@@ -1,0 +1,331 @@
+#include "sitefixture.h"
+
+#include "staffpicture.h"
+#include "swipefileimport.h"
+#include "testsupport.h"
+
+#include "platform/appfolder.h"
+#include "platform/connectionstring.h"
+#include "platform/settings.h"
+#include "platform/vberror.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
+namespace qelm::journeys {
+
+namespace {
+
+// Twenty names a real office has: an apostrophe and letters beyond ASCII
+// among them, since both have broken programs before.
+const char *const staffNames[] = {
+    "Alice Archer",   "Ben Carter",     "Siobhán O'Neill", "Dmitri Volkov",  "Emma Fischer",
+    "Farid Haddad",   "Grace Kelly",    "Hugo Martin",     "Isla Brown",     "Jack Turner",
+    "Karen Walsh",    "Liam Doyle",     "Maya Patel",      "Noah Evans",     "Olivia Hughes",
+    "Peter Grant",    "Quinn Foster",   "Rosa Jiménez",    "Sam Wright",     "Zoë Ångström",
+};
+
+} // namespace
+
+QString suiteProgram(const QString &name)
+{
+    QString bin = qEnvironmentVariable("QELM_BIN");
+    if (bin.isEmpty())
+        bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    return bin + QLatin1Char('/') + name;
+}
+
+int SiteFixture::dayNumber(const QDate &date)
+{
+    return int(QDate(1980, 1, 1).daysTo(date));
+}
+
+QString SiteFixture::hoursText(int minutes)
+{
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+SiteFixture::SiteFixture(db::Backend backend) : m_backend(backend)
+{
+    try {
+        build();
+    } catch (const VbError &e) {
+        m_failure = e.source() + QStringLiteral(": ") + e.text();
+    }
+}
+
+SiteFixture::~SiteFixture()
+{
+    if (m_connection)
+        m_connection->close();
+    m_connection.reset();
+}
+
+db::Connection &SiteFixture::connection()
+{
+    return *m_connection;
+}
+
+void SiteFixture::makeCurrent() const
+{
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("LastRtvDB"), m_backend == db::Backend::SQLite ? m_path
+                                                                                : m_connectionString);
+    SaveSetting(QStringLiteral("Cardola"), QStringLiteral("StaffDB"), QStringLiteral("LastStaffDB"),
+                m_backend == db::Backend::SQLite ? m_path : m_connectionString);
+}
+
+void SiteFixture::build()
+{
+    if (m_backend == db::Backend::SQLite) {
+        // The road a new site takes: the program makes its default database.
+        m_path = joinPath(appFolder(), QStringLiteral("qelm_kdl.mdb"));
+        QFile::remove(m_path);
+        QProcess maker;
+        maker.start(suiteProgram(QStringLiteral("Rotavo")),
+                    {QStringLiteral("--create-default-database")});
+        if (!maker.waitForFinished(120000) || maker.exitCode() != 0 || !QFile::exists(m_path)) {
+            m_failure = QStringLiteral("Rotavo --create-default-database failed: ")
+                        + QString::fromUtf8(maker.readAllStandardError());
+            return;
+        }
+        m_connectionString = db::ConnectionString::forFile(m_path);
+        m_connection.reset(db::Connection::open(m_connectionString));
+    } else {
+        m_places = std::make_unique<test::ScratchDatabases>(db::Backend::PostgreSQL);
+        const QString location = m_places->location(QStringLiteral("site"));
+        m_connection = test::makeStaffDatabase(location);
+        m_connectionString = test::ScratchDatabases::connectionString(location);
+    }
+    fill();
+    addPhotographs();
+    makeCurrent();
+    writeSyncFile();
+    importSwipes();
+}
+
+void SiteFixture::fill()
+{
+    db::Connection &c = *m_connection;
+    c.execute(QStringLiteral("DELETE FROM tblCompany"));
+    c.execute(QStringLiteral("DELETE FROM tblDepartment"));
+    m_companies = {
+        {test::guidFor(1), QStringLiteral("Harbour Care Ltd"),
+         {test::guidFor(11), test::guidFor(12)}, {QStringLiteral("Kitchen"), QStringLiteral("Wards")}},
+        {test::guidFor(2), QStringLiteral("Meadow Nursery"),
+         {test::guidFor(13), test::guidFor(14)}, {QStringLiteral("Babies"), QStringLiteral("Toddlers")}},
+    };
+    for (const Company &company : m_companies) {
+        c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
+                                 "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
+                  {company.id, company.name, QStringLiteral("1 Quay Street"),
+                   QStringLiteral("AB1 2CD")});
+        for (int d = 0; d < company.departmentIds.size(); ++d)
+            c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
+                                     "DepartmentDescription, CompanyID, DepartmentDeleted) "
+                                     "VALUES (?, ?, ?, ?, 0)"),
+                      {company.departmentIds.at(d), company.departmentNames.at(d),
+                       company.departmentNames.at(d) + QStringLiteral(" staff"), company.id});
+    }
+
+    const int start = dayNumber(QDate(2023, 1, 2));
+    for (int i = 0; i < 20; ++i) {
+        Member m;
+        m.id = test::guidFor(100 + i);
+        m.name = QString::fromUtf8(staffNames[i]);
+        // The twelve digits a card identifier has (the staff browser asks for them).
+        m.card = QString::number(418200000000LL + 7919LL * (i + 1));
+        m.company = i < 12 ? 0 : 1;
+        m.departmentId = m_companies.at(m.company).departmentIds.at(i % 2);
+        m.photo = i % 4 == 0;
+        m.photoColour = QColor::fromHsv((i * 37) % 360, 200, 220);
+        m.weeklyHours = i % 3 == 0 ? 30 : 40;
+        m.weeklyShifts = 5;
+        m.holidayAllowance = 20 + i % 6;
+        m.hourlyRate = 10.50 + i * 0.25;
+        m.annualSalary = 9000 + i * 120;
+        m.in = QTime(8, 0).addSecs(60 * 5 * (i % 4));
+        m.out = QTime(16, 30).addSecs(60 * 10 * (i % 3));
+        if (i == 3)
+            m.absent = {QDate(2024, 3, 11), QDate(2024, 3, 12)};
+        if (i == 5)
+            for (int d = 18; d <= 22; ++d)
+                m.absent.append(QDate(2024, 3, d));
+        m_staff.append(m);
+
+        // Every member has the rows the staff browser's Add New Staff Member
+        // makes: contact, address, picture (empty without a photograph), bank.
+        const QString contactId = test::guidFor(1000 + i);
+        const QString addressId = test::guidFor(1100 + i);
+        const QString imageId = test::guidFor(1200 + i);
+        const QString bankId = test::guidFor(1300 + i);
+        c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
+                                 "UserDeleted, UserCardIdentifier, UserStartDate, UserContactID, "
+                                 "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?, ?)"),
+                  {m.id, m.name, m.card, QString::number(start), contactId, imageId});
+        c.execute(QStringLiteral("INSERT INTO tblContacts (ContactGUID, ContactName, "
+                                 "ContactPhoneHome, ContactEmailWork, ContactAddressID) "
+                                 "VALUES (?, ?, ?, ?, ?)"),
+                  {contactId, m.name, QStringLiteral("01632 96%1").arg(1000 + i),
+                   QStringLiteral("staff%1@example.org").arg(i), addressId});
+        c.execute(QStringLiteral("INSERT INTO tblAddresss (AddGUID, Add1, Add2, Postcode) "
+                                 "VALUES (?, ?, ?, ?)"),
+                  {addressId, QStringLiteral("%1 Mill Lane").arg(i + 1), QStringLiteral("Harbourtown"),
+                   QStringLiteral("HT%1 4AB").arg(i % 9 + 1)});
+        c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, ImageLastChanged) "
+                                 "VALUES (?, '', ?)"),
+                  {imageId, QStringLiteral("2024-01-01 09:00:00")});
+        c.execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName, BankBranch, "
+                                 "BankAccountNo, BankSortCode) VALUES (?, ?, ?, ?, ?)"),
+                  {bankId, QStringLiteral("Harbour Bank"), QStringLiteral("Quay Street"),
+                   QStringLiteral("%1").arg(40000000 + i), QStringLiteral("20-00-%1").arg(10 + i)});
+        c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
+                                 "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
+                                 "HourlyRate, LeavingCode, BankID) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+                  {m.id, m.departmentId, QStringLiteral("PR%1").arg(1000 + i), m.weeklyHours,
+                   m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate), bankId});
+        c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                                 "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                                 "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                  {test::guidFor(700 + i), m.id, start, dayNumber(QDate(2030, 12, 31)),
+                   m.weeklyHours, m.weeklyShifts, m.holidayAllowance, m.annualSalary,
+                   m.hourlyRate});
+    }
+    // Absences: two days of sickness and a week of holiday (code 1 holiday,
+    // 2 sickness in the seeded absence types).
+    int absenceId = 1;
+    for (int i : {3, 5}) {
+        const Member &m = m_staff.at(i);
+        c.execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
+                                 "AbsentCode, Deleted, StartTime, EndTime, WorkingHours, "
+                                 "PaymentPercentage) VALUES (?, ?, ?, ?, ?, 0, '09:00', '17:00', "
+                                 "8, 100)"),
+                  {absenceId++, m.id, dayNumber(m.absent.first()), dayNumber(m.absent.last()),
+                   i == 5 ? 1 : 2});
+    }
+    c.execute(QStringLiteral("INSERT INTO tblBonus (BonusID, UserID, BonusMonth, BonusYear, "
+                             "BonusType, BonusAmount, Deleted) VALUES (?, ?, 3, 2024, 1, ?, 0)"),
+              {test::guidFor(900), bonusMember(), bonusAmount()});
+}
+
+void SiteFixture::addPhotographs()
+{
+    for (const Member &m : std::as_const(m_staff)) {
+        if (!m.photo)
+            continue;
+        // A 120 x 150 portrait with a frame and a cross, so that a cropped
+        // or magnified print shows at once.
+        QImage picture(120, 150, QImage::Format_RGB32);
+        picture.fill(m.photoColour);
+        QPainter painter(&picture);
+        painter.setPen(QPen(Qt::black, 6));
+        painter.drawRect(3, 3, 114, 144);
+        painter.drawLine(0, 0, 120, 150);
+        painter.drawLine(120, 0, 0, 150);
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPG", 95);
+        bytes.append('\0');
+        StaffPicture::write(*m_connection,
+                            m_connection->scalar(QStringLiteral("SELECT UserImageGUID FROM tblUsers "
+                                                                "WHERE UserID = ?"),
+                                                 {m.id})
+                                .toString(),
+                            bytes);
+    }
+}
+
+QList<QDate> SiteFixture::workedDays(const Member &m) const
+{
+    QList<QDate> days;
+    for (QDate d = monthStart(); d <= monthEnd(); d = d.addDays(1))
+        if (d.dayOfWeek() <= 5 && !m.absent.contains(d))
+            days.append(d);
+    return days;
+}
+
+int SiteFixture::workedMinutes(const Member &m, const QDate &from, const QDate &to) const
+{
+    int minutes = 0;
+    for (const QDate &d : workedDays(m))
+        if (d >= from && d <= to)
+            minutes += m.in.secsTo(m.out) / 60;
+    return minutes;
+}
+
+int SiteFixture::swipeCount() const
+{
+    int count = 0;
+    for (const Member &m : m_staff)
+        count += 2 * int(workedDays(m).size());
+    return count;
+}
+
+const SiteFixture::Member &SiteFixture::member(const QString &name) const
+{
+    for (const Member &m : m_staff)
+        if (m.name == name)
+            return m;
+    qFatal("no member %s in the site", qPrintable(name));
+}
+
+QList<SiteFixture::Member> SiteFixture::staffOf(int company) const
+{
+    QList<Member> members;
+    for (const Member &m : m_staff)
+        if (m.company == company)
+            members.append(m);
+    return members;
+}
+
+void SiteFixture::writeSyncFile()
+{
+    m_syncFile = m_dir.filePath(QStringLiteral("20240331-1.sync"));
+    QByteArray text = "QELM_SYNC_FILE\r\n###########\r\n";
+    for (QDate d = monthStart(); d <= monthEnd(); d = d.addDays(1)) {
+        for (const Member &m : std::as_const(m_staff)) {
+            if (!workedDays(m).contains(d))
+                continue;
+            for (const auto &[time, code] : {std::pair{m.in, 1}, std::pair{m.out, 2}})
+                text += QStringLiteral("%1,%2,%3,%4\r\n")
+                            .arg(m.card)
+                            .arg(dayNumber(d))
+                            .arg(time.toString(QStringLiteral("HH:mm:ss")))
+                            .arg(code)
+                            .toUtf8();
+        }
+    }
+    QFile file(m_syncFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        throw VbError(75, QStringLiteral("SiteFixture"), QStringLiteral("cannot write ") + m_syncFile);
+}
+
+void SiteFixture::importSwipes()
+{
+    if (m_backend == db::Backend::SQLite) {
+        // As a site does it: the tracker program imports the file unattended.
+        m_connection->close();
+        QProcess rotavo;
+        rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {m_syncFile});
+        const bool ended = rotavo.waitForFinished(120000);
+        m_connection.reset(db::Connection::open(m_connectionString));
+        if (!ended || rotavo.exitCode() != 0)
+            m_failure = QStringLiteral("Rotavo %1 ended with %2: %3")
+                            .arg(m_syncFile)
+                            .arg(rotavo.exitCode())
+                            .arg(QString::fromUtf8(rotavo.readAllStandardError()));
+        return;
+    }
+    const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, m_syncFile);
+    if (!summary.imported || summary.stored != swipeCount())
+        m_failure = summary.text();
+}
+
+} // namespace qelm::journeys

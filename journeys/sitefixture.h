@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/connection.h"
+
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <memory>
+
+namespace qelm::test {
+class ScratchDatabases;
+}
+
+namespace qelm::journeys {
+
+// One realistic site, the same for every journey: the default database that
+// the tracker program makes, two companies with their departments, twenty
+// staff (some with photographs, one O'Neill, one with a name beyond ASCII),
+// weekly shifts and holiday allowances, a month of swipes imported from a
+// sync file by the tracker program, absences and a bonus. Everything a
+// journey checks is computed here from the same plan the rows came from.
+class SiteFixture
+{
+public:
+    struct Company
+    {
+        QString id;
+        QString name;
+        QStringList departmentIds;
+        QStringList departmentNames;
+    };
+
+    struct Member
+    {
+        QString id;
+        QString name;
+        QString card;         // the card identifier swiped and printed on cards
+        int company = 0;      // index into companies()
+        QString departmentId;
+        bool photo = false;
+        QColor photoColour;
+        int weeklyHours = 0;
+        int weeklyShifts = 0;
+        int holidayAllowance = 0;
+        double hourlyRate = 0;
+        int annualSalary = 0; // a twelfth of it is the month's basic pay
+        QTime in;             // the day's first swipe, code 1
+        QTime out;            // the day's last swipe, code 2
+        QList<QDate> absent;  // working days without swipes
+    };
+
+    // The month of swipes (March 2024, weekdays).
+    static QDate monthStart() { return QDate(2024, 3, 1); }
+    static QDate monthEnd() { return QDate(2024, 3, 31); }
+    static int dayNumber(const QDate &date);
+
+    // SQLite: the tracker program makes the default database in the
+    // application folder and imports the month's sync file. PostgreSQL: the
+    // database maker makes a database of the test server's, and the tracker's
+    // import runs on it.
+    explicit SiteFixture(db::Backend backend = db::Backend::SQLite);
+    ~SiteFixture();
+    SiteFixture(const SiteFixture &) = delete;
+    SiteFixture &operator=(const SiteFixture &) = delete;
+
+    // Empty when the site was made; else what went wrong.
+    QString failure() const { return m_failure; }
+    db::Backend backend() const { return m_backend; }
+    QString connectionString() const { return m_connectionString; }
+    // The SQLite file (empty on PostgreSQL).
+    QString databasePath() const { return m_path; }
+    db::Connection &connection();
+    // Makes the tracker programs use the site (LastRtvDB, Cardola's LastStaffDB).
+    void makeCurrent() const;
+
+    const QList<Company> &companies() const { return m_companies; }
+    const QList<Member> &staff() const { return m_staff; }
+    const Member &member(const QString &name) const;
+    QList<Member> staffOf(int company) const;
+
+    // The days the member swiped in and out (weekdays of the month, absences left out).
+    QList<QDate> workedDays(const Member &m) const;
+    // Minutes the member worked from the fixture's swipes, over a span of days.
+    int workedMinutes(const Member &m, const QDate &from, const QDate &to) const;
+    // The month's sync file, as imported.
+    QString syncFile() const { return m_syncFile; }
+    int swipeCount() const;
+    // The bonus of March 2024, its member and amount.
+    QString bonusMember() const { return m_staff.at(0).id; }
+    static double bonusAmount() { return 150.0; }
+
+    // "h:mm" as the tracker's grids and sheets show hours.
+    static QString hoursText(int minutes);
+
+private:
+    void build();
+    void fill();
+    void addPhotographs();
+    void writeSyncFile();
+    void importSwipes();
+
+    db::Backend m_backend;
+    QTemporaryDir m_dir;
+    std::unique_ptr<test::ScratchDatabases> m_places;
+    std::unique_ptr<db::Connection> m_connection;
+    QString m_connectionString;
+    QString m_path;
+    QString m_syncFile;
+    QString m_failure;
+    QList<Company> m_companies;
+    QList<Member> m_staff;
+};
+
+// A program of the suite by its name: in QELM_BIN, else in the build's bin
+// folder beside the tests' folder.
+QString suiteProgram(const QString &name);
+
+} // namespace qelm::journeys

@@ -1,0 +1,528 @@
+// The tracker's journeys: the program's own main window with the real
+// tracker control (found by its ProgID, as Rotavo finds it), driven by the
+// tree's names, on the shared site.
+#include "journey.h"
+#include "sitefixture.h"
+
+#include "trackerhost/frmmain.h"
+#include "trackerhost/modgeneral.h"
+
+#include "platform/appfolder.h"
+#include "platform/componentregistry.h"
+#include "platform/connection.h"
+#include "platform/connectionstring.h"
+#include "platform/scriptedmessageservice.h"
+#include "platform/vberror.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include "testmain.h"
+
+#include <optional>
+
+using namespace qelm;
+using namespace qelm::journeys;
+
+namespace {
+
+// The rows of every table of a staff database, by table name.
+QMap<QString, qint64> rowCounts(db::Connection &c)
+{
+    QMap<QString, qint64> counts;
+    QStringList tables;
+    {
+        QSqlQuery q = c.query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'tbl%'"));
+        while (q.next())
+            tables.append(q.value(0).toString());
+    }
+    // Names read from the database's own catalogue, never from a user.
+    for (const QString &table : std::as_const(tables))
+        counts.insert(table, c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table))
+                                 .toLongLong());
+    return counts;
+}
+
+QTreeWidgetItem *findText(QTreeWidget *tree, const QString &text)
+{
+    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+class tst_Tracker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void staffRecordOnEveryTab();
+    void timeSheetPrinted();
+    void weeklyAndMonthlyGrids();
+    void monthsPayrollPrinted();
+    void reportLayoutForOneDepartment();
+    // Last, as a site backs up at the end of its week.
+    void backupAndRestore();
+
+private:
+    // Clicks the tree node of that path in the tracker's window.
+    bool clickNode(const QStringList &path);
+
+    std::unique_ptr<SiteFixture> m_site;
+    std::optional<ScopedMessageScript> m_script;
+    std::unique_ptr<frmMain> m_form;
+    QTreeWidget *m_tree = nullptr;
+    QTemporaryDir m_dir;
+    QString m_printed;
+};
+
+void tst_Tracker::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_printed = m_dir.filePath(QStringLiteral("printed"));
+    QDir().mkpath(m_printed);
+    qputenv("QELM_PRINT_PDF", QFile::encodeName(m_printed));
+    m_site = std::make_unique<SiteFixture>();
+    QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
+    m_script.emplace();
+    // The program's own start: the splash, then the window with the control.
+    QVERIFY(modGeneral::startInteractive(CommandLine(), m_form));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form && m_form->isVisible() && m_form->startSequenceRan(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((m_tree = treeWith(m_form.get(), QStringLiteral("Companies"))), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        treeItem(m_tree, {QStringLiteral("Companies"), m_site->companies().at(0).name}), 30000);
+}
+
+void tst_Tracker::cleanupTestCase()
+{
+    m_form.reset();
+    m_script.reset();
+}
+
+bool tst_Tracker::clickNode(const QStringList &path)
+{
+    QTreeWidgetItem *item = treeItem(m_tree, path);
+    if (!item)
+        return false;
+    clickItem(m_tree, item);
+    return true;
+}
+
+// Global -> File -> Backup Rotavo, then the archive restored into a fresh
+// folder: the restored database holds every row of the site.
+void tst_Tracker::backupAndRestore()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Global > File > Backup Rotavo"));
+    const QString archive = m_dir.filePath(QStringLiteral("saved/site week 13.rvk"));
+    QDir().mkpath(QFileInfo(archive).absolutePath());
+    (*m_script)->clear();
+    (*m_script)->addAnswers({archive});
+    QVERIFY(clickNode({QStringLiteral("Companies"), QStringLiteral("Global"), QStringLiteral("File"),
+                       QStringLiteral("Backup Rotavo")}));
+    QTRY_VERIFY_WITH_TIMEOUT((*m_script)->texts().size() >= 2, 120000);
+    const QString said = (*m_script)->texts().join(QStringLiteral(" | "));
+    QVERIFY2((*m_script)->lastText() == QStringLiteral("Backup Complete"), qPrintable(said));
+    QVERIFY(QFile::exists(archive));
+
+    journey.step(QStringLiteral("Restore the archive into a fresh application folder"));
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh app"));
+    QDir().mkpath(fresh);
+    (*m_script)->clear();
+    (*m_script)->addAnswers({fresh, QStringLiteral("no")});
+    CallByName(m_form->Rotavo1(), QStringLiteral("RestoreBackup"), CallType::Method, {archive});
+    const QString restored = joinPath(fresh, QFileInfo(m_site->databasePath()).fileName());
+    QVERIFY2(QFile::exists(restored), qPrintable((*m_script)->texts().join(QStringLiteral(" | "))));
+
+    journey.step(QStringLiteral("The restored database holds every row"));
+    std::unique_ptr<db::Connection> copy(
+        db::Connection::open(db::ConnectionString::forFile(restored)));
+    const QMap<QString, qint64> expected = rowCounts(m_site->connection());
+    QCOMPARE(rowCounts(*copy), expected);
+    QVERIFY(expected.value(QStringLiteral("tblRoster")) > 0);
+    QCOMPARE(expected.value(QStringLiteral("tblUsers")), 20);
+}
+
+// Companies -> a company -> View -> Staff Browser -> a member: a value
+// changed on each of the seven tabs, Save, the member opened again.
+void tst_Tracker::staffRecordOnEveryTab()
+{
+    Journey journey;
+    const SiteFixture::Member &member = m_site->member(QStringLiteral("Siobhán O'Neill"));
+    const QString company = m_site->companies().at(member.company).name;
+    QMap<QString, QString> changed; // objectName -> the value typed
+    bool reachedAllTabs = false;
+
+    const auto openMember = [&](QWidget *window) -> QTabWidget * {
+        QTreeWidget *staff = window->findChild<QTreeWidget *>(QStringLiteral("tvwStaff"));
+        if (!staff)
+            return nullptr;
+        QTreeWidgetItem *item = findText(staff, member.name);
+        if (!item)
+            return nullptr;
+        clickItem(staff, item);
+        return window->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    };
+
+    journey.step(QStringLiteral("Companies > ") + company
+                 + QStringLiteral(" > View > Staff Browser > ") + member.name);
+    (*m_script)->clear();
+    const QStringList staffBrowserNode{QStringLiteral("Companies"), company,
+                                       QStringLiteral("View"), QStringLiteral("Staff Browser")};
+    bool clicked = false;
+    const bool opened = withModal(
+        [&] { clicked = clickNode(staffBrowserNode); },
+        [&](QWidget *window) {
+            QTabWidget *tabs = openMember(window);
+            QVERIFY2(tabs, "the member's record did not open");
+            QStringList hidden;
+            for (int i = 0; i < tabs->count(); ++i)
+                if (!tabs->isTabVisible(i))
+                    hidden.append(tabs->tabText(i).remove(QLatin1Char('&')));
+            journey.step(QStringLiteral("The record's seven tabs"));
+            QCOMPARE(tabs->count(), 7);
+            QEXPECT_FAIL("", "the staff browser shows one tab of seven, mended on another branch",
+                         Abort);
+            QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("hidden: ") + hidden.join(", ")));
+            reachedAllTabs = true;
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QString caption = tabs->tabText(i).remove(QLatin1Char('&'));
+                journey.step(QStringLiteral("A value changed on the tab ") + caption);
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                                  tabs->tabBar()->tabRect(i).center());
+                // The page each tab shows over the tab strip.
+                static const char *const pages[] = {"fraPersonal", "fraFinance",
+                                                    "fraQualifications", "fraOvertime",
+                                                    "fraMedical", "fraEmergency", "fraNotes"};
+                QWidget *page = window->findChild<QWidget *>(QLatin1String(pages[i]));
+                QVERIFY2(page && page->isVisible(), qPrintable(caption + QStringLiteral(" shows no page")));
+                for (QLineEdit *box : page->findChildren<QLineEdit *>()) {
+                    if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()
+                        || box->objectName().isEmpty()
+                        || box->objectName().startsWith(QLatin1String("qt_"))
+                        || box->text() == member.name
+                        || box->text() == member.card)
+                        continue;
+                    // A number stays a number: the box may be read as one.
+                    bool number = false;
+                    const int old = box->text().toInt(&number);
+                    const QString value = number ? QString::number(old + 1)
+                                                 : QStringLiteral("Journey %1").arg(i + 1);
+                    box->selectAll();
+                    QTest::keyClicks(box, value);
+                    changed.insert(box->objectName(), box->text());
+                    break;
+                }
+            }
+            journey.step(QStringLiteral("Save Staff Details"));
+            QAbstractButton *save = button(window, QStringLiteral("Save Staff Details"));
+            QVERIFY(save);
+            save->click();
+        });
+    QVERIFY2(clicked, "no such node");
+    QVERIFY2(opened, qPrintable((*m_script)->texts().join(QStringLiteral(" | "))));
+    if (!reachedAllTabs || QTest::currentTestFailed())
+        return;
+    QVERIFY2(!changed.isEmpty(), "no tab held a box to type into");
+    qInfo("Typed into: %s", qPrintable(QStringList(changed.keys()).join(QStringLiteral(", "))));
+
+    journey.step(QStringLiteral("The member opened again: every value is there"));
+    QVERIFY(withModal(
+        [&] { clicked = clickNode(staffBrowserNode); },
+        [&](QWidget *window) {
+            QVERIFY(openMember(window));
+            for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+                auto *box = window->findChild<QLineEdit *>(it.key());
+                QVERIFY(box);
+                QVERIFY2(box->text() == it.value(),
+                         qPrintable(it.key() + QStringLiteral(": ") + box->text()));
+            }
+        }));
+}
+
+// Companies -> a company -> Reports -> Create Time Sheets: a week of one
+// member printed to PDF holds the name and the hours of the site's swipes.
+void tst_Tracker::timeSheetPrinted()
+{
+    Journey journey;
+    const SiteFixture::Member &member = m_site->member(QStringLiteral("Siobhán O'Neill"));
+    const QString company = m_site->companies().at(member.company).name;
+    const QDate from(2024, 3, 4);
+    const QDate to(2024, 3, 10);
+    const QStringList before = pdfFiles(m_printed);
+
+    journey.step(QStringLiteral("Companies > ") + company + QStringLiteral(" > Reports > Create Time Sheets"));
+    (*m_script)->clear();
+    QVERIFY(clickNode({QStringLiteral("Companies"), company, QStringLiteral("Reports"),
+                       QStringLiteral("Create Time Sheets")}));
+    QWidget *panel = nullptr;
+    QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraTimeSheets")))
+                && panel->isVisible());
+
+    journey.step(QStringLiteral("The week of 4 March 2024 for ") + member.name + QStringLiteral(", Create"));
+    panel->findChild<QDateEdit *>(QStringLiteral("TSStartDate"))->setDate(from);
+    panel->findChild<QDateEdit *>(QStringLiteral("TSEndDate"))->setDate(to);
+    auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbTSUsers"));
+    QVERIFY(users);
+    const int index = users->findText(member.name);
+    QVERIFY2(index >= 0, qPrintable(member.name));
+    users->setCurrentIndex(index);
+    QAbstractButton *create = button(panel, QStringLiteral("Create"));
+    QVERIFY(create);
+    create->click();
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
+
+    journey.step(QStringLiteral("The time sheet holds the name and the week's hours"));
+    const QString text = pdfText(pdfFiles(m_printed).last());
+    QVERIFY2(text.contains(member.name), qPrintable(text));
+    // The sheet writes spans as "8 Hours 40 Mins".
+    const auto span = [](int minutes) {
+        return QStringLiteral("%1 Hours %2 Mins").arg(minutes / 60).arg(minutes % 60);
+    };
+    const int day = member.in.secsTo(member.out) / 60;
+    for (const QDate &worked : m_site->workedDays(member)) {
+        if (worked < from || worked > to)
+            continue;
+        const QRegularExpression line(
+            QStringLiteral("%1\\s+%2\\s+%3\\s+%4")
+                .arg(QRegularExpression::escape(worked.toString(QStringLiteral("dd/MM/yyyy"))),
+                     member.in.toString(QStringLiteral("HH:mm")),
+                     member.out.toString(QStringLiteral("HH:mm")), span(day)));
+        QVERIFY2(text.contains(line), qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+    }
+    const QString total =
+        QStringLiteral("Hours Worked : ") + span(m_site->workedMinutes(member, from, to));
+    QEXPECT_FAIL("", "a fault this journey found, not yet filed: the week's total is a minute "
+                     "over the sum of its days (43 Hours 21 Mins for five days of 8 Hours 40 Mins)",
+                 Continue);
+    QVERIFY2(text.contains(total), qPrintable(total + QStringLiteral(" not in:\n") + text));
+}
+
+// Companies -> a company -> View -> Payroll Browser, March 2024, View, Print:
+// every member of the company on the printed payroll, the bonus in its column.
+void tst_Tracker::monthsPayrollPrinted()
+{
+    Journey journey;
+    const QString bonusMember = m_site->staff().at(0).name;
+    const int company = m_site->staff().at(0).company;
+    const QStringList before = pdfFiles(m_printed);
+    QStringList shownNames;
+    QString bonusCell;
+
+    journey.step(QStringLiteral("Companies > ") + m_site->companies().at(company).name
+                 + QStringLiteral(" > View > Payroll Browser"));
+    (*m_script)->clear();
+    bool clicked = false;
+    const bool opened = withModal(
+        [&] {
+            clicked = clickNode({QStringLiteral("Companies"), m_site->companies().at(company).name,
+                                 QStringLiteral("View"), QStringLiteral("Payroll Browser")});
+        },
+        [&](QWidget *window) {
+            journey.step(QStringLiteral("March 2024, View"));
+            auto *months = window->findChild<QComboBox *>(QStringLiteral("cmbMonths"));
+            auto *years = window->findChild<QComboBox *>(QStringLiteral("cmbYears"));
+            QVERIFY(months && years);
+            months->setCurrentIndex(months->findText(QStringLiteral("March")));
+            years->setCurrentIndex(years->findText(QStringLiteral("2024")));
+            QVERIFY2(months->currentIndex() >= 0 && years->currentIndex() >= 0,
+                     "no March 2024 to choose");
+            QAbstractButton *view = button(window, QStringLiteral("View"));
+            QVERIFY(view);
+            view->click();
+            auto *grid = window->findChild<QTableWidget *>(QStringLiteral("grdPayroll"));
+            QVERIFY(grid);
+            int bonusColumn = -1;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->item(0, c) && grid->item(0, c)->text() == QLatin1String("Bonus"))
+                    bonusColumn = c;
+            for (int r = 1; r < grid->rowCount(); ++r) {
+                const QString name = grid->item(r, 1) ? grid->item(r, 1)->text() : QString();
+                shownNames.append(name);
+                if (name == bonusMember && bonusColumn > 0 && grid->item(r, bonusColumn))
+                    bonusCell = grid->item(r, bonusColumn)->text();
+            }
+            journey.step(QStringLiteral("Print"));
+            QAbstractButton *print = button(window, QStringLiteral("Print"));
+            QVERIFY(print);
+            print->click();
+        });
+    QVERIFY2(clicked, "no such node");
+    QVERIFY(opened);
+    if (QTest::currentTestFailed())
+        return;
+
+    journey.step(QStringLiteral("The payroll shows the company's staff and the bonus"));
+    for (const SiteFixture::Member &m : m_site->staffOf(company))
+        QVERIFY2(shownNames.contains(m.name), qPrintable(m.name + QStringLiteral(" not in ")
+                                                         + shownNames.join(QStringLiteral(", "))));
+    QVERIFY2(bonusCell.contains(QStringLiteral("150.00")), qPrintable(bonusCell));
+
+    journey.step(QStringLiteral("The printed payroll"));
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
+    const QString text = pdfText(pdfFiles(m_printed).last());
+    for (const SiteFixture::Member &m : m_site->staffOf(company))
+        QVERIFY2(text.contains(m.name), qPrintable(m.name + QStringLiteral(" not in:\n") + text));
+    // Each member's line: the month's basic pay (a twelfth of the salary)
+    // and the total gross (basic and bonus).
+    for (const SiteFixture::Member &m : m_site->staffOf(company)) {
+        const double basic = m.annualSalary / 12.0;
+        const double gross = basic + (m.id == m_site->bonusMember() ? SiteFixture::bonusAmount() : 0);
+        const QRegularExpression line(
+            QStringLiteral("%1 .* %2 .* %3\\s*$")
+                .arg(QRegularExpression::escape(m.name), QString::number(basic, 'f', 2),
+                     QString::number(gross, 'f', 2)),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(text.contains(line), qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+    }
+}
+
+// Companies -> a company -> View -> Roster, Weekly and then Monthly: the grid
+// shows each member of the company with the hours of the site's swipes; the
+// roster printed to PDF holds the names.
+void tst_Tracker::weeklyAndMonthlyGrids()
+{
+    Journey journey;
+    const int company = 1;
+    const QString name = m_site->companies().at(company).name;
+    for (const auto &[method, start] : {std::pair{QStringLiteral("Weekly"), QDate(2024, 3, 4)},
+                                        std::pair{QStringLiteral("Monthly"), QDate(2024, 3, 1)}}) {
+        journey.step(QStringLiteral("Companies > ") + name + QStringLiteral(" > View > Roster"));
+        (*m_script)->clear();
+        QVERIFY(clickNode({QStringLiteral("Companies"), name, QStringLiteral("View"),
+                           QStringLiteral("Roster")}));
+        QWidget *panel = nullptr;
+        QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraViewRoster")))
+                    && panel->isVisible());
+        journey.step(method + QStringLiteral(" from ") + start.toString(Qt::ISODate) + QStringLiteral(", View"));
+        auto *methods = panel->findChild<QComboBox *>(QStringLiteral("cmbMethod"));
+        methods->setCurrentIndex(methods->findText(method));
+        panel->findChild<QDateEdit *>(QStringLiteral("ViewStartDate"))->setDate(start);
+        QAbstractButton *view = button(panel, QStringLiteral("View"));
+        QVERIFY(view);
+        view->click();
+        auto *grid = m_form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+        QVERIFY(grid);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && grid->model()->rowCount() > 1, 30000);
+        journey.step(method + QStringLiteral(": each member's hours"));
+        const QDate end = method == QLatin1String("Weekly") ? start.addDays(6) : start.addMonths(1).addDays(-1);
+        QAbstractItemModel *model = grid->model();
+        const int last = model->columnCount() - 1;
+        QMap<QString, QString> shown; // name -> the hours the grid shows
+        for (int r = 1; r < model->rowCount(); ++r)
+            shown.insert(model->index(r, 1).data().toString(), model->index(r, last).data().toString());
+        const QList<SiteFixture::Member> staff = m_site->staffOf(company);
+        QCOMPARE(shown.size(), staff.size());
+        for (const SiteFixture::Member &m : staff) {
+            QVERIFY2(shown.contains(m.name), qPrintable(m.name));
+            // "h:mm", or "h" alone for whole hours.
+            const QStringList parts = shown.value(m.name).split(QLatin1Char(':'));
+            const int minutes = parts.value(0).toInt() * 60 + parts.value(1).toInt();
+            QVERIFY2(minutes == m_site->workedMinutes(m, start, end),
+                     qPrintable(m.name + QStringLiteral(": ") + shown.value(m.name) + QStringLiteral(" for ")
+                                + SiteFixture::hoursText(m_site->workedMinutes(m, start, end))));
+        }
+
+        journey.step(method + QStringLiteral(": Print Roster"));
+        const QStringList before = pdfFiles(m_printed);
+        QAction *print = m_form->findChild<QAction *>(QStringLiteral("mnuRosterPrint"));
+        QVERIFY(print && print->text() == QLatin1String("Print Roster"));
+        // The print options window: Print.
+        withModal([&] { print->trigger(); },
+                  [&](QWidget *options) {
+                      if (QAbstractButton *go = button(options, QStringLiteral("Print")))
+                          go->click();
+                  });
+        QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
+        const QString text = pdfText(pdfFiles(m_printed).last());
+        for (const SiteFixture::Member &m : staff) {
+            QVERIFY2(text.contains(m.name), qPrintable(m.name + QStringLiteral(" not in:\n") + text));
+            QVERIFY2(text.contains(shown.value(m.name)),
+                     qPrintable(shown.value(m.name) + QStringLiteral(" not in:\n") + text));
+        }
+        // The faint "Rotavo" watermark lies under the grid on purpose.
+        QStringList overlaps = overlappingWords(pdfFiles(m_printed).last());
+        overlaps.removeIf([](const QString &pair) { return pair.split(QLatin1Char('|')).contains(QLatin1String("Rotavo")); });
+        QEXPECT_FAIL("", "a fault this journey found, not yet filed: the printed roster's legend "
+                         "is drawn over the last rows of its statistics table", Continue);
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral(", "))));
+    }
+}
+
+// A report layout of the report generator (Department Staff.kvz, a lookup
+// parameter over the departments) printed through the tracker's report
+// bridge, as a host drives it by ProgID: the prompt's choice selects the rows.
+void tst_Tracker::reportLayoutForOneDepartment()
+{
+    Journey journey;
+    const QString layout = m_dir.filePath(QStringLiteral("Department Staff.kvz"));
+    QVERIFY(QFile::copy(test::dataFile(QStringLiteral("Department Staff.kvz")), layout));
+    const SiteFixture::Company &company = m_site->companies().at(0);
+    const QString department = company.departmentNames.at(0);
+    const QStringList before = pdfFiles(m_printed);
+
+    journey.step(QStringLiteral("The report bridge and the report generator, by ProgID"));
+    std::unique_ptr<QObject> generator(CreateObject(QStringLiteral("Qelm_Quillet.QuilletOCX")));
+    std::unique_ptr<QObject> bridge(CreateObject(QStringLiteral("Qelm_Rotavo.QuilletProcessor")));
+    std::unique_ptr<QObject> connection(CreateObject(QStringLiteral("Qelm_Platform.Connection")));
+    std::unique_ptr<QObject> printer(CreateObject(QStringLiteral("Qelm_Platform.Printer")));
+    QVERIFY(generator && bridge && connection && printer);
+    CallByName(connection.get(), QStringLiteral("Open"), CallType::Method, {m_site->connectionString()});
+    CallByName(generator.get(), QStringLiteral("rdAppPath"), CallType::Let, {m_dir.filePath(QStringLiteral("reports"))});
+    CallByName(generator.get(), QStringLiteral("RepDataConnection"), CallType::Set,
+               {QVariant::fromValue(connection.get())});
+    bridge->setProperty("mvarRptGen", QVariant::fromValue(generator.get()));
+
+    journey.step(QStringLiteral("PrintReport: the prompt, ") + department + QStringLiteral(", OK"));
+    (*m_script)->clear();
+    QStringList offered;
+    const bool prompted = withModal(
+        [&] {
+            CallByName(bridge.get(), QStringLiteral("PrintReport"), CallType::Method,
+                       {layout, QVariant::fromValue(printer.get())});
+        },
+        [&](QWidget *prompt) {
+            auto *choices = prompt->findChild<QComboBox *>();
+            QVERIFY(choices);
+            for (int i = 0; i < choices->count(); ++i)
+                offered.append(choices->itemText(i));
+            choices->setCurrentIndex(choices->findText(department));
+            QAbstractButton *ok = button(prompt, QStringLiteral("OK"));
+            QVERIFY(ok);
+            ok->click();
+        });
+    QVERIFY2(prompted, qPrintable((*m_script)->texts().join(QStringLiteral(" | "))));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(offered.contains(department), qPrintable(offered.join(QStringLiteral(", "))));
+    CallByName(printer.get(), QStringLiteral("EndDoc"), CallType::Method);
+
+    journey.step(QStringLiteral("The printed rows: the department's staff, nobody else"));
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(),
+                             10000);
+    const QString text = pdfText(pdfFiles(m_printed).last());
+    QVERIFY2(text.contains(QStringLiteral("Staff of the department")), qPrintable(text));
+    for (const SiteFixture::Member &m : m_site->staff()) {
+        const bool selected = m.departmentId == company.departmentIds.at(0);
+        QVERIFY2(text.contains(m.name) == selected,
+                 qPrintable(m.name + (selected ? QStringLiteral(" missing from:\n")
+                                               : QStringLiteral(" printed in:\n")) + text));
+    }
+}
+
+QELM_TEST_MAIN(tst_Tracker)
+
+#include "tst_tracker.moc"

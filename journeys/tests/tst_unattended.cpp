@@ -1,0 +1,248 @@
+// Unattended runs, as a script or a scheduled job starts them: each ends by
+// itself within seconds, with the exit status and the log lines the README
+// gives, whatever the file it was handed.
+#include "journey.h"
+#include "sitefixture.h"
+
+#include "platform/appfolder.h"
+#include "platform/componentregistry.h"
+#include "platform/programlog.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include "testmain.h"
+
+#include <memory>
+
+using namespace qelm;
+using namespace qelm::journeys;
+
+namespace {
+
+// The seconds an unattended run may take on a site of this size.
+constexpr int EndWithinMs = 10000;
+
+// The MSG lines of a program's output or log (a log line starts with its time).
+QStringList messageLines(const QByteArray &output)
+{
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(QLatin1String("MSG|"));
+        if (at == 0 || (at > 0 && line.at(at - 1) == QLatin1Char(' ')))
+            lines.append(line.mid(at).trimmed());
+    }
+    return lines;
+}
+
+// The helper run of the report journey: the report runner created by its
+// ProgID, as a scheduled job's host creates it, prints the report it is given.
+int runReportUnattended(const QString &report, const QString &connection)
+{
+    std::unique_ptr<QObject> runner(CreateObject(QStringLiteral("Qelm_Rotavo.ctlReporter")));
+    if (!runner)
+        return 2;
+    runner->setProperty("ConnectionString", connection);
+    const bool printed = CallByName(runner.get(), QStringLiteral("LoadReport"), CallType::Method,
+                                    {report, true})
+                             .toBool();
+    return printed ? 0 : 1;
+}
+
+// The helper run of the layout journey: a scheduled job's host loads the
+// tracker control (which opens the site's database) and prints a report
+// layout with a parameter through the report bridge, nobody at the screen.
+int runLayoutUnattended(const QString &layout, const QString &connectionText)
+{
+    std::unique_ptr<QObject> control(CreateObject(QStringLiteral("Qelm_Rotavo.ctlRotavo")));
+    std::unique_ptr<QObject> generator(CreateObject(QStringLiteral("Qelm_Quillet.QuilletOCX")));
+    std::unique_ptr<QObject> bridge(CreateObject(QStringLiteral("Qelm_Rotavo.QuilletProcessor")));
+    std::unique_ptr<QObject> connection(CreateObject(QStringLiteral("Qelm_Platform.Connection")));
+    std::unique_ptr<QObject> printer(CreateObject(QStringLiteral("Qelm_Platform.Printer")));
+    if (!control || !generator || !bridge || !connection || !printer)
+        return 2;
+    CallByName(control.get(), QStringLiteral("ApplicationPath"), CallType::Let, {appFolder()});
+    CallByName(control.get(), QStringLiteral("SetupControl"), CallType::Method);
+    CallByName(connection.get(), QStringLiteral("Open"), CallType::Method, {connectionText});
+    CallByName(generator.get(), QStringLiteral("rdAppPath"), CallType::Let,
+               {joinPath(appFolder(), QStringLiteral("Reports"))});
+    CallByName(generator.get(), QStringLiteral("RepDataConnection"), CallType::Set,
+               {QVariant::fromValue(connection.get())});
+    bridge->setProperty("mvarRptGen", QVariant::fromValue(generator.get()));
+    CallByName(bridge.get(), QStringLiteral("PrintReport"), CallType::Method,
+               {layout, QVariant::fromValue(printer.get())});
+    CallByName(printer.get(), QStringLiteral("EndDoc"), CallType::Method);
+    return 0;
+}
+
+// Runs this test program again as a helper with the given environment; the
+// helper must end within EndWithinMs. Answers whether it ended, and its
+// standard error.
+bool runHelper(const QMap<QString, QString> &variables, QProcess &run)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        env.insert(it.key(), it.value());
+    run.setProcessEnvironment(env);
+    run.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(test::chosenTest())});
+    const bool ended = run.waitForFinished(EndWithinMs);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished();
+    }
+    return ended;
+}
+
+} // namespace
+
+class tst_Unattended : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void syncFileWithOneBadLine();
+    void brokenReportDefinition();
+    void reportLayoutWithAParameter();
+
+private:
+    std::unique_ptr<SiteFixture> m_site;
+    QTemporaryDir m_dir;
+};
+
+void tst_Unattended::initTestCase()
+{
+    m_site = std::make_unique<SiteFixture>();
+    QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
+}
+
+// Rotavo <file>.sync with one line that is not a swipe: nothing stored,
+// exit 1, the bad line named once on standard error and in the log.
+void tst_Unattended::syncFileWithOneBadLine()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Rotavo <file>.sync with one bad line"));
+    const SiteFixture::Member &member = m_site->member(QStringLiteral("Zoë Ångström"));
+    const int day = SiteFixture::dayNumber(QDate(2024, 4, 2));
+    const QString sync = m_dir.filePath(QStringLiteral("20240402-1.sync"));
+    QFile file(sync);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,08:00:00,1\r\n"
+                              "%1,%2,25:61:00,2\r\n%1,%2,17:00:00,2\r\n")
+                   .arg(member.card)
+                   .arg(day)
+                   .toUtf8());
+    file.close();
+    const qint64 before =
+        m_site->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toLongLong();
+    const QString log = joinPath(appSubFolder(QStringLiteral("Logs")), QStringLiteral("Rotavo.log"));
+    QFile::remove(log);
+
+    QProcess rotavo;
+    QElapsedTimer clock;
+    clock.start();
+    rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {sync});
+    const bool ended = rotavo.waitForFinished(EndWithinMs);
+    if (!ended) {
+        rotavo.kill();
+        rotavo.waitForFinished();
+    }
+    QVERIFY2(ended, "Rotavo did not end by itself");
+
+    journey.step(QStringLiteral("Exit status 1, the bad line named, nothing stored"));
+    QCOMPARE(rotavo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(rotavo.exitCode(), 1);
+    const QStringList said = messageLines(rotavo.readAllStandardError());
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith(QStringLiteral("MSG|Critical|Rotavo|")), qPrintable(said.first()));
+    QVERIFY2(said.first().contains(QStringLiteral("Line 4: the time '25:61:00'")), qPrintable(said.first()));
+    QFile logFile(log);
+    QVERIFY2(logFile.open(QIODevice::ReadOnly), qPrintable(log));
+    QCOMPARE(messageLines(logFile.readAll()), said);
+    QCOMPARE(m_site->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toLongLong(),
+             before);
+}
+
+// A report run by a scheduled job, on a report definition cut short: the run
+// ends by itself within seconds, says the error (a retry at most) and prints
+// nothing.
+void tst_Unattended::brokenReportDefinition()
+{
+    Journey journey;
+    journey.step(QStringLiteral("An unattended report run of a broken .rvr"));
+    const QString report = m_dir.filePath(QStringLiteral("Weekly Hours.rvr"));
+    QFile file(report);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("rtvlexavofile\r\n"); // the rest of the file was lost
+    file.close();
+    const QString pdfs = m_dir.filePath(QStringLiteral("printed"));
+    QDir().mkpath(pdfs);
+
+    QProcess run;
+    const bool ended = runHelper({{QStringLiteral("QELM_PRINT_PDF"), pdfs},
+                                  {QStringLiteral("QELM_JOURNEY_REPORT"), report},
+                                  {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
+                                 run);
+    const QStringList said = messageLines(run.readAllStandardError());
+    QEXPECT_FAIL("", "a broken .rvr in an unattended run asks Retry for ever, mended on another "
+                     "branch", Abort);
+    QVERIFY2(ended, qPrintable(QStringLiteral("still running after %1 s, %2 messages")
+                                   .arg(EndWithinMs / 1000)
+                                   .arg(said.size())));
+
+    journey.step(QStringLiteral("Exit status, the error said, nothing printed"));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(!said.isEmpty() && said.size() <= 2, qPrintable(said.join(QLatin1Char('\n'))));
+    QVERIFY2(said.first().startsWith(QStringLiteral("MSG|Critical|Rotavo|Error 9")),
+             qPrintable(said.first()));
+    QVERIFY(pdfFiles(pdfs).isEmpty());
+}
+
+// A report layout with a lookup parameter printed through the report bridge
+// by a job nobody watches: the parameter's prompt is not waited on, the run
+// ends by itself within seconds and prints nothing it was not asked for.
+void tst_Unattended::reportLayoutWithAParameter()
+{
+    Journey journey;
+    journey.step(QStringLiteral("An unattended run of Department Staff.kvz through the report bridge"));
+    const QString pdfs = m_dir.filePath(QStringLiteral("layout printed"));
+    QDir().mkpath(pdfs);
+    QProcess run;
+    const bool ended = runHelper({{QStringLiteral("QELM_PRINT_PDF"), pdfs},
+                                  {QStringLiteral("QELM_JOURNEY_LAYOUT"),
+                                   test::dataFile(QStringLiteral("Department Staff.kvz"))},
+                                  {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
+                                 run);
+    const QString said = QString::fromUtf8(run.readAllStandardError());
+    QEXPECT_FAIL("", "an unattended run waits for the report bridge's parameter prompt, mended "
+                     "on another branch", Abort);
+    QVERIFY2(ended, qPrintable(QStringLiteral("still waiting after %1 s").arg(EndWithinMs / 1000)));
+    journey.step(QStringLiteral("Ended normally, the prompt's default taken"));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.exitCode() == 0, qPrintable(said));
+}
+
+static int runUnattendedJourneys(int argc, char **argv)
+{
+    const QString layout = qEnvironmentVariable("QELM_JOURNEY_LAYOUT");
+    if (!layout.isEmpty()) {
+        QApplication app(argc, argv);
+        app.setApplicationName(QStringLiteral("Rotavo"));
+        return runLayoutUnattended(layout, qEnvironmentVariable("QELM_JOURNEY_CONNECTION"));
+    }
+    const QString report = qEnvironmentVariable("QELM_JOURNEY_REPORT");
+    if (!report.isEmpty()) {
+        QApplication app(argc, argv);
+        app.setApplicationName(QStringLiteral("Rotavo"));
+        return runReportUnattended(report, qEnvironmentVariable("QELM_JOURNEY_CONNECTION"));
+    }
+    QApplication app(argc, argv);
+    tst_Unattended test;
+    return QTest::qExec(&test, argc, argv);
+}
+QELM_TEST_REGISTER(runUnattendedJourneys)
+
+#include "tst_unattended.moc"

@@ -226,8 +226,6 @@ void tst_Cards::newLayoutCardsPrinted()
     QVERIFY(node);
     clickItem(tree, node);
     QTest::qWait(200);
-    QEXPECT_FAIL("", "a new page layout cannot be used until it is saved and opened again, "
-                     "mended on another branch", Abort);
     QVERIFY2(designerOpened, qPrintable(script->texts().join(QStringLiteral(" | "))));
     QCOMPARE(chosen.size(), 10);
 
@@ -241,7 +239,6 @@ void tst_Cards::newLayoutCardsPrinted()
     QStringList dialogs;
     for (const auto &shown : script->shown())
         dialogs.append(shown.kind + QStringLiteral(": ") + shown.title + QStringLiteral(" ") + shown.text);
-    QEXPECT_FAIL("", "Cardola's printing ignores QELM_PRINT_PDF, mended on another branch", Abort);
     QVERIFY2(pdfFiles(printed).size() == 1 && dialogs.isEmpty(),
              qPrintable(QStringLiteral("%1 PDF, shown: %2")
                             .arg(pdfFiles(printed).size())

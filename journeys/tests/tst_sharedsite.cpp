@@ -53,8 +53,6 @@ void tst_SharedSite::siteOnTheServer()
     QProcess rotavo;
     rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {sync});
     QVERIFY(rotavo.waitForFinished(20000));
-    QEXPECT_FAIL("", "the tracker's import run on a staff database on a PostgreSQL server named "
-                     "in its settings, added on another branch", Abort);
     QVERIFY2(rotavo.exitCode() == 0, rotavo.readAllStandardError().constData());
     QCOMPARE(site.connection()
                  .scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE UserID = ? AND "

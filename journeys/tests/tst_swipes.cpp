@@ -167,8 +167,6 @@ void tst_Swipes::cardToSecondSite()
         journey.step(QString::fromLatin1(run) + QStringLiteral(": today's swipe is there once"));
         for (int i = 0; i < 100 && swipesOf(*second, member.id, day) == 0; ++i)
             QTest::qWait(100);
-        QEXPECT_FAIL("", "a refused sync file stops every later file of the folder, mended on "
-                         "another branch", Abort);
         QVERIFY2(swipesOf(*second, member.id, day) == 1, qPrintable(said));
         QCOMPARE(second->scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), 1);
     }

@@ -194,8 +194,6 @@ void tst_Tracker::staffRecordOnEveryTab()
                     hidden.append(tabs->tabText(i).remove(QLatin1Char('&')));
             journey.step(QStringLiteral("The record's seven tabs"));
             QCOMPARE(tabs->count(), 7);
-            QEXPECT_FAIL("", "the staff browser shows one tab of seven, mended on another branch",
-                         Abort);
             QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("hidden: ") + hidden.join(", ")));
             reachedAllTabs = true;
             for (int i = 0; i < tabs->count(); ++i) {
@@ -456,8 +454,6 @@ void tst_Tracker::weeklyAndMonthlyGrids()
         // The faint "Rotavo" watermark lies under the grid on purpose.
         QStringList overlaps = overlappingWords(pdfFiles(m_printed).last());
         overlaps.removeIf([](const QString &pair) { return pair.split(QLatin1Char('|')).contains(QLatin1String("Rotavo")); });
-        QEXPECT_FAIL("", "a fault this journey found, not yet filed: the printed roster's legend "
-                         "is drawn over the last rows of its statistics table", Continue);
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral(", "))));
     }
 }

@@ -1,15 +1,13 @@
 #include "cardrenderer.h"
 
-#include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/ctllabel.h"
-#include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/picturebox.h"
-#include "carddesigner/cards/textbox.h"
 #include "carddesigner/sheets/sheetscale.h"
 
+#include "barcode/barcodevectorizer.h"
+#include "barcode/ctlbarcode.h"
+
 #include "platform/drawingsurface.h"
-#include "platform/latebound.h"
-#include "platform/textfile.h"
 #include "platform/twips.h"
 #include "platform/vberror.h"
 
@@ -27,16 +25,6 @@ namespace {
 constexpr quint32 White = 0xFFFFFF;
 constexpr quint32 cardrendererBlack = 0x000000;
 
-QList<QWidget *> items(ControlArray &set)
-{
-    QList<QWidget *> found;
-    for (int i = 1; i <= set.upperBound(); ++i) {
-        if (set.exists(i))
-            found.append(set.element(i));
-    }
-    return found;
-}
-
 // Millimetres of the preview picture as the drawing surface's twips.
 double mm(double millimetres)
 {
@@ -51,13 +39,13 @@ double snap(const DrawingSurface &surface, double twips)
     return pixel > 0.0 ? std::nearbyint(twips / pixel) * pixel : twips;
 }
 
-void applyFont(DrawingSurface &surface, const TextBox &text)
+void applyFont(DrawingSurface &surface, const CardItem &text)
 {
-    surface.fontName = text.FontName();
-    surface.fontSize = text.FontSize();
-    surface.fontItalic = text.FontItalic();
-    surface.fontBold = text.FontBold();
-    surface.foreColor = quint32(text.ForeColor());
+    surface.fontName = text.fontName;
+    surface.fontSize = text.fontSize;
+    surface.fontItalic = text.fontItalic;
+    surface.fontBold = text.fontBold;
+    surface.foreColor = text.foreColor;
 }
 
 } // namespace
@@ -90,19 +78,36 @@ QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRuns(const QStringList &lin
     return runs;
 }
 
-QStringList CardRenderer::barcodeScript(QObject *barcode)
+QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &barcode)
 {
-    const QString path =
-        CallByName(barcode, QStringLiteral("PrintBarcode"), CallType::Method, {true}).toString();
-    if (path.isEmpty())
+    const BarcodeEncoding encoding =
+        ctlBarcode::printEncoding(barcode.barcodeType, barcode.barcodeString);
+    if (encoding.isEmpty())
         return {};
-    // The script is ours alone once its path is handed over: read, then gone.
-    struct Remove
-    {
-        const QString &path;
-        ~Remove() { QFile::remove(path); }
-    } remove{path};
-    return TextFile::readLines(path);
+    // The library's bars, one unit a column, with the light columns between
+    // them and after the last one.
+    BarcodeDrawing drawing;
+    const int end = int(BarcodeVectorizer::appendBars(drawing, encoding, 0,
+                                                      encoding.moduleColumns(), 0, 1));
+    QList<BarcodeRun> runs;
+    int column = 0;
+    const auto append = [&runs](int first, int count, bool black) {
+        if (count <= 0)
+            return;
+        if (!runs.isEmpty() && runs.last().black == black)
+            runs.last().count += count;
+        else
+            runs.append(BarcodeRun{first, count, black});
+    };
+    for (const BarcodePrimitive &bar : drawing.bars()) {
+        const int left = int(std::lround(bar.rect.left()));
+        const int right = int(std::lround(bar.rect.right()));
+        append(column, left - column, false);
+        append(left, right - left, true);
+        column = right;
+    }
+    append(column, end - column, false);
+    return runs;
 }
 
 QImage CardRenderer::pictureFile(const QString &path)
@@ -131,15 +136,13 @@ double CardRenderer::ItemPicture::sourceTwips(double shown, bool across) const
     return covered > 0 ? shown / covered * pixels * PictureBox::pictureTwipsPerPixel() : 0.0;
 }
 
-CardRenderer::ItemPicture CardRenderer::itemPicture(QWidget *item)
+CardRenderer::ItemPicture CardRenderer::itemPicture(const CardItem &item)
 {
-    const QString tag = Extender::tag(item);
     // The box's own content (a staff photograph fitted into it) is the box's
     // size at the box's resolution; a picture file shows at its natural size.
-    if (tag == QLatin1String(ctlLabel::PrintTag))
-        return {static_cast<PictureBox *>(item)->Image(), Extender::width(item),
-                Extender::height(item)};
-    const QImage picture = pictureFile(tag);
+    if (item.holdsPicture())
+        return {item.picture, item.width, item.height};
+    const QImage picture = pictureFile(item.tag);
     const double tpp = PictureBox::pictureTwipsPerPixel();
     return {picture, picture.width() * tpp, picture.height() * tpp};
 }
@@ -163,82 +166,87 @@ void CardRenderer::drawBars(DrawingSurface &surface, const QList<BarcodeRun> &ru
     }
 }
 
-void CardRenderer::RenderCardPicture(ctlLabel &card, DrawingSurface &surface)
+void CardRenderer::RenderCardPicture(const ctlLabel &card, DrawingSurface &surface)
+{
+    RenderCardPicture(card.model(), surface);
+}
+
+void CardRenderer::RenderCardPicture(const CardModel &card, DrawingSurface &surface)
 {
     surface.clear();
-    const QImage background = card.BackgroundPicture();
-    if (!background.isNull())
-        surface.paintPicture(background, 0, 0);
+    if (!card.background.isNull())
+        surface.paintPicture(card.background, 0, 0);
 
-    for (QWidget *item : items(card.PictureObject())) {
+    for (const CardItem &item : card.itemsOf(CardItem::Kind::Picture)) {
         // As the box shows it: from its corner, cut at its edge.
         const ItemPicture picture = itemPicture(item);
-        const double shownWidth = std::min(Extender::width(item), picture.width);
-        const double shownHeight = std::min(Extender::height(item), picture.height);
-        surface.paintPicture(picture.image, Extender::left(item), Extender::top(item), shownWidth,
-                             shownHeight, 0, 0, picture.sourceTwips(shownWidth, true),
+        const double shownWidth = std::min(item.width, picture.width);
+        const double shownHeight = std::min(item.height, picture.height);
+        surface.paintPicture(picture.image, item.left, item.top, shownWidth, shownHeight, 0, 0,
+                             picture.sourceTwips(shownWidth, true),
                              picture.sourceTwips(shownHeight, false));
     }
 
-    for (QWidget *item : items(card.TextObject())) {
-        const auto *text = static_cast<TextBox *>(item);
-        applyFont(surface, *text);
-        const double w = surface.textWidth(text->Text());
-        surface.currentX =
-            textStartX(text->Alignment(), Extender::left(item), Extender::width(item), w);
-        surface.currentY = Extender::top(item);
-        surface.printText(text->Text());
+    for (const CardItem &text : card.itemsOf(CardItem::Kind::Text)) {
+        applyFont(surface, text);
+        const double w = surface.textWidth(text.text);
+        surface.currentX = textStartX(text.alignment, text.left, text.width, w);
+        surface.currentY = text.top;
+        surface.printText(text.text);
     }
 
-    for (QWidget *item : items(card.BarcodeObject())) {
-        const QStringList script = barcodeScript(item);
-        if (script.isEmpty())
+    for (const CardItem &barcode : card.itemsOf(CardItem::Kind::Barcode)) {
+        const QList<BarcodeRun> runs = barcodeRunsOf(barcode);
+        if (runs.isEmpty())
             continue;
-        const double barHeight = item->property("BarcodeHeight").toDouble();
-        drawBars(surface, barcodeRuns(script), Extender::left(item), Extender::top(item),
-                 Extender::width(item), Extender::height(item), barHeight, true);
+        drawBars(surface, runs, barcode.left, barcode.top, barcode.width, barcode.height,
+                 barcode.barcodeHeight, true);
     }
 }
 
-void CardRenderer::drawPreviewCard(ctlLabel &card, DrawingSurface &page, double leftTwips,
+void CardRenderer::drawPreviewCard(const ctlLabel &card, DrawingSurface &page, double leftTwips,
+                                   double topTwips)
+{
+    drawPreviewCard(card.model(), page, leftTwips, topTwips);
+}
+
+void CardRenderer::drawPreviewCard(const CardModel &card, DrawingSurface &page, double leftTwips,
                                    double topTwips)
 {
     const QPointF origin = previewOrigin(leftTwips, topTwips);
-    const auto x = [&origin](QObject *item) {
-        return mm(Extender::left(item) / SheetScale::TwipsPerMillimetre + origin.x());
+    const auto x = [&origin](const CardItem &item) {
+        return mm(item.left / SheetScale::TwipsPerMillimetre + origin.x());
     };
-    const auto y = [&origin](QObject *item) {
-        return mm(Extender::top(item) / SheetScale::TwipsPerMillimetre + origin.y());
+    const auto y = [&origin](const CardItem &item) {
+        return mm(item.top / SheetScale::TwipsPerMillimetre + origin.y());
     };
-    for (QWidget *item : items(card.TextObject())) {
-        const auto *text = static_cast<TextBox *>(item);
-        applyFont(page, *text);
-        page.currentX = x(item);
-        page.currentY = y(item);
-        page.printText(text->Text());
+    for (const CardItem &text : card.itemsOf(CardItem::Kind::Text)) {
+        applyFont(page, text);
+        page.currentX = x(text);
+        page.currentY = y(text);
+        page.printText(text.text);
     }
-    for (QWidget *item : items(card.PictureObject())) {
+    for (const CardItem &item : card.itemsOf(CardItem::Kind::Picture)) {
         const ItemPicture picture = itemPicture(item);
-        const double shownWidth = std::min(Extender::width(item), picture.width);
-        const double shownHeight = std::min(Extender::height(item), picture.height);
+        const double shownWidth = std::min(item.width, picture.width);
+        const double shownHeight = std::min(item.height, picture.height);
         page.paintPicture(picture.image, x(item), y(item),
                           mm(shownWidth / SheetScale::TwipsPerMillimetre),
                           mm(shownHeight / SheetScale::TwipsPerMillimetre), 0, 0,
                           picture.sourceTwips(shownWidth, true),
                           picture.sourceTwips(shownHeight, false));
     }
-    for (QWidget *item : items(card.BarcodeObject())) {
-        const QStringList script = barcodeScript(item);
-        if (script.isEmpty())
+    for (const CardItem &item : card.itemsOf(CardItem::Kind::Barcode)) {
+        const QList<BarcodeRun> runs = barcodeRunsOf(item);
+        if (runs.isEmpty())
             continue;
         const double scale = mm(1.0) / SheetScale::TwipsPerMillimetre;
-        const double barHeight = item->property("BarcodeHeight").toDouble();
+        const double barHeight = item.barcodeHeight;
         // Every column is drawn, white ones too, but only over the bars' reach.
-        QList<BarcodeRun> runs = barcodeRuns(script);
-        const double reach = script.size() + 1;
-        page.filledBox(x(item) + scale, y(item), x(item) + reach * scale, y(item) + barHeight * scale,
-                       White);
-        for (const BarcodeRun &run : std::as_const(runs)) {
+        const double reach = runs.last().first + runs.last().count + 1;
+        page.filledBox(x(item) + scale, y(item), x(item) + reach * scale,
+                       y(item) + barHeight * scale, White);
+        for (const BarcodeRun &run : runs) {
             if (!run.black)
                 continue;
             const double start = x(item) + (1 + run.first) * scale;

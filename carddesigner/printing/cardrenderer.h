@@ -1,14 +1,13 @@
 #pragma once
 
+#include "carddesigner/model/cardmodel.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
-
-class QObject;
-class QWidget;
 
 namespace qelm {
 class DrawingSurface;
@@ -18,10 +17,11 @@ namespace qelm::cardola {
 
 class ctlLabel;
 
-// Draws the cards of a label sheet: one card on a card-sized picture for
-// printing, or every chosen card on a page picture for the preview. Both
-// read a card instance's three item sets; neither draws the card's colour,
-// an outline or a text's background. Lengths are twips.
+// Draws card models: one card on a card-sized picture for printing and for
+// the screen, or every chosen card on a page picture for the preview. Both
+// draw the model's items, barcodes from the barcode library's bars; neither
+// draws the card's colour, an outline or a text's background. Lengths are
+// twips.
 class CardRenderer
 {
 public:
@@ -43,21 +43,25 @@ public:
     static QPointF previewOrigin(double leftTwips, double topTwips);
     // Runs of equal lines; any line but "White" is black.
     static QList<BarcodeRun> barcodeRuns(const QStringList &lines);
-    // The print script of a barcode item (empty when it has no barcode); the
-    // script file is deleted once read.
-    static QStringList barcodeScript(QObject *barcode);
-
+    // The bars of a barcode item as runs of columns (empty when it has no
+    // barcode): a Code 128 or EAN module 15 columns, a Code 39 narrow
+    // element 20.
+    static QList<BarcodeRun> barcodeRunsOf(const CardItem &barcode);
     // Pictures named by picture items, each read from disk once per renderer.
     QImage pictureFile(const QString &path);
 
     // Draws the card on a card-sized surface: background picture, pictures,
     // texts, barcodes, each at its place on the card. The surface is cleared
     // first.
-    void RenderCardPicture(ctlLabel &card, DrawingSurface &surface);
+    void RenderCardPicture(const CardModel &card, DrawingSurface &surface);
+    void RenderCardPicture(const ctlLabel &card, DrawingSurface &surface);
     // Draws the card on a page surface with the card's top-left corner at
     // the given place (twips): texts at their items' left edges, pictures
     // over them, barcodes over both.
-    void drawPreviewCard(ctlLabel &card, DrawingSurface &page, double leftTwips, double topTwips);
+    void drawPreviewCard(const CardModel &card, DrawingSurface &page, double leftTwips,
+                         double topTwips);
+    void drawPreviewCard(const ctlLabel &card, DrawingSurface &page, double leftTwips,
+                         double topTwips);
 
 private:
     // The barcode's bars, each run a filled rectangle one twip per column
@@ -74,7 +78,7 @@ private:
         // measure: twips of the picture's natural size.
         double sourceTwips(double shown, bool across) const;
     };
-    ItemPicture itemPicture(QWidget *item);
+    ItemPicture itemPicture(const CardItem &item);
 
     QHash<QString, QImage> m_pictures;
 };

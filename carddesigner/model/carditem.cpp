@@ -1,0 +1,35 @@
+#include "carditem.h"
+
+namespace qelm::cardola {
+
+namespace {
+
+QString fieldOf(const QString &marked)
+{
+    if (marked.size() > 4 && marked.startsWith(QLatin1String("<<"))
+        && marked.endsWith(QLatin1String(">>")))
+        return marked.mid(2, marked.size() - 4);
+    return QString();
+}
+
+} // namespace
+
+bool CardItem::isDataField() const
+{
+    return kind == Kind::Text && tag == QLatin1String("DATA");
+}
+
+QString CardItem::fieldName() const
+{
+    switch (kind) {
+    case Kind::Text:
+        return isDataField() ? fieldOf(text) : QString();
+    case Kind::Picture:
+        return fieldOf(tag);
+    case Kind::Barcode:
+        return fieldOf(barcodeString);
+    }
+    return QString();
+}
+
+} // namespace qelm::cardola

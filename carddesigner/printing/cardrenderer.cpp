@@ -1,7 +1,6 @@
 #include "cardrenderer.h"
 
 #include "carddesigner/cards/ctllabel.h"
-#include "carddesigner/cards/picturebox.h"
 #include "carddesigner/sheets/sheetscale.h"
 
 #include "barcode/barcodevectorizer.h"
@@ -129,22 +128,59 @@ QImage CardRenderer::pictureFile(const QString &path)
     return image;
 }
 
-double CardRenderer::ItemPicture::sourceTwips(double shown, bool across) const
+CardRenderer::PlacedPicture CardRenderer::placedPicture(const CardItem &item)
 {
-    const double covered = across ? width : height;
-    const int pixels = across ? image.width() : image.height();
-    return covered > 0 ? shown / covered * pixels * PictureBox::pictureTwipsPerPixel() : 0.0;
+    // The box's own content (a staff photograph fitted into it) covers the
+    // box's size at the box's resolution; a picture file shows at its
+    // natural size. Either is shown from the box's corner, cut at its edge.
+    PlacedPicture placed;
+    double coveredWidth = item.width;
+    double coveredHeight = item.height;
+    if (item.holdsPicture()) {
+        placed.image = item.picture;
+    } else {
+        placed.image = pictureFile(item.tag);
+        coveredWidth = placed.image.width() * DrawingSurface::twipsPerPixel;
+        coveredHeight = placed.image.height() * DrawingSurface::twipsPerPixel;
+    }
+    placed.left = item.left;
+    placed.top = item.top;
+    placed.shownWidth = std::min(item.width, coveredWidth);
+    placed.shownHeight = std::min(item.height, coveredHeight);
+    const auto source = [](double shown, double covered, int pixels) {
+        return covered > 0 ? shown / covered * pixels * DrawingSurface::twipsPerPixel : 0.0;
+    };
+    placed.sourceWidth = source(placed.shownWidth, coveredWidth, placed.image.width());
+    placed.sourceHeight = source(placed.shownHeight, coveredHeight, placed.image.height());
+    return placed;
 }
 
-CardRenderer::ItemPicture CardRenderer::itemPicture(const CardItem &item)
+CardRenderer::PreparedCard CardRenderer::prepare(const CardModel &card)
 {
-    // The box's own content (a staff photograph fitted into it) is the box's
-    // size at the box's resolution; a picture file shows at its natural size.
-    if (item.holdsPicture())
-        return {item.picture, item.width, item.height};
-    const QImage picture = pictureFile(item.tag);
-    const double tpp = PictureBox::pictureTwipsPerPixel();
-    return {picture, picture.width() * tpp, picture.height() * tpp};
+    PreparedCard prepared;
+    prepared.background = card.background;
+    for (const CardItem &item : card.items) {
+        switch (item.kind) {
+        case CardItem::Kind::Picture:
+            prepared.pictures.append(placedPicture(item));
+            break;
+        case CardItem::Kind::Text:
+            prepared.texts.append(item);
+            break;
+        case CardItem::Kind::Barcode:
+            break;
+        }
+    }
+    // Barcodes last, as they are drawn: a refused text is told after the
+    // pictures are found.
+    for (const CardItem &item : card.items) {
+        if (item.kind != CardItem::Kind::Barcode)
+            continue;
+        QList<BarcodeRun> runs = barcodeRunsOf(item);
+        if (!runs.isEmpty())
+            prepared.barcodes.append(PlacedBarcode{item, std::move(runs)});
+    }
+    return prepared;
 }
 
 void CardRenderer::drawBars(DrawingSurface &surface, const QList<BarcodeRun> &runs, double x,
@@ -173,34 +209,28 @@ void CardRenderer::RenderCardPicture(const ctlLabel &card, DrawingSurface &surfa
 
 void CardRenderer::RenderCardPicture(const CardModel &card, DrawingSurface &surface)
 {
+    drawCard(prepare(card), surface);
+}
+
+void CardRenderer::drawCard(const PreparedCard &card, DrawingSurface &surface)
+{
     surface.clear();
     if (!card.background.isNull())
         surface.paintPicture(card.background, 0, 0);
-
-    for (const CardItem &item : card.itemsOf(CardItem::Kind::Picture)) {
-        // As the box shows it: from its corner, cut at its edge.
-        const ItemPicture picture = itemPicture(item);
-        const double shownWidth = std::min(item.width, picture.width);
-        const double shownHeight = std::min(item.height, picture.height);
-        surface.paintPicture(picture.image, item.left, item.top, shownWidth, shownHeight, 0, 0,
-                             picture.sourceTwips(shownWidth, true),
-                             picture.sourceTwips(shownHeight, false));
+    for (const PlacedPicture &p : card.pictures) {
+        surface.paintPicture(p.image, p.left, p.top, p.shownWidth, p.shownHeight, 0, 0,
+                             p.sourceWidth, p.sourceHeight);
     }
-
-    for (const CardItem &text : card.itemsOf(CardItem::Kind::Text)) {
+    for (const CardItem &text : card.texts) {
         applyFont(surface, text);
         const double w = surface.textWidth(text.text);
         surface.currentX = textStartX(text.alignment, text.left, text.width, w);
         surface.currentY = text.top;
         surface.printText(text.text);
     }
-
-    for (const CardItem &barcode : card.itemsOf(CardItem::Kind::Barcode)) {
-        const QList<BarcodeRun> runs = barcodeRunsOf(barcode);
-        if (runs.isEmpty())
-            continue;
-        drawBars(surface, runs, barcode.left, barcode.top, barcode.width, barcode.height,
-                 barcode.barcodeHeight, true);
+    for (const PlacedBarcode &b : card.barcodes) {
+        drawBars(surface, b.runs, b.item.left, b.item.top, b.item.width, b.item.height,
+                 b.item.barcodeHeight, true);
     }
 }
 
@@ -213,45 +243,45 @@ void CardRenderer::drawPreviewCard(const ctlLabel &card, DrawingSurface &page, d
 void CardRenderer::drawPreviewCard(const CardModel &card, DrawingSurface &page, double leftTwips,
                                    double topTwips)
 {
+    drawPreview(prepare(card), page, leftTwips, topTwips);
+}
+
+void CardRenderer::drawPreview(const PreparedCard &card, DrawingSurface &page, double leftTwips,
+                               double topTwips)
+{
     const QPointF origin = previewOrigin(leftTwips, topTwips);
-    const auto x = [&origin](const CardItem &item) {
-        return mm(item.left / SheetScale::TwipsPerMillimetre + origin.x());
+    // Card twips as the page's millimetres from the card's origin.
+    const auto x = [&origin](double left) {
+        return mm(left / SheetScale::TwipsPerMillimetre + origin.x());
     };
-    const auto y = [&origin](const CardItem &item) {
-        return mm(item.top / SheetScale::TwipsPerMillimetre + origin.y());
+    const auto y = [&origin](double top) {
+        return mm(top / SheetScale::TwipsPerMillimetre + origin.y());
     };
-    for (const CardItem &text : card.itemsOf(CardItem::Kind::Text)) {
+    for (const CardItem &text : card.texts) {
         applyFont(page, text);
-        page.currentX = x(text);
-        page.currentY = y(text);
+        page.currentX = x(text.left);
+        page.currentY = y(text.top);
         page.printText(text.text);
     }
-    for (const CardItem &item : card.itemsOf(CardItem::Kind::Picture)) {
-        const ItemPicture picture = itemPicture(item);
-        const double shownWidth = std::min(item.width, picture.width);
-        const double shownHeight = std::min(item.height, picture.height);
-        page.paintPicture(picture.image, x(item), y(item),
-                          mm(shownWidth / SheetScale::TwipsPerMillimetre),
-                          mm(shownHeight / SheetScale::TwipsPerMillimetre), 0, 0,
-                          picture.sourceTwips(shownWidth, true),
-                          picture.sourceTwips(shownHeight, false));
+    for (const PlacedPicture &p : card.pictures) {
+        page.paintPicture(p.image, x(p.left), y(p.top),
+                          mm(p.shownWidth / SheetScale::TwipsPerMillimetre),
+                          mm(p.shownHeight / SheetScale::TwipsPerMillimetre), 0, 0, p.sourceWidth,
+                          p.sourceHeight);
     }
-    for (const CardItem &item : card.itemsOf(CardItem::Kind::Barcode)) {
-        const QList<BarcodeRun> runs = barcodeRunsOf(item);
-        if (runs.isEmpty())
-            continue;
-        const double scale = mm(1.0) / SheetScale::TwipsPerMillimetre;
-        const double barHeight = item.barcodeHeight;
+    const double scale = mm(1.0) / SheetScale::TwipsPerMillimetre;
+    for (const PlacedBarcode &b : card.barcodes) {
+        const double left = x(b.item.left);
+        const double top = y(b.item.top);
+        const double bottom = top + b.item.barcodeHeight * scale;
         // Every column is drawn, white ones too, but only over the bars' reach.
-        const double reach = runs.last().first + runs.last().count + 1;
-        page.filledBox(x(item) + scale, y(item), x(item) + reach * scale,
-                       y(item) + barHeight * scale, White);
-        for (const BarcodeRun &run : runs) {
+        const double reach = b.runs.last().first + b.runs.last().count + 1;
+        page.filledBox(left + scale, top, left + reach * scale, bottom, White);
+        for (const BarcodeRun &run : b.runs) {
             if (!run.black)
                 continue;
-            const double start = x(item) + (1 + run.first) * scale;
-            page.filledBox(start, y(item), start + run.count * scale, y(item) + barHeight * scale,
-                           cardrendererBlack);
+            const double start = left + (1 + run.first) * scale;
+            page.filledBox(start, top, start + run.count * scale, bottom, cardrendererBlack);
         }
     }
 }

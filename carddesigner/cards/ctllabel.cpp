@@ -1,5 +1,6 @@
 #include "ctllabel.h"
 
+#include "carditemview.h"
 #include "cardshape.h"
 #include "controlarray.h"
 #include "extender.h"
@@ -122,40 +123,13 @@ CardModel ctlLabel::model() const
     CardModel card;
     card.backColor = quint32(m_shape->BackColor());
     card.background = BackgroundPicture();
-    const auto place = [](CardItem &item, const QWidget *element) {
-        item.left = Extender::left(element);
-        item.top = Extender::top(element);
-        item.width = Extender::width(element);
-        item.height = Extender::height(element);
-        item.tag = Extender::tag(element);
-    };
-    for (QWidget *element : m_txt->loaded()) {
-        const auto *box = static_cast<const TextBox *>(element);
-        CardItem &item = card.add(CardItem::Kind::Text);
-        place(item, element);
-        item.text = box->Text();
-        item.fontName = box->FontName();
-        item.fontSize = box->FontSize();
-        item.fontBold = box->FontBold();
-        item.fontItalic = box->FontItalic();
-        item.foreColor = quint32(box->ForeColor());
-        item.backColor = quint32(box->BackColor());
-        item.alignment = box->Alignment();
-    }
-    for (QWidget *element : m_pic->loaded()) {
-        CardItem &item = card.add(CardItem::Kind::Picture);
-        place(item, element);
-        // A box tagged so shows its own content (a photograph fitted into it).
-        if (item.tag == QLatin1String(PrintTag))
-            item.picture = static_cast<const PictureBox *>(element)->Image();
-    }
-    for (QWidget *element : m_barcode->loaded()) {
-        CardItem &item = card.add(CardItem::Kind::Barcode);
-        place(item, element);
-        item.barcodeType = element->property("BarcodeType").toString();
-        item.barcodeString = element->property("BarcodeString").toString();
-        item.barcodeHeight = element->property("BarcodeHeight").toDouble();
-        item.includeText = element->property("IncludeText").toBool();
+    const std::pair<CardItem::Kind, ControlArray *> sets[] = {
+        {CardItem::Kind::Text, m_txt},
+        {CardItem::Kind::Picture, m_pic},
+        {CardItem::Kind::Barcode, m_barcode}};
+    for (const auto &[kind, set] : sets) {
+        for (QWidget *element : set->loaded())
+            card.items.append(cardItemOf(kind, element));
     }
     return card;
 }

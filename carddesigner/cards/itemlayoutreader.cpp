@@ -3,7 +3,7 @@
 #include "controlarray.h"
 #include "ctllabel.h"
 #include "extender.h"
-#include "itemlayoutarchive.h"
+#include "carddesigner/model/itemlayoutarchive.h"
 #include "modscalepicture.h"
 #include "picturebox.h"
 #include "sessionfolder.h"

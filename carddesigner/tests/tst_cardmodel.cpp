@@ -5,6 +5,7 @@
 
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/model/cardmodel.h"
+#include "carddesigner/model/cardscript.h"
 #include "carddesigner/printing/cardrenderer.h"
 #include "carddesigner/sheets/sheetscale.h"
 
@@ -113,6 +114,46 @@ private slots:
             tags << item.tag;
         QCOMPARE(tags, (QStringList{QStringLiteral("b1"), QStringLiteral("b2")}));
         QVERIFY(card.itemsOf(Kind::Picture).isEmpty());
+    }
+
+    // Each kind's record in the layout script, line for line.
+    void scriptRecords_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("record");
+        QTest::newRow("text") << int(Kind::Text)
+                              << "Type=Txt|Name=DATA|Left=100|Top=200.5|Height=300|Width=2000|"
+                                 "Text=<<UserRealName>>|FontName=Arial|FontBold=True|"
+                                 "FontSize=12.5|FontItalic=False|Forecolor=255|"
+                                 "BackColor=16777215|Alignment=2|######|";
+        QTest::newRow("picture") << int(Kind::Picture)
+                                 << "Type=Pic|Name=|Left=100|Top=200.5|Height=300|Width=2000|"
+                                    "Picture=3|PicPath=face.png|######|";
+        QTest::newRow("barcode") << int(Kind::Barcode)
+                                 << "Type=Barcode|Name=|Left=100|Top=200.5|Height=300|"
+                                    "Width=2000|IncludeText=False|BarcodeString=#<<CardID>>#|"
+                                    "BarcodeHeight=400|BarcodeType=Code128|######|";
+    }
+    void scriptRecords()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, record);
+        CardItem item;
+        item.kind = Kind(kind);
+        item.left = 100;
+        item.top = 200.5;
+        item.width = 2000;
+        item.height = 300;
+        item.tag = item.kind == Kind::Barcode ? FourLines(QStringLiteral("<<CardID>>"))
+                                              : QStringLiteral("DATA");
+        item.text = QStringLiteral("<<UserRealName>>");
+        item.fontName = QStringLiteral("Arial");
+        item.fontBold = true;
+        item.fontSize = 12.5;
+        item.foreColor = 0xFF;
+        item.alignment = 2;
+        QCOMPARE(CardScript::itemRecord(item, QStringLiteral("face.png"), 3),
+                 QString(record).replace(QLatin1Char('|'), QStringLiteral("\r\n")));
     }
 
     // The bars the renderer takes from the barcode library are the columns

@@ -1,0 +1,67 @@
+#include "carditemview.h"
+
+#include "ctllabel.h"
+#include "extender.h"
+#include "picturebox.h"
+
+#include "platform/vbrt.h"
+
+namespace qelm::cardola {
+
+bool itemKindOf(const QString &setName, CardItem::Kind *kind)
+{
+    if (setName == QLatin1String("Txt"))
+        *kind = CardItem::Kind::Text;
+    else if (setName == QLatin1String("Pic"))
+        *kind = CardItem::Kind::Picture;
+    else if (setName == QLatin1String("Barcode"))
+        *kind = CardItem::Kind::Barcode;
+    else
+        return false;
+    return true;
+}
+
+CardItem cardItemOf(CardItem::Kind kind, QObject *element)
+{
+    const auto read = [element](const char *name) {
+        return member(element, QString::fromLatin1(name));
+    };
+    CardItem item;
+    item.kind = kind;
+    item.left = vb::CDbl(read("Left"));
+    item.top = vb::CDbl(read("Top"));
+    item.width = vb::CDbl(read("Width"));
+    item.height = vb::CDbl(read("Height"));
+    item.tag = Extender::tag(element);
+    switch (kind) {
+    case CardItem::Kind::Text:
+        item.text = read("Text").toString();
+        item.fontName = read("FontName").toString();
+        item.fontBold = vb::CBool(read("FontBold"));
+        item.fontSize = vb::CDbl(read("FontSize"));
+        item.fontItalic = vb::CBool(read("FontItalic"));
+        item.foreColor = quint32(vb::CLng(read("ForeColor")));
+        item.backColor = quint32(vb::CLng(read("BackColor")));
+        item.alignment = vb::CLng(read("Alignment"));
+        break;
+    case CardItem::Kind::Picture:
+        // A box tagged so shows its own content (a photograph fitted into it).
+        if (item.tag == QLatin1String(ctlLabel::PrintTag)) {
+            if (const auto *box = qobject_cast<const PictureBox *>(element))
+                item.picture = box->Image();
+        }
+        break;
+    case CardItem::Kind::Barcode:
+        // The designer's preview pictures keep their barcode in the Tag.
+        if (hasDeclaredProperty(element, "BarcodeString")) {
+            item.barcodeType = read("BarcodeType").toString();
+            item.barcodeString = read("BarcodeString").toString();
+            item.barcodeHeight = vb::CDbl(read("BarcodeHeight"));
+            item.includeText = vb::CBool(read("IncludeText"));
+        }
+        break;
+    }
+    return item;
+}
+
+} // namespace qelm::cardola

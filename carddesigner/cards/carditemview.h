@@ -1,0 +1,19 @@
+#pragma once
+
+#include "carddesigner/model/carditem.h"
+
+class QObject;
+
+namespace qelm::cardola {
+
+// The kind of the items a set of that name holds ("Txt", "Pic",
+// "Barcode"); false for a set of anything else.
+bool itemKindOf(const QString &setName, CardItem::Kind *kind);
+
+// What an item widget of a card or of the designer holds, as a card item:
+// its place, Tag and the members of its kind, read by name, so the
+// designer's text boxes and a card's read alike. A picture box tagged
+// "PRINT" gives its own content; a barcode control its barcode.
+CardItem cardItemOf(CardItem::Kind kind, QObject *element);
+
+} // namespace qelm::cardola

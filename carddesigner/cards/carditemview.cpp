@@ -4,6 +4,8 @@
 #include "extender.h"
 #include "picturebox.h"
 
+#include "carddesigner/model/barcodetag.h"
+
 #include "platform/vbrt.h"
 
 namespace qelm::cardola {
@@ -52,12 +54,19 @@ CardItem cardItemOf(CardItem::Kind kind, QObject *element)
         }
         break;
     case CardItem::Kind::Barcode:
-        // The designer's preview pictures keep their barcode in the Tag.
         if (hasDeclaredProperty(element, "BarcodeString")) {
             item.barcodeType = read("BarcodeType").toString();
             item.barcodeString = read("BarcodeString").toString();
             item.barcodeHeight = vb::CDbl(read("BarcodeHeight"));
             item.includeText = vb::CBool(read("IncludeText"));
+        } else {
+            // The designer's preview pictures keep their barcode in the Tag.
+            BarcodeItemTag settings;
+            settings.read(item.tag);
+            item.barcodeType = settings.barcodeType;
+            item.barcodeString = settings.barcodeString;
+            item.barcodeHeight = settings.barcodeHeight;
+            item.includeText = settings.includeText;
         }
         break;
     }

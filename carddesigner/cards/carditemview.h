@@ -13,7 +13,8 @@ bool itemKindOf(const QString &setName, CardItem::Kind *kind);
 // What an item widget of a card or of the designer holds, as a card item:
 // its place, Tag and the members of its kind, read by name, so the
 // designer's text boxes and a card's read alike. A picture box tagged
-// "PRINT" gives its own content; a barcode control its barcode.
+// "PRINT" gives its own content; a barcode control its barcode, a designer's
+// barcode preview the barcode its Tag describes.
 CardItem cardItemOf(CardItem::Kind kind, QObject *element);
 
 } // namespace qelm::cardola

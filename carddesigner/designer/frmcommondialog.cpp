@@ -1,6 +1,6 @@
 #include "frmcommondialog.h"
 
-#include "barcodetag.h"
+#include "carddesigner/model/barcodetag.h"
 
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/extender.h"

@@ -1,6 +1,6 @@
 #include "frmitemproperties.h"
 
-#include "barcodetag.h"
+#include "carddesigner/model/barcodetag.h"
 #include "designtextbox.h"
 #include "frmcommondialog.h"
 #include "frmobjectorder.h"

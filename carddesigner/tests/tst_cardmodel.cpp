@@ -3,6 +3,7 @@
 
 #include "cardtestsupport.h"
 
+#include "carddesigner/cards/carditemview.h"
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/model/cardmodel.h"
 #include "carddesigner/model/cardscript.h"
@@ -154,6 +155,25 @@ private slots:
         item.alignment = 2;
         QCOMPARE(CardScript::itemRecord(item, QStringLiteral("face.png"), 3),
                  QString(record).replace(QLatin1Char('|'), QStringLiteral("\r\n")));
+    }
+
+    // The designer's items read as card items: a data text names its
+    // column, a barcode preview's Tag gives the barcode.
+    void designerItemsAsCardItems()
+    {
+        TestDesigner designer;
+        QWidget *text = designer.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"));
+        QWidget *barcode = designer.addBarcode(FourLines(QStringLiteral("<<CardID>>")));
+        const CardItem t = cardItemOf(Kind::Text, text);
+        QCOMPARE(t.fieldName(), QStringLiteral("UserRealName"));
+        QCOMPARE(t.fontSize, 12.0);
+        QCOMPARE(QRectF(t.left, t.top, t.width, t.height), QRectF(100, 200, 2000, 300));
+        const CardItem b = cardItemOf(Kind::Barcode, barcode);
+        QCOMPARE(b.barcodeType, QStringLiteral("Code128"));
+        QCOMPARE(b.fieldName(), QStringLiteral("CardID"));
+        QCOMPARE(b.barcodeHeight, 400.0);
+        QVERIFY(!b.includeText);
+        QCOMPARE(b.tag, FourLines(QStringLiteral("<<CardID>>")));
     }
 
     // The bars the renderer takes from the barcode library are the columns

@@ -23,7 +23,7 @@ bool itemKindOf(const QString &setName, CardItem::Kind *kind)
     return true;
 }
 
-CardItem cardItemOf(CardItem::Kind kind, QObject *element)
+CardItem cardItemOf(CardItem::Kind kind, QObject *element, ItemContent content)
 {
     const auto read = [element](const char *name) {
         return member(element, QString::fromLatin1(name));
@@ -48,7 +48,7 @@ CardItem cardItemOf(CardItem::Kind kind, QObject *element)
         break;
     case CardItem::Kind::Picture:
         // A box tagged so shows its own content (a photograph fitted into it).
-        if (item.tag == QLatin1String(ctlLabel::PrintTag)) {
+        if (content == ItemContent::Shown && item.tag == QLatin1String(ctlLabel::PrintTag)) {
             if (const auto *box = qobject_cast<const PictureBox *>(element))
                 item.picture = box->Image();
         }
@@ -71,6 +71,40 @@ CardItem cardItemOf(CardItem::Kind kind, QObject *element)
         break;
     }
     return item;
+}
+
+void applyCardItem(const CardItem &item, QObject *element)
+{
+    const auto write = [element](const char *name, const QVariant &value) {
+        setMember(element, QString::fromLatin1(name), value);
+    };
+    write("Left", item.left);
+    write("Top", item.top);
+    write("Height", item.height);
+    write("Width", item.width);
+    Extender::setTag(element, item.tag);
+    switch (item.kind) {
+    case CardItem::Kind::Text:
+        write("Text", item.text);
+        write("FontName", item.fontName);
+        write("FontBold", item.fontBold);
+        write("FontSize", item.fontSize);
+        write("FontItalic", item.fontItalic);
+        write("ForeColor", qint32(item.foreColor));
+        write("BackColor", qint32(item.backColor));
+        write("Alignment", item.alignment);
+        break;
+    case CardItem::Kind::Picture:
+        break;
+    case CardItem::Kind::Barcode:
+        if (hasDeclaredProperty(element, "BarcodeString")) {
+            write("IncludeText", item.includeText);
+            write("BarcodeString", item.barcodeString);
+            write("BarcodeHeight", item.barcodeHeight);
+            write("BarcodeType", item.barcodeType);
+        }
+        break;
+    }
 }
 
 } // namespace qelm::cardola

@@ -15,6 +15,14 @@ bool itemKindOf(const QString &setName, CardItem::Kind *kind);
 // designer's text boxes and a card's read alike. A picture box tagged
 // "PRINT" gives its own content; a barcode control its barcode, a designer's
 // barcode preview the barcode its Tag describes.
-CardItem cardItemOf(CardItem::Kind kind, QObject *element);
+// Settings leaves out what the box shows (for a template's settings).
+enum class ItemContent { Shown, Settings };
+CardItem cardItemOf(CardItem::Kind kind, QObject *element,
+                    ItemContent content = ItemContent::Shown);
+
+// Shows the item on its widget: place, Tag and the members of its kind,
+// written by name. A designer's barcode preview keeps its barcode in the Tag
+// alone; what a picture box shows is the box's own business.
+void applyCardItem(const CardItem &item, QObject *element);
 
 } // namespace qelm::cardola

@@ -259,20 +259,7 @@ private slots:
     {
         const QString file = writePicture(m_dir.filePath(QStringLiteral("green.png")), Qt::green);
         ctlLabel card;
-        auto *text = static_cast<TextBox *>(card.TextObject().load(1));
-        Extender::setBounds(text, 100, 200, 2000, 300);
-        text->setText_(QStringLiteral("Ann Archer"));
-        text->setFontName(QStringLiteral("Arial"));
-        text->setFontSize(12);
-        text->setAlignment_(2);
-        QWidget *pic = card.PictureObject().load(1);
-        Extender::setBounds(pic, 300, 400, 300, 300);
-        Extender::setTag(pic, file);
-        QWidget *barcode = card.BarcodeObject().load(1);
-        Extender::setBounds(barcode, 500, 1000, 2500, 600);
-        barcode->setProperty("BarcodeType", QStringLiteral("Code128"));
-        barcode->setProperty("BarcodeString", QStringLiteral("QELM"));
-        barcode->setProperty("BarcodeHeight", 400);
+        fillCard(card, file);
 
         const CardModel model = card.model();
         QCOMPARE(model.items.size(), 3);
@@ -280,7 +267,7 @@ private slots:
         QCOMPARE(t.kind, Kind::Text);
         QCOMPARE(QRectF(t.left, t.top, t.width, t.height), QRectF(100, 200, 2000, 300));
         QCOMPARE(t.fontName, QStringLiteral("Arial"));
-        QCOMPARE(t.alignment, 2);
+        QCOMPARE(t.alignment, 1);
         QCOMPARE(model.items.at(1).tag, file);
         QVERIFY(!model.items.at(1).holdsPicture());
         QCOMPARE(model.items.at(2).barcodeString, QStringLiteral("QELM"));

@@ -4,7 +4,6 @@
 #include "controlarray.h"
 #include "ctllabel.h"
 #include "extender.h"
-#include "carddesigner/model/itemlayoutarchive.h"
 #include "modscalepicture.h"
 #include "picturebox.h"
 #include "sessionfolder.h"
@@ -13,6 +12,7 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/layout/recordset.h"
+#include "carddesigner/model/itemlayoutarchive.h"
 
 #include "platform/componentregistry.h"
 #include "platform/latebound.h"

@@ -2,13 +2,13 @@
 
 #include "carditemview.h"
 #include "extender.h"
-#include "carddesigner/model/itemlayoutarchive.h"
 #include "itemlayoutform.h"
 #include "modgeneral.h"
 #include "sessionfolder.h"
 
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/model/cardscript.h"
+#include "carddesigner/model/itemlayoutarchive.h"
 
 #include "platform/messageservice.h"
 #include "platform/textfile.h"
@@ -167,7 +167,8 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
                 continue;
             if (kind == CardItem::Kind::Picture)
                 ++pictureNumber;
-            script += itemRecord(cardItemOf(kind, element.element), files, pictureNumber);
+            script += itemRecord(cardItemOf(kind, element.element, ItemContent::Settings), files,
+                                 pictureNumber);
         }
         script += CardScript::end();
 

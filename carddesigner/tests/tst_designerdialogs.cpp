@@ -207,6 +207,37 @@ private slots:
         QCOMPARE(list.moveUp(0), 0);
     }
 
+    // An item brought forward is made again from its settings: its
+    // alignment and font come with it.
+    void aRebuiltItemKeepsItsSettings()
+    {
+        ScopedMessageScript script({"One", "Two"});
+        frmItemProperties designer;
+        designer.CardWidth = 4800;
+        designer.CardHeight = 3000;
+        designer.firstShowing();
+        designer.AddTextObject(QStringLiteral("first"), QString());
+        designer.AddTextObject(QStringLiteral("second"), QString());
+        QWidget *first = designer.Txt().element(1);
+        first->setProperty("Alignment", 1);
+        first->setProperty("FontBold", true);
+        first->setProperty("FontSize", 14.0);
+
+        frmObjectOrder order;
+        order.DesignerForm = &designer;
+        order.fillLists();
+        order.lstControls()->setCurrentRow(0);
+        order.downClicked();
+        order.okClicked();
+        QCOMPARE(designer.colObjects, (QStringList{"Txt(2)", "Txt(1)"}));
+        QWidget *rebuilt = designer.Txt().element(1);
+        QCOMPARE(rebuilt->property("Text").toString(), QStringLiteral("first"));
+        QCOMPARE(rebuilt->property("Alignment").toInt(), 1);
+        QVERIFY(rebuilt->property("FontBold").toBool());
+        QCOMPARE(rebuilt->property("FontSize").toDouble(), 14.0);
+        QCOMPARE(Extender::tag(rebuilt), QStringLiteral("One"));
+    }
+
     void stackingOrderIsRebuilt()
     {
         ScopedMessageScript script({"One", "Two", "Three"});

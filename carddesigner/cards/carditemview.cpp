@@ -4,8 +4,6 @@
 #include "extender.h"
 #include "picturebox.h"
 
-#include "carddesigner/model/barcodetag.h"
-
 #include "platform/vbrt.h"
 
 namespace qelm::cardola {
@@ -21,6 +19,24 @@ bool itemKindOf(const QString &setName, CardItem::Kind *kind)
     else
         return false;
     return true;
+}
+
+BarcodeItemTag barcodeSettingsOf(QObject *control)
+{
+    BarcodeItemTag settings;
+    settings.includeText = vb::CBool(member(control, QStringLiteral("IncludeText")));
+    settings.barcodeString = member(control, QStringLiteral("BarcodeString")).toString();
+    settings.barcodeHeight = vb::CDbl(member(control, QStringLiteral("BarcodeHeight")));
+    settings.barcodeType = member(control, QStringLiteral("BarcodeType")).toString();
+    return settings;
+}
+
+void applyBarcodeSettings(const BarcodeItemTag &settings, QObject *control)
+{
+    setMember(control, QStringLiteral("IncludeText"), settings.includeText);
+    setMember(control, QStringLiteral("BarcodeString"), settings.barcodeString);
+    setMember(control, QStringLiteral("BarcodeHeight"), settings.barcodeHeight);
+    setMember(control, QStringLiteral("BarcodeType"), settings.barcodeType);
 }
 
 CardItem cardItemOf(CardItem::Kind kind, QObject *element, ItemContent content)
@@ -54,20 +70,10 @@ CardItem cardItemOf(CardItem::Kind kind, QObject *element, ItemContent content)
         }
         break;
     case CardItem::Kind::Barcode:
-        if (hasDeclaredProperty(element, "BarcodeString")) {
-            item.barcodeType = read("BarcodeType").toString();
-            item.barcodeString = read("BarcodeString").toString();
-            item.barcodeHeight = vb::CDbl(read("BarcodeHeight"));
-            item.includeText = vb::CBool(read("IncludeText"));
-        } else {
-            // The designer's preview pictures keep their barcode in the Tag.
-            BarcodeItemTag settings;
-            settings.read(item.tag);
-            item.barcodeType = settings.barcodeType;
-            item.barcodeString = settings.barcodeString;
-            item.barcodeHeight = settings.barcodeHeight;
-            item.includeText = settings.includeText;
-        }
+        if (hasDeclaredProperty(element, "BarcodeString"))
+            item.barcode = barcodeSettingsOf(element);
+        else
+            item.barcode.read(item.tag); // a designer's preview keeps it in its Tag
         break;
     }
     return item;
@@ -97,12 +103,8 @@ void applyCardItem(const CardItem &item, QObject *element)
     case CardItem::Kind::Picture:
         break;
     case CardItem::Kind::Barcode:
-        if (hasDeclaredProperty(element, "BarcodeString")) {
-            write("IncludeText", item.includeText);
-            write("BarcodeString", item.barcodeString);
-            write("BarcodeHeight", item.barcodeHeight);
-            write("BarcodeType", item.barcodeType);
-        }
+        if (hasDeclaredProperty(element, "BarcodeString"))
+            applyBarcodeSettings(item.barcode, element);
         break;
     }
 }

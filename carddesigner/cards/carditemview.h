@@ -15,6 +15,10 @@ bool itemKindOf(const QString &setName, CardItem::Kind *kind);
 // designer's text boxes and a card's read alike. A picture box tagged
 // "PRINT" gives its own content; a barcode control its barcode, a designer's
 // barcode preview the barcode its Tag describes.
+// The barcode settings of a barcode control, read and written by name.
+BarcodeItemTag barcodeSettingsOf(QObject *control);
+void applyBarcodeSettings(const BarcodeItemTag &settings, QObject *control);
+
 // Settings leaves out what the box shows (for a template's settings).
 enum class ItemContent { Shown, Settings };
 CardItem cardItemOf(CardItem::Kind kind, QObject *element,

@@ -183,7 +183,8 @@ private:
         if (reading(CardItem::Kind::Text))
             textLine(line);
         if (reading(CardItem::Kind::Barcode)) {
-            for (const char *key : {"IncludeText", "BarcodeString", "BarcodeHeight", "BarcodeType"}) {
+            for (const char *key :
+                 {"IncludeText", "BarcodeString", "BarcodeHeight", "BarcodeType"}) {
                 if (keyed(line, key, &v))
                     barcodeLine(key, line, v);
             }
@@ -273,9 +274,10 @@ private:
         if (!done.photo.isNull() && box)
             modScalePicture::DrawScaledPicture(done.photo, *box);
         if (done.generate) {
+            const BarcodeItemTag &barcode = done.item.barcode;
             CallByName(widget, QStringLiteral("GenerateBarcode"), CallType::Method,
-                       {done.item.barcodeString, false, member(widget, QStringLiteral("BarcodeHeight")),
-                        done.item.includeText});
+                       {barcode.barcodeString, false,
+                        member(widget, QStringLiteral("BarcodeHeight")), barcode.includeText});
         }
     }
 
@@ -321,20 +323,20 @@ private:
             return;
         }
         if (k == QLatin1String("IncludeText")) {
-            item.includeText = value != QLatin1String("False");
+            item.barcode.includeText = value != QLatin1String("False");
         } else if (k == QLatin1String("BarcodeString")) {
             const QString inner = vb::Mid(value, 2, value.size() - 2);
             if (inner.contains(QLatin1String("<<"), Qt::CaseInsensitive)) {
                 if (recordOpen())
-                    item.barcodeString =
+                    item.barcode.barcodeString =
                         fieldText(m_record->Fields(QStringLiteral("UserCardIdentifier")));
             } else {
-                item.barcodeString = inner;
+                item.barcode.barcodeString = inner;
             }
         } else if (k == QLatin1String("BarcodeHeight")) {
-            item.barcodeHeight = vb::Val(value);
+            item.barcode.barcodeHeight = vb::Val(value);
         } else {
-            item.barcodeType = vb::Trim(value);
+            item.barcode.barcodeType = vb::Trim(value);
             // Generated once, with the item, after this line, which comes last.
             m_current.generate = true;
         }

@@ -27,7 +27,7 @@ QString CardItem::fieldName() const
     case Kind::Picture:
         return fieldOf(tag);
     case Kind::Barcode:
-        return fieldOf(barcodeString);
+        return fieldOf(barcode.barcodeString);
     }
     return QString();
 }

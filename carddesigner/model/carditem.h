@@ -1,5 +1,7 @@
 #pragma once
 
+#include "barcodetag.h"
+
 #include <QImage>
 #include <QString>
 
@@ -41,10 +43,7 @@ struct CardItem
 
     // Barcode items: the symbology by name ("Code128"...), the text, the
     // height of the bars and whether the text is shown under them.
-    QString barcodeType;
-    QString barcodeString;
-    double barcodeHeight = 0;
-    bool includeText = false;
+    BarcodeItemTag barcode;
 
     // A text whose content comes from a column of the staff record.
     bool isDataField() const;

@@ -77,10 +77,10 @@ QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRuns(const QStringList &lin
     return runs;
 }
 
-QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &barcode)
+QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &item)
 {
     const BarcodeEncoding encoding =
-        ctlBarcode::printEncoding(barcode.barcodeType, barcode.barcodeString);
+        ctlBarcode::printEncoding(item.barcode.barcodeType, item.barcode.barcodeString);
     if (encoding.isEmpty())
         return {};
     // The library's bars, one unit a column, with the light columns between
@@ -230,7 +230,7 @@ void CardRenderer::drawCard(const PreparedCard &card, DrawingSurface &surface)
     }
     for (const PlacedBarcode &b : card.barcodes) {
         drawBars(surface, b.runs, b.item.left, b.item.top, b.item.width, b.item.height,
-                 b.item.barcodeHeight, true);
+                 b.item.barcode.barcodeHeight, true);
     }
 }
 
@@ -273,7 +273,7 @@ void CardRenderer::drawPreview(const PreparedCard &card, DrawingSurface &page, d
     for (const PlacedBarcode &b : card.barcodes) {
         const double left = x(b.item.left);
         const double top = y(b.item.top);
-        const double bottom = top + b.item.barcodeHeight * scale;
+        const double bottom = top + b.item.barcode.barcodeHeight * scale;
         // Every column is drawn, white ones too, but only over the bars' reach.
         const double reach = b.runs.last().first + b.runs.last().count + 1;
         page.filledBox(left + scale, top, left + reach * scale, bottom, White);

@@ -46,7 +46,7 @@ public:
     // The bars of a barcode item as runs of columns (empty when it has no
     // barcode): a Code 128 or EAN module 15 columns, a Code 39 narrow
     // element 20.
-    static QList<BarcodeRun> barcodeRunsOf(const CardItem &barcode);
+    static QList<BarcodeRun> barcodeRunsOf(const CardItem &item);
     // Pictures named by picture items, each read from disk once per renderer.
     QImage pictureFile(const QString &path);
 

@@ -37,9 +37,9 @@ CardItem barcodeItem(const QString &type, const QString &text)
     item.top = 1000;
     item.width = 2500;
     item.height = 600;
-    item.barcodeType = type;
-    item.barcodeString = text;
-    item.barcodeHeight = 400;
+    item.barcode.barcodeType = type;
+    item.barcode.barcodeString = text;
+    item.barcode.barcodeHeight = 400;
     return item;
 }
 
@@ -99,7 +99,7 @@ private slots:
         CardItem item;
         item.kind = Kind(kind);
         item.tag = tag;
-        (item.kind == Kind::Barcode ? item.barcodeString : item.text) = text;
+        (item.kind == Kind::Barcode ? item.barcode.barcodeString : item.text) = text;
         QCOMPARE(item.fieldName(), field);
         QCOMPARE(item.isDataField(), item.kind == Kind::Text && tag == QLatin1String("DATA"));
     }
@@ -162,17 +162,18 @@ private slots:
     void designerItemsAsCardItems()
     {
         TestDesigner designer;
-        QWidget *text = designer.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"));
+        QWidget *text =
+            designer.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"));
         QWidget *barcode = designer.addBarcode(FourLines(QStringLiteral("<<CardID>>")));
         const CardItem t = cardItemOf(Kind::Text, text);
         QCOMPARE(t.fieldName(), QStringLiteral("UserRealName"));
         QCOMPARE(t.fontSize, 12.0);
         QCOMPARE(QRectF(t.left, t.top, t.width, t.height), QRectF(100, 200, 2000, 300));
         const CardItem b = cardItemOf(Kind::Barcode, barcode);
-        QCOMPARE(b.barcodeType, QStringLiteral("Code128"));
+        QCOMPARE(b.barcode.barcodeType, QStringLiteral("Code128"));
         QCOMPARE(b.fieldName(), QStringLiteral("CardID"));
-        QCOMPARE(b.barcodeHeight, 400.0);
-        QVERIFY(!b.includeText);
+        QCOMPARE(b.barcode.barcodeHeight, 400.0);
+        QVERIFY(!b.barcode.includeText);
         QCOMPARE(b.tag, FourLines(QStringLiteral("<<CardID>>")));
     }
 
@@ -270,8 +271,8 @@ private slots:
         QCOMPARE(t.alignment, 1);
         QCOMPARE(model.items.at(1).tag, file);
         QVERIFY(!model.items.at(1).holdsPicture());
-        QCOMPARE(model.items.at(2).barcodeString, QStringLiteral("QELM"));
-        QCOMPARE(model.items.at(2).barcodeHeight, 400.0);
+        QCOMPARE(model.items.at(2).barcode.barcodeString, QStringLiteral("QELM"));
+        QCOMPARE(model.items.at(2).barcode.barcodeHeight, 400.0);
 
         CardRenderer renderer;
         RecordingSurface fromCard(3400, 1700);

@@ -14,6 +14,11 @@ QString fieldOf(const QString &marked)
 
 } // namespace
 
+Qt::Alignment CardItem::horizontalAlignment(qint32 alignment)
+{
+    return alignment == 0 ? Qt::AlignLeft : alignment == 1 ? Qt::AlignRight : Qt::AlignHCenter;
+}
+
 bool CardItem::isDataField() const
 {
     return kind == Kind::Text && tag == QLatin1String("DATA");

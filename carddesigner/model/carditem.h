@@ -45,6 +45,10 @@ struct CardItem
     // height of the bars and whether the text is shown under them.
     BarcodeItemTag barcode;
 
+    // Where a text sits across its box: 0 left, 1 right, any other value
+    // centred.
+    static Qt::Alignment horizontalAlignment(qint32 alignment);
+
     // A text whose content comes from a column of the staff record.
     bool isDataField() const;
     // The column a data field or the staff photograph names: "<<Name>>" gives

@@ -51,11 +51,14 @@ void applyFont(DrawingSurface &surface, const CardItem &text)
 
 double CardRenderer::textStartX(qint32 alignment, double left, double width, double textWidth)
 {
-    if (alignment == 0)
+    switch (CardItem::horizontalAlignment(alignment)) {
+    case Qt::AlignLeft:
         return left;
-    if (alignment == 1)
+    case Qt::AlignRight:
         return left + width - textWidth;
-    return left + width / 2.0 - textWidth / 2.0;
+    default:
+        return left + width / 2.0 - textWidth / 2.0;
+    }
 }
 
 QPointF CardRenderer::previewOrigin(double leftTwips, double topTwips)

@@ -207,37 +207,6 @@ private slots:
         QCOMPARE(list.moveUp(0), 0);
     }
 
-    // An item brought forward is made again from its settings: its
-    // alignment and font come with it.
-    void aRebuiltItemKeepsItsSettings()
-    {
-        ScopedMessageScript script({"One", "Two"});
-        frmItemProperties designer;
-        designer.CardWidth = 4800;
-        designer.CardHeight = 3000;
-        designer.firstShowing();
-        designer.AddTextObject(QStringLiteral("first"), QString());
-        designer.AddTextObject(QStringLiteral("second"), QString());
-        QWidget *first = designer.Txt().element(1);
-        first->setProperty("Alignment", 1);
-        first->setProperty("FontBold", true);
-        first->setProperty("FontSize", 14.0);
-
-        frmObjectOrder order;
-        order.DesignerForm = &designer;
-        order.fillLists();
-        order.lstControls()->setCurrentRow(0);
-        order.downClicked();
-        order.okClicked();
-        QCOMPARE(designer.colObjects, (QStringList{"Txt(2)", "Txt(1)"}));
-        QWidget *rebuilt = designer.Txt().element(1);
-        QCOMPARE(rebuilt->property("Text").toString(), QStringLiteral("first"));
-        QCOMPARE(rebuilt->property("Alignment").toInt(), 1);
-        QVERIFY(rebuilt->property("FontBold").toBool());
-        QCOMPARE(rebuilt->property("FontSize").toDouble(), 14.0);
-        QCOMPARE(Extender::tag(rebuilt), QStringLiteral("One"));
-    }
-
     void stackingOrderIsRebuilt()
     {
         ScopedMessageScript script({"One", "Two", "Three"});
@@ -250,6 +219,9 @@ private slots:
         designer.AddTextObject(QStringLiteral("third"), QString());
         QWidget *low = designer.Txt().element(3);
         Extender::setTop(low, 9000); // below the window (its height is 3750)
+        low->setProperty("Alignment", 1);
+        low->setProperty("FontBold", true);
+        low->setProperty("FontSize", 14.0);
         designer.Txt().element(1)->setProperty("ForeColor", 0x0000FF);
 
         frmObjectOrder order;
@@ -288,6 +260,10 @@ private slots:
         QCOMPARE(Extender::top(rebuilt), 4500.0);
         QCOMPARE(rebuilt->property("Text").toString(), QStringLiteral("third"));
         QCOMPARE(Extender::tag(rebuilt), QStringLiteral("Three"));
+        // Made again from its settings: its alignment and font come with it.
+        QCOMPARE(rebuilt->property("Alignment").toInt(), 1);
+        QVERIFY(rebuilt->property("FontBold").toBool());
+        QCOMPARE(rebuilt->property("FontSize").toDouble(), 14.0);
         QCOMPARE(designer.Txt().element(1)->property("ForeColor").toInt(), 0x0000FF);
         QCOMPARE(designer.sizer()->BoundControl(), designer.Txt().element(2));
         order.fillLists();

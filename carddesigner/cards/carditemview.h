@@ -10,16 +10,16 @@ namespace qelm::cardola {
 // "Barcode"); false for a set of anything else.
 bool itemKindOf(const QString &setName, CardItem::Kind *kind);
 
-// What an item widget of a card or of the designer holds, as a card item:
-// its place, Tag and the members of its kind, read by name, so the
-// designer's text boxes and a card's read alike. A picture box tagged
-// "PRINT" gives its own content; a barcode control its barcode, a designer's
-// barcode preview the barcode its Tag describes.
 // The barcode settings of a barcode control, read and written by name.
 BarcodeItemTag barcodeSettingsOf(QObject *control);
 void applyBarcodeSettings(const BarcodeItemTag &settings, QObject *control);
 
-// Settings leaves out what the box shows (for a template's settings).
+// What an item widget of a card or of the designer holds, as a card item:
+// its place, Tag and the members of its kind, read by name, so the
+// designer's text boxes and a card's read alike. A picture box tagged
+// "PRINT" gives its own content (Settings leaves it out, for a template or
+// a file); a barcode control its barcode, a designer's barcode preview the
+// barcode its Tag describes.
 enum class ItemContent { Shown, Settings };
 CardItem cardItemOf(CardItem::Kind kind, QObject *element,
                     ItemContent content = ItemContent::Shown);

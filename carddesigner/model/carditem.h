@@ -33,7 +33,7 @@ struct CardItem
     bool fontItalic = false;
     quint32 foreColor = 0x000000;
     quint32 backColor = 0xFFFFFF;
-    // 0 left, 1 right, any other value centred.
+    // See horizontalAlignment.
     qint32 alignment = 0;
 
     // Picture items: a picture held by the item (the box's own content, the

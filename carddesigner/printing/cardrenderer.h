@@ -17,8 +17,8 @@ namespace qelm::cardola {
 
 class ctlLabel;
 
-// Draws card models: one card on a card-sized picture for printing and for
-// the screen, or every chosen card on a page picture for the preview. Both
+// Draws card models: one card on a card-sized picture for printing, or
+// every chosen card on a page picture for the preview. Both
 // draw the model's items, barcodes from the barcode library's bars; neither
 // draws the card's colour, an outline or a text's background. Lengths are
 // twips.

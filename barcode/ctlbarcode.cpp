@@ -281,25 +281,31 @@ void ctlBarcode::ClearBarcode()
     m_picture->update();
 }
 
-QString ctlBarcode::PrintBarcode(bool ToScript, bool InkJetMode)
+BarcodeEncoding ctlBarcode::printEncoding(const QString &type, const QString &text)
 {
-    const BarcodeSymbology symbology = symbologyFromName(m_settings.barcodeType);
+    const BarcodeSymbology symbology = symbologyFromName(type);
     if (symbology == BarcodeSymbology::None)
-        return QString();
-    if (symbology == BarcodeSymbology::Code128 && m_settings.barcodeString.isEmpty())
-        return QString();
-
-    // The text is checked before a script file or a print job is begun.
-    BarcodeEncoding encoding;
+        return BarcodeEncoding();
+    if (symbology == BarcodeSymbology::Code128 && text.isEmpty())
+        return BarcodeEncoding();
     try {
-        encoding = encode(m_settings.barcodeType, m_settings.barcodeString);
+        return encode(type, text);
     } catch (const VbError &e) {
         if (symbology == BarcodeSymbology::EAN13 || symbology == BarcodeSymbology::EAN8) {
             MsgBox(e.description(), vbCritical | vbOKOnly, eanCaption(symbology));
-            return QString();
+            return BarcodeEncoding();
         }
         raiseFrom(e, "PrintBarcode");
     }
+}
+
+QString ctlBarcode::PrintBarcode(bool ToScript, bool InkJetMode)
+{
+    // The text is checked before a script file or a print job is begun.
+    const BarcodeEncoding encoding =
+        printEncoding(m_settings.barcodeType, m_settings.barcodeString);
+    if (encoding.isEmpty())
+        return QString();
 
     if (!ToScript)
         return printTo(encoding, InkJetMode);

@@ -100,6 +100,10 @@ public:
     // Encodes a text by a symbology name as the control does: Code 39
     // upper-cased. Raises the encoder's error.
     static BarcodeEncoding encode(const QString &type, const QString &text);
+    // What PrintBarcode prints for a type and text: empty when nothing is
+    // (no symbology, an empty Code 128 text, an EAN text refused with a
+    // message). Raises the encoder's error for the others.
+    static BarcodeEncoding printEncoding(const QString &type, const QString &text);
 
 signals:
     void BarcodeGenerationStarted();

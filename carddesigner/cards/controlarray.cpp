@@ -60,6 +60,14 @@ QWidget *ControlArray::element(int index) const
     return found;
 }
 
+QList<QWidget *> ControlArray::loaded() const
+{
+    QList<QWidget *> found = m_elements.values();
+    if (!found.isEmpty() && m_elements.firstKey() == 0)
+        found.removeFirst();
+    return found;
+}
+
 QWidget *ControlArray::load(int index)
 {
     if (m_elements.contains(index)) {

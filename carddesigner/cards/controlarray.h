@@ -43,6 +43,8 @@ public:
     // Raises 340 when no element of that number is loaded.
     QWidget *element(int index) const;
     QWidget *operator[](int index) const { return element(index); }
+    // The loaded elements but the template, in rising order.
+    QList<QWidget *> loaded() const;
 
     // Loads element index as a copy of the template; raises 360 when it is
     // loaded already.

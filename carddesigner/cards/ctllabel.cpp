@@ -1,5 +1,6 @@
 #include "ctllabel.h"
 
+#include "carditemview.h"
 #include "cardshape.h"
 #include "controlarray.h"
 #include "extender.h"
@@ -115,6 +116,22 @@ void ctlLabel::UnloadItems()
 {
     for (ControlArray *set : {m_txt, m_pic, m_barcode})
         set->unloadAll();
+}
+
+CardModel ctlLabel::model() const
+{
+    CardModel card;
+    card.backColor = quint32(m_shape->BackColor());
+    card.background = BackgroundPicture();
+    const std::pair<CardItem::Kind, ControlArray *> sets[] = {
+        {CardItem::Kind::Text, m_txt},
+        {CardItem::Kind::Picture, m_pic},
+        {CardItem::Kind::Barcode, m_barcode}};
+    for (const auto &[kind, set] : sets) {
+        for (QWidget *element : set->loaded())
+            card.items.append(cardItemOf(kind, element));
+    }
+    return card;
 }
 
 void ctlLabel::resizeEvent(QResizeEvent *event)

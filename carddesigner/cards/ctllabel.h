@@ -3,6 +3,7 @@
 #include "cardshape.h"
 
 #include "carddesigner/layout/clslabelitemprops.h"
+#include "carddesigner/model/cardmodel.h"
 
 #include <QImage>
 #include <QPointer>
@@ -76,6 +77,10 @@ public:
     Q_INVOKABLE void UnloadItems();
 
     PictureBox *backgroundBox() const { return m_imgBack; }
+
+    // The card as data: its colour, background and loaded items (texts,
+    // pictures, barcodes, each set in rising order), as the renderer draws it.
+    CardModel model() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,9 +1,9 @@
 #include "itemlayoutreader.h"
 
+#include "carditemview.h"
 #include "controlarray.h"
 #include "ctllabel.h"
 #include "extender.h"
-#include "itemlayoutarchive.h"
 #include "modscalepicture.h"
 #include "picturebox.h"
 #include "sessionfolder.h"
@@ -12,8 +12,10 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/layout/recordset.h"
+#include "carddesigner/model/itemlayoutarchive.h"
 
 #include "platform/componentregistry.h"
+#include "platform/latebound.h"
 #include "platform/textfile.h"
 #include "platform/vbrt.h"
 #include "tracker/services/vrnunzipfiles.h"
@@ -33,8 +35,6 @@ const QString source = QStringLiteral("modGeneral::LoadItemLayout");
 const QString itemlayoutreaderCrLf = QStringLiteral("\r\n");
 
 constexpr int ErrInvalidPicture = 481;
-
-enum class Kind { None, Text, Picture, Barcode, DataText };
 
 // The file a script line names inside the extraction folder; empty when the
 // name is missing there or would lead out of it.
@@ -74,6 +74,10 @@ ctlLabel &requireCard(ctlLabel *card)
     return *card;
 }
 
+// Reads the script's lines into card items, one at a time: each item starts
+// as a copy of its set's template, takes the lines of its record as data and
+// becomes its widget when the record ends (or when a failure stops the
+// reading, so that what was read so far shows).
 class ScriptReader
 {
 public:
@@ -89,6 +93,17 @@ public:
         m_folder = folder;
         for (const QString &line : lines)
             apply(line);
+        finishItem();
+    }
+
+    // After a failure: the item being read is shown as far as it was read;
+    // the failure that stopped the reading is the one that goes on.
+    void abandon()
+    {
+        try {
+            finishItem();
+        } catch (...) {
+        }
     }
 
     void publish() const
@@ -100,6 +115,18 @@ public:
     }
 
 private:
+    // The item being read and its widget, with what the item's widget shows
+    // beyond the item's data: a picture file of the archive at its natural
+    // size, or the staff photograph fitted into the box.
+    struct Current
+    {
+        QWidget *widget = nullptr;
+        CardItem item;
+        QImage picture;
+        QImage photo;
+        bool generate = false; // the barcode's last line was read
+    };
+
     bool recordOpen() const { return m_record && m_record->isOpen(); }
 
     // The value of a line that starts with the key: the text after the key
@@ -113,23 +140,10 @@ private:
         return true;
     }
 
-    QWidget *currentItem() const
+    bool reading(CardItem::Kind kind) const
     {
-        switch (m_kind) {
-        case Kind::Text:
-        case Kind::DataText:
-            return m_text;
-        case Kind::Picture:
-            return m_picture;
-        case Kind::Barcode:
-            return m_barcode;
-        case Kind::None:
-            break;
-        }
-        return nullptr;
+        return m_current.widget && m_current.item.kind == kind;
     }
-
-    bool textKind() const { return m_kind == Kind::Text || m_kind == Kind::DataText; }
 
     void apply(const QString &line)
     {
@@ -150,37 +164,60 @@ private:
             m_state = 4;
         if (keyed(line, "Type", &v))
             newItem(v);
-        if (keyed(line, "Name", &v)) {
-            if (m_kind == Kind::Text) {
-                Extender::setTag(m_text, v);
-                if (v == QLatin1String(DataTag))
-                    m_kind = Kind::DataText;
-            } else if (m_kind == Kind::Barcode) {
-                Extender::setTag(m_barcode, v);
-            }
+        CardItem &item = m_current.item;
+        if (keyed(line, "Name", &v)
+            && (reading(CardItem::Kind::Text) || reading(CardItem::Kind::Barcode)))
+            item.tag = v;
+        if (m_current.widget) {
+            if (keyed(line, "Left", &v))
+                item.left = vb::CDbl(v);
+            if (keyed(line, "Top", &v))
+                item.top = vb::CDbl(v);
+            if (keyed(line, "Height", &v))
+                item.height = vb::CDbl(v);
+            if (keyed(line, "Width", &v))
+                item.width = vb::CDbl(v);
         }
-        for (const char *key : {"Left", "Top", "Height", "Width"}) {
-            if (keyed(line, key, &v) && currentItem())
-                setMember(currentItem(), QString::fromLatin1(key), vb::CDbl(v));
-        }
-        if (keyed(line, "PicPath", &v) && m_picture)
+        if (keyed(line, "PicPath", &v) && reading(CardItem::Kind::Picture))
             picturePath(v);
-        if (keyed(line, "Text", &v))
-            text(v);
-        for (const char *key : {"FontName", "FontBold", "FontItalic", "FontSize"}) {
-            if (keyed(line, key, &v) && textKind())
-                setMember(m_text, QString::fromLatin1(key), v);
-        }
-        for (const char *key : {"Forecolor", "BackColor", "Alignment"}) {
-            if (keyed(line, key, &v) && textKind())
-                setMember(m_text, QString::fromLatin1(key), vb::CLng(v));
-        }
-        if (m_kind == Kind::Barcode) {
-            for (const char *key : {"IncludeText", "BarcodeString", "BarcodeHeight", "BarcodeType"}) {
+        if (reading(CardItem::Kind::Text))
+            textLine(line);
+        if (reading(CardItem::Kind::Barcode)) {
+            for (const char *key :
+                 {"IncludeText", "BarcodeString", "BarcodeHeight", "BarcodeType"}) {
                 if (keyed(line, key, &v))
                     barcodeLine(key, line, v);
             }
         }
+    }
+
+    void textLine(const QString &line)
+    {
+        // Values convert as the text boxes' own members take them.
+        const auto as = [](const QString &value, QMetaType type) {
+            return convertForCall(value, type);
+        };
+        CardItem &item = m_current.item;
+        QString v;
+        if (keyed(line, "Text", &v))
+            text(v);
+        if (keyed(line, "FontName", &v))
+            item.fontName = v;
+        if (keyed(line, "FontBold", &v))
+            item.fontBold = as(v, QMetaType::fromType<bool>()).toBool();
+        if (keyed(line, "FontItalic", &v))
+            item.fontItalic = as(v, QMetaType::fromType<bool>()).toBool();
+        if (keyed(line, "FontSize", &v)) {
+            const double size = as(v, QMetaType::fromType<double>()).toDouble();
+            if (size > 0)
+                item.fontSize = size;
+        }
+        if (keyed(line, "Forecolor", &v))
+            item.foreColor = quint32(vb::CLng(v));
+        if (keyed(line, "BackColor", &v))
+            item.backColor = quint32(vb::CLng(v));
+        if (keyed(line, "Alignment", &v))
+            item.alignment = vb::CLng(v);
     }
 
     void backImage(const QString &name)
@@ -206,18 +243,41 @@ private:
 
     void newItem(const QString &type)
     {
-        if (type == QLatin1String("Txt")) {
-            m_text = m_texts.load(++m_textCount);
-            m_text->show();
-            m_kind = Kind::Text;
-        } else if (type == QLatin1String("Pic")) {
-            m_picture = m_pictures.load(++m_pictureCount);
-            m_picture->show();
-            m_kind = Kind::Picture;
-        } else if (type == QLatin1String("Barcode")) {
-            m_barcode = m_barcodes.load(++m_barcodeCount);
-            m_barcode->show();
-            m_kind = Kind::Barcode;
+        CardItem::Kind kind;
+        if (!itemKindOf(type, &kind))
+            return;
+        finishItem();
+        ControlArray &set = kind == CardItem::Kind::Text      ? m_texts
+                            : kind == CardItem::Kind::Picture ? m_pictures
+                                                              : m_barcodes;
+        int &count = kind == CardItem::Kind::Text      ? m_textCount
+                     : kind == CardItem::Kind::Picture ? m_pictureCount
+                                                       : m_barcodeCount;
+        QWidget *widget = set.load(++count);
+        widget->show();
+        m_current = Current();
+        m_current.widget = widget;
+        m_current.item = cardItemOf(kind, set.templateElement(), ItemContent::Settings);
+    }
+
+    // The item read becomes its widget.
+    void finishItem()
+    {
+        QWidget *widget = std::exchange(m_current.widget, nullptr);
+        if (!widget)
+            return;
+        const Current &done = m_current;
+        applyCardItem(done.item, widget);
+        if (!done.picture.isNull())
+            setMember(widget, QStringLiteral("Picture"), done.picture);
+        auto *box = qobject_cast<PictureBox *>(widget);
+        if (!done.photo.isNull() && box)
+            modScalePicture::DrawScaledPicture(done.photo, *box);
+        if (done.generate) {
+            const BarcodeItemTag &barcode = done.item.barcode;
+            CallByName(widget, QStringLiteral("GenerateBarcode"), CallType::Method,
+                       {barcode.barcodeString, false,
+                        member(widget, QStringLiteral("BarcodeHeight")), barcode.includeText});
         }
     }
 
@@ -228,66 +288,57 @@ private:
         if (value.startsWith(QLatin1Char('<'))) {
             // The staff photograph, drawn into its box from the record.
             if (!recordOpen()) {
-                Extender::setTag(m_picture, value);
+                m_current.item.tag = value;
                 return;
             }
-            const QImage photo = staffPicture(m_record->Fields(QStringLiteral("ImageData")));
-            auto *box = qobject_cast<PictureBox *>(m_picture);
-            if (!photo.isNull() && box)
-                modScalePicture::DrawScaledPicture(photo, *box);
+            m_current.photo = staffPicture(m_record->Fields(QStringLiteral("ImageData")));
             return;
         }
         const QString path = extractedFile(m_folder, value);
         if (path.isEmpty())
             return; // not in the archive: no picture, the template's Tag
-        setMember(m_picture, QStringLiteral("Picture"), loadPicture(path));
-        Extender::setTag(m_picture, path);
+        m_current.picture = loadPicture(path);
+        m_current.item.tag = path;
     }
 
     void text(const QString &value)
     {
-        if (m_kind == Kind::Text) {
-            setMember(m_text, QStringLiteral("Text"), value);
-        } else if (m_kind == Kind::DataText) {
-            if (!recordOpen()) {
-                setMember(m_text, QStringLiteral("Text"), value);
-                return;
-            }
+        CardItem &item = m_current.item;
+        if (item.isDataField() && recordOpen()) {
             const QString column = vb::Mid(value, 3, value.size() - 4);
-            setMember(m_text, QStringLiteral("Text"), fieldText(m_record->Fields(column)));
+            item.text = fieldText(m_record->Fields(column));
+            return;
         }
+        item.text = value;
     }
 
     void barcodeLine(const char *key, const QString &line, const QString &value)
     {
         const QLatin1String k(key);
-        if (!hasDeclaredProperty(m_barcode, "BarcodeString")) {
+        CardItem &item = m_current.item;
+        if (!hasDeclaredProperty(m_current.widget, "BarcodeString")) {
             // A preview picture on the designer keeps the four lines in its Tag.
-            const QString tag = k == QLatin1String("IncludeText") ? QString()
-                                                                   : Extender::tag(m_barcode);
-            Extender::setTag(m_barcode, tag + line + itemlayoutreaderCrLf);
+            const QString tag = k == QLatin1String("IncludeText") ? QString() : item.tag;
+            item.tag = tag + line + itemlayoutreaderCrLf;
             return;
         }
         if (k == QLatin1String("IncludeText")) {
-            setMember(m_barcode, QStringLiteral("IncludeText"), value != QLatin1String("False"));
+            item.barcode.includeText = value != QLatin1String("False");
         } else if (k == QLatin1String("BarcodeString")) {
             const QString inner = vb::Mid(value, 2, value.size() - 2);
             if (inner.contains(QLatin1String("<<"), Qt::CaseInsensitive)) {
                 if (recordOpen())
-                    setMember(m_barcode, QStringLiteral("BarcodeString"),
-                              fieldText(m_record->Fields(QStringLiteral("UserCardIdentifier"))));
+                    item.barcode.barcodeString =
+                        fieldText(m_record->Fields(QStringLiteral("UserCardIdentifier")));
             } else {
-                setMember(m_barcode, QStringLiteral("BarcodeString"), inner);
+                item.barcode.barcodeString = inner;
             }
         } else if (k == QLatin1String("BarcodeHeight")) {
-            setMember(m_barcode, QStringLiteral("BarcodeHeight"), vb::Val(value));
+            item.barcode.barcodeHeight = vb::Val(value);
         } else {
-            setMember(m_barcode, QStringLiteral("BarcodeType"), vb::Trim(value));
-            // Generated once, on this line, which comes last.
-            CallByName(m_barcode, QStringLiteral("GenerateBarcode"), CallType::Method,
-                       {member(m_barcode, QStringLiteral("BarcodeString")), false,
-                        member(m_barcode, QStringLiteral("BarcodeHeight")),
-                        member(m_barcode, QStringLiteral("IncludeText"))});
+            item.barcode.barcodeType = vb::Trim(value);
+            // Generated once, with the item, after this line, which comes last.
+            m_current.generate = true;
         }
     }
 
@@ -300,13 +351,10 @@ private:
     Recordset *m_record;
 
     int m_state = 0;
-    Kind m_kind = Kind::None;
     int m_textCount = 0;
     int m_pictureCount = 0;
     int m_barcodeCount = 0;
-    QWidget *m_text = nullptr;
-    QWidget *m_picture = nullptr;
-    QWidget *m_barcode = nullptr;
+    Current m_current;
 };
 
 } // namespace
@@ -339,6 +387,7 @@ void LoadItemLayout(const QString &FilePath, QObject *BackgroundTarget, ControlA
         }
         reader.read(folder, TextFile::readLines(script));
     } catch (...) {
+        reader.abandon();
         // Never leave the previous layout's counts behind the items made here.
         reader.publish();
         throw;

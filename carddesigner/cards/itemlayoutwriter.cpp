@@ -1,18 +1,19 @@
 #include "itemlayoutwriter.h"
 
+#include "carditemview.h"
 #include "extender.h"
-#include "itemlayoutarchive.h"
 #include "itemlayoutform.h"
 #include "modgeneral.h"
 #include "sessionfolder.h"
 
 #include "carddesigner/layout/librarystate.h"
+#include "carddesigner/model/cardscript.h"
+#include "carddesigner/model/itemlayoutarchive.h"
 
-#include "platform/colors.h"
 #include "platform/messageservice.h"
 #include "platform/textfile.h"
+#include "platform/vberror.h"
 #include "platform/wholefile.h"
-#include "platform/vbrt.h"
 #include "tracker/services/vrnzipfiles.h"
 
 #include <QBuffer>
@@ -29,7 +30,6 @@ namespace {
 using namespace ItemLayoutArchive;
 
 const QString itemlayoutwriterSource = QStringLiteral("modGeneral::SaveItemLayout");
-const QString itemlayoutwriterCrLf = QStringLiteral("\r\n");
 
 // The files of one archive: the background first, then the pictures in
 // element order, each under a name of its own.
@@ -100,56 +100,19 @@ private:
     QHash<QString, QString> m_stored;    // canonical path -> stored name
 };
 
-QString numberText(const QVariant &value)
+// The record of one item, its picture stored in the archive when it names a
+// file: "Picture" means none was chosen, "<..." is the staff photograph.
+QString itemRecord(const CardItem &item, ArchiveFiles &files, int pictureNumber)
 {
-    return vb::CStr(vb::CDbl(value));
-}
-
-QString boolText(const QVariant &value)
-{
-    return vb::CBool(value) ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-QString itemRecord(const FaceElement &item, ArchiveFiles &files, int pictureNumber)
-{
-    QObject *e = item.element;
-    const QString tag = Extender::tag(e);
-    QStringList lines;
-    lines << QStringLiteral("Type=") + item.setName
-          << QStringLiteral("Name=") + (item.setName == QLatin1String("Txt") ? tag : QString())
-          << QStringLiteral("Left=") + numberText(member(e, QStringLiteral("Left")))
-          << QStringLiteral("Top=") + numberText(member(e, QStringLiteral("Top")))
-          << QStringLiteral("Height=") + numberText(member(e, QStringLiteral("Height")))
-          << QStringLiteral("Width=") + numberText(member(e, QStringLiteral("Width")));
-    if (item.setName == QLatin1String("Txt")) {
-        lines << QStringLiteral("Text=") + member(e, QStringLiteral("Text")).toString()
-              << QStringLiteral("FontName=") + member(e, QStringLiteral("FontName")).toString()
-              << QStringLiteral("FontBold=") + boolText(member(e, QStringLiteral("FontBold")))
-              << QStringLiteral("FontSize=") + numberText(member(e, QStringLiteral("FontSize")))
-              << QStringLiteral("FontItalic=") + boolText(member(e, QStringLiteral("FontItalic")))
-              << QStringLiteral("Forecolor=")
-                     + colorText(quint32(vb::CLng(member(e, QStringLiteral("ForeColor")))))
-              << QStringLiteral("BackColor=")
-                     + colorText(quint32(vb::CLng(member(e, QStringLiteral("BackColor")))))
-              << QStringLiteral("Alignment=")
-                     + numberText(member(e, QStringLiteral("Alignment")));
-    } else if (item.setName == QLatin1String("Pic")) {
-        // Only a Tag naming a file stands for a picture to archive: "Picture"
-        // means none was chosen, "<..." is the staff photograph.
-        QString stored = modGeneral::GetFileName(tag);
-        int handle = 0;
-        if (tag != QLatin1String(NoPictureTag) && !tag.startsWith(QLatin1Char('<'))) {
-            stored = files.addPicture(tag, pictureNumber);
-            handle = files.numberOf(stored);
-        }
-        lines << QStringLiteral("Picture=") + QString::number(handle)
-              << QStringLiteral("PicPath=") + stored;
-    } else if (item.setName == QLatin1String("Barcode")) {
-        // The Tag holds the four barcode lines.
-        lines << tag;
+    if (item.kind != CardItem::Kind::Picture)
+        return CardScript::itemRecord(item);
+    QString stored = modGeneral::GetFileName(item.tag);
+    int handle = 0;
+    if (item.tag != QLatin1String(NoPictureTag) && !item.tag.startsWith(QLatin1Char('<'))) {
+        stored = files.addPicture(item.tag, pictureNumber);
+        handle = files.numberOf(stored);
     }
-    lines << QString::fromLatin1(ItemEnd);
-    return lines.join(itemlayoutwriterCrLf) + itemlayoutwriterCrLf;
+    return CardScript::itemRecord(item, stored, handle);
 }
 
 bool isItem(const QString &tag)
@@ -179,8 +142,6 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
     try {
         WorkFolder work;
         ArchiveFiles files(work.path);
-        QString script = QString::fromLatin1(ScriptHeader) + itemlayoutwriterCrLf + QString::fromLatin1(HeadSeparator)
-                         + itemlayoutwriterCrLf + QStringLiteral("BackColor=") + colorText(BackColor) + itemlayoutwriterCrLf;
         QString backgroundName;
         if (!BackPicture.isNull()) {
             const QString backgroundPath = QDir(work.path).filePath(QString::fromLatin1(BackgroundName));
@@ -196,18 +157,20 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
             files.addBackground(backgroundPath);
             backgroundName = QString::fromLatin1(BackgroundName);
         }
-        script += QStringLiteral("BackImage=") + backgroundName + itemlayoutwriterCrLf
-                  + QString::fromLatin1(HeadSeparator) + itemlayoutwriterCrLf;
+        QString script = CardScript::head(BackColor, backgroundName);
 
         int pictureNumber = 0;
-        for (const FaceElement &item : LayoutForm->layoutElements()) {
-            if (!item.element || !isItem(Extender::tag(item.element)))
+        for (const FaceElement &element : LayoutForm->layoutElements()) {
+            CardItem::Kind kind;
+            if (!element.element || !isItem(Extender::tag(element.element))
+                || !itemKindOf(element.setName, &kind))
                 continue;
-            if (item.setName == QLatin1String("Pic"))
+            if (kind == CardItem::Kind::Picture)
                 ++pictureNumber;
-            script += itemRecord(item, files, pictureNumber);
+            script += itemRecord(cardItemOf(kind, element.element, ItemContent::Settings), files,
+                                 pictureNumber);
         }
-        script += QString::fromLatin1(ScriptEnd);
+        script += CardScript::end();
 
         const QString scriptPath = QDir(work.path).filePath(QString::fromLatin1(ScriptName));
         TextFile::write(scriptPath, script);

@@ -1,5 +1,7 @@
 #include "textbox.h"
 
+#include "carddesigner/model/carditem.h"
+
 #include "platform/colors.h"
 
 namespace qelm::cardola {
@@ -55,9 +57,7 @@ void TextBox::setBackColor(qint32 value)
 void TextBox::setAlignment_(qint32 value)
 {
     m_alignment = value;
-    const Qt::Alignment horizontal =
-        value == 0 ? Qt::AlignLeft : value == 1 ? Qt::AlignRight : Qt::AlignHCenter;
-    setAlignment(horizontal | Qt::AlignTop);
+    setAlignment(CardItem::horizontalAlignment(value) | Qt::AlignTop);
 }
 
 void TextBox::applyColors()

@@ -1,5 +1,7 @@
 #include "designtextbox.h"
 
+#include "carddesigner/model/carditem.h"
+
 #include "platform/colors.h"
 
 namespace qelm::cardola {
@@ -54,9 +56,7 @@ void DesignTextBox::setBackColor(qint32 value)
 void DesignTextBox::setAlignment_(qint32 value)
 {
     m_alignment = value;
-    setAlignment(value == 0   ? Qt::AlignLeft
-                 : value == 1 ? Qt::AlignRight
-                              : Qt::AlignHCenter);
+    setAlignment(CardItem::horizontalAlignment(value));
 }
 
 void DesignTextBox::applyColors()

@@ -1,10 +1,10 @@
 #include "frmcommondialog.h"
 
-#include "barcodetag.h"
-
+#include "carddesigner/cards/carditemview.h"
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/layout/librarystate.h"
+#include "carddesigner/model/barcodetag.h"
 
 #include "platform/componentregistry.h"
 #include "platform/latebound.h"
@@ -142,27 +142,15 @@ void frmCommonDialog::ShowBarcodeProps()
                       QStringLiteral("Object variable not set: the barcode control"));
     if (!BarcodeTag.isEmpty()) {
         // The control's own values stand for lines the tag lacks.
-        BarcodeItemTag tag;
-        tag.includeText = member(m_barcode, QStringLiteral("IncludeText")).toBool();
-        tag.barcodeString = member(m_barcode, QStringLiteral("BarcodeString")).toString();
-        tag.barcodeHeight = member(m_barcode, QStringLiteral("BarcodeHeight")).toDouble();
-        tag.barcodeType = member(m_barcode, QStringLiteral("BarcodeType")).toString();
+        BarcodeItemTag tag = barcodeSettingsOf(m_barcode);
         tag.read(BarcodeTag);
-        setMember(m_barcode, QStringLiteral("IncludeText"), tag.includeText);
-        setMember(m_barcode, QStringLiteral("BarcodeString"), tag.barcodeString);
-        setMember(m_barcode, QStringLiteral("BarcodeHeight"), tag.barcodeHeight);
-        setMember(m_barcode, QStringLiteral("BarcodeType"), tag.barcodeType);
+        applyBarcodeSettings(tag, m_barcode);
     }
     if (editor())
         editor()(m_barcode);
     else
         CallByName(m_barcode, QStringLiteral("ShowProps"), CallType::Method);
-    BarcodeItemTag tag;
-    tag.includeText = member(m_barcode, QStringLiteral("IncludeText")).toBool();
-    tag.barcodeString = member(m_barcode, QStringLiteral("BarcodeString")).toString();
-    tag.barcodeHeight = vb::CDbl(member(m_barcode, QStringLiteral("BarcodeHeight")));
-    tag.barcodeType = member(m_barcode, QStringLiteral("BarcodeType")).toString();
-    BarcodeTag = tag.text();
+    BarcodeTag = barcodeSettingsOf(m_barcode).text();
 }
 
 frmCommonDialog::PropertiesEditor frmCommonDialog::setPropertiesEditor(PropertiesEditor replacement)

@@ -1,6 +1,6 @@
 #include "frmitemproperties.h"
 
-#include "barcodetag.h"
+#include "carddesigner/model/barcodetag.h"
 #include "designtextbox.h"
 #include "frmcommondialog.h"
 #include "frmobjectorder.h"
@@ -12,7 +12,7 @@
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/frmextfields.h"
 #include "carddesigner/cards/frmselector.h"
-#include "carddesigner/cards/itemlayoutarchive.h"
+#include "carddesigner/model/itemlayoutarchive.h"
 #include "carddesigner/cards/itemlayoutreader.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
 #include "carddesigner/cards/modgeneral.h"

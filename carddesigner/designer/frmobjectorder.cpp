@@ -3,6 +3,7 @@
 #include "frmitemproperties.h"
 #include "sizer.h"
 
+#include "carddesigner/cards/carditemview.h"
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/modgeneral.h"
@@ -10,7 +11,6 @@
 #include "platform/errortrap.h"
 #include "platform/twips.h"
 
-#include <QFont>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -173,37 +173,33 @@ void frmObjectOrder::rebuild(const QString &key)
     ControlArray *items = designer.itemArray(name);
     if (!items || items->name() != name || !items->exists(index))
         return;
+    CardItem::Kind kind;
+    if (!itemKindOf(name, &kind))
+        return;
     QWidget *old = items->element(index);
-    const double left = double(qint32(Extender::left(old)));
-    const double width = double(qint32(Extender::width(old)));
-    const double height = double(qint32(Extender::height(old)));
-    double top = double(qint32(Extender::top(old)));
-    if (Extender::top(old) > designer.windowHeightTwips())
-        top = double(qint32(Extender::top(old) / 2));
-    const QVariant foreColor = old->property("ForeColor");
-    const QVariant backColor = old->property("BackColor");
-    const QFont font = old->font();
-    const QString tag = Extender::tag(old);
+    CardItem item = cardItemOf(kind, old, ItemContent::Settings);
+    // Whole twips; an item below the window comes back halfway down.
+    item.left = double(qint32(item.left));
+    item.width = double(qint32(item.width));
+    item.height = double(qint32(item.height));
+    item.top = item.top > designer.windowHeightTwips() ? double(qint32(item.top / 2))
+                                                       : double(qint32(item.top));
+    // What a picture box shows is no setting of its item.
     const QVariant picture = old->property("Picture");
-    const QString text = old->property("Text").toString();
+    const QVariant backColor = old->property("BackColor");
 
     // A new element comes in front of all its siblings.
     items->unload(index);
     QWidget *made = items->load(index);
-    Extender::setBounds(made, left, top, width, height);
-    if (backColor.isValid())
-        made->setProperty("BackColor", backColor);
-    if (foreColor.isValid())
-        made->setProperty("ForeColor", foreColor);
-    if (name != QLatin1String("Barcode"))
-        made->setFont(font);
-    Extender::setTag(made, tag);
-    if (name == QLatin1String("Txt")) {
-        made->setProperty("Text", text);
+    applyCardItem(item, made);
+    if (kind == CardItem::Kind::Text) {
         // A staff-data field keeps showing its column name only.
-        made->setProperty("Locked", tag == QLatin1String("DATA"));
-    } else if (picture.isValid()) {
-        made->setProperty("Picture", picture);
+        made->setProperty("Locked", item.isDataField());
+    } else {
+        if (backColor.isValid())
+            made->setProperty("BackColor", backColor);
+        if (picture.isValid())
+            made->setProperty("Picture", picture);
     }
     made->show();
     designer.watchItem(made);

@@ -1,15 +1,12 @@
 #include "cardrenderer.h"
 
-#include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/ctllabel.h"
-#include "carddesigner/cards/extender.h"
-#include "carddesigner/cards/picturebox.h"
-#include "carddesigner/cards/textbox.h"
 #include "carddesigner/sheets/sheetscale.h"
 
+#include "barcode/barcodevectorizer.h"
+#include "barcode/ctlbarcode.h"
+
 #include "platform/drawingsurface.h"
-#include "platform/latebound.h"
-#include "platform/textfile.h"
 #include "platform/twips.h"
 #include "platform/vberror.h"
 
@@ -27,16 +24,6 @@ namespace {
 constexpr quint32 White = 0xFFFFFF;
 constexpr quint32 cardrendererBlack = 0x000000;
 
-QList<QWidget *> items(ControlArray &set)
-{
-    QList<QWidget *> found;
-    for (int i = 1; i <= set.upperBound(); ++i) {
-        if (set.exists(i))
-            found.append(set.element(i));
-    }
-    return found;
-}
-
 // Millimetres of the preview picture as the drawing surface's twips.
 double mm(double millimetres)
 {
@@ -51,24 +38,27 @@ double snap(const DrawingSurface &surface, double twips)
     return pixel > 0.0 ? std::nearbyint(twips / pixel) * pixel : twips;
 }
 
-void applyFont(DrawingSurface &surface, const TextBox &text)
+void applyFont(DrawingSurface &surface, const CardItem &text)
 {
-    surface.fontName = text.FontName();
-    surface.fontSize = text.FontSize();
-    surface.fontItalic = text.FontItalic();
-    surface.fontBold = text.FontBold();
-    surface.foreColor = quint32(text.ForeColor());
+    surface.fontName = text.fontName;
+    surface.fontSize = text.fontSize;
+    surface.fontItalic = text.fontItalic;
+    surface.fontBold = text.fontBold;
+    surface.foreColor = text.foreColor;
 }
 
 } // namespace
 
 double CardRenderer::textStartX(qint32 alignment, double left, double width, double textWidth)
 {
-    if (alignment == 0)
+    switch (CardItem::horizontalAlignment(alignment)) {
+    case Qt::AlignLeft:
         return left;
-    if (alignment == 1)
+    case Qt::AlignRight:
         return left + width - textWidth;
-    return left + width / 2.0 - textWidth / 2.0;
+    default:
+        return left + width / 2.0 - textWidth / 2.0;
+    }
 }
 
 QPointF CardRenderer::previewOrigin(double leftTwips, double topTwips)
@@ -90,19 +80,36 @@ QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRuns(const QStringList &lin
     return runs;
 }
 
-QStringList CardRenderer::barcodeScript(QObject *barcode)
+QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &item)
 {
-    const QString path =
-        CallByName(barcode, QStringLiteral("PrintBarcode"), CallType::Method, {true}).toString();
-    if (path.isEmpty())
+    const BarcodeEncoding encoding =
+        ctlBarcode::printEncoding(item.barcode.barcodeType, item.barcode.barcodeString);
+    if (encoding.isEmpty())
         return {};
-    // The script is ours alone once its path is handed over: read, then gone.
-    struct Remove
-    {
-        const QString &path;
-        ~Remove() { QFile::remove(path); }
-    } remove{path};
-    return TextFile::readLines(path);
+    // The library's bars, one unit a column, with the light columns between
+    // them and after the last one.
+    BarcodeDrawing drawing;
+    const int end = int(BarcodeVectorizer::appendBars(drawing, encoding, 0,
+                                                      encoding.moduleColumns(), 0, 1));
+    QList<BarcodeRun> runs;
+    int column = 0;
+    const auto append = [&runs](int first, int count, bool black) {
+        if (count <= 0)
+            return;
+        if (!runs.isEmpty() && runs.last().black == black)
+            runs.last().count += count;
+        else
+            runs.append(BarcodeRun{first, count, black});
+    };
+    for (const BarcodePrimitive &bar : drawing.bars()) {
+        const int left = int(std::lround(bar.rect.left()));
+        const int right = int(std::lround(bar.rect.right()));
+        append(column, left - column, false);
+        append(left, right - left, true);
+        column = right;
+    }
+    append(column, end - column, false);
+    return runs;
 }
 
 QImage CardRenderer::pictureFile(const QString &path)
@@ -124,24 +131,59 @@ QImage CardRenderer::pictureFile(const QString &path)
     return image;
 }
 
-double CardRenderer::ItemPicture::sourceTwips(double shown, bool across) const
+CardRenderer::PlacedPicture CardRenderer::placedPicture(const CardItem &item)
 {
-    const double covered = across ? width : height;
-    const int pixels = across ? image.width() : image.height();
-    return covered > 0 ? shown / covered * pixels * PictureBox::pictureTwipsPerPixel() : 0.0;
+    // The box's own content (a staff photograph fitted into it) covers the
+    // box's size at the box's resolution; a picture file shows at its
+    // natural size. Either is shown from the box's corner, cut at its edge.
+    PlacedPicture placed;
+    double coveredWidth = item.width;
+    double coveredHeight = item.height;
+    if (item.holdsPicture()) {
+        placed.image = item.picture;
+    } else {
+        placed.image = pictureFile(item.tag);
+        coveredWidth = placed.image.width() * DrawingSurface::twipsPerPixel;
+        coveredHeight = placed.image.height() * DrawingSurface::twipsPerPixel;
+    }
+    placed.left = item.left;
+    placed.top = item.top;
+    placed.shownWidth = std::min(item.width, coveredWidth);
+    placed.shownHeight = std::min(item.height, coveredHeight);
+    const auto source = [](double shown, double covered, int pixels) {
+        return covered > 0 ? shown / covered * pixels * DrawingSurface::twipsPerPixel : 0.0;
+    };
+    placed.sourceWidth = source(placed.shownWidth, coveredWidth, placed.image.width());
+    placed.sourceHeight = source(placed.shownHeight, coveredHeight, placed.image.height());
+    return placed;
 }
 
-CardRenderer::ItemPicture CardRenderer::itemPicture(QWidget *item)
+CardRenderer::PreparedCard CardRenderer::prepare(const CardModel &card)
 {
-    const QString tag = Extender::tag(item);
-    // The box's own content (a staff photograph fitted into it) is the box's
-    // size at the box's resolution; a picture file shows at its natural size.
-    if (tag == QLatin1String(ctlLabel::PrintTag))
-        return {static_cast<PictureBox *>(item)->Image(), Extender::width(item),
-                Extender::height(item)};
-    const QImage picture = pictureFile(tag);
-    const double tpp = PictureBox::pictureTwipsPerPixel();
-    return {picture, picture.width() * tpp, picture.height() * tpp};
+    PreparedCard prepared;
+    prepared.background = card.background;
+    for (const CardItem &item : card.items) {
+        switch (item.kind) {
+        case CardItem::Kind::Picture:
+            prepared.pictures.append(placedPicture(item));
+            break;
+        case CardItem::Kind::Text:
+            prepared.texts.append(item);
+            break;
+        case CardItem::Kind::Barcode:
+            break;
+        }
+    }
+    // Barcodes last, as they are drawn: a refused text is told after the
+    // pictures are found.
+    for (const CardItem &item : card.items) {
+        if (item.kind != CardItem::Kind::Barcode)
+            continue;
+        QList<BarcodeRun> runs = barcodeRunsOf(item);
+        if (!runs.isEmpty())
+            prepared.barcodes.append(PlacedBarcode{item, std::move(runs)});
+    }
+    return prepared;
 }
 
 void CardRenderer::drawBars(DrawingSurface &surface, const QList<BarcodeRun> &runs, double x,
@@ -163,87 +205,86 @@ void CardRenderer::drawBars(DrawingSurface &surface, const QList<BarcodeRun> &ru
     }
 }
 
-void CardRenderer::RenderCardPicture(ctlLabel &card, DrawingSurface &surface)
+void CardRenderer::RenderCardPicture(const ctlLabel &card, DrawingSurface &surface)
+{
+    RenderCardPicture(card.model(), surface);
+}
+
+void CardRenderer::RenderCardPicture(const CardModel &card, DrawingSurface &surface)
+{
+    drawCard(prepare(card), surface);
+}
+
+void CardRenderer::drawCard(const PreparedCard &card, DrawingSurface &surface)
 {
     surface.clear();
-    const QImage background = card.BackgroundPicture();
-    if (!background.isNull())
-        surface.paintPicture(background, 0, 0);
-
-    for (QWidget *item : items(card.PictureObject())) {
-        // As the box shows it: from its corner, cut at its edge.
-        const ItemPicture picture = itemPicture(item);
-        const double shownWidth = std::min(Extender::width(item), picture.width);
-        const double shownHeight = std::min(Extender::height(item), picture.height);
-        surface.paintPicture(picture.image, Extender::left(item), Extender::top(item), shownWidth,
-                             shownHeight, 0, 0, picture.sourceTwips(shownWidth, true),
-                             picture.sourceTwips(shownHeight, false));
+    if (!card.background.isNull())
+        surface.paintPicture(card.background, 0, 0);
+    for (const PlacedPicture &p : card.pictures) {
+        surface.paintPicture(p.image, p.left, p.top, p.shownWidth, p.shownHeight, 0, 0,
+                             p.sourceWidth, p.sourceHeight);
     }
-
-    for (QWidget *item : items(card.TextObject())) {
-        const auto *text = static_cast<TextBox *>(item);
-        applyFont(surface, *text);
-        const double w = surface.textWidth(text->Text());
-        surface.currentX =
-            textStartX(text->Alignment(), Extender::left(item), Extender::width(item), w);
-        surface.currentY = Extender::top(item);
-        surface.printText(text->Text());
+    for (const CardItem &text : card.texts) {
+        applyFont(surface, text);
+        const double w = surface.textWidth(text.text);
+        surface.currentX = textStartX(text.alignment, text.left, text.width, w);
+        surface.currentY = text.top;
+        surface.printText(text.text);
     }
-
-    for (QWidget *item : items(card.BarcodeObject())) {
-        const QStringList script = barcodeScript(item);
-        if (script.isEmpty())
-            continue;
-        const double barHeight = item->property("BarcodeHeight").toDouble();
-        drawBars(surface, barcodeRuns(script), Extender::left(item), Extender::top(item),
-                 Extender::width(item), Extender::height(item), barHeight, true);
+    for (const PlacedBarcode &b : card.barcodes) {
+        drawBars(surface, b.runs, b.item.left, b.item.top, b.item.width, b.item.height,
+                 b.item.barcode.barcodeHeight, true);
     }
 }
 
-void CardRenderer::drawPreviewCard(ctlLabel &card, DrawingSurface &page, double leftTwips,
+void CardRenderer::drawPreviewCard(const ctlLabel &card, DrawingSurface &page, double leftTwips,
                                    double topTwips)
 {
+    drawPreviewCard(card.model(), page, leftTwips, topTwips);
+}
+
+void CardRenderer::drawPreviewCard(const CardModel &card, DrawingSurface &page, double leftTwips,
+                                   double topTwips)
+{
+    drawPreview(prepare(card), page, leftTwips, topTwips);
+}
+
+void CardRenderer::drawPreview(const PreparedCard &card, DrawingSurface &page, double leftTwips,
+                               double topTwips)
+{
     const QPointF origin = previewOrigin(leftTwips, topTwips);
-    const auto x = [&origin](QObject *item) {
-        return mm(Extender::left(item) / SheetScale::TwipsPerMillimetre + origin.x());
+    // Card twips as the page's millimetres from the card's origin.
+    const auto x = [&origin](double left) {
+        return mm(left / SheetScale::TwipsPerMillimetre + origin.x());
     };
-    const auto y = [&origin](QObject *item) {
-        return mm(Extender::top(item) / SheetScale::TwipsPerMillimetre + origin.y());
+    const auto y = [&origin](double top) {
+        return mm(top / SheetScale::TwipsPerMillimetre + origin.y());
     };
-    for (QWidget *item : items(card.TextObject())) {
-        const auto *text = static_cast<TextBox *>(item);
-        applyFont(page, *text);
-        page.currentX = x(item);
-        page.currentY = y(item);
-        page.printText(text->Text());
+    for (const CardItem &text : card.texts) {
+        applyFont(page, text);
+        page.currentX = x(text.left);
+        page.currentY = y(text.top);
+        page.printText(text.text);
     }
-    for (QWidget *item : items(card.PictureObject())) {
-        const ItemPicture picture = itemPicture(item);
-        const double shownWidth = std::min(Extender::width(item), picture.width);
-        const double shownHeight = std::min(Extender::height(item), picture.height);
-        page.paintPicture(picture.image, x(item), y(item),
-                          mm(shownWidth / SheetScale::TwipsPerMillimetre),
-                          mm(shownHeight / SheetScale::TwipsPerMillimetre), 0, 0,
-                          picture.sourceTwips(shownWidth, true),
-                          picture.sourceTwips(shownHeight, false));
+    for (const PlacedPicture &p : card.pictures) {
+        page.paintPicture(p.image, x(p.left), y(p.top),
+                          mm(p.shownWidth / SheetScale::TwipsPerMillimetre),
+                          mm(p.shownHeight / SheetScale::TwipsPerMillimetre), 0, 0, p.sourceWidth,
+                          p.sourceHeight);
     }
-    for (QWidget *item : items(card.BarcodeObject())) {
-        const QStringList script = barcodeScript(item);
-        if (script.isEmpty())
-            continue;
-        const double scale = mm(1.0) / SheetScale::TwipsPerMillimetre;
-        const double barHeight = item->property("BarcodeHeight").toDouble();
+    const double scale = mm(1.0) / SheetScale::TwipsPerMillimetre;
+    for (const PlacedBarcode &b : card.barcodes) {
+        const double left = x(b.item.left);
+        const double top = y(b.item.top);
+        const double bottom = top + b.item.barcode.barcodeHeight * scale;
         // Every column is drawn, white ones too, but only over the bars' reach.
-        QList<BarcodeRun> runs = barcodeRuns(script);
-        const double reach = script.size() + 1;
-        page.filledBox(x(item) + scale, y(item), x(item) + reach * scale, y(item) + barHeight * scale,
-                       White);
-        for (const BarcodeRun &run : std::as_const(runs)) {
+        const double reach = b.runs.last().first + b.runs.last().count + 1;
+        page.filledBox(left + scale, top, left + reach * scale, bottom, White);
+        for (const BarcodeRun &run : b.runs) {
             if (!run.black)
                 continue;
-            const double start = x(item) + (1 + run.first) * scale;
-            page.filledBox(start, y(item), start + run.count * scale, y(item) + barHeight * scale,
-                           cardrendererBlack);
+            const double start = left + (1 + run.first) * scale;
+            page.filledBox(start, top, start + run.count * scale, bottom, cardrendererBlack);
         }
     }
 }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "carddesigner/model/cardmodel.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
-
-class QObject;
-class QWidget;
 
 namespace qelm {
 class DrawingSurface;
@@ -18,10 +17,11 @@ namespace qelm::cardola {
 
 class ctlLabel;
 
-// Draws the cards of a label sheet: one card on a card-sized picture for
-// printing, or every chosen card on a page picture for the preview. Both
-// read a card instance's three item sets; neither draws the card's colour,
-// an outline or a text's background. Lengths are twips.
+// Draws card models: one card on a card-sized picture for printing, or
+// every chosen card on a page picture for the preview. Both
+// draw the model's items, barcodes from the barcode library's bars; neither
+// draws the card's colour, an outline or a text's background. Lengths are
+// twips.
 class CardRenderer
 {
 public:
@@ -43,38 +43,67 @@ public:
     static QPointF previewOrigin(double leftTwips, double topTwips);
     // Runs of equal lines; any line but "White" is black.
     static QList<BarcodeRun> barcodeRuns(const QStringList &lines);
-    // The print script of a barcode item (empty when it has no barcode); the
-    // script file is deleted once read.
-    static QStringList barcodeScript(QObject *barcode);
-
+    // The bars of a barcode item as runs of columns (empty when it has no
+    // barcode): a Code 128 or EAN module 15 columns, a Code 39 narrow
+    // element 20.
+    static QList<BarcodeRun> barcodeRunsOf(const CardItem &item);
     // Pictures named by picture items, each read from disk once per renderer.
     QImage pictureFile(const QString &path);
+
+    // A picture item as drawn: the picture, the box's corner, the part of
+    // the card it covers and the part of the picture shown there (twips of
+    // the picture's natural size).
+    struct PlacedPicture
+    {
+        QImage image;
+        double left = 0;
+        double top = 0;
+        double shownWidth = 0;
+        double shownHeight = 0;
+        double sourceWidth = 0;
+        double sourceHeight = 0;
+    };
+    // A barcode item with its bars; items with nothing to draw are left out.
+    struct PlacedBarcode
+    {
+        CardItem item;
+        QList<BarcodeRun> runs;
+    };
+    // A card ready to draw: its picture files read and its barcodes encoded,
+    // so that drawing it needs nothing but the surface and may run on any
+    // thread. Whatever can fail (a missing picture, a refused barcode text)
+    // fails in prepare.
+    struct PreparedCard
+    {
+        QImage background;
+        QList<PlacedPicture> pictures;
+        QList<CardItem> texts;
+        QList<PlacedBarcode> barcodes;
+    };
+    PreparedCard prepare(const CardModel &card);
 
     // Draws the card on a card-sized surface: background picture, pictures,
     // texts, barcodes, each at its place on the card. The surface is cleared
     // first.
-    void RenderCardPicture(ctlLabel &card, DrawingSurface &surface);
+    static void drawCard(const PreparedCard &card, DrawingSurface &surface);
+    void RenderCardPicture(const CardModel &card, DrawingSurface &surface);
+    void RenderCardPicture(const ctlLabel &card, DrawingSurface &surface);
     // Draws the card on a page surface with the card's top-left corner at
     // the given place (twips): texts at their items' left edges, pictures
     // over them, barcodes over both.
-    void drawPreviewCard(ctlLabel &card, DrawingSurface &page, double leftTwips, double topTwips);
+    static void drawPreview(const PreparedCard &card, DrawingSurface &page, double leftTwips,
+                            double topTwips);
+    void drawPreviewCard(const CardModel &card, DrawingSurface &page, double leftTwips,
+                         double topTwips);
+    void drawPreviewCard(const ctlLabel &card, DrawingSurface &page, double leftTwips,
+                         double topTwips);
 
 private:
     // The barcode's bars, each run a filled rectangle one twip per column
     // starting a twip right of x, on white covering the item.
     static void drawBars(DrawingSurface &surface, const QList<BarcodeRun> &runs, double x, double y,
                          double width, double height, double barHeight, bool paintWhite);
-    // A picture item's picture and the size (twips) it covers on the card.
-    struct ItemPicture
-    {
-        QImage image;
-        double width = 0;
-        double height = 0;
-        // A part of the covered size as the drawing surface's source
-        // measure: twips of the picture's natural size.
-        double sourceTwips(double shown, bool across) const;
-    };
-    ItemPicture itemPicture(QWidget *item);
+    PlacedPicture placedPicture(const CardItem &item);
 
     QHash<QString, QImage> m_pictures;
 };

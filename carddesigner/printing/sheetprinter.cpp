@@ -86,8 +86,10 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
     } pointer{sheet};
     sheet.setMousePointer(11);
 
-    // The cards are drawn here, in order; writing and reading back each
-    // card's JPEG runs beside the drawing of the next ones, a few at a time.
+    // The cards are prepared here, in order (their pictures read, their
+    // barcodes encoded, anything that fails failing here); drawing each and
+    // writing and reading back its JPEG runs beside the next ones, a few at
+    // a time.
     struct Pending
     {
         qint32 position;
@@ -97,7 +99,8 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
     const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
 
     const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
-    ImageSurface card(std::max(1, life.iWidth), std::max(1, life.iHeight), target.dpi);
+    const double cardWidth = std::max(1, life.iWidth);
+    const double cardHeight = std::max(1, life.iHeight);
     const auto fail = [&target, &pending]() {
         const VbError e = errorOf(std::current_exception());
         MsgBox(e.text());
@@ -122,9 +125,16 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
         if (!sheet.colSelected.contains(i))
             continue;
         try {
-            renderer.RenderCardPicture(*sheet.label(i), card);
-            pending.push_back({i, std::async(std::launch::async, throughJpeg, card.image().copy(),
-                                             card.width(), card.height(), target.dpi)});
+            CardRenderer::PreparedCard prepared = renderer.prepare(sheet.label(i)->model());
+            const double dpi = target.dpi;
+            pending.push_back(
+                {i, std::async(std::launch::async,
+                               [prepared = std::move(prepared), cardWidth, cardHeight, dpi] {
+                                   ImageSurface card(cardWidth, cardHeight, dpi);
+                                   CardRenderer::drawCard(prepared, card);
+                                   return throughJpeg(card.image(), card.width(), card.height(),
+                                                      dpi);
+                               })});
             while (pending.size() > helpers)
                 paintFirst();
         } catch (...) {

@@ -5,6 +5,7 @@
 // the card layout archive; and pictures to put on cards.
 
 #include "carddesigner/cards/controlarray.h"
+#include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/itemlayoutform.h"
 #include "carddesigner/cards/picturebox.h"
@@ -89,6 +90,26 @@ public:
     ControlArray *barcode;
     QList<FaceElement> order;
 };
+
+// A card with one text (right-aligned), one picture file and one
+// Code 128 barcode.
+inline void fillCard(ctlLabel &card, const QString &picture)
+{
+    auto *text = static_cast<TextBox *>(card.TextObject().load(1));
+    Extender::setBounds(text, 100, 200, 2000, 300);
+    text->setText_(QStringLiteral("Ann Archer"));
+    text->setFontName(QStringLiteral("Arial"));
+    text->setFontSize(12);
+    text->setAlignment_(1);
+    QWidget *pic = card.PictureObject().load(1);
+    Extender::setBounds(pic, 300, 400, 300, 300);
+    Extender::setTag(pic, picture);
+    QWidget *barcode = card.BarcodeObject().load(1);
+    Extender::setBounds(barcode, 500, 1000, 2500, 600);
+    barcode->setProperty("BarcodeType", QStringLiteral("Code128"));
+    barcode->setProperty("BarcodeString", QStringLiteral("QELM"));
+    barcode->setProperty("BarcodeHeight", 400);
+}
 
 // A small picture file of one colour.
 inline QString writePicture(const QString &path, const QColor &colour, int width = 40,

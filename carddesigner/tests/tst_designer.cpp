@@ -5,7 +5,7 @@
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/frmselector.h"
 #include "carddesigner/cards/picturebox.h"
-#include "carddesigner/designer/barcodetag.h"
+#include "carddesigner/model/barcodetag.h"
 #include "carddesigner/designer/frmcommondialog.h"
 #include "carddesigner/designer/frmitemproperties.h"
 #include "carddesigner/designer/modalrunner.h"

@@ -4,7 +4,7 @@
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/picturebox.h"
-#include "carddesigner/designer/barcodetag.h"
+#include "carddesigner/model/barcodetag.h"
 #include "carddesigner/designer/frmcommondialog.h"
 #include "carddesigner/designer/frmitemproperties.h"
 #include "carddesigner/designer/frmobjectorder.h"
@@ -219,6 +219,9 @@ private slots:
         designer.AddTextObject(QStringLiteral("third"), QString());
         QWidget *low = designer.Txt().element(3);
         Extender::setTop(low, 9000); // below the window (its height is 3750)
+        low->setProperty("Alignment", 1);
+        low->setProperty("FontBold", true);
+        low->setProperty("FontSize", 14.0);
         designer.Txt().element(1)->setProperty("ForeColor", 0x0000FF);
 
         frmObjectOrder order;
@@ -257,6 +260,10 @@ private slots:
         QCOMPARE(Extender::top(rebuilt), 4500.0);
         QCOMPARE(rebuilt->property("Text").toString(), QStringLiteral("third"));
         QCOMPARE(Extender::tag(rebuilt), QStringLiteral("Three"));
+        // Made again from its settings: its alignment and font come with it.
+        QCOMPARE(rebuilt->property("Alignment").toInt(), 1);
+        QVERIFY(rebuilt->property("FontBold").toBool());
+        QCOMPARE(rebuilt->property("FontSize").toDouble(), 14.0);
         QCOMPARE(designer.Txt().element(1)->property("ForeColor").toInt(), 0x0000FF);
         QCOMPARE(designer.sizer()->BoundControl(), designer.Txt().element(2));
         order.fillLists();

@@ -36,26 +36,6 @@ class PrintingTest : public QObject
 
     QTemporaryDir m_dir;
 
-    // A card with one text (right-aligned), one picture file and one
-    // Code 128 barcode.
-    void fill(ctlLabel &card, const QString &picture)
-    {
-        auto *text = static_cast<TextBox *>(card.TextObject().load(1));
-        Extender::setBounds(text, 100, 200, 2000, 300);
-        text->setText_(QStringLiteral("Ann Archer"));
-        text->setFontName(QStringLiteral("Arial"));
-        text->setFontSize(12);
-        text->setAlignment_(1);
-        QWidget *pic = card.PictureObject().load(1);
-        Extender::setBounds(pic, 300, 400, 300, 300);
-        Extender::setTag(pic, picture);
-        QWidget *barcode = card.BarcodeObject().load(1);
-        Extender::setBounds(barcode, 500, 1000, 2500, 600);
-        barcode->setProperty("BarcodeType", QStringLiteral("Code128"));
-        barcode->setProperty("BarcodeString", QStringLiteral("QELM"));
-        barcode->setProperty("BarcodeHeight", 400);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -101,7 +81,7 @@ private slots:
     {
         const QString picture = writePicture(m_dir.filePath(QStringLiteral("red.png")), Qt::red);
         ctlLabel card;
-        fill(card, picture);
+        fillCard(card, picture);
         RecordingSurface surface(3400, 1700);
         CardRenderer renderer;
         renderer.RenderCardPicture(card, surface);
@@ -150,7 +130,7 @@ private slots:
     void aCardWithoutBarcodeOrWithAMissingPicture()
     {
         ctlLabel card;
-        fill(card, m_dir.filePath(QStringLiteral("gone.png")));
+        fillCard(card, m_dir.filePath(QStringLiteral("gone.png")));
         card.BarcodeObject()[1]->setProperty("BarcodeType", QStringLiteral("None"));
         RecordingSurface surface(3400, 1700);
         CardRenderer renderer;
@@ -170,7 +150,7 @@ private slots:
     void previewPlacesCardsInMillimetres()
     {
         ctlLabel card;
-        fill(card, writePicture(m_dir.filePath(QStringLiteral("blue.png")), Qt::blue));
+        fillCard(card, writePicture(m_dir.filePath(QStringLiteral("blue.png")), Qt::blue));
         RecordingSurface page(11906, 16838);
         CardRenderer renderer;
         renderer.drawPreviewCard(card, page, 1133, 0);

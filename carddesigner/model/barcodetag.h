@@ -30,6 +30,8 @@ struct BarcodeItemTag
     void read(const QString &tag);
     // The four lines; the height as a whole number, the type trimmed.
     QString text() const;
+
+    bool operator==(const BarcodeItemTag &) const = default;
 };
 
 } // namespace qelm::cardola

@@ -1,0 +1,89 @@
+#include "cardscript.h"
+
+#include "itemlayoutarchive.h"
+
+#include "platform/colors.h"
+#include "platform/vbrt.h"
+
+#include <QStringList>
+
+namespace qelm::cardola::CardScript {
+
+namespace {
+
+const QString crLf = QStringLiteral("\r\n");
+
+QString numberText(double value)
+{
+    return vb::CStr(value);
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+} // namespace
+
+QString setName(CardItem::Kind kind)
+{
+    switch (kind) {
+    case CardItem::Kind::Text:
+        return QStringLiteral("Txt");
+    case CardItem::Kind::Picture:
+        return QStringLiteral("Pic");
+    case CardItem::Kind::Barcode:
+        return QStringLiteral("Barcode");
+    }
+    return QString();
+}
+
+QString head(quint32 backColor, const QString &backgroundName)
+{
+    using namespace ItemLayoutArchive;
+    return QString::fromLatin1(ScriptHeader) + crLf + QString::fromLatin1(HeadSeparator) + crLf
+           + QStringLiteral("BackColor=") + colorText(backColor) + crLf
+           + QStringLiteral("BackImage=") + backgroundName + crLf
+           + QString::fromLatin1(HeadSeparator) + crLf;
+}
+
+QString itemRecord(const CardItem &item, const QString &storedPicture, int pictureHandle)
+{
+    const bool text = item.kind == CardItem::Kind::Text;
+    QStringList lines;
+    lines << QStringLiteral("Type=") + setName(item.kind)
+          << QStringLiteral("Name=") + (text ? item.tag : QString())
+          << QStringLiteral("Left=") + numberText(item.left)
+          << QStringLiteral("Top=") + numberText(item.top)
+          << QStringLiteral("Height=") + numberText(item.height)
+          << QStringLiteral("Width=") + numberText(item.width);
+    switch (item.kind) {
+    case CardItem::Kind::Text:
+        lines << QStringLiteral("Text=") + item.text
+              << QStringLiteral("FontName=") + item.fontName
+              << QStringLiteral("FontBold=") + boolText(item.fontBold)
+              << QStringLiteral("FontSize=") + numberText(item.fontSize)
+              << QStringLiteral("FontItalic=") + boolText(item.fontItalic)
+              << QStringLiteral("Forecolor=") + colorText(item.foreColor)
+              << QStringLiteral("BackColor=") + colorText(item.backColor)
+              << QStringLiteral("Alignment=") + numberText(item.alignment);
+        break;
+    case CardItem::Kind::Picture:
+        lines << QStringLiteral("Picture=") + QString::number(pictureHandle)
+              << QStringLiteral("PicPath=") + storedPicture;
+        break;
+    case CardItem::Kind::Barcode:
+        // The designer keeps the four barcode lines as they are written.
+        lines << item.tag;
+        break;
+    }
+    lines << QString::fromLatin1(ItemLayoutArchive::ItemEnd);
+    return lines.join(crLf) + crLf;
+}
+
+QString end()
+{
+    return QString::fromLatin1(ItemLayoutArchive::ScriptEnd);
+}
+
+} // namespace qelm::cardola::CardScript

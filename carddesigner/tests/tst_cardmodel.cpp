@@ -1,0 +1,293 @@
+// The card model and its renderer: items as data, barcodes from the barcode
+// library's bars, and a card instance drawn the same as its model.
+
+#include "cardtestsupport.h"
+
+#include "carddesigner/cards/carditemview.h"
+#include "carddesigner/cards/ctllabel.h"
+#include "carddesigner/model/cardmodel.h"
+#include "carddesigner/model/cardscript.h"
+#include "carddesigner/printing/cardrenderer.h"
+#include "carddesigner/sheets/sheetscale.h"
+
+#include "barcode/barcodeprintscript.h"
+#include "barcode/ctlbarcode.h"
+
+#include "platform/recordingsurface.h"
+#include "platform/scriptedmessageservice.h"
+#include "platform/twips.h"
+
+#include <QTest>
+#include "testmain.h"
+
+using namespace qelm;
+using namespace qelm::cardola;
+using namespace cardtest;
+
+using Op = RecordingSurface::Op;
+using Kind = CardItem::Kind;
+
+namespace {
+
+CardItem barcodeItem(const QString &type, const QString &text)
+{
+    CardItem item;
+    item.kind = Kind::Barcode;
+    item.left = 500;
+    item.top = 1000;
+    item.width = 2500;
+    item.height = 600;
+    item.barcode.barcodeType = type;
+    item.barcode.barcodeString = text;
+    item.barcode.barcodeHeight = 400;
+    return item;
+}
+
+QRectF rectOf(const Op &op)
+{
+    return QRectF(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2));
+}
+
+// What a surface was asked to draw, comparable as a whole.
+QStringList drawn(const RecordingSurface &surface)
+{
+    QStringList lines;
+    for (const Op &op : surface.ops()) {
+        lines << QStringLiteral("%1 %2,%3 %4,%5 %6 %7 %8 %9")
+                     .arg(op.kind)
+                     .arg(op.x1)
+                     .arg(op.y1)
+                     .arg(op.x2)
+                     .arg(op.y2)
+                     .arg(op.color)
+                     .arg(op.text, op.font.name)
+                     .arg(op.font.size);
+    }
+    return lines;
+}
+
+} // namespace
+
+class CardModelTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void fieldNames_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("data text") << int(Kind::Text) << "DATA" << "<<UserRealName>>"
+                                   << "UserRealName";
+        QTest::newRow("plain text") << int(Kind::Text) << "Label" << "<<UserRealName>>" << "";
+        QTest::newRow("data text, no marks") << int(Kind::Text) << "DATA" << "Ann" << "";
+        QTest::newRow("photograph") << int(Kind::Picture) << "<<UserImage>>" << "" << "UserImage";
+        QTest::newRow("picture file") << int(Kind::Picture) << "/tmp/a.png" << "" << "";
+        QTest::newRow("card identifier") << int(Kind::Barcode) << "" << "<<CardID>>" << "CardID";
+        QTest::newRow("fixed barcode") << int(Kind::Barcode) << "" << "QELM" << "";
+    }
+    void fieldNames()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, tag);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        CardItem item;
+        item.kind = Kind(kind);
+        item.tag = tag;
+        (item.kind == Kind::Barcode ? item.barcode.barcodeString : item.text) = text;
+        QCOMPARE(item.fieldName(), field);
+        QCOMPARE(item.isDataField(), item.kind == Kind::Text && tag == QLatin1String("DATA"));
+    }
+
+    void itemsKeepTheirOrderByKind()
+    {
+        CardModel card;
+        card.add(Kind::Barcode).tag = QStringLiteral("b1");
+        card.add(Kind::Text).tag = QStringLiteral("t1");
+        card.add(Kind::Barcode).tag = QStringLiteral("b2");
+        QStringList tags;
+        for (const CardItem &item : card.itemsOf(Kind::Barcode))
+            tags << item.tag;
+        QCOMPARE(tags, (QStringList{QStringLiteral("b1"), QStringLiteral("b2")}));
+        QVERIFY(card.itemsOf(Kind::Picture).isEmpty());
+    }
+
+    // Each kind's record in the layout script, line for line.
+    void scriptRecords_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("record");
+        QTest::newRow("text") << int(Kind::Text)
+                              << "Type=Txt|Name=DATA|Left=100|Top=200.5|Height=300|Width=2000|"
+                                 "Text=<<UserRealName>>|FontName=Arial|FontBold=True|"
+                                 "FontSize=12.5|FontItalic=False|Forecolor=255|"
+                                 "BackColor=16777215|Alignment=2|######|";
+        QTest::newRow("picture") << int(Kind::Picture)
+                                 << "Type=Pic|Name=|Left=100|Top=200.5|Height=300|Width=2000|"
+                                    "Picture=3|PicPath=face.png|######|";
+        QTest::newRow("barcode") << int(Kind::Barcode)
+                                 << "Type=Barcode|Name=|Left=100|Top=200.5|Height=300|"
+                                    "Width=2000|IncludeText=False|BarcodeString=#<<CardID>>#|"
+                                    "BarcodeHeight=400|BarcodeType=Code128|######|";
+    }
+    void scriptRecords()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, record);
+        CardItem item;
+        item.kind = Kind(kind);
+        item.left = 100;
+        item.top = 200.5;
+        item.width = 2000;
+        item.height = 300;
+        item.tag = item.kind == Kind::Barcode ? FourLines(QStringLiteral("<<CardID>>"))
+                                              : QStringLiteral("DATA");
+        item.text = QStringLiteral("<<UserRealName>>");
+        item.fontName = QStringLiteral("Arial");
+        item.fontBold = true;
+        item.fontSize = 12.5;
+        item.foreColor = 0xFF;
+        item.alignment = 2;
+        QCOMPARE(CardScript::itemRecord(item, QStringLiteral("face.png"), 3),
+                 QString(record).replace(QLatin1Char('|'), QStringLiteral("\r\n")));
+    }
+
+    // The designer's items read as card items: a data text names its
+    // column, a barcode preview's Tag gives the barcode.
+    void designerItemsAsCardItems()
+    {
+        TestDesigner designer;
+        QWidget *text =
+            designer.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"));
+        QWidget *barcode = designer.addBarcode(FourLines(QStringLiteral("<<CardID>>")));
+        const CardItem t = cardItemOf(Kind::Text, text);
+        QCOMPARE(t.fieldName(), QStringLiteral("UserRealName"));
+        QCOMPARE(t.fontSize, 12.0);
+        QCOMPARE(QRectF(t.left, t.top, t.width, t.height), QRectF(100, 200, 2000, 300));
+        const CardItem b = cardItemOf(Kind::Barcode, barcode);
+        QCOMPARE(b.barcode.barcodeType, QStringLiteral("Code128"));
+        QCOMPARE(b.fieldName(), QStringLiteral("CardID"));
+        QCOMPARE(b.barcode.barcodeHeight, 400.0);
+        QVERIFY(!b.barcode.includeText);
+        QCOMPARE(b.tag, FourLines(QStringLiteral("<<CardID>>")));
+    }
+
+    // The bars the renderer takes from the barcode library are the columns
+    // of the barcode's print script, run for run.
+    void barcodeBarsAreThePrintScriptsColumns_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Code 128") << "Code128" << "QELM";
+        QTest::newRow("Code 128 digits") << "Code128" << "000000000042";
+        QTest::newRow("Code 39") << "Code39" << "AB-12";
+        QTest::newRow("EAN-13") << "EAN13" << "400638133393";
+        QTest::newRow("EAN-8") << "EAN8" << "9638507";
+    }
+    void barcodeBarsAreThePrintScriptsColumns()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        const QList<CardRenderer::BarcodeRun> runs =
+            CardRenderer::barcodeRunsOf(barcodeItem(type, text));
+        QVERIFY(!runs.isEmpty());
+        QCOMPARE(runs, CardRenderer::barcodeRuns(
+                           BarcodePrintScript::lines(ctlBarcode::encode(type, text))));
+    }
+
+    void barcodesWithNothingToDraw_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("no symbology") << "None" << "QELM" << 0;
+        QTest::newRow("empty Code 128") << "Code128" << "" << 0;
+        QTest::newRow("EAN-13 refused") << "EAN13" << "12345" << 1;
+    }
+    void barcodesWithNothingToDraw()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        QFETCH(int, messages);
+        ScopedMessageScript script;
+        CardModel card;
+        card.items << barcodeItem(type, text);
+        RecordingSurface surface(3400, 1700);
+        CardRenderer renderer;
+        renderer.RenderCardPicture(card, surface);
+        QVERIFY(surface.ops(Op::FilledBox).isEmpty());
+        QCOMPARE(int(script->shown().size()), messages);
+    }
+
+    // A model drawn with no widget anywhere: the picture it holds fills its
+    // box, the barcode sits a twip inside its item on white.
+    void drawsAModelWithoutWidgets()
+    {
+        CardModel card;
+        CardItem &picture = card.add(Kind::Picture);
+        picture.left = 2400;
+        picture.top = 100;
+        picture.width = 900;
+        picture.height = 1000;
+        picture.tag = QString::fromLatin1(ctlLabel::PrintTag);
+        picture.picture = QImage(60, 66, QImage::Format_RGB32);
+        picture.picture.fill(Qt::red);
+        card.items << barcodeItem(QStringLiteral("Code39"), QStringLiteral("A1"));
+        RecordingSurface surface(3400, 1700);
+        CardRenderer renderer;
+        renderer.RenderCardPicture(card, surface);
+
+        const QList<Op> pictures = surface.ops(Op::Picture);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(rectOf(pictures.first()), QRectF(2400, 100, 900, 1000));
+        QCOMPARE(pictures.first().source, QRectF(0, 0, 60, 66));
+        const QList<Op> boxes = surface.ops(Op::FilledBox);
+        QCOMPARE(rectOf(boxes.first()), QRectF(500, 1000, 2500, 600));
+        QCOMPARE(boxes.at(1).x1, 501.0);
+        // Code 39's start character opens with a narrow bar of 20 columns.
+        QCOMPARE(boxes.at(1).x2, 521.0);
+        QCOMPARE(boxes.at(1).y2, 1400.0);
+    }
+
+    // What prints and what the preview shows are the card's model drawn:
+    // the card instance and its model give the same drawing.
+    void aCardDrawsAsItsModel()
+    {
+        const QString file = writePicture(m_dir.filePath(QStringLiteral("green.png")), Qt::green);
+        ctlLabel card;
+        fillCard(card, file);
+
+        const CardModel model = card.model();
+        QCOMPARE(model.items.size(), 3);
+        const CardItem &t = model.items.at(0);
+        QCOMPARE(t.kind, Kind::Text);
+        QCOMPARE(QRectF(t.left, t.top, t.width, t.height), QRectF(100, 200, 2000, 300));
+        QCOMPARE(t.fontName, QStringLiteral("Arial"));
+        QCOMPARE(t.alignment, 1);
+        QCOMPARE(model.items.at(1).tag, file);
+        QVERIFY(!model.items.at(1).holdsPicture());
+        QCOMPARE(model.items.at(2).barcode.barcodeString, QStringLiteral("QELM"));
+        QCOMPARE(model.items.at(2).barcode.barcodeHeight, 400.0);
+
+        CardRenderer renderer;
+        RecordingSurface fromCard(3400, 1700);
+        RecordingSurface fromModel(3400, 1700);
+        renderer.RenderCardPicture(card, fromCard);
+        renderer.RenderCardPicture(model, fromModel);
+        QCOMPARE(drawn(fromCard), drawn(fromModel));
+        RecordingSurface pageFromCard;
+        RecordingSurface pageFromModel;
+        renderer.drawPreviewCard(card, pageFromCard, 1133, 567);
+        renderer.drawPreviewCard(model, pageFromModel, 1133, 567);
+        QCOMPARE(drawn(pageFromCard), drawn(pageFromModel));
+        QVERIFY(!pageFromModel.ops(Op::FilledBox).isEmpty());
+    }
+};
+
+QELM_TEST_MAIN(CardModelTest)
+#include "tst_cardmodel.moc"

@@ -327,7 +327,7 @@ void LoadItemLayout(const QString &FilePath, QObject *BackgroundTarget, ControlA
         unzip.setHonorDirectories(false);
         const qint32 result = unzip.Unzip();
         if (result != 0) {
-            throw VbError(result, source,
+            throw VbError(VrnUnzipFiles::errorNumber(result), source,
                           QStringLiteral("The card layout %1 cannot be read: %2")
                               .arg(FilePath, unzip.GetLastMessage()));
         }

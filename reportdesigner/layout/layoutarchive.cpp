@@ -2,17 +2,18 @@
 
 #include "layoutfile.h"
 
-#include "tracker/services/vrnunzipfiles.h"
 #include "tracker/services/vrnzipfiles.h"
 
 #include "platform/connectionstring.h"
 #include "platform/textfile.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
+#include "platform/zipreader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -51,6 +52,41 @@ QString memberPath(const QDir &folder, const QString &name)
     return QString();
 }
 
+// The members a layout archive holds; nothing else is unpacked, so a stray
+// member costs no disk.
+bool isLayoutMember(const QString &entryName)
+{
+    static const QRegularExpression known(
+        QStringLiteral("^(Layout\\.qelm|sql\\.lxr|Data\\.cnn|Picture[0-9]{1,6}\\.bmp)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return known.match(entryName.section(QLatin1Char('/'), -1)).hasMatch();
+}
+
+// Each member within the platform's size cap; a full disk is said as such.
+void unpackKnownMembers(const QString &archivePath, const QString &folder)
+{
+    try {
+        ZipReader reader(archivePath);
+        QStringList names;
+        for (const ZipEntry &entry : reader.entries()) {
+            if (!entry.isFolder && isLayoutMember(entry.name))
+                names.append(entry.name);
+        }
+        if (names.isEmpty())
+            return;
+        reader.setKeepFolderNames(false);
+        reader.extract(folder, names);
+    } catch (const VbError &e) {
+        if (e.number() == vberr::DiskFull) {
+            throw VbError(vberr::DiskFull, OpenSource,
+                          QStringLiteral("Disk full: the layout file %1 could not be unpacked (%2)")
+                              .arg(archivePath, e.description()));
+        }
+        throw VbError(99, OpenSource,
+                      QStringLiteral("Error unzipping layout file: %1").arg(e.description()));
+    }
+}
+
 QByteArray readAll(const QString &path, const QString &source)
 {
     QFile file(path);
@@ -72,11 +108,7 @@ StagedLayout LayoutArchive::open(const QString &archivePath, const QString &work
     }
     const std::unique_ptr<QTemporaryDir> temp = makeTempFolder(workFolder, OpenSource);
     const QDir folder(temp->path());
-    VrnUnzipFiles unzip;
-    unzip.setHonorDirectories(false);
-    if (unzip.Unzip(archivePath, temp->path()) != 0) {
-        throw VbError(99, OpenSource, QStringLiteral("Error unzipping layout file"));
-    }
+    unpackKnownMembers(archivePath, temp->path());
     const QString layoutPath = memberPath(folder, QStringLiteral("Layout.qelm"));
     if (layoutPath.isEmpty()) {
         throw VbError(vberr::FileNotFound, OpenSource,

@@ -15,6 +15,7 @@
 #include "platform/textfile.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
+#include "platform/zipreader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -278,8 +279,14 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
     unzip.setZipFileName(BackupFile);
     unzip.setExtractDir(staging.path());
     unzip.setHonorDirectories(false);
-    if (unzip.Unzip() != 0) {
-        throw VbError(vberr::InvalidFileFormat, member,
+    // A staff database may be far larger than a picture; the cap still keeps a
+    // small hostile archive from filling the disk.
+    unzip.setMaxMemberSize(ZipReader::settingCap(QStringLiteral("MaxBackupMegabytes"), 4096));
+    if (const qint32 result = unzip.Unzip(); result != 0) {
+        throw VbError(VrnUnzipFiles::errorNumber(result) == vberr::DiskFull
+                          ? vberr::DiskFull
+                          : vberr::InvalidFileFormat,
+                      member,
                       QStringLiteral("The backup file %1 could not be read, so nothing was "
                                      "restored:\n\n%2")
                           .arg(shown(BackupFile), unzip.GetLastMessage()));

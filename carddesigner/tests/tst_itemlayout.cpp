@@ -13,6 +13,7 @@
 
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"
+#include "platform/settings.h"
 #include "platform/zipreader.h"
 #include "platform/zipwriter.h"
 
@@ -418,6 +419,44 @@ private slots:
                                     &card);
                  }) != 0,
                  true);
+    }
+
+    void aHugeBackgroundIsRefusedAndAFullDiskSaidSo()
+    {
+        // A small archive whose background inflates to more than the cap.
+        QTemporaryDir source;
+        QFile script(source.filePath(QStringLiteral("LayoutScript.qsx")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\n"
+                     "BackImage=backImage.bmp\r\n###########\r\nEND");
+        script.close();
+        QFile back(source.filePath(QStringLiteral("backImage.bmp")));
+        QVERIFY(back.open(QIODevice::WriteOnly));
+        back.write(QByteArray(3 << 20, '\0'));
+        back.close();
+        const QString archive = path(QStringLiteral("huge.kdl"));
+        ZipWriter writer(archive);
+        writer.setBaseFolder(source.path());
+        writer.addPaths({script.fileName(), back.fileName()});
+        writer.write();
+        QVERIFY(QFileInfo(archive).size() < 64 * 1024);
+
+        ctlLabel card;
+        const auto load = [&] {
+            LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                           card.BarcodeObject(), &card);
+        };
+        SaveSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"),
+                    QStringLiteral("MaxMemberMegabytes"), 2);
+        const VbError big = test::raised(load);
+        DeleteSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"));
+        QVERIFY2(big.description().contains(QLatin1String("\"backImage.bmp\" holds 3 MB")),
+                 qPrintable(big.description()));
+        const VbError full = [&] {
+            test::FileSizeLimit limit(64 * 1024);
+            return test::raised(load);
+        }();
+        QCOMPARE(full.number(), 61);
     }
 };
 

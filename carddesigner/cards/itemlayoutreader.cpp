@@ -16,11 +16,12 @@
 #include "platform/componentregistry.h"
 #include "platform/textfile.h"
 #include "platform/vbrt.h"
-#include "tracker/services/vrnunzipfiles.h"
+#include "platform/zipreader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSet>
 #include <QWidget>
 
 namespace qelm::cardola {
@@ -45,6 +46,45 @@ QString extractedFile(const QString &folder, const QString &name)
         return QString();
     const QString path = QDir(folder).filePath(name);
     return QFileInfo(path).isFile() ? path : QString();
+}
+
+// Unpacks the script and the files its lines name, nothing else, each within
+// the platform's member cap: a stray or oversized member costs no disk.
+void unpackCardLayout(const QString &archive, const QString &folder)
+{
+    try {
+        ZipReader reader(archive);
+        const auto fileName = [](const QString &entry) {
+            return entry.section(QLatin1Char('/'), -1);
+        };
+        QString scriptEntry;
+        for (const ZipEntry &entry : reader.entries()) {
+            if (!entry.isFolder && fileName(entry.name) == QLatin1String(ScriptName))
+                scriptEntry = entry.name;
+        }
+        if (scriptEntry.isEmpty())
+            return;
+        QSet<QString> wanted{QString::fromLatin1(ScriptName)};
+        const QString script =
+            TextFile::decode(reader.readEntry(scriptEntry, ZipReader::memberSizeCap()));
+        for (const QString &line : TextFile::splitLines(script)) {
+            for (const QLatin1String key : {QLatin1String("BackImage="), QLatin1String("PicPath=")}) {
+                if (line.startsWith(key))
+                    wanted.insert(line.mid(key.size()));
+            }
+        }
+        QStringList names;
+        for (const ZipEntry &entry : reader.entries()) {
+            if (!entry.isFolder && wanted.contains(fileName(entry.name)))
+                names.append(entry.name);
+        }
+        reader.setKeepFolderNames(false);
+        reader.extract(folder, names);
+    } catch (const VbError &e) {
+        throw VbError(e.number(), source,
+                      QStringLiteral("The card layout %1 cannot be read: %2")
+                          .arg(archive, e.description()));
+    }
 }
 
 QImage loadPicture(const QString &path)
@@ -320,17 +360,7 @@ void LoadItemLayout(const QString &FilePath, QObject *BackgroundTarget, ControlA
     ScriptReader reader(BackgroundTarget, TextItems, PictureItems, BarcodeItems, CardInstance);
     try {
         const QString folder = SessionFolder::newNumberedFolder(QString::fromLatin1(ExtractPrefix));
-        VrnUnzipFiles unzip;
-        unzip.setZipFileName(FilePath);
-        unzip.setExtractDir(folder);
-        unzip.setOverWriteFiles(true);
-        unzip.setHonorDirectories(false);
-        const qint32 result = unzip.Unzip();
-        if (result != 0) {
-            throw VbError(VrnUnzipFiles::errorNumber(result), source,
-                          QStringLiteral("The card layout %1 cannot be read: %2")
-                              .arg(FilePath, unzip.GetLastMessage()));
-        }
+        unpackCardLayout(FilePath, folder);
         const QString script = extractedFile(folder, QString::fromLatin1(ScriptName));
         if (script.isEmpty()) {
             throw VbError(vberr::FileNotFound, source,

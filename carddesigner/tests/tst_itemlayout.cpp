@@ -449,6 +449,18 @@ private slots:
         SaveSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"),
                     QStringLiteral("MaxMemberMegabytes"), 2);
         const VbError big = test::raised(load);
+        // A member the script does not name is never unpacked, whatever its size.
+        QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
+                     "###########\r\nEND");
+        script.close();
+        const QString stray = path(QStringLiteral("stray.kdl"));
+        ZipWriter strayWriter(stray);
+        strayWriter.setBaseFolder(source.path());
+        strayWriter.addPaths({script.fileName(), back.fileName()});
+        strayWriter.write();
+        LoadItemLayout(stray, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                       card.BarcodeObject(), &card);
         DeleteSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"));
         QVERIFY2(big.description().contains(QLatin1String("\"backImage.bmp\" holds 3 MB")),
                  qPrintable(big.description()));

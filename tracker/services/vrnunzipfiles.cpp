@@ -31,16 +31,10 @@ qint32 VrnUnzipFiles::Unzip(const QString &ZipFileName, const QString &ExtractDi
         arguments.verbose = m_verbose;
         arguments.caseSensitive = m_caseSensitive;
         arguments.privilege = m_privilege;
-        arguments.maxMemberSize = m_maxMemberSize;
         return Vrn_UN_ZIP_Module::OzvUnzip(arguments);
     } catch (const VbError &e) {
         throw VbError(e.number(), QStringLiteral("VrnUnZipFiles::Unzip"), e.description());
     }
-}
-
-qint32 VrnUnzipFiles::errorNumber(qint32 result)
-{
-    return result == Vrn_UN_ZIP_Module::PK_DISK ? vberr::DiskFull : result;
 }
 
 QString VrnUnzipFiles::GetLastMessage() const

@@ -52,13 +52,6 @@ public:
     // "VrnUnZipFiles::Unzip".
     qint32 Unzip(const QString &ZipFileName = QString(), const QString &ExtractDir = QString());
     QString GetLastMessage() const;
-    // The largest member Unzip writes, in bytes; 0 for the platform's cap
-    // (ZipReader::memberSizeCap). A larger member refuses the archive.
-    qint64 MaxMemberSize() const { return m_maxMemberSize; }
-    void setMaxMemberSize(qint64 value) { m_maxMemberSize = value; }
-    // The error number for a failed Unzip's result: 61 for a full disk, the
-    // result itself otherwise.
-    static qint32 errorNumber(qint32 result);
 
 private:
     bool m_extractNewer = false;
@@ -76,7 +69,6 @@ private:
     bool m_verbose = false;
     bool m_caseSensitive = true;
     qint32 m_privilege = 0;
-    qint64 m_maxMemberSize = 0;
     QString m_zipFileName;
     QString m_extractDir;
 };

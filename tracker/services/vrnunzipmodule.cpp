@@ -199,8 +199,6 @@ qint32 OzvUnzip(const UnzipArguments &arguments)
             }
             return PK_OK;
         }
-        if (arguments.maxMemberSize > 0)
-            reader.setMaxExtractSize(arguments.maxMemberSize);
         reader.setKeepFolderNames(arguments.keepFolders);
         reader.setSpacesToUnderscores(arguments.spacesToUnderscores);
         if (arguments.freshen)

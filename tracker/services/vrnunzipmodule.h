@@ -76,7 +76,6 @@ struct UnzipArguments
     bool verbose = false;
     bool caseSensitive = true;  // kept only
     qint32 privilege = 0;       // kept only
-    qint64 maxMemberSize = 0;   // the largest member extracted; 0: the platform's cap
 };
 
 // Clears LastMessage, writes the archive and answers a ZipResult. An

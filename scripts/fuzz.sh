@@ -25,6 +25,8 @@ if [ ${#targets[@]} -eq 0 ]; then
     done
 fi
 
+# Leaks of system libraries the suite does not own are let go.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 failed=()

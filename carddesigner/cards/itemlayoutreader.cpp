@@ -34,6 +34,9 @@ const QString source = QStringLiteral("modGeneral::LoadItemLayout");
 const QString itemlayoutreaderCrLf = QStringLiteral("\r\n");
 
 constexpr int ErrInvalidPicture = 481;
+constexpr int MaxItems = 1000;
+// Far above any real script, which is a few kilobytes.
+constexpr qint64 MaxScriptBytes = 16 * 1024 * 1024;
 
 enum class Kind { None, Text, Picture, Barcode, DataText };
 
@@ -66,7 +69,7 @@ void unpackCardLayout(const QString &archive, const QString &folder)
             return;
         QSet<QString> wanted{QString::fromLatin1(ScriptName)};
         const QString script =
-            TextFile::decode(reader.readEntry(scriptEntry, ZipReader::memberSizeCap()));
+            TextFile::decode(reader.readEntry(scriptEntry, MaxScriptBytes));
         for (const QString &line : TextFile::splitLines(script)) {
             for (const QLatin1String key : {QLatin1String("BackImage="), QLatin1String("PicPath=")}) {
                 if (line.startsWith(key))
@@ -246,6 +249,14 @@ private:
 
     void newItem(const QString &type)
     {
+        // A real card holds a few dozen items; a script of millions would
+        // make a widget for each.
+        if (m_textCount + m_pictureCount + m_barcodeCount >= MaxItems) {
+            throw VbError(vberr::InvalidFileFormat, source,
+                          QStringLiteral("Invalid file format: the card layout holds more than "
+                                         "%1 items")
+                              .arg(MaxItems));
+        }
         if (type == QLatin1String("Txt")) {
             m_text = m_texts.load(++m_textCount);
             m_text->show();

@@ -470,6 +470,34 @@ private slots:
         }();
         QCOMPARE(full.number(), 61);
     }
+
+    void aScriptOfTooManyItemsIsRefused()
+    {
+        // A few kilobytes packed, a widget for each item unpacked.
+        QTemporaryDir source;
+        QFile script(source.filePath(QStringLiteral("LayoutScript.qsx")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
+                     "###########\r\n");
+        for (int i = 0; i < 1001; ++i)
+            script.write("Type=Txt\r\nName=A\r\nText=x\r\n######\r\n");
+        script.write("END");
+        script.close();
+        const QString archive = path(QStringLiteral("many.kdl"));
+        ZipWriter writer(archive);
+        writer.setBaseFolder(source.path());
+        writer.addPaths({script.fileName()});
+        writer.write();
+        ctlLabel card;
+        const VbError e = test::raised([&] {
+            LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                           card.BarcodeObject(), &card);
+        });
+        QCOMPARE(e.number(), 321);
+        QVERIFY2(e.description().contains(QLatin1String("more than 1000 items")),
+                 qPrintable(e.description()));
+        QCOMPARE(library().TextItemCount, 1000);
+    }
 };
 
 QELM_TEST_MAIN(ItemLayoutTest)

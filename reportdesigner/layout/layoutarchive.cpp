@@ -8,6 +8,7 @@
 #include "platform/textfile.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
+#include "platform/ziperror.h"
 #include "platform/zipreader.h"
 
 #include <QDir>
@@ -24,6 +25,9 @@ namespace {
 
 const QString OpenSource = QStringLiteral("QuilletOCX::OpenLayout");
 const QString SaveSource = QStringLiteral("QuilletOCX::SaveLayout");
+
+// Far above any real layout text, SQL file or connection, which are kilobytes.
+constexpr qint64 MaxTextMemberBytes = 16 * 1024 * 1024;
 
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -69,8 +73,18 @@ void unpackKnownMembers(const QString &archivePath, const QString &folder)
         ZipReader reader(archivePath);
         QStringList names;
         for (const ZipEntry &entry : reader.entries()) {
-            if (!entry.isFolder && isLayoutMember(entry.name))
-                names.append(entry.name);
+            if (entry.isFolder || !isLayoutMember(entry.name))
+                continue;
+            // The texts are read whole into memory: held far below the pictures' cap. The
+            // declared size is safe to go by, as the reader stops any member that passes it.
+            if (!entry.name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)
+                && entry.size > MaxTextMemberBytes) {
+                throw VbError(ziperr::EntryTooLarge, OpenSource,
+                              QStringLiteral("\"%1\" in \"%2\" holds more than %3 MB")
+                                  .arg(entry.name, archivePath)
+                                  .arg(MaxTextMemberBytes / (1024 * 1024)));
+            }
+            names.append(entry.name);
         }
         if (names.isEmpty())
             return;

@@ -120,6 +120,29 @@ class ItemLayoutTest : public QObject
         return path(name);
     }
 
+    // An archive of the given members, as no designer would write it.
+    QString packArchive(const QString &name, const QList<QPair<QString, QByteArray>> &members)
+    {
+        QTemporaryDir source;
+        QStringList files;
+        for (const auto &[member, bytes] : members) {
+            files.append(source.filePath(member));
+            test::writeBytes(files.last(), bytes);
+        }
+        const QString archive = path(name);
+        ZipWriter writer(archive);
+        writer.setBaseFolder(source.path());
+        writer.addPaths(files);
+        writer.write();
+        return archive;
+    }
+
+    static void loadOnto(ctlLabel &card, const QString &archive)
+    {
+        LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                       card.BarcodeObject(), &card);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -424,49 +447,34 @@ private slots:
     void aHugeBackgroundIsRefusedAndAFullDiskSaidSo()
     {
         // A small archive whose background inflates to more than the cap.
-        QTemporaryDir source;
-        QFile script(source.filePath(QStringLiteral("LayoutScript.qsx")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\n"
-                     "BackImage=backImage.bmp\r\n###########\r\nEND");
-        script.close();
-        QFile back(source.filePath(QStringLiteral("backImage.bmp")));
-        QVERIFY(back.open(QIODevice::WriteOnly));
-        back.write(QByteArray(3 << 20, '\0'));
-        back.close();
-        const QString archive = path(QStringLiteral("huge.kdl"));
-        ZipWriter writer(archive);
-        writer.setBaseFolder(source.path());
-        writer.addPaths({script.fileName(), back.fileName()});
-        writer.write();
+        const QByteArray huge(3 << 20, '\0');
+        const QString archive = packArchive(
+            QStringLiteral("huge.kdl"),
+            {{QStringLiteral("LayoutScript.qsx"),
+              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\n"
+              "BackImage=backImage.bmp\r\n###########\r\nEND"},
+             {QStringLiteral("backImage.bmp"), huge}});
         QVERIFY(QFileInfo(archive).size() < 64 * 1024);
+        // A member the script does not name is never unpacked, whatever its size.
+        const QString stray = packArchive(
+            QStringLiteral("stray.kdl"),
+            {{QStringLiteral("LayoutScript.qsx"),
+              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
+              "###########\r\nEND"},
+             {QStringLiteral("backImage.bmp"), huge}});
 
         ctlLabel card;
-        const auto load = [&] {
-            LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
-                           card.BarcodeObject(), &card);
-        };
         SaveSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"),
                     QStringLiteral("MaxMemberMegabytes"), 2);
-        const VbError big = test::raised(load);
-        // A member the script does not name is never unpacked, whatever its size.
-        QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write("QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
-                     "###########\r\nEND");
-        script.close();
-        const QString stray = path(QStringLiteral("stray.kdl"));
-        ZipWriter strayWriter(stray);
-        strayWriter.setBaseFolder(source.path());
-        strayWriter.addPaths({script.fileName(), back.fileName()});
-        strayWriter.write();
-        LoadItemLayout(stray, card.ItemObject(), card.TextObject(), card.PictureObject(),
-                       card.BarcodeObject(), &card);
+        const VbError big = test::raised([&] { loadOnto(card, archive); });
+        const VbError none = test::raised([&] { loadOnto(card, stray); });
         DeleteSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"));
         QVERIFY2(big.description().contains(QLatin1String("\"backImage.bmp\" holds 3 MB")),
                  qPrintable(big.description()));
+        QCOMPARE(none.number(), 0);
         const VbError full = [&] {
             test::FileSizeLimit limit(64 * 1024);
-            return test::raised(load);
+            return test::raised([&] { loadOnto(card, archive); });
         }();
         QCOMPARE(full.number(), 61);
     }
@@ -474,30 +482,21 @@ private slots:
     void aScriptOfTooManyItemsIsRefused()
     {
         // A few kilobytes packed, a widget for each item unpacked.
-        QTemporaryDir source;
-        QFile script(source.filePath(QStringLiteral("LayoutScript.qsx")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
-                     "###########\r\n");
-        for (int i = 0; i < 1001; ++i)
-            script.write("Type=Txt\r\nName=A\r\nText=x\r\n######\r\n");
-        script.write("END");
-        script.close();
-        const QString archive = path(QStringLiteral("many.kdl"));
-        ZipWriter writer(archive);
-        writer.setBaseFolder(source.path());
-        writer.addPaths({script.fileName()});
-        writer.write();
+        const QString archive = packArchive(
+            QStringLiteral("many.kdl"),
+            {{QStringLiteral("LayoutScript.qsx"),
+              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
+              "###########\r\n"
+                  + QByteArray("Type=Txt\r\nName=A\r\nText=x\r\n######\r\n").repeated(1001)
+                  + "END"}});
         ctlLabel card;
-        const VbError e = test::raised([&] {
-            LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
-                           card.BarcodeObject(), &card);
-        });
+        const VbError e = test::raised([&] { loadOnto(card, archive); });
         QCOMPARE(e.number(), 321);
         QVERIFY2(e.description().contains(QLatin1String("more than 1000 items")),
                  qPrintable(e.description()));
         QCOMPARE(library().TextItemCount, 1000);
     }
+
 };
 
 QELM_TEST_MAIN(ItemLayoutTest)

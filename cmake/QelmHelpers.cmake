@@ -198,8 +198,13 @@ function(qelm_add_tests)
         set(_test ${_folder}_${_name})
         add_test(NAME ${_test} COMMAND ${_exe} ${_test})
         set(_home ${CMAKE_BINARY_DIR}/testhome/${_test})
-        set_tests_properties(${_test} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QELM_HOME=${_home}/app;XDG_CONFIG_HOME=${_home}/config;QELM_LIBRARY_PATH=${CMAKE_BINARY_DIR}/bin;QELM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;QELM_WINDOW_PICTURES=${CMAKE_BINARY_DIR}/windows"
-            TIMEOUT 300)
+        set(_environment "QT_QPA_PLATFORM=offscreen;QELM_HOME=${_home}/app;XDG_CONFIG_HOME=${_home}/config;QELM_LIBRARY_PATH=${CMAKE_BINARY_DIR}/bin;QELM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;QELM_WINDOW_PICTURES=${CMAKE_BINARY_DIR}/windows")
+        if(QELM_SANITIZE)
+            # Undefined behaviour fails the test as a memory error does; leaks
+            # of system libraries the suite does not own are let go.
+            list(APPEND _environment "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+                "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
+        endif()
+        set_tests_properties(${_test} PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 300)
     endforeach()
 endfunction()

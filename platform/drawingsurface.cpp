@@ -1,7 +1,6 @@
 #include "drawingsurface.h"
 
 #include <QFontMetricsF>
-#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -25,10 +24,24 @@ const QImage &referenceDevice()
     return device;
 }
 
+// The lines of a text as far as any page can show them: a hostile caption of
+// megabytes would otherwise be shaped as one line for minutes.
 QStringList splitLines(const QString &text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    return text.split(breaks);
+    QStringList lines;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        lines.append(text.mid(start, qMin(end - start, DrawingSurface::MaxLineLength)));
+        if (end >= text.size() || lines.size() >= DrawingSurface::MaxLines)
+            break;
+        start = end + (text.at(end) == u'\r' && end + 1 < text.size() && text.at(end + 1) == u'\n'
+                           ? 2
+                           : 1);
+    }
+    return lines;
 }
 
 constexpr double fullTurn = 2.0 * std::numbers::pi;

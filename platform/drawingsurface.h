@@ -59,6 +59,11 @@ public:
     QFont font() const;
     void setFont(const QFont &font);
 
+    // What one text may lay out: a line is cut after MaxLineLength characters
+    // and a text after MaxLines lines, far more than a sheet can show.
+    static constexpr qsizetype MaxLineLength = 4000;
+    static constexpr qsizetype MaxLines = 2000;
+
     // Size of a text in the current font, the same on every surface. A text
     // with line breaks measures as its widest line and as many lines high.
     double textWidth(const QString &text) const;

@@ -103,6 +103,17 @@ void JetParser::unexpected(const char *expected) const
                 .arg(QLatin1String(expected), describe(peek())));
 }
 
+void JetParser::Depth::enter()
+{
+    if (m_parser.m_depth >= MaxDepth) {
+        raiseAt(vberr::DbQueryTooComplex, m_parser.peek().pos,
+                QStringLiteral("Query is too complex: it nests more than %1 levels deep")
+                    .arg(MaxDepth));
+    }
+    ++m_parser.m_depth;
+    ++m_levels;
+}
+
 ExprPtr JetParser::make(Expr::Kind kind, int pos) const
 {
     auto e = std::make_unique<Expr>();
@@ -218,9 +229,12 @@ Statement JetParser::statement()
 
 std::unique_ptr<Select> JetParser::select()
 {
+    Depth depth(*this);
+    depth.enter();
     std::unique_ptr<Select> first = selectCore();
     Select *last = first.get();
     while (peek().isWord("UNION")) {
+        depth.enter();
         next();
         last->unionAll = acceptWord("ALL");
         if (peek().isSymbol("(") && peek(1).isWord("SELECT")) {
@@ -327,6 +341,8 @@ void JetParser::selectList(Select &s)
 
 std::unique_ptr<TableRef> JetParser::tableRef()
 {
+    Depth depth(*this);
+    depth.enter();
     std::unique_ptr<TableRef> left = tablePrimary();
     while (true) {
         const Token &t = peek();
@@ -346,6 +362,7 @@ std::unique_ptr<TableRef> JetParser::tableRef()
         } else {
             return left;
         }
+        depth.enter();
         auto join = std::make_unique<TableRef>();
         join->kind = TableRef::Kind::Join;
         join->pos = t.pos;
@@ -438,6 +455,8 @@ std::unique_ptr<Select> JetParser::parenthesizedSelect()
 
 ExprPtr JetParser::expression()
 {
+    Depth depth(*this);
+    depth.enter();
     return binaryLevel(0);
 }
 
@@ -446,21 +465,34 @@ ExprPtr JetParser::binaryLevel(int level)
     static const char *const levels[] = {"IMP", "EQV", "XOR", "OR", "AND"};
     if (level >= 5)
         return notLevel();
+    // And and Or take any number of terms in one node: a long list costs no depth.
+    const bool flat = level >= 3;
+    Depth depth(*this);
     ExprPtr left = binaryLevel(level + 1);
+    Expr *list = nullptr;
     while (peek().isWord(levels[level])) {
         const Token &op = next();
+        if (list) {
+            list->args.push_back(binaryLevel(level + 1));
+            continue;
+        }
+        depth.enter();
         ExprPtr e = make(Expr::Kind::Binary, op.pos);
         e->text = QString::fromLatin1(levels[level]);
         e->args.push_back(std::move(left));
         e->args.push_back(binaryLevel(level + 1));
         left = std::move(e);
+        if (flat)
+            list = left.get();
     }
     return left;
 }
 
 ExprPtr JetParser::notLevel()
 {
+    Depth depth(*this);
     if (peek().isWord("NOT")) {
+        depth.enter();
         const Token &op = next();
         ExprPtr e = make(Expr::Kind::Unary, op.pos);
         e->text = QStringLiteral("NOT");
@@ -472,6 +504,7 @@ ExprPtr JetParser::notLevel()
 
 ExprPtr JetParser::comparison()
 {
+    Depth depth(*this);
     ExprPtr left = operand();
     while (true) {
         const Token &t = peek();
@@ -479,6 +512,7 @@ ExprPtr JetParser::comparison()
             && (t.text == QLatin1String("=") || t.text == QLatin1String("<>")
                 || t.text == QLatin1String("<") || t.text == QLatin1String(">")
                 || t.text == QLatin1String("<=") || t.text == QLatin1String(">="))) {
+            depth.enter();
             next();
             if ((peek().isWord("ALL") || peek().isWord("ANY") || peek().isWord("SOME"))
                 && peek(1).isSymbol("(")) {
@@ -502,6 +536,8 @@ ExprPtr JetParser::comparison()
         const bool negated = t.isWord("NOT")
             && (peek(1).isWord("LIKE") || peek(1).isWord("BETWEEN") || peek(1).isWord("IN"));
         const Token &op = negated ? peek(1) : t;
+        if (op.isWord("LIKE") || op.isWord("BETWEEN") || op.isWord("IN") || t.isWord("IS"))
+            depth.enter();
         if (op.isWord("LIKE")) {
             if (negated)
                 next();
@@ -569,6 +605,7 @@ ExprPtr JetParser::operand()
     std::function<ExprPtr(int)> level = [&](int l) -> ExprPtr {
         if (l >= 5)
             return unary();
+        Depth depth(*this);
         ExprPtr left = level(l + 1);
         while (true) {
             const Token &t = peek();
@@ -580,6 +617,7 @@ ExprPtr JetParser::operand()
             }
             if (!matched)
                 return left;
+            depth.enter();
             next();
             ExprPtr e = make(Expr::Kind::Binary, t.pos);
             e->text = QString::fromLatin1(matched);
@@ -593,8 +631,10 @@ ExprPtr JetParser::operand()
 
 ExprPtr JetParser::unary()
 {
+    Depth depth(*this);
     const Token &t = peek();
     if (t.isSymbol("-") || t.isSymbol("+")) {
+        depth.enter();
         next();
         ExprPtr e = make(Expr::Kind::Unary, t.pos);
         e->text = t.text;
@@ -610,8 +650,10 @@ ExprPtr JetParser::unary()
 
 ExprPtr JetParser::power()
 {
+    Depth depth(*this);
     ExprPtr left = primary();
     while (peek().isSymbol("^")) {
+        depth.enter();
         const Token &op = next();
         ExprPtr right;
         if (peek().isSymbol("-") || peek().isSymbol("+")) {

@@ -12,12 +12,36 @@ namespace qelm::db::jet {
 // What it cannot read or will not translate (TRANSFORM ... PIVOT, table
 // definitions, SELECT ... INTO, a second statement) raises VbError naming it
 // and its position.
+//
+// Nesting is bounded: parentheses, Not, sub-selects, function arguments and
+// chains of one operator (a + b + c nests to the left) may go MaxDepth levels
+// deep, far beyond any real statement; deeper text raises 3360 "Query is too
+// complex" instead of running out of stack in the parser, the writers or the
+// tree's destruction. A list of And or Or terms is one node, however long.
 class JetParser
 {
 public:
+    static constexpr int MaxDepth = 200;
+
     static Statement parse(const QString &sql);
 
 private:
+    // The levels entered (one for each nesting, one for each link of a chain)
+    // count while it lives.
+    class Depth
+    {
+    public:
+        explicit Depth(JetParser &parser) : m_parser(parser) {}
+        ~Depth() { m_parser.m_depth -= m_levels; }
+        Depth(const Depth &) = delete;
+        Depth &operator=(const Depth &) = delete;
+        void enter();
+
+    private:
+        JetParser &m_parser;
+        int m_levels = 0;
+    };
+
     explicit JetParser(QList<Token> tokens) : m_tokens(std::move(tokens)) {}
 
     Statement statement();
@@ -53,6 +77,7 @@ private:
     QList<Token> m_tokens;
     int m_at = 0;
     int m_parameters = 0;
+    int m_depth = 0;
 };
 
 } // namespace qelm::db::jet

@@ -31,7 +31,7 @@ struct Expr
         Name,       // parts: [qualifier,] name; bracketed per part
         Star,       // parts: empty, or the qualifier of qualifier.*
         Unary,      // text: "-", "+", "NOT"; args[0]
-        Binary,     // text: the operator in upper case; args[0], args[1]
+        Binary,     // text: the operator in upper case; args[0], args[1] (AND, OR: args[0..])
         Compare,    // text: "=", "<>", "<", ">", "<=", ">="; args[0], args[1]
         Like,       // flag: NOT LIKE; args[0] LIKE args[1]
         Between,    // flag: NOT BETWEEN; args[0] BETWEEN args[1] AND args[2]

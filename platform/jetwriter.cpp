@@ -531,11 +531,16 @@ Written JetWriter::expr(const Expr &e, Scope *scope)
         if (op == QLatin1String("AND") || op == QLatin1String("OR") || op == QLatin1String("XOR")
             || op == QLatin1String("EQV") || op == QLatin1String("IMP")) {
             const QString a = predicate(*e.args[0], scope);
-            const QString b = predicate(*e.args[1], scope);
             QString sql;
-            if (op == QLatin1String("AND") || op == QLatin1String("OR"))
-                sql = a + QLatin1Char(' ') + op + QLatin1Char(' ') + b;
-            else if (op == QLatin1String("XOR"))
+            if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
+                // A list of any length, written without a level for each term.
+                sql = a;
+                for (size_t i = 1; i < e.args.size(); ++i)
+                    sql += QLatin1Char(' ') + op + QLatin1Char(' ') + predicate(*e.args[i], scope);
+                return make(QLatin1Char('(') + sql + QLatin1Char(')'), SqlType::Predicate);
+            }
+            const QString b = predicate(*e.args[1], scope);
+            if (op == QLatin1String("XOR"))
                 sql = a + QStringLiteral(" <> ") + b;
             else if (op == QLatin1String("EQV"))
                 sql = a + QStringLiteral(" = ") + b;

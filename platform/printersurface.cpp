@@ -1,15 +1,20 @@
 #include "printersurface.h"
 
 #include "messageservice.h"
+#include "vberror.h"
+#include "wholefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+
+#include <signal.h>
 
 namespace qelm {
 
@@ -32,20 +37,105 @@ QString fileStem(const QString &jobName)
     return stem.isEmpty() ? QStringLiteral("Print") : stem;
 }
 
-// The first free "<stem>-<n>.pdf" of the folder, held by creating it empty.
-QString reservePdfName(const QString &folder, const QString &jobName)
+// A job is written to a hidden partial file beside its PDF,
+// ".<name>.<process id>.qelm-print", renamed to the PDF when complete. The
+// partial holds a folder job's name, so no empty file under the finished name
+// is ever seen, and a job killed mid-way leaves only the hidden partial, which
+// the next print in that folder removes.
+const QString PartialSuffix = QStringLiteral(".qelm-print");
+
+QString partialPath(const QString &finalPath)
+{
+    const QFileInfo info(finalPath);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+        + QString::number(QCoreApplication::applicationPid()) + PartialSuffix;
+}
+
+// The process that wrote a partial, from its name; 0 when it is none.
+qint64 partialOwner(const QString &fileName)
+{
+    if (!fileName.endsWith(PartialSuffix))
+        return 0;
+    const QString rest = fileName.chopped(PartialSuffix.size());
+    bool ok = false;
+    const qint64 pid = rest.section(QLatin1Char('.'), -1).toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+bool processRuns(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Partials of jobs whose process has ended.
+void removeDeadPartials(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QLatin1Char('*') + PartialSuffix}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const qint64 pid = partialOwner(name);
+        if (pid > 0 && pid != QCoreApplication::applicationPid() && !processRuns(pid))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// Whether another running job holds the name (with olderOnly, a job of an
+// older process: the one that keeps a name two jobs chose at once).
+bool heldByAnother(const QString &finalPath, bool olderOnly)
+{
+    const QFileInfo info(finalPath);
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    const QStringList names = info.absoluteDir().entryList(
+        {prefix + QLatin1Char('*') + PartialSuffix}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const qint64 pid = partialOwner(name);
+        const qint64 own = QCoreApplication::applicationPid();
+        if (pid > 0 && pid != own && (!olderOnly || pid < own) && processRuns(pid))
+            return true;
+    }
+    return false;
+}
+
+// The first free "<stem>-<n>.pdf" of the folder, held by its partial file;
+// the partial's path through *partial.
+QString reservePdfName(const QString &folder, const QString &jobName, QString *partial)
 {
     if (!QDir().mkpath(folder))
         return QString();
+    removeDeadPartials(folder);
     const QString stem = QDir(folder).filePath(fileStem(jobName));
     for (int n = 1; n < 1000000; ++n) {
-        QFile file(stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf"));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return file.fileName();
-        if (!file.exists())
+        const QString path = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf");
+        if (QFileInfo::exists(path) || QFileInfo::exists(partialPath(path))
+            || heldByAnother(path, false))
+            continue;
+        QFile file(partialPath(path));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return QString();
+        file.close();
+        // Two jobs that chose the same name at once: the older process keeps it.
+        if (heldByAnother(path, true)) {
+            file.remove();
+            continue;
+        }
+        *partial = file.fileName();
+        return path;
     }
     return QString();
+}
+
+// Whether the partial file stopped short for want of room: one more block
+// cannot be written to it either.
+bool outOfRoom(const QString &path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::Append))
+        return false;
+    const QByteArray block(64 * 1024, '\0');
+    errno = 0;
+    const bool written = probe.write(block) == block.size() && probe.flush();
+    return !written && isDiskFull(probe, QFileInfo(path).absolutePath(), block.size());
 }
 
 bool isCompletePdf(const QString &path)
@@ -265,6 +355,7 @@ QPointF PrinterSurface::deviceDpi() const
 bool PrinterSurface::fail(const QString &message)
 {
     m_error = message;
+    m_errorNumber = vberr::PrinterError;
     m_failed = true;
     discardPartial();
     return false;
@@ -274,14 +365,11 @@ void PrinterSurface::discardPartial()
 {
     if (!m_partialPath.isEmpty())
         QFile::remove(m_partialPath);
-    if (!m_reserved.isEmpty())
-        QFile::remove(m_reserved);
     if (!m_folder.isEmpty())
         m_printer.setOutputFileName(QString());
     else if (!m_finalPath.isEmpty())
         m_printer.setOutputFileName(m_finalPath);
     m_partialPath.clear();
-    m_reserved.clear();
     m_finalPath.clear();
 }
 
@@ -297,21 +385,22 @@ bool PrinterSurface::beginPainting(QPainter &painter)
         if (path.isEmpty()) {
             if (m_folder.isEmpty())
                 return fail(QStringLiteral("No file was named for the PDF."));
-            path = reservePdfName(m_folder, m_jobName);
+            path = reservePdfName(m_folder, m_jobName, &m_partialPath);
             if (path.isEmpty())
                 return fail(QStringLiteral("Cannot write a PDF file in the folder \"%1\".")
                                 .arg(QDir::toNativeSeparators(m_folder)));
-            m_reserved = path;
+            m_finalPath = QFileInfo(path).absoluteFilePath();
+        } else {
+            m_finalPath = QFileInfo(path).absoluteFilePath();
+            removeDeadPartials(QFileInfo(m_finalPath).absolutePath());
+            QFile partial(partialPath(m_finalPath));
+            // Private to its owner until it takes the PDF's place.
+            if (!partial.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || !partial.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+                return fail(QStringLiteral("Cannot write the file \"%1\": %2.")
+                                .arg(QDir::toNativeSeparators(m_finalPath), partial.errorString()));
+            m_partialPath = partial.fileName();
         }
-        m_finalPath = QFileInfo(path).absoluteFilePath();
-        QTemporaryFile partial(QFileInfo(m_finalPath).absolutePath()
-                               + QStringLiteral("/.qelm-print-XXXXXX.pdf"));
-        partial.setAutoRemove(false);
-        if (!partial.open())
-            return fail(QStringLiteral("Cannot write the file \"%1\": %2.")
-                            .arg(QDir::toNativeSeparators(m_finalPath), partial.errorString()));
-        m_partialPath = partial.fileName();
-        partial.close();
         m_printer.setOutputFileName(m_partialPath);
     } else if (!m_printer.isValid()) {
         return fail(QStringLiteral("There is no printer to print on."));
@@ -354,9 +443,11 @@ bool PrinterSurface::finishJob()
         || m_printer.printerState() == QPrinter::Aborted)
         ok = false;
     if (!isPdf() || m_partialPath.isEmpty()) {
-        if (!ok)
+        if (!ok) {
             m_error = QStringLiteral("The printer \"%1\" did not take the job.")
                           .arg(m_printer.printerName());
+            m_errorNumber = vberr::PrinterError;
+        }
         return ok;
     }
     if (ok && isCompletePdf(m_partialPath)) {
@@ -373,16 +464,21 @@ bool PrinterSurface::finishJob()
         if (!error) {
             m_lastOutput = m_finalPath;
             m_partialPath.clear();
-            m_reserved.clear();
             discardPartial();
             return true;
         }
         m_error = QStringLiteral("Cannot write the file \"%1\": %2.")
                       .arg(QDir::toNativeSeparators(m_finalPath),
                            QString::fromStdString(error.message()));
+        m_errorNumber = vberr::PrinterError;
+    } else if (outOfRoom(m_partialPath)) {
+        m_error = QStringLiteral("Disk full: the file \"%1\" could not be written.")
+                      .arg(QDir::toNativeSeparators(m_finalPath));
+        m_errorNumber = vberr::DiskFull;
     } else {
         m_error = QStringLiteral("Cannot write the file \"%1\".")
                       .arg(QDir::toNativeSeparators(m_finalPath));
+        m_errorNumber = vberr::PrinterError;
     }
     m_lastOutput.clear();
     discardPartial();

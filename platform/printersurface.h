@@ -15,8 +15,10 @@ namespace qelm {
 // job on which nothing was drawn prints nothing. width() and height() are the
 // printable area, and positions are twips from its top-left corner.
 //
-// PDF files are written beside their final name and moved into place only
-// when complete, so a failed job never leaves a broken or half-replaced file.
+// PDF files are written to a hidden file beside their final name and moved
+// into place only when complete, so a failed job never leaves a broken,
+// empty or half-replaced file; the hidden file of a job whose process was
+// killed is removed by the next job in that folder.
 class PrinterSurface : public PainterSurface
 {
 public:
@@ -55,8 +57,10 @@ public:
     QString deviceName() const;
     // The PDF file of the job in progress or of the last one ended.
     QString outputFileName() const;
-    // Why the last job failed.
+    // Why the last job failed, and its error number: 61 when the disk was
+    // full, else 482 (printer error).
     const QString &errorString() const { return m_error; }
+    int errorNumber() const { return m_errorNumber; }
 
     bool isPrinter() const override { return true; }
     double width() const override;
@@ -97,10 +101,10 @@ private:
     QString m_jobName;
     QString m_folder;      // PDF folder mode: each job a new file here
     QString m_finalPath;   // the PDF the running job becomes
-    QString m_partialPath; // where it is written until complete
-    QString m_reserved;    // a folder job's name, held by an empty file
+    QString m_partialPath; // where it is written until complete; holds a folder job's name
     QString m_lastOutput;
     QString m_error;
+    int m_errorNumber = 482;
     bool m_failed = false;
     QString m_unavailable; // why there is no printer to print on
 };

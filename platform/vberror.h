@@ -43,6 +43,7 @@ constexpr int DbSyntaxError = 3075;           // a statement that cannot be read
 constexpr int DbAmbiguousField = 3079;        // a field name that several tables have
 constexpr int DbUndefinedFunction = 3085;     // a function the engine does not know
 constexpr int DbCircularAlias = 3103;         // an alias of the select list that uses itself
+constexpr int DbQueryTooComplex = 3360;       // nested deeper than the translator goes
 constexpr int DbNotSupported = 3251;          // not available on this backend
 constexpr int DbUnrecognizedFormat = 3343;    // not an SQLite database
 constexpr int DbProviderNotFound = 3706;

@@ -2,6 +2,7 @@
 
 #include "vbrt.h"
 #include "vbrtprivate.h"
+#include "vberror.h"
 
 #include <QDateTime>
 
@@ -277,11 +278,14 @@ bool readLiteral(const QString &s, qsizetype &pos, QString *out)
 
 // --- Dates -----------------------------------------------------------------
 
+// No code takes more than six letters, so a long run is counted only that far:
+// counting it whole at each of its letters would cost the square of its length.
 int runLength(const QString &s, qsizetype pos)
 {
     const QChar c = s[pos].toLower();
+    const qsizetype end = qMin(s.size(), pos + 8);
     qsizetype n = pos;
-    while (n < s.size() && s[n].toLower() == c)
+    while (n < end && s[n].toLower() == c)
         ++n;
     return int(n - pos);
 }
@@ -886,6 +890,12 @@ QString Format(const QVariant &value, const QString &format)
 {
     if (format.isEmpty())
         return Format(value);
+    if (format.size() > MaxFormatLength) {
+        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("Format"),
+                      QStringLiteral("Invalid procedure call or argument: a format of more than "
+                                     "%1 characters")
+                          .arg(MaxFormatLength));
+    }
     const Kind kind = kindOf(value);
     if (kind == Kind::Empty || kind == Kind::Null) {
         // Only a number format's fourth section has anything to show.

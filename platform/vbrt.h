@@ -130,6 +130,9 @@ bool Like(const QString &text, const QString &pattern, Compare compare = Compare
 // decimal form, so Format(2.675, "0.00") is "2.68" and Format(2.5, "0") is
 // "3". A value that rounds to zero never shows a minus sign. Text that is
 // neither a number nor a date in a fixed layout comes back unchanged.
+// A format longer than MaxFormatLength (no real one comes near) raises 5, so
+// a hostile one cannot cost minutes.
+constexpr qsizetype MaxFormatLength = 4096;
 QString Format(const QVariant &value);
 QString Format(const QVariant &value, const QString &format);
 

@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 
+#include <cerrno>
+
 namespace qelm {
 
 namespace {
@@ -16,16 +18,23 @@ QString wholefileShown(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+} // namespace
+
 // A short write without an error is the disk filling up as well.
 bool isDiskFull(const QFileDevice &file, const QString &folder, qint64 needed)
 {
-    if (file.error() == QFileDevice::ResourceError)
+    const int cause = errno;
+    if (file.error() == QFileDevice::ResourceError || cause == ENOSPC || cause == EDQUOT
+        || cause == EFBIG)
         return true;
     const qint64 available = QStorageInfo(folder).bytesAvailable();
     return available >= 0 && available < needed;
 }
 
-} // namespace
+int writeFailureNumber(const QFileDevice &file, const QString &folder, qint64 needed)
+{
+    return isDiskFull(file, folder, needed) ? vberr::DiskFull : vberr::PathFileAccess;
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 namespace qelm {
@@ -23,5 +24,18 @@ void writeWholeFile(const QString &path, const QByteArray &bytes,
 // has those rights from its first byte, before it takes the old one's place.
 void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes,
                         const QString &source = QStringLiteral("writeOwnerOnlyFile"));
+
+} // namespace qelm
+
+namespace qelm {
+
+// Whether a write that just failed ran out of room: the device is full, the
+// user's quota or the process's file size limit is reached, or the folder has
+// less free space than the write needed. Call it straight after the failure,
+// while errno still tells. The one place that tells a full disk (error 61)
+// from other write failures (75).
+bool isDiskFull(const QFileDevice &file, const QString &folder, qint64 needed);
+// 61 when isDiskFull, else 75.
+int writeFailureNumber(const QFileDevice &file, const QString &folder, qint64 needed);
 
 } // namespace qelm

@@ -1,5 +1,7 @@
 #include "zipreader.h"
 
+#include "settings.h"
+#include "wholefile.h"
 #include "ziperror.h"
 
 #include <QDir>
@@ -7,9 +9,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <zip.h>
 
+#include <limits>
 #include <memory>
 
 #include <cerrno>
@@ -86,6 +90,25 @@ QDateTime unixTime(zip_t *archive, zip_uint64_t index)
 }
 
 } // namespace
+
+qint64 ZipReader::settingCap(const QString &key, qint64 defaultMegabytes)
+{
+    bool ok = false;
+    const qint64 megabytes =
+        GetSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"), key).trimmed().toLongLong(&ok);
+    return (ok && megabytes >= 1 ? qMin(megabytes, qint64(1) << 40) : defaultMegabytes) * 1024
+           * 1024;
+}
+
+qint64 ZipReader::memberSizeCap()
+{
+    return settingCap(QStringLiteral("MaxMemberMegabytes"), 256);
+}
+
+qint64 ZipReader::maxExtractSize() const
+{
+    return m_maxExtractSize > 0 ? m_maxExtractSize : memberSizeCap();
+}
 
 ZipReader::ZipReader(QString archivePath) : m_archivePath(std::move(archivePath))
 {
@@ -215,7 +238,7 @@ zip_file_t *ZipReader::openEntry(int index, const QString &source)
 }
 
 void ZipReader::readData(int index, const Sink &sink, const Restart &restart,
-                         Progress *progress, const QString &source)
+                         Progress *progress, qint64 limit, const QString &source)
 {
     const ZipEntry &entry = m_entries.at(index);
     const qint64 doneBefore = progress ? progress->done : 0;
@@ -223,7 +246,23 @@ void ZipReader::readData(int index, const Sink &sink, const Restart &restart,
     for (;;) {
         EntryPtr file(openEntry(index, source));
         zip_int64_t n;
+        qint64 inflated = 0;
         while ((n = zip_fread(file.get(), buffer.data(), zip_uint64_t(buffer.size()))) > 0) {
+            // What comes out counts, not what the header declares.
+            inflated += n;
+            if (inflated > entry.size) {
+                throw VbError(ziperr::ArchiveDamaged, source,
+                              QStringLiteral("\"%1\" in \"%2\" holds more than the %3 bytes "
+                                             "it declares; the archive is damaged")
+                                  .arg(entry.name, m_archivePath)
+                                  .arg(entry.size));
+            }
+            if (inflated > limit) {
+                throw VbError(ziperr::EntryTooLarge, source,
+                              QStringLiteral("\"%1\" in \"%2\" is larger than %3 bytes")
+                                  .arg(entry.name, m_archivePath)
+                                  .arg(limit));
+            }
             sink(buffer.constData(), n);
             if (progress) {
                 progress->done += n;
@@ -280,10 +319,11 @@ QByteArray ZipReader::readEntry(const QString &name, qint64 maxSize)
                           .arg(name).arg(entry.size));
     }
     QByteArray data;
-    data.reserve(entry.size);
+    // The declared size is only a hint: a damaged header must not reserve much.
+    data.reserve(qMin(entry.size, chunkSize * 16));
     readData(
         index, [&data](const char *bytes, qint64 size) { data.append(bytes, size); },
-        [&data] { data.clear(); }, nullptr, source);
+        [&data] { data.clear(); }, nullptr, maxSize, source);
     return data;
 }
 
@@ -298,7 +338,8 @@ void ZipReader::test()
         if (m_entries.at(i).isFolder)
             continue;
         readData(
-            i, [](const char *, qint64) {}, [] {}, &progress, source);
+            i, [](const char *, qint64) {}, [] {}, &progress,
+            std::numeric_limits<qint64>::max(), source);
         message(QStringLiteral("testing: %1 OK").arg(m_entries.at(i).name));
     }
 }
@@ -404,9 +445,12 @@ void ZipReader::writeFile(int index, const QString &path, Progress *progress)
     } remover{&out};
 
     const auto writeError = [&](const QString &what) {
-        return VbError(out.error() == QFileDevice::ResourceError ? vberr::DiskFull
-                                                                  : vberr::PathFileAccess,
-                       source, QStringLiteral("%1 \"%2\": %3").arg(what, path, out.errorString()));
+        const int number = writeFailureNumber(out, folder, chunkSize);
+        return VbError(number, source,
+                       QStringLiteral("%1%2 \"%3\": %4")
+                           .arg(number == vberr::DiskFull ? QStringLiteral("Disk full: ")
+                                                          : QString(),
+                                what, path, out.errorString()));
     };
     readData(
         index,
@@ -418,7 +462,7 @@ void ZipReader::writeFile(int index, const QString &path, Progress *progress)
             if (!out.seek(0) || !out.resize(0))
                 throw writeError(QStringLiteral("Cannot write"));
         },
-        progress, source);
+        progress, maxExtractSize(), source);
     if (!out.flush())
         throw writeError(QStringLiteral("Cannot write"));
     if (existing.isFile() && !existing.isSymLink())
@@ -478,8 +522,33 @@ QStringList ZipReader::extract(const QString &folder, const QStringList &names)
     const QString root = QFileInfo(folder).canonicalFilePath();
 
     Progress progress;
-    for (int index : std::as_const(chosen))
-        progress.total += m_entries.at(index).isFolder ? 0 : m_entries.at(index).size;
+    const qint64 cap = maxExtractSize();
+    for (int index : std::as_const(chosen)) {
+        const ZipEntry &entry = m_entries.at(index);
+        if (entry.isFolder)
+            continue;
+        if (entry.size > cap) {
+            throw VbError(ziperr::EntryTooLarge, source,
+                          QStringLiteral("Nothing was extracted from \"%1\": its member \"%2\" "
+                                         "holds %3 MB, more than the %4 MB an extracted member "
+                                         "may hold")
+                              .arg(m_archivePath, entry.name)
+                              .arg((entry.size + 1024 * 1024 - 1) / (1024 * 1024))
+                              .arg(cap / (1024 * 1024)));
+        }
+        progress.total += entry.size;
+    }
+    // The declared sizes bound what is written, as the reads stop where an entry passes its own.
+    const QStorageInfo disk(root);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && progress.total > disk.bytesAvailable()) {
+        throw VbError(vberr::DiskFull, source,
+                      QStringLiteral("Disk full: \"%1\" needs %2 MB and \"%3\" has %4 MB free; "
+                                     "nothing was extracted")
+                          .arg(m_archivePath)
+                          .arg((progress.total + 1024 * 1024 - 1) / (1024 * 1024))
+                          .arg(folder)
+                          .arg(disk.bytesAvailable() / (1024 * 1024)));
+    }
 
     QStringList written;
     for (int n = 0; n < chosen.size(); ++n) {

@@ -29,6 +29,12 @@ namespace qelm {
 // replaced itself rather than written through. Extracted files keep the entry's modification
 // time; a replaced file keeps its permissions, a new one gets the default ones (permission
 // bits from the archive are not applied).
+//
+// A small archive must not fill the disk or the memory: the bytes inflated are counted, and
+// an entry that inflates beyond its declared size (damaged, or made to deceive) or beyond the
+// size cap stops the read with an error naming it. Before extracting, every chosen entry's
+// declared size is held against the cap and their sum against the free space of the target
+// folder, so such an archive is refused before anything is written.
 class ZipReader
 {
 public:
@@ -48,6 +54,11 @@ public:
     using ProgressHandler = std::function<bool(double done)>;
 
     static constexpr qint64 DefaultMaxEntrySize = 256 * 1024 * 1024;
+    // The cap of one extracted entry: setting MaxMemberMegabytes of section Archives of
+    // application "Qelm", else 256 MB, far above any real picture, layout or script.
+    static qint64 memberSizeCap();
+    // A cap in megabytes from that section; the default when missing, not a number or below 1.
+    static qint64 settingCap(const QString &key, qint64 defaultMegabytes);
 
     // Opens the archive; throws VbError when it is missing, damaged or no archive.
     explicit ZipReader(QString archivePath);
@@ -78,6 +89,9 @@ public:
     void setSpacesToUnderscores(bool replace) { m_spacesToUnderscores = replace; }
     void setMessageHandler(MessageHandler handler) { m_onMessage = std::move(handler); }
     void setProgressHandler(ProgressHandler handler) { m_onProgress = std::move(handler); }
+    // The largest entry extract() writes; memberSizeCap() until set.
+    void setMaxExtractSize(qint64 bytes) { m_maxExtractSize = bytes; }
+    qint64 maxExtractSize() const;
 
 private:
     struct Progress
@@ -90,7 +104,7 @@ private:
 
     int indexOf(const QString &name, const QString &source) const;
     void readData(int index, const Sink &sink, const Restart &restart, Progress *progress,
-                  const QString &source);
+                  qint64 limit, const QString &source);
     struct zip_file *openEntry(int index, const QString &source);
     void writeFile(int index, const QString &path, Progress *progress);
     QString makeFolders(const QString &root, const QStringList &parts, const QString &entry);
@@ -102,6 +116,7 @@ private:
     QList<ZipEntry> m_entries;
     QString m_password;
     bool m_passwordGivenUp = false;
+    qint64 m_maxExtractSize = -1;
     bool m_keepFolderNames = true;
     bool m_spacesToUnderscores = false;
     Overwrite m_overwrite = Overwrite::Always;

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
     # toolchain
     build-essential cmake ninja-build ccache pkg-config git
+    # clang with libFuzzer and the sanitizers' runtimes: the fuzz targets
+    clang libclang-rt-dev
     # Qt 6 and its SQL drivers
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev qt6-svg-dev
     qt6-image-formats-plugins libqt6sql6-sqlite libqt6sql6-psql libgl-dev

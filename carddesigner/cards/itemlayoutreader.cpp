@@ -18,11 +18,12 @@
 #include "platform/latebound.h"
 #include "platform/textfile.h"
 #include "platform/vbrt.h"
-#include "tracker/services/vrnunzipfiles.h"
+#include "platform/zipreader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSet>
 #include <QWidget>
 
 namespace qelm::cardola {
@@ -35,6 +36,9 @@ const QString source = QStringLiteral("modGeneral::LoadItemLayout");
 const QString itemlayoutreaderCrLf = QStringLiteral("\r\n");
 
 constexpr int ErrInvalidPicture = 481;
+constexpr int MaxItems = 1000;
+// Far above any real script, which is a few kilobytes.
+constexpr qint64 MaxScriptBytes = 16 * 1024 * 1024;
 
 // The file a script line names inside the extraction folder; empty when the
 // name is missing there or would lead out of it.
@@ -45,6 +49,45 @@ QString extractedFile(const QString &folder, const QString &name)
         return QString();
     const QString path = QDir(folder).filePath(name);
     return QFileInfo(path).isFile() ? path : QString();
+}
+
+// Unpacks the script and the files its lines name, nothing else, each within
+// the platform's member cap: a stray or oversized member costs no disk.
+void unpackCardLayout(const QString &archive, const QString &folder)
+{
+    try {
+        ZipReader reader(archive);
+        const auto fileName = [](const QString &entry) {
+            return entry.section(QLatin1Char('/'), -1);
+        };
+        QString scriptEntry;
+        for (const ZipEntry &entry : reader.entries()) {
+            if (!entry.isFolder && fileName(entry.name) == QLatin1String(ScriptName))
+                scriptEntry = entry.name;
+        }
+        if (scriptEntry.isEmpty())
+            return;
+        QSet<QString> wanted{QString::fromLatin1(ScriptName)};
+        const QString script =
+            TextFile::decode(reader.readEntry(scriptEntry, MaxScriptBytes));
+        for (const QString &line : TextFile::splitLines(script)) {
+            for (const QLatin1String key : {QLatin1String("BackImage="), QLatin1String("PicPath=")}) {
+                if (line.startsWith(key))
+                    wanted.insert(line.mid(key.size()));
+            }
+        }
+        QStringList names;
+        for (const ZipEntry &entry : reader.entries()) {
+            if (!entry.isFolder && wanted.contains(fileName(entry.name)))
+                names.append(entry.name);
+        }
+        reader.setKeepFolderNames(false);
+        reader.extract(folder, names);
+    } catch (const VbError &e) {
+        throw VbError(e.number(), source,
+                      QStringLiteral("The card layout %1 cannot be read: %2")
+                          .arg(archive, e.description()));
+    }
 }
 
 QImage loadPicture(const QString &path)
@@ -246,6 +289,14 @@ private:
         CardItem::Kind kind;
         if (!itemKindOf(type, &kind))
             return;
+        // A real card holds a few dozen items; a script of millions would
+        // make a widget for each.
+        if (m_textCount + m_pictureCount + m_barcodeCount >= MaxItems) {
+            throw VbError(vberr::InvalidFileFormat, source,
+                          QStringLiteral("Invalid file format: the card layout holds more than "
+                                         "%1 items")
+                              .arg(MaxItems));
+        }
         finishItem();
         ControlArray &set = kind == CardItem::Kind::Text      ? m_texts
                             : kind == CardItem::Kind::Picture ? m_pictures
@@ -368,17 +419,7 @@ void LoadItemLayout(const QString &FilePath, QObject *BackgroundTarget, ControlA
     ScriptReader reader(BackgroundTarget, TextItems, PictureItems, BarcodeItems, CardInstance);
     try {
         const QString folder = SessionFolder::newNumberedFolder(QString::fromLatin1(ExtractPrefix));
-        VrnUnzipFiles unzip;
-        unzip.setZipFileName(FilePath);
-        unzip.setExtractDir(folder);
-        unzip.setOverWriteFiles(true);
-        unzip.setHonorDirectories(false);
-        const qint32 result = unzip.Unzip();
-        if (result != 0) {
-            throw VbError(result, source,
-                          QStringLiteral("The card layout %1 cannot be read: %2")
-                              .arg(FilePath, unzip.GetLastMessage()));
-        }
+        unpackCardLayout(FilePath, folder);
         const QString script = extractedFile(folder, QString::fromLatin1(ScriptName));
         if (script.isEmpty()) {
             throw VbError(vberr::FileNotFound, source,

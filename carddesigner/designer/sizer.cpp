@@ -197,7 +197,8 @@ bool Sizer::eventFilter(QObject *watched, QEvent *event)
     }
     if (index < 0)
         return QWidget::eventFilter(watched, event);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // Only the mouse cases below read it; other events are no QMouseEvent.
+    const auto *mouse = dynamic_cast<const QMouseEvent *>(event);
     switch (event->type()) {
     case QEvent::MouseMove:
         if (mouse->buttons() == Qt::LeftButton) {

@@ -13,6 +13,7 @@
 
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"
+#include "platform/settings.h"
 #include "platform/zipreader.h"
 #include "platform/zipwriter.h"
 
@@ -117,6 +118,29 @@ class ItemLayoutTest : public QObject
         background.fill(Qt::yellow);
         SaveItemLayout(&d, 0xFFEEDD, background, path(name), false);
         return path(name);
+    }
+
+    // An archive of the given members, as no designer would write it.
+    QString packArchive(const QString &name, const QList<QPair<QString, QByteArray>> &members)
+    {
+        QTemporaryDir source;
+        QStringList files;
+        for (const auto &[member, bytes] : members) {
+            files.append(source.filePath(member));
+            test::writeBytes(files.last(), bytes);
+        }
+        const QString archive = path(name);
+        ZipWriter writer(archive);
+        writer.setBaseFolder(source.path());
+        writer.addPaths(files);
+        writer.write();
+        return archive;
+    }
+
+    static void loadOnto(ctlLabel &card, const QString &archive)
+    {
+        LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                       card.BarcodeObject(), &card);
     }
 
 private slots:
@@ -419,6 +443,60 @@ private slots:
                  }) != 0,
                  true);
     }
+
+    void aHugeBackgroundIsRefusedAndAFullDiskSaidSo()
+    {
+        // A small archive whose background inflates to more than the cap.
+        const QByteArray huge(3 << 20, '\0');
+        const QString archive = packArchive(
+            QStringLiteral("huge.kdl"),
+            {{QStringLiteral("LayoutScript.qsx"),
+              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\n"
+              "BackImage=backImage.bmp\r\n###########\r\nEND"},
+             {QStringLiteral("backImage.bmp"), huge}});
+        QVERIFY(QFileInfo(archive).size() < 64 * 1024);
+        // A member the script does not name is never unpacked, whatever its size.
+        const QString stray = packArchive(
+            QStringLiteral("stray.kdl"),
+            {{QStringLiteral("LayoutScript.qsx"),
+              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
+              "###########\r\nEND"},
+             {QStringLiteral("backImage.bmp"), huge}});
+
+        ctlLabel card;
+        SaveSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"),
+                    QStringLiteral("MaxMemberMegabytes"), 2);
+        const VbError big = test::raised([&] { loadOnto(card, archive); });
+        const VbError none = test::raised([&] { loadOnto(card, stray); });
+        DeleteSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"));
+        QVERIFY2(big.description().contains(QLatin1String("\"backImage.bmp\" holds 3 MB")),
+                 qPrintable(big.description()));
+        QCOMPARE(none.number(), 0);
+        const VbError full = [&] {
+            test::FileSizeLimit limit(64 * 1024);
+            return test::raised([&] { loadOnto(card, archive); });
+        }();
+        QCOMPARE(full.number(), 61);
+    }
+
+    void aScriptOfTooManyItemsIsRefused()
+    {
+        // A few kilobytes packed, a widget for each item unpacked.
+        const QString archive = packArchive(
+            QStringLiteral("many.kdl"),
+            {{QStringLiteral("LayoutScript.qsx"),
+              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
+              "###########\r\n"
+                  + QByteArray("Type=Txt\r\nName=A\r\nText=x\r\n######\r\n").repeated(1001)
+                  + "END"}});
+        ctlLabel card;
+        const VbError e = test::raised([&] { loadOnto(card, archive); });
+        QCOMPARE(e.number(), 321);
+        QVERIFY2(e.description().contains(QLatin1String("more than 1000 items")),
+                 qPrintable(e.description()));
+        QCOMPARE(library().TextItemCount, 1000);
+    }
+
 };
 
 QELM_TEST_MAIN(ItemLayoutTest)

@@ -2,6 +2,7 @@
 #include "printersurface.h"
 #include "recordingsurface.h"
 #include "scriptedmessageservice.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -188,6 +189,9 @@ private slots:
     void newPageAndOrientation();
     void cancelledDialogPrintsNothing();
     void unwritablePdfFailsOldFileKeptToTheEnd();
+    void killedJobLeavesNoFinishedFile();
+    void fullDiskIsSaidSo();
+    void longTextIsCutToWhatASheetShows();
 
 private:
     RecordingSurface m_expected;
@@ -534,6 +538,64 @@ void TstDrawing::unwritablePdfFailsOldFileKeptToTheEnd()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QVERIFY(old.readAll().startsWith("%PDF"));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("old.pdf")});
+}
+
+void TstDrawing::killedJobLeavesNoFinishedFile()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    qputenv("QELM_PRINT_PDF", QFile::encodeName(folder));
+    // The hidden partial of a job whose process was killed, holding the first name.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    QVERIFY(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    const QString stale = QStringLiteral(".Cardola-1.pdf.%1.qelm-print").arg(deadPid);
+    test::writeBytes(dir.filePath(stale), "%PDF-1.4 half");
+
+    auto job = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
+    job->printText(QStringLiteral("card"));
+    // While the job runs only its hidden partial is there: nothing under the finished name.
+    const QString partial = QStringLiteral(".Cardola-1.pdf.%1.qelm-print")
+                                .arg(QCoreApplication::applicationPid());
+    QCOMPARE(filesIn(folder), QStringList{partial});
+    QVERIFY(job->endDoc());
+    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Cardola-1.pdf")});
+    QVERIFY(test::fileBytes(dir.filePath(QStringLiteral("Cardola-1.pdf"))).startsWith("%PDF"));
+}
+
+void TstDrawing::fullDiskIsSaidSo()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    auto job = PrinterSurface::forPdfFile(path, QStringLiteral("Report"));
+    bool ended = true;
+    {
+        test::FileSizeLimit full(2048);
+        job->printText(QStringLiteral("A report that needs more room than the disk has"));
+        ended = job->endDoc();
+    }
+    QVERIFY(!ended);
+    QCOMPARE(job->errorNumber(), 61);
+    QVERIFY2(job->errorString().startsWith(QLatin1String("Disk full: ")),
+             qPrintable(job->errorString()));
+    QCOMPARE(filesIn(dir.path()), QStringList());
+}
+
+void TstDrawing::longTextIsCutToWhatASheetShows()
+{
+    // A caption of two million words is laid out as far as a line can show.
+    RecordingSurface s;
+    const QString caption = QStringLiteral("word ").repeated(2000000);
+    s.printText(caption);
+    const auto ops = s.ops(RecordingSurface::Op::Text);
+    QCOMPARE(ops.size(), 1);
+    QCOMPARE(ops[0].text.size(), DrawingSurface::MaxLineLength);
+    QCOMPARE(s.textWidth(caption), s.textWidth(caption.left(DrawingSurface::MaxLineLength)));
+    RecordingSurface lines;
+    lines.printText(QStringLiteral("a\r\n").repeated(100000));
+    QCOMPARE(lines.ops(RecordingSurface::Op::Text).size(), DrawingSurface::MaxLines);
 }
 
 QELM_TEST_MAIN(TstDrawing)

@@ -47,6 +47,8 @@ private slots:
     void refuses_data();
     void refuses();
     void resultColumns();
+    void deepTextIsRefusedAndLongListsTranslate_data();
+    void deepTextIsRefusedAndLongListsTranslate();
 };
 
 void TstJetTranslator::translates_data()
@@ -162,8 +164,8 @@ void TstJetTranslator::translates_data()
            "\"Expr1001\" FROM t";
     QTest::newRow("? outside quoted text is a parameter")
         << "SELECT a FROM t WHERE b = ? AND c = '?' AND d LIKE ?"
-        << "SELECT a FROM t WHERE (((b = ?) AND (c = '?' COLLATE NOCASE)) AND (d LIKE ?))"
-        << "SELECT a AS \"a\" FROM t WHERE (((b = ?) AND (c = '?')) AND (CAST(d AS text) ILIKE "
+        << "SELECT a FROM t WHERE ((b = ?) AND (c = '?' COLLATE NOCASE) AND (d LIKE ?))"
+        << "SELECT a AS \"a\" FROM t WHERE ((b = ?) AND (c = '?') AND (CAST(d AS text) ILIKE "
            "CAST(? AS text) ESCAPE ''))";
     QTest::newRow("INSERT and UPDATE")
         << "INSERT INTO t (a, b) VALUES (True, #2004/12/25#)"
@@ -197,8 +199,8 @@ void TstJetTranslator::postgresNames_data()
     QTest::newRow("text columns compare as citext; text and numbers convert")
         << "SELECT UserID FROM tblUsers WHERE UserRealName = 'o''neill' AND UserStartDate > 100 "
            "AND Left(UserRealName, 1) = 'O'"
-        << "SELECT \"userid\" AS \"UserID\" FROM \"tblusers\" WHERE (((\"userrealname\" = "
-           "'o''neill') AND (pg_temp.jnum(\"userstartdate\") > 100)) AND "
+        << "SELECT \"userid\" AS \"UserID\" FROM \"tblusers\" WHERE ((\"userrealname\" = "
+           "'o''neill') AND (pg_temp.jnum(\"userstartdate\") > 100) AND "
            "(CAST(pg_temp.jside(\"userrealname\", CAST(1 AS double precision), false) AS citext) "
            "= CAST('O' AS citext)))";
     QTest::newRow("a date column, a date literal and day arithmetic")
@@ -212,8 +214,8 @@ void TstJetTranslator::postgresNames_data()
     QTest::newRow("parameters take their values' types")
         << "SELECT UserID FROM tblUsers WHERE UserRealName LIKE ? AND UserDeleted = ? AND "
            "DateValue(?) = #2004/12/25#"
-        << "SELECT \"userid\" AS \"UserID\" FROM \"tblusers\" WHERE (((\"userrealname\" ILIKE "
-           "CAST(? AS text) ESCAPE '') AND (\"userdeleted\" = CAST(? AS bigint))) AND "
+        << "SELECT \"userid\" AS \"UserID\" FROM \"tblusers\" WHERE ((\"userrealname\" ILIKE "
+           "CAST(? AS text) ESCAPE '') AND (\"userdeleted\" = CAST(? AS bigint)) AND "
            "(date_trunc('day', pg_temp.jneed(CAST(? AS timestamp))) = TIMESTAMP '2004-12-25 "
            "00:00:00'))";
 }
@@ -333,6 +335,52 @@ void TstJetTranslator::resultColumns()
              qPrintable(t.sql));
     QCOMPARE(t.columns.at(3).type, SqlType::Text);
     QCOMPARE(t.columns.at(5).type, SqlType::Integer);
+}
+
+void TstJetTranslator::deepTextIsRefusedAndLongListsTranslate_data()
+{
+    QTest::addColumn<QString>("jet");
+    QTest::addColumn<bool>("translates");
+    const auto repeat = [](const char *text, int times) {
+        return QString::fromLatin1(text).repeated(times);
+    };
+    const int many = 10000;
+    QTest::newRow("parentheses") << "SELECT " + repeat("(", many) + "1" + repeat(")", many)
+                                 << false;
+    QTest::newRow("Not") << "SELECT a FROM t WHERE " + repeat("NOT ", many) + "a" << false;
+    QTest::newRow("minus") << "SELECT " + repeat("-", many) + "1" << false;
+    QTest::newRow("IIf") << "SELECT " + repeat("IIf(a, ", many) + "1" + repeat(", 2)", many)
+                         << false;
+    QTest::newRow("sub-selects")
+        << "SELECT " + repeat("(SELECT ", many) + "1" + repeat(")", many) << false;
+    QTest::newRow("sum") << "SELECT 1" + repeat(" + 1", many) << false;
+    QTest::newRow("joins") << "SELECT 1 FROM t" + repeat(" INNER JOIN t ON 1 = 1", many) << false;
+    QTest::newRow("unions") << "SELECT 1" + repeat(" UNION SELECT 1", many) << false;
+    QTest::newRow("real nesting")
+        << "SELECT " + repeat("(", 40) + "1" + repeat(")", 40) + " FROM t WHERE "
+               + repeat("NOT ", 20) + "a = " + repeat("IIf(a, ", 20) + "1" + repeat(", 2)", 20)
+        << true;
+    QTest::newRow("long And list")
+        << "SELECT a FROM t WHERE a = 0" + repeat(" AND a = 1", many) << true;
+    QTest::newRow("long Or list")
+        << "SELECT a FROM t WHERE a = 0" + repeat(" OR a = 1", many) << true;
+}
+
+void TstJetTranslator::deepTextIsRefusedAndLongListsTranslate()
+{
+    QFETCH(QString, jet);
+    QFETCH(bool, translates);
+    for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+        const VbError e = test::raised([&] { JetTranslator::translate(jet, backend); });
+        if (translates) {
+            QVERIFY2(e.number() == 0, qPrintable(e.description()));
+            continue;
+        }
+        QCOMPARE(e.number(), int(vberr::DbQueryTooComplex));
+        QVERIFY2(e.description().startsWith(QLatin1String("Query is too complex: it nests more "
+                                                          "than 200 levels deep at position ")),
+                 qPrintable(e.description()));
+    }
 }
 
 QELM_TEST_GUILESS_MAIN(TstJetTranslator)

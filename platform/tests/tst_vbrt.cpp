@@ -41,6 +41,7 @@ private slots:
     void like();
     void format_data();
     void format();
+    void longFormats();
     void oleDates();
 };
 
@@ -416,6 +417,20 @@ void TstVbrt::format()
     QFETCH(QString, format);
     QFETCH(QString, expected);
     QCOMPARE(vb::Format(value, format), expected);
+}
+
+void TstVbrt::longFormats()
+{
+    // Up to the bound a long picture works letter by letter; past it, it is refused.
+    const QDateTime sample = sampleTime();
+    const QString hours = QStringLiteral("hh").repeated(vb::MaxFormatLength / 2);
+    QCOMPARE(vb::Format(sample, hours), QStringLiteral("14").repeated(vb::MaxFormatLength / 2));
+    QCOMPARE(vb::Format(sample, QStringLiteral("ttt")), QStringLiteral("ttt"));
+    const QString hostile = QStringLiteral("h").repeated(400000);
+    const VbError e = test::raised([&] { vb::Format(sample, hostile); });
+    QCOMPARE(e.number(), 5);
+    QCOMPARE(test::raised([&] { vb::Format(1.5, QStringLiteral("0").repeated(400000)); }).number(),
+             5);
 }
 
 void TstVbrt::oleDates()

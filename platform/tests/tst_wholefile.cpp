@@ -87,7 +87,8 @@ void TstWholeFile::failedWriteKeepsTheOldFile()
         FileSizeLimit full(100);
         e = raised([&] { writeWholeFile(path, QByteArray(size, 'n')); });
     }
-    QCOMPARE(e.number(), vberr::PathFileAccess);
+    // The file size limit stands for a full disk.
+    QCOMPARE(e.number(), vberr::DiskFull);
     QVERIFY(e.description().contains(path));
     QCOMPARE(fileBytes(path), QByteArray("old contents"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});

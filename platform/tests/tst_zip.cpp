@@ -1,3 +1,4 @@
+#include "settings.h"
 #include "testsupport.h"
 #include "vberror.h"
 #include "ziperror.h"
@@ -106,6 +107,25 @@ QByteArray passwordPassingCheck(const QString &archivePath, const char *entry)
     return found;
 }
 
+// An archive of one member of zeros whose headers declare only declaredSize
+// bytes: small on disk, large when inflated.
+void makeLyingArchive(const QString &path, const QByteArray &name, qint64 realSize,
+                      quint32 declaredSize)
+{
+    makeRawArchive(path, {{name, QByteArray(realSize, '\0')}});
+    QByteArray bytes = contents(path);
+    const auto patch = [&bytes, declaredSize](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((declaredSize >> (8 * i)) & 0xff);
+    };
+    QVERIFY(bytes.startsWith("PK\x03\x04"));
+    patch(22);
+    const qsizetype central = bytes.indexOf("PK\x01\x02");
+    QVERIFY(central > 0);
+    patch(central + 24);
+    makeFile(path, bytes);
+}
+
 } // namespace
 
 class TstZip : public QObject
@@ -124,6 +144,8 @@ private slots:
     void damagedArchives_data();
     void damagedArchives();
     void crcErrorLeavesNoFile();
+    void inflatedBytesAreCounted();
+    void extractionCapRefusesLargeMember();
     void overwriteAnswers_data();
     void overwriteAnswers();
     void failedWriteKeepsOldArchive_data();
@@ -531,6 +553,65 @@ void TstZip::crcErrorLeavesNoFile()
     QCOMPARE(raised([&] { reader.extract(out); }).number(), ziperr::CrcError);
     QCOMPARE(listing(out), QStringList(out + QStringLiteral("/a.txt")));
     QCOMPARE(contents(out + QStringLiteral("/a.txt")), QByteArray("previous"));
+}
+
+void TstZip::inflatedBytesAreCounted()
+{
+    // Declared as 100 bytes, 8 MB of zeros inside: the read stops soon after the 100.
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("lying.zip"));
+    makeLyingArchive(path, "small.txt", 8 * 1024 * 1024, 100);
+    ZipReader reader(path);
+    QCOMPARE(reader.entries().first().size, qint64(100));
+    const VbError read = raised([&] { reader.readEntry(QStringLiteral("small.txt")); });
+    QCOMPARE(read.number(), ziperr::ArchiveDamaged);
+    QVERIFY2(read.description().contains(QLatin1String("more than the 100 bytes")),
+             qPrintable(read.description()));
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    QCOMPARE(raised([&] { reader.extract(out); }).number(), ziperr::ArchiveDamaged);
+    QCOMPARE(listing(out), QStringList());
+}
+
+void TstZip::extractionCapRefusesLargeMember()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("big.kdl"));
+    makeRawArchive(path, {{"Layout.txt", "script"}, {"backImage.bmp", QByteArray(3 << 20, '\0')}});
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    {
+        // The cap from the settings, in megabytes.
+        SaveSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"),
+                    QStringLiteral("MaxMemberMegabytes"), 2);
+        ZipReader reader(path);
+        QCOMPARE(reader.maxExtractSize(), qint64(2 << 20));
+        const VbError error = raised([&] { reader.extract(out); });
+        DeleteSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"));
+        QCOMPARE(error.number(), ziperr::EntryTooLarge);
+        QVERIFY2(error.description().contains(QLatin1String("\"backImage.bmp\" holds 3 MB")),
+                 qPrintable(error.description()));
+        QCOMPARE(listing(out), QStringList());
+    }
+    ZipReader reader(path);
+    QCOMPARE(reader.maxExtractSize(), qint64(256) << 20);
+    reader.setMaxExtractSize(1 << 20);
+    QCOMPARE(raised([&] { reader.extract(out); }).number(), ziperr::EntryTooLarge);
+    QCOMPARE(reader.extract(out, {QStringLiteral("Layout.txt")}).size(), 1);
+    reader.setMaxExtractSize(8 << 20);
+    const VbError full = [&] {
+        FileSizeLimit limit(64 * 1024);
+        return raised([&] { reader.extract(out); });
+    }();
+    QCOMPARE(full.number(), int(vberr::DiskFull));
+    QVERIFY2(full.description().startsWith(QLatin1String("Disk full: ")),
+             qPrintable(full.description()));
+    QVERIFY(!QFileInfo::exists(out + QStringLiteral("/backImage.bmp")));
+
+    // A member that declares little but inflates past the cap is stopped while it is written.
+    const QString lying = tmp.filePath(QStringLiteral("lying.kdl"));
+    makeLyingArchive(lying, "backImage.bmp", 3 << 20, 100);
+    ZipReader liar(lying);
+    QCOMPARE(raised([&] { liar.extract(out); }).number(), ziperr::ArchiveDamaged);
+    QVERIFY(!QFileInfo::exists(out + QStringLiteral("/backImage.bmp")));
 }
 
 void TstZip::overwriteAnswers_data()

@@ -388,6 +388,11 @@ void QuilletOCX::render(DrawingSurface &surface, bool picture)
     }
     if (surface.isPrinter() && !surface.endDoc()) {
         const auto *printer = dynamic_cast<PrinterSurface *>(&surface);
+        // A full disk says so; any other failure is the printer's.
+        if (printer && printer->errorNumber() == vberr::DiskFull) {
+            throw VbError(vberr::DiskFull, QStringLiteral("QuilletOCX::GenerateOutput"),
+                          printer->errorString());
+        }
         throw VbError(vberr::PrinterError, QStringLiteral("QuilletOCX::GenerateOutput"),
                       QStringLiteral("Printer error: %1")
                           .arg(printer ? printer->errorString() : QStringLiteral("the page was not printed")));

@@ -2,17 +2,19 @@
 
 #include "layoutfile.h"
 
-#include "tracker/services/vrnunzipfiles.h"
 #include "tracker/services/vrnzipfiles.h"
 
 #include "platform/connectionstring.h"
 #include "platform/textfile.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
+#include "platform/ziperror.h"
+#include "platform/zipreader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -23,6 +25,9 @@ namespace {
 
 const QString OpenSource = QStringLiteral("QuilletOCX::OpenLayout");
 const QString SaveSource = QStringLiteral("QuilletOCX::SaveLayout");
+
+// Far above any real layout text, SQL file or connection, which are kilobytes.
+constexpr qint64 MaxTextMemberBytes = 16 * 1024 * 1024;
 
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -51,6 +56,51 @@ QString memberPath(const QDir &folder, const QString &name)
     return QString();
 }
 
+// The members a layout archive holds; nothing else is unpacked, so a stray
+// member costs no disk.
+bool isLayoutMember(const QString &entryName)
+{
+    static const QRegularExpression known(
+        QStringLiteral("^(Layout\\.qelm|sql\\.lxr|Data\\.cnn|Picture[0-9]{1,6}\\.bmp)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return known.match(entryName.section(QLatin1Char('/'), -1)).hasMatch();
+}
+
+// Each member within the platform's size cap; a full disk is said as such.
+void unpackKnownMembers(const QString &archivePath, const QString &folder)
+{
+    try {
+        ZipReader reader(archivePath);
+        QStringList names;
+        for (const ZipEntry &entry : reader.entries()) {
+            if (entry.isFolder || !isLayoutMember(entry.name))
+                continue;
+            // The texts are read whole into memory: held far below the pictures' cap. The
+            // declared size is safe to go by, as the reader stops any member that passes it.
+            if (!entry.name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)
+                && entry.size > MaxTextMemberBytes) {
+                throw VbError(ziperr::EntryTooLarge, OpenSource,
+                              QStringLiteral("\"%1\" in \"%2\" holds more than %3 MB")
+                                  .arg(entry.name, archivePath)
+                                  .arg(MaxTextMemberBytes / (1024 * 1024)));
+            }
+            names.append(entry.name);
+        }
+        if (names.isEmpty())
+            return;
+        reader.setKeepFolderNames(false);
+        reader.extract(folder, names);
+    } catch (const VbError &e) {
+        if (e.number() == vberr::DiskFull) {
+            throw VbError(vberr::DiskFull, OpenSource,
+                          QStringLiteral("Disk full: the layout file %1 could not be unpacked (%2)")
+                              .arg(archivePath, e.description()));
+        }
+        throw VbError(99, OpenSource,
+                      QStringLiteral("Error unzipping layout file: %1").arg(e.description()));
+    }
+}
+
 QByteArray readAll(const QString &path, const QString &source)
 {
     QFile file(path);
@@ -72,11 +122,7 @@ StagedLayout LayoutArchive::open(const QString &archivePath, const QString &work
     }
     const std::unique_ptr<QTemporaryDir> temp = makeTempFolder(workFolder, OpenSource);
     const QDir folder(temp->path());
-    VrnUnzipFiles unzip;
-    unzip.setHonorDirectories(false);
-    if (unzip.Unzip(archivePath, temp->path()) != 0) {
-        throw VbError(99, OpenSource, QStringLiteral("Error unzipping layout file"));
-    }
+    unpackKnownMembers(archivePath, temp->path());
     const QString layoutPath = memberPath(folder, QStringLiteral("Layout.qelm"));
     if (layoutPath.isEmpty()) {
         throw VbError(vberr::FileNotFound, OpenSource,

@@ -25,9 +25,11 @@ class LayoutArchive
 {
 public:
     // Reads an archive into a staged layout; the page keeps the given size
-    // unless the layout text holds one. Raises VbError (99 "Error unzipping
-    // layout file" for an archive that cannot be unpacked); the temporary
-    // folder under workFolder is removed in every case.
+    // unless the layout text holds one. Only the members above are unpacked,
+    // each within the platform's size cap. Raises VbError (99 "Error
+    // unzipping layout file: <why>" for an archive that cannot be unpacked or
+    // a member over the cap, 61 "Disk full"); the temporary folder under
+    // workFolder is removed in every case.
     static StagedLayout open(const QString &archivePath, const QString &workFolder,
                              double pageWidth, double pageHeight);
 

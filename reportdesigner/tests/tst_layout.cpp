@@ -1,7 +1,9 @@
 #include "layout/layoutarchive.h"
 #include "layout/layoutfile.h"
 
+#include "platform/settings.h"
 #include "platform/zipreader.h"
+#include "platform/zipwriter.h"
 #include "testsupport.h"
 #include "testmain.h"
 
@@ -238,6 +240,55 @@ private slots:
                     }) != 0);
         }
         QCOMPARE(test::fileBytes(archive), before);
+        QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    void strayBigAndFullDiskMembers()
+    {
+        QTemporaryDir dir;
+        const QString work = dir.filePath(QStringLiteral("Temp"));
+        const QString src = dir.filePath(QStringLiteral("src"));
+        QDir().mkpath(src);
+        test::writeBytes(src + QStringLiteral("/Layout.qelm"), ExampleText);
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(src + QStringLiteral("/Picture1.bmp"), "BMP"));
+        test::writeBytes(src + QStringLiteral("/junk.bin"), QByteArray(3 << 20, '\0'));
+        const auto pack = [&](const QString &name, const QStringList &members) {
+            const QString path = dir.filePath(name);
+            ZipWriter writer(path);
+            writer.setBaseFolder(src);
+            writer.addPaths(members);
+            writer.write();
+            return path;
+        };
+        const QString stray = pack(QStringLiteral("stray.kvz"),
+                                   {QStringLiteral("Layout.qelm"), QStringLiteral("Picture1.bmp"),
+                                    QStringLiteral("junk.bin")});
+        test::writeBytes(src + QStringLiteral("/Picture1.bmp"), QByteArray(3 << 20, '\0'));
+        const QString huge = pack(QStringLiteral("huge.kvz"),
+                                  {QStringLiteral("Layout.qelm"), QStringLiteral("Picture1.bmp")});
+
+        SaveSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"),
+                    QStringLiteral("MaxMemberMegabytes"), 2);
+        // A member the layout does not know is never unpacked, whatever its size.
+        QCOMPARE(LayoutArchive::open(stray, work, 1, 1).layout.labels.first().caption,
+                 QStringLiteral("A=B"));
+        const VbError big = test::raised([&] { LayoutArchive::open(huge, work, 1, 1); });
+        DeleteSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"));
+        QCOMPARE(big.number(), 99);
+        QVERIFY2(big.description().startsWith(QLatin1String("Error unzipping layout file: "))
+                     && big.description().contains(QLatin1String("\"Picture1.bmp\" holds 3 MB")),
+                 qPrintable(big.description()));
+
+        const VbError full = [&] {
+            test::FileSizeLimit limit(64 * 1024);
+            return test::raised([&] { LayoutArchive::open(huge, work, 1, 1); });
+        }();
+        QCOMPARE(full.number(), 61);
+        QVERIFY2(full.description().startsWith(QLatin1String("Disk full: ")),
+                 qPrintable(full.description()));
         QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());
     }

@@ -307,7 +307,7 @@ bool modPrintGrid::PrintGrid(const GridPrintData &grid, DrawingSurface &surface,
             surface.newPage();
     }
     if (printer && !printer->endDoc())
-        throw VbError(vberr::PrinterError, QStringLiteral("modPrintGrid::PrintGrid"),
+        throw VbError(printer->errorNumber(), QStringLiteral("modPrintGrid::PrintGrid"),
                       printer->errorString());
     return true;
 }

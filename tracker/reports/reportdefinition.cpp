@@ -89,7 +89,13 @@ bool ReportDefinition::readHeader(const QStringList &lines)
 
 void ReportDefinition::readParamCount()
 {
-    ParamCount = reportWholeNumber(afterFirst(line(2), QStringLiteral("=")));
+    const qint32 count = reportWholeNumber(afterFirst(line(2), QStringLiteral("=")));
+    // A negative count would index the statement lines before the file's start.
+    if (count < 0) {
+        ParamCount = 0;
+        throw VbError(9, reportdefinitionSource, QStringLiteral("Subscript out of range"));
+    }
+    ParamCount = count;
 }
 
 void ReportDefinition::readParam(int i)
@@ -130,7 +136,7 @@ ReportParam ReportDefinition::ParseParameterLine(const QString &text)
 QString ReportDefinition::plainSql() const
 {
     QString sql;
-    for (int i = ParamCount + 4; i < m_lines.size(); ++i)
+    for (qsizetype i = qsizetype(qMax(ParamCount, 0)) + 4; i < m_lines.size(); ++i)
         sql += m_lines.at(i) + QLatin1Char(' ');
     return sql;
 }

@@ -62,7 +62,7 @@ public:
     // True when line 0 is one of the two magics; sets IsCommandList and the
     // output marks from line 1.
     bool readHeader(const QStringList &lines);
-    // Line 2: ParamCount. Raises on a bad number.
+    // Line 2: ParamCount. Raises on a bad or negative number.
     void readParamCount();
     // Parameter i (1-based) from its line. Raises above 10 or on a bad line.
     void readParam(int i);

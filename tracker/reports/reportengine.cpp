@@ -89,7 +89,7 @@ void QuilletReportEngine::setAction(qint16 action)
     CallByName(generator.get(), QStringLiteral("GenerateOutput"), CallType::Method,
                {QVariant::fromValue<QObject *>(&destination)});
     if (!printer->endDoc())
-        throw VbError(vberr::PrinterError, QStringLiteral("ctlReporter::RunReport"),
+        throw VbError(printer->errorNumber(), QStringLiteral("ctlReporter::RunReport"),
                       printer->errorString());
 }
 

@@ -82,7 +82,7 @@ void TimeSheet::createTimeSheet(const QDate &tsStart, const QDate &tsEnd,
             return;
         drawTimeSheet(*printer, tsStart, tsEnd, tsUserID);
         if (!printer->endDoc())
-            throw VbError(vberr::PrinterError, QStringLiteral("TimeSheet::CreateTimeSheet"),
+            throw VbError(printer->errorNumber(), QStringLiteral("TimeSheet::CreateTimeSheet"),
                           printer->errorString());
         return;
     }

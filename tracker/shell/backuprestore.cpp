@@ -4,7 +4,6 @@
 #include "modbrowseforfolder.h"
 #include "rtvpreferences.h"
 #include "trackerdatabase.h"
-#include "vrnunzipfiles.h"
 
 #include "platform/appfolder.h"
 #include "platform/connection.h"
@@ -15,6 +14,7 @@
 #include "platform/textfile.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
+#include "platform/zipreader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +70,30 @@ ArchiveContents contentsOf(const QString &folder)
             contents.settings = file.absoluteFilePath();
     }
     return contents;
+}
+
+bool isBackupMember(const QString &name)
+{
+    return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)
+        || name.compare(QLatin1String(BackupRestore::SettingsMember), Qt::CaseInsensitive) == 0;
+}
+
+// Unpacks the databases and the settings file of a backup, nothing else. A
+// staff database may be far larger than a picture; the cap still keeps a
+// small hostile archive from filling the disk.
+void unpackBackup(const QString &archive, const QString &folder)
+{
+    ZipReader reader(archive);
+    reader.setMaxExtractSize(ZipReader::settingCap(QStringLiteral("MaxBackupMegabytes"), 4096));
+    QStringList names;
+    for (const ZipEntry &entry : reader.entries()) {
+        if (!entry.isFolder && isBackupMember(entry.name.section(QLatin1Char('/'), -1)))
+            names.append(entry.name);
+    }
+    if (names.isEmpty())
+        return;
+    reader.setKeepFolderNames(false);
+    reader.extract(folder, names);
 }
 
 // Files SQLite keeps beside a database while it is open or after a crash; a
@@ -288,15 +312,14 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
                       QStringLiteral("The backup cannot be restored into %1: %2")
                           .arg(shown(folder), staging.errorString()));
     }
-    VrnUnzipFiles unzip;
-    unzip.setZipFileName(BackupFile);
-    unzip.setExtractDir(staging.path());
-    unzip.setHonorDirectories(false);
-    if (unzip.Unzip() != 0) {
-        throw VbError(vberr::InvalidFileFormat, member,
+    try {
+        unpackBackup(BackupFile, staging.path());
+    } catch (const VbError &e) {
+        throw VbError(e.number() == vberr::DiskFull ? vberr::DiskFull : vberr::InvalidFileFormat,
+                      member,
                       QStringLiteral("The backup file %1 could not be read, so nothing was "
                                      "restored:\n\n%2")
-                          .arg(shown(BackupFile), unzip.GetLastMessage()));
+                          .arg(shown(BackupFile), e.description()));
     }
 
     const ArchiveContents contents = contentsOf(staging.path());

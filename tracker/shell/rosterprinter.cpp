@@ -69,7 +69,7 @@ void RosterPrinter::PrintRoster()
         m_layout.createRosterOutput(*printer, options.includeStats, options.includeLegend,
                                     options.watermark);
         if (!printer->endDoc())
-            throw VbError(vberr::PrinterError, QStringLiteral("RosterPrinter::PrintRoster"),
+            throw VbError(printer->errorNumber(), QStringLiteral("RosterPrinter::PrintRoster"),
                           printer->errorString());
         if (options.showPreview)
             PreviewRoster();

@@ -71,7 +71,7 @@ void UserDetailsPanel::cmdDPPrintClick()
                 || clsPrintDialog::shared().showStandard(*printer)) {
                 report.printReport(userId, *printer);
                 if (!printer->endDoc())
-                    throw VbError(vberr::PrinterError, QStringLiteral("RosterPanels::cmdDPPrint"),
+                    throw VbError(printer->errorNumber(), QStringLiteral("RosterPanels::cmdDPPrint"),
                                   printer->errorString());
             }
         }

@@ -72,6 +72,8 @@ private slots:
     void valuesAreBoundNotPasted();
     void refusesWrongFirstLine();
     void failingLoadOffersRetry();
+    void negativeParameterCountIsRefused_data();
+    void negativeParameterCountIsRefused();
     void noParametersRunsAtOnce();
     void headingClicksToggleSort();
     void failingQueryShowsItsError();
@@ -324,6 +326,27 @@ void TstReportRunner::failingLoadOffersRetry()
     QVERIFY(script->lastText().endsWith(QStringLiteral("\r\n\r\nwhile loading report: \r\n\r\n")
                                         + path));
     QCOMPARE(script->shown().last().style, int(vbCritical | vbRetryCancel));
+}
+
+void TstReportRunner::negativeParameterCountIsRefused_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::newRow("minus five") << QStringLiteral("-5");
+    QTest::newRow("lowest") << QStringLiteral("-2147483648");
+}
+
+void TstReportRunner::negativeParameterCountIsRefused()
+{
+    QFETCH(QString, count);
+    const QString path = writeReport(
+        m_dir, QStringLiteral("negative.rvr"),
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
+         QStringLiteral("noofparams=") + count, QString(),
+         QStringLiteral("SELECT UserRealName FROM tblUsers")});
+    ScopedMessageScript script({QStringLiteral("cancel")});
+    QVERIFY(!m_runner->LoadReport(path));
+    QVERIFY(script->lastText().startsWith(QStringLiteral("Error 9: ")));
+    QVERIFY(m_runner->ReportFileName().isEmpty());
 }
 
 void TstReportRunner::noParametersRunsAtOnce()

@@ -12,6 +12,7 @@
 
 #include "ctlprogress.h"
 #include "platform/scriptedmessageservice.h"
+#include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/vberror.h"
 #include "platform/zipwriter.h"
@@ -360,6 +361,9 @@ void TstBackupRestore::badArchivesChangeNothing_data()
         << 321
         << QStringLiteral("The backup file %1 holds more than one staff database (a.mdb, "
                           "b.mdb), so nothing was restored.");
+    // A small archive whose database inflates past the cap (1 MB here).
+    QTest::newRow("database over the cap") << QStringList{QStringLiteral("big.mdb")} << 321
+                                           << QString();
 }
 
 void TstBackupRestore::badArchivesChangeNothing()
@@ -377,7 +381,9 @@ void TstBackupRestore::badArchivesChangeNothing()
         QStringList files;
         for (const QString &name : members) {
             files.append(parts + QLatin1Char('/') + name);
-            if (name.endsWith(QLatin1String(".mdb")))
+            if (name == QLatin1String("big.mdb"))
+                writeBytes(files.last(), QByteArray(3 << 20, '\0'));
+            else if (name.endsWith(QLatin1String(".mdb")))
                 QVERIFY(QFile::copy(m_source, files.last()));
             else
                 TextFile::write(files.last(),
@@ -387,11 +393,20 @@ void TstBackupRestore::badArchivesChangeNothing()
     }
     const QString target = folder(QStringLiteral("restored"));
 
+    const bool overCap = members.contains(QStringLiteral("big.mdb"));
+    if (overCap)
+        SaveSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"),
+                    QStringLiteral("MaxBackupMegabytes"), 1);
     ScopedMessageScript script({target, QStringLiteral("yes"), QStringLiteral("yes")});
     try {
         BackupRestore(nullptr).RestoreBackup(archive);
         QFAIL("a bad archive was restored");
     } catch (const VbError &e) {
+        if (overCap) {
+            DeleteSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"));
+            QVERIFY2(e.description().contains(QLatin1String("\"big.mdb\" holds 3 MB")),
+                     qPrintable(e.description()));
+        }
         QCOMPARE(e.number(), number);
         if (!text.isEmpty())
             QCOMPARE(e.description(), text.arg(QDir::toNativeSeparators(archive)));

@@ -1,0 +1,49 @@
+// Card layout archives (.kdl) and their scripts: the input is the script,
+// packed with a background and a picture as the designer packs them, and
+// loaded onto a card. Any script gives a card or is refused.
+
+#include "fuzzsupport.h"
+
+#include "carddesigner/cards/ctllabel.h"
+#include "carddesigner/cards/itemlayoutreader.h"
+
+#include "platform/zipwriter.h"
+
+#include <QDir>
+#include <QImage>
+
+using namespace qelm;
+using namespace qelm::cardola;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString work = fuzz::workFolder();
+    const QString members = QDir(work).filePath(QStringLiteral("members"));
+    static bool pictures = false;
+    if (!pictures) {
+        QDir().mkpath(members);
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(members + QStringLiteral("/backImage.bmp"), "BMP");
+        image.save(members + QStringLiteral("/photo.png"), "PNG");
+        pictures = true;
+    }
+    QFile script(members + QStringLiteral("/LayoutScript.qsx"));
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || script.write(fuzz::bytes(data, size)) != qint64(size))
+        fuzz::broken("the script could not be written");
+    script.close();
+    const QString archive = QDir(work).filePath(QStringLiteral("input.kdl"));
+    ZipWriter writer(archive);
+    writer.setBaseFolder(members);
+    writer.addPaths({QStringLiteral("LayoutScript.qsx"), QStringLiteral("backImage.bmp"),
+                     QStringLiteral("photo.png")});
+    writer.write();
+
+    ctlLabel card;
+    fuzz::refusalIsClean([&] {
+        LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                       card.BarcodeObject(), &card);
+    });
+    return 0;
+}

@@ -1,0 +1,1 @@
+SELECT -a ^ 2 * b / c \ d Mod 3 + e - f, NOT a = b XOR c EQV d IMP e FROM t

@@ -1,0 +1,1 @@
+SELECT IIf(IsNull(Nz(a, 0)), 'x', Format(b, 'dd/mm/yyyy')) & ' ' & Left$(c, 3), DateAdd('d', 1, d), TOP 5 FROM t

@@ -1,0 +1,1 @@
+SELECT TOP 10 u.[User Name], Sum(s.Hours) AS Total FROM tblUsers AS u INNER JOIN (tblSwipes s LEFT JOIN tblDays d ON s.DayID = d.DayID) ON u.UserID = s.UserID GROUP BY u.[User Name] HAVING Sum(s.Hours) > 10

@@ -1,0 +1,1 @@
+SELECT UserID, UserRealName FROM tblUsers WHERE UserDeleted = False AND UserStartDate >= #2004/12/25# ORDER BY UserRealName

@@ -1,0 +1,1 @@
+UPDATE tblUsers SET UserDeleted = True WHERE UserID = ?

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of the readers of outside input (clang's libFuzzer
+# with AddressSanitizer and UBSan, in build-fuzz) and runs each for a while on
+# a scratch copy of its seed corpus, fuzz/<target>/corpus. Any finding (a
+# crash, a sanitizer report, an input that hangs past 10 s or takes more than
+# 2 GB) fails the run; the input that found it is kept in
+# build-fuzz/findings/<target>/ to become a fixture of the reader's tests.
+#
+#   scripts/fuzz.sh                  every target, 5 seconds each
+#   scripts/fuzz.sh 600 jetsql       one target for ten minutes
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-5}"
+[ $# -gt 0 ] && shift
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DQELM_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1 >/dev/null
+cmake --build build-fuzz -j"$(nproc)"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for t in fuzz/*/corpus; do
+        targets+=("$(basename "$(dirname "$t")")")
+    done
+fi
+
+# Leaks of system libraries the suite does not own are let go.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+failed=()
+for t in "${targets[@]}"; do
+    mkdir -p "$scratch/$t"
+    if build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$scratch/$t/" "$scratch/$t" "fuzz/$t/corpus" >"$scratch/$t.log" 2>&1; then
+        echo "fuzz $t: $(grep -o 'Done [0-9]* runs' "$scratch/$t.log" || echo done)"
+    else
+        failed+=("$t")
+        mkdir -p "build-fuzz/findings/$t"
+        find "$scratch/$t" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' \
+            -o -name 'oom-*' -o -name 'leak-*' \) -exec cp {} "build-fuzz/findings/$t/" \;
+        tail -n 60 "$scratch/$t.log"
+        echo "fuzz $t: FINDING, input kept in build-fuzz/findings/$t/"
+    fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzz: findings in ${failed[*]}" >&2
+    exit 1
+fi

@@ -9,8 +9,8 @@ scripts/setup.sh
 # The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
 QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" scripts/build.sh -DQELM_WERROR=ON \
     -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
-rm -rf build/testhome
-scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
 # Every reader of outside input, fuzzed for a few seconds on its seed corpus
 # in a build of its own (clang, libFuzzer and the sanitizers).
 scripts/fuzz.sh 5
+rm -rf build/testhome
+scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"

@@ -10,6 +10,7 @@
 // Usage: card_print [cards]
 
 #include "cardtestsupport.h"
+#include "referencelayout.h"
 
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
@@ -113,18 +114,7 @@ int main(int argc, char **argv)
 
     // A4 sheets of 3 x 8 labels of 60 x 30 mm.
     clsLabelLayout &layout = *library().CurrentPageLayout();
-    clsLabelPageProps &page = *layout.PageProps();
-    page.Width = 2100;
-    page.Height = 2970;
-    page.LeftMargin = 125;
-    page.RightMargin = 125;
-    page.TopMargin = 285;
-    page.BottomMargin = 285;
-    page.HorizontalSpacing = 25;
-    page.ItemsWide = 3;
-    page.ItemsHigh = 8;
-    layout.ItemProps()->Width = 600;
-    layout.ItemProps()->Height = 300;
+    cardtest::setA4ThreeByEight(layout);
     const QString layoutFile = dir.filePath(QStringLiteral("a4.pgv"));
     layout.SaveLayOutToFile(layoutFile);
 

@@ -27,4 +27,23 @@ inline void setReference(qelm::cardola::clsLabelLayout &layout)
     layout.ItemProps()->Height = 381;
 }
 
+// A4 with 3 x 8 labels of 60 x 30 mm, as the print tests and the print
+// benchmark use it.
+inline void setA4ThreeByEight(qelm::cardola::clsLabelLayout &layout)
+{
+    qelm::cardola::clsLabelPageProps &page = *layout.PageProps();
+    page.Width = 2100;
+    page.Height = 2970;
+    page.LeftMargin = 125;
+    page.RightMargin = 125;
+    page.TopMargin = 285;
+    page.BottomMargin = 285;
+    page.HorizontalSpacing = 25;
+    page.VerticalSpacing = 0;
+    page.ItemsWide = 3;
+    page.ItemsHigh = 8;
+    layout.ItemProps()->Width = 600;
+    layout.ItemProps()->Height = 300;
+}
+
 } // namespace cardtest

@@ -2,6 +2,7 @@
 // a PDF: the barcodes scan and every card lies where its label is, whatever
 // the zoom, and the job leaves nothing in the temporary folder.
 
+#include "referencelayout.h"
 #include "stafffixture.h"
 
 #include "carddesigner/cards/ctllabel.h"
@@ -68,19 +69,7 @@ class SheetPrintTest : public QObject
     QString writeA4Layout()
     {
         clsLabelLayout &layout = *library().CurrentPageLayout();
-        clsLabelPageProps &page = *layout.PageProps();
-        page.Width = 2100;
-        page.Height = 2970;
-        page.LeftMargin = 125;
-        page.RightMargin = 125;
-        page.TopMargin = 285;
-        page.BottomMargin = 285;
-        page.HorizontalSpacing = 25;
-        page.VerticalSpacing = 0;
-        page.ItemsWide = 3;
-        page.ItemsHigh = 8;
-        layout.ItemProps()->Width = 600;
-        layout.ItemProps()->Height = 300;
+        cardtest::setA4ThreeByEight(layout);
         const QString layoutFile = m_dir.filePath(QStringLiteral("a4.pgv"));
         ScopedMessageScript script;
         layout.SaveLayOutToFile(layoutFile);

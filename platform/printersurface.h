@@ -17,6 +17,9 @@ namespace qelm {
 //
 // PDF files are written beside their final name and moved into place only
 // when complete, so a failed job never leaves a broken or half-replaced file.
+// A job left open is sent when the surface goes, unless a failure is
+// unwinding past it or killDoc abandoned it: a drawing that failed halfway
+// never prints its half page.
 class PrinterSurface : public PainterSurface
 {
 public:
@@ -86,6 +89,7 @@ protected:
     void doClear() override;
     void doNewPage() override;
     bool doEndDoc() override;
+    void doKillDoc() override;
 
 private:
     void usePdf(const QString &path);
@@ -102,6 +106,7 @@ private:
     QString m_lastOutput;
     QString m_error;
     bool m_failed = false;
+    int m_exceptionsAtStart = 0; // exceptions in flight when the surface was made
     QString m_unavailable; // why there is no printer to print on
 };
 

@@ -2,6 +2,8 @@
 
 #include "frmconnection.h"
 
+#include "platform/modalwindow.h"
+
 #include <QDialog>
 
 namespace qelm::quillet::CnnWizard {
@@ -10,7 +12,7 @@ namespace {
 
 bool runModally(frmConnection &dialog)
 {
-    return dialog.exec() == QDialog::Accepted;
+    return execModal(&dialog) == QDialog::Accepted;
 }
 
 DialogRunner &runner()

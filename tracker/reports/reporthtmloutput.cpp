@@ -111,7 +111,9 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
             if (value.isNull())
                 throw VbError(vberr::InvalidUseOfNull, reporthtmloutputSource,
                               QStringLiteral("Invalid use of Null (%1)").arg(name));
-            text.replace(QStringLiteral("<*") + name + QStringLiteral("*>"), valueText(value));
+            // A value is text in the page, never markup of its own.
+            text.replace(QStringLiteral("<*") + name + QStringLiteral("*>"),
+                         valueText(value).toHtmlEscaped());
         }
         for (const QString &name : pictures) {
             if (pending(name))

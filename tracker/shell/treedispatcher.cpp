@@ -28,6 +28,7 @@
 #include "platform/componentregistry.h"
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
+#include "platform/modalwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,18 +101,18 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         break;
     case NavNodeKind::BreakBrowser: {
         frmSwipeStatusBrowser browser(m_host.ownerWidget());
-        browser.exec();
+        execModal(&browser);
         break;
     }
     case NavNodeKind::DataEditor: {
         frmDataEditor editor(m_host.ownerWidget());
-        editor.exec();
+        execModal(&editor);
         break;
     }
     case NavNodeKind::DepartmentBrowser: {
         frmDepartmentBrowser window(m_host.ownerWidget());
         window.CompanyID = trackerState().CurrentCompanyID;
-        window.exec();
+        execModal(&window);
         break;
     }
     case NavNodeKind::HolidayBrowser:
@@ -119,7 +120,7 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         frmAbsentTypeBrowser window(m_host.ownerWidget());
         window.CompanyID = trackerState().CurrentCompanyID;
         window.HolidayMode = node.kind == NavNodeKind::HolidayBrowser;
-        window.exec();
+        execModal(&window);
         break;
     }
     case NavNodeKind::OvertimeBrowser:
@@ -130,18 +131,18 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         break;
     case NavNodeKind::BonusBrowser: {
         frmBonusBrowser window(m_host.ownerWidget());
-        window.exec();
+        execModal(&window);
         break;
     }
     case NavNodeKind::PayrollBrowser: {
         frmPayrollBrowser window(m_host.ownerWidget());
-        window.exec();
+        execModal(&window);
         break;
     }
     case NavNodeKind::StaffTransfer: {
         {
             frmStaffTransfer window(m_host.ownerWidget());
-            window.exec();
+            execModal(&window);
         }
         m_host.saveTreeState();
         m_host.loadTreeMenu();
@@ -152,7 +153,7 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         break;
     case NavNodeKind::EditLookupTables: {
         frmEditLookupTables window(m_host.ownerWidget());
-        window.exec();
+        execModal(&window);
         break;
     }
     case NavNodeKind::StaffBrowser:
@@ -196,7 +197,7 @@ void TreeDispatcher::editCompany()
     {
         frmCompany window(m_host.ownerWidget());
         window.CompanyID = trackerState().CurrentCompanyID;
-        window.exec();
+        execModal(&window);
     }
     m_host.saveTreeState();
     m_host.loadTreeMenu();
@@ -207,7 +208,7 @@ void TreeDispatcher::staffBrowser()
     frmStaffBrowser window(m_host.ownerWidget());
     window.RxqMode = RtvPreferences::RxqMode() != 0;
     window.CompanyID = trackerState().CurrentCompanyID;
-    window.exec();
+    execModal(&window);
 }
 
 void TreeDispatcher::overtimeBrowser()
@@ -229,7 +230,7 @@ void TreeDispatcher::inOutMarker()
     {
         // A freshly made window each time, so CancelSave starts False.
         frmInOut window(m_host.ownerWidget());
-        window.exec();
+        execModal(&window);
         if (window.CancelSave())
             return;
         syncFile = window.syncFile();
@@ -244,7 +245,7 @@ void TreeDispatcher::inOutMarker()
 void TreeDispatcher::preferences()
 {
     frmPref window(m_host.ownerWidget());
-    window.exec();
+    execModal(&window);
     m_host.backupPreferences();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/wholefile.h"
+#include "platform/modalwindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -562,7 +563,7 @@ void ctlStaffBrowser::AddStaffMember()
         for (int i = 0; i < departments->count(); ++i)
             window.cmbDepartment()->addItem(departments->itemText(i), departments->itemData(i));
         window.cmbDepartment()->setCurrentIndex(0);
-        window.exec();
+        execModal(&window);
         if (!window.Saving)
             return;
         ClearStaffForm();
@@ -580,7 +581,7 @@ void ctlStaffBrowser::setupOvertime()
     frmOvertimeBrowser window(this);
     window.ovUserID = CurrentUserID;
     window.ovUserName = m_form->txtName()->text();
-    window.exec();
+    execModal(&window);
 }
 
 // --- Export ------------------------------------------------------------------
@@ -594,7 +595,7 @@ void ctlStaffBrowser::ExportStaffMembers()
             selector.UseKeysInCollection = true;
             db::Connection &c = StaffData::requireConnection(QStringLiteral("ExportStaffMembers"));
             StaffTreeView::fill(selector.tvwStaff(), StaffTree::build(c, true, CompanyID), true);
-            selector.exec();
+            execModal(&selector);
             chosen = selector.colChecked;
         }
         if (chosen.isEmpty())
@@ -626,7 +627,7 @@ void ctlStaffBrowser::ExportStaffToCSV(const QStringList &UserIDs, const QString
         frmSelector selector(this);
         selector.setWindowTitle(QStringLiteral("Select Export Fields"));
         selector.addTexts(StaffCsvExport::fields(c));
-        selector.exec();
+        execModal(&selector);
         fields = selector.colChecked;
     }
     const bool header = MsgBox(QStringLiteral("Would you like to include Field Names in the "

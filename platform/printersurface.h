@@ -47,6 +47,10 @@ public:
     // $QELM_PRINT_PDF, or empty.
     static QString pdfFolder();
 
+    // Starts the job if nothing was drawn yet, so that a page left empty
+    // still prints (a report whose query found no rows).
+    void startPage() { painter(); }
+
     // Shows the printer dialog on this job's printer; false when cancelled.
     bool setup(const QString &title);
 

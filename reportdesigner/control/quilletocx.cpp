@@ -414,6 +414,9 @@ QString QuilletOCX::render(DrawingSurface &surface, bool picture)
             surface.killDoc();
         throw;
     }
+    // A page whose queries found nothing still prints, with what it holds.
+    if (auto *printer = dynamic_cast<PrinterSurface *>(&surface))
+        printer->startPage();
     if (surface.isPrinter() && !surface.endDoc()) {
         const auto *printer = dynamic_cast<PrinterSurface *>(&surface);
         throw VbError(vberr::PrinterError, QStringLiteral("QuilletOCX::GenerateOutput"),

@@ -55,19 +55,14 @@ QAbstractButton *acceptingButton(QDialog *dialog)
     return nullptr;
 }
 
-// Answers the window without showing it: OK goes through the window's own
-// accepting button, so its checks and its keeping of values run as for a
-// person; whatever does not finish the window cancels it.
-int answerUnattended(QWidget *window, bool accept)
+// Answers the dialog without running it: OK goes through the window's own
+// accepting button, so that its checks and its keeping of values run as for
+// a person; whatever does not end the window cancels it.
+int answer(QDialog *dialog, bool accept)
 {
-    auto *dialog = qobject_cast<QDialog *>(window);
-    if (!dialog) {
-        window->close();
-        return QDialog::Rejected;
-    }
     QPointer<QDialog> guard(dialog);
-    bool finished = false;
-    QObject::connect(dialog, &QDialog::finished, dialog, [&finished] { finished = true; });
+    bool ended = false;
+    QObject::connect(dialog, &QDialog::finished, dialog, [&ended] { ended = true; });
     if (accept) {
         if (QAbstractButton *button = acceptingButton(dialog))
             button->click();
@@ -76,7 +71,7 @@ int answerUnattended(QWidget *window, bool accept)
     }
     if (!guard)
         return QDialog::Rejected;
-    if (!finished)
+    if (!ended)
         dialog->reject();
     return dialog->result();
 }
@@ -90,7 +85,12 @@ int execModal(QWidget *window)
     if (isUnattended()) {
         const bool accept = messages().modalWindow(
             window->windowTitle(), QString::fromLatin1(window->metaObject()->className()));
-        return answerUnattended(window, accept);
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (!dialog) {
+            window->close();
+            return QDialog::Rejected;
+        }
+        return answer(dialog, accept);
     }
     if (auto *dialog = qobject_cast<QDialog *>(window))
         return dialog->exec();

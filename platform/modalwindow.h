@@ -6,10 +6,12 @@ namespace qelm {
 
 // The one way the suite waits for a person at a window. Shows the window
 // modally and returns once it is hidden, closed or gone: a dialog through its
-// own exec(), any other widget in a local event loop. Unattended, nothing is
-// shown: the answer comes from QELM_ANSWERS ("ok" or "yes" accepts, anything
-// else cancels) or the window's default, Cancel; the run logs the window and
-// what it answered. Answers a dialog's result (QDialog::Accepted or
+// own exec(), any other widget in a local event loop. Unattended, the window
+// is neither shown nor run: the answer comes from QELM_ANSWERS ("ok" or "yes"
+// presses its accepting button, anything else cancels) or the window's
+// default, Cancel; the run logs the window and what it answered. What a
+// dialog's own exec() would set up first does not happen then, so an OK
+// answer fits windows handed over ready, such as value prompts. Answers a dialog's result (QDialog::Accepted or
 // QDialog::Rejected); a window that is not a dialog answers Rejected.
 int execModal(QWidget *window);
 

@@ -61,7 +61,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && window
+            && !window->testAttribute(Qt::WA_DontShowOnScreen))
             shown = true;
         return QObject::eventFilter(watched, event);
     }
@@ -95,7 +97,10 @@ QStringList directModalLoops(const QString &folder, const QStringList &dialogCla
     const QRegularExpression variable(
         QStringLiteral("\\b(?:%1)\\s*[*&]?\\s*(\\w+)\\s*[({;=]|\\b(\\w+)\\s*=\\s*new\\s+(?:%1)\\b")
             .arg(typeAlternatives));
-    const QRegularExpression bareExec(QStringLiteral("(?<![\\w.>])(?:QDialog::)?exec\\(\\)"));
+    // A modal loop started by the window itself; an override of exec() and
+    // its call of the base's are the runner's road, not a loop of their own.
+    const QRegularExpression bareExec(QStringLiteral("(?<![\\w.>:])exec\\(\\)"));
+    const QRegularExpression declaration(QStringLiteral("\\bint\\s+(?:\\w+::)?exec\\(\\)"));
     QStringList found;
     for (const QString &path : sourcesOf(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")})) {
         const QString text = fileText(path);
@@ -113,7 +118,9 @@ QStringList directModalLoops(const QString &folder, const QStringList &dialogCla
                                 .arg(names.join(QLatin1Char('|'))));
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
-            const QString line = lines.at(i);
+            const QString line = lines.at(i).section(QStringLiteral("//"), 0, 0);
+            if (declaration.match(line).hasMatch())
+                continue;
             if ((!names.isEmpty() && loop.match(line).hasMatch()) || bareExec.match(line).hasMatch())
                 found << QStringLiteral("%1:%2: %3")
                              .arg(QDir(folder).relativeFilePath(path))

@@ -15,6 +15,7 @@
 #include "platform/wholefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSqlQuery>
@@ -131,6 +132,9 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
         }
         page.path = temporaryFile(QStringLiteral(".html"));
         writeWholeFile(page.path, text.toUtf8(), reporthtmloutputSource);
+        // The page of the block before is read now; only the last one stays.
+        if (i > 1)
+            QFile::remove(input);
         input = page.path;
     }
     return page;

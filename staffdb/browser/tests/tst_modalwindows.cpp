@@ -1,0 +1,42 @@
+// Every modal window of this folder answers an unattended run at once,
+// through the platform's modal runner.
+
+#include "browser/ui/frmglobalovertimebrowser.h"
+#include "browser/ui/frmselector.h"
+#include "browser/ui/frmnoteeditor.h"
+#include "browser/ui/frmpicpreview.h"
+#include "browser/ui/frmnewmember.h"
+#include "browser/ui/frmovertimebrowser.h"
+#include "browser/ui/frmovertimeedit.h"
+#include "browser/ui/frmqualifications.h"
+
+#include "modalwalk.h"
+
+#include <QTest>
+#include "testmain.h"
+
+using namespace qelm;
+using namespace qelm::kdl;
+
+class TestModalWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyWindowAnswersUnattended()
+    {
+        test::walkModalWindows({
+            {QStringLiteral("frmGlobalOvertimeBrowser"), test::madeBare<frmGlobalOvertimeBrowser>()},
+            {QStringLiteral("frmSelector"), test::madeBare<frmSelector>()},
+            {QStringLiteral("frmNoteEditor"), test::madeBare<frmNoteEditor>()},
+            {QStringLiteral("frmPicPreview"), test::madeBare<frmPicPreview>()},
+            {QStringLiteral("frmNewMember"), test::madeBare<frmNewMember>()},
+            {QStringLiteral("frmOvertimeBrowser"), test::madeBare<frmOvertimeBrowser>()},
+            {QStringLiteral("frmOvertimeEdit"), test::madeBare<frmOvertimeEdit>()},
+            {QStringLiteral("frmQualifications"), test::madeBare<frmQualifications>()},
+        });
+    }
+};
+
+QELM_TEST_MAIN(TestModalWindows)
+#include "tst_modalwindows.moc"

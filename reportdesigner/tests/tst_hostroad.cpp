@@ -11,6 +11,8 @@
 #include "platform/recordsetobject.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/surfaceobject.h"
+#include "platform/usersql.h"
+#include "platform/jetcatalogue.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -233,6 +235,78 @@ private slots:
         QCOMPARE(print(1000), QString());
         QCOMPARE(printed.pdfs().size(), 3);
         QCOMPARE(test::PdfFolder::pageCount(printed.pdfs().last()), 1);
+    }
+
+    // A PostgreSQL database of someone else's, reached by a role that may not
+    // create anything in it: it opens, lists its names and runs a report
+    // (text compared and sorted without regard to case), and is left as it was.
+    void anOutsideDatabaseOpensUntouched()
+    {
+        QELM_REQUIRE_POSTGRES();
+        std::unique_ptr<db::Connection> admin(db::Connection::open(test::postgresConnectionString()));
+        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS qelm_outside"));
+        admin->execute(QStringLiteral("DROP ROLE IF EXISTS qelm_reader"));
+        admin->execute(QStringLiteral("CREATE ROLE qelm_reader LOGIN PASSWORD 'reader-pw'"));
+        admin->execute(QStringLiteral("CREATE DATABASE qelm_outside TEMPLATE template0"));
+        {
+            std::unique_ptr<db::Connection> owner(
+                db::Connection::open(test::postgresConnectionString(QStringLiteral("qelm_outside"))));
+            owner->execute(QStringLiteral("CREATE TABLE tblPlaces (PlaceNo integer, Name text)"));
+            for (const QVariantList &v : QList<QVariantList>{{1, "leeds"}, {2, "York"}, {3, "Leeds"}, {4, "bath"}})
+                owner->execute(QStringLiteral("INSERT INTO tblPlaces VALUES (?, ?)"), v);
+            owner->execute(QStringLiteral("GRANT SELECT ON tblPlaces TO qelm_reader"));
+        }
+        const QByteArray password = qgetenv("PGPASSWORD");
+        qputenv("PGPASSWORD", "reader-pw");
+        QString reader = test::postgresConnectionString(QStringLiteral("qelm_outside"));
+        reader.replace(QRegularExpression(QStringLiteral("User ID=[^;]*")),
+                       QStringLiteral("User ID=qelm_reader"));
+        {
+            std::unique_ptr<db::Connection> database(db::Connection::open(reader));
+            QVERIFY(database->isOpen());
+            QVERIFY(!database->hasCitext());
+            db::UserSql road(*database);
+            QStringList names;
+            for (const db::CatalogueTable &table : road.tables())
+                names << table.name;
+            QVERIFY2(names.contains(QStringLiteral("tblPlaces"), Qt::CaseInsensitive),
+                     qPrintable(names.join(QLatin1Char(','))));
+
+            ScopedMessageScript script;
+            QTemporaryDir app;
+            quilletState() = QuilletState();
+            quilletState().appPath = app.path();
+            ReportQueryState::current() = ReportQueryState();
+            SqlReport report;
+            report.AddStatement(QStringLiteral("Places"),
+                                QStringLiteral("SELECT Name FROM tblPlaces WHERE Name = 'LEEDS' "
+                                               "OR Name < 'C' ORDER BY Name, PlaceNo"));
+            QDir().mkpath(quilletState().workingFolder());
+            QVERIFY(ReportFile::save(report, quilletState().workingSqlFile(), false));
+            QuilletOCX ocx;
+            ocx.setRepDataConnection(database.get());
+            ocx.layout().labels << dataBox(100, QStringLiteral("DATA:Places.Name"));
+            RecordingSurface surface;
+            SurfaceObject destination(&surface);
+            QCOMPARE(ocx.GenerateOutput(&destination), QString());
+            QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+            QCOMPARE(surface.texts(), (QStringList{QStringLiteral("bath"), QStringLiteral("leeds"),
+                                                   QStringLiteral("Leeds")}));
+        }
+        qputenv("PGPASSWORD", password);
+        QCOMPARE(admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database d, "
+                                              "LATERAL (SELECT 1) x WHERE d.datname = 'qelm_outside'"))
+                     .toInt(),
+                 1);
+        {
+            std::unique_ptr<db::Connection> owner(
+                db::Connection::open(test::postgresConnectionString(QStringLiteral("qelm_outside"))));
+            QCOMPARE(owner->scalar(QStringLiteral("SELECT count(*) FROM pg_extension "
+                                                  "WHERE extname = 'citext'")).toInt(),
+                     0);
+        }
+        admin->execute(QStringLiteral("DROP DATABASE qelm_outside"));
+        admin->execute(QStringLiteral("DROP ROLE qelm_reader"));
     }
 
     void aFailedOpenKeepsTheLastOpenFile()

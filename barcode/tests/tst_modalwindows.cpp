@@ -18,9 +18,7 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows({
-            {QStringLiteral("frmProperties"), test::madeBare<frmProperties>()},
-        });
+        test::walkModalWindows(test::windowsMadeBare<frmProperties>());
     }
 };
 

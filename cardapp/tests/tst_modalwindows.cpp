@@ -22,12 +22,8 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows({
-            {QStringLiteral("frmSecurityUser"), test::madeBare<frmSecurityUser>()},
-            {QStringLiteral("frmCompanySelector"), test::madeBare<frmCompanySelector>()},
-            {QStringLiteral("frmPreferences"), test::madeBare<frmPreferences>()},
-            {QStringLiteral("frmPlrBrowser"), test::madeBare<frmPlrBrowser>()},
-        });
+        test::walkModalWindows(test::windowsMadeBare<frmSecurityUser, frmCompanySelector,
+                                                     frmPreferences, frmPlrBrowser>());
     }
 };
 

@@ -24,15 +24,9 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows({
-            {QStringLiteral("frmSheetProperties"), test::madeBare<frmSheetProperties>()},
-            {QStringLiteral("frmSelector"), test::madeBare<frmSelector>()},
-            {QStringLiteral("frmExtFields"), test::madeBare<frmExtFields>()},
-            {QStringLiteral("frmPrintPreview"), test::madeBare<frmPrintPreview>()},
-            {QStringLiteral("frmSheetPrintProperties"), test::madeBare<frmSheetPrintProperties>()},
-            {QStringLiteral("frmObjectOrder"), test::madeBare<frmObjectOrder>()},
-            {QStringLiteral("frmItemProperties"), test::madeBare<frmItemProperties>()},
-        });
+        test::walkModalWindows(test::windowsMadeBare<frmSheetProperties, frmSelector, frmExtFields,
+                                                     frmPrintPreview, frmSheetPrintProperties,
+                                                     frmObjectOrder, frmItemProperties>());
     }
 };
 

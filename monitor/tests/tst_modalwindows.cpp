@@ -19,9 +19,7 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows({
-            {QStringLiteral("frmTimeEditor"), test::madeBare<frmTimeEditor>()},
-        });
+        test::walkModalWindows(test::windowsMadeBare<frmTimeEditor>());
     }
 };
 

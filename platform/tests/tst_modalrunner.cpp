@@ -75,9 +75,9 @@ private slots:
         QCOMPARE(execModal(&byDefault), int(QDialog::Rejected));
         QWidget plain;
         QCOMPARE(execModal(&plain), int(QDialog::Rejected));
-        for (const QWidget *w : {static_cast<QWidget *>(&filled), static_cast<QWidget *>(&byDefault),
-                                 &plain})
-            QVERIFY(!w->isVisible());
+        QVERIFY(!filled.isVisible());
+        QVERIFY(!byDefault.isVisible());
+        QVERIFY(!plain.isVisible());
         setMessageService(std::move(previous));
         const QString log = QString::fromUtf8(test::fileBytes(programLogPath()));
         QCOMPARE(log.count(QStringLiteral("DLG|Window|Name|QDialog: OK")), 2);
@@ -135,9 +135,10 @@ private slots:
             if (test::dialogClassesOf(folder).isEmpty())
                 continue;
             bool walked = false;
-            for (const QString &name : QDir(tests).entryList({QStringLiteral("tst_*.cpp")}))
-                walked = walked
-                         || test::fileBytes(QDir(tests).filePath(name)).contains("walkModalWindows(");
+            for (const QString &name : QDir(tests).entryList({QStringLiteral("tst_*.cpp")})) {
+                const QByteArray text = test::fileBytes(QDir(tests).filePath(name));
+                walked = walked || text.contains("walkModalWindows(");
+            }
             if (!walked)
                 missing << QDir(root).relativeFilePath(folder);
         }

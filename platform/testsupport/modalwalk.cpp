@@ -102,7 +102,8 @@ QStringList directModalLoops(const QString &folder, const QStringList &dialogCla
     const QRegularExpression bareExec(QStringLiteral("(?<![\\w.>:])exec\\(\\)"));
     const QRegularExpression declaration(QStringLiteral("\\bint\\s+(?:\\w+::)?exec\\(\\)"));
     QStringList found;
-    for (const QString &path : sourcesOf(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")})) {
+    const QStringList patterns{QStringLiteral("*.cpp"), QStringLiteral("*.h")};
+    for (const QString &path : sourcesOf(folder, patterns)) {
         const QString text = fileText(path);
         QStringList names;
         auto it = variable.globalMatch(text);
@@ -121,7 +122,8 @@ QStringList directModalLoops(const QString &folder, const QStringList &dialogCla
             const QString line = lines.at(i).section(QStringLiteral("//"), 0, 0);
             if (declaration.match(line).hasMatch())
                 continue;
-            if ((!names.isEmpty() && loop.match(line).hasMatch()) || bareExec.match(line).hasMatch())
+            const bool ownLoop = !names.isEmpty() && loop.match(line).hasMatch();
+            if (ownLoop || bareExec.match(line).hasMatch())
                 found << QStringLiteral("%1:%2: %3")
                              .arg(QDir(folder).relativeFilePath(path))
                              .arg(i + 1)

@@ -24,6 +24,17 @@ WindowFactory madeBare()
     return [] { return std::unique_ptr<QDialog>(new Window); };
 }
 
+// Windows made with no arguments, by their class names.
+template <typename... Windows>
+QMap<QString, WindowFactory> windowsMadeBare()
+{
+    QMap<QString, WindowFactory> windows;
+    ((windows[QString::fromLatin1(Windows::staticMetaObject.className()).section(
+          QStringLiteral("::"), -1)] = madeBare<Windows>()),
+     ...);
+    return windows;
+}
+
 // The folder is the one whose tests run (QELM_TEST_DATA's grandparent);
 // subfolders with tests of their own walk their own windows.
 void walkModalWindows(const QMap<QString, WindowFactory> &windows);

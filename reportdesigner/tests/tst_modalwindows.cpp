@@ -30,19 +30,14 @@ private slots:
     {
         std::unique_ptr<LookupData> lookups = makeSharedLookupData();
         ReportParameterPrompt prompt;
-        test::walkModalWindows({
-            {QStringLiteral("frmBoxCoordinate"), test::madeBare<frmBoxCoordinate>()},
-            {QStringLiteral("frmCoordinate"), test::madeBare<frmCoordinate>()},
-            {QStringLiteral("frmFormulaEditor"), test::madeBare<frmFormulaEditor>()},
-            {QStringLiteral("frmOptions"), test::madeBare<frmOptions>()},
-            {QStringLiteral("frmWizard"), test::madeBare<frmWizard>()},
-            {QStringLiteral("frmAddReportParameter"), test::madeBare<frmAddReportParameter>()},
-            {QStringLiteral("frmLookupSetup"),
-             [&] { return std::unique_ptr<QDialog>(new frmLookupSetup(*lookups)); }},
-            {QStringLiteral("frmReportParameters"),
-             [&] { return std::unique_ptr<QDialog>(new frmReportParameters(prompt)); }},
-            {QStringLiteral("frmSqlEditor"), test::madeBare<frmSqlEditor>()},
-        });
+        QMap<QString, test::WindowFactory> windows = test::windowsMadeBare<frmBoxCoordinate,
+                frmCoordinate, frmFormulaEditor, frmOptions, frmWizard, frmAddReportParameter,
+                frmSqlEditor>();
+        windows[QStringLiteral("frmLookupSetup")] =
+            [&] { return std::unique_ptr<QDialog>(new frmLookupSetup(*lookups)); };
+        windows[QStringLiteral("frmReportParameters")] =
+            [&] { return std::unique_ptr<QDialog>(new frmReportParameters(prompt)); };
+        test::walkModalWindows(windows);
     }
 };
 

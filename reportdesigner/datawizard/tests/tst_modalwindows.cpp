@@ -19,10 +19,11 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows({
-            {QStringLiteral("frmConnection"), test::madeBare<frmConnection>()},
-            {QStringLiteral("frmExtData"), [] { return std::unique_ptr<QDialog>(new frmExtData(ExtDataOptions())); }},
-        });
+        QMap<QString, test::WindowFactory> windows = test::windowsMadeBare<frmConnection>();
+        windows[QStringLiteral("frmExtData")] = [] {
+            return std::unique_ptr<QDialog>(new frmExtData(ExtDataOptions()));
+        };
+        test::walkModalWindows(windows);
     }
 };
 

@@ -25,16 +25,10 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows({
-            {QStringLiteral("frmGlobalOvertimeBrowser"), test::madeBare<frmGlobalOvertimeBrowser>()},
-            {QStringLiteral("frmSelector"), test::madeBare<frmSelector>()},
-            {QStringLiteral("frmNoteEditor"), test::madeBare<frmNoteEditor>()},
-            {QStringLiteral("frmPicPreview"), test::madeBare<frmPicPreview>()},
-            {QStringLiteral("frmNewMember"), test::madeBare<frmNewMember>()},
-            {QStringLiteral("frmOvertimeBrowser"), test::madeBare<frmOvertimeBrowser>()},
-            {QStringLiteral("frmOvertimeEdit"), test::madeBare<frmOvertimeEdit>()},
-            {QStringLiteral("frmQualifications"), test::madeBare<frmQualifications>()},
-        });
+        test::walkModalWindows(test::windowsMadeBare<frmGlobalOvertimeBrowser, frmSelector,
+                                                     frmNoteEditor, frmPicPreview, frmNewMember,
+                                                     frmOvertimeBrowser, frmOvertimeEdit,
+                                                     frmQualifications>());
     }
 };
 

@@ -29,20 +29,12 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows({
-            {QStringLiteral("frmPayrollBrowser"), test::madeBare<frmPayrollBrowser>()},
-            {QStringLiteral("frmBonusEdit"), test::madeBare<frmBonusEdit>()},
-            {QStringLiteral("frmStaffBrowser"), test::madeBare<frmStaffBrowser>()},
-            {QStringLiteral("frmAbsenceEdit"), test::madeBare<frmAbsenceEdit>()},
-            {QStringLiteral("frmStaffTransfer"), test::madeBare<frmStaffTransfer>()},
-            {QStringLiteral("frmDepUsers"), test::madeBare<frmDepUsers>()},
-            {QStringLiteral("frmCompany"), test::madeBare<frmCompany>()},
-            {QStringLiteral("frmBonusBrowser"), test::madeBare<frmBonusBrowser>()},
-            {QStringLiteral("frmLinks"), test::madeBare<frmLinks>()},
-            {QStringLiteral("frmDepartmentBrowser"), test::madeBare<frmDepartmentBrowser>()},
-            {QStringLiteral("frmEditLookupTables"), test::madeBare<frmEditLookupTables>()},
-            {QStringLiteral("frmAbsentTypeBrowser"), test::madeBare<frmAbsentTypeBrowser>()},
-        });
+        test::walkModalWindows(test::windowsMadeBare<frmPayrollBrowser, frmBonusEdit,
+                                                     frmStaffBrowser, frmAbsenceEdit,
+                                                     frmStaffTransfer, frmDepUsers, frmCompany,
+                                                     frmBonusBrowser, frmLinks,
+                                                     frmDepartmentBrowser, frmEditLookupTables,
+                                                     frmAbsentTypeBrowser>());
     }
 };
 

@@ -28,13 +28,9 @@ private slots:
         analysistest::StaffDatabase database;
         database.openShared();
         RtvPreferences::setLastRtvDB(database.location());
-        test::walkModalWindows({
-            {QStringLiteral("frmSwipeStatusBrowser"), test::madeBare<frmSwipeStatusBrowser>()},
-            {QStringLiteral("frmDataEditor"), test::madeBare<frmDataEditor>()},
-            {QStringLiteral("frmDayView"), test::madeBare<frmDayView>()},
-            {QStringLiteral("frmInOut"), test::madeBare<frmInOut>()},
-            {QStringLiteral("frmSwipeStatusEditor"), test::madeBare<frmSwipeStatusEditor>()},
-        });
+        test::walkModalWindows(test::windowsMadeBare<frmSwipeStatusBrowser, frmDataEditor,
+                                                     frmDayView, frmInOut,
+                                                     frmSwipeStatusEditor>());
     }
 };
 

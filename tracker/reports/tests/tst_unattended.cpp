@@ -80,7 +80,8 @@ public:
     QStringList logLines(const QString &start) const
     {
         QStringList lines;
-        for (const QString &line : QString::fromUtf8(test::fileBytes(programLogPath())).split(QLatin1Char('\n')))
+        const QString log = QString::fromUtf8(test::fileBytes(programLogPath()));
+        for (const QString &line : log.split(QLatin1Char('\n')))
             if (line.contains(start))
                 lines << line;
         return lines;
@@ -99,17 +100,14 @@ class TstUnattended : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows({
-            {QStringLiteral("frmPrintOptions"), test::madeBare<frmPrintOptions>()},
-            {QStringLiteral("frmRawReportPreview"), test::madeBare<frmRawReportPreview>()},
-            {QStringLiteral("frmReportParameters"), test::madeBare<frmReportParameters>()},
-            {QStringLiteral("frmReportPreview"), test::madeBare<frmReportPreview>()},
-        });
+        test::walkModalWindows(test::windowsMadeBare<frmPrintOptions, frmRawReportPreview,
+                                                        frmReportParameters, frmReportPreview>());
     }
 
     void theBridgesPromptAnswersFromTheRun()
     {
-        std::unique_ptr<QObject> bridge(CreateObject(QStringLiteral("Qelm_Rotavo.QuilletProcessor")));
+        std::unique_ptr<QObject> bridge(
+            CreateObject(QStringLiteral("Qelm_Rotavo.QuilletProcessor")));
         QVERIFY(bridge);
         Generator generator;
         CallByName(bridge.get(), QStringLiteral("mvarRptGen"), CallType::Set,

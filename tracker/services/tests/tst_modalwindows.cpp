@@ -19,10 +19,7 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows({
-            {QStringLiteral("frmWallpaper"), test::madeBare<frmWallpaper>()},
-            {QStringLiteral("frmPref"), test::madeBare<frmPref>()},
-        });
+        test::walkModalWindows(test::windowsMadeBare<frmWallpaper, frmPref>());
     }
 };
 

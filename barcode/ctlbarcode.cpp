@@ -12,6 +12,7 @@
 #include <platform/errortrap.h>
 #include <platform/imagesurface.h>
 #include <platform/messageservice.h>
+#include <platform/modalwindow.h>
 #include <platform/printersurface.h>
 #include <platform/toolbox/generalfunctions.h>
 #include <platform/vberror.h>
@@ -363,9 +364,8 @@ void ctlBarcode::ShowProps()
     frmProperties dialog(this);
     dialog.setSettings(m_settings.forDialog());
     dialog.load();
-    // An unattended run has no one to answer: the values go back unchanged.
-    if (!isUnattended())
-        dialog.exec();
+    // Unattended, the window is cancelled: the values go back unchanged.
+    execModal(&dialog);
     const BarcodeSettings edited = dialog.settings();
     m_settings.barcodeType = edited.barcodeType;
     m_settings.includeText = edited.includeText;

@@ -21,6 +21,7 @@
 #include "platform/settings.h"
 #include "platform/trayicon.h"
 #include "platform/twips.h"
+#include "platform/modalwindow.h"
 #include "swipetype.h"
 #include "staffdb/commonroutines.h"
 
@@ -65,7 +66,7 @@ std::optional<QString> runTimeEditor(QWidget *parent, const QString &time)
         return timeEditor()(parent, time);
     frmTimeEditor dialog(parent);
     dialog.TimeText = time;
-    dialog.exec();
+    execModal(&dialog);
     if (!dialog.Proceed)
         return std::nullopt;
     return dialog.TimeText.left(5);

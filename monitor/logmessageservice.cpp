@@ -53,4 +53,9 @@ bool LogMessageService::printerSetup(QPrinter &printer, const QString &title)
     return m_inner->printerSetup(printer, title);
 }
 
+bool LogMessageService::modalWindow(const QString &title, const QString &windowClass)
+{
+    return m_inner->modalWindow(title, windowClass);
+}
+
 } // namespace qelm::glimmet

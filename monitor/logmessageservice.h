@@ -26,6 +26,8 @@ public:
     std::optional<quint32> color(quint32 initial, const QString &title) override;
     std::optional<QFont> font(const QFont &initial, const QString &title) override;
     bool printerSetup(QPrinter &printer, const QString &title) override;
+    bool modalWindow(const QString &title, const QString &windowClass) override;
+    bool unattended() const override { return m_inner && m_inner->unattended(); }
 
     // Gives back the service underneath.
     std::unique_ptr<MessageService> release() { return std::move(m_inner); }

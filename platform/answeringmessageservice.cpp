@@ -59,6 +59,14 @@ int AnsweringMessageService::msgBox(const QString &prompt, int style, const QStr
         const int given = msgBoxResultFromToken(token);
         if (given != 0 && buttonsOf(style).contains(given))
             result = given;
+    } else if (result == vbRetry) {
+        // Without a person, Retry is tried once more; the same question
+        // asked again gives up, or a failing step would be retried for ever.
+        const QString question = title + QChar(0x1f) + prompt;
+        if (m_retried.contains(question))
+            result = (style & 0x0F) == vbAbortRetryIgnore ? vbAbort : vbCancel;
+        else
+            m_retried.insert(question);
     }
     record(QStringLiteral("MsgBox"), style, title, prompt, token);
     return result;
@@ -134,6 +142,17 @@ bool AnsweringMessageService::printerSetup(QPrinter &printer, const QString &tit
         printer.setOutputFileName(*answer);
     }
     return true;
+}
+
+bool AnsweringMessageService::modalWindow(const QString &title, const QString &windowClass)
+{
+    const auto answer = takeAnswer();
+    const int given = answer ? msgBoxResultFromToken(*answer) : 0;
+    const bool accept = given == vbOK || given == vbYes;
+    const QString outcome = accept ? QStringLiteral("OK") : QStringLiteral("Cancel");
+    record(QStringLiteral("Window"), 0, title, windowClass + QStringLiteral(": ") + outcome,
+           answer.value_or(QString()));
+    return accept;
 }
 
 } // namespace qelm

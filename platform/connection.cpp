@@ -395,28 +395,36 @@ void Connection::openPostgres(const ConnectionString &cs)
     }
 
     // The server's notices ("... already exists, skipping") are not for users.
+    // Opening changes nothing in the database: the staff database's citext
+    // is the database maker's to add (ensureCitext).
     QSqlQuery(QStringLiteral("SET client_min_messages TO warning"), m_db);
+}
 
-    // Text columns are citext, so that comparing and ordering ignore case.
-    auto citextPresent = [this] {
-        QSqlQuery check(m_db);
-        return check.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"))
-            && check.next();
-    };
-    if (!citextPresent()) {
-        QSqlQuery create(m_db);
-        // Another program may have made it meanwhile, hence the second look.
-        const bool made = create.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
-        const QString why = errorText(create.lastError());
-        create = QSqlQuery();
-        if (!made && !citextPresent()) {
-            close();
-            throw VbError(ErrConnectFailed, src(source),
-                          QStringLiteral("The PostgreSQL database '%1' lacks the citext "
-                                         "extension and this user may not add it (%2). Ask "
-                                         "the server's administrator to run CREATE EXTENSION "
-                                         "citext in that database.").arg(database, why));
-        }
+bool Connection::hasCitext()
+{
+    if (backend() != Backend::PostgreSQL)
+        return false;
+    QSqlQuery check(m_db);
+    return check.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"))
+        && check.next();
+}
+
+void Connection::ensureCitext(const QString &source)
+{
+    if (backend() != Backend::PostgreSQL || hasCitext())
+        return;
+    QSqlQuery create(m_db);
+    // Another program may have made it meanwhile, hence the second look.
+    const bool made = create.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    const QString why = errorText(create.lastError());
+    create = QSqlQuery();
+    if (!made && !hasCitext()) {
+        throw VbError(ErrConnectFailed, source,
+                      QStringLiteral("The PostgreSQL database '%1' lacks the citext extension "
+                                     "and this user may not add it (%2). Ask the server's "
+                                     "administrator to run CREATE EXTENSION citext in that "
+                                     "database.")
+                          .arg(m_db.databaseName(), why));
     }
 }
 

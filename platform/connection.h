@@ -55,6 +55,11 @@ public:
     bool isReadOnly() const;
     // Rolls back an open transaction and closes; safe to call twice.
     void close();
+    // PostgreSQL: whether the database has the citext extension. Opening
+    // never adds it; only the staff database's maker does (ensureCitext,
+    // which raises a clear error when this user may not).
+    bool hasCitext();
+    void ensureCitext(const QString &source);
     // Points this same object at another database: the new one is opened
     // first, and only then is the old one closed, so a text that cannot be
     // opened raises and leaves the object as it was (open or closed). Those

@@ -353,4 +353,12 @@ bool DrawingSurface::endDoc()
     return written;
 }
 
+void DrawingSurface::killDoc()
+{
+    doKillDoc();
+    m_page = 1;
+    currentX = 0.0;
+    currentY = 0.0;
+}
+
 } // namespace qelm

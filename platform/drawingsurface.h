@@ -122,6 +122,9 @@ public:
     // Finishes the document; false when the output could not be written.
     // Page numbers start again at 1.
     bool endDoc();
+    // Abandons the document after a drawing failed: a printer sends nothing
+    // and writes no file. Page numbers start again at 1.
+    void killDoc();
 
     // Size of the drawing area in twips.
     virtual double width() const = 0;
@@ -188,6 +191,7 @@ protected:
     virtual void doClear() = 0;
     virtual void doNewPage() = 0;
     virtual bool doEndDoc() = 0;
+    virtual void doKillDoc() {}
 
 private:
     Pen currentPen(quint32 color) const;

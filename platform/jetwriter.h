@@ -41,6 +41,10 @@ struct WriterOptions
     // What Now(), Date() and Time() stand for where the backend has no
     // clock of the user's own.
     QDateTime now;
+    // PostgreSQL: the type texts are cast to so that they compare and sort
+    // without regard to case (citext, or a session's own stand-in where the
+    // database has no citext).
+    QString caselessType = QStringLiteral("citext");
 };
 
 // Writes a parsed statement for one backend. The walk, the names and their

@@ -98,6 +98,13 @@ void LateBoundSurface::doNewPage()
     CallByName(target("NewPage"), QStringLiteral("NewPage"), CallType::Method);
 }
 
+void LateBoundSurface::doKillDoc()
+{
+    // A host's object without KillDoc has no job to abandon.
+    if (m_object && m_object->metaObject()->indexOfMethod("KillDoc()") >= 0)
+        CallByName(m_object, QStringLiteral("KillDoc"), CallType::Method);
+}
+
 bool LateBoundSurface::doEndDoc()
 {
     const QVariant result =

@@ -33,6 +33,7 @@ protected:
     void doClear() override;
     void doNewPage() override;
     bool doEndDoc() override;
+    void doKillDoc() override;
 
 private:
     QObject *target(const char *member) const;

@@ -9,17 +9,18 @@ namespace qelm {
 
 MessageService::~MessageService() = default;
 
+bool MessageService::modalWindow(const QString &title, const QString &windowClass)
+{
+    Q_UNUSED(title);
+    Q_UNUSED(windowClass);
+    return false;
+}
+
 namespace {
 std::unique_ptr<MessageService> &current()
 {
     static std::unique_ptr<MessageService> service;
     return service;
-}
-
-bool &unattendedFlag()
-{
-    static bool flag = false;
-    return flag;
 }
 
 bool wantsUnattended()
@@ -36,7 +37,6 @@ MessageService &messages()
     if (!service) {
         if (wantsUnattended()) {
             service = std::make_unique<UnattendedMessageService>();
-            unattendedFlag() = true;
         } else {
             service = std::make_unique<QtMessageService>();
         }
@@ -48,14 +48,12 @@ std::unique_ptr<MessageService> setMessageService(std::unique_ptr<MessageService
 {
     auto previous = std::move(current());
     current() = std::move(service);
-    unattendedFlag() = dynamic_cast<UnattendedMessageService *>(current().get()) != nullptr;
     return previous;
 }
 
 bool isUnattended()
 {
-    messages();
-    return unattendedFlag();
+    return messages().unattended();
 }
 
 void setUnattended()

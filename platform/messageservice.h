@@ -70,6 +70,11 @@ public:
     virtual std::optional<QFont> font(const QFont &initial, const QString &title) = 0;
     // Lets the user choose a printer (or a PDF file); false when cancelled.
     virtual bool printerSetup(QPrinter &printer, const QString &title) = 0;
+    // Answers a modal window that is not shown (an unattended run): true
+    // accepts it, false cancels it, which is every window's default.
+    virtual bool modalWindow(const QString &title, const QString &windowClass);
+    // True for a service that answers without a person.
+    virtual bool unattended() const { return false; }
 };
 
 // The installed service; the default is chosen at first use: unattended when

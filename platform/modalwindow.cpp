@@ -1,6 +1,10 @@
 #include "modalwindow.h"
 
+#include "messageservice.h"
+
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -34,16 +38,62 @@ private:
     QEventLoop &m_loop;
 };
 
+// The button Enter would press: the default push button, else the accepting
+// button of the window's button box.
+QAbstractButton *acceptingButton(QDialog *dialog)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->isDefault() && button->isEnabled())
+            return button;
+    for (QDialogButtonBox *box : dialog->findChildren<QDialogButtonBox *>())
+        for (QAbstractButton *button : box->buttons()) {
+            const auto role = box->buttonRole(button);
+            if ((role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::YesRole)
+                && button->isEnabled())
+                return button;
+        }
+    return nullptr;
+}
+
+// Answers the dialog without running it: OK goes through the window's own
+// accepting button, so that its checks and its keeping of values run as for
+// a person; whatever does not end the window cancels it.
+int answer(QDialog *dialog, bool accept)
+{
+    QPointer<QDialog> guard(dialog);
+    bool ended = false;
+    QObject::connect(dialog, &QDialog::finished, dialog, [&ended] { ended = true; });
+    if (accept) {
+        if (QAbstractButton *button = acceptingButton(dialog))
+            button->click();
+        else
+            dialog->accept();
+    }
+    if (!guard)
+        return QDialog::Rejected;
+    if (!ended)
+        dialog->reject();
+    return dialog->result();
+}
+
 } // namespace
 
-void execModal(QWidget *window)
+int execModal(QWidget *window)
 {
     if (!window)
-        return;
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        dialog->exec();
-        return;
+        return QDialog::Rejected;
+    if (isUnattended()) {
+        const bool accept = messages().modalWindow(
+            window->windowTitle(), QString::fromLatin1(window->metaObject()->className()));
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (!dialog) {
+            window->close();
+            return QDialog::Rejected;
+        }
+        return answer(dialog, accept);
     }
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        return dialog->exec();
     QPointer<QWidget> guard(window);
     QEventLoop loop;
     HideWatcher watcher(window, loop);
@@ -51,6 +101,7 @@ void execModal(QWidget *window)
     window->show();
     if (guard && guard->isVisible())
         loop.exec(QEventLoop::DialogExec);
+    return QDialog::Rejected;
 }
 
 void centreOnScreen(QWidget *window)

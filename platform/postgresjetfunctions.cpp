@@ -54,4 +54,19 @@ void PostgresJetFunctions::installOn(Connection &connection)
     }
 }
 
+QString PostgresJetFunctions::caselessStandIn(Connection &connection)
+{
+    // Session objects only, like the functions: the database stays as it is.
+    QSqlQuery q(connection.database());
+    const bool made =
+        q.exec(QStringLiteral("CREATE COLLATION IF NOT EXISTS pg_temp.jcaseless "
+                              "(provider = icu, locale = 'und-u-ks-level2', "
+                              "deterministic = false)"))
+        && q.exec(QStringLiteral("DO $$ BEGIN CREATE DOMAIN pg_temp.jcaseless AS text "
+                                 "COLLATE pg_temp.jcaseless; EXCEPTION WHEN duplicate_object "
+                                 "THEN NULL; END $$"));
+    // A server without ICU compares as text does, minding case.
+    return made ? QStringLiteral("pg_temp.jcaseless") : QStringLiteral("text");
+}
+
 } // namespace qelm::db

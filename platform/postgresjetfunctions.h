@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace qelm::db {
 
 class Connection;
@@ -13,6 +15,10 @@ class PostgresJetFunctions
 public:
     // Creates them on the connection; must run before it turns read-only.
     static void installOn(Connection &connection);
+    // For a database without citext: a session type that compares and sorts
+    // text without regard to case; answers its name for the writer ("text"
+    // when the server cannot make one).
+    static QString caselessStandIn(Connection &connection);
 };
 
 } // namespace qelm::db

@@ -57,10 +57,14 @@ QString postgresjetwriterQuoted(const QString &name)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+QString cast(const QString &sql, const QString &type)
+{
+    return QStringLiteral("CAST(") + sql + QStringLiteral(" AS ") + type + QLatin1Char(')');
+}
+
 QString cast(const QString &sql, const char *type)
 {
-    return QStringLiteral("CAST(") + sql + QStringLiteral(" AS ") + QLatin1String(type)
-        + QLatin1Char(')');
+    return cast(sql, QLatin1String(type));
 }
 
 QString fn(const char *name, const QStringList &args)
@@ -306,10 +310,10 @@ std::pair<QString, QString> PostgresJetWriter::comparable(const Written &a,
     if (a.type == SqlType::Text && b.type == SqlType::Text) {
         // Text compares without regard to case: citext on both sides, unless a
         // side is citext already or is a literal that takes the other's type.
-        auto side = [](const Written &w, const Written &other) {
+        auto side = [this](const Written &w, const Written &other) {
             if (w.caseless || (untyped(w) && other.caseless))
                 return w.sql;
-            return cast(w.sql, "citext");
+            return cast(w.sql, options().caselessType);
         };
         return {side(a, b), side(b, a)};
     }
@@ -565,7 +569,7 @@ Written PostgresJetWriter::call(const Function &f, const QString &, bool dollar,
 QString PostgresJetWriter::orderKey(const Written &w) const
 {
     if (w.type == SqlType::Text && !w.caseless)
-        return cast(w.sql, "citext");
+        return cast(w.sql, options().caselessType);
     return w.sql;
 }
 

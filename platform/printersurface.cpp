@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <filesystem>
 
 #include <signal.h>
@@ -149,7 +150,8 @@ bool isCompletePdf(const QString &path)
 } // namespace
 
 PrinterSurface::PrinterSurface(const QString &jobName)
-    : m_printer(QPrinter::HighResolution), m_jobName(jobName)
+    : m_printer(QPrinter::HighResolution), m_jobName(jobName),
+      m_exceptionsAtStart(std::uncaught_exceptions())
 {
     m_printer.setDocName(jobName);
     m_printer.setCreator(QStringLiteral("Qelm"));
@@ -157,8 +159,13 @@ PrinterSurface::PrinterSurface(const QString &jobName)
 
 PrinterSurface::~PrinterSurface()
 {
-    // A job left open is finished, as the original sent it when the program ended.
-    if (isPainting())
+    if (!isPainting())
+        return;
+    // A job left open is finished, as the original sent it when the program
+    // ended; one whose drawing is failing is abandoned.
+    if (std::uncaught_exceptions() > m_exceptionsAtStart)
+        doKillDoc();
+    else
         finishJob();
 }
 
@@ -423,6 +430,18 @@ void PrinterSurface::doNewPage()
 {
     if (painter())
         m_printer.newPage();
+}
+
+void PrinterSurface::doKillDoc()
+{
+    m_failed = false;
+    if (!isPainting())
+        return;
+    if (!isPdf())
+        m_printer.abort();
+    endPainting();
+    m_lastOutput.clear();
+    discardPartial();
 }
 
 bool PrinterSurface::doEndDoc()

@@ -18,7 +18,9 @@ namespace qelm {
 // PDF files are written to a hidden file beside their final name and moved
 // into place only when complete, so a failed job never leaves a broken,
 // empty or half-replaced file; the hidden file of a job whose process was
-// killed is removed by the next job in that folder.
+// killed is removed by the next job in that folder. A job left open is sent
+// when the surface goes, unless a failure is unwinding past it or killDoc
+// abandoned it: a drawing that failed halfway never prints its half page.
 class PrinterSurface : public PainterSurface
 {
 public:
@@ -45,6 +47,10 @@ public:
     static int printerCount();
     // $QELM_PRINT_PDF, or empty.
     static QString pdfFolder();
+
+    // Starts the job if nothing was drawn yet, so that a page left empty
+    // still prints (a report whose query found no rows).
+    void startPage() { painter(); }
 
     // Shows the printer dialog on this job's printer; false when cancelled.
     bool setup(const QString &title);
@@ -90,6 +96,7 @@ protected:
     void doClear() override;
     void doNewPage() override;
     bool doEndDoc() override;
+    void doKillDoc() override;
 
 private:
     void usePdf(const QString &path);
@@ -106,6 +113,7 @@ private:
     QString m_error;
     int m_errorNumber = 482;
     bool m_failed = false;
+    int m_exceptionsAtStart = 0; // exceptions in flight when the surface was made
     QString m_unavailable; // why there is no printer to print on
 };
 

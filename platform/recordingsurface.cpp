@@ -130,6 +130,11 @@ void RecordingSurface::doNewPage()
     add(Op::NewPage);
 }
 
+void RecordingSurface::doKillDoc()
+{
+    add(Op::KillDoc);
+}
+
 bool RecordingSurface::doEndDoc()
 {
     add(Op::EndDoc);

@@ -27,7 +27,7 @@ public:
 
     struct Op
     {
-        enum Kind { Line, Box, FilledBox, Arc, Text, Picture, Clear, NewPage, EndDoc };
+        enum Kind { Line, Box, FilledBox, Arc, Text, Picture, Clear, NewPage, EndDoc, KillDoc };
         Kind kind = Line;
         int page = 1;
         // Line: its ends. Box, FilledBox, Picture: the rectangle's corners
@@ -77,6 +77,7 @@ protected:
     void doClear() override;
     void doNewPage() override;
     bool doEndDoc() override;
+    void doKillDoc() override;
 
 private:
     Op &add(Op::Kind kind);

@@ -166,4 +166,9 @@ bool SurfaceObject::EndDoc()
     return require("EndDoc").endDoc();
 }
 
+void SurfaceObject::KillDoc()
+{
+    require("KillDoc").killDoc();
+}
+
 } // namespace qelm

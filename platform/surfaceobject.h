@@ -67,6 +67,8 @@ public:
     Q_INVOKABLE void NewPage();
     // False when the output could not be written.
     Q_INVOKABLE bool EndDoc();
+    // Abandons the document: nothing is printed.
+    Q_INVOKABLE void KillDoc();
 
 private:
     DrawingSurface &require(const char *member) const;

@@ -12,6 +12,8 @@ class UnattendedMessageService : public AnsweringMessageService
 public:
     UnattendedMessageService();
 
+    bool unattended() const override { return true; }
+
 protected:
     void record(const QString &kind, int style, const QString &title, const QString &text,
                 const QString &answer) override;

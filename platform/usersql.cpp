@@ -171,6 +171,8 @@ void UserSql::open(const QString &connectionString, Connection *from)
         c.scalar(QStringLiteral("SELECT set_config('search_path', ?, false)"), {path});
     }
     PostgresJetFunctions::installOn(c);
+    if (!c.hasCitext())
+        m_caselessType = PostgresJetFunctions::caselessStandIn(c);
     c.execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
 }
 
@@ -207,6 +209,7 @@ JetTranslation UserSql::translate(const QString &sql, const QVariantList &params
 {
     jet::WriterOptions options;
     options.catalogue = &catalogue();
+    options.caselessType = m_caselessType;
     for (const QVariant &p : params)
         options.parameterTypes.append(typeOfValue(p));
     return JetTranslator::translate(sql, backend(), options);

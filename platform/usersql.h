@@ -92,6 +92,7 @@ private:
 
     std::unique_ptr<Connection> m_connection;
     std::optional<JetCatalogue> m_catalogue;
+    QString m_caselessType = QStringLiteral("citext");
 };
 
 } // namespace qelm::db

@@ -521,6 +521,9 @@ bool DUM::createServerStaffDatabase(const QString &connectionString, bool includ
 
 bool DUM::buildStaffDatabase(db::Connection &connection, bool includeTrackerTables)
 {
+    // The staff database's text columns are citext: the one database the
+    // suite adds the extension to.
+    connection.ensureCitext(dumSource("CreateStaffDatabase"));
     {
         db::Transaction transaction(connection);
         SchemaWriter writer(connection);

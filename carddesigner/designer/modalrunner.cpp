@@ -1,5 +1,7 @@
 #include "modalrunner.h"
 
+#include "platform/modalwindow.h"
+
 #include <QDialog>
 
 namespace qelm::cardola {
@@ -18,7 +20,7 @@ int ModalRunner::run(QDialog &dialog)
 {
     if (installed())
         return installed()(dialog);
-    return dialog.exec();
+    return execModal(&dialog);
 }
 
 ModalRunner::Handler ModalRunner::install(Handler handler)

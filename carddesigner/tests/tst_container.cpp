@@ -22,10 +22,15 @@
 #include "platform/componentregistry.h"
 #include "platform/latebound.h"
 #include "platform/scriptedmessageservice.h"
+#include "platform/programlog.h"
+#include "platform/unattendedmessageservice.h"
 #include "platform/vberror.h"
 #include "testsupport.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -33,6 +38,7 @@
 #include <QSignalSpy>
 #include <QSignalSpy>
 #include <QTest>
+#include "testsupport.h"
 #include "testmain.h"
 
 using namespace qelm;
@@ -466,6 +472,28 @@ private slots:
         QVERIFY(KdlAgent::CharacterLoaded());
         QVERIFY(!KdlAgent::character());
         QCOMPARE(test::errorNumber([&] { c->setAgentControl(&host); }), 91);
+    }
+
+    void printPreviewAnswersAnUnattendedRun()
+    {
+        // The container by ProgID with nobody to answer: the preview is
+        // cancelled at once, as its default button says, and nothing prints.
+        QTemporaryDir pdf;
+        qputenv("QELM_PRINT_PDF", pdf.path().toLocal8Bit());
+        c->LoadFile(m_layoutFile);
+        ModalRunner::install({});
+        qunsetenv("QELM_ANSWERS");
+        QFile::remove(programLogPath());
+        auto previous = setMessageService(std::make_unique<UnattendedMessageService>());
+        QElapsedTimer clock;
+        clock.start();
+        CallByName(c, QStringLiteral("PrintPreview"), CallType::Method);
+        QVERIFY(clock.elapsed() < 5000);
+        setMessageService(std::move(previous));
+        QVERIFY(QString::fromUtf8(test::fileBytes(programLogPath()))
+                    .contains(QStringLiteral("|qelm::cardola::frmPrintPreview: Cancel")));
+        QCOMPARE(QDir(pdf.path()).entryList({QStringLiteral("*.pdf")}), QStringList());
+        qunsetenv("QELM_PRINT_PDF");
     }
 
     void printingToThePdfFolderAsksNothing()

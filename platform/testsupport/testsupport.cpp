@@ -5,16 +5,84 @@
 #include "platform/scriptedmessageservice.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <unistd.h>
 #include <sys/resource.h>
 
 namespace qelm::test {
+
+PdfFolder::PdfFolder()
+    : m_saved(qgetenv("QELM_PRINT_PDF")), m_wasSet(qEnvironmentVariableIsSet("QELM_PRINT_PDF"))
+{
+    qputenv("QELM_PRINT_PDF", QFile::encodeName(m_dir.path()));
+}
+
+PdfFolder::~PdfFolder()
+{
+    if (m_wasSet)
+        qputenv("QELM_PRINT_PDF", m_saved);
+    else
+        qunsetenv("QELM_PRINT_PDF");
+}
+
+QStringList PdfFolder::files() const
+{
+    return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name);
+}
+
+QStringList PdfFolder::pdfs() const
+{
+    QStringList paths;
+    const QDir dir(m_dir.path());
+    for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+namespace {
+QString popplerOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+} // namespace
+
+int PdfFolder::pageCount(const QString &pdf)
+{
+    const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const QRegularExpressionMatch m = pages.match(popplerOutput(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QString PdfFolder::text(const QString &pdf, int page)
+{
+    QStringList arguments{QStringLiteral("-layout")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                  << QString::number(page);
+    return popplerOutput(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
+}
+
+QString PdfFolder::pagePng(const QString &pdf, int page)
+{
+    const QString stem = pdf + QLatin1Char('-') + QString::number(page);
+    popplerOutput(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                   QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+                   QStringLiteral("-l"), QString::number(page), pdf, stem});
+    return stem + QStringLiteral(".png");
+}
 
 QByteArray fileBytes(const QString &path)
 {

@@ -25,6 +25,33 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 // A file of the folder's tests/data (QELM_TEST_DATA).
 QString dataFile(const QString &name);
 
+// While it lives, every print job becomes a PDF in a folder of its own
+// (QELM_PRINT_PDF); the files are looked at with poppler's tools.
+class PdfFolder
+{
+public:
+    PdfFolder();
+    ~PdfFolder();
+    PdfFolder(const PdfFolder &) = delete;
+    PdfFolder &operator=(const PdfFolder &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    // Every file in the folder, PDFs and anything else, by name.
+    QStringList files() const;
+    // The PDFs made so far, full paths by name.
+    QStringList pdfs() const;
+    static int pageCount(const QString &pdf);
+    // The page's text in reading order (pdftotext); page 0 means all pages.
+    static QString text(const QString &pdf, int page = 0);
+    // Renders the page to "<pdf>-<page>.png" beside it and answers that path.
+    static QString pagePng(const QString &pdf, int page);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+    bool m_wasSet = false;
+};
+
 // The VbError the call raised; one numbered 0 when it raised none.
 template <typename F>
 VbError raised(F &&call)

@@ -32,6 +32,7 @@
 #include "platform/modalwindow.h"
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"
+#include "platform/programlog.h"
 #include "platform/propertybag.h"
 #include "platform/recordingsurface.h"
 #include "platform/settings.h"
@@ -100,6 +101,31 @@ double settingNumber(const QString &key, double fallback)
     }
 }
 
+// A page side from the settings; one no page can have is logged and the
+// default kept.
+void requirePageSide(const QString &member, qint32 twips)
+{
+    if (!ReportLayout::pageSideAllowed(twips))
+        throw VbError(vberr::InvalidPropertyValue, QStringLiteral("QuilletOCX::") + member,
+                      QStringLiteral("Invalid property value (a page side runs from 1 to %1 "
+                                     "twips)")
+                          .arg(ReportLayout::MaxPageSide));
+}
+
+double pageSideSetting(const QString &key, double fallback)
+{
+    const double twips = settingNumber(key, fallback);
+    if (ReportLayout::pageSideAllowed(twips))
+        return twips;
+    writeProgramLog(QStringLiteral("%1 %2=%3 in the settings is not a page size (1 to %4 twips); "
+                                   "%5 is used.")
+                        .arg(AppName, key,
+                             GetSetting(AppName, QStringLiteral("Options"), key))
+                        .arg(ReportLayout::MaxPageSide)
+                        .arg(fallback));
+    return fallback;
+}
+
 void deleteIfPresent(const QString &path)
 {
     if (QFileInfo::exists(path) && !QFile::remove(path)) {
@@ -147,8 +173,8 @@ void QuilletOCX::readRegistry()
 {
     const double grid = settingNumber(QStringLiteral("GridSize"), 2.0);
     m_gridSize = (grid >= -32768.0 && grid <= 32767.0) ? qint16(std::nearbyint(grid)) : 2;
-    m_layout.pageWidth = settingNumber(QStringLiteral("PageWidth"), ReportLayout::DefaultWidth);
-    m_layout.pageHeight = settingNumber(QStringLiteral("PageHeight"), ReportLayout::DefaultHeight);
+    m_layout.pageWidth = pageSideSetting(QStringLiteral("PageWidth"), ReportLayout::DefaultWidth);
+    m_layout.pageHeight = pageSideSetting(QStringLiteral("PageHeight"), ReportLayout::DefaultHeight);
     m_dbPath = GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("DBPath"));
     applyPageSize();
 }
@@ -231,6 +257,7 @@ qint32 QuilletOCX::PageWidth() const
 
 void QuilletOCX::setPageWidth(qint32 width)
 {
+    requirePageSide(QStringLiteral("PageWidth"), width);
     m_layout.pageWidth = width;
     applyPageSize();
 }
@@ -242,6 +269,7 @@ qint32 QuilletOCX::Pageheight() const
 
 void QuilletOCX::setPageheight(qint32 height)
 {
+    requirePageSide(QStringLiteral("Pageheight"), height);
     m_layout.pageHeight = height;
     applyPageSize();
 }
@@ -361,7 +389,7 @@ void QuilletOCX::FlipMode(qint32 selMode)
 
 // --- Rendering -----------------------------------------------------------
 
-void QuilletOCX::render(DrawingSurface &surface, bool picture)
+QString QuilletOCX::render(DrawingSurface &surface, bool picture)
 {
     std::unique_ptr<ReportDataSource> data =
         dataSourceFactory() ? dataSourceFactory()() : makeQueryDataSource();
@@ -381,11 +409,14 @@ void QuilletOCX::render(DrawingSurface &surface, bool picture)
         renderer.render(surface, resize);
     } catch (...) {
         ReportQueryState::current().GeneratingOutput = false;
-        // The page is ended, so no half-drawn job waits in the printer.
+        // The half-drawn job is abandoned: nothing printed, no file written.
         if (surface.isPrinter())
-            surface.endDoc();
+            surface.killDoc();
         throw;
     }
+    // A page whose queries found nothing still prints, with what it holds.
+    if (auto *printer = dynamic_cast<PrinterSurface *>(&surface))
+        printer->startPage();
     if (surface.isPrinter() && !surface.endDoc()) {
         const auto *printer = dynamic_cast<PrinterSurface *>(&surface);
         // A full disk says so; any other failure is the printer's.
@@ -397,9 +428,13 @@ void QuilletOCX::render(DrawingSurface &surface, bool picture)
                       QStringLiteral("Printer error: %1")
                           .arg(printer ? printer->errorString() : QStringLiteral("the page was not printed")));
     }
+    const QString leftOut = renderer.rowsNotPrintedText();
+    if (!leftOut.isEmpty())
+        MsgBox(leftOut, vbExclamation);
+    return leftOut;
 }
 
-void QuilletOCX::renderTo(QObject *destination)
+QString QuilletOCX::renderTo(QObject *destination)
 {
     if (!destination) {
         throw VbError(vberr::ObjectNotSet, QStringLiteral("QuilletOCX::GenerateOutput"),
@@ -410,28 +445,29 @@ void QuilletOCX::renderTo(QObject *destination)
             throw VbError(vberr::ObjectNotSet, QStringLiteral("QuilletOCX::GenerateOutput"),
                           QStringLiteral("Object variable not set"));
         }
-        render(*face->surface(), !face->surface()->isPrinter());
-        return;
+        return render(*face->surface(), !face->surface()->isPrinter());
     }
     if (auto *box = dynamic_cast<PictureBox *>(destination)) {
-        render(box->surface(), true);
+        const QString leftOut = render(box->surface(), true);
         box->resize(pixels(m_layout.pageWidth), pixels(m_layout.pageHeight));
         box->update();
-        return;
+        return leftOut;
     }
     LateBoundSurface surface(destination);
-    render(surface, false);
+    return render(surface, false);
 }
 
 QString QuilletOCX::GenerateOutput(QObject *outDestination)
 {
+    // The host reads what went wrong in the answer: "" when the whole page
+    // was drawn, else the failure or what the page left out.
     try {
-        renderTo(outDestination);
+        return renderTo(outDestination);
     } catch (const VbError &e) {
         // Reported here, so that a host's print job never hangs half done.
         showFailure(QStringLiteral("GenerateOutput"), e.text());
+        return e.text();
     }
-    return QString();
 }
 
 QString QuilletOCX::AnalyseFunction(const QString &funcString, QObject *funcRS)
@@ -486,6 +522,8 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
     // The host's connection stays open: reports read through their own
     // read-only road.
     QString path = rptFile;
+    // Named only once the layout is open: a failed open keeps the last name.
+    QString opened = rptFile;
     if (path.isEmpty()) {
         FileDialogRequest request;
         if (QFileInfo(state.reportsFolder()).isDir())
@@ -494,9 +532,7 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
         path = messages().openFileName(request);
         if (path.isEmpty())
             return;
-        m_curOpenFile = QFileInfo(path).fileName();
-    } else {
-        m_curOpenFile = rptFile;
+        opened = QFileInfo(path).fileName();
     }
     StagedLayout staged;
     try {
@@ -532,6 +568,7 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
                               "Please check that it is a valid layout file and try again."));
         return;
     }
+    m_curOpenFile = opened;
     QVariant parameters = QVariant::fromValue(state.reportParameters);
     emit ProcessorSending(parameters);
     state.reportParameters = asList(parameters);

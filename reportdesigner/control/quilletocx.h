@@ -113,7 +113,9 @@ public:
     // asks for it); answers false when it failed, after saying why.
     bool saveLayoutTo(const QString &path, bool withConnection);
     // Draws the layout on a surface; a picture is cleared and sized first.
-    void render(DrawingSurface &surface, bool picture);
+    // Answers what the page left out ("" when everything fitted), said
+    // once in a message.
+    QString render(DrawingSurface &surface, bool picture);
     // The statements of the working report file, as the field panel lists them.
     const QStringList &statementList() const { return m_statements; }
     bool pageVisible() const;
@@ -148,7 +150,7 @@ private:
     void applyMode();
     void loadStatementNames();
     QVariantList loadReportParameters();
-    void renderTo(QObject *destination);
+    QString renderTo(QObject *destination);
     void showFailure(const QString &place, const QString &text);
     void notYetAvailable(const QString &feature);
 

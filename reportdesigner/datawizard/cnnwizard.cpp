@@ -3,6 +3,7 @@
 #include "frmconnection.h"
 
 #include "platform/connectionstring.h"
+#include "platform/modalwindow.h"
 
 #include <QDialog>
 
@@ -12,7 +13,7 @@ namespace {
 
 bool runModally(frmConnection &dialog)
 {
-    return dialog.exec() == QDialog::Accepted;
+    return execModal(&dialog) == QDialog::Accepted;
 }
 
 DialogRunner &runner()

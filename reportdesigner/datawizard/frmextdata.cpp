@@ -5,6 +5,7 @@
 #include "extdatasql.h"
 #include "modgeneral.h"
 
+#include "platform/modalwindow.h"
 #include "platform/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
@@ -143,7 +144,7 @@ frmExtData::~frmExtData() = default;
 frmExtData::Outcome frmExtData::run()
 {
     m_outcome = Closed;
-    exec();
+    execModal(this);
     return m_outcome;
 }
 

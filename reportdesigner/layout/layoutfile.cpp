@@ -1,5 +1,6 @@
 #include "layoutfile.h"
 
+#include "platform/programlog.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
@@ -166,8 +167,20 @@ ReportLayout LayoutFile::read(const QStringList &lines, double pageWidth, double
     if (n < 0 || m < 0)
         malformed(QStringLiteral("negative count"));
     if (!in.atEnd() && !in.peek().contains(QLatin1String("Label"), Qt::CaseInsensitive)) {
-        layout.pageHeight = in.whole16();
-        layout.pageWidth = in.whole16();
+        const qint16 height = in.whole16();
+        const qint16 width = in.whole16();
+        // A side no page can have keeps the control's own, and says so in the log.
+        if (ReportLayout::pageSideAllowed(height) && ReportLayout::pageSideAllowed(width)) {
+            layout.pageHeight = height;
+            layout.pageWidth = width;
+        } else {
+            writeProgramLog(QStringLiteral("Layout.qelm: the page %1 x %2 twips is not a page "
+                                           "size; %3 x %4 is used.")
+                                .arg(width)
+                                .arg(height)
+                                .arg(pageWidth)
+                                .arg(pageHeight));
+        }
     }
     for (int i = 0; i < n; ++i) {
         LayoutBox b;

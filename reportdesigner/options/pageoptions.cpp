@@ -1,5 +1,7 @@
 #include "pageoptions.h"
 
+#include "layout/reportlayout.h"
+
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
@@ -74,6 +76,16 @@ PageOptions::Check PageOptions::check(const Texts &texts)
         return {Field::PageHeight, QStringLiteral("Please enter the page height")};
     if (!isNumeric(texts.pageWidth))
         return {Field::PageWidth, QStringLiteral("Please enter the page width")};
+    // A side no page can have is refused before it reaches the control.
+    const auto side = [](const QString &text) {
+        return CDbl(QVariant(text)) * TwipsPerTenMillimetres / 10.0;
+    };
+    const QString range = QStringLiteral("between 1 and %1 millimetres")
+                              .arg(int(ReportLayout::MaxPageSide * 10.0 / TwipsPerTenMillimetres));
+    if (!ReportLayout::pageSideAllowed(std::nearbyint(side(texts.pageHeight))))
+        return {Field::PageHeight, QStringLiteral("The page height must be ") + range};
+    if (!ReportLayout::pageSideAllowed(std::nearbyint(side(texts.pageWidth))))
+        return {Field::PageWidth, QStringLiteral("The page width must be ") + range};
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "reportparameterprompt.h"
 
 #include "platform/errortrap.h"
+#include "platform/modalwindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -73,7 +74,7 @@ void frmReportParameters::cmdOK_Click()
 bool frmReportParameters::ask(ReportParameterPrompt &prompt, QWidget *parent)
 {
     frmReportParameters window(prompt, parent);
-    return window.exec() == QDialog::Accepted;
+    return execModal(&window) == QDialog::Accepted;
 }
 
 } // namespace qelm::quillet

@@ -11,6 +11,7 @@
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelm::quillet {
@@ -91,6 +92,11 @@ void ReportRenderer::render(DrawingSurface &surface, const Resize &resizePicture
     }
     m_printedTops.clear();
     m_printedHeights.clear();
+    m_notPrinted.clear();
+    // A printer's page ends at its printable area when that is the shorter.
+    m_pageFoot = m_layout.pageHeight;
+    if (surface.isPrinter() && surface.height() > 0)
+        m_pageFoot = std::min(m_pageFoot, surface.height());
     Recordset records;
     m_records = &records;
     surface.fillStyle = 1;
@@ -184,7 +190,14 @@ void ReportRenderer::drawData(DrawingSurface &surface, const LayoutBox &box)
             surface.foreColor = quint32(box.foreColor);
             surface.currentY = box.top;
         }
+        qint32 printed = 0;
         while (!records.isEof()) {
+            if (surface.currentY + surface.lineHeight() > m_pageFoot) {
+                if (pass == 0)
+                    m_notPrinted.append({statement + QLatin1Char('.') + field, rowCount - printed});
+                break;
+            }
+            ++printed;
             const QVariant value = records.value(field);
             if (value.isNull()) {
                 surface.printText(QString());
@@ -211,6 +224,17 @@ void ReportRenderer::drawData(DrawingSurface &surface, const LayoutBox &box)
         surface.box(box.left, box.top, box.left + box.width, bottom);
     }
     state.GeneratingOutput = false;
+}
+
+QString ReportRenderer::rowsNotPrintedText() const
+{
+    QStringList lines;
+    for (const RowsNotPrinted &lost : m_notPrinted)
+        lines << QStringLiteral("%1 rows of the data box \"%2\" did not fit on the page and "
+                                "were not printed.")
+                     .arg(lost.rows)
+                     .arg(lost.box);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace qelm::quillet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <functional>
 
 namespace qelm {
@@ -16,8 +17,9 @@ class ReportDataSource;
 
 // Draws a report page once: text boxes, each data box's rows down from its
 // top, formula boxes evaluated against the last data box's rows, pictures
-// last. A report is one page: rows past its foot are lost. Any failure ends
-// the drawing and is raised to the caller; the caller ends a printer's page.
+// last. A report is one page: rows that would pass its foot are not drawn
+// but counted, box by box. Any failure ends the drawing and is raised to the
+// caller; the caller ends a printer's page.
 class ReportRenderer
 {
 public:
@@ -26,6 +28,16 @@ public:
     // For a picture destination: clears it and sizes it to the page first.
     using Resize = std::function<void(double width, double height)>;
     void render(DrawingSurface &surface, const Resize &resizePicture = {});
+
+    // The data boxes of the last rendering whose rows did not all fit.
+    struct RowsNotPrinted
+    {
+        QString box; // "<statement>.<field>"
+        qint32 rows = 0;
+    };
+    const QList<RowsNotPrinted> &rowsNotPrinted() const { return m_notPrinted; }
+    // One message naming each such box and its count; empty when all fitted.
+    QString rowsNotPrintedText() const;
 
     // Where a text box is drawn: its own place, or just below the first band
     // of printed rows (in box order) that its top lies strictly inside.
@@ -46,6 +58,8 @@ private:
     QList<double> m_printedTops;
     QList<double> m_printedHeights;
     Recordset *m_records = nullptr;
+    QList<RowsNotPrinted> m_notPrinted;
+    double m_pageFoot = 0.0;
 };
 
 } // namespace qelm::quillet

@@ -309,21 +309,24 @@ private slots:
         QCOMPARE(ocx.layout().labels.size(), 2);
     }
 
-    void pageSizesOutOfRangeAreReportedNotRaised()
+    void pageSizesOutOfRangeAreRefused()
     {
+        // A page side is a 16-bit twips value: anything else is refused and
+        // the page keeps its size.
         ScopedMessageScript script;
         QuilletOCX ocx;
-        ocx.setPageWidth(40000);
+        const qint32 width = ocx.PageWidth();
+        const qint32 height = ocx.Pageheight();
+        for (const qint32 side : {40000, -5, 0, 2000000000}) {
+            QCOMPARE(test::errorNumber([&] { ocx.setPageWidth(side); }), 380);
+            QCOMPARE(test::errorNumber([&] { ocx.setPageheight(side); }), 380);
+        }
+        QCOMPARE(ocx.PageWidth(), width);
+        QCOMPARE(ocx.Pageheight(), height);
+        ocx.setPageWidth(30000);
         ocx.LoadGrid();
-        QCOMPARE(script->lastText(), QStringLiteral("Error in LoadGrid 6: Overflow"));
-        script->clear();
-        ocx.setPageWidth(-5);
-        ocx.setPageheight(0);
-        ocx.LoadGrid();
+        QCOMPARE(ocx.PageWidth(), 30000);
         QCOMPARE(script->shown().size(), 0);
-        ocx.setPageWidth(2000000000);
-        ocx.LoadGrid();
-        QCOMPARE(script->lastText(), QStringLiteral("Error in LoadGrid 6: Overflow"));
     }
 
     void boxesKeepTheirWidgetsAcrossPreview()

@@ -11,6 +11,11 @@
 #include "platform/recordsetobject.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/surfaceobject.h"
+#include "platform/usersql.h"
+#include "platform/jetcatalogue.h"
+
+#include <QImage>
+#include <QRegularExpression>
 #include "testsupport.h"
 #include "testmain.h"
 
@@ -149,6 +154,180 @@ private slots:
         QVERIFY2(script->lastText().contains(QStringLiteral("Report query 'Bad' failed")),
                  qPrintable(script->lastText()));
         QCOMPARE(database->scalar(QStringLiteral("SELECT COUNT(*) FROM tblStaff")).toInt(), 3);
+    }
+
+    // The report control by ProgID printing onto the platform's printer, a
+    // PDF in QELM_PRINT_PDF: what does not fit is counted and said, and an
+    // empty result still prints its page.
+    void printedPagesSayWhatTheyLeftOut()
+    {
+        ScopedMessageScript script;
+        test::PdfFolder printed;
+        QTemporaryDir app;
+        quilletState() = QuilletState();
+        ReportQueryState::current() = ReportQueryState();
+        test::ScratchDatabases places;
+        std::unique_ptr<db::Connection> database(test::ScratchDatabases::open(places.location("many")));
+        database->execute(QStringLiteral("CREATE TABLE tblMany (No integer, Name TEXT)"));
+        for (int i = 1; i <= 125; ++i)
+            database->execute(QStringLiteral("INSERT INTO tblMany VALUES (?, ?)"),
+                              {i, QStringLiteral("Row %1").arg(i)});
+        std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Quillet.QuilletOCX")));
+        auto *ocx = qobject_cast<QuilletOCX *>(made.get());
+        QVERIFY(ocx);
+        CallByName(ocx, QStringLiteral("rdAppPath"), CallType::Let, {app.path()});
+        SqlReport report;
+        report.parameters.add(QStringLiteral("Wanted"), ParamKind::Number);
+        report.AddStatement(QStringLiteral("Many"),
+                            QStringLiteral("SELECT Name FROM tblMany WHERE No > Wanted(Number) ORDER BY No"));
+        QDir().mkpath(quilletState().workingFolder());
+        QVERIFY(ReportFile::save(report, quilletState().workingSqlFile(), false));
+        LayoutBox title;
+        title.top = 200;
+        title.left = 500;
+        title.width = 6000;
+        title.height = 400;
+        title.caption = QStringLiteral("Everyone listed");
+        LayoutBox footer = title;
+        footer.top = 15500;
+        footer.caption = QStringLiteral("End of list");
+        ocx->layout().labels << title << dataBox(1000, QStringLiteral("DATA:Many.Name")) << footer;
+        CallByName(ocx, QStringLiteral("RepDataConnection"), CallType::Set,
+                   {QVariant::fromValue(static_cast<QObject *>(database.get()))});
+
+        const auto print = [&](int wanted) {
+            ReportQueryState::current().ParamFieldCollection = QStringList{QStringLiteral("Wanted")};
+            ReportQueryState::current().ParamValueCollection = QVariantList{wanted};
+            std::unique_ptr<QObject> printer(CreateObject(QStringLiteral("Qelm_Platform.Printer")));
+            return CallByName(ocx, QStringLiteral("GenerateOutput"), CallType::Method,
+                              {QVariant::fromValue(printer.get())})
+                .toString();
+        };
+        // 125 rows on a page with room for fewer: the rest is counted, said
+        // once, and the host reads it in the answer.
+        const QString leftOut = print(0);
+        QVERIFY2(leftOut.contains(QRegularExpression(
+                     QStringLiteral("^\\d+ rows of the data box \"Many.Name\" did not fit on the page "
+                                    "and were not printed.$"))),
+                 qPrintable(leftOut));
+        QCOMPARE(script->texts(), QStringList{leftOut});
+        QCOMPARE(script->shown().first().style & 0x70, int(vbExclamation));
+        QCOMPARE(printed.pdfs().size(), 1);
+        const QString page = test::PdfFolder::text(printed.pdfs().first());
+        const int notPrinted = leftOut.section(QLatin1Char(' '), 0, 0).toInt();
+        QVERIFY(page.contains(QStringLiteral("Row %1\n").arg(125 - notPrinted)));
+        QVERIFY(!page.contains(QStringLiteral("Row %1\n").arg(126 - notPrinted)));
+        QCOMPARE(test::PdfFolder::pageCount(printed.pdfs().first()), 1);
+        QVERIFY(QImage(test::PdfFolder::pagePng(printed.pdfs().first(), 1)).width() > 0);
+
+        // Nothing matches: the page still prints, with its text boxes.
+        script->clear();
+        QCOMPARE(print(1000), QString());
+        QCOMPARE(script->shown().size(), 0);
+        QCOMPARE(printed.pdfs().size(), 2);
+        const QString empty = test::PdfFolder::text(printed.pdfs().last());
+        QVERIFY2(empty.contains(QStringLiteral("Everyone listed")), qPrintable(empty));
+        QVERIFY(empty.contains(QStringLiteral("End of list")));
+        QVERIFY(!empty.contains(QStringLiteral("Row ")));
+        // A page of data boxes alone prints blank rather than not at all.
+        ocx->layout().labels.removeFirst();
+        ocx->layout().labels.removeLast();
+        QCOMPARE(print(1000), QString());
+        QCOMPARE(printed.pdfs().size(), 3);
+        QCOMPARE(test::PdfFolder::pageCount(printed.pdfs().last()), 1);
+    }
+
+    // A PostgreSQL database of someone else's, reached by a role that may not
+    // create anything in it: it opens, lists its names and runs a report
+    // (text compared and sorted without regard to case), and is left as it was.
+    void anOutsideDatabaseOpensUntouched()
+    {
+        QELM_REQUIRE_POSTGRES();
+        std::unique_ptr<db::Connection> admin(db::Connection::open(test::postgresConnectionString()));
+        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS qelm_outside"));
+        admin->execute(QStringLiteral("DROP ROLE IF EXISTS qelm_reader"));
+        admin->execute(QStringLiteral("CREATE ROLE qelm_reader LOGIN PASSWORD 'reader-pw'"));
+        admin->execute(QStringLiteral("CREATE DATABASE qelm_outside TEMPLATE template0"));
+        {
+            std::unique_ptr<db::Connection> owner(
+                db::Connection::open(test::postgresConnectionString(QStringLiteral("qelm_outside"))));
+            owner->execute(QStringLiteral("CREATE TABLE tblPlaces (PlaceNo integer, Name text)"));
+            for (const QVariantList &v : QList<QVariantList>{{1, "leeds"}, {2, "York"}, {3, "Leeds"}, {4, "bath"}})
+                owner->execute(QStringLiteral("INSERT INTO tblPlaces VALUES (?, ?)"), v);
+            owner->execute(QStringLiteral("GRANT SELECT ON tblPlaces TO qelm_reader"));
+        }
+        const QByteArray password = qgetenv("PGPASSWORD");
+        qputenv("PGPASSWORD", "reader-pw");
+        QString reader = test::postgresConnectionString(QStringLiteral("qelm_outside"));
+        reader.replace(QRegularExpression(QStringLiteral("User ID=[^;]*")),
+                       QStringLiteral("User ID=qelm_reader"));
+        {
+            std::unique_ptr<db::Connection> database(db::Connection::open(reader));
+            QVERIFY(database->isOpen());
+            QVERIFY(!database->hasCitext());
+            db::UserSql road(*database);
+            QStringList names;
+            for (const db::CatalogueTable &table : road.tables())
+                names << table.name;
+            QVERIFY2(names.contains(QStringLiteral("tblPlaces"), Qt::CaseInsensitive),
+                     qPrintable(names.join(QLatin1Char(','))));
+
+            ScopedMessageScript script;
+            QTemporaryDir app;
+            quilletState() = QuilletState();
+            quilletState().appPath = app.path();
+            ReportQueryState::current() = ReportQueryState();
+            SqlReport report;
+            report.AddStatement(QStringLiteral("Places"),
+                                QStringLiteral("SELECT Name FROM tblPlaces WHERE Name = 'LEEDS' "
+                                               "OR Name < 'C' ORDER BY Name, PlaceNo"));
+            QDir().mkpath(quilletState().workingFolder());
+            QVERIFY(ReportFile::save(report, quilletState().workingSqlFile(), false));
+            QuilletOCX ocx;
+            ocx.setRepDataConnection(database.get());
+            ocx.layout().labels << dataBox(100, QStringLiteral("DATA:Places.Name"));
+            RecordingSurface surface;
+            SurfaceObject destination(&surface);
+            QCOMPARE(ocx.GenerateOutput(&destination), QString());
+            QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+            QCOMPARE(surface.texts(), (QStringList{QStringLiteral("bath"), QStringLiteral("leeds"),
+                                                   QStringLiteral("Leeds")}));
+        }
+        qputenv("PGPASSWORD", password);
+        QCOMPARE(admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database d, "
+                                              "LATERAL (SELECT 1) x WHERE d.datname = 'qelm_outside'"))
+                     .toInt(),
+                 1);
+        {
+            std::unique_ptr<db::Connection> owner(
+                db::Connection::open(test::postgresConnectionString(QStringLiteral("qelm_outside"))));
+            QCOMPARE(owner->scalar(QStringLiteral("SELECT count(*) FROM pg_extension "
+                                                  "WHERE extname = 'citext'")).toInt(),
+                     0);
+        }
+        admin->execute(QStringLiteral("DROP DATABASE qelm_outside"));
+        admin->execute(QStringLiteral("DROP ROLE qelm_reader"));
+    }
+
+    void aFailedOpenKeepsTheLastOpenFile()
+    {
+        ScopedMessageScript script;
+        QTemporaryDir app;
+        quilletState() = QuilletState();
+        std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Quillet.QuilletOCX")));
+        auto *ocx = qobject_cast<QuilletOCX *>(made.get());
+        CallByName(ocx, QStringLiteral("rdAppPath"), CallType::Let, {app.path()});
+        const QString good = app.filePath(QStringLiteral("good.kvz"));
+        QVERIFY(ocx->saveLayoutTo(good, false));
+        CallByName(ocx, QStringLiteral("OpenLayout"), CallType::Method, {good});
+        QCOMPARE(CallByName(ocx, QStringLiteral("curOpenFile"), CallType::Get).toString(), good);
+        const QString broken = app.filePath(QStringLiteral("broken.kvz"));
+        test::writeBytes(broken, "PK not a layout");
+        for (const QString &path : {broken, app.filePath(QStringLiteral("missing.kvz"))}) {
+            CallByName(ocx, QStringLiteral("OpenLayout"), CallType::Method, {path});
+            QCOMPARE(CallByName(ocx, QStringLiteral("curOpenFile"), CallType::Get).toString(), good);
+        }
+        QCOMPARE(script->shown().size(), 2);
     }
 
     void platformObjectsAreCreatableByProgId()

@@ -5,7 +5,11 @@
 #include "options/pageoptions.h"
 #include "render/quilletstate.h"
 
+#include "platform/componentregistry.h"
+#include "platform/latebound.h"
+#include "platform/programlog.h"
 #include "platform/scriptedmessageservice.h"
+#include "platform/settings.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -66,6 +70,15 @@ private slots:
         QTest::newRow("grid text") << "two" << "297" << "210" << "Please enter the grid size";
         QTest::newRow("no height before bad width") << "2" << "" << "x" << "Please enter the page height";
         QTest::newRow("no width") << "2" << "297" << " " << "Please enter the page width";
+        // Sides a 16-bit twips page cannot have.
+        QTest::newRow("height of 100000 mm") << "2" << "100000" << "210"
+                                             << "The page height must be between 1 and 577 millimetres";
+        QTest::newRow("width past 577 mm") << "2" << "297" << "578"
+                                           << "The page width must be between 1 and 577 millimetres";
+        QTest::newRow("no height at all") << "2" << "0" << "210"
+                                          << "The page height must be between 1 and 577 millimetres";
+        QTest::newRow("negative width") << "2" << "297" << "-10"
+                                        << "The page width must be between 1 and 577 millimetres";
     }
 
     void refusedEntriesInOrder()
@@ -86,6 +99,30 @@ private slots:
         QCOMPARE(script->shown().first().style, int(vbExclamation));
         QCOMPARE(control.Pageheight(), 16840);
         QCOMPARE(control.GridSize(), qint16(2));
+    }
+
+    void pageSizesOutOfRangeInTheSettingsKeepTheDefault()
+    {
+        // Read, not typed: nothing to answer, the default page and a log line.
+        const QString log = programLogPath();
+        QFile::remove(log);
+        for (const auto &[key, value] : QList<std::pair<QString, QString>>{
+                 {QStringLiteral("PageHeight"), QStringLiteral("99999999")},
+                 {QStringLiteral("PageWidth"), QStringLiteral("99999999999")}}) {
+            SaveSetting(QStringLiteral("Report Designer"), QStringLiteral("Options"), key, value);
+        }
+        ScopedMessageScript script;
+        std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Quillet.QuilletOCX")));
+        QVERIFY(made);
+        QCOMPARE(CallByName(made.get(), QStringLiteral("PageWidth"), CallType::Get).toInt(), 11907);
+        QCOMPARE(CallByName(made.get(), QStringLiteral("Pageheight"), CallType::Get).toInt(), 16840);
+        QCOMPARE(script->shown().size(), 0);
+        const QString logged = QString::fromUtf8(test::fileBytes(log));
+        QVERIFY2(logged.contains(QStringLiteral("PageHeight=99999999 in the settings is not a page size")),
+                 qPrintable(logged));
+        QVERIFY(logged.contains(QStringLiteral("PageWidth=99999999999")));
+        DeleteSetting(QStringLiteral("Report Designer"), QStringLiteral("Options"), QStringLiteral("PageHeight"));
+        DeleteSetting(QStringLiteral("Report Designer"), QStringLiteral("Options"), QStringLiteral("PageWidth"));
     }
 
     void gridZeroAndOutOfRangeValues()

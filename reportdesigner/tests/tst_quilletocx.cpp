@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(out.count(QLatin1Char('\f')), 1);
     }
 
-    void aFailingRenderingEndsThePrinterPageAndSaysSo()
+    void aFailingRenderingAbandonsThePrinterJobAndSaysSo()
     {
         ScopedMessageScript script;
         QuilletOCX ocx;
@@ -236,9 +236,13 @@ private slots:
         RecordingSurface surface(11906, 16838, true);
         SurfaceObject printer(&surface);
         QuilletOCX::setDataSourceFactory([] { return std::make_unique<OneRow>(); });
-        QCOMPARE(ocx.GenerateOutput(&printer), QString());
+        // The host reads the failure in the answer; it is said once.
+        QCOMPARE(ocx.GenerateOutput(&printer),
+                 QStringLiteral("11 - Division by zero in the formula 1/0"));
         QuilletOCX::setDataSourceFactory([] { return std::make_unique<OneStatement>(); });
-        QCOMPARE(surface.ops().last().kind, RecordingSurface::Op::EndDoc);
+        QCOMPARE(surface.ops().last().kind, RecordingSurface::Op::KillDoc);
+        QVERIFY(surface.ops(RecordingSurface::Op::EndDoc).isEmpty());
+        QCOMPARE(script->shown().size(), 1);
         QVERIFY(script->lastText().contains(QStringLiteral("Division by zero")));
         QVERIFY(!ReportQueryState::current().GeneratingOutput);
     }

@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/errortrap.h"
+#include "platform/modalwindow.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -142,7 +143,7 @@ void frmAbsentTypeBrowser::edit(int mode)
         editor.CompanyID = CompanyID;
         if (mode == 2)
             editor.AbsenceID = key.mid(3).toLongLong();
-        editor.exec();
+        execModal(&editor);
     }
     // The browser is the active window again: the range is listed afresh.
     Apply();

@@ -10,6 +10,7 @@
 #include "rtvbanner.h"
 
 #include "platform/errortrap.h"
+#include "platform/modalwindow.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -92,7 +93,7 @@ void frmBonusBrowser::edit(int mode)
         editor.CompanyID = CompanyID;
         if (mode == 2)
             editor.BonusID = key.mid(3);
-        editor.exec();
+        execModal(&editor);
     }
     LoadBonusList();
 }

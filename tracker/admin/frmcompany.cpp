@@ -11,6 +11,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/settings.h"
+#include "platform/modalwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -159,7 +160,7 @@ void frmCompany::openLinks()
         if (showLinks)
             showLinks(links);
         else
-            links.exec();
+            execModal(&links);
     }
     Activate();
 }

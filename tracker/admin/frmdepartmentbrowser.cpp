@@ -9,6 +9,7 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/modalwindow.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -179,7 +180,7 @@ void frmDepartmentBrowser::remove()
         if (showStaffDialog)
             showStaffDialog(dialog);
         else
-            dialog.exec();
+            execModal(&dialog);
         if (!dialog.Deleting)
             return;
     } else {

@@ -9,6 +9,7 @@
 #include "rtvbanner.h"
 
 #include "platform/errortrap.h"
+#include "platform/modalwindow.h"
 
 #include <QGridLayout>
 #include <QListWidget>
@@ -92,7 +93,7 @@ void frmSwipeStatusBrowser::addClick()
     {
         frmSwipeStatusEditor editor(this);
         editor.EditorMode = frmSwipeStatusEditor::NewStatus;
-        editor.exec();
+        execModal(&editor);
     }
     fillList();
 }
@@ -106,7 +107,7 @@ void frmSwipeStatusBrowser::modifyClick()
         frmSwipeStatusEditor editor(this);
         editor.EditorMode = frmSwipeStatusEditor::EditStatus;
         editor.tStatusName = name;
-        editor.exec();
+        execModal(&editor);
     }
     fillList();
 }

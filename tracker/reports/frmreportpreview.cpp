@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QHideEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -46,7 +47,28 @@ frmReportPreview::frmReportPreview(QWidget *parent) : QDialog(parent, Qt::Tool)
     resize(twipsToScreenX(8010), twipsToScreenX(7665));
 }
 
-frmReportPreview::~frmReportPreview() = default;
+frmReportPreview::~frmReportPreview()
+{
+    discardFiles();
+}
+
+void frmReportPreview::discardFiles()
+{
+    for (const QString &file : std::as_const(FileCollection))
+        QFile::remove(file);
+    if (!ReportPath.isEmpty())
+        QFile::remove(ReportPath);
+    FileCollection.clear();
+    ReportPath.clear();
+}
+
+void frmReportPreview::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // A minimised window is hidden by the system and still shows its page.
+    if (!event->spontaneous())
+        discardFiles();
+}
 
 void frmReportPreview::showPage()
 {

@@ -31,8 +31,12 @@ public:
     void cmdExportClick();
 
     QTextBrowser *browser() const { return Browser; }
+    // Removes the page and its pictures, temporary files of the report run;
+    // done when the window closes and before it shows another page.
+    void discardFiles();
 
 protected:
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

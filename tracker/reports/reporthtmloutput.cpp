@@ -15,6 +15,7 @@
 #include "platform/wholefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSqlQuery>
@@ -111,7 +112,9 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
             if (value.isNull())
                 throw VbError(vberr::InvalidUseOfNull, reporthtmloutputSource,
                               QStringLiteral("Invalid use of Null (%1)").arg(name));
-            text.replace(QStringLiteral("<*") + name + QStringLiteral("*>"), valueText(value));
+            // A value is text in the page, never markup of its own.
+            text.replace(QStringLiteral("<*") + name + QStringLiteral("*>"),
+                         valueText(value).toHtmlEscaped());
         }
         for (const QString &name : pictures) {
             if (pending(name))
@@ -129,6 +132,9 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
         }
         page.path = temporaryFile(QStringLiteral(".html"));
         writeWholeFile(page.path, text.toUtf8(), reporthtmloutputSource);
+        // The page of the block before is read now; only the last one stays.
+        if (i > 1)
+            QFile::remove(input);
         input = page.path;
     }
     return page;

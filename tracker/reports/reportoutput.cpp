@@ -75,6 +75,7 @@ void runReportOutput(ctlReporter &runner)
         if (!attempt([&] { page = ReportHtmlOutput::make(runner, database); }))
             return;
         frmReportPreview &preview = sharedPreview();
+        preview.discardFiles();
         preview.ReportPath = page.path;
         preview.ReportName = runner.ReportTitle();
         preview.FileCollection = page.pictures;

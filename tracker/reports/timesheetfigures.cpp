@@ -172,7 +172,12 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
     };
     f.expected = QStringLiteral("Hours Expected : ") + figure(haveExpected, expected);
     f.worked = QStringLiteral("Hours Worked : ") + figure(true, worked);
-    f.difference = QStringLiteral("Hours Difference : ") + figure(true, difference);
+    // Hours worked over what was expected keep their sign, whole or not.
+    const QString over = difference < 0 ? QStringLiteral("-") + GetHoursText(-difference)
+                                        : GetHoursText(difference);
+    f.difference = QStringLiteral("Hours Difference : ")
+                   + (over.isEmpty() || over == QLatin1String("-") ? QString::fromLatin1(NoData)
+                                                                   : over);
     return f;
 }
 

@@ -96,10 +96,38 @@ public:
     }
     void print(double x, const QString &line)
     {
+        room(s.lineHeight() * double(line.count(QLatin1String("\r\n")) + 1));
         s.currentX = x;
         s.printText(line);
     }
+    // What does not fit above the foot goes on over a new page, under its
+    // section's heading again; the font in use is kept.
+    void room(double needed)
+    {
+        if (s.currentY + needed <= foot() || s.currentY <= Top)
+            return;
+        const QFont font = s.font();
+        const quint32 color = s.foreColor;
+        s.newPage();
+        s.currentY = Top;
+        if (!section.isEmpty()) {
+            s.fontSize = 8;
+            s.fontUnderline = false;
+            drawHeading(section);
+            halfStep();
+        }
+        s.setFont(font);
+        s.foreColor = color;
+    }
+    double foot() const { return s.height() - 2 * h; }
     void heading(const QString &caption)
+    {
+        // A heading keeps a few lines of its section with it.
+        room(2 * h + 3 * s.lineHeight());
+        section = caption;
+        drawHeading(caption);
+    }
+    void drawHeading(const QString &caption)
     {
         s.fontBold = true;
         s.foreColor = HeadingColor;
@@ -116,7 +144,9 @@ public:
     }
     void halfStep() { s.currentY += h / 2; }
 
+    static constexpr double Top = 250;
     DrawingSurface &s;
+    QString section;
     double W = 0;
     double C = 0;
     double h = 0;
@@ -272,6 +302,8 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
                            "WHERE AddGUID = ContactAddressID AND UserID = ?"),
             {prUserID});
         s.currentX = M;
+        // The two contacts stand side by side: they move over whole.
+        p.room(h / 2 + 6 * h + 9 * s.lineHeight());
         const double E = std::nearbyint(s.currentY + h / 2);
         s.currentY = E;
         int i = 0;
@@ -332,7 +364,9 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
         }
     }
 
-    // Financial Information.
+    // Financial Information: two columns that move over whole.
+    p.font(8);
+    p.room(2 * h + 2 * h + 8 * s.lineHeight());
     p.heading(QStringLiteral("Financial Information"));
     p.font(8);
     p.halfStep();

@@ -34,6 +34,7 @@
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
+#include "platform/modalwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -522,7 +523,7 @@ void RosterPanels::customiseWallpaper()
         }
         frmWallpaper window(m_control->window());
         window.setWallpaperImageControl(&live);
-        window.exec();
+        execModal(&window);
         if (m_wallpaper) {
             const QString file = RtvPreferences::WallpaperFile();
             if (file.isEmpty() || !m_wallpaper->loadPicture(file))
@@ -576,7 +577,7 @@ void RosterPanels::gridDoubleClick(int row, int col)
             frmDayView window(m_control->window());
             window.LoadDayDetails(dateText(start.addDays(col - 2)), userId, colour,
                                   RtvPreferences::AutoAnalyse());
-            window.exec();
+            execModal(&window);
         }
         modRoster::RecreateRoster();
         if (mnuRosterBlock->isChecked())

@@ -31,6 +31,7 @@
 #include "platform/componentregistry.h"
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
+#include "platform/modalwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -109,18 +110,18 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         break;
     case NavNodeKind::BreakBrowser: {
         frmSwipeStatusBrowser browser(m_host.ownerWidget());
-        browser.exec();
+        execModal(&browser);
         break;
     }
     case NavNodeKind::DataEditor: {
         frmDataEditor editor(m_host.ownerWidget());
-        editor.exec();
+        execModal(&editor);
         break;
     }
     case NavNodeKind::DepartmentBrowser: {
         frmDepartmentBrowser window(m_host.ownerWidget());
         window.CompanyID = trackerState().CurrentCompanyID;
-        window.exec();
+        execModal(&window);
         break;
     }
     case NavNodeKind::HolidayBrowser:
@@ -128,7 +129,7 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         frmAbsentTypeBrowser window(m_host.ownerWidget());
         window.CompanyID = trackerState().CurrentCompanyID;
         window.HolidayMode = node.kind == NavNodeKind::HolidayBrowser;
-        window.exec();
+        execModal(&window);
         break;
     }
     case NavNodeKind::OvertimeBrowser:
@@ -139,18 +140,18 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         break;
     case NavNodeKind::BonusBrowser: {
         frmBonusBrowser window(m_host.ownerWidget());
-        window.exec();
+        execModal(&window);
         break;
     }
     case NavNodeKind::PayrollBrowser: {
         frmPayrollBrowser window(m_host.ownerWidget());
-        window.exec();
+        execModal(&window);
         break;
     }
     case NavNodeKind::StaffTransfer: {
         {
             frmStaffTransfer window(m_host.ownerWidget());
-            window.exec();
+            execModal(&window);
         }
         m_host.saveTreeState();
         m_host.loadTreeMenu();
@@ -161,7 +162,7 @@ void TreeDispatcher::run(const NavNode &node, bool online)
         break;
     case NavNodeKind::EditLookupTables: {
         frmEditLookupTables window(m_host.ownerWidget());
-        window.exec();
+        execModal(&window);
         break;
     }
     case NavNodeKind::StaffBrowser:
@@ -205,7 +206,7 @@ void TreeDispatcher::editCompany()
     {
         frmCompany window(m_host.ownerWidget());
         window.CompanyID = trackerState().CurrentCompanyID;
-        window.exec();
+        execModal(&window);
     }
     m_host.saveTreeState();
     m_host.loadTreeMenu();
@@ -216,7 +217,7 @@ void TreeDispatcher::staffBrowser()
     frmStaffBrowser window(m_host.ownerWidget());
     window.RxqMode = RtvPreferences::RxqMode() != 0;
     window.CompanyID = trackerState().CurrentCompanyID;
-    window.exec();
+    execModal(&window);
 }
 
 void TreeDispatcher::overtimeBrowser()
@@ -238,7 +239,7 @@ void TreeDispatcher::inOutMarker()
     {
         // A freshly made window each time, so CancelSave starts False.
         frmInOut window(m_host.ownerWidget());
-        window.exec();
+        execModal(&window);
         if (window.CancelSave())
             return;
         syncFile = window.syncFile();
@@ -253,7 +254,7 @@ void TreeDispatcher::inOutMarker()
 void TreeDispatcher::preferences()
 {
     frmPref window(m_host.ownerWidget());
-    window.exec();
+    execModal(&window);
     m_host.backupPreferences();
 }
 

@@ -30,6 +30,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/wholefile.h"
+#include "platform/modalwindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -572,7 +573,7 @@ void ctlStaffBrowser::AddStaffMember()
         for (int i = 0; i < departments->count(); ++i)
             window.cmbDepartment()->addItem(departments->itemText(i), departments->itemData(i));
         window.cmbDepartment()->setCurrentIndex(0);
-        window.exec();
+        execModal(&window);
         if (!window.Saving)
             return;
         ClearStaffForm();
@@ -590,7 +591,7 @@ void ctlStaffBrowser::setupOvertime()
     frmOvertimeBrowser window(this);
     window.ovUserID = CurrentUserID;
     window.ovUserName = m_form->txtName()->text();
-    window.exec();
+    execModal(&window);
 }
 
 // --- Export ------------------------------------------------------------------
@@ -604,7 +605,7 @@ void ctlStaffBrowser::ExportStaffMembers()
             selector.UseKeysInCollection = true;
             db::Connection &c = StaffData::requireConnection(QStringLiteral("ExportStaffMembers"));
             StaffTreeView::fill(selector.tvwStaff(), StaffTree::build(c, true, CompanyID), true);
-            selector.exec();
+            execModal(&selector);
             chosen = selector.colChecked;
         }
         if (chosen.isEmpty())
@@ -636,7 +637,7 @@ void ctlStaffBrowser::ExportStaffToCSV(const QStringList &UserIDs, const QString
         frmSelector selector(this);
         selector.setWindowTitle(QStringLiteral("Select Export Fields"));
         selector.addTexts(StaffCsvExport::fields(c));
-        selector.exec();
+        execModal(&selector);
         fields = selector.colChecked;
     }
     const bool header = MsgBox(QStringLiteral("Would you like to include Field Names in the "

@@ -7,6 +7,7 @@
 #include "platform/connectionsource.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/modalwindow.h"
 
 QELM_REGISTER_COMPONENT("Qelm_KdlCore.ExtFunctions", qelm::kdl::ExtFunctions)
 
@@ -33,7 +34,7 @@ void ExtFunctions::LoadOvertimeBrowser(QObject *DataConn, const QString &CompID)
         window.SetDataConn(connection);
         window.ovCompanyID = CompID;
         window.BrowserMode = 2;
-        window.exec();
+        execModal(&window);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/modalwindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,7 +25,7 @@ void frmOvertimeEdit::run(QWidget *parent, int mode, qint32 id, const QString &u
     editor.ovUserName = userName;
     editor.ovID = id;
     editor.SetFormMode = mode;
-    editor.exec();
+    execModal(&editor);
 }
 
 frmOvertimeEdit::frmOvertimeEdit(QWidget *parent) : QDialog(parent)

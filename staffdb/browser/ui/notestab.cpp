@@ -9,6 +9,7 @@
 #include "platform/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/modalwindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -181,7 +182,7 @@ bool NotesTab::runEditor(StaffNote &note)
                                : (m_view->count() > 1 ? m_view->itemText(1) : QString());
     editor.NoteTitle = note.title;
     editor.Notes = note.text;
-    editor.exec();
+    execModal(&editor);
     if (!editor.Saving)
         return false;
     note.date = QDate::fromString(editor.NoteDate, notestabDateFormat);

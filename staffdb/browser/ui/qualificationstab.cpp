@@ -6,6 +6,7 @@
 #include "frmqualifications.h"
 
 #include "platform/errortrap.h"
+#include "platform/modalwindow.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -26,7 +27,7 @@ QualificationsTab::QualificationsTab(QWidget *frame, std::function<QString()> me
                 {
                     frmQualifications window(m_list->window());
                     window.UserID = member;
-                    window.exec();
+                    execModal(&window);
                 }
                 LoadQualifications(member);
             }));

@@ -11,6 +11,7 @@
 #include "platform/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/modalwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -477,7 +478,7 @@ void StaffRecordForm::previewPicture()
         return;
     frmPicPreview preview(m_img->window());
     preview.LoadPicture(m_image);
-    preview.exec();
+    execModal(&preview);
 }
 
 } // namespace qelm::kdl

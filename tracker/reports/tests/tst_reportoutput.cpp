@@ -269,6 +269,22 @@ void TstReportOutput::htmlPageFillsItsMarksAndExports()
     ScopedMessageScript cancel({QStringLiteral("cancel")});
     shown->cmdExportClick();
     QCOMPARE(cancel->shown().size(), 1);
+
+    // A value is text in the page, never markup; the template's own stays.
+    m_db->c().execute(QStringLiteral("UPDATE tblUsers SET UserRealName = ? WHERE UserID = ?"),
+                      {QStringLiteral("Ann <script>x</script> & \"Co\""), guidFor(1)});
+    m_runner->cmdDoCRXClick();
+    const QString escaped = QString::fromUtf8(test::fileBytes(shown->ReportPath));
+    QVERIFY2(escaped.contains(QStringLiteral("<p>Ann &lt;script&gt;x&lt;/script&gt; &amp; "
+                                             "&quot;Co&quot; has card ")),
+             qPrintable(escaped));
+    QVERIFY(!escaped.contains(QStringLiteral("<script>")));
+    // Closing the preview removes the run's temporary page.
+    const QString temporary = shown->ReportPath;
+    QVERIFY(QFile::exists(temporary));
+    shown->show();
+    shown->close();
+    QVERIFY(!QFile::exists(temporary));
 }
 
 void TstReportOutput::mergeFillsFieldsAndMarkers()

@@ -122,6 +122,18 @@ void TstTimeSheet::figuresOfAWeek()
     QCOMPARE(f.expected, QStringLiteral("Hours Expected : 22 Hours 30 Mins"));
     QCOMPARE(f.worked, QStringLiteral("Hours Worked : 15 Hours 45 Mins"));
     QCOMPARE(f.difference, QStringLiteral("Hours Difference : 6 Hours 45 Mins"));
+    // Worked over what was expected, whole or not: the difference keeps its sign.
+    const QList<std::pair<QStringList, QString>> over{
+        {{QStringLiteral("12"), QStringLiteral("12.5")}, QStringLiteral("-2 Hours")},
+        {{QStringLiteral("12"), QStringLiteral("11.5")}, QStringLiteral("-1 Hours")},
+        {{QStringLiteral("12"), QStringLiteral("12")}, QStringLiteral("-1 Hours 30 Mins")},
+        {{QStringLiteral("11"), QStringLiteral("12")}, QStringLiteral("-0 Hours 30 Mins")},
+        {{QStringLiteral("11"), QStringLiteral("11.5")}, QStringLiteral("No Attendance Data Available")}};
+    for (const auto &[hours, difference] : over) {
+        const AttendanceFigures o = TimeSheetFigures::GetAttendanceFigures(
+            m_user, dayNumber(Monday), dayNumber(Friday), hours, 3);
+        QCOMPARE(o.difference, QStringLiteral("Hours Difference : ") + difference);
+    }
 
     // No covering shift: no expected figure.
     const AttendanceFigures none = TimeSheetFigures::GetAttendanceFigures(

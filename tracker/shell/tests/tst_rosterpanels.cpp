@@ -52,6 +52,7 @@
 #include <QTreeWidget>
 #include <QListWidget>
 #include <QTest>
+#include "testsupport.h"
 #include "testmain.h"
 
 using namespace qelm;
@@ -123,6 +124,7 @@ private slots:
     void wallpaperMenuOnTheRightButton();
     void typeAheadCompletesNames();
     void timeSheetsAndUserDetailsGoByUserID();
+    void longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing();
     void printRoster();
 
 private:
@@ -577,6 +579,77 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
         QVERIFY(found);
     }
     QVERIFY(m_panels->userDetails->fraDP->isHidden());
+}
+
+void TstRosterPanels::longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing()
+{
+    ScopedMessageScript script;
+    RtvPreferences::setUseDefaultPrinter(true);
+    RtvPreferences::setPrintPreview(false);
+    const QString user = userId(25);
+    m_db->execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = UserID, UserContactID = '', "
+                                 "UserStartDate = '15000', UserEndDate = '0', UserDOB = '5000' "
+                                 "WHERE UserID = ?"),
+                  {user});
+    m_db->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE UserID = ?"),
+                  {user});
+    m_db->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"), {user});
+    m_db->execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"), {user});
+    m_db->execute(QStringLiteral("DELETE FROM tblLookupDataTable WHERE TableNumber = 7"));
+    for (int code = 1; code <= 80; ++code) {
+        m_db->execute(QStringLiteral("INSERT INTO tblLookupDataTable (TableNumber, DataValue, "
+                                     "Description) VALUES (7, ?, ?)"),
+                      {code, QStringLiteral("Certificate %1").arg(code)});
+        m_db->execute(QStringLiteral("INSERT INTO tblQualifications (UserID, QualificationCode, "
+                                     "Deleted) VALUES (?, ?, 0)"),
+                      {user, code});
+    }
+    const auto print = [&] {
+        m_panels->userDetails->open(m_acme);
+        QComboBox *users = m_panels->userDetails->cmbDPUsers;
+        users->setCurrentIndex(users->findData(user));
+        m_panels->userDetails->cmdDPPrint->click();
+    };
+
+    // 80 qualifications: the report goes on over a second page, headings
+    // again, and the Financial section is there.
+    print();
+    QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+    QCOMPARE(pdfs().size(), 1);
+    const QString pdf = QDir(m_pdfFolder).filePath(pdfs().first());
+    QCOMPARE(test::PdfFolder::pageCount(pdf), 2);
+    const QString second = test::PdfFolder::text(pdf, 2);
+    QVERIFY2(second.contains(QStringLiteral("Employment Information")), qPrintable(second));
+    QVERIFY(second.contains(QStringLiteral("Financial Information")));
+    const QString all = test::PdfFolder::text(pdf);
+    for (int code = 1; code <= 80; ++code)
+        QVERIFY2(all.contains(QStringLiteral("Certificate %1\n").arg(code))
+                     || all.contains(QStringLiteral("Certificate %1 ").arg(code)),
+                 qPrintable(QString::number(code)));
+    QVERIFY(QImage(test::PdfFolder::pagePng(pdf, 2)).width() > 0);
+
+    // A drawing that fails halfway (no picture row) leaves no file and says
+    // its error once.
+    m_db->execute(QStringLiteral("DELETE FROM tblImages WHERE ImageID = ?"), {user});
+    const QStringList before = QDir(m_pdfFolder).entryList(QDir::Files);
+    print();
+    QCOMPARE(script->shown().size(), 1);
+    QVERIFY2(script->lastText().contains(QStringLiteral("3021")), qPrintable(script->lastText()));
+    QCOMPARE(QDir(m_pdfFolder).entryList(QDir::Files), before);
+
+    // So does a time sheet whose holiday year cannot be read.
+    script->clear();
+    addRosterDay(*m_db, user, int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 5))));
+    m_db->execute(QStringLiteral("UPDATE tblParameters SET HolidayStart = ''"));
+    m_panels->timeSheets->open(*m_db, m_acme);
+    m_panels->timeSheets->TSStartDate->setDate(QDate(2024, 3, 3));
+    m_panels->timeSheets->TSEndDate->setDate(QDate(2024, 3, 10));
+    QComboBox *sheetUsers = m_panels->timeSheets->cmbTSUsers;
+    sheetUsers->setCurrentIndex(sheetUsers->findData(user));
+    m_panels->timeSheets->cmdTSCreate->click();
+    QCOMPARE(script->shown().size(), 1);
+    QVERIFY2(script->lastText().contains(QStringLiteral("13")), qPrintable(script->lastText()));
+    QCOMPARE(QDir(m_pdfFolder).entryList(QDir::Files), before);
 }
 
 void TstRosterPanels::printRoster()

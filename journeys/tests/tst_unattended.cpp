@@ -186,8 +186,6 @@ void tst_Unattended::brokenReportDefinition()
                                   {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
                                  run);
     const QStringList said = messageLines(run.readAllStandardError());
-    QEXPECT_FAIL("", "a broken .rvr in an unattended run asks Retry for ever, mended on another "
-                     "branch", Abort);
     QVERIFY2(ended, qPrintable(QStringLiteral("still running after %1 s, %2 messages")
                                    .arg(EndWithinMs / 1000)
                                    .arg(said.size())));
@@ -217,8 +215,6 @@ void tst_Unattended::reportLayoutWithAParameter()
                                   {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
                                  run);
     const QString said = QString::fromUtf8(run.readAllStandardError());
-    QEXPECT_FAIL("", "an unattended run waits for the report bridge's parameter prompt, mended "
-                     "on another branch", Abort);
     QVERIFY2(ended, qPrintable(QStringLiteral("still waiting after %1 s").arg(EndWithinMs / 1000)));
     journey.step(QStringLiteral("Ended normally, the prompt's default taken"));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);

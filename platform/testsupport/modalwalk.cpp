@@ -133,7 +133,7 @@ QStringList directModalLoops(const QString &folder, const QStringList &dialogCla
     return found;
 }
 
-void walkModalWindows(const QMap<QString, WindowFactory> &windows)
+void walkModalWindows(const QMap<QString, DialogFactory> &windows)
 {
     const QString folder = testedFolder();
     // The walk knows every window the folder declares, and no other.

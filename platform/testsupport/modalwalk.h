@@ -15,20 +15,20 @@
 
 namespace qelm::test {
 
-using WindowFactory = std::function<std::unique_ptr<QDialog>()>;
+using DialogFactory = std::function<std::unique_ptr<QDialog>()>;
 
 // The factory of a window made with no arguments.
 template <typename Window>
-WindowFactory madeBare()
+DialogFactory madeBare()
 {
     return [] { return std::unique_ptr<QDialog>(new Window); };
 }
 
 // Windows made with no arguments, by their class names.
 template <typename... Windows>
-QMap<QString, WindowFactory> windowsMadeBare()
+QMap<QString, DialogFactory> windowsMadeBare()
 {
-    QMap<QString, WindowFactory> windows;
+    QMap<QString, DialogFactory> windows;
     ((windows[QString::fromLatin1(Windows::staticMetaObject.className()).section(
           QStringLiteral("::"), -1)] = madeBare<Windows>()),
      ...);
@@ -37,7 +37,7 @@ QMap<QString, WindowFactory> windowsMadeBare()
 
 // The folder is the one whose tests run (QELM_TEST_DATA's grandparent);
 // subfolders with tests of their own walk their own windows.
-void walkModalWindows(const QMap<QString, WindowFactory> &windows);
+void walkModalWindows(const QMap<QString, DialogFactory> &windows);
 
 // The QDialog subclasses a folder's headers declare, by class name.
 QStringList dialogClassesOf(const QString &folder);

@@ -30,7 +30,7 @@ private slots:
     {
         std::unique_ptr<LookupData> lookups = makeSharedLookupData();
         ReportParameterPrompt prompt;
-        QMap<QString, test::WindowFactory> windows = test::windowsMadeBare<frmBoxCoordinate,
+        QMap<QString, test::DialogFactory> windows = test::windowsMadeBare<frmBoxCoordinate,
                 frmCoordinate, frmFormulaEditor, frmOptions, frmWizard, frmAddReportParameter,
                 frmSqlEditor>();
         windows[QStringLiteral("frmLookupSetup")] =

@@ -19,7 +19,7 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        QMap<QString, test::WindowFactory> windows = test::windowsMadeBare<frmConnection>();
+        QMap<QString, test::DialogFactory> windows = test::windowsMadeBare<frmConnection>();
         windows[QStringLiteral("frmExtData")] = [] {
             return std::unique_ptr<QDialog>(new frmExtData(ExtDataOptions()));
         };

@@ -8,7 +8,7 @@
 #include "staffdb/dum.h"
 #include "platform/connection.h"
 #include "platform/vberror.h"
-#include "tracker/services/rtvconnection.h"
+#include "suite/rtvconnection.h"
 
 #include <memory>
 

@@ -28,10 +28,10 @@
 #include "platform/toolbox/ctlprogress.h"
 #include "staffdb/commonroutines.h"
 #include "staffdb/dum.h"
-#include "tracker/services/modinternetconnected.h"
-#include "tracker/services/rtvconnection.h"
-#include "tracker/shell/updatechecker.h"
-#include "tracker/shell/webpages.h"
+#include "suite/modinternetconnected.h"
+#include "suite/rtvconnection.h"
+#include "suite/updatechecker.h"
+#include "suite/webpages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -20,7 +20,7 @@
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
 #include "staffdb/commonroutines.h"
 #include "staffdb/dum.h"
-#include "tracker/services/rtvconnection.h"
+#include "suite/rtvconnection.h"
 
 #include <QFileInfo>
 #include <QMenu>

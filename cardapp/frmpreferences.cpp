@@ -11,7 +11,7 @@
 #include "platform/errortrap.h"
 #include "platform/toolbox/txt.h"
 #include "platform/twips.h"
-#include "tracker/services/modbrowseforfolder.h"
+#include "suite/modbrowseforfolder.h"
 
 #include <QActionGroup>
 #include <QCheckBox>

@@ -72,7 +72,7 @@ QStringList requiredLibraries()
             QStringLiteral("libQelm_KdlCore.so"),
             QStringLiteral("libQelm_Toolbox.so"),
             QStringLiteral("libQelm_PlrCore.so"),
-            QStringLiteral("libQelm_Rotavo.so")};
+            QStringLiteral("libQelm_Suite.so")};
 }
 
 ComponentProbe systemProbe()

@@ -3,7 +3,7 @@
 #include "rx9q.h"
 #include "syncdownload.h"
 
-#include "modbuttonforecolor.h"
+#include "suite/modbuttonforecolor.h"
 #include "platform/appfolder.h"
 #include "platform/errortrap.h"
 #include "platform/twips.h"

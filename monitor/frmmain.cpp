@@ -8,7 +8,7 @@
 
 #include "clsrtvcore.h"
 #include "ctlswipe.h"
-#include "modbuttonforecolor.h"
+#include "suite/modbuttonforecolor.h"
 #include "reportdesigner/datawizard/cnnwizard.h"
 
 #include "platform/appfolder.h"

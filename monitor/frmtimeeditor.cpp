@@ -1,7 +1,7 @@
 #include "frmtimeeditor.h"
 
 #include "clockcontrol.h"
-#include "modbuttonforecolor.h"
+#include "suite/modbuttonforecolor.h"
 #include "platform/errortrap.h"
 #include "platform/twips.h"
 

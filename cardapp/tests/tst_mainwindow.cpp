@@ -26,7 +26,7 @@
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
 #include "staffdb/commonroutines.h"
 #include "testsupport.h"
-#include "tracker/services/rtvconnection.h"
+#include "suite/rtvconnection.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 
 #include "platform/componentregistry.h"
 #include "platform/errortrap.h"
-#include "tracker/services/rtvconnection.h"
+#include "suite/rtvconnection.h"
 
 #include <QListWidget>
 #include <QSqlQuery>

@@ -14,7 +14,7 @@
 #include "platform/textfile.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
-#include "tracker/services/vrnzipfiles.h"
+#include "suite/vrnzipfiles.h"
 
 #include <QBuffer>
 #include <QDir>

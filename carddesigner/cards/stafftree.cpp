@@ -6,7 +6,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/vberror.h"
-#include "tracker/services/rtvconnection.h"
+#include "suite/rtvconnection.h"
 
 #include <QApplication>
 #include <QSqlQuery>

@@ -27,7 +27,7 @@
 #include "platform/messageservice.h"
 #include "platform/twips.h"
 #include "platform/vbrt.h"
-#include "tracker/services/rtvconnection.h"
+#include "suite/rtvconnection.h"
 
 #include <QCloseEvent>
 #include <QDynamicPropertyChangeEvent>

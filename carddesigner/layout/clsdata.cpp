@@ -3,7 +3,7 @@
 #include "recordset.h"
 
 #include "platform/componentregistry.h"
-#include "tracker/services/rtvconnection.h"
+#include "suite/rtvconnection.h"
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.clsData", qelm::cardola::clsData)
 

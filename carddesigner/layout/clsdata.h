@@ -2,7 +2,7 @@
 
 #include "recordset.h"
 
-#include "tracker/services/rtvconnection.h"
+#include "suite/rtvconnection.h"
 
 #include <QObject>
 #include <QPointer>

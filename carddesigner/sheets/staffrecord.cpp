@@ -4,7 +4,7 @@
 #include "carddesigner/layout/recordset.h"
 
 #include "platform/messageservice.h"
-#include "tracker/services/rtvconnection.h"
+#include "suite/rtvconnection.h"
 
 #include <QSqlQuery>
 

@@ -2,7 +2,7 @@
 
 #include "layoutfile.h"
 
-#include "tracker/services/vrnzipfiles.h"
+#include "suite/vrnzipfiles.h"
 
 #include "platform/connectionstring.h"
 #include "platform/textfile.h"

@@ -3,7 +3,7 @@
 #include "adminwindow.h"
 
 #include "clsdata.h"
-#include "browser/ui/ctlstaffbrowser.h"
+#include "staffdb/browser/ui/ctlstaffbrowser.h"
 #include "trackerstate.h"
 
 #include "platform/errortrap.h"

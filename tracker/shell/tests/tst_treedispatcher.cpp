@@ -17,7 +17,7 @@
 #include "frmdataeditor.h"
 #include "frmdepartmentbrowser.h"
 #include "frmstaffbrowser.h"
-#include "browser/ui/ctlstaffbrowser.h"
+#include "staffdb/browser/ui/ctlstaffbrowser.h"
 #include "frminout.h"
 #include "frmpref.h"
 #include "frmswipestatusbrowser.h"

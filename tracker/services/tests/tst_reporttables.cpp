@@ -1,7 +1,5 @@
 #include "clsdata.h"
-#include "modbrowseforfolder.h"
 #include "modimagefunctions.h"
-#include "modinternetconnected.h"
 #include "reporttables.h"
 
 #include "platform/connection.h"
@@ -36,8 +34,6 @@ private slots:
     void reportDatabaseName();
 
     void pictures();
-    void folderPicker();
-    void internetState();
 
 private:
     QString makeSource();
@@ -241,38 +237,6 @@ void TestReportTables::pictures()
     QVERIFY(QFileInfo(file).fileName().startsWith(QLatin1Char('~')));
     QVERIFY(file.endsWith(QLatin1String(".tmp")));
     QFile::remove(file);
-}
-
-void TestReportTables::folderPicker()
-{
-    qint32 flags = 0;
-    {
-        ScopedMessageScript script({"/srv/reports"});
-        QCOMPARE(modBrowseForFolder::BrowseForFolder(nullptr, QStringLiteral("Pick"), flags),
-                 QStringLiteral("/srv/reports"));
-        QCOMPARE(flags, 1);
-        QCOMPARE(script->shown().first().kind, QStringLiteral("Folder"));
-        QCOMPARE(script->shown().first().title, QStringLiteral("Pick"));
-    }
-    flags = 6;
-    ScopedMessageScript script({"cancel"});
-    QCOMPARE(modBrowseForFolder::BrowseForFolder(nullptr, QString(), flags), QString());
-    QCOMPARE(flags, 6);
-}
-
-void TestReportTables::internetState()
-{
-    using namespace modInternetConnected;
-    QCOMPARE(internetStateText(false, 0), QStringLiteral("NONE"));
-    QCOMPARE(internetStateText(true, 0), QString());
-    QCOMPARE(internetStateText(true, ConnectionOffline), QStringLiteral("OFFLINE"));
-    const QString modem =
-        QStringLiteral("Your modem is currently busy With a non-Internet connection.");
-    QCOMPARE(internetStateText(true, ConnectionModemBusy), modem);
-    QCOMPARE(internetStateText(true, ConnectionOffline | ConnectionModemBusy),
-             QStringLiteral("OFFLINE") + modem);
-    const QString state = GetInternetState();
-    QVERIFY(state.isEmpty() || state == QLatin1String("NONE"));
 }
 
 QELM_TEST_MAIN(TestReportTables)

@@ -7,6 +7,7 @@
 #include "reportoutput.h"
 
 #include "platform/componentregistry.h"
+#include "platform/csvtext.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/usersql.h"
@@ -61,16 +62,6 @@ QString refusalText()
     // No error is pending when the first line is wrong.
     return QStringLiteral("Unable to load report. Please contact Vantrel for more "
                           "information.\r\n\r\n0 : ");
-}
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
-        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 } // namespace
@@ -620,18 +611,15 @@ void ctlReporter::cmdExportClick()
     const QString path = messages().saveFileName(request);
     if (path.isEmpty())
         return;
-    QStringList lines;
-    QStringList fields;
-    for (const QString &column : m_model->columns())
-        fields << csvField(column);
-    lines << fields.join(QLatin1Char(','));
+    const QLatin1String lineEnd(CsvText::LineEnd);
+    QString text = CsvText::line(m_model->columns()) + lineEnd;
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        fields.clear();
+        QStringList fields;
         for (int c = 0; c < m_model->columnCount(); ++c)
-            fields << csvField(m_model->text(r, c));
-        lines << fields.join(QLatin1Char(','));
+            fields << m_model->text(r, c);
+        text += CsvText::line(fields) + lineEnd;
     }
-    writeWholeFile(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
+    writeWholeFile(path, text.toUtf8(),
                    QStringLiteral("ctlReporter::cmdExport_Click"));
 }
 

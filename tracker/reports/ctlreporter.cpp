@@ -10,6 +10,7 @@
 #include "platform/csvtext.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/twips.h"
 #include "platform/usersql.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
@@ -37,19 +38,18 @@ namespace qelm {
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
 constexpr double ParamLabelHeight = 300.0; // lblParam(0)
 constexpr double TextBoxWidth = 1635.0;    // txtParam(0)
 constexpr double DateBoxWidth = 1635.0;    // GTmskDateParam(0)
 
 int px(double twips)
 {
-    return int(std::lround(twips / TwipsPerPixel));
+    return twipsToScreenX(twips);
 }
 
 double tw(int pixels)
 {
-    return pixels * TwipsPerPixel;
+    return pixels * screenTwipsPerPixelX();
 }
 
 void place(QWidget *w, double left, double top, double width, double height)
@@ -230,7 +230,7 @@ void ctlReporter::resizeEvent(QResizeEvent *event)
 
 void ctlReporter::UserControl_Resize()
 {
-    const double th = SSTab1->tabBar()->sizeHint().height() * TwipsPerPixel;
+    const double th = SSTab1->tabBar()->sizeHint().height() * screenTwipsPerPixelY();
     const double height = tw(this->height());
     const double width = tw(this->width());
     const double tabHeight = height - 50;
@@ -582,7 +582,7 @@ void ctlReporter::cmdPrintClick()
         grid.fontName = QStringLiteral("Arial");
         for (int c = 0; c < m_model->columnCount(); ++c) {
             const int width = grdReport->columnWidth(c);
-            grid.setColWidth(c + 1, width > 0 ? width * TwipsPerPixel : 1500.0);
+            grid.setColWidth(c + 1, width > 0 ? width * screenTwipsPerPixelX() : 1500.0);
             grid.setText(0, c + 1, m_model->columns().at(c));
             for (int r = 0; r < m_model->rowCount(); ++r)
                 grid.setText(r + 1, c + 1, m_model->text(r, c));

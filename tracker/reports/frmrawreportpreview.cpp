@@ -20,8 +20,7 @@ constexpr double MinimumTwips = 2200.0;
 
 int toPx(double twips, bool horizontal)
 {
-    const double per = horizontal ? screenTwipsPerPixelX() : screenTwipsPerPixelY();
-    return int(std::lround(twips / per));
+    return horizontal ? twipsToScreenX(twips) : twipsToScreenY(twips);
 }
 
 } // namespace
@@ -47,12 +46,12 @@ frmRawReportPreview::frmRawReportPreview(QWidget *parent) : QDialog(parent, Qt::
 
     HScroll = new QScrollBar(Qt::Horizontal, picContainer);
     HScroll->setObjectName(QStringLiteral("HScroll"));
-    HScroll->setSingleStep(50 / 15);
-    HScroll->setPageStep(100 / 15);
+    HScroll->setSingleStep(toPx(50, true));
+    HScroll->setPageStep(toPx(100, true));
     VScroll = new QScrollBar(Qt::Vertical, picContainer);
     VScroll->setObjectName(QStringLiteral("VScroll"));
-    VScroll->setSingleStep(50 / 15);
-    VScroll->setPageStep(100 / 15);
+    VScroll->setSingleStep(toPx(50, false));
+    VScroll->setPageStep(toPx(100, false));
     connect(HScroll, &QScrollBar::valueChanged, this,
             [this](int value) { m_picRoster->move(-value, m_picRoster->y()); });
     connect(VScroll, &QScrollBar::valueChanged, this,

@@ -20,19 +20,29 @@ QString HoursText::clock(qint64 minutes)
         .arg(mins, 2, 10, QLatin1Char('0'));
 }
 
-QString HoursText::hoursAndMins(double hours)
+bool HoursText::split(double hours, qint64 &whole, int &minutes)
 {
     const QString s = number(hours);
     const qsizetype point = s.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return s + QStringLiteral(" Hours 0 Mins");
-    QString whole = s.left(point);
-    if (whole == QLatin1String("-0") || whole == QLatin1String("-"))
-        whole = QStringLiteral("0");
+    if (point < 0) {
+        whole = qint64(hours);
+        return false;
+    }
+    // "-0" hours are none.
+    whole = s.left(point).toLongLong();
     // The digits, not the binary fraction: 7.58 is 35 minutes, not 34.8 less a trace.
     const double fraction = (QStringLiteral("0.") + s.mid(point + 1)).toDouble();
-    const int minutes = int(vb::Round(fraction * 60.0));
-    return whole + QStringLiteral(" Hours ") + QString::number(minutes) + QStringLiteral(" Mins");
+    minutes = int(vb::Round(fraction * 60.0));
+    return true;
+}
+
+QString HoursText::hoursAndMins(double hours)
+{
+    qint64 whole = 0;
+    int minutes = 0;
+    split(hours, whole, minutes);
+    return QString::number(whole) + QStringLiteral(" Hours ") + QString::number(minutes)
+           + QStringLiteral(" Mins");
 }
 
 QString HoursText::number(double hours)

@@ -17,6 +17,10 @@ public:
     // from the number's decimal digits; a negative fraction keeps its sign on
     // the whole hours ("-2 Hours 30 Mins"), but "-0" hours are "0".
     static QString hoursAndMins(double hours);
+    // Whole hours and the minutes of the fraction, read from the number's
+    // decimal digits (minutes rounded half to even; "-0.5" is 0 and 30). False,
+    // and minutes left as they are, for a whole number of hours.
+    static bool split(double hours, qint64 &whole, int &minutes);
     // The hours' decimal digits as the sheets write them: CStr's, but never an
     // exponent.
     static QString number(double hours);

@@ -3,6 +3,7 @@
 #include "barcodevectorizer.h"
 
 #include <platform/imagesurface.h>
+#include <platform/twips.h>
 #include <platform/vberror.h>
 
 #include <cmath>
@@ -31,7 +32,7 @@ ImageSurface &BarPicture::destination(const QVariant &zObj, const QString &sourc
 void BarPicture::draw(ImageSurface &picture, const BarcodeEncoding &encoding, qint16 zBarH,
                       const QString &text)
 {
-    const double px = 1440.0 / picture.dpi(); // twips a pixel
+    const double px = twipsPerPixel(picture.dpi());
     const double barHeight = zBarH * 10.0;
     picture.setBackColor(0xFFFFFF);
     const double textWidth = picture.textWidth(text) / px;

@@ -15,6 +15,7 @@
 #include <platform/modalwindow.h>
 #include <platform/printersurface.h>
 #include <platform/toolbox/generalfunctions.h>
+#include <platform/twips.h>
 #include <platform/vberror.h>
 
 #include <platform/vbrt.h>
@@ -118,9 +119,9 @@ ctlBarcode::ctlBarcode(QWidget *parent)
     m_surface->fontSize = 8.25;
 
     m_picture = new Picture(this);
-    m_picture->setGeometry(0, 0, 2325 / 15, 975 / 15);
+    m_picture->setGeometry(twipsToScreenRect(0, 0, 2325, 975));
     buildMenus();
-    resize(3945 / 15, 2115 / 15);
+    resize(twipsToScreenSize(3945, 2115));
 }
 
 ctlBarcode::~ctlBarcode() = default;

@@ -4,6 +4,7 @@
 #include "code128encoder.h"
 
 #include <platform/imagesurface.h>
+#include <platform/twips.h>
 #include <platform/messageservice.h>
 #include <platform/toolbox/txt.h>
 
@@ -17,10 +18,9 @@ namespace qelm {
 
 namespace {
 
-// Twips of the layout to pixels of a 96-dpi screen.
 QRect twips(int left, int top, int width, int height)
 {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
+    return twipsToScreenRect(left, top, width, height);
 }
 
 // A small picture of a barcode, drawn by the control's own encoder.

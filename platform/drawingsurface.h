@@ -1,5 +1,7 @@
 #pragma once
 
+#include "twips.h"
+
 #include <QFont>
 #include <QGlyphRun>
 #include <QImage>
@@ -138,8 +140,8 @@ public:
     virtual double pixelTwips() const { return 0.0; }
     int page() const { return m_page; }
 
-    static constexpr double twipsPerInch = 1440.0;
-    static constexpr double twipsPerPixel = 15.0; // at 96 dpi
+    static constexpr double twipsPerInch = kTwipsPerInch;
+    static constexpr double twipsPerPixel = qelm::twipsPerPixel(kDefaultDpi);
 
 protected:
     struct Pen

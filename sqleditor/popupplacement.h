@@ -10,7 +10,7 @@ namespace qelm::sqleditor {
 // left or above it. caret is the caret's position in pixels inside the
 // editor, fontPoints the size of the editor's selected text, popup the
 // pop-up's size and inner the control's inner size, both in twips.
-// A pixel counts as 15 twips here, whatever the screen.
+// Pixels count as the primary screen's twips.
 QPoint popupPlacement(QPoint caret, double fontPoints, QSize popup, QSize inner);
 
 } // namespace qelm::sqleditor

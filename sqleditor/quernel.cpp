@@ -11,6 +11,7 @@
 #include <platform/componentregistry.h>
 #include <platform/connectionstring.h>
 #include <platform/errortrap.h>
+#include <platform/twips.h>
 #include <platform/vberror.h>
 
 #include <QEvent>
@@ -59,7 +60,8 @@ Quernel::Quernel(QWidget *parent) : QWidget(parent)
     m_popup->setEscapeInEditor(false);
     m_popup->setPlacer([this](const QPoint &caret, double fontPoints, const QSize &box) {
         return popupPlacement(caret, fontPoints, box,
-                              QSize(width(), height()) * quillet::NamePopup::kTwipsPerPixel);
+                              QSize(int(std::nearbyint(width() * screenTwipsPerPixelX())),
+                                    int(std::nearbyint(height() * screenTwipsPerPixelY()))));
     });
     // A failed check after a name was taken leaves the name in place.
     m_popup->setNameTaken([this] {

@@ -15,29 +15,23 @@ namespace qelm::display {
 
 namespace {
 
-int pixels(double twips, double twipsPerPixel)
-{
-    return int(std::lround(twips / twipsPerPixel));
-}
-
 } // namespace
 
 Clock::Clock(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Clock"));
-    const double tpp = screenTwipsPerPixelX();
     // The dial is larger than the clock, which clips it at its right and
     // bottom edges.
     m_picClock = new PictureBox(dialWidth, dialHeight, this);
     m_picClock->setObjectName(QStringLiteral("picClock"));
-    m_picClock->setGeometry(0, 0, pixels(dialWidth, tpp), pixels(dialHeight, tpp));
+    m_picClock->setGeometry(0, 0, twipsToScreenX(dialWidth), twipsToScreenY(dialHeight));
     ImageSurface &dial = m_picClock->surface();
     dial.fontName = QStringLiteral("Arial");
     dial.fontSize = 8.25;
     m_dial = builtInDial(dialWidth, dialHeight);
     dial.paintPicture(m_dial, 0, 0);
     // Any resize leaves the clock at its one size.
-    setFixedSize(pixels(fixedWidth, tpp), pixels(fixedHeight, screenTwipsPerPixelY()));
+    setFixedSize(twipsToScreenSize(fixedWidth, fixedHeight));
     m_seconds.setInterval(tickInterval);
     connect(&m_seconds, &QTimer::timeout, this,
             trapped(QStringLiteral("Clock::tmrSeconds_Timer"), [this] { tick(); }));

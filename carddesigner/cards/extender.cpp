@@ -50,11 +50,6 @@ double twipsOf(const QObject *element, const char *name)
     return element ? element->property(name).toDouble() : 0.0;
 }
 
-int toPixels(double twips, double twipsPerPixel)
-{
-    return int(std::nearbyint(twips / twipsPerPixel));
-}
-
 const QString &canonicalName(const QString &name)
 {
     static const QStringList names{QStringLiteral("Left"), QStringLiteral("Top"),
@@ -141,12 +136,10 @@ void Extender::setTag(QObject *element, const QString &tag)
 
 void Extender::place(QWidget *widget)
 {
-    const double tx = screenTwipsPerPixelX();
-    const double ty = screenTwipsPerPixelY();
-    const int x = toPixels(left(widget), tx);
-    const int y = toPixels(top(widget), ty);
-    const int w = std::max(0, toPixels(width(widget), tx));
-    const int h = std::max(0, toPixels(height(widget), ty));
+    const int x = twipsToScreenX(left(widget));
+    const int y = twipsToScreenY(top(widget));
+    const int w = std::max(0, twipsToScreenX(width(widget)));
+    const int h = std::max(0, twipsToScreenY(height(widget)));
     widget->setGeometry(x, y, w, h);
 }
 
@@ -154,8 +147,7 @@ void Extender::resize(QWidget *widget, double width, double height)
 {
     widget->setProperty("Width", width);
     widget->setProperty("Height", height);
-    widget->resize(std::max(0, toPixels(width, screenTwipsPerPixelX())),
-                   std::max(0, toPixels(height, screenTwipsPerPixelY())));
+    widget->resize(std::max(0, twipsToScreenX(width)), std::max(0, twipsToScreenY(height)));
 }
 
 bool hasDeclaredProperty(const QObject *element, const char *name)

@@ -1,14 +1,11 @@
 #include "sessionfolder.h"
 
-#include "platform/toolbox/generalfunctions.h"
+#include "platform/toolbox/processfolder.h"
 #include "platform/vberror.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
-
-#include <memory>
 
 namespace qelm::cardola {
 
@@ -24,16 +21,7 @@ namespace {
 
 QString SessionFolder::path()
 {
-    // Destroyed at exit, which removes the folder and all it holds.
-    static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid()) {
-        folder = std::make_unique<QTemporaryDir>(GeneralFunctions::temporaryFolder()
-                                                 + QStringLiteral("/cardola-XXXXXX"));
-        if (!folder->isValid())
-            fail(QStringLiteral("the card library's temporary folder cannot be made (%1)")
-                     .arg(folder->errorString()));
-    }
-    return folder->path();
+    return ProcessFolder::path();
 }
 
 QString SessionFolder::newNumberedFolder(const QString &prefix)

@@ -4,10 +4,10 @@
 
 namespace qelm::cardola {
 
-// The card library's private temporary folder for this process: inside the
-// user's private temporary folder, made on first use and removed with all it
-// holds when the process ends. Card layout scripts, backgrounds, applied
-// card layouts and the folders archives are read into live here.
+// The card library's private temporary folder for this process: the
+// program's own working folder (ProcessFolder). Card layout scripts,
+// backgrounds, applied card layouts and the folders archives are read into
+// live here.
 class SessionFolder
 {
 public:

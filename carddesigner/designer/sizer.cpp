@@ -44,12 +44,12 @@ private:
 
 int px(double twips)
 {
-    return int(std::nearbyint(twips / screenTwipsPerPixelX()));
+    return twipsToScreenX(twips);
 }
 
 int py(double twips)
 {
-    return int(std::nearbyint(twips / screenTwipsPerPixelY()));
+    return twipsToScreenY(twips);
 }
 
 qint16 buttonNumber(Qt::MouseButtons buttons)

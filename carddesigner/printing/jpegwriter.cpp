@@ -62,7 +62,7 @@ QByteArray EncodeJpeg(const QImage &picture, const QSize &size, qint32 JPGQualit
 void SavePictureAsJpeg(const QString &destFilename, qint32 JPGQuality, const QImage &picture,
                        double widthTwips, double heightTwips, double dpi)
 {
-    const double perPixel = 1440.0 / dpi;
+    const double perPixel = twipsPerPixel(dpi);
     const QSize size = DibSize(widthTwips, heightTwips, perPixel, perPixel);
     writeWholeFile(destFilename, EncodeJpeg(picture, size, JPGQuality, dpi),
                    QStringLiteral("modJpegStuff::SavePictureAsJpeg"));

@@ -14,6 +14,7 @@
 #include "platform/imagesurface.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
+#include "platform/twips.h"
 #include "platform/vberror.h"
 
 #include <QPrinter>
@@ -66,7 +67,7 @@ struct CardFile
 
 CardFile throughJpeg(const QImage &card, double widthTwips, double heightTwips, double dpi)
 {
-    const double perPixel = 1440.0 / dpi;
+    const double perPixel = twipsPerPixel(dpi);
     const QSize size = modJpegStuff::DibSize(widthTwips, heightTwips, perPixel, perPixel);
     CardFile file;
     file.picture = modJpegStuff::DecodeJpeg(modJpegStuff::EncodeJpeg(card, size, 100, dpi),

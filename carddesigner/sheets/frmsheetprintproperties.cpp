@@ -21,7 +21,7 @@ namespace {
 
 int pixels(double twips)
 {
-    return int(twips / screenTwipsPerPixelX() + 0.5);
+    return twipsToScreenX(twips);
 }
 
 double twips(int pixels)

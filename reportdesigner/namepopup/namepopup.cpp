@@ -5,6 +5,7 @@
 
 #include "platform/colors.h"
 #include "platform/errortrap.h"
+#include "platform/twips.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -27,7 +28,7 @@ namespace {
 
 int pixels(double twips)
 {
-    return static_cast<int>(std::nearbyint(twips / NamePopup::kTwipsPerPixel));
+    return twipsToScreenX(twips);
 }
 
 // The editors hand positions over as 16-bit twips.
@@ -112,11 +113,15 @@ NamePopup::Placer NamePopup::windowPlacer(QTextEdit *editor, QWidget *window)
     return [ed, win](const QPoint &caret, double f, const QSize &box) {
         if (!ed || !win)
             return QPoint();
-        const QPoint edge = win->mapFromGlobal(ed->mapToGlobal(QPoint(0, 0))) * kTwipsPerPixel;
-        const double x = caret.x() * double(kTwipsPerPixel) + 15.0 * f;
-        const double y = caret.y() * double(kTwipsPerPixel);
-        const double innerWidth = win->width() * double(kTwipsPerPixel);
-        const double innerHeight = win->height() * double(kTwipsPerPixel);
+        const double tx = screenTwipsPerPixelX();
+        const double ty = screenTwipsPerPixelY();
+        const QPoint pixelEdge = win->mapFromGlobal(ed->mapToGlobal(QPoint(0, 0)));
+        const QPoint edge(int(std::nearbyint(pixelEdge.x() * tx)),
+                          int(std::nearbyint(pixelEdge.y() * ty)));
+        const double x = caret.x() * tx + 15.0 * f;
+        const double y = caret.y() * ty;
+        const double innerWidth = win->width() * tx;
+        const double innerHeight = win->height() * ty;
         const double left = x + box.width() + 45 < innerWidth ? x + 45 + edge.x()
                                                                : x - box.width() - 45 + edge.x();
         const double top = y + 25.0 * f + box.height() + 45 < innerHeight

@@ -42,7 +42,6 @@ public:
     using Placer =
         std::function<QPoint(const QPoint &caretPixels, double fontPoints, const QSize &box)>;
 
-    static constexpr int kTwipsPerPixel = 15;
     static constexpr int kBoxWidth = 2640;  // twips, never resized
     static constexpr int kBoxHeight = 1605;
 

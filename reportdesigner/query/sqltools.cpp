@@ -5,6 +5,7 @@
 #include "reportquerystate.h"
 #include "sqlvalue.h"
 
+#include "platform/csvtext.h"
 #include "platform/messageservice.h"
 #include "platform/textfile.h"
 #include "platform/usersql.h"
@@ -250,13 +251,7 @@ QString SqlTools::csvField(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    QString text = value.typeId() == QMetaType::QByteArray ? QString() : vb::CStr(value);
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
-        || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
-        text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        text = QLatin1Char('"') + text + QLatin1Char('"');
-    }
-    return text;
+    return CsvText::field(value.typeId() == QMetaType::QByteArray ? QString() : vb::CStr(value));
 }
 
 QString SqlTools::csvText(const QList<QVariantList> &rows, const Progress &progress)

@@ -235,6 +235,9 @@ private slots:
         QCOMPARE(percent, (QStringList{"0.00", "16.66", "33.33", "50.00", "66.66", "83.33", "100.00"}));
         QCOMPARE(SqlTools::csvText({{QVariant(), "a,b", "say \"hi\"", "two\nlines"}}),
                  QStringLiteral(",\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\"\r\n"));
+        // A formula typed into a record is written as text; numbers stay numbers.
+        QCOMPARE(SqlTools::csvText({{"=1+1", -5, -2.5, "@cmd"}}),
+                 QStringLiteral("'=1+1,-5,-2.5,'@cmd\r\n"));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.csv"));

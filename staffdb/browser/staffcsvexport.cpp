@@ -4,6 +4,7 @@
 #include "staffschema.h"
 
 #include "platform/connection.h"
+#include "platform/csvtext.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -53,14 +54,7 @@ QString valueText(const QString &field, const QVariant &value)
 
 QString StaffCsvExport::field(const QString &value)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
-    const bool quote = std::any_of(value.cbegin(), value.cend(),
-                                   [](QChar ch) { return special.contains(ch); });
-    if (!quote)
-        return value;
-    QString doubled = value;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
+    return CsvText::field(value);
 }
 
 QStringList StaffCsvExport::fields(db::Connection &c)
@@ -93,14 +87,14 @@ QByteArray StaffCsvExport::build(db::Connection &c, const QStringList &userIds,
     const QSet<QString> wanted(userIds.cbegin(), userIds.cend());
     QString text;
     if (header)
-        text += names.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        text += CsvText::line(names) + QLatin1String(CsvText::LineEnd);
     while (q.next()) {
         if (userColumn < 0 || !wanted.contains(q.value(userColumn).toString()))
             continue;
         QStringList line;
         for (qsizetype i = 0; i < columns.size(); ++i)
             line.append(field(valueText(names.at(i), q.value(columns.at(i)))));
-        text += line.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        text += line.join(QLatin1Char(',')) + QLatin1String(CsvText::LineEnd);
     }
     return text.toUtf8();
 }

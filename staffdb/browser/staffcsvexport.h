@@ -27,8 +27,8 @@ public:
     static QByteArray build(db::Connection &c, const QStringList &userIds,
                             const QStringList &chosenFields, bool header);
 
-    // The field as a line holds it: quoted, inner quotes doubled, when it
-    // holds a comma, a quote, CR or LF; otherwise unchanged.
+    // The field as a line holds it: the platform's CSV cell (guarded against
+    // formulas, quoted where it must be).
     static QString field(const QString &value);
 };
 

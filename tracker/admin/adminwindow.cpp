@@ -12,12 +12,12 @@ namespace qelm {
 
 int twipsX(double twips)
 {
-    return int(std::lround(twips / screenTwipsPerPixelX()));
+    return twipsToScreenX(twips);
 }
 
 int twipsY(double twips)
 {
-    return int(std::lround(twips / screenTwipsPerPixelY()));
+    return twipsToScreenY(twips);
 }
 
 void setUpAdminWindow(QDialog *window, const char *name, const QString &title,

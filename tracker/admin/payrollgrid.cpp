@@ -120,7 +120,7 @@ void PayrollGrid::setColWidth(int col, int twips)
     m_widths[col] = twips;
     setColumnHidden(col, twips == 0);
     if (twips > 0)
-        setColumnWidth(col, std::max(1, int(std::lround(twips / screenTwipsPerPixelX()))));
+        setColumnWidth(col, std::max(1, twipsToScreenX(twips)));
 }
 
 int PayrollGrid::ColAlignment(int) const

@@ -160,9 +160,8 @@ ctlDayView::~ctlDayView()
 void ctlDayView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const double tpp = screenTwipsPerPixelX();
-    const int left = int(std::lround(45 / tpp));
-    const int wide = std::max(0, width() - int(std::lround(90 / tpp)));
+    const int left = twipsToScreenX(45);
+    const int wide = std::max(0, width() - twipsToScreenX(90));
     lblTitle->setGeometry(left, lblTitle->y(), wide, lblTitle->height());
     fitTitle(lblTitle);
     lvwDay->setGeometry(left, lvwDay->y(), wide, lvwDay->height());
@@ -257,7 +256,7 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
         lvwDay->setHeaderLabels({QStringLiteral("Absent")});
         lvwDay->headerItem()->setData(0, Qt::UserRole, QStringLiteral("Absent"));
         lvwDay->setColumnWidth(
-            0, int(std::lround((twipsWide(lvwDay) - 50) / screenTwipsPerPixelX())));
+            0, twipsToScreenX(twipsWide(lvwDay) - 50));
         auto *item = new QTreeWidgetItem(lvwDay, {absence});
         item->setData(0, Qt::UserRole, QStringLiteral("Absent"));
         setCell(0, quint32(stateColour(Absent)), QString());

@@ -2,6 +2,7 @@
 
 #include "datehelpers.h"
 
+#include "platform/hourstext.h"
 #include "platform/vbrt.h"
 
 #include <QStringList>
@@ -18,9 +19,7 @@ QString timeWorkedText(qint32 minutes)
     const double hours = vb::Round(minutes / 60.0, 2);
     if (hours <= 0)
         return QStringLiteral("Swipe Error");
-    const double whole = vb::Int(hours);
-    const qint64 mins = qint64(vb::Round((hours - whole) * 60));
-    return QStringLiteral("%1 Hours %2 Mins").arg(qint64(whole)).arg(mins);
+    return HoursText::hoursAndMins(hours);
 }
 
 QString title(const QDate &date, const QString &name)

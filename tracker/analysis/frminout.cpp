@@ -28,8 +28,7 @@ frmInOut::frmInOut(QWidget *parent) : QDialog(parent)
     // No close button: the window ends through In, Out or Cancel.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
-    resize(int(std::lround(4680 / screenTwipsPerPixelX())),
-           int(std::lround(1905 / screenTwipsPerPixelY())));
+    resize(twipsToScreenSize(4680, 1905));
 
     lblName = new QLabel(QStringLiteral("User"), this);
     lblName->setObjectName(QStringLiteral("lblName"));
@@ -45,7 +44,7 @@ frmInOut::frmInOut(QWidget *parent) : QDialog(parent)
     cmdIn = button("cmdIn", QStringLiteral("In"));
     cmdOut = button("cmdOut", QStringLiteral("Out"));
     cmdCancel = button("cmdCancel", QStringLiteral("Cancel"));
-    cmdIn->setMinimumHeight(int(std::lround(690 / screenTwipsPerPixelY())));
+    cmdIn->setMinimumHeight(twipsToScreenY(690));
     cmdOut->setMinimumHeight(cmdIn->minimumHeight());
 
     auto *grid = new QGridLayout(this);

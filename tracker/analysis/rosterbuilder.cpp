@@ -10,6 +10,7 @@
 #include "rtvpreferences.h"
 
 #include "platform/connection.h"
+#include "platform/hourstext.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
@@ -322,16 +323,7 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
 
 QString RosterBuilder::totalText(qint64 minutes)
 {
-    const double h = vb::Round(double(minutes) / 60, 2);
-    if (h == std::trunc(h))
-        return QString::number(qint64(h));
-    const double size = std::abs(h);
-    const qint64 whole = qint64(std::trunc(size));
-    const qint64 mins = qint64(vb::Round((size - double(whole)) * 60));
-    return QStringLiteral("%1%2:%3")
-        .arg(h < 0 ? QStringLiteral("-") : QString())
-        .arg(whole, 2, 10, QLatin1Char('0'))
-        .arg(mins, 2, 10, QLatin1Char('0'));
+    return HoursText::clock(minutes);
 }
 
 qint32 RosterBuilder::periodState(qint64 hours, const QVariant &weeklyHours, int days)

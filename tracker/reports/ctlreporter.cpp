@@ -7,8 +7,10 @@
 #include "reportoutput.h"
 
 #include "platform/componentregistry.h"
+#include "platform/csvtext.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
+#include "platform/twips.h"
 #include "platform/usersql.h"
 #include "platform/vberror.h"
 #include "platform/wholefile.h"
@@ -36,19 +38,18 @@ namespace qelm {
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
 constexpr double ParamLabelHeight = 300.0; // lblParam(0)
 constexpr double TextBoxWidth = 1635.0;    // txtParam(0)
 constexpr double DateBoxWidth = 1635.0;    // GTmskDateParam(0)
 
 int px(double twips)
 {
-    return int(std::lround(twips / TwipsPerPixel));
+    return twipsToScreenX(twips);
 }
 
 double tw(int pixels)
 {
-    return pixels * TwipsPerPixel;
+    return pixels * screenTwipsPerPixelX();
 }
 
 void place(QWidget *w, double left, double top, double width, double height)
@@ -61,16 +62,6 @@ QString refusalText()
     // No error is pending when the first line is wrong.
     return QStringLiteral("Unable to load report. Please contact Vantrel for more "
                           "information.\r\n\r\n0 : ");
-}
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
-        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 } // namespace
@@ -239,7 +230,7 @@ void ctlReporter::resizeEvent(QResizeEvent *event)
 
 void ctlReporter::UserControl_Resize()
 {
-    const double th = SSTab1->tabBar()->sizeHint().height() * TwipsPerPixel;
+    const double th = SSTab1->tabBar()->sizeHint().height() * screenTwipsPerPixelY();
     const double height = tw(this->height());
     const double width = tw(this->width());
     const double tabHeight = height - 50;
@@ -591,7 +582,7 @@ void ctlReporter::cmdPrintClick()
         grid.fontName = QStringLiteral("Arial");
         for (int c = 0; c < m_model->columnCount(); ++c) {
             const int width = grdReport->columnWidth(c);
-            grid.setColWidth(c + 1, width > 0 ? width * TwipsPerPixel : 1500.0);
+            grid.setColWidth(c + 1, width > 0 ? width * screenTwipsPerPixelX() : 1500.0);
             grid.setText(0, c + 1, m_model->columns().at(c));
             for (int r = 0; r < m_model->rowCount(); ++r)
                 grid.setText(r + 1, c + 1, m_model->text(r, c));
@@ -620,18 +611,15 @@ void ctlReporter::cmdExportClick()
     const QString path = messages().saveFileName(request);
     if (path.isEmpty())
         return;
-    QStringList lines;
-    QStringList fields;
-    for (const QString &column : m_model->columns())
-        fields << csvField(column);
-    lines << fields.join(QLatin1Char(','));
+    const QLatin1String lineEnd(CsvText::LineEnd);
+    QString text = CsvText::line(m_model->columns()) + lineEnd;
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        fields.clear();
+        QStringList fields;
         for (int c = 0; c < m_model->columnCount(); ++c)
-            fields << csvField(m_model->text(r, c));
-        lines << fields.join(QLatin1Char(','));
+            fields << m_model->text(r, c);
+        text += CsvText::line(fields) + lineEnd;
     }
-    writeWholeFile(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
+    writeWholeFile(path, text.toUtf8(),
                    QStringLiteral("ctlReporter::cmdExport_Click"));
 }
 

@@ -1,5 +1,6 @@
 #include "frmrawreportpreview.h"
 
+#include "clsprintdialog.h"
 #include "platform/imagesurface.h"
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"
@@ -20,8 +21,7 @@ constexpr double MinimumTwips = 2200.0;
 
 int toPx(double twips, bool horizontal)
 {
-    const double per = horizontal ? screenTwipsPerPixelX() : screenTwipsPerPixelY();
-    return int(std::lround(twips / per));
+    return horizontal ? twipsToScreenX(twips) : twipsToScreenY(twips);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ frmRawReportPreview::frmRawReportPreview(QWidget *parent) : QDialog(parent, Qt::
 
     // The page is as large as the printer's.
     const std::unique_ptr<PrinterSurface> printer =
-        PrinterSurface::currentPrinter(QStringLiteral("Preview"));
+        clsPrintDialog::currentPrinter(QStringLiteral("Preview"));
     m_picRoster = new PictureBox(printer->width(), printer->height(), picContainer);
     m_picRoster->setObjectName(QStringLiteral("picRoster"));
     m_picRoster->surface().setBackColor(0xFFFFFF);
@@ -47,12 +47,12 @@ frmRawReportPreview::frmRawReportPreview(QWidget *parent) : QDialog(parent, Qt::
 
     HScroll = new QScrollBar(Qt::Horizontal, picContainer);
     HScroll->setObjectName(QStringLiteral("HScroll"));
-    HScroll->setSingleStep(50 / 15);
-    HScroll->setPageStep(100 / 15);
+    HScroll->setSingleStep(toPx(50, true));
+    HScroll->setPageStep(toPx(100, true));
     VScroll = new QScrollBar(Qt::Vertical, picContainer);
     VScroll->setObjectName(QStringLiteral("VScroll"));
-    VScroll->setSingleStep(50 / 15);
-    VScroll->setPageStep(100 / 15);
+    VScroll->setSingleStep(toPx(50, false));
+    VScroll->setPageStep(toPx(100, false));
     connect(HScroll, &QScrollBar::valueChanged, this,
             [this](int value) { m_picRoster->move(-value, m_picRoster->y()); });
     connect(VScroll, &QScrollBar::valueChanged, this,

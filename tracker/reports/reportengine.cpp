@@ -1,5 +1,6 @@
 #include "reportengine.h"
 
+#include "clsprintdialog.h"
 #include "reportdatabase.h"
 
 #include "platform/componentregistry.h"
@@ -84,7 +85,7 @@ void QuilletReportEngine::setAction(qint16 action)
     generator->setProperty("RepDataConnection", QVariant::fromValue<QObject *>(&data));
     CallByName(generator.get(), QStringLiteral("OpenLayout"), CallType::Method, {m_reportFile});
     std::unique_ptr<PrinterSurface> printer =
-        PrinterSurface::currentPrinter(QStringLiteral("Report"));
+        clsPrintDialog::currentPrinter(QStringLiteral("Report"));
     SurfaceObject destination(printer.get());
     CallByName(generator.get(), QStringLiteral("GenerateOutput"), CallType::Method,
                {QVariant::fromValue<QObject *>(&destination)});

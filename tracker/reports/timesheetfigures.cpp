@@ -6,6 +6,7 @@
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 
+#include "platform/hourstext.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
@@ -52,17 +53,7 @@ QString hhmm(const QString &stored)
 
 QString TimeSheetFigures::numberText(double value)
 {
-    QString text = vb::CStr(value);
-    // CStr keeps an exponent for very small or large values; the sheet
-    // never shows one.
-    if (text.contains(QLatin1Char('E'))) {
-        text = QString::number(value, 'f', 15);
-        while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text;
+    return HoursText::number(value);
 }
 
 QStringList TimeSheetFigures::GetTimeSheetHeader(const QString &UserID)
@@ -125,19 +116,12 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
 
 QString TimeSheetFigures::GetHoursText(double Value)
 {
-    const QString s = numberText(Value);
-    const qsizetype point = s.indexOf(QLatin1Char('.'));
-    if (point >= 0) {
-        QString whole = s.left(point);
-        if (whole == QLatin1String("-0") || whole == QLatin1String("-"))
-            whole = QStringLiteral("0");
-        const double fraction = (QStringLiteral("0.") + s.mid(point + 1)).toDouble();
-        const int minutes = int(vb::Round(fraction * 60.0));
-        return whole + QStringLiteral(" Hours ") + QString::number(minutes)
-               + QStringLiteral(" Mins");
-    }
+    // A whole number of hours is written without its minutes, and only when
+    // there are some.
+    if (numberText(Value).contains(QLatin1Char('.')))
+        return HoursText::hoursAndMins(Value);
     if (Value > 0)
-        return s + QStringLiteral(" Hours");
+        return numberText(Value) + QStringLiteral(" Hours");
     return QString();
 }
 

@@ -9,8 +9,8 @@
 #include "platform/appfolder.h"
 #include "platform/connection.h"
 #include "platform/messageservice.h"
+#include "platform/toolbox/processfolder.h"
 #include "platform/regfile.h"
-#include "platform/toolbox/generalfunctions.h"
 #include "platform/vberror.h"
 
 #include <QDir>
@@ -85,12 +85,14 @@ bool BackupDatabase(const QString &ZipPath)
     } done{running};
 
     try {
-        QTemporaryDir work(GeneralFunctions::temporaryFolder() +
-                           QStringLiteral("/rtvbackup-XXXXXX"));
-        if (!work.isValid())
-            return backupFailed(QStringLiteral("No temporary folder: ") + work.errorString());
+        std::unique_ptr<QTemporaryDir> work;
+        try {
+            work = ProcessFolder::workFolder(QStringLiteral("rtvbackup-"));
+        } catch (const VbError &e) {
+            return backupFailed(QStringLiteral("No temporary folder: ") + e.text());
+        }
 
-        const QString settingsPath = work.filePath(QLatin1String(SettingsFileName));
+        const QString settingsPath = work->filePath(QLatin1String(SettingsFileName));
         exportSettingsTo(settingsPath);
 
         // A connection handed over whole (not opened from a text) still names its file.
@@ -107,7 +109,7 @@ bool BackupDatabase(const QString &ZipPath)
             GetFileName(GetDataSourceFromConnectionString(connectionText));
         if (databaseName.isEmpty() || databaseName == QLatin1String(SettingsFileName))
             return backupFailed(QStringLiteral("No database file is open."));
-        const QString databaseCopy = work.filePath(databaseName);
+        const QString databaseCopy = work->filePath(databaseName);
         {
             // The tracker's own open connection makes the copy; a second one
             // on the same live file only when the tracker holds none.
@@ -125,7 +127,7 @@ bool BackupDatabase(const QString &ZipPath)
         zip.setZipFileName(backupArchiveName(ZipPath));
         zip.setRecurseFolders(false);
         zip.setUpdatingZip(false);
-        zip.setRootDirectory(work.path());
+        zip.setRootDirectory(work->path());
         zip.AddFile(databaseCopy);
         zip.AddFile(settingsPath);
         if (zip.MakeZipFile() != 0)

@@ -1,6 +1,7 @@
 #include "datehelpers.h"
 
 #include "platform/clock.h"
+#include "platform/hourstext.h"
 #include "platform/vberror.h"
 #include "platform/vbrt.h"
 
@@ -132,14 +133,11 @@ qint32 GetMinutesBetween(const QString &StartText, const QString &EndText)
 
 void SplitHoursAndMinutes(double Hours, qint32 &WholeHours, qint32 &Minutes)
 {
-    const QString text = vb::CStr(QVariant(vb::Round(Hours, 2)));
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point < 0) {
-        WholeHours = vb::CLng(QVariant(vb::Round(Hours)));
-        return;
-    }
-    WholeHours = qint32(vb::Val(text.left(point + 1)));
-    Minutes = vb::CLng(QVariant(vb::Val(QStringLiteral("0.") + text.mid(point + 1)) * 60));
+    qint64 whole = 0;
+    int minutes = Minutes;
+    HoursText::split(vb::Round(Hours, 2), whole, minutes);
+    WholeHours = vb::CLng(QVariant(double(whole)));
+    Minutes = minutes;
 }
 
 qint16 GetDaysInMonth(qint16 Month, int Year)

@@ -151,7 +151,7 @@ ctlRotavo::ctlRotavo(QWidget *parent) : QWidget(parent)
 
     setMinimumSize(int(std::ceil(ControlLayout::MinWidth / screenTwipsPerPixelX())),
                    int(std::ceil(ControlLayout::MinHeight / screenTwipsPerPixelY())));
-    resize(int(DesignWidth / screenTwipsPerPixelX()), int(DesignHeight / screenTwipsPerPixelY()));
+    resize(twipsToScreenSize(DesignWidth, DesignHeight));
     applyLayout();
 }
 

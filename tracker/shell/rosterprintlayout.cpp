@@ -290,7 +290,7 @@ void RosterPrintLayout::draw(DrawingSurface &s, RosterGrid &grid, const Page &pa
             }
         }
         if (r == 0) {
-            s.currentY += 3 * 15;
+            s.currentY += 3 * DrawingSurface::twipsPerPixel; // three pixels at 96 dpi
             s.fontSize = 10;
         }
         guarded([&] { grid.setRow(r); });

@@ -560,6 +560,8 @@ void TstStaffLogic::csvField_data()
     QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("blanks kept") << " x " << " x ";
+    QTest::newRow("formula") << "=1+1" << "'=1+1";
+    QTest::newRow("number") << "-5" << "-5";
 }
 
 void TstStaffLogic::csvField()

@@ -19,12 +19,12 @@ namespace qelm::kdl {
 
 int FormBuilder::pixelsX(double twips)
 {
-    return int(std::lround(twips / screenTwipsPerPixelX()));
+    return twipsToScreenX(twips);
 }
 
 int FormBuilder::pixelsY(double twips)
 {
-    return int(std::lround(twips / screenTwipsPerPixelY()));
+    return twipsToScreenY(twips);
 }
 
 QRect FormBuilder::rect(double left, double top, double width, double height)

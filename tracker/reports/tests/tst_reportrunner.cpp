@@ -477,6 +477,18 @@ void TstReportRunner::exportWritesCsv()
     m_runner->cmdExportClick();
     QCOMPARE(QString::fromUtf8(test::fileBytes(csv)),
              QStringLiteral("UserRealName\r\nAnn Smith\r\nBob O'Neil\r\nCat Jones\r\n"));
+    // Cells a spreadsheet would run as formulas are written as text.
+    const QString formulas = writeReport(
+        m_dir, QStringLiteral("formulas.rvr"),
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
+         QStringLiteral("Parameters=0"), QString(),
+         QStringLiteral("SELECT '=1+1' AS Sum, '-2+3' AS Sign, -5 AS Figure FROM tblUsers "
+                        "WHERE UserRealName = 'Ann Smith'")});
+    ScopedMessageScript again({csv});
+    QVERIFY(m_runner->LoadReport(formulas));
+    m_runner->cmdExportClick();
+    QCOMPARE(QString::fromUtf8(test::fileBytes(csv)),
+             QStringLiteral("Sum,Sign,Figure\r\n'=1+1,'-2+3,-5\r\n"));
     // A cancelled file choice writes nothing.
     QFile::remove(csv);
     ScopedMessageScript cancel({QStringLiteral("cancel")});

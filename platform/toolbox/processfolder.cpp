@@ -1,0 +1,53 @@
+#include "processfolder.h"
+
+#include "generalfunctions.h"
+#include "vberror.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace qelm {
+
+namespace {
+
+[[noreturn]] void fail(const QString &what, const QString &why)
+{
+    throw VbError(vberr::PathFileAccess, QStringLiteral("ProcessFolder"),
+                  QStringLiteral("Path/File access error: %1 cannot be made (%2)").arg(what, why));
+}
+
+QString programName()
+{
+    const QString name = QCoreApplication::applicationName().toLower();
+    const bool plain = !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_');
+    });
+    return plain ? name : QStringLiteral("qelm");
+}
+
+} // namespace
+
+QString ProcessFolder::path()
+{
+    // Destroyed at exit, which removes the folder and all it holds.
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid()) {
+        folder = std::make_unique<QTemporaryDir>(GeneralFunctions::temporaryFolder()
+                                                 + QLatin1Char('/') + programName()
+                                                 + QStringLiteral("-XXXXXX"));
+        if (!folder->isValid())
+            fail(QStringLiteral("the program's temporary folder"), folder->errorString());
+    }
+    return folder->path();
+}
+
+std::unique_ptr<QTemporaryDir> ProcessFolder::workFolder(const QString &prefix)
+{
+    auto folder =
+        std::make_unique<QTemporaryDir>(path() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    if (!folder->isValid())
+        fail(QStringLiteral("a working folder in %1").arg(path()), folder->errorString());
+    return folder;
+}
+
+} // namespace qelm

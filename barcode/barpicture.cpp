@@ -3,7 +3,7 @@
 #include "barcodevectorizer.h"
 
 #include <platform/imagesurface.h>
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 #include <cmath>
 

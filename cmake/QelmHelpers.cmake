@@ -50,13 +50,14 @@ function(qelm_define_qttest)
     target_compile_definitions(qelm_qttest INTERFACE QT_TESTLIB_LIB)
 endfunction()
 
-# qelm_precompiled_headers(<target> LIBRARY|PROGRAM|TEST): the QtCore headers
-# that every source of the suite leans on, compiled once for all libraries,
-# once for all programs and once for all tests, each time by a target of its
-# own (built with the flags and definitions that every target of its kind has,
-# no more, so that the compiler accepts it everywhere), and reused by every
-# target of the kind. Nothing of the suite's own goes in, so a change of ours
-# never rebuilds them.
+# qelm_precompiled_headers(<target> LIBRARY|CORE|PROGRAM|TEST): the QtCore
+# headers that every source of the suite leans on, compiled once for all
+# libraries, once for the widget-free ones (CORE: QtCore and QtSql only, whose
+# definitions differ), once for all programs and once for all tests, each time
+# by a target of its own (built with the flags and definitions that every
+# target of its kind has, no more, so that the compiler accepts it everywhere),
+# and reused by every target of the kind. Nothing of the suite's own goes in,
+# so a change of ours never rebuilds them.
 function(qelm_precompiled_headers target kind)
     string(TOLOWER "qelm_pch_${kind}" _owner)
     if(NOT TARGET ${_owner})
@@ -64,7 +65,7 @@ function(qelm_precompiled_headers target kind)
         if(NOT EXISTS ${_source})
             file(WRITE ${_source} "int main() { return 0; }\n")
         endif()
-        if(kind STREQUAL "LIBRARY")
+        if(kind STREQUAL "LIBRARY" OR kind STREQUAL "CORE")
             add_library(${_owner} OBJECT ${_source})
         else()
             add_executable(${_owner} ${_source})
@@ -73,7 +74,11 @@ function(qelm_precompiled_headers target kind)
         endif()
         set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
         qelm_target_defaults(${_owner})
-        target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+        if(kind STREQUAL "CORE")
+            target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Sql)
+        else()
+            target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+        endif()
         # Only the QtCore headers nearly every source includes: loading a
         # precompiled header costs time in proportion to its size, and one of
         # all of QtCore (270 MB with debug information) made compiles slower
@@ -114,12 +119,13 @@ function(qelm_autogen_follows_sources target sources)
     endif()
 endfunction()
 
-# qelm_add_library(<name> [SHARED|STATIC] DIR <dir> [SUBDIRS <dirs...>] LIBS <libs...>)
+# qelm_add_library(<name> [SHARED|STATIC] [CORE] DIR <dir> [SUBDIRS <dirs...>] LIBS <libs...>)
 # Sources are every .cpp/.h of the folder (not its tests/ subfolder), so that
 # adding a class never means editing a list; a library made of several
-# sub-folders names them in SUBDIRS and takes their sources as well.
+# sub-folders names them in SUBDIRS and takes their sources as well. A CORE
+# library links no Qt GUI module and takes the precompiled header made so.
 function(qelm_add_library name)
-    cmake_parse_arguments(ARG "SHARED;STATIC" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE;SUBDIRS" ${ARGN})
+    cmake_parse_arguments(ARG "SHARED;STATIC;CORE" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE;SUBDIRS" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
@@ -144,7 +150,11 @@ function(qelm_add_library name)
     qelm_autogen_follows_sources(${name} "${_src}")
     target_include_directories(${name} PUBLIC ${ARG_DIR} ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
-    qelm_precompiled_headers(${name} LIBRARY)
+    if(ARG_CORE)
+        qelm_precompiled_headers(${name} CORE)
+    else()
+        qelm_precompiled_headers(${name} LIBRARY)
+    endif()
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelm)
     if(NOT ARG_STATIC AND TARGET qelm_progidindex)
         qelm_index_components(${name} INSTALL)

@@ -4,7 +4,7 @@
 #include "syncdownload.h"
 
 #include "modbuttonforecolor.h"
-#include "platform/appfolder.h"
+#include "platform/core/appfolder.h"
 #include "platform/errortrap.h"
 #include "platform/twips.h"
 

@@ -8,10 +8,10 @@
 #include <referencefile.h>
 
 #include <platform/colors.h>
-#include <platform/componentregistry.h>
-#include <platform/connectionstring.h>
+#include <platform/core/componentregistry.h>
+#include <platform/core/connectionstring.h>
 #include <platform/errortrap.h>
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 #include <QEvent>
 #include <QFileInfo>

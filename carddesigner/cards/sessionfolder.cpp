@@ -1,7 +1,7 @@
 #include "sessionfolder.h"
 
 #include "platform/toolbox/generalfunctions.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QDir>
 #include <QFileInfo>

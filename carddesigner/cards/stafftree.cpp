@@ -5,7 +5,7 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 #include "tracker/services/rtvconnection.h"
 
 #include <QApplication>

@@ -26,7 +26,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/twips.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 #include "tracker/services/rtvconnection.h"
 
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "tracker/services/rtvconnection.h"
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.clsData", qelm::cardola::clsData)

@@ -14,7 +14,7 @@
 #include "platform/imagesurface.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QPrinter>
 

@@ -2,7 +2,7 @@
 
 #include "datehelpers.h"
 
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QStringList>
 

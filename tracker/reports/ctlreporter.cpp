@@ -6,12 +6,12 @@
 #include "reportgridmodel.h"
 #include "reportoutput.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/usersql.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QDate>
 #include <QLocale>

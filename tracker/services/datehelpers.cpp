@@ -1,8 +1,8 @@
 #include "datehelpers.h"
 
-#include "platform/clock.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/clock.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QStringList>
 

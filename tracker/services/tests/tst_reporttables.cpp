@@ -4,7 +4,7 @@
 #include "modinternetconnected.h"
 #include "reporttables.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/toolbox/generalfunctions.h"
 

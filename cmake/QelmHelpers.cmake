@@ -87,12 +87,13 @@ function(qelm_precompiled_headers target kind)
             <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap>
             <QDateTime> <memory> <functional>)
         if(kind STREQUAL "TEST")
-            # Tests link the platform and so see its Qt modules' definitions,
-            # which QTest's headers look at. What most tests include comes
+            # Tests link the platform and the network module (through the
+            # test support) and so see their Qt modules' definitions, which
+            # QTest's headers look at. What most tests include comes
             # in as well: it takes a quarter off a test's compile.
             target_compile_options(${_owner} PRIVATE -O0)
             qelm_define_qttest()
-            target_link_libraries(${_owner} PRIVATE qelm_platform qelm_qttest)
+            target_link_libraries(${_owner} PRIVATE qelm_platform qelm_qttest Qt6::Network)
             target_precompile_headers(${_owner} PRIVATE
                 <QTest> <QSignalSpy> <QTemporaryDir> <QDir> <QFile> <QProcess>
                 <QApplication> <QLabel> <QPushButton> <QLineEdit> <QComboBox> <QListWidget>)

@@ -120,11 +120,70 @@ function(qelm_autogen_follows_sources target sources)
     endif()
 endfunction()
 
+# The Qt modules a widget-free library (qelm_add_library CORE) may neither
+# link nor include.
+set(QELM_CORE_FORBIDDEN_MODULES Gui Widgets PrintSupport Network)
+
+# qelm_keep_widget_free(<target> <source dirs>): before each link of the
+# target its sources are searched for a header of a forbidden Qt module, and
+# one found stops the build; once the whole build is read, a forbidden module
+# or a library of ours that is not widget-free among its direct links stops
+# the configuration.
+function(qelm_keep_widget_free target source_dirs)
+    set(_dirs)
+    foreach(_module IN LISTS QELM_CORE_FORBIDDEN_MODULES)
+        get_target_property(_includes Qt6::${_module} INTERFACE_INCLUDE_DIRECTORIES)
+        foreach(_dir IN LISTS _includes)
+            if(_dir MATCHES "/Qt${_module}$")
+                list(APPEND _dirs ${_dir})
+            endif()
+        endforeach()
+    endforeach()
+    string(REPLACE ";" "|" _dirs "${_dirs}")
+    string(REPLACE ";" "|" _modules "${QELM_CORE_FORBIDDEN_MODULES}")
+    string(REPLACE ";" "|" _source_dirs "${source_dirs}")
+    add_custom_command(TARGET ${target} PRE_LINK
+        COMMAND ${CMAKE_COMMAND} -DTARGET=${target} "-DSOURCE_DIRS=${_source_dirs}"
+            "-DFORBIDDEN_MODULES=${_modules}" "-DFORBIDDEN_DIRS=${_dirs}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/QelmCoreCheck.cmake
+        VERBATIM)
+    get_property(_checked GLOBAL PROPERTY QELM_CORE_TARGETS)
+    if(NOT _checked)
+        cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qelm_check_core_links)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY QELM_CORE_TARGETS ${target})
+endfunction()
+
+# Run once the whole build is read: the direct links of every widget-free
+# library.
+function(qelm_check_core_links)
+    get_property(_targets GLOBAL PROPERTY QELM_CORE_TARGETS)
+    list(JOIN QELM_CORE_FORBIDDEN_MODULES "|" _modules)
+    foreach(_target IN LISTS _targets)
+        foreach(_property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+            get_target_property(_libs ${_target} ${_property})
+            foreach(_lib IN LISTS _libs)
+                string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _lib "${_lib}")
+                set(_ours FALSE)
+                if(TARGET ${_lib} AND NOT _lib MATCHES "^(Qt6|PkgConfig)::")
+                    set(_ours TRUE)
+                endif()
+                if(_lib MATCHES "^Qt6::(${_modules})"
+                   OR (_ours AND NOT _lib IN_LIST _targets))
+                    message(FATAL_ERROR "${_target} links ${_lib}: a widget-free library links "
+                        "QtCore, QtSql and other widget-free libraries only")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endfunction()
+
 # qelm_add_library(<name> [SHARED|STATIC] [CORE] DIR <dir> [SUBDIRS <dirs...>] LIBS <libs...>)
 # Sources are every .cpp/.h of the folder (not its tests/ subfolder), so that
 # adding a class never means editing a list; a library made of several
 # sub-folders names them in SUBDIRS and takes their sources as well. A CORE
-# library links no Qt GUI module and takes the precompiled header made so.
+# library is widget-free (qelm_keep_widget_free) and takes the precompiled
+# header made so.
 function(qelm_add_library name)
     cmake_parse_arguments(ARG "SHARED;STATIC;CORE" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE;SUBDIRS" ${ARGN})
     if(NOT ARG_DIR)
@@ -153,6 +212,14 @@ function(qelm_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
     if(ARG_CORE)
         qelm_precompiled_headers(${name} CORE)
+        set(_source_dirs)
+        foreach(_dir IN ITEMS ${ARG_DIR} LISTS ARG_SUBDIRS)
+            if(NOT IS_ABSOLUTE ${_dir})
+                set(_dir ${ARG_DIR}/${_dir})
+            endif()
+            list(APPEND _source_dirs ${_dir})
+        endforeach()
+        qelm_keep_widget_free(${name} "${_source_dirs}")
     else()
         qelm_precompiled_headers(${name} LIBRARY)
     endif()

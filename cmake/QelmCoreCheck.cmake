@@ -1,10 +1,16 @@
-# cmake -DSOURCE_DIR=<dir> -DFORBIDDEN_MODULES=<A|B> -DFORBIDDEN_DIRS=<dir|dir> -P corecheck.cmake
-# Fails when a source of the platform's core includes a header of one of the
-# forbidden Qt modules, by its class name (<QWidget>) or by its module
-# (<QtWidgets/QWidget>, <QtWidgets>).
+# cmake -DTARGET=<name> -DSOURCE_DIRS=<dir|dir> -DFORBIDDEN_MODULES=<A|B>
+#       -DFORBIDDEN_DIRS=<dir|dir> -P QelmCoreCheck.cmake
+# Fails when a source of a widget-free library (qelm_add_library CORE)
+# includes a header of one of the forbidden Qt modules, by its class name
+# (<QWidget>) or by its module (<QtWidgets/QWidget>, <QtWidgets>).
 string(REPLACE "|" ";" _modules "${FORBIDDEN_MODULES}")
 string(REPLACE "|" ";" _dirs "${FORBIDDEN_DIRS}")
-file(GLOB _sources ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h ${SOURCE_DIR}/tools/*.cpp)
+string(REPLACE "|" ";" _source_dirs "${SOURCE_DIRS}")
+set(_patterns)
+foreach(_dir IN LISTS _source_dirs)
+    list(APPEND _patterns ${_dir}/*.cpp ${_dir}/*.h)
+endforeach()
+file(GLOB _sources ${_patterns})
 set(_found)
 foreach(_source IN LISTS _sources)
     file(STRINGS ${_source} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
@@ -22,13 +28,12 @@ foreach(_source IN LISTS _sources)
             endif()
         endforeach()
         if(_bad)
-            file(RELATIVE_PATH _name ${SOURCE_DIR} ${_source})
-            list(APPEND _found "${_name}: <${_header}>")
+            list(APPEND _found "${_source}: <${_header}>")
         endif()
     endforeach()
 endforeach()
 if(_found)
     list(JOIN _found "\n  " _list)
-    message(FATAL_ERROR "The platform's core includes headers of Qt's GUI, widget, printing "
-        "or network modules; such code belongs in platform/, not platform/core/:\n  ${_list}")
+    message(FATAL_ERROR "${TARGET} is widget-free but includes headers of Qt's GUI, widget, "
+        "printing or network modules; such code belongs in a library that links them:\n  ${_list}")
 endif()

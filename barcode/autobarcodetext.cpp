@@ -1,6 +1,6 @@
 #include "autobarcodetext.h"
 
-#include <platform/clock.h>
+#include <platform/core/clock.h>
 #include <platform/toolbox/numberbase.h>
 
 #include <QRandomGenerator>

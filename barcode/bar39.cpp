@@ -4,9 +4,9 @@
 #include "barpicture.h"
 #include "code39encoder.h"
 
-#include <platform/componentregistry.h>
+#include <platform/core/componentregistry.h>
 #include <platform/imagesurface.h>
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 QELM_REGISTER_COMPONENT("Qelm_BarcodeProject.Bar39", qelm::Bar39)
 

@@ -1,6 +1,6 @@
 #include "barcodeprintscript.h"
 
-#include <platform/wholefile.h>
+#include <platform/core/wholefile.h>
 
 namespace qelm {
 

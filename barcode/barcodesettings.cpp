@@ -2,7 +2,7 @@
 
 #include "eanencoder.h"
 
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 #include <QRegularExpression>
 

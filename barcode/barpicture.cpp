@@ -3,8 +3,8 @@
 #include "barcodevectorizer.h"
 
 #include <platform/imagesurface.h>
+#include <platform/core/vberror.h>
 #include <platform/twips.h>
-#include <platform/vberror.h>
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "barcodeerrors.h"
 
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 namespace qelm {
 

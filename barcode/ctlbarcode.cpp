@@ -8,17 +8,17 @@
 #include "eanencoder.h"
 #include "frmproperties.h"
 
-#include <platform/componentregistry.h>
+#include <platform/core/componentregistry.h>
 #include <platform/errortrap.h>
 #include <platform/imagesurface.h>
 #include <platform/messageservice.h>
 #include <platform/modalwindow.h>
 #include <platform/printersurface.h>
 #include <platform/toolbox/generalfunctions.h>
+#include <platform/core/vberror.h>
 #include <platform/twips.h>
-#include <platform/vberror.h>
 
-#include <platform/vbrt.h>
+#include <platform/core/vbrt.h>
 
 #include <QApplication>
 #include <QMenu>

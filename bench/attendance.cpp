@@ -22,8 +22,8 @@
 #include "dum.h"
 #include "rtvpreferences.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/messageservice.h"
 #include "platform/toolbox/datefunctions.h"
 

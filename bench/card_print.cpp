@@ -26,7 +26,7 @@
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/sheets/sheetscale.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/imagesurface.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"

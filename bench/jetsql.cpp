@@ -7,9 +7,9 @@
 //
 // Usage: jetsql [rows]
 
-#include "platform/connection.h"
-#include "platform/jettranslator.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/jettranslator.h"
+#include "platform/core/vberror.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

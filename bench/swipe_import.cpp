@@ -20,9 +20,9 @@
 #include "rtvpreferences.h"
 #include "staffbookkeeping.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/vberror.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

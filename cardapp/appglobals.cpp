@@ -6,9 +6,10 @@
 #include "carddesigner/layout/clsdata.h"
 #include "staffdb/browser/staffdata.h"
 #include "staffdb/dum.h"
-#include "platform/connection.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
 #include "suite/rtvconnection.h"
+#include "tracker/services/rtvconnection.h"
 
 #include <memory>
 

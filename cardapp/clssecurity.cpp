@@ -2,10 +2,10 @@
 
 #include "clspreferences.h"
 
-#include "platform/appfolder.h"
-#include "platform/passwordhash.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/passwordhash.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "companies.h"
 
 #include "staffdb/modgenguid.h"
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <QSqlQuery>
 

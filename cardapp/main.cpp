@@ -7,8 +7,8 @@
 #include "clsalpha.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QApplication>
 #include <QTimer>

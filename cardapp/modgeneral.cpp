@@ -1,6 +1,6 @@
 #include "modgeneral.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
 

@@ -50,13 +50,14 @@ function(qelm_define_qttest)
     target_compile_definitions(qelm_qttest INTERFACE QT_TESTLIB_LIB)
 endfunction()
 
-# qelm_precompiled_headers(<target> LIBRARY|PROGRAM|TEST): the QtCore headers
-# that every source of the suite leans on, compiled once for all libraries,
-# once for all programs and once for all tests, each time by a target of its
-# own (built with the flags and definitions that every target of its kind has,
-# no more, so that the compiler accepts it everywhere), and reused by every
-# target of the kind. Nothing of the suite's own goes in, so a change of ours
-# never rebuilds them.
+# qelm_precompiled_headers(<target> LIBRARY|CORE|PROGRAM|TEST): the QtCore
+# headers that every source of the suite leans on, compiled once for all
+# libraries, once for the widget-free ones (CORE: QtCore and QtSql only, whose
+# definitions differ), once for all programs and once for all tests, each time
+# by a target of its own (built with the flags and definitions that every
+# target of its kind has, no more, so that the compiler accepts it everywhere),
+# and reused by every target of the kind. Nothing of the suite's own goes in,
+# so a change of ours never rebuilds them.
 function(qelm_precompiled_headers target kind)
     string(TOLOWER "qelm_pch_${kind}" _owner)
     if(NOT TARGET ${_owner})
@@ -64,7 +65,7 @@ function(qelm_precompiled_headers target kind)
         if(NOT EXISTS ${_source})
             file(WRITE ${_source} "int main() { return 0; }\n")
         endif()
-        if(kind STREQUAL "LIBRARY")
+        if(kind STREQUAL "LIBRARY" OR kind STREQUAL "CORE")
             add_library(${_owner} OBJECT ${_source})
         else()
             add_executable(${_owner} ${_source})
@@ -73,7 +74,11 @@ function(qelm_precompiled_headers target kind)
         endif()
         set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
         qelm_target_defaults(${_owner})
-        target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+        if(kind STREQUAL "CORE")
+            target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Sql)
+        else()
+            target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+        endif()
         # Only the QtCore headers nearly every source includes: loading a
         # precompiled header costs time in proportion to its size, and one of
         # all of QtCore (270 MB with debug information) made compiles slower
@@ -82,12 +87,13 @@ function(qelm_precompiled_headers target kind)
             <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap>
             <QDateTime> <memory> <functional>)
         if(kind STREQUAL "TEST")
-            # Tests link the platform and so see its Qt modules' definitions,
-            # which QTest's headers look at. What most tests include comes
+            # Tests link the platform and the network module (through the
+            # test support) and so see their Qt modules' definitions, which
+            # QTest's headers look at. What most tests include comes
             # in as well: it takes a quarter off a test's compile.
             target_compile_options(${_owner} PRIVATE -O0)
             qelm_define_qttest()
-            target_link_libraries(${_owner} PRIVATE qelm_platform qelm_qttest)
+            target_link_libraries(${_owner} PRIVATE qelm_platform qelm_qttest Qt6::Network)
             target_precompile_headers(${_owner} PRIVATE
                 <QTest> <QSignalSpy> <QTemporaryDir> <QDir> <QFile> <QProcess>
                 <QApplication> <QLabel> <QPushButton> <QLineEdit> <QComboBox> <QListWidget>)
@@ -114,20 +120,82 @@ function(qelm_autogen_follows_sources target sources)
     endif()
 endfunction()
 
-# qelm_add_library(<name> [SHARED|STATIC] DIR <dir> [SUBDIRS <dirs...>] LIBS <libs...>)
+# The Qt modules a widget-free library (qelm_add_library CORE) may neither
+# link nor include.
+set(QELM_CORE_FORBIDDEN_MODULES Gui Widgets PrintSupport Network)
+
+# qelm_keep_widget_free(<target> <source dirs>): before each link of the
+# target its sources are searched for a header of a forbidden Qt module, and
+# one found stops the build; once the whole build is read, a forbidden module
+# or a library of ours that is not widget-free among its direct links stops
+# the configuration.
+function(qelm_keep_widget_free target source_dirs)
+    set(_dirs)
+    foreach(_module IN LISTS QELM_CORE_FORBIDDEN_MODULES)
+        get_target_property(_includes Qt6::${_module} INTERFACE_INCLUDE_DIRECTORIES)
+        foreach(_dir IN LISTS _includes)
+            if(_dir MATCHES "/Qt${_module}$")
+                list(APPEND _dirs ${_dir})
+            endif()
+        endforeach()
+    endforeach()
+    string(REPLACE ";" "|" _dirs "${_dirs}")
+    string(REPLACE ";" "|" _modules "${QELM_CORE_FORBIDDEN_MODULES}")
+    string(REPLACE ";" "|" _source_dirs "${source_dirs}")
+    add_custom_command(TARGET ${target} PRE_LINK
+        COMMAND ${CMAKE_COMMAND} -DTARGET=${target} "-DSOURCE_DIRS=${_source_dirs}"
+            "-DFORBIDDEN_MODULES=${_modules}" "-DFORBIDDEN_DIRS=${_dirs}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/QelmCoreCheck.cmake
+        VERBATIM)
+    get_property(_checked GLOBAL PROPERTY QELM_CORE_TARGETS)
+    if(NOT _checked)
+        cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qelm_check_core_links)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY QELM_CORE_TARGETS ${target})
+endfunction()
+
+# Run once the whole build is read: the direct links of every widget-free
+# library.
+function(qelm_check_core_links)
+    get_property(_targets GLOBAL PROPERTY QELM_CORE_TARGETS)
+    list(JOIN QELM_CORE_FORBIDDEN_MODULES "|" _modules)
+    foreach(_target IN LISTS _targets)
+        foreach(_property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+            get_target_property(_libs ${_target} ${_property})
+            foreach(_lib IN LISTS _libs)
+                string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _lib "${_lib}")
+                set(_ours FALSE)
+                if(TARGET ${_lib} AND NOT _lib MATCHES "^(Qt6|PkgConfig)::")
+                    set(_ours TRUE)
+                endif()
+                if(_lib MATCHES "^Qt6::(${_modules})"
+                   OR (_ours AND NOT _lib IN_LIST _targets))
+                    message(FATAL_ERROR "${_target} links ${_lib}: a widget-free library links "
+                        "QtCore, QtSql and other widget-free libraries only")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endfunction()
+
+# qelm_add_library(<name> [SHARED|STATIC] [CORE] DIR <dir> [SUBDIRS <dirs...>] LIBS <libs...>)
 # Sources are every .cpp/.h of the folder (not its tests/ subfolder), so that
 # adding a class never means editing a list; a library made of several
-# sub-folders names them in SUBDIRS and takes their sources as well.
+# sub-folders names them in SUBDIRS and takes their sources as well. A CORE
+# library is widget-free (qelm_keep_widget_free) and takes the precompiled
+# header made so.
 function(qelm_add_library name)
-    cmake_parse_arguments(ARG "SHARED;STATIC" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE;SUBDIRS" ${ARGN})
+    cmake_parse_arguments(ARG "SHARED;STATIC;CORE" "DIR" "LIBS;PUBLIC_LIBS;EXCLUDE;SUBDIRS" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
+    set(_source_dirs)
     set(_patterns)
     foreach(_dir IN ITEMS ${ARG_DIR} LISTS ARG_SUBDIRS)
         if(NOT IS_ABSOLUTE ${_dir})
             set(_dir ${ARG_DIR}/${_dir})
         endif()
+        list(APPEND _source_dirs ${_dir})
         list(APPEND _patterns ${_dir}/*.cpp ${_dir}/*.h ${_dir}/*.ui ${_dir}/*.qrc)
     endforeach()
     file(GLOB _src CONFIGURE_DEPENDS ${_patterns})
@@ -144,7 +212,12 @@ function(qelm_add_library name)
     qelm_autogen_follows_sources(${name} "${_src}")
     target_include_directories(${name} PUBLIC ${ARG_DIR} ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
-    qelm_precompiled_headers(${name} LIBRARY)
+    if(ARG_CORE)
+        qelm_precompiled_headers(${name} CORE)
+        qelm_keep_widget_free(${name} "${_source_dirs}")
+    else()
+        qelm_precompiled_headers(${name} LIBRARY)
+    endif()
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelm)
     if(NOT ARG_STATIC AND TARGET qelm_progidindex)
         qelm_index_components(${name} INSTALL)

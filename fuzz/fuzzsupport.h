@@ -9,7 +9,7 @@
 // throws, a crash, a sanitizer's finding, a hang past libFuzzer's -timeout or
 // memory past -rss_limit_mb is a finding.
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QByteArray>
 #include <QString>

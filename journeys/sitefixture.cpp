@@ -4,10 +4,10 @@
 #include "swipefileimport.h"
 #include "testsupport.h"
 
-#include "platform/appfolder.h"
-#include "platform/connectionstring.h"
-#include "platform/settings.h"
-#include "platform/vberror.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/settings.h"
+#include "platform/core/vberror.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -3,8 +3,9 @@
 #include "rx9q.h"
 #include "syncdownload.h"
 
+#include "modbuttonforecolor.h"
+#include "platform/core/appfolder.h"
 #include "suite/modbuttonforecolor.h"
-#include "platform/appfolder.h"
 #include "platform/errortrap.h"
 #include "platform/twips.h"
 

@@ -1,7 +1,7 @@
 #include "modgeneral.h"
 
 #include "clsalpha.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 #include <algorithm>
 

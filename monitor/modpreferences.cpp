@@ -1,8 +1,8 @@
 #include "modpreferences.h"
 
-#include "platform/appfolder.h"
-#include "platform/settings.h"
-#include "platform/vbrt.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/settings.h"
+#include "platform/core/vbrt.h"
 
 namespace qelm::glimmet::modPreferences {
 

@@ -2,9 +2,9 @@
 
 #include "modgeneral.h"
 
-#include "platform/clock.h"
-#include "platform/settings.h"
-#include "platform/wholefile.h"
+#include "platform/core/clock.h"
+#include "platform/core/settings.h"
+#include "platform/core/wholefile.h"
 #include "swipecore/syncfilereader.h"
 
 #include <QTcpSocket>

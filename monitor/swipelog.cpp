@@ -2,8 +2,8 @@
 
 #include "modgeneral.h"
 
-#include "platform/clock.h"
-#include "platform/wholefile.h"
+#include "platform/core/clock.h"
+#include "platform/core/wholefile.h"
 
 namespace qelm::glimmet::SwipeLog {
 

@@ -1,8 +1,8 @@
 #include "syncdownload.h"
 
-#include "platform/appfolder.h"
-#include "platform/clock.h"
-#include "platform/vberror.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 #include <QFileInfo>

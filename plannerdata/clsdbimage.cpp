@@ -4,9 +4,9 @@
 #include "plrtypes.h"
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/toolbox/timestamps.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -4,9 +4,9 @@
 #include "plrtypes.h"
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/toolbox/timestamps.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.clsDocument", qelm::plr::clsDocument)
 

@@ -3,8 +3,8 @@
 #include "plrtypes.h"
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
-#include "platform/vbrt.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/vbrt.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.clsMessage", qelm::plr::clsMessage)
 

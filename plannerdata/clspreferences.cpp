@@ -2,7 +2,7 @@
 
 #include "plrtypes.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.clsPreferences", qelm::plr::clsPreferences)
 

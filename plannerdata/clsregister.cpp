@@ -7,11 +7,11 @@
 #include "plrtypes.h"
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connection.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connection.h"
 #include "platform/toolbox/timestamps.h"
-#include "platform/transaction.h"
-#include "platform/vbrt.h"
+#include "platform/core/transaction.h"
+#include "platform/core/vbrt.h"
 
 #include <cmath>
 

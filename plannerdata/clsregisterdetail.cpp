@@ -4,10 +4,10 @@
 #include "plrtypes.h"
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/toolbox/timestamps.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.clsRegisterDetail", qelm::plr::clsRegisterDetail)
 

@@ -3,7 +3,7 @@
 #include "plrtypes.h"
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.clsSession", qelm::plr::clsSession)
 

@@ -12,12 +12,12 @@
 #include "plrtypes.h"
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"
-#include "platform/passwordhash.h"
+#include "platform/core/passwordhash.h"
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/messagelog.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.clsUser", qelm::plr::clsUser)
 

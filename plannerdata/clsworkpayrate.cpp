@@ -6,7 +6,7 @@
 #include "recordset.h"
 #include "wpr.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.clsWorkPayRate", qelm::plr::clsWorkPayRate)
 

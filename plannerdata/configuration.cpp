@@ -11,9 +11,9 @@
 #include "plrtypes.h"
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connection.h"
-#include "platform/vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
 
 #include <QDate>
 

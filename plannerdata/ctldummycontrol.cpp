@@ -2,7 +2,7 @@
 
 #include "tenum.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "plrruntime.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/errortrap.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 #include <QFileInfo>

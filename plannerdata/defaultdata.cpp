@@ -7,7 +7,7 @@
 #include "permissionsmanager.h"
 
 #include "platform/messageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <QRandomGenerator>
 

@@ -18,7 +18,7 @@
 #include "plrtypes.h"
 #include "wpr.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/toolbox/generalfunctions.h"
 

@@ -6,10 +6,10 @@
 #include "plrschema.h"
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connection.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 #include "staffdb/dum.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.DUM", qelm::plr::DUM)

@@ -29,8 +29,8 @@
 #include "plrruntime.h"
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connection.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/toolbox/generalfunctions.h"
 

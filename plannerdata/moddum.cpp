@@ -8,12 +8,12 @@
 #include "recordbase.h"
 #include "recordset.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/messagelog.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 #include "staffdb/dum.h"
 
 #include <cmath>

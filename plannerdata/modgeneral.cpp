@@ -5,10 +5,10 @@
 #include "plrtypes.h"
 #include "recordset.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
 #include "platform/toolbox/generalfunctions.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QCoreApplication>
 

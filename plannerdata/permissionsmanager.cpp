@@ -2,10 +2,10 @@
 
 #include "plrruntime.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/numberbase.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.PermissionsManager", qelm::plr::PermissionsManager)
 

@@ -2,7 +2,7 @@
 
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/messagelog.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

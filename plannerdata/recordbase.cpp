@@ -5,8 +5,8 @@
 #include "recordset.h"
 
 #include "platform/toolbox/generalfunctions.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 #include "staffdb/modgenguid.h"
 
 namespace qelm::plr {

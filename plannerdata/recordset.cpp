@@ -1,8 +1,8 @@
 #include "recordset.h"
 
-#include "platform/connection.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QRegularExpression>
 #include <QSqlField>

@@ -3,11 +3,11 @@
 #include "clswpritem.h"
 #include "plrruntime.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/numberbase.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.WPR", qelm::plr::WPR)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QString>
 

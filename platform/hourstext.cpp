@@ -1,6 +1,6 @@
 #include "hourstext.h"
 
-#include "vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <cmath>
 

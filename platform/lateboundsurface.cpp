@@ -1,7 +1,7 @@
 #include "lateboundsurface.h"
 
-#include "componentregistry.h"
-#include "vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 

@@ -1,6 +1,6 @@
 #include "picturebox.h"
 
-#include "componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "imagesurface.h"
 #include "twips.h"
 

@@ -1,6 +1,6 @@
 #include "pictureobject.h"
 
-#include "componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "imagesurface.h"
 
 QELM_REGISTER_COMPONENT("Qelm_Platform.Picture", qelm::PictureObject)

@@ -1,6 +1,6 @@
 #include "printerobject.h"
 
-#include "componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "printersurface.h"
 
 QELM_REGISTER_COMPONENT("Qelm_Platform.Printer", qelm::PrinterObject)

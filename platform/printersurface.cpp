@@ -1,8 +1,8 @@
 #include "printersurface.h"
 
 #include "messageservice.h"
-#include "vberror.h"
-#include "wholefile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "surfaceobject.h"
 
 #include "drawingsurface.h"
-#include "vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 

@@ -1,6 +1,6 @@
 #include "unattendedmessageservice.h"
 
-#include "programlog.h"
+#include "platform/core/programlog.h"
 
 #include <cstdio>
 

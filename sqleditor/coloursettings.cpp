@@ -1,7 +1,7 @@
 #include "coloursettings.h"
 
 #include <platform/colors.h>
-#include <platform/settings.h>
+#include <platform/core/settings.h>
 
 namespace qelm::sqleditor {
 

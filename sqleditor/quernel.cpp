@@ -8,11 +8,11 @@
 #include <referencefile.h>
 
 #include <platform/colors.h>
-#include <platform/componentregistry.h>
-#include <platform/connectionstring.h>
+#include <platform/core/componentregistry.h>
+#include <platform/core/connectionstring.h>
 #include <platform/errortrap.h>
+#include <platform/core/vberror.h>
 #include <platform/twips.h>
-#include <platform/vberror.h>
 
 #include <QEvent>
 #include <QFileInfo>

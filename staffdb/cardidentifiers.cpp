@@ -1,7 +1,7 @@
 #include "cardidentifiers.h"
 
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 namespace qelm::modGeneral {
 

@@ -2,8 +2,8 @@
 
 #include "staffschema.h"
 
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "commonroutines.h"
 
-#include "platform/connectionstring.h"
-#include "platform/vberror.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/vberror.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

@@ -4,9 +4,9 @@
 #include "staffschema.h"
 #include "upgradeplan.h"
 
-#include "platform/connection.h"
-#include "platform/transaction.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/transaction.h"
+#include "platform/core/vberror.h"
 
 #include <QRegularExpression>
 #include <QSet>

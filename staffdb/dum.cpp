@@ -5,12 +5,12 @@
 #include "staffschema.h"
 #include "upgradeplan.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connectionstring.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connectionstring.h"
 #include "platform/messageservice.h"
-#include "platform/programlog.h"
-#include "platform/transaction.h"
-#include "platform/vberror.h"
+#include "platform/core/programlog.h"
+#include "platform/core/transaction.h"
+#include "platform/core/vberror.h"
 
 #include <QDir>
 #include <QFile>

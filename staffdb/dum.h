@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connectionholder.h"
+#include "platform/core/connectionholder.h"
 
 #include <QObject>
 #include <QPointer>

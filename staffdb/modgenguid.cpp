@@ -3,7 +3,7 @@
 #include "guidfield.h"
 
 #include "platform/messageservice.h"
-#include "platform/programlog.h"
+#include "platform/core/programlog.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #include "modimagefunctions.h"
 
 #include "platform/toolbox/generalfunctions.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "columnrules.h"
 #include "staffschema.h"
 
-#include "platform/connection.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
 
 #include <QStringList>
 

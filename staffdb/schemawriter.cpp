@@ -7,10 +7,10 @@
 #include "staffschema.h"
 #include "staffseed.h"
 
-#include "platform/clock.h"
-#include "platform/connection.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

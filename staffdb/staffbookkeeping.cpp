@@ -1,6 +1,6 @@
 #include "staffbookkeeping.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 namespace qelm {
 

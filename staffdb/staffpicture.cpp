@@ -1,6 +1,6 @@
 #include "staffpicture.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 namespace qelm {
 

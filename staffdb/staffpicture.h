@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connectionstring.h"
+#include "platform/core/connectionstring.h"
 
 #include <QByteArray>
 #include <QString>

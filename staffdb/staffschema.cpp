@@ -1,7 +1,7 @@
 #include "staffschema.h"
 
-#include "platform/jetcatalogue.h"
-#include "platform/vberror.h"
+#include "platform/core/jetcatalogue.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 

@@ -1,6 +1,6 @@
 #include "staffseed.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 

@@ -1,6 +1,6 @@
 #include "rtvconnection.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/connectionholder.h"
-#include "platform/connectionsource.h"
+#include "platform/core/connectionholder.h"
+#include "platform/core/connectionsource.h"
 
 #include <QObject>
 #include <QSqlQuery>

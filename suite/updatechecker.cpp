@@ -1,7 +1,7 @@
 #include "updatechecker.h"
 
-#include "platform/settings.h"
-#include "platform/textfile.h"
+#include "platform/core/settings.h"
+#include "platform/core/textfile.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

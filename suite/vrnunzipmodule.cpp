@@ -1,10 +1,10 @@
 #include "vrnunzipmodule.h"
 
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
-#include "platform/ziperror.h"
-#include "platform/zipreader.h"
-#include "platform/zipwriter.h"
+#include "platform/core/vberror.h"
+#include "platform/core/ziperror.h"
+#include "platform/core/zipreader.h"
+#include "platform/core/zipwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

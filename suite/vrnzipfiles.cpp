@@ -2,7 +2,7 @@
 
 #include "vrnunzipmodule.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 

@@ -1,7 +1,7 @@
 #include "webpages.h"
 
-#include "platform/appfolder.h"
-#include "platform/settings.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/settings.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -5,13 +5,13 @@
 #include "syncfilewriter.h"
 
 #include "datefunctions.h"
-#include "platform/clock.h"
-#include "platform/componentregistry.h"
-#include "platform/connectionstring.h"
+#include "platform/core/clock.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connectionstring.h"
 #include "platform/messageservice.h"
-#include "platform/transaction.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/transaction.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "swipetype.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <QObject>
 #include <QString>

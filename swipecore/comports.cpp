@@ -1,7 +1,7 @@
 #include "comports.h"
 
-#include "platform/settings.h"
-#include "platform/vberror.h"
+#include "platform/core/settings.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 

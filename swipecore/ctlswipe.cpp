@@ -7,10 +7,10 @@
 #include "platform/colors.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/programlog.h"
-#include "platform/textfile.h"
+#include "platform/core/programlog.h"
+#include "platform/core/textfile.h"
 #include "platform/twips.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "serialsettings.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 #include <QByteArray>
 #include <QSerialPort>

@@ -2,9 +2,9 @@
 
 #include "syncfilewriter.h"
 
-#include "platform/appfolder.h"
-#include "platform/connectionholder.h"
-#include "platform/vberror.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/connectionholder.h"
+#include "platform/core/vberror.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 
 #include "rosterwriter.h"
 
-#include "platform/connection.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
 
 #include <QSqlQuery>
 

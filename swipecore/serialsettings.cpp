@@ -1,6 +1,6 @@
 #include "serialsettings.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QStringList>
 

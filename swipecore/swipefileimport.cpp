@@ -6,9 +6,9 @@
 #include "syncfilereader.h"
 
 #include "datefunctions.h"
-#include "platform/connection.h"
-#include "platform/transaction.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/transaction.h"
+#include "platform/core/vberror.h"
 
 #include <QDir>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "syncfilewriter.h"
 
-#include "platform/textfile.h"
+#include "platform/core/textfile.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "syncfilereader.h"
 
-#include "platform/wholefile.h"
-#include "platform/vberror.h"
+#include "platform/core/wholefile.h"
+#include "platform/core/vberror.h"
 
 #include <QDir>
 #include <QFileInfo>

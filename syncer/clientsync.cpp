@@ -2,10 +2,10 @@
 
 #include "fennixprotocol.h"
 
-#include "platform/appfolder.h"
-#include "platform/textfile.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "diagnosticlog.h"
 
-#include "platform/appfolder.h"
-#include "platform/clock.h"
-#include "platform/wholefile.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
+#include "platform/core/wholefile.h"
 
 namespace qelm::fennix {
 

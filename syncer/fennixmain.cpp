@@ -7,8 +7,8 @@
 #include "frmserver.h"
 #include "fxqclient.h"
 
-#include "platform/appfolder.h"
-#include "platform/programlog.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/programlog.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QByteArray>
 #include <QJsonObject>

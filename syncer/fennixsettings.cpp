@@ -1,7 +1,7 @@
 #include "fennixsettings.h"
 
-#include "platform/appfolder.h"
-#include "platform/settings.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/settings.h"
 
 namespace qelm::fennix {
 

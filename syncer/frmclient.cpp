@@ -8,11 +8,11 @@
 #include "fxqclient.h"
 #include "syncschedule.h"
 
-#include "platform/appfolder.h"
-#include "platform/clock.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/programlog.h"
+#include "platform/core/programlog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

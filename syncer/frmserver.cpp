@@ -8,12 +8,12 @@
 
 #include "reportdesigner/datawizard/cnnwizard.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
-#include "platform/desktopentry.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/desktopentry.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/programlog.h"
+#include "platform/core/programlog.h"
 #include "staffdb/commonroutines.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "fennixprotocol.h"
 
-#include "platform/appfolder.h"
-#include "platform/vberror.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/vberror.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "swipereceiver.h"
 #include "swipesaver.h"
 
-#include "platform/connection.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
 
 #include <QSslConfiguration>
 #include <QSslSocket>

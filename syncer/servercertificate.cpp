@@ -1,7 +1,7 @@
 #include "servercertificate.h"
 
-#include "platform/appfolder.h"
-#include "platform/vberror.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/vberror.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "fxqserver.h"
 #include "swipesaver.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -3,11 +3,11 @@
 #include "fennixprotocol.h"
 #include "fennixsettings.h"
 
-#include "platform/appfolder.h"
-#include "platform/clock.h"
-#include "platform/connection.h"
-#include "platform/transaction.h"
-#include "platform/vberror.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
+#include "platform/core/transaction.h"
+#include "platform/core/vberror.h"
 #include "staffbookkeeping.h"
 #include "swipefileimport.h"
 

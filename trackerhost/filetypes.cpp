@@ -1,8 +1,8 @@
 #include "filetypes.h"
 
-#include "platform/desktopentry.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
+#include "platform/core/desktopentry.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "commandline.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 #include <QMainWindow>
 #include <QPointer>

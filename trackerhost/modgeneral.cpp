@@ -7,12 +7,12 @@
 #include "trackerhost/common/clsalpha.h"
 #include "trackerhost/common/modosversion.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
-#include "platform/programlog.h"
-#include "platform/vberror.h"
+#include "platform/core/programlog.h"
+#include "platform/core/vberror.h"
 
 #include <QApplication>
 #include <QFileInfo>

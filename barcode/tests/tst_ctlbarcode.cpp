@@ -5,12 +5,12 @@
 #include <ctlbarcode.h>
 #include <frmproperties.h>
 
-#include <platform/componentregistry.h>
+#include <platform/core/componentregistry.h>
 #include <platform/imagesurface.h>
 #include <platform/recordingsurface.h>
 #include <platform/scriptedmessageservice.h>
 #include <platform/toolbox/txt.h>
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,10 +6,10 @@
 #include <barcodeerrors.h>
 #include <code39encoder.h>
 
-#include <platform/clock.h>
-#include <platform/componentregistry.h>
+#include <platform/core/clock.h>
+#include <platform/core/componentregistry.h>
 #include <platform/imagesurface.h>
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 #include <QTest>
 #include "testmain.h"

@@ -8,7 +8,7 @@
 #include <code39encoder.h>
 #include <eanencoder.h>
 
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 #include <QTest>
 #include "testmain.h"

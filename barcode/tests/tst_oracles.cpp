@@ -11,7 +11,7 @@
 
 #include <platform/imagesurface.h>
 #include <platform/scriptedmessageservice.h>
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 #include <QProcess>
 #include <QTemporaryDir>

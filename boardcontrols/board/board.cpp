@@ -8,17 +8,17 @@
 
 #include <boardcontrols/button/clsgradient.h>
 
-#include <platform/clock.h>
+#include <platform/core/clock.h>
 #include <platform/colors.h>
-#include <platform/componentregistry.h>
-#include <platform/connection.h>
+#include <platform/core/componentregistry.h>
+#include <platform/core/connection.h>
 #include <platform/errortrap.h>
 #include <platform/imagesurface.h>
 #include <platform/messageservice.h>
 #include <platform/picturebox.h>
 #include <platform/toolbox/ctlflashborder.h>
 #include <platform/twips.h>
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 #include <QEvent>
 #include <QFrame>

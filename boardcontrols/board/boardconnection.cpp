@@ -1,6 +1,6 @@
 #include "boardconnection.h"
 
-#include <platform/connectionholder.h>
+#include <platform/core/connectionholder.h>
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "boarddata.h"
 
-#include <platform/connection.h>
+#include <platform/core/connection.h>
 
 #include <QSqlQuery>
 

@@ -6,7 +6,7 @@
 #include <boardcontrols/button/qelm_cmd.h>
 
 #include <platform/colors.h>
-#include <platform/componentregistry.h>
+#include <platform/core/componentregistry.h>
 #include <platform/toolbox/txt.h>
 #include <platform/twips.h>
 

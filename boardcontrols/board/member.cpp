@@ -4,7 +4,7 @@
 #include "twipsgeometry.h"
 
 #include <platform/colors.h>
-#include <platform/componentregistry.h>
+#include <platform/core/componentregistry.h>
 #include <platform/errortrap.h>
 #include <platform/toolbox/ctlflashborder.h>
 #include <platform/twips.h>

@@ -1,6 +1,6 @@
 #include "qelm_cmd.h"
 
-#include <platform/componentregistry.h>
+#include <platform/core/componentregistry.h>
 #include <platform/errortrap.h>
 #include <platform/imagesurface.h>
 #include <platform/picturebox.h>

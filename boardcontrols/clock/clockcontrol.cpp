@@ -1,7 +1,7 @@
 #include "clockcontrol.h"
 
-#include <platform/clock.h>
-#include <platform/componentregistry.h>
+#include <platform/core/clock.h>
+#include <platform/core/componentregistry.h>
 #include <platform/errortrap.h>
 #include <platform/imagesurface.h>
 #include <platform/picturebox.h>

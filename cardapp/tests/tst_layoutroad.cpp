@@ -17,9 +17,9 @@
 #include "carddesigner/sheets/ctlpage.h"
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/sheets/frmsheetprintproperties.h"
-#include "platform/appfolder.h"
+#include "platform/core/appfolder.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 #include "testsupport.h"
 
 #include <QAction>

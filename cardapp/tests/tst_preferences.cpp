@@ -7,9 +7,9 @@
 #include "frmsecurityuser.h"
 
 #include "carddesigner/designer/modalrunner.h"
-#include "platform/appfolder.h"
+#include "platform/core/appfolder.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 #include "platform/toolbox/txt.h"
 #include "testsupport.h"
 

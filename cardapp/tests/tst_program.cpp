@@ -3,7 +3,7 @@
 
 #include "testsupport.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "frmsplash.h"
 
 #include "carddesigner/designer/modalrunner.h"
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"
 

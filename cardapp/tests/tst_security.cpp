@@ -8,8 +8,8 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/toolbox/txt.h"
 
-#include "platform/settings.h"
-#include "platform/vberror.h"
+#include "platform/core/settings.h"
+#include "platform/core/vberror.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "extender.h"
 #include "picturebox.h"
 
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 namespace qelm::cardola {
 

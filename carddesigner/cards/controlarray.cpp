@@ -2,7 +2,7 @@
 
 #include "extender.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QMetaProperty>
 #include <QWidget>

@@ -9,8 +9,8 @@
 
 #include "carddesigner/layout/clslabelitemprops.h"
 
-#include "platform/componentregistry.h"
-#include "platform/vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/vberror.h"
 
 #include <QFileInfo>
 #include <QImageReader>

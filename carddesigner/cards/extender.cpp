@@ -1,8 +1,8 @@
 #include "extender.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/twips.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QDynamicPropertyChangeEvent>
 #include <QEvent>

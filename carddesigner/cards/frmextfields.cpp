@@ -3,7 +3,7 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 #include "suite/rtvconnection.h"
 

@@ -14,11 +14,11 @@
 #include "carddesigner/layout/recordset.h"
 #include "carddesigner/model/itemlayoutarchive.h"
 
-#include "platform/componentregistry.h"
-#include "platform/latebound.h"
-#include "platform/textfile.h"
-#include "platform/vbrt.h"
-#include "platform/zipreader.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/latebound.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vbrt.h"
+#include "platform/core/zipreader.h"
 
 #include <QDir>
 #include <QFileInfo>

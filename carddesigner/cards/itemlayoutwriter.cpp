@@ -11,10 +11,11 @@
 #include "carddesigner/model/itemlayoutarchive.h"
 
 #include "platform/messageservice.h"
-#include "platform/textfile.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 #include "suite/vrnzipfiles.h"
+#include "tracker/services/vrnzipfiles.h"
 
 #include <QBuffer>
 #include <QDir>

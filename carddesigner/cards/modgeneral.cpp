@@ -1,7 +1,7 @@
 #include "modgeneral.h"
 
 #include "platform/modalwindow.h"
-#include "platform/appfolder.h"
+#include "platform/core/appfolder.h"
 
 #include <QWidget>
 

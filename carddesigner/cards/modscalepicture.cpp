@@ -5,7 +5,7 @@
 
 #include "platform/drawingsurface.h"
 #include "platform/twips.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm::cardola::modScalePicture {
 

@@ -1,7 +1,8 @@
 #include "sessionfolder.h"
 
+#include "platform/core/vberror.h"
+#include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/processfolder.h"
-#include "platform/vberror.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,8 +5,9 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 #include "suite/rtvconnection.h"
+#include "tracker/services/rtvconnection.h"
 
 #include <QApplication>
 #include <QSqlQuery>

@@ -6,10 +6,10 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/model/barcodetag.h"
 
-#include "platform/componentregistry.h"
-#include "platform/latebound.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/latebound.h"
 #include "platform/messageservice.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QFont>
 #include <QStringList>

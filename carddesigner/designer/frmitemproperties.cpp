@@ -26,8 +26,9 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/twips.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 #include "suite/rtvconnection.h"
+#include "tracker/services/rtvconnection.h"
 
 #include <QCloseEvent>
 #include <QDynamicPropertyChangeEvent>

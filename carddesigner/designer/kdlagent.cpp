@@ -2,8 +2,8 @@
 
 #include "carddesigner/layout/librarystate.h"
 
-#include "platform/appfolder.h"
-#include "platform/vberror.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/vberror.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "objectorderlist.h"
 
 #include "platform/toolbox/generalfunctions.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 namespace qelm::cardola {
 

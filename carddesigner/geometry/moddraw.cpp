@@ -2,7 +2,7 @@
 
 #include "platform/colors.h"
 #include "platform/drawingsurface.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <cmath>
 #include <functional>

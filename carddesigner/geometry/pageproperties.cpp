@@ -11,7 +11,7 @@
 #include "carddesigner/layout/clslabelpageprops.h"
 #include "carddesigner/layout/librarystate.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 

@@ -2,8 +2,9 @@
 
 #include "recordset.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "suite/rtvconnection.h"
+#include "tracker/services/rtvconnection.h"
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.clsData", qelm::cardola::clsData)
 

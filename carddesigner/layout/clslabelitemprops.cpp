@@ -1,6 +1,6 @@
 #include "clslabelitemprops.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.clsLabelItemProps", qelm::cardola::clsLabelItemProps)
 

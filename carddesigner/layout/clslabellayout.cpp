@@ -3,10 +3,10 @@
 #include "clslabelitemprops.h"
 #include "clslabelpageprops.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"
-#include "platform/textfile.h"
-#include "platform/vbrt.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vbrt.h"
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.clsLabelLayout", qelm::cardola::clsLabelLayout)
 

@@ -1,6 +1,6 @@
 #include "clslabelpageprops.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.clsLabelPageProps", qelm::cardola::clsLabelPageProps)
 

@@ -1,6 +1,6 @@
 #include "recordset.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
 #include "barcodetag.h"
 
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "itemlayoutarchive.h"
 
 #include "platform/colors.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QStringList>
 

@@ -8,7 +8,7 @@
 
 #include "platform/drawingsurface.h"
 #include "platform/twips.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 #include <QImageReader>

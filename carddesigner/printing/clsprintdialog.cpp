@@ -2,7 +2,7 @@
 
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QPrinter>
 

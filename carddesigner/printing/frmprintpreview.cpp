@@ -6,7 +6,7 @@
 #include "carddesigner/cards/picturebox.h"
 
 #include "platform/errortrap.h"
-#include "platform/latebound.h"
+#include "platform/core/latebound.h"
 #include "platform/twips.h"
 
 #include <QEvent>

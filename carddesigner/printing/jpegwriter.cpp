@@ -1,8 +1,8 @@
 #include "jpegwriter.h"
 
 #include "platform/twips.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "previewlayout.h"
 
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <algorithm>
 

@@ -14,8 +14,8 @@
 #include "platform/imagesurface.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
+#include "platform/core/vberror.h"
 #include "platform/twips.h"
-#include "platform/vberror.h"
 
 #include <QPrinter>
 

@@ -21,12 +21,12 @@
 #include "carddesigner/printing/sheetprinter.h"
 
 #include "platform/colors.h"
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/drawingsurface.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -17,12 +17,12 @@
 #include "carddesigner/printing/printrun.h"
 #include "carddesigner/printing/sheetprinter.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
 #include "platform/twips.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "carddesigner/cards/picturebox.h"
 
 #include "platform/colors.h"
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 
 #include <QLabel>

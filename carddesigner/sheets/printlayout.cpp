@@ -6,7 +6,7 @@
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/extender.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
 #include "sheetpositions.h"
 
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 namespace qelm::cardola::SheetPositions {
 

@@ -4,7 +4,7 @@
 #include "carddesigner/layout/clslabellayout.h"
 #include "carddesigner/layout/clslabelpageprops.h"
 
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <limits>
 

@@ -7,7 +7,7 @@
 
 #include "cardtestsupport.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "testsupport.h"
 
 #include <memory>

@@ -18,13 +18,13 @@
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/sheets/frmsheetprintproperties.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
-#include "platform/latebound.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/latebound.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/programlog.h"
+#include "platform/core/programlog.h"
 #include "platform/unattendedmessageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 #include "testsupport.h"
 
 #include <QComboBox>

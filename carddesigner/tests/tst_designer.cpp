@@ -13,7 +13,7 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 
-#include "platform/latebound.h"
+#include "platform/core/latebound.h"
 #include "platform/messageservice.h"
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"

@@ -14,7 +14,7 @@
 #include "carddesigner/designer/sizer.h"
 #include "carddesigner/layout/librarystate.h"
 
-#include "platform/latebound.h"
+#include "platform/core/latebound.h"
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"
 

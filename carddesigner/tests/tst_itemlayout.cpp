@@ -13,9 +13,9 @@
 
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"
-#include "platform/settings.h"
-#include "platform/zipreader.h"
-#include "platform/zipwriter.h"
+#include "platform/core/settings.h"
+#include "platform/core/zipreader.h"
+#include "platform/core/zipwriter.h"
 
 #include <QDir>
 #include <QSqlDatabase>

@@ -13,7 +13,7 @@
 #include "referencelayout.h"
 
 #include "platform/scriptedmessageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>

@@ -15,7 +15,7 @@
 #include "platform/recordingsurface.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/twips.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QImageReader>
 #include <QPushButton>

@@ -13,7 +13,7 @@
 #include "carddesigner/sheets/frmsheetprintproperties.h"
 #include "referencelayout.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 #include "readability.h"
 #include "testmain.h"

@@ -16,8 +16,8 @@
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/sheets/sheetscale.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connection.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QBuffer>

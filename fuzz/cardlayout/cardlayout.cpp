@@ -7,7 +7,7 @@
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutreader.h"
 
-#include "platform/zipwriter.h"
+#include "platform/core/zipwriter.h"
 
 #include <QDir>
 #include <QImage>

@@ -3,7 +3,7 @@
 
 #include "fuzzsupport.h"
 
-#include "platform/connectionstring.h"
+#include "platform/core/connectionstring.h"
 
 using namespace qelm;
 

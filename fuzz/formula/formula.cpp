@@ -2,7 +2,7 @@
 
 #include "fuzzsupport.h"
 
-#include "platform/recordsetobject.h"
+#include "platform/core/recordsetobject.h"
 #include "reportdesigner/render/formulaevaluator.h"
 
 using namespace qelm;

@@ -3,7 +3,7 @@
 
 #include "fuzzsupport.h"
 
-#include "platform/jettranslator.h"
+#include "platform/core/jettranslator.h"
 
 using namespace qelm;
 

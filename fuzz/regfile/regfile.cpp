@@ -3,8 +3,8 @@
 
 #include "fuzzsupport.h"
 
-#include "platform/regfile.h"
-#include "platform/settings.h"
+#include "platform/core/regfile.h"
+#include "platform/core/settings.h"
 
 using namespace qelm;
 

@@ -3,7 +3,7 @@
 
 #include "fuzzsupport.h"
 
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QDateTime>
 

@@ -4,7 +4,7 @@
 
 #include "fuzzsupport.h"
 
-#include "platform/zipreader.h"
+#include "platform/core/zipreader.h"
 
 #include <QDir>
 

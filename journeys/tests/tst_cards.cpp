@@ -9,8 +9,8 @@
 #include "designer/modalrunner.h"
 #include "sheets/ctlpagecontainer.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "journey.h"
 #include "sitefixture.h"
 
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <QProcess>
 #include <QTest>

@@ -10,10 +10,10 @@
 #include "swipecore/comports.h"
 #include "testsupport.h"
 
-#include "platform/appfolder.h"
-#include "platform/connectionstring.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/connectionstring.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <QPushButton>
 #include <QProcess>

@@ -4,9 +4,9 @@
 #include "journey.h"
 #include "sitefixture.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
-#include "platform/programlog.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/programlog.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

@@ -3,10 +3,10 @@
 #include "monitor/modgeneral.h"
 #include "monitor/rx9q.h"
 
-#include "platform/appfolder.h"
-#include "platform/clock.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
 

@@ -2,8 +2,8 @@
 #include "monitor/modpreferences.h"
 #include "monitor/swipelog.h"
 
-#include "platform/appfolder.h"
-#include "platform/settings.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/settings.h"
 #include "testsupport.h"
 
 #include <QTest>

@@ -3,10 +3,10 @@
 #include "monitor/modpreferences.h"
 
 #include "comports.h"
-#include "platform/appfolder.h"
-#include "platform/desktopentry.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/desktopentry.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
 

@@ -8,12 +8,12 @@
 
 #include "testsupport.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
-#include "platform/programlog.h"
+#include "platform/core/programlog.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
-#include "platform/vberror.h"
+#include "platform/core/settings.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 #include <QTest>

@@ -12,7 +12,7 @@
 #include "recordset.h"
 #include "clssection.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/toolbox/ctlprogress.h"
 
 #include <QFileInfo>

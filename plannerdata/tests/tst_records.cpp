@@ -18,7 +18,7 @@
 #include "permissionsmanager.h"
 #include "plrtypes.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "sqltool.h"
 
-#include "platform/connectionstring.h"
-#include "platform/jettranslator.h"
-#include "platform/usersql.h"
-#include "platform/vberror.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/jettranslator.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
 
 #include <QDateTime>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "platform/core/clock.h"
 #include "twips.h"
 
 #include <QTest>

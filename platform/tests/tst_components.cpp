@@ -2,8 +2,8 @@
 // build's component libraries register is found through their index and
 // created, so a program that links none of them can create each one.
 
-#include "componentregistry.h"
-#include "vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/vberror.h"
 
 #include <QApplication>
 #include <QDir>

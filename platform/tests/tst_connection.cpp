@@ -1,12 +1,12 @@
-#include "connection.h"
-#include "connectionholder.h"
-#include "connectionobject.h"
-#include "connectionsource.h"
-#include "latebound.h"
-#include "connectionstring.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionholder.h"
+#include "platform/core/connectionobject.h"
+#include "platform/core/connectionsource.h"
+#include "platform/core/latebound.h"
+#include "platform/core/connectionstring.h"
 #include "testsupport.h"
-#include "transaction.h"
-#include "vberror.h"
+#include "platform/core/transaction.h"
+#include "platform/core/vberror.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>

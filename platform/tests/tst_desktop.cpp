@@ -1,6 +1,6 @@
-#include "desktopentry.h"
+#include "platform/core/desktopentry.h"
 #include "trayicon.h"
-#include "vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "errortrap.h"
 #include "scriptedmessageservice.h"
 #include "messageservice.h"
-#include "vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "hourstext.h"
-#include "vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QTest>
 #include "testmain.h"

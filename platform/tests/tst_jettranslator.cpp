@@ -1,7 +1,7 @@
-#include "jetcatalogue.h"
-#include "jettranslator.h"
+#include "platform/core/jetcatalogue.h"
+#include "platform/core/jettranslator.h"
 #include "testsupport.h"
-#include "vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QTest>
 #include "testmain.h"

@@ -5,7 +5,7 @@
 
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
-#include "platform/programlog.h"
+#include "platform/core/programlog.h"
 #include "platform/unattendedmessageservice.h"
 
 #include "modalwalk.h"

@@ -1,4 +1,4 @@
-#include "passwordhash.h"
+#include "platform/core/passwordhash.h"
 
 #include <QTest>
 #include "testmain.h"

@@ -1,8 +1,8 @@
-#include "regfile.h"
-#include "settings.h"
+#include "platform/core/regfile.h"
+#include "platform/core/settings.h"
 #include "testsupport.h"
-#include "textfile.h"
-#include "vberror.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
 
 #include <QStringEncoder>
 #include <QTemporaryDir>

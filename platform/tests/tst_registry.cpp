@@ -1,5 +1,5 @@
-#include "componentregistry.h"
-#include "vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/vberror.h"
 
 #include <QTemporaryDir>
 #include <QTest>

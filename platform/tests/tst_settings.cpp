@@ -1,5 +1,5 @@
-#include "settings.h"
-#include "vberror.h"
+#include "platform/core/settings.h"
+#include "platform/core/vberror.h"
 
 #include <QSaveFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "testsupport.h"
-#include "textfile.h"
-#include "vberror.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "clock.h"
-#include "connection.h"
-#include "jetcatalogue.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
+#include "platform/core/jetcatalogue.h"
 #include "testsupport.h"
-#include "usersql.h"
-#include "vberror.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "testsupport.h"
-#include "vberror.h"
-#include "vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QTest>
 #include "testmain.h"

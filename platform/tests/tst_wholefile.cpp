@@ -1,6 +1,6 @@
 #include "testsupport.h"
-#include "vberror.h"
-#include "wholefile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

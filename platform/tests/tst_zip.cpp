@@ -1,9 +1,9 @@
-#include "settings.h"
+#include "platform/core/settings.h"
 #include "testsupport.h"
-#include "vberror.h"
-#include "ziperror.h"
-#include "zipreader.h"
-#include "zipwriter.h"
+#include "platform/core/vberror.h"
+#include "platform/core/ziperror.h"
+#include "platform/core/zipreader.h"
+#include "platform/core/zipwriter.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>

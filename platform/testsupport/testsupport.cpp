@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connectionstring.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connectionstring.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QDeadlineTimer>

@@ -4,8 +4,8 @@
 // error a call raised, a full disk on demand, the PostgreSQL guard and
 // scratch staff databases on either backend.
 
-#include "platform/connection.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
 
 #include <QByteArray>
 #include <QProcess>

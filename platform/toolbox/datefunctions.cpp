@@ -1,7 +1,7 @@
 #include "datefunctions.h"
 
-#include "componentregistry.h"
-#include "vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/vberror.h"
 
 #include <cmath>
 

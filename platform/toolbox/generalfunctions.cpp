@@ -1,10 +1,10 @@
 #include "generalfunctions.h"
 
-#include "appfolder.h"
-#include "componentregistry.h"
-#include "connectionstring.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connectionstring.h"
 #include "messageservice.h"
-#include "vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 #include <QMetaMethod>

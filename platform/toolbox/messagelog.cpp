@@ -1,8 +1,8 @@
 #include "messagelog.h"
 
-#include "componentregistry.h"
-#include "programlog.h"
-#include "vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/programlog.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 

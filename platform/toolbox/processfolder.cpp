@@ -1,7 +1,7 @@
 #include "processfolder.h"
 
 #include "generalfunctions.h"
-#include "vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

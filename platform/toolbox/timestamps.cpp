@@ -1,7 +1,7 @@
 #include "timestamps.h"
 
-#include "clock.h"
-#include "componentregistry.h"
+#include "platform/core/clock.h"
+#include "platform/core/componentregistry.h"
 
 namespace qelm {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "colors.h"
-#include "componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 #include <QString>
 #include <QVariant>

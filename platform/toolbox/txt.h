@@ -1,6 +1,6 @@
 #pragma once
 
-#include "componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 #include <QWidget>
 

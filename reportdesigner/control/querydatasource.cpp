@@ -9,9 +9,9 @@
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
 
-#include "platform/connection.h"
-#include "platform/recordsetobject.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/recordsetobject.h"
+#include "platform/core/vberror.h"
 
 namespace qelm::quillet {
 

@@ -2,10 +2,10 @@
 
 #include "layout/layoutarchive.h"
 
-#include "platform/connection.h"
-#include "platform/connectionsource.h"
-#include "platform/connectionstring.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionsource.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/vberror.h"
 
 namespace qelm::quillet {
 

@@ -4,9 +4,9 @@
 
 #include "query/reportqueryrunner.h"
 
-#include "platform/connection.h"
-#include "platform/usersql.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
 
 namespace qelm::quillet {
 

@@ -2,7 +2,7 @@
 
 #include "frmconnection.h"
 
-#include "platform/connectionstring.h"
+#include "platform/core/connectionstring.h"
 #include "platform/modalwindow.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "connectionsettings.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <memory>
 

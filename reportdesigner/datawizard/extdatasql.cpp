@@ -1,6 +1,6 @@
 #include "extdatasql.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>

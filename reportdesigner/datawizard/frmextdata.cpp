@@ -6,7 +6,7 @@
 #include "modgeneral.h"
 
 #include "platform/modalwindow.h"
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 

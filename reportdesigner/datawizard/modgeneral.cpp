@@ -1,9 +1,9 @@
 #include "modgeneral.h"
 
 #include "platform/modalwindow.h"
-#include "platform/connectionstring.h"
-#include "platform/textfile.h"
-#include "platform/wholefile.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/textfile.h"
+#include "platform/core/wholefile.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "designgrid.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <cmath>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "platform/drawingsurface.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

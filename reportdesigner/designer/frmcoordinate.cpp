@@ -6,7 +6,7 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QEvent>
 #include <QFormLayout>

@@ -16,7 +16,7 @@
 #include "layout/reportlayout.h"
 
 #include "platform/colors.h"
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/imagesurface.h"
 #include "platform/messageservice.h"

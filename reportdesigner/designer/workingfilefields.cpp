@@ -4,7 +4,7 @@
 #include "query/reportqueryrunner.h"
 #include "render/quilletstate.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm::quillet {
 

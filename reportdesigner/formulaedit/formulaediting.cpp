@@ -5,7 +5,7 @@
 #include "query/sqlvalue.h"
 
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm::quillet {
 

@@ -6,7 +6,7 @@
 #include "render/quilletstate.h"
 #include "query/reportfile.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/errortrap.h"
 #include "platform/twips.h"
 

@@ -4,12 +4,12 @@
 
 #include "suite/vrnzipfiles.h"
 
-#include "platform/connectionstring.h"
-#include "platform/textfile.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
-#include "platform/ziperror.h"
-#include "platform/zipreader.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
+#include "platform/core/ziperror.h"
+#include "platform/core/zipreader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "layoutfile.h"
 
-#include "platform/programlog.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/programlog.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QLocale>
 

@@ -1,10 +1,10 @@
 #include "referencefile.h"
 #include "popuptext.h"
 
-#include "platform/connection.h"
-#include "platform/jetcatalogue.h"
-#include "platform/textfile.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/jetcatalogue.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

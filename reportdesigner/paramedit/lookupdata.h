@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/usersql.h"
+#include "platform/core/usersql.h"
 
 #include <QString>
 #include <QStringList>

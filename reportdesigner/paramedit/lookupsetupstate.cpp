@@ -4,7 +4,7 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm::quillet {
 

@@ -3,8 +3,8 @@
 #include "sqlreport.h"
 
 #include "platform/messageservice.h"
-#include "platform/textfile.h"
-#include "platform/vberror.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 #include "sqlvalue.h"
 
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm::quillet {
 

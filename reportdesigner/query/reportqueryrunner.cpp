@@ -4,11 +4,11 @@
 #include "sqlreport.h"
 #include "sqlvalue.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
-#include "platform/textfile.h"
-#include "platform/usersql.h"
-#include "platform/vberror.h"
+#include "platform/core/textfile.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
 
 #include <QFileInfo>
 

@@ -7,10 +7,10 @@
 
 #include "platform/csvtext.h"
 #include "platform/messageservice.h"
-#include "platform/textfile.h"
-#include "platform/usersql.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/textfile.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "sqlvalue.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

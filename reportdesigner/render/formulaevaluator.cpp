@@ -1,9 +1,9 @@
 #include "formulaevaluator.h"
 
-#include "platform/recordsetobject.h"
+#include "platform/core/recordsetobject.h"
 
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 namespace qelm::quillet {
 

@@ -1,6 +1,6 @@
 #include "quilletstate.h"
 
-#include "platform/appfolder.h"
+#include "platform/core/appfolder.h"
 
 namespace qelm::quillet {
 

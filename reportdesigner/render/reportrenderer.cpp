@@ -2,14 +2,14 @@
 
 #include "formulaevaluator.h"
 #include "reportdatasource.h"
-#include "platform/recordsetobject.h"
+#include "platform/core/recordsetobject.h"
 
 #include "layout/reportlayout.h"
 #include "query/reportquerystate.h"
 
 #include "platform/drawingsurface.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,14 +13,14 @@
 #include "query/tnrimport.h"
 #include "render/quilletstate.h"
 
-#include "platform/clock.h"
-#include "platform/connection.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/textfile.h"
+#include "platform/core/textfile.h"
 #include "platform/toolbox/generalfunctions.h"
-#include "platform/usersql.h"
-#include "platform/vberror.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -14,10 +14,10 @@
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/imagesurface.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 #include "testsupport.h"
 #include "testmain.h"
 

@@ -11,9 +11,9 @@
 #include "query/sqlvalue.h"
 #include "render/quilletstate.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/usersql.h"
+#include "platform/core/usersql.h"
 #include "testsupport.h"
 
 #include <QLineEdit>

@@ -5,14 +5,14 @@
 #include "query/sqlreport.h"
 #include "render/quilletstate.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connectionobject.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connectionobject.h"
 #include "platform/recordingsurface.h"
-#include "platform/recordsetobject.h"
+#include "platform/core/recordsetobject.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/surfaceobject.h"
-#include "platform/usersql.h"
-#include "platform/jetcatalogue.h"
+#include "platform/core/usersql.h"
+#include "platform/core/jetcatalogue.h"
 
 #include <QImage>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "layout/layoutarchive.h"
 #include "layout/layoutfile.h"
 
-#include "platform/settings.h"
-#include "platform/zipreader.h"
-#include "platform/zipwriter.h"
+#include "platform/core/settings.h"
+#include "platform/core/zipreader.h"
+#include "platform/core/zipwriter.h"
 #include "testsupport.h"
 #include "testmain.h"
 

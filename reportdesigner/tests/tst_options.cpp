@@ -5,11 +5,11 @@
 #include "options/pageoptions.h"
 #include "render/quilletstate.h"
 
-#include "platform/componentregistry.h"
-#include "platform/latebound.h"
-#include "platform/programlog.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/latebound.h"
+#include "platform/core/programlog.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -8,9 +8,9 @@
 #include "paramedit/parameterpanel.h"
 #include "render/quilletstate.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/usersql.h"
+#include "platform/core/usersql.h"
 #include "testsupport.h"
 
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "query/sqlreport.h"
 #include "query/sqlvalue.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/usersql.h"
+#include "platform/core/usersql.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>

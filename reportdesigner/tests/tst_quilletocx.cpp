@@ -3,9 +3,9 @@
 #include "query/reportquerystate.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
-#include "platform/recordsetobject.h"
+#include "platform/core/recordsetobject.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/printersurface.h"
 #include "platform/recordingsurface.h"
 #include "platform/scriptedmessageservice.h"

@@ -20,7 +20,7 @@
 #include "render/quilletstate.h"
 #include "sqlwindow/frmsqleditor.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>

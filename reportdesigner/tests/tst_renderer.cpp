@@ -3,7 +3,7 @@
 #include "query/reportquerystate.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"
-#include "platform/recordsetobject.h"
+#include "platform/core/recordsetobject.h"
 #include "render/reportrenderer.h"
 
 #include "platform/recordingsurface.h"

@@ -7,7 +7,7 @@
 #include "sqlwindow/keywordcolouring.h"
 
 #include "platform/colors.h"
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"
 

@@ -4,9 +4,9 @@
 #include "query/reportquerystate.h"
 #include "query/sqltools.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/usersql.h"
+#include "platform/core/usersql.h"
 #include "testsupport.h"
 
 #include <QApplication>

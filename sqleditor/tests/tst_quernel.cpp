@@ -1,8 +1,8 @@
 #include "quernel.h"
 
 #include <platform/colors.h>
-#include <platform/componentregistry.h>
-#include <platform/settings.h>
+#include <platform/core/componentregistry.h>
+#include <platform/core/settings.h>
 #include "testsupport.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "quernel.h"
 
 #include <namepopup.h>
-#include <platform/connection.h>
+#include <platform/core/connection.h>
 
 #include "testsupport.h"
 

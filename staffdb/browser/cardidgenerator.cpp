@@ -3,8 +3,8 @@
 #include "cardidentifiers.h"
 #include "modgenguid.h"
 
-#include "platform/connection.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
 
 namespace qelm::kdl {
 

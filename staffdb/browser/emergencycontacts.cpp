@@ -5,8 +5,8 @@
 #include "modgenguid.h"
 #include "rowwriter.h"
 
-#include "platform/connection.h"
-#include "platform/transaction.h"
+#include "platform/core/connection.h"
+#include "platform/core/transaction.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -2,9 +2,9 @@
 
 #include "rowwriter.h"
 
-#include "platform/clock.h"
-#include "platform/connection.h"
-#include "platform/transaction.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
+#include "platform/core/transaction.h"
 
 #include <QSqlQuery>
 

@@ -2,7 +2,7 @@
 
 #include "rowwriter.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <QSqlQuery>
 

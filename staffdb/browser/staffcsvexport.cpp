@@ -3,7 +3,7 @@
 #include "staffpicture.h"
 #include "staffschema.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/csvtext.h"
 
 #include <QSet>

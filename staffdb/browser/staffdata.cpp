@@ -1,8 +1,8 @@
 #include "staffdata.h"
 
-#include "platform/connection.h"
-#include "platform/connectionholder.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionholder.h"
+#include "platform/core/vberror.h"
 
 namespace qelm::kdl {
 

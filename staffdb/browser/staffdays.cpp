@@ -1,8 +1,8 @@
 #include "staffdays.h"
 
 #include "platform/toolbox/datefunctions.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 namespace qelm::kdl {
 

@@ -2,9 +2,9 @@
 
 #include "staffschema.h"
 
-#include "platform/connection.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QSqlQuery>
 

@@ -5,8 +5,8 @@
 #include "modgenguid.h"
 #include "rowwriter.h"
 
-#include "platform/clock.h"
-#include "platform/connection.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
 
 #include <QSqlQuery>
 

@@ -7,11 +7,11 @@
 #include "rowwriter.h"
 #include "staffpicture.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/toolbox/datefunctions.h"
-#include "platform/transaction.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/transaction.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QSqlQuery>
 

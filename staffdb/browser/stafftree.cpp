@@ -1,7 +1,7 @@
 #include "stafftree.h"
 
-#include "platform/connection.h"
-#include "platform/vbrt.h"
+#include "platform/core/connection.h"
+#include "platform/core/vbrt.h"
 
 #include <QHash>
 #include <QSet>

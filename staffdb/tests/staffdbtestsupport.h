@@ -5,9 +5,9 @@
 
 #include "dum.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/vberror.h"
 
 #include "testsupport.h"
 

@@ -7,8 +7,8 @@
 #include "dum.h"
 #include "staffschema.h"
 
-#include "platform/clock.h"
-#include "platform/componentregistry.h"
+#include "platform/core/clock.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "guidfield.h"
 #include "modgenguid.h"
 
-#include "platform/programlog.h"
+#include "platform/core/programlog.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 
 #include "updatechecker.h"
 
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -3,9 +3,9 @@
 #include "vrnzipfiles.h"
 
 #include "platform/scriptedmessageservice.h"
-#include "platform/vberror.h"
-#include "platform/zipreader.h"
-#include "platform/zipwriter.h"
+#include "platform/core/vberror.h"
+#include "platform/core/zipreader.h"
+#include "platform/core/zipwriter.h"
 
 #include <QDir>
 #include <QDirIterator>

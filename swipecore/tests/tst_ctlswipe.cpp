@@ -2,11 +2,11 @@
 #include "ctlswipe.h"
 #include "modrtvcore.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
-#include "platform/programlog.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/programlog.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -12,7 +12,7 @@
 #include "swipefileimport.h"
 #include "syncfilewriter.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
 #include "staffbookkeeping.h"
 #include "testmain.h"

@@ -5,9 +5,9 @@
 #include "swipefileimport.h"
 #include "syncfilewriter.h"
 
-#include "platform/clock.h"
-#include "platform/componentregistry.h"
-#include "platform/connectionstring.h"
+#include "platform/core/clock.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connectionstring.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "stafffixture.h"
 #include "swipefileimport.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 
 #include "testsupport.h"
 

@@ -1,7 +1,7 @@
 #include "syncfilereader.h"
 #include "syncfilewriter.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 #include "testsupport.h"
 
 #include <QDir>

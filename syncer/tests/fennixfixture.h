@@ -2,7 +2,7 @@
 
 // A staff database with Ann on file and the swipe files a client site holds.
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "syncfilewriter.h"
 
 #include "testsupport.h"

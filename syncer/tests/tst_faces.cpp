@@ -14,11 +14,11 @@
 #include "reportdesigner/datawizard/cnnwizard.h"
 #include "reportdesigner/datawizard/frmconnection.h"
 
-#include "platform/appfolder.h"
-#include "platform/clock.h"
-#include "platform/desktopentry.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
+#include "platform/core/desktopentry.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 #include "platform/trayicon.h"
 
 #include "testsupport.h"

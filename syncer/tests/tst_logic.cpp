@@ -11,9 +11,9 @@
 #include "syncschedule.h"
 #include "toastgeometry.h"
 
-#include "platform/appfolder.h"
-#include "platform/clock.h"
-#include "platform/settings.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
+#include "platform/core/settings.h"
 
 #include "testsupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "fennixsettings.h"
 
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <QProcess>
 #include <QScopeGuard>

@@ -16,12 +16,12 @@
 #include "servercertificate.h"
 #include "swipereceiver.h"
 
-#include "platform/appfolder.h"
-#include "platform/programlog.h"
-#include "platform/clock.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/programlog.h"
+#include "platform/core/clock.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
-#include "platform/textfile.h"
+#include "platform/core/settings.h"
+#include "platform/core/textfile.h"
 #include "platform/trayicon.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "adminstore.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 namespace qelm {
 

@@ -3,9 +3,9 @@
 #include "clsdata.h"
 #include "trackerstate.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 

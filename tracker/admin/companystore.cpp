@@ -1,7 +1,7 @@
 #include "companystore.h"
 
-#include "platform/connection.h"
-#include "platform/transaction.h"
+#include "platform/core/connection.h"
+#include "platform/core/transaction.h"
 
 namespace qelm {
 

@@ -2,7 +2,7 @@
 
 #include "modgenguid.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 namespace qelm {
 

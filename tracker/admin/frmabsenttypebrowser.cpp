@@ -9,7 +9,7 @@
 #include "modgeneral.h"
 #include "rtvbanner.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/errortrap.h"
 #include "platform/modalwindow.h"
 

@@ -7,7 +7,7 @@
 
 #include "modgeneral.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 

@@ -7,10 +7,10 @@
 
 #include "rtvpreferences.h"
 
-#include "platform/appfolder.h"
+#include "platform/core/appfolder.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 #include "platform/modalwindow.h"
 
 #include <QDir>

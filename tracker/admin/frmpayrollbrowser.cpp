@@ -9,7 +9,7 @@
 #include "modgeneral.h"
 #include "trackerstate.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/errortrap.h"
 
 #include <QComboBox>

@@ -5,11 +5,11 @@
 
 #include "modgeneral.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/transaction.h"
-#include "platform/vberror.h"
+#include "platform/core/transaction.h"
+#include "platform/core/vberror.h"
 
 #include <QComboBox>
 #include <QFrame>

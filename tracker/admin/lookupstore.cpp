@@ -1,6 +1,6 @@
 #include "lookupstore.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include "money.h"
 
-#include "platform/jetcurrency.h"
-#include "platform/vberror.h"
+#include "platform/core/jetcurrency.h"
+#include "platform/core/vberror.h"
 
 #include <QLocale>
 

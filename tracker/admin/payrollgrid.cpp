@@ -4,7 +4,7 @@
 
 #include "platform/colors.h"
 #include "platform/twips.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QHeaderView>
 

@@ -1,7 +1,7 @@
 #include "roomsource.h"
 
-#include "platform/connection.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 #include <QProcess>

@@ -15,14 +15,14 @@
 
 #include "platform/errortrap.h"
 #include "platform/colors.h"
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
-#include "platform/programlog.h"
+#include "platform/core/programlog.h"
 #include "platform/toolbox/ctlprogress.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/twips.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 #include "rosterrow.h"
 #include "swipestatustype.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 
 #include "datehelpers.h"
 
+#include "platform/core/vbrt.h"
 #include "platform/hourstext.h"
-#include "platform/vbrt.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "datehelpers.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <optional>
 

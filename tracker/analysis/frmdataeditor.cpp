@@ -6,7 +6,7 @@
 #include "rtvpreferences.h"
 
 #include "platform/errortrap.h"
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/toolbox/skcmd.h"

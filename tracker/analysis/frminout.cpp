@@ -9,7 +9,7 @@
 #include "trackerstate.h"
 
 #include "platform/errortrap.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/twips.h"
 
 #include <QComboBox>

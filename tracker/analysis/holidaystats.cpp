@@ -4,10 +4,10 @@
 
 #include "datehelpers.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/toolbox/datefunctions.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 #include "inoutswipe.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/toolbox/generalfunctions.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 

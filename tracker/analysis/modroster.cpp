@@ -6,10 +6,10 @@
 #include "shareddatabase.h"
 #include "trackerstate.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
 #include "platform/toolbox/datefunctions.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QPointer>
 #include <QSqlQuery>

@@ -3,9 +3,9 @@
 #include "rosterrow.h"
 
 #include "platform/errortrap.h"
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

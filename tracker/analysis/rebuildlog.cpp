@@ -2,7 +2,7 @@
 
 #include "rosterrow.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "staffbookkeeping.h"
 
 #include <QSqlQuery>

@@ -9,11 +9,11 @@
 #include "daystate.h"
 #include "rtvpreferences.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/hourstext.h"
 #include "platform/toolbox/datefunctions.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QSqlQuery>
 

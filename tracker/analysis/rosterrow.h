@@ -2,7 +2,7 @@
 
 #include "attendanceday.h"
 
-#include "platform/connectionstring.h"
+#include "platform/core/connectionstring.h"
 
 #include <QList>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "memberdays.h"
 #include "attendanceday.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/toolbox/datefunctions.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QLocale>
 #include <QMap>

@@ -7,10 +7,10 @@
 
 #include "clsdata.h"
 
-#include "platform/clock.h"
-#include "platform/connection.h"
-#include "platform/programlog.h"
-#include "platform/transaction.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
+#include "platform/core/programlog.h"
+#include "platform/core/transaction.h"
 
 #include <exception>
 

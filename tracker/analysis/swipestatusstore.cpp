@@ -4,9 +4,9 @@
 
 #include "recordlookups.h"
 
-#include "platform/connection.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/connection.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 #include "clsprintdialog.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QPrinter>
 

@@ -6,14 +6,14 @@
 #include "reportgridmodel.h"
 #include "reportoutput.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 #include "platform/csvtext.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/twips.h"
-#include "platform/usersql.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 #include "platform/twips.h"
 
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "platform/imagesurface.h"
 #include "platform/printersurface.h"
 #include "platform/recordingsurface.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #include "printpagerange.h"
 
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 #include "frmreportparameters.h"
 #include "reportwindows.h"
 
-#include "platform/componentregistry.h"
-#include "platform/latebound.h"
-#include "platform/usersql.h"
-#include "platform/vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/latebound.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
 
 #include <QDate>
 #include <QMetaProperty>

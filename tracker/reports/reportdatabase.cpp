@@ -3,10 +3,10 @@
 #include "ctlreporter.h"
 #include "reporttables.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
-#include "platform/usersql.h"
-#include "platform/vberror.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
 #include "staffdb/commonroutines.h"
 
 #include <QDir>

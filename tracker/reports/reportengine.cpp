@@ -3,12 +3,12 @@
 #include "clsprintdialog.h"
 #include "reportdatabase.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connectionobject.h"
-#include "platform/latebound.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connectionobject.h"
+#include "platform/core/latebound.h"
 #include "platform/printersurface.h"
 #include "platform/surfaceobject.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #include "reportgridmodel.h"
 
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 #include <QDateTime>
 

@@ -7,12 +7,12 @@
 #include "reportdefinition.h"
 #include "staffpicture.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/toolbox/generalfunctions.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
-#include "platform/wholefile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
+#include "platform/core/wholefile.h"
 
 #include <QDir>
 #include <QFile>

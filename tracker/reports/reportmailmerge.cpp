@@ -5,12 +5,12 @@
 
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
-#include "platform/usersql.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
-#include "platform/wholefile.h"
-#include "platform/zipreader.h"
-#include "platform/zipwriter.h"
+#include "platform/core/usersql.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
+#include "platform/core/wholefile.h"
+#include "platform/core/zipreader.h"
+#include "platform/core/zipwriter.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "reportwindows.h"
 
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QPointer>
 

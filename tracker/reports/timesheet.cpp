@@ -5,13 +5,13 @@
 #include "rtvpreferences.h"
 #include "timesheetfigures.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/colors.h"
 #include "platform/drawingsurface.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
 #include "platform/surfaceobject.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <cmath>
 

@@ -6,9 +6,9 @@
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 #include "platform/hourstext.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
 
 #include <QDate>
 #include <QLocale>

@@ -5,11 +5,11 @@
 #include "recordlookups.h"
 #include "staffpicture.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/drawingsurface.h"
 #include "platform/surfaceobject.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <algorithm>
 

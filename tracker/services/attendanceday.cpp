@@ -4,7 +4,7 @@
 #include "daystate.h"
 
 #include "platform/toolbox/datefunctions.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 

@@ -6,12 +6,13 @@
 #include "rtvpreferences.h"
 #include "vrnzipfiles.h"
 
-#include "platform/appfolder.h"
-#include "platform/connection.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
+#include "platform/core/regfile.h"
+#include "platform/core/vberror.h"
+#include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/processfolder.h"
-#include "platform/regfile.h"
-#include "platform/vberror.h"
 
 #include <QDir>
 #include <QTemporaryDir>

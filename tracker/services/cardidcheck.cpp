@@ -3,8 +3,8 @@
 #include "clsdata.h"
 
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 namespace qelm::modGeneral {
 

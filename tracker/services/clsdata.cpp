@@ -2,8 +2,8 @@
 
 #include "commonroutines.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connectionstring.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connectionstring.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #include "datehelpers.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 #include "platform/hourstext.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
 
 #include <QStringList>
 

@@ -4,8 +4,8 @@
 #include "clsdata.h"
 #include "rtvpreferences.h"
 
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 namespace qelm::modGeneral {
 

@@ -3,7 +3,7 @@
 #include "clsdata.h"
 #include "recordlookups.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QComboBox>
 #include <QTreeWidget>

@@ -7,7 +7,7 @@
 #include "skcmd.h"
 #include "twips.h"
 #include "txt.h"
-#include "vberror.h"
+#include "platform/core/vberror.h"
 #include "platform/errortrap.h"
 
 #include <QButtonGroup>

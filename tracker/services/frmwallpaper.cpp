@@ -4,7 +4,7 @@
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 #include "twips.h"
-#include "vberror.h"
+#include "platform/core/vberror.h"
 #include "platform/errortrap.h"
 
 #include <QCheckBox>

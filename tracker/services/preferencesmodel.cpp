@@ -3,10 +3,10 @@
 #include "clsdata.h"
 #include "rtvpreferences.h"
 
-#include "clock.h"
+#include "platform/core/clock.h"
 #include "colors.h"
-#include "vberror.h"
-#include "vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QDate>
 

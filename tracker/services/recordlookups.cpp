@@ -5,8 +5,8 @@
 
 #include "platform/modalwindow.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QListWidget>
 #include <QRegularExpression>

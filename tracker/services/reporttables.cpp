@@ -2,11 +2,11 @@
 
 #include "trackerstate.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/messagelog.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QFile>
 #include <QMetaType>

@@ -1,7 +1,7 @@
 #include "rostergrid.h"
 
 #include "platform/colors.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QBrush>
 #include <QFont>

@@ -2,9 +2,9 @@
 
 #include "clsdata.h"
 
-#include "platform/settings.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/settings.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 namespace qelm {
 

@@ -3,7 +3,7 @@
 #include "datehelpers.h"
 
 #include "platform/toolbox/datefunctions.h"
-#include "platform/vbrt.h"
+#include "platform/core/vbrt.h"
 
 
 namespace qelm {

@@ -1,8 +1,8 @@
 #include "wallpaperchoice.h"
 
-#include "appfolder.h"
+#include "platform/core/appfolder.h"
 #include "rtvpreferences.h"
-#include "vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QFileInfo>
 #include <QImageReader>

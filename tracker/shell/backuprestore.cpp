@@ -5,16 +5,16 @@
 #include "rtvpreferences.h"
 #include "trackerdatabase.h"
 
-#include "platform/appfolder.h"
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/messageservice.h"
-#include "platform/regfile.h"
-#include "platform/settings.h"
-#include "platform/textfile.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
-#include "platform/zipreader.h"
+#include "platform/core/regfile.h"
+#include "platform/core/settings.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
+#include "platform/core/zipreader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -27,17 +27,17 @@
 #include "startuprebuilds.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
-#include "platform/connectionstring.h"
+#include "platform/core/connectionstring.h"
 #include "platform/errortrap.h"
 
-#include "platform/appfolder.h"
-#include "platform/connectionsource.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/connectionsource.h"
 #include "platform/colors.h"
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"
-#include "platform/programlog.h"
+#include "platform/core/programlog.h"
 #include "platform/twips.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "neighbours.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/modalwindow.h"
 #include "platform/messageservice.h"
-#include "platform/programlog.h"
+#include "platform/core/programlog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 
 #include "platform/colors.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QComboBox>
 #include <QDateEdit>

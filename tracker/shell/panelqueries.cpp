@@ -1,6 +1,6 @@
 #include "panelqueries.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <QSqlQuery>
 

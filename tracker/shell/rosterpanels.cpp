@@ -28,12 +28,12 @@
 #include "trackerstate.h"
 #include "platform/errortrap.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/colors.h"
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 #include "platform/modalwindow.h"
 
 #include <QAction>

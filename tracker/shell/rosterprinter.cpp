@@ -8,11 +8,11 @@
 #include "rosterprintlayout.h"
 #include "rtvpreferences.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QWidget>
 

@@ -12,8 +12,8 @@
 
 #include "platform/colors.h"
 #include "platform/drawingsurface.h"
-#include "platform/vberror.h"
-#include "platform/vbrt.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <limits>
 #include <optional>

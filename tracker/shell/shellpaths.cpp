@@ -2,8 +2,8 @@
 
 #include "rtvpreferences.h"
 
-#include "platform/appfolder.h"
-#include "platform/settings.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/settings.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -5,10 +5,10 @@
 #include "swipefileimport.h"
 #include "trackerdatabase.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/messageservice.h"
-#include "platform/programlog.h"
-#include "platform/vberror.h"
+#include "platform/core/programlog.h"
+#include "platform/core/vberror.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,8 +8,8 @@
 
 #include "rtvpreferences.h"
 
-#include "platform/clock.h"
-#include "platform/componentregistry.h"
+#include "platform/core/clock.h"
+#include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 #include "platform/printersurface.h"
 

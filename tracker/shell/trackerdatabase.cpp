@@ -5,10 +5,10 @@
 #include "modgeneral.h"
 #include "rtvpreferences.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -24,13 +24,13 @@
 #include "trackerstate.h"
 #include "reportdesigner/datawizard/cnnwizard.h"
 
-#include "platform/connectionstring.h"
+#include "platform/core/connectionstring.h"
 #include "platform/errortrap.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 #include "platform/modalwindow.h"
 
 #include <QDir>

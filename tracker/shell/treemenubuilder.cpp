@@ -1,6 +1,6 @@
 #include "treemenubuilder.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <QDir>
 #include <QFileInfo>

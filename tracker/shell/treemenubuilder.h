@@ -2,7 +2,7 @@
 
 #include "navnode.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QList>
 #include <QString>

@@ -10,11 +10,11 @@
 
 #include "rtvpreferences.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 #include "platform/printersurface.h"
 #include "platform/surfaceobject.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -5,15 +5,15 @@
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
-#include "platform/regfile.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/regfile.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
-#include "platform/vberror.h"
-#include "platform/zipwriter.h"
+#include "platform/core/settings.h"
+#include "platform/core/vberror.h"
+#include "platform/core/zipwriter.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

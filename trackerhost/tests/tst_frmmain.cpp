@@ -1,8 +1,8 @@
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/twips.h"
 

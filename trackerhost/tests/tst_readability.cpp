@@ -6,8 +6,8 @@
 #include "frmsplash.h"
 #include "modgeneral.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
 
 #include "readability.h"
 #include "testmain.h"

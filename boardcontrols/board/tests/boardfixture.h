@@ -10,8 +10,8 @@
 
 #include "testsupport.h"
 
-#include <platform/connection.h>
-#include <platform/connectionstring.h>
+#include <platform/core/connection.h>
+#include <platform/core/connectionstring.h>
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -5,9 +5,9 @@
 
 #include "boardfixture.h"
 
-#include <platform/clock.h>
-#include <platform/componentregistry.h>
-#include <platform/connection.h>
+#include <platform/core/clock.h>
+#include <platform/core/componentregistry.h>
+#include <platform/core/connection.h>
 #include <platform/scriptedmessageservice.h>
 #include <platform/toolbox/ctlflashborder.h>
 

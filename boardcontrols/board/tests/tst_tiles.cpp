@@ -5,7 +5,7 @@
 
 #include <boardcontrols/button/qelm_cmd.h>
 
-#include <platform/componentregistry.h>
+#include <platform/core/componentregistry.h>
 #include <platform/toolbox/ctlflashborder.h>
 #include <platform/toolbox/txt.h>
 

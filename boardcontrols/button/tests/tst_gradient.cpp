@@ -5,7 +5,7 @@
 #include <platform/messageservice.h>
 #include <platform/recordingsurface.h>
 #include <platform/scriptedmessageservice.h>
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 #include <QTest>
 #include "testmain.h"

@@ -3,11 +3,11 @@
 #include "qelm_cmd.h"
 
 #include <platform/colors.h>
-#include <platform/componentregistry.h>
+#include <platform/core/componentregistry.h>
 #include <platform/imagesurface.h>
 #include <platform/recordingsurface.h>
 #include <platform/scriptedmessageservice.h>
-#include <platform/vberror.h>
+#include <platform/core/vberror.h>
 
 #include <QApplication>
 #include <QMouseEvent>

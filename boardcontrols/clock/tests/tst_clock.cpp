@@ -1,8 +1,8 @@
 #include "clockcontrol.h"
 #include "clockface.h"
 
-#include <platform/clock.h>
-#include <platform/componentregistry.h>
+#include <platform/core/clock.h>
+#include <platform/core/componentregistry.h>
 #include <platform/imagesurface.h>
 #include <platform/recordingsurface.h>
 

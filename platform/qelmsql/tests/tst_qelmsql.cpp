@@ -1,4 +1,4 @@
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "testsupport.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "clssample.h"
 
-#include "componentregistry.h"
-#include "vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/vberror.h"
 
 QELM_REGISTER_COMPONENT("Qelm_TestComponent.clsSample", qelm::clsSample)
 

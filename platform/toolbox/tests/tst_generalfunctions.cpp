@@ -1,12 +1,12 @@
-#include "clock.h"
-#include "componentregistry.h"
+#include "platform/core/clock.h"
+#include "platform/core/componentregistry.h"
 #include "generalfunctions.h"
 #include "messagelog.h"
 #include "testsupport.h"
-#include "programlog.h"
+#include "platform/core/programlog.h"
 #include "scriptedmessageservice.h"
 #include "timestamps.h"
-#include "vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QTest>
 #include "testmain.h"

@@ -4,8 +4,8 @@
 #include "frmconnection.h"
 #include "modgeneral.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"
 

@@ -2,9 +2,9 @@
 #include "frmconnection.h"
 #include "frmextdata.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/usersql.h"
+#include "platform/core/usersql.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

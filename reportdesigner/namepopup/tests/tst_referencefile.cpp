@@ -1,8 +1,8 @@
 #include "popuptext.h"
 #include "referencefile.h"
 
-#include "platform/connection.h"
-#include "platform/jetcatalogue.h"
+#include "platform/core/connection.h"
+#include "platform/core/jetcatalogue.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 
 #include "../../tests/staffdbtestsupport.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <QTest>
 

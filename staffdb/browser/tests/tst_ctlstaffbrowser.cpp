@@ -22,7 +22,7 @@
 #include "commonroutines.h"
 #include "kdlcore.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/twips.h"
 

@@ -14,7 +14,7 @@
 
 #include "columnrules.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 using namespace qelm;
 using namespace qelm::kdl;

@@ -22,14 +22,14 @@
 #include "dum.h"
 #include "kdlcore.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
-#include "platform/connection.h"
-#include "platform/connectionsource.h"
-#include "platform/connectionstring.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionsource.h"
+#include "platform/core/connectionstring.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/wholefile.h"
+#include "platform/core/wholefile.h"
 #include "platform/modalwindow.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "../stafflookups.h"
 #include "formbuilder.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 

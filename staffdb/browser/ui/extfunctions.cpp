@@ -2,9 +2,9 @@
 
 #include "frmglobalovertimebrowser.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connection.h"
-#include "platform/connectionsource.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionsource.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"

@@ -1,6 +1,6 @@
 #include "formbuilder.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/twips.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "../staffnotes.h"
 #include "formbuilder.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 

@@ -5,8 +5,8 @@
 #include "frmovertimeedit.h"
 #include "overtimelist.h"
 
-#include "platform/clock.h"
-#include "platform/connection.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 
 #include <QPushButton>

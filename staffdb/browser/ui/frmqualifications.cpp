@@ -4,7 +4,7 @@
 #include "../staffdata.h"
 #include "formbuilder.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 
 #include <QPushButton>

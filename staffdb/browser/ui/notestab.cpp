@@ -5,8 +5,8 @@
 #include "formbuilder.h"
 #include "frmnoteeditor.h"
 
-#include "platform/clock.h"
-#include "platform/connection.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"

@@ -2,7 +2,7 @@
 
 #include "formbuilder.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
 
 #include <QEvent>

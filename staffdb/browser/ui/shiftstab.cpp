@@ -3,8 +3,8 @@
 #include "../staffdata.h"
 #include "formbuilder.h"
 
-#include "platform/clock.h"
-#include "platform/connection.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 

@@ -7,8 +7,8 @@
 
 #include "modimagefunctions.h"
 
-#include "platform/clock.h"
-#include "platform/connection.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"

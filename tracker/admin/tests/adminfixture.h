@@ -8,7 +8,7 @@
 #include "clsdata.h"
 #include "testsupport.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include <QAbstractButton>
 #include <QDate>

@@ -8,7 +8,7 @@
 #include "frmabsenceedit.h"
 #include "frmabsenttypebrowser.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QCheckBox>

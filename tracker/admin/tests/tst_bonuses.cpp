@@ -8,7 +8,7 @@
 #include "frmbonusbrowser.h"
 #include "frmbonusedit.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QComboBox>

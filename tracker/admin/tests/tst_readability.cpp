@@ -17,8 +17,8 @@
 #include "frmstafftransfer.h"
 #include "trackerstate.h"
 
-#include "platform/appfolder.h"
-#include "platform/clock.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
 
 #include <QDir>
 

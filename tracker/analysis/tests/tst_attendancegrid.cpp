@@ -13,7 +13,7 @@
 #include "trackerstate.h"
 
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <cmath>
 

@@ -12,9 +12,9 @@
 
 #include "rtvpreferences.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 #include "platform/toolbox/ctlprogress.h"
 
 #include <QLabel>

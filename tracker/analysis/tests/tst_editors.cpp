@@ -14,9 +14,9 @@
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 #include "platform/toolbox/skcmd.h"
 #include "platform/toolbox/txt.h"
 

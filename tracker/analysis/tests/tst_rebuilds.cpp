@@ -9,7 +9,7 @@
 #include "rostersummary.h"
 #include "startuprebuilds.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -6,11 +6,11 @@
 #include "reportsfixture.h"
 #include "reportwindows.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/zipwriter.h"
+#include "platform/core/zipwriter.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -11,9 +11,9 @@
 
 #include "modalwalk.h"
 
-#include "platform/componentregistry.h"
-#include "platform/latebound.h"
-#include "platform/programlog.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/latebound.h"
+#include "platform/core/programlog.h"
 #include "platform/unattendedmessageservice.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "clsdata.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 
 #include "testsupport.h"
 

@@ -2,8 +2,8 @@
 
 #include "clsdata.h"
 
-#include "platform/connection.h"
-#include "platform/settings.h"
+#include "platform/core/connection.h"
+#include "platform/core/settings.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -8,7 +8,7 @@
 #include "attendanceday.h"
 #include "daystate.h"
 
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QDate>
 #include <QTest>

@@ -5,13 +5,13 @@
 #include "trackerstate.h"
 #include "vrnunzipfiles.h"
 
-#include "platform/appfolder.h"
-#include "platform/regfile.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/regfile.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
-#include "platform/textfile.h"
-#include "platform/vberror.h"
-#include "platform/zipreader.h"
+#include "platform/core/settings.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/zipreader.h"
 
 #include <QDir>
 #include <QSqlRecord>

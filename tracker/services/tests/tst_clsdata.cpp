@@ -1,10 +1,10 @@
 #include "clsdata.h"
 #include "rtvpreferences.h"
 
-#include "platform/componentregistry.h"
-#include "platform/connection.h"
-#include "platform/settings.h"
-#include "platform/vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/connection.h"
+#include "platform/core/settings.h"
+#include "platform/core/vberror.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "modgeneral.h"
 #include "rtvpreferences.h"
 
-#include "platform/clock.h"
-#include "platform/settings.h"
-#include "platform/vberror.h"
+#include "platform/core/clock.h"
+#include "platform/core/settings.h"
+#include "platform/core/vberror.h"
 
 #include <QTemporaryDir>
 #include <QTest>

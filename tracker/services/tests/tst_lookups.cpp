@@ -4,7 +4,7 @@
 #include "trackerstate.h"
 
 #include "platform/scriptedmessageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -1,10 +1,10 @@
 #include "preferencesmodel.h"
 #include "trackerfixture.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/colors.h"
-#include "platform/settings.h"
-#include "platform/vberror.h"
+#include "platform/core/settings.h"
+#include "platform/core/vberror.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "trackerfixture.h"
 #include "txt.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

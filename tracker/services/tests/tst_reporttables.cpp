@@ -2,7 +2,7 @@
 #include "modimagefunctions.h"
 #include "reporttables.h"
 
-#include "platform/connection.h"
+#include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/toolbox/generalfunctions.h"
 

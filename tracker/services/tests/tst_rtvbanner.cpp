@@ -1,4 +1,4 @@
-#include "componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "rtvbanner.h"
 #include "twips.h"
 

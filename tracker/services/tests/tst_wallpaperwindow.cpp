@@ -3,7 +3,7 @@
 #include "trackerfixture.h"
 
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <QCheckBox>
 #include <QFile>

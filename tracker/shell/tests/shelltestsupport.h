@@ -10,9 +10,9 @@
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 
-#include "platform/connection.h"
-#include "platform/connectionstring.h"
-#include "platform/settings.h"
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/settings.h"
 
 #include "testsupport.h"
 

@@ -18,8 +18,8 @@
 #include "startuprebuilds.h"
 #include "timesheetfigures.h"
 
-#include "platform/settings.h"
-#include "platform/vbrt.h"
+#include "platform/core/settings.h"
+#include "platform/core/vbrt.h"
 
 #include <QTreeWidget>
 

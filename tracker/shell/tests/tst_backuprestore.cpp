@@ -12,10 +12,10 @@
 
 #include "ctlprogress.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/settings.h"
-#include "platform/textfile.h"
-#include "platform/vberror.h"
-#include "platform/zipwriter.h"
+#include "platform/core/settings.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
+#include "platform/core/zipwriter.h"
 
 #include <QSqlRecord>
 #include <QTemporaryDir>

@@ -20,9 +20,9 @@
 #include "updatechecker.h"
 #include "userdetailspanel.h"
 
-#include "platform/appfolder.h"
-#include "platform/clock.h"
-#include "platform/componentregistry.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
+#include "platform/core/componentregistry.h"
 #include "reportgridmodel.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/twips.h"

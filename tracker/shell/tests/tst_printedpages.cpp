@@ -9,7 +9,7 @@
 #include "platform/recordingsurface.h"
 
 #include <QDir>
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include "readability.h"
 #include "testmain.h"

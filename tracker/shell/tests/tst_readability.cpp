@@ -9,8 +9,8 @@
 #include "userdetailspanel.h"
 #include "timesheetspanel.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "rostergrid.h"
 #include "rostertestsupport.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include <QTest>
 #include "testmain.h"

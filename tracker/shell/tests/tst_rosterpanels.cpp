@@ -24,9 +24,9 @@
 
 #include "ctlprogress.h"
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "platform/colors.h"
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/imagesurface.h"
 #include "platform/picturebox.h"
 #include "platform/recordingsurface.h"

@@ -10,10 +10,10 @@
 #include "platform/surfaceobject.h"
 
 #include "platform/colors.h"
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/printersurface.h"
 #include "platform/recordingsurface.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 #include <QProcess>
 #include <QStandardPaths>

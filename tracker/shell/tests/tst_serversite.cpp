@@ -14,8 +14,8 @@
 #include "reportdesigner/datawizard/cnnwizard.h"
 #include "reportdesigner/datawizard/frmconnection.h"
 
-#include "platform/appfolder.h"
-#include "platform/componentregistry.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QDateEdit>

@@ -9,9 +9,9 @@
 #include "swipeimporter.h"
 #include "trackerdatabase.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/vberror.h"
+#include "platform/core/vberror.h"
 
 #include "testsupport.h"
 

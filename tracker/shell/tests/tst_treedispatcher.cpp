@@ -22,9 +22,9 @@
 #include "frmpref.h"
 #include "frmswipestatusbrowser.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/zipreader.h"
+#include "platform/core/zipreader.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "fakekdlcore.h"
 
-#include "platform/componentregistry.h"
+#include "platform/core/componentregistry.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "fakerotavo.h"
 
-#include "platform/componentregistry.h"
-#include "platform/vberror.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/vberror.h"
 
 #include <QEvent>
 #include <QFile>

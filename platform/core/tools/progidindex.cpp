@@ -4,9 +4,9 @@
 //
 //     qelm_progidindex <library file> <index file>
 
-#include "platform/componentregistry.h"
-#include "platform/vberror.h"
-#include "platform/wholefile.h"
+#include "platform/core/componentregistry.h"
+#include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

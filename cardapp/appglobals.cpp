@@ -9,7 +9,6 @@
 #include "platform/core/connection.h"
 #include "platform/core/vberror.h"
 #include "suite/rtvconnection.h"
-#include "tracker/services/rtvconnection.h"
 
 #include <memory>
 

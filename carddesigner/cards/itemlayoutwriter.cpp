@@ -15,7 +15,6 @@
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 #include "suite/vrnzipfiles.h"
-#include "tracker/services/vrnzipfiles.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -7,7 +7,6 @@
 #include "platform/messageservice.h"
 #include "platform/core/vberror.h"
 #include "suite/rtvconnection.h"
-#include "tracker/services/rtvconnection.h"
 
 #include <QApplication>
 #include <QSqlQuery>

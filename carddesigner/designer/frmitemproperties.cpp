@@ -28,7 +28,6 @@
 #include "platform/twips.h"
 #include "platform/core/vbrt.h"
 #include "suite/rtvconnection.h"
-#include "tracker/services/rtvconnection.h"
 
 #include <QCloseEvent>
 #include <QDynamicPropertyChangeEvent>

@@ -4,7 +4,6 @@
 
 #include "platform/core/componentregistry.h"
 #include "suite/rtvconnection.h"
-#include "tracker/services/rtvconnection.h"
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.clsData", qelm::cardola::clsData)
 

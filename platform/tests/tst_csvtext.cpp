@@ -1,4 +1,4 @@
-#include "csvtext.h"
+#include "platform/core/csvtext.h"
 
 #include <QTest>
 #include "testmain.h"

@@ -1,4 +1,4 @@
-#include "hourstext.h"
+#include "platform/core/hourstext.h"
 #include "platform/core/vbrt.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "reportquerystate.h"
 #include "sqlvalue.h"
 
-#include "platform/csvtext.h"
+#include "platform/core/csvtext.h"
 #include "platform/messageservice.h"
 #include "platform/core/textfile.h"
 #include "platform/core/usersql.h"

@@ -4,7 +4,7 @@
 #include "staffschema.h"
 
 #include "platform/core/connection.h"
-#include "platform/csvtext.h"
+#include "platform/core/csvtext.h"
 
 #include <QSet>
 #include <QSqlQuery>

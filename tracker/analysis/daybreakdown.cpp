@@ -3,7 +3,7 @@
 #include "datehelpers.h"
 
 #include "platform/core/vbrt.h"
-#include "platform/hourstext.h"
+#include "platform/core/hourstext.h"
 
 #include <QStringList>
 

@@ -10,7 +10,7 @@
 #include "rtvpreferences.h"
 
 #include "platform/core/connection.h"
-#include "platform/hourstext.h"
+#include "platform/core/hourstext.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"

@@ -10,7 +10,7 @@
 #include "platform/core/usersql.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
-#include "platform/csvtext.h"
+#include "platform/core/csvtext.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/twips.h"

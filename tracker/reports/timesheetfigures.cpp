@@ -8,7 +8,7 @@
 
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
-#include "platform/hourstext.h"
+#include "platform/core/hourstext.h"
 
 #include <QDate>
 #include <QLocale>

@@ -3,7 +3,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
-#include "platform/hourstext.h"
+#include "platform/core/hourstext.h"
 
 #include <QStringList>
 

@@ -19,7 +19,7 @@
 #include "rosterrow.h"
 #include "startuprebuilds.h"
 
-#include "dum.h"
+#include "staffdb/dum.h"
 #include "rtvpreferences.h"
 
 #include "platform/core/connection.h"

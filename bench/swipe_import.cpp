@@ -12,7 +12,7 @@
 // Usage: swipe_import [swipes] [staff] [--no-memory] [--no-history]
 
 #include "rosterwriter.h"
-#include "stafffixture.h"
+#include "swipecore/tests/stafffixture.h"
 #include "swipefileimport.h"
 #include "syncfilewriter.h"
 #include "swipeimporter.h"

@@ -1,6 +1,6 @@
 #include "appglobals.h"
 
-#include "clspreferences.h"
+#include "cardapp/clspreferences.h"
 #include "clssecurity.h"
 
 #include "carddesigner/layout/clsdata.h"

@@ -1,4 +1,4 @@
-#include "clspreferences.h"
+#include "cardapp/clspreferences.h"
 
 #include "platform/core/appfolder.h"
 #include "platform/core/settings.h"

@@ -1,6 +1,6 @@
 #include "clssecurity.h"
 
-#include "clspreferences.h"
+#include "cardapp/clspreferences.h"
 
 #include "platform/core/appfolder.h"
 #include "platform/core/passwordhash.h"

@@ -1,14 +1,14 @@
-#include "frmmain.h"
+#include "cardapp/frmmain.h"
 
 #include "appglobals.h"
-#include "clspreferences.h"
+#include "cardapp/clspreferences.h"
 #include "clssecurity.h"
 #include "companies.h"
 #include "frmcompanyselector.h"
 #include "frmplrbrowser.h"
 #include "frmpreferences.h"
 #include "menutree.h"
-#include "modgeneral.h"
+#include "cardapp/modgeneral.h"
 
 #include "carddesigner/cards/sessionfolder.h"
 #include "carddesigner/designer/kdlagent.h"

@@ -1,11 +1,11 @@
 #include "frmplrbrowser.h"
 
 #include "appglobals.h"
-#include "clspreferences.h"
+#include "cardapp/clspreferences.h"
 #include "companies.h"
 #include "frmcompanyselector.h"
-#include "frmmain.h"
-#include "modgeneral.h"
+#include "cardapp/frmmain.h"
+#include "cardapp/modgeneral.h"
 
 #include "carddesigner/designer/kdlagent.h"
 #include "carddesigner/layout/clsdata.h"

@@ -1,10 +1,10 @@
 #include "frmpreferences.h"
 
 #include "appglobals.h"
-#include "clspreferences.h"
+#include "cardapp/clspreferences.h"
 #include "clssecurity.h"
 #include "frmsecurityuser.h"
-#include "modgeneral.h"
+#include "cardapp/modgeneral.h"
 
 #include "carddesigner/designer/kdlagent.h"
 #include "carddesigner/designer/modalrunner.h"

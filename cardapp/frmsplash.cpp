@@ -1,6 +1,6 @@
-#include "frmsplash.h"
+#include "cardapp/frmsplash.h"
 
-#include "modgeneral.h"
+#include "cardapp/modgeneral.h"
 #include "splashfade.h"
 #include "splashtimers.h"
 

@@ -1,7 +1,7 @@
 #include "appglobals.h"
-#include "frmmain.h"
-#include "frmsplash.h"
-#include "modgeneral.h"
+#include "cardapp/frmmain.h"
+#include "cardapp/frmsplash.h"
+#include "cardapp/modgeneral.h"
 
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "clsalpha.h"

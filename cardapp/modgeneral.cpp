@@ -1,4 +1,4 @@
-#include "modgeneral.h"
+#include "cardapp/modgeneral.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"

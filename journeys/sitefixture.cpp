@@ -1,6 +1,6 @@
 #include "sitefixture.h"
 
-#include "staffpicture.h"
+#include "staffdb/staffpicture.h"
 #include "swipefileimport.h"
 #include "testsupport.h"
 

@@ -1,9 +1,9 @@
-#include "frmmain.h"
+#include "monitor/frmmain.h"
 
 #include "ctlrxqd.h"
 #include "frmtimeeditor.h"
 #include "logmessageservice.h"
-#include "modgeneral.h"
+#include "monitor/modgeneral.h"
 #include "modpreferences.h"
 
 #include "clsrtvcore.h"

@@ -1,8 +1,8 @@
-#include "frmsplash.h"
+#include "monitor/frmsplash.h"
 
 #include <algorithm>
 
-#include "modgeneral.h"
+#include "monitor/modgeneral.h"
 
 #include "clsalpha.h"
 #include "platform/errortrap.h"

@@ -1,6 +1,6 @@
-#include "frmmain.h"
-#include "frmsplash.h"
-#include "modgeneral.h"
+#include "monitor/frmmain.h"
+#include "monitor/frmsplash.h"
+#include "monitor/modgeneral.h"
 
 #include "platform/errortrap.h"
 

@@ -1,4 +1,4 @@
-#include "modgeneral.h"
+#include "monitor/modgeneral.h"
 
 #include "clsalpha.h"
 #include "platform/core/clock.h"

@@ -1,6 +1,6 @@
 #include "rx9q.h"
 
-#include "modgeneral.h"
+#include "monitor/modgeneral.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/settings.h"

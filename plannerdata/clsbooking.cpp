@@ -2,7 +2,7 @@
 
 #include "plrruntime.h"
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"

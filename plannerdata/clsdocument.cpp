@@ -2,7 +2,7 @@
 
 #include "clsdbimage.h"
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/toolbox/timestamps.h"

@@ -1,7 +1,7 @@
 #include "clsmessage.h"
 
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/vbrt.h"

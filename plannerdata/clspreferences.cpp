@@ -1,4 +1,4 @@
-#include "clspreferences.h"
+#include "plannerdata/clspreferences.h"
 
 #include "plrtypes.h"
 

@@ -1,11 +1,11 @@
 #include "clsregister.h"
 
 #include "clsbooking.h"
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 #include "plrruntime.h"
 #include "plrschema.h"
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"

@@ -1,9 +1,9 @@
 #include "clssection.h"
 
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 #include "plrruntime.h"
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/vbrt.h"

@@ -1,7 +1,7 @@
 #include "clssession.h"
 
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 

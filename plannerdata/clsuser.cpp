@@ -6,11 +6,11 @@
 #include "clsuserstatus.h"
 #include "clsuserworkdetails.h"
 #include "clsvehicle.h"
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 #include "permissionsmanager.h"
 #include "plrruntime.h"
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"

@@ -3,7 +3,7 @@
 #include "clswpritem.h"
 #include "plrschema.h"
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 #include "wpr.h"
 
 #include "platform/core/componentregistry.h"

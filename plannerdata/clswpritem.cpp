@@ -3,7 +3,7 @@
 #include "clsuserstatus.h"
 #include "plrruntime.h"
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/vbrt.h"

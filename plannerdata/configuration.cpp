@@ -3,13 +3,13 @@
 #include "dataenvironment.h"
 
 #include "defaultdata.h"
-#include "dum.h"
+#include "plannerdata/dum.h"
 #include "instance.h"
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 #include "plrruntime.h"
 #include "plrschema.h"
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"

@@ -1,4 +1,4 @@
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 
 #include "clsaddress.h"
 #include "clsbooking.h"

@@ -1,10 +1,10 @@
-#include "dum.h"
+#include "plannerdata/dum.h"
 
 #include "moddum.h"
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 #include "plrruntime.h"
 #include "plrschema.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"

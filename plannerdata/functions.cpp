@@ -1,11 +1,11 @@
 #include "functions.h"
 
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 #include "plrruntime.h"
 #include "plrschema.h"
 #include "plrtypes.h"
 #include "recordbase.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"

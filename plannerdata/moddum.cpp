@@ -1,12 +1,12 @@
 #include "moddum.h"
 
-#include "dum.h"
-#include "modgeneral.h"
+#include "plannerdata/dum.h"
+#include "plannerdata/modgeneral.h"
 #include "plrruntime.h"
 #include "plrschema.h"
 #include "plrtypes.h"
 #include "recordbase.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/connection.h"
 #include "platform/messageservice.h"

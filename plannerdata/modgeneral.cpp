@@ -1,9 +1,9 @@
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 
 #include "dataenvironment.h"
 #include "plrruntime.h"
 #include "plrtypes.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/connection.h"
 #include "platform/messageservice.h"

@@ -1,8 +1,8 @@
 #include "recordbase.h"
 
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 #include "plrruntime.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/core/vberror.h"

@@ -1,4 +1,4 @@
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/vberror.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keywordcolouring.h"
+#include "sqleditor/keywordcolouring.h"
 
 #include <QString>
 

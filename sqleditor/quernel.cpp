@@ -1,7 +1,7 @@
 #include "quernel.h"
 
 #include "coloursettings.h"
-#include "keywordcolouring.h"
+#include "sqleditor/keywordcolouring.h"
 #include "popupplacement.h"
 
 #include <namepopup.h>

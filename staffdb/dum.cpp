@@ -1,4 +1,4 @@
-#include "dum.h"
+#include "staffdb/dum.h"
 
 #include "dataupgrades.h"
 #include "schemawriter.h"

@@ -1,6 +1,6 @@
 #include "schemawriter.h"
 
-#include "dum.h"
+#include "staffdb/dum.h"
 #include "guidfield.h"
 #include "kdlcore.h"
 #include "modgenguid.h"

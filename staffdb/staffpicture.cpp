@@ -1,4 +1,4 @@
-#include "staffpicture.h"
+#include "staffdb/staffpicture.h"
 
 #include "platform/core/connection.h"
 

@@ -1,6 +1,6 @@
-#include "frmmain.h"
+#include "trackerhost/frmmain.h"
 
-#include "modgeneral.h"
+#include "trackerhost/modgeneral.h"
 
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"

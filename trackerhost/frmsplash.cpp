@@ -1,6 +1,6 @@
-#include "frmsplash.h"
+#include "trackerhost/frmsplash.h"
 
-#include "modgeneral.h"
+#include "trackerhost/modgeneral.h"
 #include "splashclock.h"
 
 #include "trackerhost/common/clsalpha.h"

@@ -1,4 +1,4 @@
-#include "modgeneral.h"
+#include "trackerhost/modgeneral.h"
 
 int main(int argc, char **argv)
 {

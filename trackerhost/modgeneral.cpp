@@ -1,8 +1,8 @@
-#include "modgeneral.h"
+#include "trackerhost/modgeneral.h"
 
 #include "filetypes.h"
-#include "frmmain.h"
-#include "frmsplash.h"
+#include "trackerhost/frmmain.h"
+#include "trackerhost/frmsplash.h"
 
 #include "trackerhost/common/clsalpha.h"
 #include "trackerhost/common/modosversion.h"

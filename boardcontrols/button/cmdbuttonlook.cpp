@@ -1,6 +1,6 @@
 #include "cmdbuttonlook.h"
 
-#include "modscalepicture.h"
+#include "boardcontrols/button/modscalepicture.h"
 
 #include <platform/colors.h>
 #include <platform/drawingsurface.h>

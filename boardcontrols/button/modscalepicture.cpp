@@ -1,4 +1,4 @@
-#include "modscalepicture.h"
+#include "boardcontrols/button/modscalepicture.h"
 
 #include <platform/drawingsurface.h>
 

@@ -3,8 +3,8 @@
 // damaged default layout at start, and the assistant character.
 
 #include "appglobals.h"
-#include "clspreferences.h"
-#include "frmmain.h"
+#include "cardapp/clspreferences.h"
+#include "cardapp/frmmain.h"
 
 #include "carddesigner/designer/frmitemproperties.h"
 #include "carddesigner/designer/kdlagent.h"

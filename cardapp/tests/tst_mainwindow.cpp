@@ -3,11 +3,11 @@
 // browser window and the tidy-up at the end.
 
 #include "appglobals.h"
-#include "clspreferences.h"
+#include "cardapp/clspreferences.h"
 #include "clssecurity.h"
 #include "companies.h"
 #include "frmcompanyselector.h"
-#include "frmmain.h"
+#include "cardapp/frmmain.h"
 #include "frmplrbrowser.h"
 #include "menutree.h"
 

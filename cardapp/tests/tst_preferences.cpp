@@ -1,7 +1,7 @@
 // The settings class and the preferences window.
 
 #include "appglobals.h"
-#include "clspreferences.h"
+#include "cardapp/clspreferences.h"
 #include "clssecurity.h"
 #include "frmpreferences.h"
 #include "frmsecurityuser.h"

@@ -3,13 +3,13 @@
 // overlaps.
 
 #include "appglobals.h"
-#include "clspreferences.h"
+#include "cardapp/clspreferences.h"
 #include "frmcompanyselector.h"
-#include "frmmain.h"
+#include "cardapp/frmmain.h"
 #include "frmplrbrowser.h"
 #include "frmpreferences.h"
 #include "frmsecurityuser.h"
-#include "frmsplash.h"
+#include "cardapp/frmsplash.h"
 
 #include "carddesigner/designer/modalrunner.h"
 #include "platform/core/connection.h"

@@ -1,7 +1,7 @@
 // The login store: enciphered round trip in the setting and the file, the
 // login check, user edits, and stores this installation cannot read.
 
-#include "clspreferences.h"
+#include "cardapp/clspreferences.h"
 #include "clssecurity.h"
 #include "frmsecurityuser.h"
 

@@ -1,7 +1,7 @@
 // Start-up: the development switch, the components check and the splash's
 // fade on timers the test ticks by hand.
 
-#include "modgeneral.h"
+#include "cardapp/modgeneral.h"
 #include "splashfade.h"
 #include "splashtimers.h"
 

@@ -2,7 +2,7 @@
 
 #include "ctllabel.h"
 #include "extender.h"
-#include "picturebox.h"
+#include "carddesigner/cards/picturebox.h"
 
 #include "platform/core/vbrt.h"
 

@@ -4,7 +4,7 @@
 #include "cardshape.h"
 #include "controlarray.h"
 #include "extender.h"
-#include "picturebox.h"
+#include "carddesigner/cards/picturebox.h"
 #include "textbox.h"
 
 #include "carddesigner/layout/clslabelitemprops.h"

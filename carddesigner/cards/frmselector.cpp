@@ -1,4 +1,4 @@
-#include "frmselector.h"
+#include "carddesigner/cards/frmselector.h"
 
 #include "platform/errortrap.h"
 

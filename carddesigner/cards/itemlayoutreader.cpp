@@ -4,10 +4,10 @@
 #include "controlarray.h"
 #include "ctllabel.h"
 #include "extender.h"
-#include "modscalepicture.h"
-#include "picturebox.h"
+#include "carddesigner/cards/modscalepicture.h"
+#include "carddesigner/cards/picturebox.h"
 #include "sessionfolder.h"
-#include "staffpicture.h"
+#include "carddesigner/cards/staffpicture.h"
 
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"

@@ -3,7 +3,7 @@
 #include "carditemview.h"
 #include "extender.h"
 #include "itemlayoutform.h"
-#include "modgeneral.h"
+#include "carddesigner/cards/modgeneral.h"
 #include "sessionfolder.h"
 
 #include "carddesigner/layout/librarystate.h"

@@ -1,4 +1,4 @@
-#include "modgeneral.h"
+#include "carddesigner/cards/modgeneral.h"
 
 #include "platform/modalwindow.h"
 #include "platform/core/appfolder.h"

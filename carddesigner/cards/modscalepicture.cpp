@@ -1,7 +1,7 @@
-#include "modscalepicture.h"
+#include "carddesigner/cards/modscalepicture.h"
 
 #include "extender.h"
-#include "picturebox.h"
+#include "carddesigner/cards/picturebox.h"
 
 #include "platform/drawingsurface.h"
 #include "platform/twips.h"

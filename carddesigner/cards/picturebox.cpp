@@ -1,4 +1,4 @@
-#include "picturebox.h"
+#include "carddesigner/cards/picturebox.h"
 
 #include "extender.h"
 

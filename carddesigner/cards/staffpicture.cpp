@@ -1,4 +1,4 @@
-#include "staffpicture.h"
+#include "carddesigner/cards/staffpicture.h"
 
 #include "staffdb/modimagefunctions.h"
 #include "staffdb/staffpicture.h"

@@ -1,4 +1,4 @@
-#include "stafftree.h"
+#include "carddesigner/cards/stafftree.h"
 
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"

@@ -1,4 +1,4 @@
-#include "designtextbox.h"
+#include "carddesigner/designer/designtextbox.h"
 
 #include "carddesigner/model/carditem.h"
 

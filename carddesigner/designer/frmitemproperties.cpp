@@ -1,7 +1,7 @@
 #include "frmitemproperties.h"
 
 #include "carddesigner/model/barcodetag.h"
-#include "designtextbox.h"
+#include "carddesigner/designer/designtextbox.h"
 #include "frmcommondialog.h"
 #include "frmobjectorder.h"
 #include "kdlagent.h"

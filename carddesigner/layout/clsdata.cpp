@@ -1,6 +1,6 @@
-#include "clsdata.h"
+#include "carddesigner/layout/clsdata.h"
 
-#include "recordset.h"
+#include "carddesigner/layout/recordset.h"
 
 #include "platform/core/componentregistry.h"
 #include "suite/rtvconnection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordset.h"
+#include "carddesigner/layout/recordset.h"
 
 #include "suite/rtvconnection.h"
 

@@ -1,6 +1,6 @@
 #include "librarystate.h"
 
-#include "clsdata.h"
+#include "carddesigner/layout/clsdata.h"
 #include "clslabellayout.h"
 
 namespace qelm::cardola {

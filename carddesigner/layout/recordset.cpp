@@ -1,4 +1,4 @@
-#include "recordset.h"
+#include "carddesigner/layout/recordset.h"
 
 #include "platform/core/vberror.h"
 

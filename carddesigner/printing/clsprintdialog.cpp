@@ -1,4 +1,4 @@
-#include "clsprintdialog.h"
+#include "carddesigner/printing/clsprintdialog.h"
 
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"

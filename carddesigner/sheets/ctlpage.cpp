@@ -1,7 +1,7 @@
 #include "ctlpage.h"
 
 #include "sheetscale.h"
-#include "staffrecord.h"
+#include "carddesigner/sheets/staffrecord.h"
 
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/ctllabel.h"

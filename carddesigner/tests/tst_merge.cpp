@@ -1,7 +1,7 @@
 // Staff chosen from the staff database and merged into cards on label
 // sheets, on SQLite and on PostgreSQL.
 
-#include "stafffixture.h"
+#include "carddesigner/tests/stafffixture.h"
 
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/frmextfields.h"

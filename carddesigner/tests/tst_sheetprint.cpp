@@ -3,7 +3,7 @@
 // the zoom, and the job leaves nothing in the temporary folder.
 
 #include "referencelayout.h"
-#include "stafffixture.h"
+#include "carddesigner/tests/stafffixture.h"
 
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutwriter.h"

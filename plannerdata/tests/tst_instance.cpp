@@ -9,7 +9,7 @@
 #include "plrtypes.h"
 #include "clsuser.h"
 #include "functions.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 #include "clssection.h"
 
 #include "platform/core/componentregistry.h"

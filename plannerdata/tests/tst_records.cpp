@@ -14,7 +14,7 @@
 #include "clsusergendetails.h"
 #include "clsvehicle.h"
 #include "functions.h"
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 #include "permissionsmanager.h"
 #include "plrtypes.h"
 

@@ -4,9 +4,9 @@
 #include "plrtestsupport.h"
 #include "testmain.h"
 
-#include "dum.h"
-#include "modgeneral.h"
-#include "recordset.h"
+#include "plannerdata/dum.h"
+#include "plannerdata/modgeneral.h"
+#include "plannerdata/recordset.h"
 
 using namespace qelm::plr;
 using namespace plrtest;

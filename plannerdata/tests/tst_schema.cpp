@@ -8,9 +8,9 @@
 #include "clsuser.h"
 #include "clsuserstatus.h"
 #include "dataenvironment.h"
-#include "modgeneral.h"
+#include "plannerdata/modgeneral.h"
 #include "plrschema.h"
-#include "recordset.h"
+#include "plannerdata/recordset.h"
 
 #include "platform/scriptedmessageservice.h"
 

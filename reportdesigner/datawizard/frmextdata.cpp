@@ -3,7 +3,7 @@
 #include "cnnwizard.h"
 #include "connectionsettings.h"
 #include "extdatasql.h"
-#include "modgeneral.h"
+#include "reportdesigner/datawizard/modgeneral.h"
 
 #include "platform/modalwindow.h"
 #include "platform/core/connection.h"

@@ -1,4 +1,4 @@
-#include "modgeneral.h"
+#include "reportdesigner/datawizard/modgeneral.h"
 
 #include "platform/modalwindow.h"
 #include "platform/core/connectionstring.h"

@@ -1,4 +1,4 @@
-#include "designtextbox.h"
+#include "reportdesigner/designer/designtextbox.h"
 
 #include "pagescale.h"
 

@@ -4,7 +4,7 @@
 #include "options/designermodal.h"
 #include "designerpage.h"
 #include "designpicturebox.h"
-#include "designtextbox.h"
+#include "reportdesigner/designer/designtextbox.h"
 #include "fieldpanel.h"
 #include "frmboxcoordinate.h"
 #include "frmcoordinate.h"

@@ -1,4 +1,4 @@
-#include "frmreportparameters.h"
+#include "reportdesigner/query/frmreportparameters.h"
 
 #include "reportparameterprompt.h"
 

@@ -1,6 +1,6 @@
 #include "frmsqleditor.h"
 
-#include "keywordcolouring.h"
+#include "reportdesigner/sqlwindow/keywordcolouring.h"
 
 #include "control/reportdatacontext.h"
 #include "namepopup/namepopup.h"

@@ -1,4 +1,4 @@
-#include "keywordcolouring.h"
+#include "reportdesigner/sqlwindow/keywordcolouring.h"
 
 #include "platform/colors.h"
 

@@ -1,4 +1,4 @@
-#include "keywordcolouring.h"
+#include "sqleditor/keywordcolouring.h"
 #include "popupplacement.h"
 
 #include <QTest>

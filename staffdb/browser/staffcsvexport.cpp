@@ -1,6 +1,6 @@
 #include "staffcsvexport.h"
 
-#include "staffpicture.h"
+#include "staffdb/staffpicture.h"
 #include "staffschema.h"
 
 #include "platform/core/connection.h"

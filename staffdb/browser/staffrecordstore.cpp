@@ -2,10 +2,10 @@
 
 #include "staffdays.h"
 
-#include "dum.h"
+#include "staffdb/dum.h"
 #include "modgenguid.h"
 #include "rowwriter.h"
-#include "staffpicture.h"
+#include "staffdb/staffpicture.h"
 
 #include "platform/core/connection.h"
 #include "platform/toolbox/datefunctions.h"

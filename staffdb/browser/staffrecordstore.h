@@ -1,6 +1,6 @@
 #pragma once
 
-#include "staffrecord.h"
+#include "staffdb/browser/staffrecord.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "staffsearch.h"
 
-#include "stafftree.h"
+#include "staffdb/browser/stafftree.h"
 
 namespace qelm::kdl {
 

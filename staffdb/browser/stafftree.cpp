@@ -1,4 +1,4 @@
-#include "stafftree.h"
+#include "staffdb/browser/stafftree.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/vbrt.h"

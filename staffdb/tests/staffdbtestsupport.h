@@ -3,7 +3,7 @@
 // Helpers shared by the staff database tests: the schema as the database
 // itself reports it, and the expected schema read from tests/data.
 
-#include "dum.h"
+#include "staffdb/dum.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"

@@ -4,7 +4,7 @@
 #include "staffdbtestsupport.h"
 #include "testmain.h"
 
-#include "dum.h"
+#include "staffdb/dum.h"
 #include "staffschema.h"
 
 #include "platform/core/clock.h"

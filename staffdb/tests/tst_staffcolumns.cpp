@@ -8,7 +8,7 @@
 #include "columnrules.h"
 #include "modimagefunctions.h"
 #include "rowwriter.h"
-#include "staffpicture.h"
+#include "staffdb/staffpicture.h"
 #include "staffschema.h"
 
 #include "platform/toolbox/generalfunctions.h"

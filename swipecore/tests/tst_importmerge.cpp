@@ -8,7 +8,7 @@
 #include "modrtvcore.h"
 #include "rosterbatch.h"
 #include "rosterwriter.h"
-#include "stafffixture.h"
+#include "swipecore/tests/stafffixture.h"
 #include "swipefileimport.h"
 #include "syncfilewriter.h"
 

@@ -1,7 +1,7 @@
 #include "clsrtvcore.h"
 #include "modrtvcore.h"
 #include "rosterwriter.h"
-#include "stafffixture.h"
+#include "swipecore/tests/stafffixture.h"
 #include "swipefileimport.h"
 #include "syncfilewriter.h"
 

@@ -2,7 +2,7 @@
 // caller holds: checked whole, nothing recorded twice, every swipe not
 // stored counted and named.
 
-#include "stafffixture.h"
+#include "swipecore/tests/stafffixture.h"
 #include "swipefileimport.h"
 
 #include "platform/core/connection.h"

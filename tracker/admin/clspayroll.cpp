@@ -1,6 +1,6 @@
 #include "clspayroll.h"
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "trackerstate.h"
 
 #include "platform/core/componentregistry.h"

@@ -4,7 +4,7 @@
 #include "adminstore.h"
 #include "adminwindow.h"
 
-#include "modgeneral.h"
+#include "tracker/services/modgeneral.h"
 
 #include "platform/core/clock.h"
 #include "platform/errortrap.h"

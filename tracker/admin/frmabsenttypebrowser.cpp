@@ -6,7 +6,7 @@
 #include "adminwindow.h"
 #include "frmabsenceedit.h"
 
-#include "modgeneral.h"
+#include "tracker/services/modgeneral.h"
 #include "rtvbanner.h"
 
 #include "platform/core/clock.h"

@@ -6,7 +6,7 @@
 #include "bonusstore.h"
 #include "frmbonusedit.h"
 
-#include "modgeneral.h"
+#include "tracker/services/modgeneral.h"
 #include "rtvbanner.h"
 
 #include "platform/errortrap.h"

@@ -5,7 +5,7 @@
 #include "bonusstore.h"
 #include "frmabsenceedit.h"
 
-#include "modgeneral.h"
+#include "tracker/services/modgeneral.h"
 
 #include "platform/core/clock.h"
 #include "platform/errortrap.h"

@@ -6,7 +6,7 @@
 #include "money.h"
 #include "payrollgrid.h"
 
-#include "modgeneral.h"
+#include "tracker/services/modgeneral.h"
 #include "trackerstate.h"
 
 #include "platform/core/clock.h"

@@ -3,7 +3,7 @@
 #include "adminstore.h"
 #include "adminwindow.h"
 
-#include "modgeneral.h"
+#include "tracker/services/modgeneral.h"
 
 #include "platform/core/connection.h"
 #include "platform/errortrap.h"

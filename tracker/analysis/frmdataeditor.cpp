@@ -2,7 +2,7 @@
 
 #include "rawrostermodel.h"
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "rtvpreferences.h"
 
 #include "platform/errortrap.h"

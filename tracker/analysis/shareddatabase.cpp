@@ -1,6 +1,6 @@
 #include "shareddatabase.h"
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 
 namespace qelm {
 

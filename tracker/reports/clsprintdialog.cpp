@@ -1,4 +1,4 @@
-#include "clsprintdialog.h"
+#include "tracker/reports/clsprintdialog.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/messageservice.h"

@@ -1,6 +1,6 @@
 #include "frmrawreportpreview.h"
 
-#include "clsprintdialog.h"
+#include "tracker/reports/clsprintdialog.h"
 #include "platform/imagesurface.h"
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"

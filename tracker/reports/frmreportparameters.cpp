@@ -1,4 +1,4 @@
-#include "frmreportparameters.h"
+#include "tracker/reports/frmreportparameters.h"
 
 #include "recordlookups.h"
 

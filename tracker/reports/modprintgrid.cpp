@@ -1,6 +1,6 @@
 #include "modprintgrid.h"
 
-#include "clsprintdialog.h"
+#include "tracker/reports/clsprintdialog.h"
 #include "gridprintdata.h"
 #include "rtvpreferences.h"
 

@@ -1,7 +1,7 @@
 #include "quilletprocessor.h"
 
-#include "clsdata.h"
-#include "frmreportparameters.h"
+#include "tracker/services/clsdata.h"
+#include "tracker/reports/frmreportparameters.h"
 #include "reportwindows.h"
 
 #include "platform/core/componentregistry.h"

@@ -1,6 +1,6 @@
 #include "reportengine.h"
 
-#include "clsprintdialog.h"
+#include "tracker/reports/clsprintdialog.h"
 #include "reportdatabase.h"
 
 #include "platform/core/componentregistry.h"

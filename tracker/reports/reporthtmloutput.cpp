@@ -5,7 +5,7 @@
 #include "recordlookups.h"
 #include "reportdatabase.h"
 #include "reportdefinition.h"
-#include "staffpicture.h"
+#include "staffdb/staffpicture.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"

@@ -1,6 +1,6 @@
 #include "timesheet.h"
 
-#include "clsprintdialog.h"
+#include "tracker/reports/clsprintdialog.h"
 #include "daystate.h"
 #include "rtvpreferences.h"
 #include "timesheetfigures.h"

@@ -1,7 +1,7 @@
 #include "timesheetfigures.h"
 
 #include "attendanceday.h"
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "datehelpers.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"

@@ -1,9 +1,9 @@
 #include "userdetailreport.h"
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "modimagefunctions.h"
 #include "recordlookups.h"
-#include "staffpicture.h"
+#include "staffdb/staffpicture.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/drawingsurface.h"

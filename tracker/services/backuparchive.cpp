@@ -1,6 +1,6 @@
 #include "backuparchive.h"
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "rtvconnection.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"

@@ -1,6 +1,6 @@
 #include "cardidcheck.h"
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 
 #include "platform/messageservice.h"
 #include "platform/core/vberror.h"

@@ -1,4 +1,4 @@
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 
 #include "commonroutines.h"
 

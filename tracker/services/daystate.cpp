@@ -1,7 +1,7 @@
 #include "daystate.h"
 
 #include "attendanceday.h"
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "rtvpreferences.h"
 
 #include "platform/core/vberror.h"

@@ -1,6 +1,6 @@
 #include "fillers.h"
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "recordlookups.h"
 
 #include "platform/core/vberror.h"

@@ -1,6 +1,6 @@
 #include "recordlookups.h"
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "trackerstate.h"
 
 #include "platform/modalwindow.h"

@@ -1,6 +1,6 @@
 #include "backuprestore.h"
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "modbrowseforfolder.h"
 #include "rtvpreferences.h"
 #include "trackerdatabase.h"

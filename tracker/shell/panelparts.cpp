@@ -2,8 +2,8 @@
 
 #include "typeaheadcombo.h"
 
-#include "clsdata.h"
-#include "modgeneral.h"
+#include "tracker/services/clsdata.h"
+#include "tracker/services/modgeneral.h"
 
 #include "platform/colors.h"
 #include "platform/messageservice.h"

@@ -23,7 +23,7 @@
 #include "frmdayview.h"
 #include "modroster.h"
 #include "frmwallpaper.h"
-#include "modgeneral.h"
+#include "tracker/services/modgeneral.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 #include "platform/errortrap.h"

@@ -1,7 +1,7 @@
 #include "rosterprinter.h"
 
 #include "neighbours.h"
-#include "clsprintdialog.h"
+#include "tracker/reports/clsprintdialog.h"
 #include "frmprintoptions.h"
 #include "frmrawreportpreview.h"
 #include "reportwindows.h"

@@ -1,6 +1,6 @@
 #include "swipeimporter.h"
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "rtvpreferences.h"
 #include "swipefileimport.h"
 #include "trackerdatabase.h"

@@ -1,8 +1,8 @@
 #include "trackerdatabase.h"
 
-#include "clsdata.h"
-#include "dum.h"
-#include "modgeneral.h"
+#include "tracker/services/clsdata.h"
+#include "staffdb/dum.h"
+#include "tracker/services/modgeneral.h"
 #include "rtvpreferences.h"
 
 #include "platform/core/connection.h"

@@ -6,8 +6,8 @@
 #include "trackerdatabase.h"
 #include "webpages.h"
 
-#include "clsdata.h"
-#include "dum.h"
+#include "tracker/services/clsdata.h"
+#include "staffdb/dum.h"
 #include "frmabsenttypebrowser.h"
 #include "frmbonusbrowser.h"
 #include "frmcompany.h"

@@ -3,7 +3,7 @@
 #include "neighbours.h"
 #include "panelparts.h"
 
-#include "clsprintdialog.h"
+#include "tracker/reports/clsprintdialog.h"
 #include "frmrawreportpreview.h"
 #include "reportwindows.h"
 #include "userdetailreport.h"

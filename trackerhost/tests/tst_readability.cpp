@@ -2,9 +2,9 @@
 // database) and its splash, checked for text that does not fit, boxes too
 // low for their font and overlaps.
 
-#include "frmmain.h"
-#include "frmsplash.h"
-#include "modgeneral.h"
+#include "trackerhost/frmmain.h"
+#include "trackerhost/frmsplash.h"
+#include "trackerhost/modgeneral.h"
 
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"

@@ -1,5 +1,5 @@
 #include "cmdbuttonlook.h"
-#include "modscalepicture.h"
+#include "boardcontrols/button/modscalepicture.h"
 #include "qelm_cmd.h"
 
 #include <platform/colors.h>

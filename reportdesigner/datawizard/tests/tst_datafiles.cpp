@@ -2,7 +2,7 @@
 #include "connectionsettings.h"
 #include "extdatasql.h"
 #include "frmconnection.h"
-#include "modgeneral.h"
+#include "reportdesigner/datawizard/modgeneral.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"

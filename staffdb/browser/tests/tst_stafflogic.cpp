@@ -13,7 +13,7 @@
 #include "../stafftree.h"
 
 #include "columnrules.h"
-#include "staffpicture.h"
+#include "staffdb/staffpicture.h"
 
 #include "platform/scriptedmessageservice.h"
 

@@ -9,7 +9,7 @@
 #include "formbuilder.h"
 #include "frmnewmember.h"
 #include "frmovertimebrowser.h"
-#include "frmselector.h"
+#include "staffdb/browser/ui/frmselector.h"
 #include "medicaltab.h"
 #include "notestab.h"
 #include "qualificationstab.h"
@@ -19,7 +19,7 @@
 #include "staffrecordform.h"
 
 #include "commonroutines.h"
-#include "dum.h"
+#include "staffdb/dum.h"
 #include "kdlcore.h"
 
 #include "platform/core/appfolder.h"

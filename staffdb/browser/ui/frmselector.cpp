@@ -1,4 +1,4 @@
-#include "frmselector.h"
+#include "staffdb/browser/ui/frmselector.h"
 
 #include "formbuilder.h"
 #include "stafftreeview.h"

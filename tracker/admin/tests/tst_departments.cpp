@@ -7,7 +7,7 @@
 #include "frmdepusers.h"
 #include "frmstafftransfer.h"
 
-#include "modgeneral.h"
+#include "tracker/services/modgeneral.h"
 
 #include "platform/scriptedmessageservice.h"
 

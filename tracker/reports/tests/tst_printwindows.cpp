@@ -1,4 +1,4 @@
-#include "clsprintdialog.h"
+#include "tracker/reports/clsprintdialog.h"
 #include "frmprintoptions.h"
 #include "frmrawreportpreview.h"
 #include "printpagerange.h"

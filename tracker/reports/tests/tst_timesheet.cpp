@@ -1,4 +1,4 @@
-#include "clsprintdialog.h"
+#include "tracker/reports/clsprintdialog.h"
 #include "reportsfixture.h"
 #include "rtvpreferences.h"
 #include "timesheet.h"

@@ -5,7 +5,7 @@
 #include "ctlreporter.h"
 #include "frmprintoptions.h"
 #include "frmrawreportpreview.h"
-#include "frmreportparameters.h"
+#include "tracker/reports/frmreportparameters.h"
 #include "frmreportpreview.h"
 #include "reportsfixture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 
 #include "platform/core/connection.h"
 

@@ -1,4 +1,4 @@
-#include "clsdata.h"
+#include "tracker/services/clsdata.h"
 #include "rtvpreferences.h"
 
 #include "platform/core/componentregistry.h"

@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "modgeneral.h"
+#include "tracker/services/modgeneral.h"
 #include "rtvpreferences.h"
 
 #include "platform/core/clock.h"

@@ -4,8 +4,8 @@
 // database maker, then filled with companies, departments, staff and roster
 // days as each test needs them.
 
-#include "clsdata.h"
-#include "dum.h"
+#include "tracker/services/clsdata.h"
+#include "staffdb/dum.h"
 #include "neighbours.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"

@@ -85,11 +85,12 @@ private:
             const QString contact = QStringLiteral("{C%1}").arg(m.n);
             const QString address = QStringLiteral("{A%1}").arg(m.n);
             const QString image = QStringLiteral("{I%1}").arg(m.n);
-            c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserDeleted, "
-                                     "UserCardIdentifier, UserContactID, UserImageGUID, "
-                                     "UserStartDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                      {id(m.n), m.name, m.deleted ? -1 : 0, m.card,
-                       m.contact ? QVariant(contact) : none, image, QStringLiteral("01/02/2020")});
+            qelm::test::addStaffRow(c, id(m.n), m.name, m.card, m.deleted,
+                                    {{QStringLiteral("UserContactID"),
+                                      m.contact ? QVariant(contact) : none},
+                                     {QStringLiteral("UserImageGUID"), image},
+                                     {QStringLiteral("UserStartDate"),
+                                      QStringLiteral("01/02/2020")}});
             if (m.contact) {
                 c.execute(QStringLiteral("INSERT INTO tblContacts (ContactGUID, ContactPhoneWork, "
                                          "ContactAddressID) VALUES (?, ?, ?)"),
@@ -105,9 +106,7 @@ private:
                           {image, photos ? QVariant(photoBytes()) : QVariant(QString())});
             }
             if (!m.department.isEmpty()) {
-                c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID) "
-                                         "VALUES (?, ?)"),
-                          {id(m.n), m.department});
+                qelm::test::addTrackerRow(c, id(m.n), m.department, QVariant());
             }
         }
     }

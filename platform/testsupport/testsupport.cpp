@@ -289,12 +289,50 @@ QString guidFor(int number)
         .toUpper();
 }
 
-void addStaffMember(db::Connection &c, const QString &userId, const QString &name,
-                    const QVariant &cardIdentifier, bool deleted)
+void insertRow(db::Connection &c, const QString &table, const QVariantMap &columns)
 {
-    c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserDeleted, "
-                             "UserCardIdentifier) VALUES (?, ?, ?, ?)"),
-              {userId, name, db::boolValue(deleted), cardIdentifier});
+    const QStringList known = c.columns(table);
+    if (known.isEmpty()) {
+        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("insertRow"),
+                      QStringLiteral("There is no table %1").arg(table));
+    }
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        if (!known.contains(it.key(), Qt::CaseInsensitive)) {
+            throw VbError(vberr::InvalidProcedureCall, QStringLiteral("insertRow"),
+                          QStringLiteral("%1 has no column %2").arg(table, it.key()));
+        }
+        names << it.key();
+        marks << QStringLiteral("?");
+        values << it.value();
+    }
+    c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+              values);
+}
+
+void addStaffRow(db::Connection &c, const QString &userId, const QString &name,
+                 const QVariant &cardIdentifier, bool deleted, const QVariantMap &more)
+{
+    QVariantMap row = more;
+    row.insert(QStringLiteral("UserID"), userId);
+    row.insert(QStringLiteral("UserRealName"), name);
+    row.insert(QStringLiteral("UserCardIdentifier"), cardIdentifier);
+    row.insert(QStringLiteral("UserDeleted"), db::boolValue(deleted));
+    insertRow(c, QStringLiteral("tblUsers"), row);
+}
+
+void addTrackerRow(db::Connection &c, const QString &userId, const QVariant &departmentId,
+                   const QVariant &leavingCode, const QVariantMap &more)
+{
+    QVariantMap row = more;
+    row.insert(QStringLiteral("UserID"), userId);
+    row.insert(QStringLiteral("DepartmentID"), departmentId);
+    if (leavingCode.isValid())
+        row.insert(QStringLiteral("LeavingCode"), leavingCode);
+    insertRow(c, QStringLiteral("tblTrackerUserInfo"), row);
 }
 
 } // namespace qelm::test

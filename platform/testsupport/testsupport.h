@@ -208,8 +208,25 @@ std::unique_ptr<db::Connection> makeStaffDatabase(const QString &location,
 // A braced upper-case GUID made from a number, so runs are repeatable.
 QString guidFor(int number);
 
+// One row of a table, its columns by name (checked against the table's own
+// columns, so a name never goes into the text unchecked); the others Null.
+void insertRow(db::Connection &c, const QString &table, const QVariantMap &columns);
+
+// The staff rows every fixture makes: a member of tblUsers (its name, card
+// and deletion flag, and any other columns given) and the member's tracker
+// record in tblTrackerUserInfo (department, leaving code, any others).
+void addStaffRow(db::Connection &c, const QString &userId, const QString &name,
+                 const QVariant &cardIdentifier, bool deleted = false,
+                 const QVariantMap &more = {});
+// An invalid leaving code leaves the column Null.
+void addTrackerRow(db::Connection &c, const QString &userId, const QVariant &departmentId,
+                   const QVariant &leavingCode = 0, const QVariantMap &more = {});
+
 // One row of tblUsers.
-void addStaffMember(db::Connection &c, const QString &userId, const QString &name,
-                    const QVariant &cardIdentifier, bool deleted = false);
+inline void addStaffMember(db::Connection &c, const QString &userId, const QString &name,
+                           const QVariant &cardIdentifier, bool deleted = false)
+{
+    addStaffRow(c, userId, name, cardIdentifier, deleted);
+}
 
 } // namespace qelm::test

@@ -52,11 +52,12 @@ inline void addMember(Connection &c, const QString &id, const QString &name,
     const QString address = key(id, 'E');
     const QString image = key(id, 'F');
     const QString bank = key(id, 'B');
-    c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserStartDate, "
-                             "UserEndDate, UserDeleted, UserCardIdentifier, UserContactID, "
-                             "UserImageGUID, UserDOB) VALUES (?,?,?,?,?,?,?,?,?)"),
-              {id, name, QStringLiteral("9000"), endDate, deleted,
-               QStringLiteral("CARD") + id.mid(29, 8), contact, image, QStringLiteral("4000")});
+    qelm::test::addStaffRow(c, id, name, QStringLiteral("CARD") + id.mid(29, 8), deleted != 0,
+                            {{QStringLiteral("UserStartDate"), QStringLiteral("9000")},
+                             {QStringLiteral("UserEndDate"), endDate},
+                             {QStringLiteral("UserContactID"), contact},
+                             {QStringLiteral("UserImageGUID"), image},
+                             {QStringLiteral("UserDOB"), QStringLiteral("4000")}});
     c.execute(QStringLiteral("INSERT INTO tblContacts (ContactGUID, ContactPhoneHome, "
                              "ContactEmailWork, ContactAddressID) VALUES (?,?,?,?)"),
               {contact, QStringLiteral("0161 496 0000"), QStringLiteral("a@example.org"),
@@ -69,12 +70,15 @@ inline void addMember(Connection &c, const QString &id, const QString &name,
         return;
     c.execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?,?)"),
               {bank, QStringLiteral("Northern Bank")});
-    c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, PayrollRefNo, "
-                             "PaymentMethodCode, WeeklyHours, WeeklyShifts, HolidayAllowance, "
-                             "DepartmentID, BankID, LeavingCode, LeavingReason) "
-                             "VALUES (?,?,?,?,?,?,?,?,?,?)"),
-              {id, QStringLiteral("P") + name.left(3), 2, 37, 5, 25, department, bank,
-               endDate == QLatin1String("0") ? 0 : 15, endDate == QLatin1String("0") ? 0 : 3});
+    const bool left = endDate != QLatin1String("0");
+    qelm::test::addTrackerRow(c, id, department, left ? 15 : 0,
+                              {{QStringLiteral("PayrollRefNo"), QStringLiteral("P") + name.left(3)},
+                               {QStringLiteral("PaymentMethodCode"), 2},
+                               {QStringLiteral("WeeklyHours"), 37},
+                               {QStringLiteral("WeeklyShifts"), 5},
+                               {QStringLiteral("HolidayAllowance"), 25},
+                               {QStringLiteral("BankID"), bank},
+                               {QStringLiteral("LeavingReason"), left ? 3 : 0}});
 }
 
 inline void addRows(Connection &c)

@@ -81,14 +81,13 @@ public:
     void addStaff(const QString &userId, const QString &name, const QString &departmentId,
                   const QVariant &startDay = QVariant(), int leavingCode = 0)
     {
-        c().execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserDeleted, "
-                                   "UserCardIdentifier, UserStartDate) VALUES (?, ?, 0, ?, ?)"),
-                    {userId, name, userId.mid(25, 12),
-                     startDay.isValid() ? QVariant(startDay.toString()) : QVariant()});
-        c().execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
-                                   "LeavingCode, WeeklyHours, WeeklyShifts) "
-                                   "VALUES (?, ?, ?, 40, 5)"),
-                    {userId, departmentId, leavingCode});
+        qelm::test::addStaffRow(
+            c(), userId, name, userId.mid(25, 12), false,
+            {{QStringLiteral("UserStartDate"),
+              startDay.isValid() ? QVariant(startDay.toString()) : QVariant()}});
+        qelm::test::addTrackerRow(c(), userId, departmentId, leavingCode,
+                                  {{QStringLiteral("WeeklyHours"), 40},
+                                   {QStringLiteral("WeeklyShifts"), 5}});
     }
     void addShift(const QString &userId, const QDate &from, const QDate &to, int salary,
                   const QVariant &rate, const QVariant &hours = 40, int shifts = 5,

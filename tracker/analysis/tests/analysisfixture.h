@@ -73,13 +73,12 @@ public:
                   const QString &departmentId = QString(), int weeklyHours = 40,
                   int weeklyShifts = 5, const QVariant &holidayAllowance = 160)
     {
-        c().execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserDeleted, "
-                                   "UserCardIdentifier) VALUES (?, ?, 0, ?)"),
-                    {userId, name, card.isValid() ? card : QVariant(userId.mid(25, 12))});
-        c().execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
-                                   "LeavingCode, WeeklyHours, WeeklyShifts, HolidayAllowance) "
-                                   "VALUES (?, ?, 0, ?, ?, ?)"),
-                    {userId, departmentId, weeklyHours, weeklyShifts, holidayAllowance});
+        qelm::test::addStaffRow(c(), userId, name,
+                                card.isValid() ? card : QVariant(userId.mid(25, 12)));
+        qelm::test::addTrackerRow(c(), userId, departmentId, 0,
+                                  {{QStringLiteral("WeeklyHours"), weeklyHours},
+                                   {QStringLiteral("WeeklyShifts"), weeklyShifts},
+                                   {QStringLiteral("HolidayAllowance"), holidayAllowance}});
     }
     void addShift(const QString &userId, const QDate &from, const QDate &to, int weeklyHours = 40,
                   int weeklyShifts = 5, const QVariant &hourlyRate = QVariant(), int deleted = 0)

@@ -67,16 +67,22 @@ public:
     void addStaff(const QString &userId, const QString &name, const QString &departmentId = {},
                   int weeklyHours = 40, int weeklyShifts = 5, const QVariant &allowance = 160)
     {
-        c().execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserDeleted, "
-                                   "UserCardIdentifier, UserStartDate, UserEndDate, UserDOB, "
-                                   "UserImageGUID, UserContactID) "
-                                   "VALUES (?, ?, 0, ?, '9496', '0', '3000', ?, ?)"),
-                    {userId, name, userId.mid(25, 12), userId, userId});
-        c().execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
-                                   "LeavingCode, WeeklyHours, WeeklyShifts, HolidayAllowance, "
-                                   "Sex, MaritalStatus, EthnicCode, PositionCode, GradeCode, "
-                                   "BankID) VALUES (?, ?, 0, ?, ?, ?, 0, 0, 0, 0, 0, ?)"),
-                    {userId, departmentId, weeklyHours, weeklyShifts, allowance, userId});
+        qelm::test::addStaffRow(c(), userId, name, userId.mid(25, 12), false,
+                                {{QStringLiteral("UserStartDate"), QStringLiteral("9496")},
+                                 {QStringLiteral("UserEndDate"), QStringLiteral("0")},
+                                 {QStringLiteral("UserDOB"), QStringLiteral("3000")},
+                                 {QStringLiteral("UserImageGUID"), userId},
+                                 {QStringLiteral("UserContactID"), userId}});
+        qelm::test::addTrackerRow(c(), userId, departmentId, 0,
+                                  {{QStringLiteral("WeeklyHours"), weeklyHours},
+                                   {QStringLiteral("WeeklyShifts"), weeklyShifts},
+                                   {QStringLiteral("HolidayAllowance"), allowance},
+                                   {QStringLiteral("Sex"), 0},
+                                   {QStringLiteral("MaritalStatus"), 0},
+                                   {QStringLiteral("EthnicCode"), 0},
+                                   {QStringLiteral("PositionCode"), 0},
+                                   {QStringLiteral("GradeCode"), 0},
+                                   {QStringLiteral("BankID"), userId}});
         c().execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
                     {userId});
         c().execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName, BankBranch, "

@@ -52,9 +52,7 @@ inline void addRows(qelm::db::Connection &c)
     department(D2, QStringLiteral("Office's"), C1);
     department(D3, QStringLiteral("Stores"), C2);
     auto user = [&](const QString &id, const QString &name, int deleted, const QString &card) {
-        c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserDeleted, "
-                                 "UserCardIdentifier) VALUES (?, ?, ?, ?)"),
-                  {id, name, deleted, card});
+        qelm::test::addStaffRow(c, id, name, card, deleted != 0);
     };
     user(Mary, QStringLiteral("Mary O'Neill"), 0, QStringLiteral("ab12"));
     user(John1, QStringLiteral("John Smith"), 0, QStringLiteral("1234"));
@@ -66,10 +64,9 @@ inline void addRows(qelm::db::Connection &c)
     user(PartTimer, QStringLiteral("Pat Parttime"), 0, QStringLiteral("aa7"));
     auto tracker = [&](const QString &id, int hours, int shifts, const QString &dep,
                        int leaving) {
-        c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, WeeklyHours, "
-                                 "WeeklyShifts, DepartmentID, LeavingCode) "
-                                 "VALUES (?, ?, ?, ?, ?)"),
-                  {id, hours, shifts, dep, leaving});
+        qelm::test::addTrackerRow(c, id, dep, leaving,
+                                  {{QStringLiteral("WeeklyHours"), hours},
+                                   {QStringLiteral("WeeklyShifts"), shifts}});
     };
     tracker(Mary, 40, 5, D1, 0);
     tracker(John1, 40, 5, D1, 0);

@@ -59,12 +59,8 @@ inline void addDepartment(Connection &c, const QString &id, const QString &name,
 inline void addStaff(Connection &c, const QString &userId, const QString &name,
                      const QString &departmentId, int leavingCode = 0, bool deleted = false)
 {
-    c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserDeleted, "
-                             "UserCardIdentifier) VALUES (?, ?, ?, ?)"),
-              {userId, name, qelm::db::boolValue(deleted), userId.mid(1, 12)});
-    c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
-                             "LeavingCode) VALUES (?, ?, ?)"),
-              {userId, departmentId, leavingCode});
+    qelm::test::addStaffRow(c, userId, name, userId.mid(1, 12), deleted);
+    qelm::test::addTrackerRow(c, userId, departmentId, leavingCode);
 }
 
 inline void addRosterDay(Connection &c, const QString &userId, int dayNumber)

@@ -12,9 +12,7 @@ QELM_REGISTER_COMPONENT("Qelm_BarcodeProject.Bar128", qelm::Bar128)
 
 namespace qelm {
 
-Bar128::Bar128(QObject *parent) : QObject(parent)
-{
-}
+Bar128::Bar128(QObject *parent) : QObject(parent) {}
 
 QVariant Bar128::Code128(const QVariant &zObj, qint16 zBarH, const QString &BarText)
 {

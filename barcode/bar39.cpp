@@ -12,9 +12,7 @@ QELM_REGISTER_COMPONENT("Qelm_BarcodeProject.Bar39", qelm::Bar39)
 
 namespace qelm {
 
-Bar39::Bar39(QObject *parent) : QObject(parent)
-{
-}
+Bar39::Bar39(QObject *parent) : QObject(parent) {}
 
 QVariant Bar39::Code39(const QVariant &zObj, qint16 zBarH, const QString &BarText,
                        bool zWithCheckSum)
@@ -23,8 +21,7 @@ QVariant Bar39::Code39(const QVariant &zObj, qint16 zBarH, const QString &BarTex
                   zWithCheckSum);
 }
 
-QVariant Bar39::Code39(ImageSurface &zObj, qint16 zBarH, const QString &BarText,
-                       bool zWithCheckSum)
+QVariant Bar39::Code39(ImageSurface &zObj, qint16 zBarH, const QString &BarText, bool zWithCheckSum)
 {
     m_text = BarText;
     zObj.clear();

@@ -12,10 +12,10 @@ struct BarcodePrimitive
     enum class Kind { Bar, Text };
 
     Kind kind = Kind::Bar;
-    QRectF rect;          // the bar; for text the box it takes, its top-left where it is drawn
+    QRectF rect; // the bar; for text the box it takes, its top-left where it is drawn
     QString text;
-    double fontSize = 0;  // points, text only
-    int symbol = -1;      // index of the symbol it belongs to; -1 for text of the whole code
+    double fontSize = 0; // points, text only
+    int symbol = -1;     // index of the symbol it belongs to; -1 for text of the whole code
 
     bool operator==(const BarcodePrimitive &other) const = default;
 };

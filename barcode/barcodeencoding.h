@@ -13,9 +13,9 @@ struct BarcodeSymbol
     enum class Role { Start, Data, CodeSwitch, Check, Stop, Guard };
 
     Role role = Role::Data;
-    int value = -1;   // the symbol's value in its table; -1 for guards
-    QString modules;  // "1" a bar module, "0" a space module, left to right
-    QString label;    // the text shown under this symbol (Code 39 draws one per character)
+    int value = -1;  // the symbol's value in its table; -1 for guards
+    QString modules; // "1" a bar module, "0" a space module, left to right
+    QString label;   // the text shown under this symbol (Code 39 draws one per character)
 };
 
 // The result of encoding a text: the symbols from the start pattern to the

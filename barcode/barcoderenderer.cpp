@@ -37,13 +37,14 @@ void BarcodeRenderer::paint(const BarcodeDrawing &drawing, DrawingSurface &surfa
                             const QPointF &origin, const SymbolPainted &symbolPainted)
 {
     const QRectF bounds = drawing.bounds.translated(origin);
-    surface.filledBox(bounds.left(), bounds.top(), bounds.right(), bounds.bottom(), barcoderendererWhite);
+    surface.filledBox(bounds.left(), bounds.top(), bounds.right(), bounds.bottom(),
+                      barcoderendererWhite);
 
     // Symbol by symbol, so a watcher sees the code grow in reading order.
     QList<QList<const BarcodePrimitive *>> bySymbol(drawing.symbolCount + 1);
     for (const BarcodePrimitive &p : drawing.primitives) {
-        const int slot = p.symbol >= 0 && p.symbol < drawing.symbolCount ? p.symbol
-                                                                          : drawing.symbolCount;
+        const int slot =
+            p.symbol >= 0 && p.symbol < drawing.symbolCount ? p.symbol : drawing.symbolCount;
         bySymbol[slot].append(&p);
     }
     for (int s = 0; s <= drawing.symbolCount; ++s) {

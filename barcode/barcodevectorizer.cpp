@@ -96,17 +96,17 @@ double BarcodeVectorizer::appendBars(BarcodeDrawing &drawing, const BarcodeEncod
     return x;
 }
 
-BarcodeDrawing BarcodeVectorizer::code39(const BarcodeEncoding &encoding,
-                                         const BarcodeStyle &style, const TextMeasure &measure)
+BarcodeDrawing BarcodeVectorizer::code39(const BarcodeEncoding &encoding, const BarcodeStyle &style,
+                                         const TextMeasure &measure)
 {
     BarcodeDrawing drawing;
     const double module = pixelModule(encoding, style);
     const double x0 = onPixelEdge(encoding.leftQuietZone() * module, style);
     const double barBottom = style.height - style.textRoom;
     const bool text = style.includeText;
-    appendBars(drawing, encoding, x0, module, 0, barBottom,
-               [text](const BarcodeSymbol &s) { return text && s.label.isEmpty(); },
-               style.height);
+    appendBars(
+        drawing, encoding, x0, module, 0, barBottom,
+        [text](const BarcodeSymbol &s) { return text && s.label.isEmpty(); }, style.height);
     if (text) {
         double x = x0;
         for (const BarcodeSymbol &symbol : encoding.symbols()) {
@@ -133,8 +133,8 @@ BarcodeDrawing BarcodeVectorizer::code128(const BarcodeEncoding &encoding,
     appendBars(drawing, encoding, x0, module, top, top + style.height);
     const double right = drawing.lastBarRight();
     if (style.includeText) {
-        drawing.primitives.append(textCentred(x0, right, style.height + 50, encoding.text(),
-                                              style.fontSize, measure));
+        drawing.primitives.append(
+            textCentred(x0, right, style.height + 50, encoding.text(), style.fontSize, measure));
     }
     closeBounds(drawing, right + encoding.rightQuietZone() * module, top + style.height);
     return drawing;
@@ -161,12 +161,12 @@ BarcodeDrawing BarcodeVectorizer::ean(const BarcodeEncoding &encoding, const Bar
     }
     const double guardBottom =
         style.includeText ? bottom + measure(QStringLiteral("0"), fontSize).height() / 2 : bottom;
-    appendBars(drawing, encoding, x0, module, top, bottom,
-               [](const BarcodeSymbol &s) { return s.role == BarcodeSymbol::Role::Guard; },
-               guardBottom);
+    appendBars(
+        drawing, encoding, x0, module, top, bottom,
+        [](const BarcodeSymbol &s) { return s.role == BarcodeSymbol::Role::Guard; }, guardBottom);
 
     if (style.includeText) {
-        const int half = ean13 ? 6 : 4;          // digits per half
+        const int half = ean13 ? 6 : 4; // digits per half
         const double halfWidth = half * 7 * module;
         const double leftStart = x0 + 3 * module;
         const double rightStart = leftStart + halfWidth + 5 * module;

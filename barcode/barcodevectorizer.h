@@ -12,11 +12,11 @@ namespace qelm {
 // How one drawing of a barcode looks, in the surface's units (twips).
 struct BarcodeStyle
 {
-    double height = 400;     // the control's BarcodeHeight
+    double height = 400; // the control's BarcodeHeight
     bool includeText = false;
-    double textRoom = 50;    // Code 39: room kept under the bars for the text
-    double fontSize = 8.25;  // the surface's current font: Code 128 and EAN-8 text
-    int widthFactor = 1;     // 2 draws every column twice (Code 39 ink-jet printing)
+    double textRoom = 50;   // Code 39: room kept under the bars for the text
+    double fontSize = 8.25; // the surface's current font: Code 128 and EAN-8 text
+    int widthFactor = 1;    // 2 draws every column twice (Code 39 ink-jet printing)
     // Twips of one device pixel on a screen or picture (DrawingSurface::pixelTwips):
     // modules then take whole pixels, keeping the wide-to-narrow ratio, so the
     // picture scans. 0 (printers) lays the bars out exactly.

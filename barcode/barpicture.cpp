@@ -12,7 +12,7 @@ namespace qelm {
 
 namespace {
 
-constexpr double left = 12;   // pixels before the first module: the quiet zone
+constexpr double left = 12; // pixels before the first module: the quiet zone
 constexpr double top = 10;
 constexpr double quietZone = 10;
 
@@ -20,8 +20,8 @@ constexpr double quietZone = 10;
 
 ImageSurface &BarPicture::destination(const QVariant &zObj, const QString &source)
 {
-    ImageSurface *picture = zObj.canConvert<ImageSurface *>() ? zObj.value<ImageSurface *>()
-                                                              : nullptr;
+    ImageSurface *picture =
+        zObj.canConvert<ImageSurface *>() ? zObj.value<ImageSurface *>() : nullptr;
     if (!picture) {
         throw VbError(vberr::ObjectRequired, source,
                       QStringLiteral("Object required: the barcode needs a picture to draw on"));
@@ -40,7 +40,8 @@ void BarPicture::draw(ImageSurface &picture, const BarcodeEncoding &encoding, qi
 
     BarcodeDrawing drawing;
     const double end = BarcodeVectorizer::appendBars(drawing, encoding, left * px, px, top * px,
-                                                     (top + barHeight) * px) / px;
+                                                     (top + barHeight) * px)
+                       / px;
     const double lastBar = drawing.bars().isEmpty() ? end : drawing.lastBarRight() / px;
     const double textX = qMax(0.0, (end + 20) / 2 - textWidth / 2);
     const double width = qMax(lastBar + quietZone, textX + textWidth);

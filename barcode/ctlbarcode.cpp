@@ -149,8 +149,8 @@ void ctlBarcode::buildMenus()
             &QAction::triggered, this,
             trapped(QStringLiteral("mnuMainGenerate_Click"), [this] { GenerateBarcode(); }));
     separator(m_mainMenu, "mnuMainSep1");
-    connect(item(m_mainMenu, "mnuMainClear", QStringLiteral("Clear Barcode")),
-            &QAction::triggered, this, &ctlBarcode::ClearBarcode);
+    connect(item(m_mainMenu, "mnuMainClear", QStringLiteral("Clear Barcode")), &QAction::triggered,
+            this, &ctlBarcode::ClearBarcode);
     separator(m_mainMenu, "mnuSep2");
     m_printAction = item(m_mainMenu, "mnuMainPrint", QStringLiteral("Print Barcode"));
     connect(m_printAction, &QAction::triggered, this,
@@ -164,8 +164,8 @@ void ctlBarcode::buildMenus()
     connect(item(m_designMenu, "mnuDesignMove", QStringLiteral("Move Barcode Control")),
             &QAction::triggered, this, &ctlBarcode::BarcodeMove);
     separator(m_designMenu, "mnuDesignBrk2");
-    connect(item(m_designMenu, "mnuDesignRemove", QStringLiteral("Remove")),
-            &QAction::triggered, this, &ctlBarcode::BarcodeRemove);
+    connect(item(m_designMenu, "mnuDesignRemove", QStringLiteral("Remove")), &QAction::triggered,
+            this, &ctlBarcode::BarcodeRemove);
 }
 
 BarcodeEncoding ctlBarcode::encode(const QString &type, const QString &text)
@@ -197,8 +197,7 @@ void ctlBarcode::GenerateBarcode(const QString &gBarcodeString, bool AutoGenerat
     } else {
         if (gBarcodeHeight > 0)
             m_settings.barcodeHeight = gBarcodeHeight;
-        drawByType(vb::Trim(gBarcodeString).isEmpty() ? m_settings.barcodeString
-                                                      : gBarcodeString);
+        drawByType(vb::Trim(gBarcodeString).isEmpty() ? m_settings.barcodeString : gBarcodeString);
         m_image = m_surface->image();
     }
     emit BarcodeGenerationFinished();
@@ -263,8 +262,8 @@ void ctlBarcode::drawCode39(DrawingSurface &destination, const QString &text, do
     style.textRoom = textRoom;
     // On a screen or picture the bars fall on whole pixels, or they do not scan.
     style.pixel = destination.pixelTwips();
-    const BarcodeDrawing drawing = BarcodeVectorizer::vectorize(
-        encoding, style, BarcodeRenderer::measureOn(destination));
+    const BarcodeDrawing drawing =
+        BarcodeVectorizer::vectorize(encoding, style, BarcodeRenderer::measureOn(destination));
     // Other handlers may run between the characters, as they could while a
     // long code was drawn column by column.
     BarcodeRenderer::paint(drawing, destination, QPointF(), [this](int number, int count) {
@@ -314,8 +313,8 @@ QString ctlBarcode::PrintBarcode(bool ToScript, bool InkJetMode)
     GeneralFunctions functions;
     QVariant errNumber;
     QVariant errText;
-    const QString path = functions.GetTempFileName(errNumber, errText, QStringLiteral("~"),
-                                                   QStringLiteral(".tmp"));
+    const QString path =
+        functions.GetTempFileName(errNumber, errText, QStringLiteral("~"), QStringLiteral(".tmp"));
     BarcodePrintScript::write(path, BarcodePrintScript::lines(encoding, InkJetMode));
     return path;
 }
@@ -329,8 +328,7 @@ QString ctlBarcode::printTo(const BarcodeEncoding &encoding, bool inkJetMode)
     style.includeText = true; // printed barcodes always carry their text
     style.textRoom = 8;
     style.fontSize = printer->fontSize;
-    style.widthFactor =
-        inkJetMode && encoding.symbology() == BarcodeSymbology::Code39 ? 2 : 1;
+    style.widthFactor = inkJetMode && encoding.symbology() == BarcodeSymbology::Code39 ? 2 : 1;
     BarcodeRenderer::paint(
         BarcodeVectorizer::vectorize(encoding, style, BarcodeRenderer::measureOn(*printer)),
         *printer);

@@ -81,8 +81,7 @@ QString EanEncoder::validated(const QString &text, int dataDigits, const QString
     }
     for (QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw VbError(barcodeerr::InvalidCharacter, source,
-                          barcodeerr::invalidCharacterText());
+            throw VbError(barcodeerr::InvalidCharacter, source, barcodeerr::invalidCharacterText());
     }
     const int check = checkDigit(text.left(dataDigits));
     if (text.size() == dataDigits)

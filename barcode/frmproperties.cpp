@@ -30,13 +30,13 @@ QPixmap samplePicture(bool withText)
     style.height = 500;
     style.includeText = withText;
     ImageSurface measureSurface(100, 100);
-    const BarcodeDrawing drawing = BarcodeVectorizer::vectorize(
-        Code128Encoder::encode(QStringLiteral("Qelm")), style,
-        BarcodeRenderer::measureOn(measureSurface));
+    const BarcodeDrawing drawing =
+        BarcodeVectorizer::vectorize(Code128Encoder::encode(QStringLiteral("Qelm")), style,
+                                     BarcodeRenderer::measureOn(measureSurface));
     ImageSurface surface(drawing.bounds.width(), drawing.bounds.height() + 200, 192);
     BarcodeRenderer::paint(drawing, surface);
-    return QPixmap::fromImage(surface.image().scaled(155, 55, Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation));
+    return QPixmap::fromImage(
+        surface.image().scaled(155, 55, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace

@@ -78,7 +78,10 @@ public:
         exec("PRAGMA busy_timeout = 5000");
     }
     ~RawDb() { sqlite3_close(m_db); }
-    void exec(const char *sql) { check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db, sql); }
+    void exec(const char *sql)
+    {
+        check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db, sql);
+    }
     sqlite3_stmt *prepare(const QString &sql)
     {
         sqlite3_stmt *s = nullptr;
@@ -139,9 +142,9 @@ public:
         QStringList columns{QStringLiteral("UserID")};
         for (int n = 1; n <= 4; ++n)
             columns << QStringLiteral("SwipeDate%1, SwipeTime%1, SwipeCode%1").arg(n);
-        m_insert = db.prepare(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (?%2)")
-                                  .arg(columns.join(QStringLiteral(", ")),
-                                       QStringLiteral(", ?").repeated(12)));
+        m_insert = db.prepare(
+            QStringLiteral("INSERT INTO tblRoster (%1) VALUES (?%2)")
+                .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(12)));
     }
     ~DayWriter() { sqlite3_finalize(m_insert); }
     void write(const QByteArray &userId, int day, int seed)

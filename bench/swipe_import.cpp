@@ -73,8 +73,7 @@ void makeStaffDatabase(const QString &path, int staffCount)
     StaffBookkeeping::ensureIndexes(*c);
     c->beginTransaction();
     for (int i = 1; i <= staffCount; ++i) {
-        fixture::addStaff(*c, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i),
-                          cardFor(i));
+        fixture::addStaff(*c, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i), cardFor(i));
     }
     c->commit();
 }
@@ -96,15 +95,15 @@ void writeSyncFile(const QString &path, qint64 count, int staffCount)
         QList<std::pair<int, int>> swipes; // second of the day, staff
         swipes.reserve(today);
         for (qint64 i = 0; i < today; ++i)
-            swipes.append({6 * 3600 + int(random.bounded(13 * 3600)),
-                           1 + int(random.bounded(staffCount))});
+            swipes.append(
+                {6 * 3600 + int(random.bounded(13 * 3600)), 1 + int(random.bounded(staffCount))});
         std::sort(swipes.begin(), swipes.end());
         QByteArray bytes;
         for (const auto &[second, staff] : swipes) {
-            bytes += SyncFileWriter::lineBytes(
-                {cardFor(staff), firstDay + d,
-                 QTime::fromMSecsSinceStartOfDay(second * 1000).toString(QStringLiteral("HH:mm:ss")),
-                 1 + (second & 1)});
+            bytes += SyncFileWriter::lineBytes({cardFor(staff), firstDay + d,
+                                                QTime::fromMSecsSinceStartOfDay(second * 1000)
+                                                    .toString(QStringLiteral("HH:mm:ss")),
+                                                1 + (second & 1)});
         }
         file.write(bytes);
     }
@@ -136,11 +135,10 @@ void bindText(sqlite3_stmt *s, int index, const QByteArray &text)
 void rawImport(const QString &path, const QString &syncPath)
 {
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
-                          nullptr),
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
           db, "open");
-    for (const char *pragma : {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL",
-                               "PRAGMA synchronous = FULL"}) {
+    for (const char *pragma :
+         {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
         check(sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), db, pragma);
     }
     const RosterWriter::Statements &texts = RosterWriter::statements(true);
@@ -233,8 +231,7 @@ void makeHistoryDatabase(const QString &templateDb, const QString &path, int sta
         c->backupTo(path);
     }
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
-                          nullptr),
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
           db, "open");
     QString names = QStringLiteral("UserID");
     QString values = QStringLiteral("?");

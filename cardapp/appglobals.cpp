@@ -75,9 +75,18 @@ db::Connection &companyConnection()
                   QStringLiteral("No staff database is open."));
 }
 
-QString &SelectedCompanyID() { return globals().selectedCompanyID; }
-QString &ExtDataConnectionString() { return globals().extDataConnectionString; }
-QString &ExtDataSQL() { return globals().extDataSQL; }
+QString &SelectedCompanyID()
+{
+    return globals().selectedCompanyID;
+}
+QString &ExtDataConnectionString()
+{
+    return globals().extDataConnectionString;
+}
+QString &ExtDataSQL()
+{
+    return globals().extDataSQL;
+}
 
 void resetAppGlobals()
 {

@@ -7,7 +7,7 @@ class DUM;
 namespace db {
 class Connection;
 }
-}
+} // namespace qelm
 namespace qelm::cardola {
 class clsData;
 }

@@ -12,8 +12,7 @@ constexpr const char *Options = "Options";
 constexpr const char *StaffDB = "StaffDB";
 } // namespace
 
-QString clsPreferences::readText(const char *section, const char *key,
-                                 const QString &defaultValue)
+QString clsPreferences::readText(const char *section, const char *key, const QString &defaultValue)
 {
     return GetSetting(app, QString::fromLatin1(section), QString::fromLatin1(key), defaultValue);
 }
@@ -44,10 +43,19 @@ void clsPreferences::write(const char *section, const char *key, bool value)
     SaveSetting(app, QString::fromLatin1(section), QString::fromLatin1(key), value);
 }
 
-bool clsPreferences::FirstRun() const { return readBool(Options, "FirstRun", true); }
-void clsPreferences::setFirstRun(bool value) { write(Options, "FirstRun", value); }
+bool clsPreferences::FirstRun() const
+{
+    return readBool(Options, "FirstRun", true);
+}
+void clsPreferences::setFirstRun(bool value)
+{
+    write(Options, "FirstRun", value);
+}
 
-int clsPreferences::UserView() const { return readLong(Options, "UserView", 0); }
+int clsPreferences::UserView() const
+{
+    return readLong(Options, "UserView", 0);
+}
 void clsPreferences::setUserView(int value)
 {
     write(Options, "UserView", QString::number(value));
@@ -75,13 +83,19 @@ bool clsPreferences::UseDefaultPrinter() const
 {
     return readBool(Options, "UseDefaultPrinter", false);
 }
-void clsPreferences::setUseDefaultPrinter(bool value) { write(Options, "UseDefaultPrinter", value); }
+void clsPreferences::setUseDefaultPrinter(bool value)
+{
+    write(Options, "UseDefaultPrinter", value);
+}
 
 QString clsPreferences::LastStaffDB() const
 {
     return readText(StaffDB, "LastStaffDB", joinPath(appFolder(), QStringLiteral("qelm_kdl.mdb")));
 }
-void clsPreferences::setLastStaffDB(const QString &value) { write(StaffDB, "LastStaffDB", value); }
+void clsPreferences::setLastStaffDB(const QString &value)
+{
+    write(StaffDB, "LastStaffDB", value);
+}
 
 bool clsPreferences::AutoLoadLastStaffDB() const
 {
@@ -94,21 +108,40 @@ void clsPreferences::setAutoLoadLastStaffDB(bool value)
 
 QString clsPreferences::DefaultPicturePath() const
 {
-    return readText(Options, "DefaultPicturePath", joinPath(appFolder(), QStringLiteral("Pictures")));
+    return readText(Options, "DefaultPicturePath",
+                    joinPath(appFolder(), QStringLiteral("Pictures")));
 }
 void clsPreferences::setDefaultPicturePath(const QString &value)
 {
     write(Options, "DefaultPicturePath", value);
 }
 
-bool clsPreferences::AutoLoadLayout() const { return readBool(Options, "AutoLoadLayout", false); }
-void clsPreferences::setAutoLoadLayout(bool value) { write(Options, "AutoLoadLayout", value); }
+bool clsPreferences::AutoLoadLayout() const
+{
+    return readBool(Options, "AutoLoadLayout", false);
+}
+void clsPreferences::setAutoLoadLayout(bool value)
+{
+    write(Options, "AutoLoadLayout", value);
+}
 
-bool clsPreferences::PrintPreview() const { return readBool(Options, "PrintPreview", false); }
-void clsPreferences::setPrintPreview(bool value) { write(Options, "PrintPreview", value); }
+bool clsPreferences::PrintPreview() const
+{
+    return readBool(Options, "PrintPreview", false);
+}
+void clsPreferences::setPrintPreview(bool value)
+{
+    write(Options, "PrintPreview", value);
+}
 
-bool clsPreferences::UseAgent() const { return readBool(Options, "UseAgent", true); }
-void clsPreferences::setUseAgent(bool value) { write(Options, "UseAgent", value); }
+bool clsPreferences::UseAgent() const
+{
+    return readBool(Options, "UseAgent", true);
+}
+void clsPreferences::setUseAgent(bool value)
+{
+    write(Options, "UseAgent", value);
+}
 
 qint32 clsPreferences::DefTextBackColor() const
 {
@@ -119,14 +152,23 @@ void clsPreferences::setDefTextBackColor(qint32 value)
     write(Options, "DefTextBackColor", QString::number(value));
 }
 
-qint32 clsPreferences::DefTextColor() const { return readLong(Options, "DefTextColor", 0); }
+qint32 clsPreferences::DefTextColor() const
+{
+    return readLong(Options, "DefTextColor", 0);
+}
 void clsPreferences::setDefTextColor(qint32 value)
 {
     write(Options, "DefTextColor", QString::number(value));
 }
 
-bool clsPreferences::QuickPreview() const { return readBool(Options, "QuickPreview", false); }
-void clsPreferences::setQuickPreview(bool value) { write(Options, "QuickPreview", value); }
+bool clsPreferences::QuickPreview() const
+{
+    return readBool(Options, "QuickPreview", false);
+}
+void clsPreferences::setQuickPreview(bool value)
+{
+    write(Options, "QuickPreview", value);
+}
 
 QString clsPreferences::DefaultLayoutPath() const
 {
@@ -139,13 +181,17 @@ void clsPreferences::setDefaultLayoutPath(const QString &value)
 
 QString clsPreferences::SecurityKeyFile() const
 {
-    return readText(Options, "SecurityKeyFile", joinPath(appFolder(), QStringLiteral("KdlSystem.key")));
+    return readText(Options, "SecurityKeyFile",
+                    joinPath(appFolder(), QStringLiteral("KdlSystem.key")));
 }
 void clsPreferences::setSecurityKeyFile(const QString &value)
 {
     write(Options, "SecurityKeyFile", value);
 }
 
-QString clsPreferences::UpdateSource() const { return readText(Options, "UpdateSource", QString()); }
+QString clsPreferences::UpdateSource() const
+{
+    return readText(Options, "UpdateSource", QString());
+}
 
 } // namespace qelm::cardapp

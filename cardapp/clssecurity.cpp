@@ -46,12 +46,15 @@ clsSecurity::clsSecurity(const QString &storeFile, const QString &keyFile)
 {
 }
 
-QString clsSecurity::defaultStoreFile() { return joinPath(appFolder(), QStringLiteral("KdlSystem.kds")); }
+QString clsSecurity::defaultStoreFile()
+{
+    return joinPath(appFolder(), QStringLiteral("KdlSystem.kds"));
+}
 
 QString clsSecurity::plainText() const
 {
-    QString text = QStringLiteral("Enabled:") + (UsingSecurity ? QStringLiteral("True")
-                                                               : QStringLiteral("False"));
+    QString text = QStringLiteral("Enabled:")
+                   + (UsingSecurity ? QStringLiteral("True") : QStringLiteral("False"));
     if (!m_colUserStrings.isEmpty()) {
         text += QStringLiteral("\r\n");
         for (const QString &entry : m_colUserStrings)
@@ -69,7 +72,8 @@ void clsSecurity::parse(const QString &text)
         if (line.startsWith(QLatin1String("Enabled")))
             UsingSecurity = line.mid(8) == QLatin1String("True");
         else if (line.startsWith(QLatin1String("User")))
-            m_colUserStrings.append(hashedEntry(line.mid(5))); // an older store's clear password too
+            m_colUserStrings.append(
+                hashedEntry(line.mid(5))); // an older store's clear password too
     }
     rebuildUsers();
 }
@@ -98,15 +102,15 @@ QByteArray clsSecurity::readKey(bool create) const
     const QByteArray path = QFile::encodeName(m_keyFile);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw VbError(75, source, QStringLiteral("The login key file %1 cannot be made.")
-                                       .arg(m_keyFile));
+        throw VbError(75, source,
+                      QStringLiteral("The login key file %1 cannot be made.").arg(m_keyFile));
     const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size();
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     if (!written || !synced) {
         QFile::remove(m_keyFile);
-        throw VbError(75, source, QStringLiteral("The login key file %1 cannot be written.")
-                                       .arg(m_keyFile));
+        throw VbError(75, source,
+                      QStringLiteral("The login key file %1 cannot be written.").arg(m_keyFile));
     }
     return key;
 }
@@ -133,7 +137,8 @@ QString clsSecurity::decipher(const QString &encoded) const
     const auto decoded = QByteArray::fromBase64Encoding(encoded.trimmed().toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded
-        || decoded.decoded.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        || decoded.decoded.size()
+               < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
         throw unreadable();
     const QByteArray key = readKey(false);
     const QByteArray &sealed = decoded.decoded;
@@ -286,8 +291,8 @@ bool clsSecurity::CheckLoginDetails(const QString &tUser, const QString &tPasswo
             continue;
         const QString &stored = parts.value(2);
         // A user saved without a password logs in with an empty one.
-        const bool matches = stored.isEmpty() ? tPassword.isEmpty()
-                                              : verifyPassword(stored, tPassword);
+        const bool matches =
+            stored.isEmpty() ? tPassword.isEmpty() : verifyPassword(stored, tPassword);
         if (matches)
             return true;
         tMsg = QStringLiteral("Wrong Password");
@@ -306,8 +311,7 @@ QString clsSecurity::fieldProblem(const QString &realName, const QString &login)
 }
 
 QString clsSecurity::makeUserString(const QString &realName, const QString &login,
-                                    const QString &password, bool active,
-                                    const QString &keptHash)
+                                    const QString &password, bool active, const QString &keptHash)
 {
     const QString hash = password.isEmpty() ? keptHash : hashPassword(password);
     return QStringLiteral("User:") + realName + QLatin1Char(':') + login + QLatin1Char(':') + hash

@@ -10,7 +10,8 @@ namespace qelm::cardapp {
 QList<CompanyRow> Companies::list(db::Connection &connection, bool byName)
 {
     QSqlQuery query = connection.query(
-        byName ? QStringLiteral("SELECT CompanyID, CompanyName FROM tblCompany ORDER BY CompanyName asc")
+        byName ? QStringLiteral(
+            "SELECT CompanyID, CompanyName FROM tblCompany ORDER BY CompanyName asc")
                : QStringLiteral("SELECT CompanyID, CompanyName FROM tblCompany"));
     QList<CompanyRow> rows;
     while (query.next())
@@ -28,9 +29,8 @@ QString Companies::insertDefault(db::Connection &connection)
                        "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
         {id, QStringLiteral("My Company"), QStringLiteral("Address Line 1"),
          QStringLiteral("Address Line 2"), QStringLiteral("Address Line 3"),
-         QStringLiteral("Address Line 4"), QStringLiteral("Postcode"),
-         QStringLiteral("Telephone"), QStringLiteral("Fax"), 0,
-         QString::fromLatin1(DefaultTndwin32Path)});
+         QStringLiteral("Address Line 4"), QStringLiteral("Postcode"), QStringLiteral("Telephone"),
+         QStringLiteral("Fax"), 0, QString::fromLatin1(DefaultTndwin32Path)});
     return id;
 }
 

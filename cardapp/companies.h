@@ -9,7 +9,7 @@ namespace qelm {
 namespace db {
 class Connection;
 }
-}
+} // namespace qelm
 
 namespace qelm::cardapp {
 

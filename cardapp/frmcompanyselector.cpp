@@ -27,9 +27,9 @@ frmCompanySelector::frmCompanySelector(QWidget *parent) : QDialog(parent)
     cmdOpen = new QPushButton(QStringLiteral("Open Selected Company"), this);
     cmdOpen->setDefault(true);
     layout->addWidget(cmdOpen);
-    connect(cmdOpen, &QPushButton::clicked, this,
-            trapped(QStringLiteral("frmCompanySelector::cmdOpen_Click"),
-                    [this] { cmdOpen_Click(); }));
+    connect(
+        cmdOpen, &QPushButton::clicked, this,
+        trapped(QStringLiteral("frmCompanySelector::cmdOpen_Click"), [this] { cmdOpen_Click(); }));
 }
 
 void frmCompanySelector::showEvent(QShowEvent *event)

@@ -61,7 +61,10 @@ constexpr int KeyRole = Qt::UserRole;
 constexpr int IconRole = Qt::UserRole + 1;
 const QString LoginPrompt = QStringLiteral("Enter your Login Name");
 
-double tw(int pixels) { return pixels * screenTwipsPerPixelX(); }
+double tw(int pixels)
+{
+    return pixels * screenTwipsPerPixelX();
+}
 
 std::function<QString()> &internetStateSource()
 {
@@ -134,7 +137,8 @@ void frmMain::buildWidgets()
     txtReleaseNotes = new QPlainTextEdit(central);
     txtReleaseNotes->setReadOnly(true);
     txtReleaseNotes->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtReleaseNotes->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #a6c8fc; color: #404040; }"));
+    txtReleaseNotes->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: #a6c8fc; color: #404040; }"));
     txtReleaseNotes->setVisible(false);
     txtReleaseNotes->viewport()->installEventFilter(this);
     cmdUpdate = new QPushButton(QStringLiteral("Check for a New Update"), central);
@@ -238,11 +242,12 @@ void frmMain::buildMenus()
          [this] { tmrAbout->start(10); });
 
     auto *popup = new QMenu(this);
-    connect(popup->addAction(QStringLiteral("Expand All")), &QAction::triggered, this,
-            trapped(QStringLiteral("frmMain::mnuTreeExpand_Click"), [this] { tvwMenu->expandAll(); }));
-    connect(popup->addAction(QStringLiteral("Close All")), &QAction::triggered, this,
-            trapped(QStringLiteral("frmMain::mnuTreeClose_Click"),
-                    [this] { tvwMenu->collapseAll(); }));
+    connect(
+        popup->addAction(QStringLiteral("Expand All")), &QAction::triggered, this,
+        trapped(QStringLiteral("frmMain::mnuTreeExpand_Click"), [this] { tvwMenu->expandAll(); }));
+    connect(
+        popup->addAction(QStringLiteral("Close All")), &QAction::triggered, this,
+        trapped(QStringLiteral("frmMain::mnuTreeClose_Click"), [this] { tvwMenu->collapseAll(); }));
     connect(tvwMenu, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint &at) {
         trapErrors(QStringLiteral("frmMain::tvwMenu_MouseUp"), [this, popup, at] {
             if (!Page->GeneratingPreview())
@@ -343,19 +348,20 @@ QString frmMain::releaseNotesPath() const
     return joinPath(appFolder(), QStringLiteral("release notes.txt"));
 }
 
-QString frmMain::trackerPath() const { return joinPath(programFolder(), QStringLiteral("Rotavo")); }
+QString frmMain::trackerPath() const
+{
+    return joinPath(programFolder(), QStringLiteral("Rotavo"));
+}
 
 void frmMain::BuildMenuTree()
 {
     tvwMenu->clear();
-    const QList<MenuNode> nodes =
-        MenuTree::nodes(QFileInfo(trackerPath()).isExecutable(),
-                        !txtReleaseNotes->toPlainText().isEmpty());
+    const QList<MenuNode> nodes = MenuTree::nodes(QFileInfo(trackerPath()).isExecutable(),
+                                                  !txtReleaseNotes->toPlainText().isEmpty());
     QHash<QString, QTreeWidgetItem *> groups;
     for (const MenuNode &n : nodes) {
-        QTreeWidgetItem *item = n.parent.isEmpty()
-                                    ? new QTreeWidgetItem(tvwMenu)
-                                    : new QTreeWidgetItem(groups.value(n.parent));
+        QTreeWidgetItem *item = n.parent.isEmpty() ? new QTreeWidgetItem(tvwMenu)
+                                                   : new QTreeWidgetItem(groups.value(n.parent));
         item->setText(0, n.text);
         item->setData(0, KeyRole, n.key);
         item->setData(0, IconRole, n.icon);
@@ -379,8 +385,9 @@ void frmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_activated)
-        QTimer::singleShot(0, this, trapped(QStringLiteral("frmMain::Form_Activate"),
-                                            [this] { Form_Activate(); }));
+        QTimer::singleShot(0, this, trapped(QStringLiteral("frmMain::Form_Activate"), [this] {
+                               Form_Activate();
+                           }));
 }
 
 void frmMain::Form_Activate()
@@ -431,7 +438,10 @@ void frmMain::cmdLogin_Click()
     txtPassword->clear();
 }
 
-void frmMain::cmdCancel_Click() { close(); }
+void frmMain::cmdCancel_Click()
+{
+    close();
+}
 
 // --- Tree ----------------------------------------------------------------
 
@@ -566,7 +576,8 @@ void frmMain::openPage(const QString &path, bool testOnline, const QString &offl
 void frmMain::LoadAgent()
 {
     if (cardola::KdlAgent::CharacterLoaded()) {
-        trapErrors(QStringLiteral("frmMain::LoadAgent"), [] { cardola::KdlAgent::ShowCharacter(); });
+        trapErrors(QStringLiteral("frmMain::LoadAgent"),
+                   [] { cardola::KdlAgent::ShowCharacter(); });
         return;
     }
     cardola::KdlAgent::LoadCharacter(this, QStringLiteral("Cardola"),
@@ -592,9 +603,8 @@ void frmMain::mnuOptionsExtData_Click()
 {
     if (!m_extData) {
         m_extData = std::make_unique<quillet::frmExtData>(
-            quillet::ExtDataOptions::cardApplication(appFolder(),
-                                                     AppPreferences().DefaultLayoutPath(),
-                                                     modGeneral::DevelopmentMode()),
+            quillet::ExtDataOptions::cardApplication(
+                appFolder(), AppPreferences().DefaultLayoutPath(), modGeneral::DevelopmentMode()),
             this);
     }
     if (m_extData->run() != quillet::frmExtData::Finished)
@@ -613,10 +623,9 @@ void frmMain::mnuHelpContents_Click()
 
 void frmMain::runUpdateCheck(bool quietWhenCurrent)
 {
-    const UpdateChecker::Answer answer =
-        UpdateChecker::check(AppPreferences().UpdateSource(), modGeneral::appTitle(),
-                             modGeneral::versionMajor(), modGeneral::versionMinor(),
-                             modGeneral::versionRevision());
+    const UpdateChecker::Answer answer = UpdateChecker::check(
+        AppPreferences().UpdateSource(), modGeneral::appTitle(), modGeneral::versionMajor(),
+        modGeneral::versionMinor(), modGeneral::versionRevision());
     if (answer.outcome == UpdateChecker::Outcome::Failed)
         throw VbError(5, QStringLiteral("AutoUpdate"), answer.detail);
     if (quietWhenCurrent && answer.outcome != UpdateChecker::Outcome::UpdateAvailable)
@@ -683,7 +692,10 @@ void frmMain::Page_LayoutFileLoaded(const QString &layoutFile)
     }
 }
 
-void frmMain::Page_MakeVisible() { Page->setVisible(true); }
+void frmMain::Page_MakeVisible()
+{
+    Page->setVisible(true);
+}
 
 void frmMain::Page_DataSourceSpecified(const QString &cnnString)
 {

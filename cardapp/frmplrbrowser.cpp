@@ -70,9 +70,9 @@ frmPlrBrowser::frmPlrBrowser(frmMain *main, QWidget *parent) : QDialog(parent), 
     connect(mnuDBNew, &QAction::triggered, this,
             trapped(QStringLiteral("frmPlrBrowser::mnuDBNew_Click"),
                     [this] { StaffBrowser->NewDB(); }));
-    connect(mnuDBOpen, &QAction::triggered, this,
-            trapped(QStringLiteral("frmPlrBrowser::mnuDBOpen_Click"),
-                    [this] { mnuDBOpen_Click(); }));
+    connect(
+        mnuDBOpen, &QAction::triggered, this,
+        trapped(QStringLiteral("frmPlrBrowser::mnuDBOpen_Click"), [this] { mnuDBOpen_Click(); }));
     connect(mnuDBOpenServer, &QAction::triggered, this,
             trapped(QStringLiteral("frmPlrBrowser::mnuDBOpenServer_Click"),
                     [this] { mnuDBOpenServer_Click(); }));

@@ -80,10 +80,10 @@ frmPreferences::frmPreferences(QWidget *parent) : QDialog(parent)
 
     auto *general = new QVBoxLayout(frames[0]);
     chkAutoLoad = check(frames[0], QStringLiteral("Auto Load Layout on Startup"), general);
-    chkAutoLoadStaffDB = check(
-        frames[0],
-        QStringLiteral("Automatically Load Last Staff Database when Opening  Staff Browser"),
-        general);
+    chkAutoLoadStaffDB =
+        check(frames[0],
+              QStringLiteral("Automatically Load Last Staff Database when Opening  Staff Browser"),
+              general);
     chkCheckForUpdate =
         check(frames[0], QStringLiteral("Automatically Check for Update on Startup"), general);
     chkUseAgent = check(frames[0], QStringLiteral("Show Cardola Assistant"), general);
@@ -144,9 +144,9 @@ frmPreferences::frmPreferences(QWidget *parent) : QDialog(parent)
             trapped(QStringLiteral("frmPreferences::cmdAdd_Click"), [this] { cmdAdd_Click(); }));
 
     mnuUsers = new QMenu(this);
-    connect(mnuUsers->addAction(QStringLiteral("Add User")), &QAction::triggered, this,
-            trapped(QStringLiteral("frmPreferences::mnuAddUser_Click"),
-                    [this] { cmdAdd->click(); }));
+    connect(
+        mnuUsers->addAction(QStringLiteral("Add User")), &QAction::triggered, this,
+        trapped(QStringLiteral("frmPreferences::mnuAddUser_Click"), [this] { cmdAdd->click(); }));
     connect(mnuUsers->addAction(QStringLiteral("Edit User")), &QAction::triggered, this,
             trapped(QStringLiteral("frmPreferences::mnuEditUser_Click"),
                     [this] { mnuEditUser_Click(); }));
@@ -177,9 +177,9 @@ frmPreferences::frmPreferences(QWidget *parent) : QDialog(parent)
     outer->addLayout(bottom);
     connect(cmdSave, &QPushButton::clicked, this,
             trapped(QStringLiteral("frmPreferences::cmdSave_Click"), [this] { cmdSave_Click(); }));
-    connect(cmdCancel, &QPushButton::clicked, this,
-            trapped(QStringLiteral("frmPreferences::cmdCancel_Click"),
-                    [this] { cmdCancel_Click(); }));
+    connect(
+        cmdCancel, &QPushButton::clicked, this,
+        trapped(QStringLiteral("frmPreferences::cmdCancel_Click"), [this] { cmdCancel_Click(); }));
 
     trapErrors(QStringLiteral("frmPreferences::Form_Load"), [this] { Form_Load(); });
 }
@@ -213,7 +213,8 @@ void frmPreferences::Form_Load()
         setUserView(view);
     FillUserList();
     if (cardola::KdlAgent::CharacterLoaded())
-        cardola::KdlAgent::Speak(QStringLiteral("This is where you customise your Cardola settings"));
+        cardola::KdlAgent::Speak(
+            QStringLiteral("This is where you customise your Cardola settings"));
 }
 
 void frmPreferences::cmdTab_Click(int index)
@@ -269,8 +270,8 @@ void frmPreferences::FillUserList()
         const bool active = security.UserActive(name);
         const QString large = active ? QStringLiteral("UserOrange") : QStringLiteral("UserGreen");
         item->setData(Qt::UserRole, m_userView == 0 ? large : large + QStringLiteral("Small"));
-        item->setIcon(style()->standardIcon(active ? QStyle::SP_DialogYesButton
-                                                   : QStyle::SP_DialogNoButton));
+        item->setIcon(
+            style()->standardIcon(active ? QStyle::SP_DialogYesButton : QStyle::SP_DialogNoButton));
     }
 }
 
@@ -341,7 +342,10 @@ void frmPreferences::cmdSave_Click()
     accept();
 }
 
-void frmPreferences::cmdCancel_Click() { reject(); }
+void frmPreferences::cmdCancel_Click()
+{
+    reject();
+}
 
 void frmPreferences::reject()
 {

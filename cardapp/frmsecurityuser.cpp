@@ -42,9 +42,9 @@ frmSecurityUser::frmSecurityUser(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(cmdSave, &QPushButton::clicked, this,
             trapped(QStringLiteral("frmSecurityUser::cmdSave_Click"), [this] { cmdSave_Click(); }));
-    connect(cmdCancel, &QPushButton::clicked, this,
-            trapped(QStringLiteral("frmSecurityUser::cmdCancel_Click"),
-                    [this] { cmdCancel_Click(); }));
+    connect(
+        cmdCancel, &QPushButton::clicked, this,
+        trapped(QStringLiteral("frmSecurityUser::cmdCancel_Click"), [this] { cmdCancel_Click(); }));
 }
 
 void frmSecurityUser::showEvent(QShowEvent *event)

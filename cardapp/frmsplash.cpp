@@ -66,7 +66,13 @@ frmSplash::~frmSplash()
     m_fade.reset();
 }
 
-QString frmSplash::versionCaption() const { return lblAppVersion->text(); }
-bool frmSplash::showsDevelopmentLabel() const { return !lblDevelopment->isHidden(); }
+QString frmSplash::versionCaption() const
+{
+    return lblAppVersion->text();
+}
+bool frmSplash::showsDevelopmentLabel() const
+{
+    return !lblDevelopment->isHidden();
+}
 
 } // namespace qelm::cardapp

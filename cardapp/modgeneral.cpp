@@ -18,7 +18,10 @@ namespace {
 bool g_developmentMode = false;
 bool g_useLayeredWindows = false;
 
-QStringList versionParts() { return versionText().split(QLatin1Char('.')); }
+QStringList versionParts()
+{
+    return versionText().split(QLatin1Char('.'));
+}
 
 int versionPart(int index)
 {
@@ -30,7 +33,10 @@ int versionPart(int index)
 const QString cipherLibrary = QStringLiteral("libsodium.so.23");
 } // namespace
 
-QString appTitle() { return QStringLiteral("Cardola"); }
+QString appTitle()
+{
+    return QStringLiteral("Cardola");
+}
 
 QString versionText()
 {
@@ -41,11 +47,23 @@ QString versionText()
 #endif
 }
 
-int versionMajor() { return versionPart(0); }
-int versionMinor() { return versionPart(1); }
-int versionRevision() { return versionPart(2); }
+int versionMajor()
+{
+    return versionPart(0);
+}
+int versionMinor()
+{
+    return versionPart(1);
+}
+int versionRevision()
+{
+    return versionPart(2);
+}
 
-QString buildDate() { return QStringLiteral("11/05/2006"); }
+QString buildDate()
+{
+    return QStringLiteral("11/05/2006");
+}
 
 QString supportContactLine()
 {
@@ -53,15 +71,27 @@ QString supportContactLine()
                           "Qelm support desk.");
 }
 
-bool DevelopmentMode() { return g_developmentMode; }
-void setDevelopmentMode(bool value) { g_developmentMode = value; }
-bool UseLayeredWindows() { return g_useLayeredWindows; }
-void setUseLayeredWindows(bool value) { g_useLayeredWindows = value; }
+bool DevelopmentMode()
+{
+    return g_developmentMode;
+}
+void setDevelopmentMode(bool value)
+{
+    g_developmentMode = value;
+}
+bool UseLayeredWindows()
+{
+    return g_useLayeredWindows;
+}
+void setUseLayeredWindows(bool value)
+{
+    g_useLayeredWindows = value;
+}
 
 void ReadDevelopmentSwitch(const QStringList &arguments)
 {
-    if (arguments.join(QLatin1Char(' ')).contains(QLatin1String("/developmentmode"),
-                                                  Qt::CaseSensitive))
+    if (arguments.join(QLatin1Char(' '))
+            .contains(QLatin1String("/developmentmode"), Qt::CaseSensitive))
         g_developmentMode = true;
 }
 

@@ -27,7 +27,10 @@ SplashFade::~SplashFade()
     m_timers.stop(SplashTimers::HoldTimer);
 }
 
-void SplashFade::StartHoldTimer() { m_timers.start(SplashTimers::HoldTimer, HoldIntervalMs); }
+void SplashFade::StartHoldTimer()
+{
+    m_timers.start(SplashTimers::HoldTimer, HoldIntervalMs);
+}
 
 void SplashFade::tmrAlpha_Timer()
 {

@@ -33,8 +33,7 @@ inline QString text(const uint8_t *data, size_t size)
 }
 
 // Runs the call; a VbError is a refusal and is let go.
-template <typename F>
-void refusalIsClean(F &&call)
+template <typename F> void refusalIsClean(F &&call)
 {
     try {
         call();

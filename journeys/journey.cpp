@@ -81,8 +81,8 @@ QStringList Journey::savePicturesIfFailed()
         return {};
     QDir().mkpath(outputFolder());
     QStringList written;
-    const QString stem = QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
-                         + fileSafe(m_step);
+    const QString stem =
+        QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') + fileSafe(m_step);
     QList<QWidget *> windows;
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->width() > 0)
@@ -231,8 +231,9 @@ QStringList overlappingWords(const QString &pdf)
     if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
         return {QStringLiteral("pdftotext could not read ") + pdf};
     const QString html = QString::fromUtf8(tool.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">(.*?)</word>"));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">(.*?)</word>"));
     QStringList found;
     for (const QString &page : html.split(QStringLiteral("<page "))) {
         QList<QPair<QRectF, QString>> words;
@@ -254,8 +255,8 @@ QStringList overlappingWords(const QString &pdf)
 QStringList pdfFiles(const QString &folder)
 {
     QStringList files;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files,
+                                                             QDir::Time | QDir::Reversed);
     for (const QFileInfo &entry : entries)
         files.append(entry.absoluteFilePath());
     return files;

@@ -24,10 +24,10 @@ namespace {
 // Twenty names a real office has: an apostrophe and letters beyond ASCII
 // among them, since both have broken programs before.
 const char *const staffNames[] = {
-    "Alice Archer",   "Ben Carter",     "Siobhán O'Neill", "Dmitri Volkov",  "Emma Fischer",
-    "Farid Haddad",   "Grace Kelly",    "Hugo Martin",     "Isla Brown",     "Jack Turner",
-    "Karen Walsh",    "Liam Doyle",     "Maya Patel",      "Noah Evans",     "Olivia Hughes",
-    "Peter Grant",    "Quinn Foster",   "Rosa Jiménez",    "Sam Wright",     "Zoë Ångström",
+    "Alice Archer", "Ben Carter",   "Siobhán O'Neill", "Dmitri Volkov", "Emma Fischer",
+    "Farid Haddad", "Grace Kelly",  "Hugo Martin",     "Isla Brown",    "Jack Turner",
+    "Karen Walsh",  "Liam Doyle",   "Maya Patel",      "Noah Evans",    "Olivia Hughes",
+    "Peter Grant",  "Quinn Foster", "Rosa Jiménez",    "Sam Wright",    "Zoë Ångström",
 };
 
 } // namespace
@@ -74,8 +74,8 @@ db::Connection &SiteFixture::connection()
 void SiteFixture::makeCurrent() const
 {
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
-                QStringLiteral("LastRtvDB"), m_backend == db::Backend::SQLite ? m_path
-                                                                                : m_connectionString);
+                QStringLiteral("LastRtvDB"),
+                m_backend == db::Backend::SQLite ? m_path : m_connectionString);
     SaveSetting(QStringLiteral("Cardola"), QStringLiteral("StaffDB"), QStringLiteral("LastStaffDB"),
                 m_backend == db::Backend::SQLite ? m_path : m_connectionString);
 }
@@ -115,16 +115,20 @@ void SiteFixture::fill()
     c.execute(QStringLiteral("DELETE FROM tblCompany"));
     c.execute(QStringLiteral("DELETE FROM tblDepartment"));
     m_companies = {
-        {test::guidFor(1), QStringLiteral("Harbour Care Ltd"),
-         {test::guidFor(11), test::guidFor(12)}, {QStringLiteral("Kitchen"), QStringLiteral("Wards")}},
-        {test::guidFor(2), QStringLiteral("Meadow Nursery"),
-         {test::guidFor(13), test::guidFor(14)}, {QStringLiteral("Babies"), QStringLiteral("Toddlers")}},
+        {test::guidFor(1),
+         QStringLiteral("Harbour Care Ltd"),
+         {test::guidFor(11), test::guidFor(12)},
+         {QStringLiteral("Kitchen"), QStringLiteral("Wards")}},
+        {test::guidFor(2),
+         QStringLiteral("Meadow Nursery"),
+         {test::guidFor(13), test::guidFor(14)},
+         {QStringLiteral("Babies"), QStringLiteral("Toddlers")}},
     };
     for (const Company &company : m_companies) {
-        c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
-                                 "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
-                  {company.id, company.name, QStringLiteral("1 Quay Street"),
-                   QStringLiteral("AB1 2CD")});
+        c.execute(
+            QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
+                           "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
+            {company.id, company.name, QStringLiteral("1 Quay Street"), QStringLiteral("AB1 2CD")});
         for (int d = 0; d < company.departmentIds.size(); ++d)
             c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
                                      "DepartmentDescription, CompanyID, DepartmentDeleted) "
@@ -175,8 +179,8 @@ void SiteFixture::fill()
                    QStringLiteral("staff%1@example.org").arg(i), addressId});
         c.execute(QStringLiteral("INSERT INTO tblAddresss (AddGUID, Add1, Add2, Postcode) "
                                  "VALUES (?, ?, ?, ?)"),
-                  {addressId, QStringLiteral("%1 Mill Lane").arg(i + 1), QStringLiteral("Harbourtown"),
-                   QStringLiteral("HT%1 4AB").arg(i % 9 + 1)});
+                  {addressId, QStringLiteral("%1 Mill Lane").arg(i + 1),
+                   QStringLiteral("Harbourtown"), QStringLiteral("HT%1 4AB").arg(i % 9 + 1)});
         c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, ImageLastChanged) "
                                  "VALUES (?, '', ?)"),
                   {imageId, QStringLiteral("2024-01-01 09:00:00")});
@@ -184,17 +188,18 @@ void SiteFixture::fill()
                                  "BankAccountNo, BankSortCode) VALUES (?, ?, ?, ?, ?)"),
                   {bankId, QStringLiteral("Harbour Bank"), QStringLiteral("Quay Street"),
                    QStringLiteral("%1").arg(40000000 + i), QStringLiteral("20-00-%1").arg(10 + i)});
-        c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
-                                 "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
-                                 "HourlyRate, LeavingCode, BankID) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-                  {m.id, m.departmentId, QStringLiteral("PR%1").arg(1000 + i), m.weeklyHours,
-                   m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate), bankId});
-        c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
-                                 "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
-                                 "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                  {test::guidFor(700 + i), m.id, start, dayNumber(QDate(2030, 12, 31)),
-                   m.weeklyHours, m.weeklyShifts, m.holidayAllowance, m.annualSalary,
-                   m.hourlyRate});
+        c.execute(
+            QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
+                           "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
+                           "HourlyRate, LeavingCode, BankID) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+            {m.id, m.departmentId, QStringLiteral("PR%1").arg(1000 + i), m.weeklyHours,
+             m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate), bankId});
+        c.execute(
+            QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                           "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                           "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+            {test::guidFor(700 + i), m.id, start, dayNumber(QDate(2030, 12, 31)), m.weeklyHours,
+             m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
     }
     // Absences: two days of sickness and a week of holiday (code 1 holiday,
     // 2 sickness in the seeded absence types).
@@ -234,9 +239,10 @@ void SiteFixture::addPhotographs()
         picture.save(&buffer, "JPG", 95);
         bytes.append('\0');
         StaffPicture::write(*m_connection,
-                            m_connection->scalar(QStringLiteral("SELECT UserImageGUID FROM tblUsers "
-                                                                "WHERE UserID = ?"),
-                                                 {m.id})
+                            m_connection
+                                ->scalar(QStringLiteral("SELECT UserImageGUID FROM tblUsers "
+                                                        "WHERE UserID = ?"),
+                                         {m.id})
                                 .toString(),
                             bytes);
     }
@@ -304,7 +310,8 @@ void SiteFixture::writeSyncFile()
     }
     QFile file(m_syncFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        throw VbError(75, QStringLiteral("SiteFixture"), QStringLiteral("cannot write ") + m_syncFile);
+        throw VbError(75, QStringLiteral("SiteFixture"),
+                      QStringLiteral("cannot write ") + m_syncFile);
 }
 
 void SiteFixture::importSwipes()

@@ -38,8 +38,8 @@ public:
     {
         QString id;
         QString name;
-        QString card;         // the card identifier swiped and printed on cards
-        int company = 0;      // index into companies()
+        QString card;    // the card identifier swiped and printed on cards
+        int company = 0; // index into companies()
         QString departmentId;
         bool photo = false;
         QColor photoColour;

@@ -58,8 +58,8 @@ ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
     m_txtIP = field(QStringLiteral("0.0.0.0"), twipsToScreenRect(195, 1125, 2280, 285));
     label(QStringLiteral("Device Number"), 2505, 840);
     m_txtDeviceNumber = field(QStringLiteral("0"), twipsToScreenRect(2505, 1125, 2280, 285));
-    m_cmdConnect = button(QStringLiteral("Connect To Device"),
-                          twipsToScreenRect(150, 1620, 4650, 465));
+    m_cmdConnect =
+        button(QStringLiteral("Connect To Device"), twipsToScreenRect(150, 1620, 4650, 465));
     m_lblDeviceName = new QLabel(this);
     m_lblDeviceName->setGeometry(twipsToScreenRect(165, 2205, 4620, 375));
     m_lblDeviceName->setAlignment(Qt::AlignCenter);
@@ -68,8 +68,8 @@ ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
     m_cmbDisplay->setGeometry(twipsToScreenRect(2010, 2760, 2715, 315));
     m_cmbDisplay->setStyleSheet(kField);
     m_cmdSync = button(QStringLiteral("Synchronise Time"), twipsToScreenRect(135, 3225, 4650, 465));
-    m_cmdGetSwipes = button(QStringLiteral("Get Swipe Data"),
-                            twipsToScreenRect(135, 3780, 4650, 465));
+    m_cmdGetSwipes =
+        button(QStringLiteral("Get Swipe Data"), twipsToScreenRect(135, 3780, 4650, 465));
     m_cmdRemove = button(QStringLiteral("Remove Device"), twipsToScreenRect(2670, 60, 2115, 255));
     m_cmbDisplay->setEnabled(false);
     m_cmdSync->setEnabled(false);
@@ -102,13 +102,34 @@ ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
 
 ctlRxqD::~ctlRxqD() = default;
 
-QString ctlRxqD::DeviceName() const { return m_txtName->text(); }
-void ctlRxqD::setDeviceName(const QString &value) { m_txtName->setText(value); }
-QString ctlRxqD::IPAddress() const { return m_txtIP->text(); }
-void ctlRxqD::setIPAddress(const QString &value) { m_txtIP->setText(value); }
-QString ctlRxqD::DeviceNumber() const { return m_txtDeviceNumber->text(); }
-void ctlRxqD::setDeviceNumber(const QString &value) { m_txtDeviceNumber->setText(value); }
-int ctlRxqD::DisplayMode() const { return m_cmbDisplay->currentIndex(); }
+QString ctlRxqD::DeviceName() const
+{
+    return m_txtName->text();
+}
+void ctlRxqD::setDeviceName(const QString &value)
+{
+    m_txtName->setText(value);
+}
+QString ctlRxqD::IPAddress() const
+{
+    return m_txtIP->text();
+}
+void ctlRxqD::setIPAddress(const QString &value)
+{
+    m_txtIP->setText(value);
+}
+QString ctlRxqD::DeviceNumber() const
+{
+    return m_txtDeviceNumber->text();
+}
+void ctlRxqD::setDeviceNumber(const QString &value)
+{
+    m_txtDeviceNumber->setText(value);
+}
+int ctlRxqD::DisplayMode() const
+{
+    return m_cmbDisplay->currentIndex();
+}
 
 void ctlRxqD::setDisplayMode(int value)
 {
@@ -120,8 +141,14 @@ void ctlRxqD::setDisplayMode(int value)
         m_cmbDisplay->setCurrentIndex(value);
 }
 
-bool ctlRxqD::Connected() const { return m_cmdGetSwipes->isEnabled(); }
-QString ctlRxqD::status() const { return m_lblDeviceName->text(); }
+bool ctlRxqD::Connected() const
+{
+    return m_cmdGetSwipes->isEnabled();
+}
+QString ctlRxqD::status() const
+{
+    return m_lblDeviceName->text();
+}
 
 void ctlRxqD::cmdConnect_Click()
 {
@@ -138,8 +165,8 @@ void ctlRxqD::cmdConnect_Click()
 
 void ctlRxqD::onConnected()
 {
-    m_lblDeviceName->setText(QStringLiteral("Successfully Connected to ") +
-                             m_rx->DeviceDescription());
+    m_lblDeviceName->setText(QStringLiteral("Successfully Connected to ")
+                             + m_rx->DeviceDescription());
     {
         // The recorder's own mode is shown, not sent back to it.
         const QSignalBlocker blocker(m_cmbDisplay);
@@ -196,10 +223,14 @@ void ctlRxqD::cmdGetSwipes_Click()
     const int result =
         LaunchApplication(joinPath(programFolder(), QStringLiteral("Rotavo")), {m_lastTarget});
     if (result <= 32)
-        emit Problem(QStringLiteral("Rotavo could not be started to import '%1'").arg(m_lastTarget));
+        emit Problem(
+            QStringLiteral("Rotavo could not be started to import '%1'").arg(m_lastTarget));
 }
 
-void ctlRxqD::RetrieveData() { download(); }
+void ctlRxqD::RetrieveData()
+{
+    download();
+}
 
 int ctlRxqD::LaunchApplication(const QString &appPath, const QStringList &arguments)
 {

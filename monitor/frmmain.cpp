@@ -52,7 +52,10 @@ constexpr int kBalloonMs = 5000;
 constexpr int kWarningBalloonMs = 15000;
 constexpr int kRetrievalMs = 60000;
 
-QString twoBreaks() { return QStringLiteral("\n\n"); }
+QString twoBreaks()
+{
+    return QStringLiteral("\n\n");
+}
 
 frmMain::TimeEditor &timeEditor()
 {
@@ -86,22 +89,28 @@ TrayIcon::BalloonKind balloonKind(int iconFlags)
     }
 }
 
-QString deviceSection(int k) { return QStringLiteral("RxqDevices\\Device%1").arg(k); }
+QString deviceSection(int k)
+{
+    return QStringLiteral("RxqDevices\\Device%1").arg(k);
+}
 
 } // namespace
 
-void frmMain::setTimeEditor(TimeEditor editor) { timeEditor() = std::move(editor); }
+void frmMain::setTimeEditor(TimeEditor editor)
+{
+    timeEditor() = std::move(editor);
+}
 
 frmMain::frmMain(QWidget *parent) : QWidget(parent)
 {
     m_rxqMode = modGeneral::RxqModeOnly();
     setWindowTitle(modGeneral::programTitle());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setObjectName(QStringLiteral("frmMain"));
-    setStyleSheet(QStringLiteral(
-        "#frmMain { background: #39B183; } QWidget { font-family: Verdana; }"
-        " QCheckBox, QLabel { color: white; }"));
+    setStyleSheet(
+        QStringLiteral("#frmMain { background: #39B183; } QWidget { font-family: Verdana; }"
+                       " QCheckBox, QLabel { color: white; }"));
 
     // What only reports something goes to the logs, never to a box that
     // waits for a user.
@@ -178,10 +187,10 @@ void frmMain::buildNormalFace()
     m_heading1->setFont(big);
     m_heading2->setFont(big);
     m_heading1->adjustSize();
-    m_heading2->move(std::max(twipsToScreenX(1065),
-                              m_heading1->geometry().right() + 1
-                                  + QFontMetrics(big).horizontalAdvance(QLatin1Char(' '))),
-                     twipsToScreenY(195));
+    m_heading2->move(
+        std::max(twipsToScreenX(1065), m_heading1->geometry().right() + 1
+                                           + QFontMetrics(big).horizontalAdvance(QLatin1Char(' '))),
+        twipsToScreenY(195));
 
     auto frame = [this](const QString &title, const QRect &place, const QString &style) {
         auto *f = new QFrame(this);
@@ -198,8 +207,8 @@ void frmMain::buildNormalFace()
         return c;
     };
 
-    m_fraPopup = frame(QStringLiteral("Popup Properties"),
-                       twipsToScreenRect(135, 705, 2580, 615), dark);
+    m_fraPopup =
+        frame(QStringLiteral("Popup Properties"), twipsToScreenRect(135, 705, 2580, 615), dark);
     m_chkEnablePopup = check(m_fraPopup, QStringLiteral("Enable Swipe Popups"), 180, 285);
     m_fraStartup =
         frame(QStringLiteral("Startup Properties"), twipsToScreenRect(2790, 120, 2505, 1215), dark);
@@ -223,8 +232,8 @@ void frmMain::buildNormalFace()
     m_lstLogin->setStyleSheet(field);
 
     const QString light = QStringLiteral("background: #39B183;");
-    m_fraSwipe = frame(QStringLiteral("Swipe Properties"),
-                       twipsToScreenRect(165, 5505, 5130, 1755), light);
+    m_fraSwipe =
+        frame(QStringLiteral("Swipe Properties"), twipsToScreenRect(165, 5505, 5130, 1755), light);
     m_chkInternal = check(m_fraSwipe, QStringLiteral("Use Internal Swipe"), 315, 375);
     m_cmbPortsInt = new QComboBox(m_fraSwipe);
     m_cmbPortsInt->setGeometry(twipsToScreenRect(945, 765, 1260, 315));
@@ -288,8 +297,8 @@ void frmMain::buildRetrieverFace()
     const int tabTop = m_fraDatabase->y() + m_fraDatabase->height() + twipsToScreenY(100);
     m_tabRxqUnits->setGeometry(m_fraDatabase->x(), tabTop, m_fraDatabase->width(),
                                twipsToScreenY(450));
-    m_stack->setGeometry(m_fraDatabase->x(), tabTop + twipsToScreenY(450),
-                         twipsToScreenX(4875), twipsToScreenY(4425));
+    m_stack->setGeometry(m_fraDatabase->x(), tabTop + twipsToScreenY(450), twipsToScreenX(4875),
+                         twipsToScreenY(4425));
     m_stack->hide();
     setFixedSize(width(), m_stack->y() + m_stack->height() + twipsToScreenY(600));
     setWindowTitle(modGeneral::retrievalTitle());
@@ -331,13 +340,11 @@ void frmMain::connectControls()
                 modPreferences::setInternalPort(m_intSwipe->curCommPort());
             }));
     connect(m_chkEnablePopup, &QCheckBox::toggled, this,
-            trapped(QStringLiteral("chkEnablePopup_Click"), [this] {
-                modPreferences::setEnablePopups(m_chkEnablePopup->isChecked());
-            }));
+            trapped(QStringLiteral("chkEnablePopup_Click"),
+                    [this] { modPreferences::setEnablePopups(m_chkEnablePopup->isChecked()); }));
     connect(m_chkStartupMin, &QCheckBox::toggled, this,
-            trapped(QStringLiteral("chkStartupMin_Click"), [this] {
-                modPreferences::setStartinTray(m_chkStartupMin->isChecked());
-            }));
+            trapped(QStringLiteral("chkStartupMin_Click"),
+                    [this] { modPreferences::setStartinTray(m_chkStartupMin->isChecked()); }));
     connect(m_chkStartupSwipe, &QCheckBox::toggled, this,
             trapped(QStringLiteral("chkStartupSwipe_Click"), [this] {
                 modPreferences::setSwipeOnatStartup(m_chkStartupSwipe->isChecked());
@@ -415,7 +422,8 @@ void frmMain::Form_Activate()
     if (m_rxqMode && m_devicesPending)
         loadDevices();
 
-    for (QPushButton *b : {m_cmdDBBrowse, m_cmdDBServer, m_cmdSwipe, m_cmdAdd, m_cmdEdit, m_cmdRemove})
+    for (QPushButton *b :
+         {m_cmdDBBrowse, m_cmdDBServer, m_cmdSwipe, m_cmdAdd, m_cmdEdit, m_cmdRemove})
         modButtonForeColor::SetButtonForeColor(b, 0xFFFFFF, modButtonForeColor::kAlignCentre);
 
     m_txtDB->setText(modPreferences::LastDB());
@@ -461,8 +469,8 @@ void frmMain::Form_Activate()
     if (!modPreferences::SwipeOnatStartup() && modPreferences::StartinTray()) {
         LastBalloonKind = 2;
         ShowBalloon(6, QStringLiteral("Rotavo Glimmet Warning"),
-                    QStringLiteral("The Glimmet is running but is not collecting data") +
-                        twoBreaks() + QStringLiteral("Click Here to Start Collecting Data"),
+                    QStringLiteral("The Glimmet is running but is not collecting data")
+                        + twoBreaks() + QStringLiteral("Click Here to Start Collecting Data"),
                     kBalloonMs);
     }
     if (modPreferences::SwipeOnatStartup())
@@ -542,8 +550,14 @@ void frmMain::cmdSwipe_Click()
     m_tmrBalloon.start();
 }
 
-QString frmMain::swipeCaption() const { return m_cmdSwipe->text(); }
-QString frmMain::databasePath() const { return m_txtDB->text(); }
+QString frmMain::swipeCaption() const
+{
+    return m_cmdSwipe->text();
+}
+QString frmMain::databasePath() const
+{
+    return m_txtDB->text();
+}
 
 void frmMain::cmdDBBrowse_Click()
 {
@@ -574,7 +588,10 @@ void frmMain::cmdDBServer_Click()
     setDatabase(chosen);
 }
 
-void frmMain::addLog(const QString &line) { m_lstLogin->addItem(line); }
+void frmMain::addLog(const QString &line)
+{
+    m_lstLogin->addItem(line);
+}
 
 QStringList frmMain::logLines() const
 {
@@ -601,7 +618,10 @@ void frmMain::AddTrayIcon()
     m_tray->setVisible(true);
 }
 
-void frmMain::RemoveTrayIcon() { m_tray->setVisible(false); }
+void frmMain::RemoveTrayIcon()
+{
+    m_tray->setVisible(false);
+}
 
 void frmMain::ShowBalloon(int iconFlags, const QString &title, const QString &text, int timeoutMs)
 {
@@ -626,8 +646,8 @@ void frmMain::tmrBalloon_Timer()
 void frmMain::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
-        isVisible()) {
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)
+        && isVisible()) {
         // Hiding from inside the state change confuses some window managers.
         QTimer::singleShot(0, this, trapped(QStringLiteral("Form_Resize"), [this] {
                                if (windowState() & Qt::WindowMinimized)
@@ -650,14 +670,14 @@ void frmMain::minimiseToTray()
         LastBalloonKind = 4;
         ShowBalloon(1, QStringLiteral("Rotavo Glimmet is still running"),
                     QStringLiteral("The Glimmet is still running and will continue collecting "
-                                   "swipe data") +
-                        twoBreaks() + QStringLiteral("Click Here to Stop this Message Appearing"),
+                                   "swipe data")
+                        + twoBreaks() + QStringLiteral("Click Here to Stop this Message Appearing"),
                     kWarningBalloonMs);
     } else if (!m_intSwipe->PortOpen()) {
         LastBalloonKind = 2;
         ShowBalloon(6, QStringLiteral("Rotavo Glimmet Warning"),
-                    QStringLiteral("The Glimmet is still running but is not collecting data") +
-                        twoBreaks() + QStringLiteral("Click Here to Start Collecting Data"),
+                    QStringLiteral("The Glimmet is still running but is not collecting data")
+                        + twoBreaks() + QStringLiteral("Click Here to Start Collecting Data"),
                     kWarningBalloonMs);
         m_tmrBalloon.setInterval(kWarningBalloonMs);
         m_tmrBalloon.start();
@@ -683,7 +703,10 @@ void frmMain::mnuStatus_Click()
     m_tmrBalloon.start();
 }
 
-void frmMain::mnuExit_Click() { close(); }
+void frmMain::mnuExit_Click()
+{
+    close();
+}
 
 // --- Time recorders ----------------------------------------------------------
 
@@ -694,8 +717,8 @@ ctlRxqD *frmMain::addDevicePanel(int position)
     m_devices.insert(position, panel);
     connect(panel, &ctlRxqD::DeviceNameChange, this, [this, panel](const QString &name) {
         const int index = int(m_devices.indexOf(panel));
-        if (index >= 0 && index < m_tabRxqUnits->count() &&
-            m_tabRxqUnits->tabText(index) != kAddTab)
+        if (index >= 0 && index < m_tabRxqUnits->count()
+            && m_tabRxqUnits->tabText(index) != kAddTab)
             m_tabRxqUnits->setTabText(index, name);
     });
     connect(panel, &ctlRxqD::RemoveDevice, this, [this, panel] {
@@ -767,8 +790,8 @@ void frmMain::tabClick(int index)
 
 void frmMain::updateEditButtons()
 {
-    const bool chosen = m_lstTimes->currentRow() >= 0 && m_lstTimes->currentItem() &&
-                        m_lstTimes->currentItem()->isSelected();
+    const bool chosen = m_lstTimes->currentRow() >= 0 && m_lstTimes->currentItem()
+                        && m_lstTimes->currentItem()->isSelected();
     m_cmdEdit->setEnabled(chosen);
     m_cmdRemove->setEnabled(chosen);
 }
@@ -882,11 +905,10 @@ bool frmMain::queryUnload()
     }
     if (isVisible() && !(windowState() & Qt::WindowMinimized)) {
         const int answer = MsgBox(
-            QStringLiteral("Are you sure you want to Stop the Swipe Monitor ?") + twoBreaks() +
-                QStringLiteral("Click Yes to Close the Swipe Monitor completely.") + twoBreaks() +
-                QStringLiteral("Click No to Minimise the Swipe Monitor to the System Tray.") +
-                twoBreaks() +
-                QStringLiteral("Click Cancel to continue using the Swipe Monitor."),
+            QStringLiteral("Are you sure you want to Stop the Swipe Monitor ?") + twoBreaks()
+                + QStringLiteral("Click Yes to Close the Swipe Monitor completely.") + twoBreaks()
+                + QStringLiteral("Click No to Minimise the Swipe Monitor to the System Tray.")
+                + twoBreaks() + QStringLiteral("Click Cancel to continue using the Swipe Monitor."),
             vbYesNoCancel | vbQuestion, modGeneral::programTitle());
         if (answer == vbNo) {
             setWindowState(windowState() | Qt::WindowMinimized);
@@ -900,12 +922,13 @@ bool frmMain::queryUnload()
         m_intSwipe->setPortOpen(false);
         addLog(SwipeLog::switchedOff());
     }
-    if (m_lstLogin->count() >= 3 &&
-        MsgBox(QStringLiteral("Would you like to save the Swipe Log ?"), vbYesNo | vbQuestion,
-               modGeneral::programTitle()) == vbYes) {
-        const auto name = messages().inputBox(QStringLiteral("Please Enter a Name for the Log File"),
-                                              QStringLiteral("Swipe Log Filename"),
-                                              SwipeLog::proposedFileName());
+    if (m_lstLogin->count() >= 3
+        && MsgBox(QStringLiteral("Would you like to save the Swipe Log ?"), vbYesNo | vbQuestion,
+                  modGeneral::programTitle())
+               == vbYes) {
+        const auto name =
+            messages().inputBox(QStringLiteral("Please Enter a Name for the Log File"),
+                                QStringLiteral("Swipe Log Filename"), SwipeLog::proposedFileName());
         const QString logs = appSubFolder(QStringLiteral("Logs"));
         const QString safe = name ? SwipeLog::safeFileName(*name) : QString();
         if (!safe.isEmpty()) {

@@ -14,11 +14,10 @@
 
 namespace qelm::glimmet {
 
-frmSplash::frmSplash(bool rxqModeOnly, bool useLayeredWindows,
-                     std::function<void()> showMainWindow, bool runTimers)
+frmSplash::frmSplash(bool rxqModeOnly, bool useLayeredWindows, std::function<void()> showMainWindow,
+                     bool runTimers)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_useLayered(useLayeredWindows), m_runTimers(runTimers),
-      m_showMain(std::move(showMainWindow))
+      m_useLayered(useLayeredWindows), m_runTimers(runTimers), m_showMain(std::move(showMainWindow))
 {
     setFixedSize(twipsToScreenX(3000), twipsToScreenY(1485));
     setStyleSheet(QStringLiteral("background: #39B183; color: white; font-family: Verdana;"));
@@ -80,9 +79,18 @@ void frmSplash::setTimer(QTimer &timer, bool &flag, bool on)
         timer.start();
 }
 
-QString frmSplash::versionLine() const { return m_lblVersion->text(); }
-bool frmSplash::showsRetrieverPicture() const { return !m_imgRxqSplash->isHidden(); }
-bool frmSplash::showsMonitorPicture() const { return !m_imgSplash->isHidden(); }
+QString frmSplash::versionLine() const
+{
+    return m_lblVersion->text();
+}
+bool frmSplash::showsRetrieverPicture() const
+{
+    return !m_imgRxqSplash->isHidden();
+}
+bool frmSplash::showsMonitorPicture() const
+{
+    return !m_imgSplash->isHidden();
+}
 
 void frmSplash::tmrAlpha_Timer()
 {

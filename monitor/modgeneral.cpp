@@ -12,8 +12,14 @@ bool g_rxqModeOnly = false;
 bool g_useLayeredWindows = false;
 } // namespace
 
-QString programTitle() { return QStringLiteral("Rotavo Glimmet"); }
-QString retrievalTitle() { return QStringLiteral("Rotavo Glimmet - Swipe Data Retriever"); }
+QString programTitle()
+{
+    return QStringLiteral("Rotavo Glimmet");
+}
+QString retrievalTitle()
+{
+    return QStringLiteral("Rotavo Glimmet - Swipe Data Retriever");
+}
 
 QString versionText()
 {
@@ -26,24 +32,42 @@ QString versionText()
 
 QString GetFolderFromPath(const QString &path)
 {
-    const qsizetype at = std::max(path.lastIndexOf(QLatin1Char('\\')),
-                                  path.lastIndexOf(QLatin1Char('/')));
+    const qsizetype at =
+        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return at < 0 ? QString() : path.left(at + 1);
 }
 
 bool commandLineHasRxqMode(const QStringList &arguments)
 {
-    return arguments.join(QLatin1Char(' ')).contains(QLatin1String("/RxqMode"),
-                                                     Qt::CaseInsensitive);
+    return arguments.join(QLatin1Char(' '))
+        .contains(QLatin1String("/RxqMode"), Qt::CaseInsensitive);
 }
 
-bool RxqModeOnly() { return g_rxqModeOnly; }
-void setRxqModeOnly(bool value) { g_rxqModeOnly = value; }
-bool UseLayeredWindows() { return g_useLayeredWindows; }
-void setUseLayeredWindows(bool value) { g_useLayeredWindows = value; }
+bool RxqModeOnly()
+{
+    return g_rxqModeOnly;
+}
+void setRxqModeOnly(bool value)
+{
+    g_rxqModeOnly = value;
+}
+bool UseLayeredWindows()
+{
+    return g_useLayeredWindows;
+}
+void setUseLayeredWindows(bool value)
+{
+    g_useLayeredWindows = value;
+}
 
-bool desktopShowsOpacity() { return clsAlpha::translucencyAvailable(); }
+bool desktopShowsOpacity()
+{
+    return clsAlpha::translucencyAvailable();
+}
 
-QString nowText() { return Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+QString nowText()
+{
+    return Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
 
 } // namespace qelm::glimmet::modGeneral

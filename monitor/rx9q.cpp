@@ -26,9 +26,9 @@ void Rx9q::setIPAddress(const QString &address)
 quint16 Rx9q::configuredPort()
 {
     bool ok = false;
-    const uint port = GetSetting(modGeneral::programTitle(), QStringLiteral("RxqDevices"),
-                                 QStringLiteral("Port"))
-                          .toUInt(&ok);
+    const uint port =
+        GetSetting(modGeneral::programTitle(), QStringLiteral("RxqDevices"), QStringLiteral("Port"))
+            .toUInt(&ok);
     return ok && port > 0 && port < 65536 ? quint16(port) : DefaultPort;
 }
 
@@ -150,8 +150,8 @@ bool Rx9q::SynchroniseTime(bool useClock)
     if (!open())
         return false;
     QString reply;
-    return request(QStringLiteral("TIME ") +
-                       Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+    return request(QStringLiteral("TIME ")
+                       + Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                    reply);
 }
 
@@ -168,8 +168,8 @@ bool Rx9q::GetSwipes()
     if (!ok || count < 0 || count > MaxSwipes)
         return fail(QStringLiteral("The recorder announced no valid number of swipes"));
 
-    QByteArray file = SyncFileReader::fileMark().toLatin1() + "\r\n" +
-                      SyncFileReader::separatorLine().toLatin1() + "\r\n";
+    QByteArray file = SyncFileReader::fileMark().toLatin1() + "\r\n"
+                      + SyncFileReader::separatorLine().toLatin1() + "\r\n";
     for (qint64 n = 1; n <= count; ++n) {
         QString line;
         if (!readLine(line))

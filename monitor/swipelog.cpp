@@ -17,17 +17,20 @@ QString ending(Reader reader)
 
 QString swipeStored(const QString &name, const QString &data, Reader reader)
 {
-    return (name.isEmpty() ? QStringLiteral("Unknown Swipe") : name) + QStringLiteral(" (") +
-           data + QStringLiteral(") - ") + modGeneral::nowText() + ending(reader);
+    return (name.isEmpty() ? QStringLiteral("Unknown Swipe") : name) + QStringLiteral(" (") + data
+           + QStringLiteral(") - ") + modGeneral::nowText() + ending(reader);
 }
 
 QString swipeNotStored(const QString &data, Reader reader)
 {
-    return QStringLiteral("Unrecognised Card Identifier (") + data + QStringLiteral(") - ") +
-           modGeneral::nowText() + ending(reader);
+    return QStringLiteral("Unrecognised Card Identifier (") + data + QStringLiteral(") - ")
+           + modGeneral::nowText() + ending(reader);
 }
 
-QString switchedOn() { return QStringLiteral("Swipe(s) Switched On - ") + modGeneral::nowText(); }
+QString switchedOn()
+{
+    return QStringLiteral("Swipe(s) Switched On - ") + modGeneral::nowText();
+}
 QString switchedOff()
 {
     return QStringLiteral("Swipe(s) Switched Off - ") + modGeneral::nowText();
@@ -35,14 +38,13 @@ QString switchedOff()
 
 QString databaseChanged(const QString &newPath, const QString &oldPath)
 {
-    return QStringLiteral("Database Changed to '") + newPath + QStringLiteral("' from '") +
-           oldPath + QStringLiteral("'");
+    return QStringLiteral("Database Changed to '") + newPath + QStringLiteral("' from '") + oldPath
+           + QStringLiteral("'");
 }
 
 QString proposedFileName()
 {
-    return Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-           QStringLiteral(" Swipe Log");
+    return Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(" Swipe Log");
 }
 
 QString safeFileName(const QString &name)

@@ -36,9 +36,9 @@ QVariant clsBooking::ResetValues()
 
 QVariant clsBooking::ClearValues()
 {
-    for (QString *text : {&tDescription, &tCode, &tUserGuid, &tWorkPayRateID, &tStartDay,
-                          &tEndDay, &tSectionID, &tPattern, &tPriority, &tAddedBySwipeCard,
-                          &tSessionString, &tSessionStringStart})
+    for (QString *text :
+         {&tDescription, &tCode, &tUserGuid, &tWorkPayRateID, &tStartDay, &tEndDay, &tSectionID,
+          &tPattern, &tPriority, &tAddedBySwipeCard, &tSessionString, &tSessionStringStart})
         text->clear();
     tEditable = false;
     tOverideAllOthersForDay = false;

@@ -21,7 +21,8 @@ namespace {
 
 // A failure that has already been put into the error code and message.
 struct Reported
-{};
+{
+};
 
 bool isZero(const QVariant &code)
 {
@@ -120,8 +121,8 @@ QVariant clsDBImage::chunk2Image(const QByteArray &chunk)
     const QByteArray format = reader.format();
     QImage image = reader.read();
     if (image.isNull()) {
-        keepFirst(ErrInvalidPicture, QStringLiteral("Chunk2Image: Invalid picture (%1)")
-                                         .arg(reader.errorString()));
+        keepFirst(ErrInvalidPicture,
+                  QStringLiteral("Chunk2Image: Invalid picture (%1)").arg(reader.errorString()));
         return QVariant();
     }
     image.setText(QStringLiteral("format"), QString::fromLatin1(format));

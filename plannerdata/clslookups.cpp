@@ -40,9 +40,9 @@ clsLookups::~clsLookups() = default;
 
 Recordset &clsLookups::level(int mode, const char *member) const
 {
-    const std::unique_ptr<Recordset> &rs = mode <= enplrluTableDesc ? m_tables
+    const std::unique_ptr<Recordset> &rs = mode <= enplrluTableDesc  ? m_tables
                                            : mode <= enplrluDataDesc ? m_data
-                                                                      : m_users;
+                                                                     : m_users;
     if (!rs)
         raiseNoObject(where(member));
     return *rs;
@@ -54,7 +54,7 @@ QString clsLookups::tPut()
         return QString();
     Recordset &r = level(CurrentMode, "tPut");
     const QString key = QLatin1String(keyOf(CurrentMode));
-    QString &guid = CurrentMode <= enplrluTableDesc ? TableGuid
+    QString &guid = CurrentMode <= enplrluTableDesc  ? TableGuid
                     : CurrentMode <= enplrluDataDesc ? DataGuid
                                                      : LookupUserGUID;
     if (!guid.isEmpty()) {
@@ -91,10 +91,11 @@ bool clsLookups::tGet(const QString &tTableGuid, const QString &tTableDescriptio
                       const QString &tDataGuid, const QString &tDataDescription,
                       const QString &tUserLookupGuid)
 {
-    const std::pair<const QString *, int> choices[] = {
-        {&tTableGuid, enplrluTableID},         {&tDataGuid, enplrluDataID},
-        {&tUserLookupGuid, enplrluLookupUserID}, {&tTableDescription, enplrluTableDesc},
-        {&tDataDescription, enplrluDataDesc}};
+    const std::pair<const QString *, int> choices[] = {{&tTableGuid, enplrluTableID},
+                                                       {&tDataGuid, enplrluDataID},
+                                                       {&tUserLookupGuid, enplrluLookupUserID},
+                                                       {&tTableDescription, enplrluTableDesc},
+                                                       {&tDataDescription, enplrluDataDesc}};
     for (const auto &[argument, mode] : choices) {
         if (!argument->trimmed().isEmpty()) {
             CurrentMode = mode;
@@ -104,15 +105,12 @@ bool clsLookups::tGet(const QString &tTableGuid, const QString &tTableDescriptio
     if (CurrentMode < enplrluTableID || CurrentMode > enplrluLookupUserID)
         return false;
     Recordset &r = level(CurrentMode, "tGet");
-    const QString &guid = CurrentMode <= enplrluTableDesc ? tTableGuid
+    const QString &guid = CurrentMode <= enplrluTableDesc  ? tTableGuid
                           : CurrentMode <= enplrluDataDesc ? tDataGuid
                                                            : tUserLookupGuid;
     if (!r.isEmpty())
-        r.Find(QLatin1String(keyOf(CurrentMode)) + QStringLiteral("='") + guid
-               + QLatin1Char('\''));
-    const auto text = [&r](const char *column) {
-        return asText(r.value(QLatin1String(column)));
-    };
+        r.Find(QLatin1String(keyOf(CurrentMode)) + QStringLiteral("='") + guid + QLatin1Char('\''));
+    const auto text = [&r](const char *column) { return asText(r.value(QLatin1String(column))); };
     if (CurrentMode <= enplrluTableDesc) {
         TableDescription = text("lookuptablename");
         TableSectionOwnerID = text("lookuptablesectionownerid");
@@ -145,10 +143,10 @@ QVariant clsLookups::ResetValues()
 
 QVariant clsLookups::ClearValues()
 {
-    for (QString *text : {&DataItemMin, &DataItemMax, &DataItemStep, &DataItemDefault,
-                          &DataItemTable, &DataItemField, &LookupUserGUID, &UserDataValue,
-                          &UserDataGuid, &UserGUID, &DataTableGuid, &DataDescription, &DataGuid,
-                          &TableSectionOwnerID, &TableDescription, &TableGuid})
+    for (QString *text :
+         {&DataItemMin, &DataItemMax, &DataItemStep, &DataItemDefault, &DataItemTable,
+          &DataItemField, &LookupUserGUID, &UserDataValue, &UserDataGuid, &UserGUID, &DataTableGuid,
+          &DataDescription, &DataGuid, &TableSectionOwnerID, &TableDescription, &TableGuid})
         text->clear();
     Tabletype = 0;
     DataItemType = 0;

@@ -48,8 +48,7 @@ void clsMessage::tGet(const QString &GUID)
     tStatus = textColumn("tGet", QStringLiteral("messagestatus"));
     tType = vb::CLng(column("tGet", QStringLiteral("messagetype")));
     tDateTimeNumber = vb::CDbl(column("tGet", QStringLiteral("messagedatetimenumber")));
-    tDateTimeNumberExpiry =
-        vb::CDbl(column("tGet", QStringLiteral("messagedatetimenumberexpiry")));
+    tDateTimeNumberExpiry = vb::CDbl(column("tGet", QStringLiteral("messagedatetimenumberexpiry")));
 }
 
 QVariant clsMessage::ResetValues()
@@ -60,8 +59,8 @@ QVariant clsMessage::ResetValues()
 
 QVariant clsMessage::ClearValues()
 {
-    for (QString *text : {&tUserTOGUID, &tUserFROMGUID, &tCode, &tDescription, &tContent,
-                          &tAction, &tStatus})
+    for (QString *text :
+         {&tUserTOGUID, &tUserFROMGUID, &tCode, &tDescription, &tContent, &tAction, &tStatus})
         text->clear();
     tType = 0;
     tDateTimeNumber = 0;

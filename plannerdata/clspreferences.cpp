@@ -19,9 +19,7 @@ QString clsPreferences::tPut()
     return QString();
 }
 
-void clsPreferences::tGet(const QString &, int)
-{
-}
+void clsPreferences::tGet(const QString &, int) {}
 
 QVariant clsPreferences::RefreshData()
 {

@@ -54,10 +54,11 @@ bool clsRegister::regCreate(const QString &UserGUID, const QString &, double tlo
     const qlonglong day = qlonglong(std::floor(tloophournumber / 24));
     const int hourOfDay = int(hour - day * 24);
 
-    std::unique_ptr<Recordset> bookings = modGeneral::iGetRows(
-        txravdBookings, QStringLiteral("(? BETWEEN bookingstartday AND bookingendday) "
-                                       "AND bookinguserguid = ?"),
-        {day, UserGUID});
+    std::unique_ptr<Recordset> bookings =
+        modGeneral::iGetRows(txravdBookings,
+                             QStringLiteral("(? BETWEEN bookingstartday AND bookingendday) "
+                                            "AND bookinguserguid = ?"),
+                             {day, UserGUID});
     const std::shared_ptr<db::Connection> cnn = modGeneral::openConnection();
     if (!bookings || !cnn)
         raiseNoObject(source);

@@ -27,8 +27,8 @@ QVariant clsRegisterDetail::ResetValues()
 
 QVariant clsRegisterDetail::ClearValues()
 {
-    for (QString *text : {&tBookingGuid, &tUserGuid, &tSectionID, &tHourNumber,
-                          &tWorkPayRateID, &tGuid, &tDescription, &tCode})
+    for (QString *text : {&tBookingGuid, &tUserGuid, &tSectionID, &tHourNumber, &tWorkPayRateID,
+                          &tGuid, &tDescription, &tCode})
         text->clear();
     tCurrentMode = 0;
     tEditable = false;

@@ -23,10 +23,11 @@ QStringList clsSection::SectionOwners()
     QStringList seen{tGuid.toUpper()};
     QString current = tGuid;
     while (!current.trimmed().isEmpty()) {
-        std::unique_ptr<Recordset> row = modGeneral::iGetDataSet(
-            txravdSections, QStringLiteral("SELECT sectionowner FROM tblSections WHERE "
-                                           "sectionguid = ?"),
-            {current});
+        std::unique_ptr<Recordset> row =
+            modGeneral::iGetDataSet(txravdSections,
+                                    QStringLiteral("SELECT sectionowner FROM tblSections WHERE "
+                                                   "sectionguid = ?"),
+                                    {current});
         if (!row)
             raiseNoObject(where("SectionOwners"));
         if (row->eof())

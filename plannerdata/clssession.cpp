@@ -22,8 +22,8 @@ QVariant clsSession::ResetValues()
 
 QVariant clsSession::ClearValues()
 {
-    for (QString *text : {&tStatusPatternMinuteOffset, &tStatusPattern, &tWPRId,
-                          &tSectionOwnerID, &tSectionID, &tSymbol, &tDescription, &tCode})
+    for (QString *text : {&tStatusPatternMinuteOffset, &tStatusPattern, &tWPRId, &tSectionOwnerID,
+                          &tSectionID, &tSymbol, &tDescription, &tCode})
         text->clear();
     return QVariant();
 }

@@ -53,8 +53,7 @@ clsUser::~clsUser()
     writeLog(QStringLiteral("Core.Terminate 'clsUser' instance %1").arg(debugNumber()));
 }
 
-template<class T>
-T *clsUser::detail(QPointer<T> &slot, Link link, const char *name)
+template <class T> T *clsUser::detail(QPointer<T> &slot, Link link, const char *name)
 {
     if (!slot)
         slot = new T(this);
@@ -68,8 +67,7 @@ T *clsUser::detail(QPointer<T> &slot, Link link, const char *name)
 
 // A detail object is kept and emptied rather than replaced, so a reference
 // that the client still holds stays valid.
-template<class T>
-void clsUser::reuse(QPointer<T> &slot)
+template <class T> void clsUser::reuse(QPointer<T> &slot)
 {
     if (slot)
         slot->ResetValues();
@@ -204,10 +202,10 @@ void clsUser::setUserLoginPassword(const QString &password)
 
 QVariant clsUser::ClearValues()
 {
-    for (QString *text : {&UserRealName, &UserLoginName, &DatabaseName, &PollingInterval,
-                          &CurrentIP, &CurrentIPSubnet, &CurrentIPNextFreePortNumber,
-                          &UserSystemNumber, &UserSectionID, &m_cardIdentifier, &UserImageGuid,
-                          &m_securityLevel, &m_password})
+    for (QString *text :
+         {&UserRealName, &UserLoginName, &DatabaseName, &PollingInterval, &CurrentIP,
+          &CurrentIPSubnet, &CurrentIPNextFreePortNumber, &UserSystemNumber, &UserSectionID,
+          &m_cardIdentifier, &UserImageGuid, &m_securityLevel, &m_password})
         text->clear();
     m_passwordTyped = false;
     UserActive = false;
@@ -240,7 +238,9 @@ QVariant clsUser::RefreshData()
 
 bool clsUser::loadRow()
 {
-    const auto text = [this](const char *name) { return textColumn("GetUSER", QLatin1String(name)); };
+    const auto text = [this](const char *name) {
+        return textColumn("GetUSER", QLatin1String(name));
+    };
     const auto orEmpty = [this](const char *name) {
         return nullToTextColumn("GetUSER", QLatin1String(name));
     };
@@ -377,8 +377,7 @@ bool clsUser::loginNameTaken(const QString &exceptUser) const
         sql += QStringLiteral(" AND userid <> ?");
         params.append(exceptUser);
     }
-    return modGeneral::DoesThisExist(QStringLiteral("UserLoginName"), sql, params,
-                                     ConnectionString)
+    return modGeneral::DoesThisExist(QStringLiteral("UserLoginName"), sql, params, ConnectionString)
         .toBool();
 }
 

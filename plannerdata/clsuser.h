@@ -33,21 +33,21 @@ class clsUser : public RecordBase
     Q_MOC_INCLUDE("clsvehicle.h")
     Q_MOC_INCLUDE("permissionsmanager.h")
     Q_PROPERTY(QString ConnectionString MEMBER ConnectionString)
-    Q_PROPERTY(qelm::plr::clsUserStatus *UserCurrentStatus READ userCurrentStatus
-                   WRITE setUserCurrentStatus)
-    Q_PROPERTY(qelm::plr::PermissionsManager *UserPermissions READ userPermissions
-                   WRITE setUserPermissions)
+    Q_PROPERTY(qelm::plr::clsUserStatus *UserCurrentStatus READ userCurrentStatus WRITE
+                   setUserCurrentStatus)
+    Q_PROPERTY(qelm::plr::PermissionsManager *UserPermissions READ userPermissions WRITE
+                   setUserPermissions)
     Q_PROPERTY(QString UserCardIdentifier READ UserCardIdentifier)
     Q_PROPERTY(QString UserCardIdentifer READ UserCardIdentifier WRITE setUserCardIdentifer)
     Q_PROPERTY(QString UserSectionID MEMBER UserSectionID)
     Q_PROPERTY(QString UserImageGuid MEMBER UserImageGuid)
     Q_PROPERTY(qelm::plr::clsContact *UserContact READ userContact WRITE setUserContact)
-    Q_PROPERTY(qelm::plr::clsUserWorkDetails *UserWorkDetails READ userWorkDetails
-                   WRITE setUserWorkDetails)
-    Q_PROPERTY(qelm::plr::clsUserFinDetails *UserFinDetails READ userFinDetails
-                   WRITE setUserFinDetails)
-    Q_PROPERTY(qelm::plr::clsUserGenDetails *UserGenDetails READ userGenDetails
-                   WRITE setUserGenDetails)
+    Q_PROPERTY(qelm::plr::clsUserWorkDetails *UserWorkDetails READ userWorkDetails WRITE
+                   setUserWorkDetails)
+    Q_PROPERTY(
+        qelm::plr::clsUserFinDetails *UserFinDetails READ userFinDetails WRITE setUserFinDetails)
+    Q_PROPERTY(
+        qelm::plr::clsUserGenDetails *UserGenDetails READ userGenDetails WRITE setUserGenDetails)
     Q_PROPERTY(qelm::plr::clsContact *UserContact1 READ userContact1 WRITE setUserContact1)
     Q_PROPERTY(qelm::plr::clsVehicle *UserVehicle1 READ userVehicle1 WRITE setUserVehicle1)
     Q_PROPERTY(qelm::plr::clsVehicle *UserVehicle2 READ userVehicle2 WRITE setUserVehicle2)
@@ -151,15 +151,13 @@ private:
         CurrentStatus,
         LinkCount
     };
-    template<class T>
-    T *detail(QPointer<T> &slot, Link link, const char *name);
-    template<class T>
-    void reuse(QPointer<T> &slot);
+    template <class T> T *detail(QPointer<T> &slot, Link link, const char *name);
+    template <class T> void reuse(QPointer<T> &slot);
     bool loginNameTaken(const QString &exceptUser) const;
     bool loadRow();
 
     QString m_securityLevel;
-    QString m_password;       // typed by the client since the last load
+    QString m_password; // typed by the client since the last load
     bool m_passwordTyped = false;
     QString m_cardIdentifier;
     QString m_links[LinkCount];

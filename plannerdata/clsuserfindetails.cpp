@@ -74,9 +74,9 @@ QVariant clsUserFinDetails::ResetValues()
 
 QVariant clsUserFinDetails::ClearValues()
 {
-    for (QString *text : {&tDefaultWorkPayRateID, &tBuildingSocietyRoleNumber, &tBACSRefNumber,
-                          &tPayRollNumber, &tWorksNumber, &tPaymentMethod, &tNISSNumber,
-                          &tAccSortCode, &tTaxCode, &tNISSCat})
+    for (QString *text :
+         {&tDefaultWorkPayRateID, &tBuildingSocietyRoleNumber, &tBACSRefNumber, &tPayRollNumber,
+          &tWorksNumber, &tPaymentMethod, &tNISSNumber, &tAccSortCode, &tTaxCode, &tNISSCat})
         text->clear();
     tAccountType = 0;
     tAccountNumber = QString();

@@ -17,10 +17,14 @@ QString clsVehicle::tPut()
 {
     startSave("tPut", QStringLiteral("vehicleguid"), tGuid);
     const std::pair<const char *, const QString *> columns[] = {
-        {"vehicleMake", &tMake},         {"vehicleModel", &tModel},
-        {"vehicleTrim", &tTrim},         {"vehicleColor", &tColor},
-        {"vehicleEngineSize", &tEngineSize}, {"vehicleRegPlate", &tRegistrationPlate},
-        {"vehiclevin", &tVIN},           {"vehicledescription", &tDescription}};
+        {"vehicleMake", &tMake},
+        {"vehicleModel", &tModel},
+        {"vehicleTrim", &tTrim},
+        {"vehicleColor", &tColor},
+        {"vehicleEngineSize", &tEngineSize},
+        {"vehicleRegPlate", &tRegistrationPlate},
+        {"vehiclevin", &tVIN},
+        {"vehicledescription", &tDescription}};
     for (const auto &[name, value] : columns)
         setColumn("tPut", QLatin1String(name), nullToText(*value));
     tGuid = finishSave("tPut", QStringLiteral("vehicleguid"));

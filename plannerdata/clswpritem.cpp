@@ -12,8 +12,7 @@ QELM_REGISTER_COMPONENT("Qelm_PlrCore.clsWPRItem", qelm::plr::clsWPRItem)
 
 namespace qelm::plr {
 
-clsWPRItem::clsWPRItem(QObject *parent)
-    : RecordBase("clsWPRItem", txravdWorkPayRateItems, parent)
+clsWPRItem::clsWPRItem(QObject *parent) : RecordBase("clsWPRItem", txravdWorkPayRateItems, parent)
 {
     RefreshData(false);
 }
@@ -34,8 +33,7 @@ QString clsWPRItem::tPut()
     } else {
         addWithNewKey("tPut", QStringLiteral("workpayrateitemguid"));
     }
-    setColumn("tPut", QStringLiteral("workpayratePaymentRate"),
-              guidTextToFieldValue(tPaymentRate));
+    setColumn("tPut", QStringLiteral("workpayratePaymentRate"), guidTextToFieldValue(tPaymentRate));
     setColumn("tPut", QStringLiteral("workpayratePaymentRateInterval"), tPaymentRateInterval);
     setColumn("tPut", QStringLiteral("workpayratehourlyRate"), guidTextToFieldValue(tHourlyRate));
     setColumn("tPut", QStringLiteral("workpayrateOveride"), tOveride);

@@ -36,7 +36,9 @@ QString Configuration::AboutThisOCX(int PropertyToRetrieve) const
     const QString date = QDate(2003, 4, 3).toString(QStringLiteral("dd/MM/yyyy"));
     switch (PropertyToRetrieve) {
     case OCXAllProperties:
-        return QStringList{QStringLiteral("Qelm staff-manager data core"), date, name,
+        return QStringList{QStringLiteral("Qelm staff-manager data core"),
+                           date,
+                           name,
                            major + QLatin1Char('.') + minor + QLatin1Char('.') + revision,
                            QStringLiteral("Qelm"),
                            QStringLiteral("Record classes of the staff-manager database")}
@@ -68,12 +70,12 @@ bool Configuration::CheckCorrectDataStructure(bool MakeItSo)
 QVariant Configuration::RemoveDataStructure()
 {
     static const char *const order[] = {
-        "tblparameters",     "tbldocuments",       "tblUsers",           "tblvehicles",
-        "tblimages",         "tblpaymentmethods",  "tblbookings",        "tblsections",
-        "tblworkpayrates",   "tblworkpayrateitems", "tbladdresss",       "tblregister",
-        "tblusergendetails", "tbluserfindetails",  "tbluserworkdetails", "tbluserstatus",
-        "tbluserpreferences", "tblsessions",       "tblcontacts",        "tblMessages",
-        "tblUserLookups",    "tblLookupTables",    "tblLookupData"};
+        "tblparameters",      "tbldocuments",        "tblUsers",           "tblvehicles",
+        "tblimages",          "tblpaymentmethods",   "tblbookings",        "tblsections",
+        "tblworkpayrates",    "tblworkpayrateitems", "tbladdresss",        "tblregister",
+        "tblusergendetails",  "tbluserfindetails",   "tbluserworkdetails", "tbluserstatus",
+        "tbluserpreferences", "tblsessions",         "tblcontacts",        "tblMessages",
+        "tblUserLookups",     "tblLookupTables",     "tblLookupData"};
     if (const std::shared_ptr<db::Connection> cnn = modGeneral::openConnection()) {
         // One statement a table, which every backend takes.
         for (const char *table : order) {

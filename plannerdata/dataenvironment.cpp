@@ -61,12 +61,14 @@ std::shared_ptr<db::Connection> DataEnvironment::openOrMake()
     const QFileInfo file(cs.dataSource());
     // Only a file with nothing in it is taken over: anything else that did
     // not open is no database of ours to replace.
-    const bool makeable = cs.backend() == db::Backend::SQLite && !cs.dataSource().isEmpty()
-                          && (!file.exists() || (file.isFile() && !file.isSymLink() && file.size() == 0));
+    const bool makeable =
+        cs.backend() == db::Backend::SQLite && !cs.dataSource().isEmpty()
+        && (!file.exists() || (file.isFile() && !file.isSymLink() && file.size() == 0));
     if (!makeable) {
-        throw VbError(vberr::DatabaseError, QString::fromLatin1(source),
-                      QStringLiteral("The database cannot be opened: %1")
-                          .arg(m_lastError.isEmpty() ? QStringLiteral("it is not open") : m_lastError));
+        throw VbError(
+            vberr::DatabaseError, QString::fromLatin1(source),
+            QStringLiteral("The database cannot be opened: %1")
+                .arg(m_lastError.isEmpty() ? QStringLiteral("it is not open") : m_lastError));
     }
     if (file.exists() && !QFile::remove(file.filePath())) {
         throw VbError(vberr::PathFileAccess, QString::fromLatin1(source),

@@ -44,11 +44,11 @@ QString writeAdministrator(Instance &instance, const QString &password)
 void writeSessions(Instance &instance, const QString &sectionId)
 {
     const QString day = QString(225, QLatin1Char('1')) + QString(30, QLatin1Char('3'))
-        + QString(225, QLatin1Char('1'));
+                        + QString(225, QLatin1Char('1'));
     const QString longDay = QString(165, QLatin1Char('1')) + QString(15, QLatin1Char('2'))
-        + QString(150, QLatin1Char('1')) + QString(60, QLatin1Char('3'))
-        + QString(165, QLatin1Char('1')) + QString(15, QLatin1Char('2'))
-        + QString(150, QLatin1Char('1'));
+                            + QString(150, QLatin1Char('1')) + QString(60, QLatin1Char('3'))
+                            + QString(165, QLatin1Char('1')) + QString(15, QLatin1Char('2'))
+                            + QString(150, QLatin1Char('1'));
     struct Session
     {
         const char *description;

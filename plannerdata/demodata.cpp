@@ -93,8 +93,8 @@ void CreateDemoData(const QString &connectionString)
         for (int i = 0; i < rate->wpr()->Count(); ++i) {
             clsWPRItem *item = rate->wpr()->item(i);
             // Attendance (1) and overtime (C) are paid; breaks and absences not.
-            const bool paid = item->tStatusCode == QLatin1String("1")
-                || item->tStatusCode == QLatin1String("C");
+            const bool paid =
+                item->tStatusCode == QLatin1String("1") || item->tStatusCode == QLatin1String("C");
             const double hourly = paid ? 11.5 * r.multiple : 0;
             item->tHourlyRate = QString::number(hourly);
             item->tPaymentRate = QString::number(hourly);
@@ -115,15 +115,14 @@ void CreateDemoData(const QString &connectionString)
     const QString password = DefaultData::administratorPassword();
     const QString admin = DefaultData::writeAdministrator(own, password);
 
-    const Person people[] = {
-        {"Alice Walker", "awalker", "Nursery Manager", "01632 960001", "1 Mill Lane", "Riverside",
-         "RV1 1AA", "QQ123456A"},
-        {"Brian O'Neil", "boneil", "Nursery Nurse", "01632 960002", "22 Church Street",
-         "Riverside", "RV1 2BB", "QQ123456B"},
-        {"Chloe Patel", "cpatel", "Nursery Assistant", "01632 960003", "3 Station Road",
-         "Riverside", "RV2 3CC", "QQ123456C"},
-        {"David Jones", "djones", "Cook", "01632 960004", "45 High Street", "Riverside",
-         "RV2 4DD", "QQ123456D"}};
+    const Person people[] = {{"Alice Walker", "awalker", "Nursery Manager", "01632 960001",
+                              "1 Mill Lane", "Riverside", "RV1 1AA", "QQ123456A"},
+                             {"Brian O'Neil", "boneil", "Nursery Nurse", "01632 960002",
+                              "22 Church Street", "Riverside", "RV1 2BB", "QQ123456B"},
+                             {"Chloe Patel", "cpatel", "Nursery Assistant", "01632 960003",
+                              "3 Station Road", "Riverside", "RV2 3CC", "QQ123456C"},
+                             {"David Jones", "djones", "Cook", "01632 960004", "45 High Street",
+                              "Riverside", "RV2 4DD", "QQ123456D"}};
     QStringList staff;
     clsUser *user = own.userObject();
     for (const Person &p : people) {
@@ -135,8 +134,7 @@ void CreateDemoData(const QString &connectionString)
         user->setUserSecurityLevel(QString());
         user->userPermissions()->LetPermissionValue(enPlrp_OwnDetails, enPlrpt_View | enPlrpt_Edit);
         user->userPermissions()->LetPermissionValue(enPlrp_OwnRosters, enPlrpt_View);
-        user->userPermissions()->LetPermissionValue(enPlrp_Messages,
-                                                    enPlrpt_Add | enPlrpt_View);
+        user->userPermissions()->LetPermissionValue(enPlrp_Messages, enPlrpt_Add | enPlrpt_View);
         clsContact *contact = user->userContact();
         contact->tName = QString::fromLatin1(p.name);
         contact->tPhoneHome = QString::fromLatin1(p.phone);
@@ -157,7 +155,7 @@ void CreateDemoData(const QString &connectionString)
 
     // This week's bookings: Monday to Friday in the nine-to-five session.
     const QString dayPattern = QString(225, QLatin1Char('1')) + QString(30, QLatin1Char('3'))
-        + QString(225, QLatin1Char('1'));
+                               + QString(225, QLatin1Char('1'));
     DateFunctions *dates = toolbox().DateFunctions();
     const QDate monday = dates->WeekStart(Clock::today());
     const int firstDay = int(dates->DateToDayNumber(monday));

@@ -20,9 +20,9 @@ namespace {
 
 QString errorLine(const VbError *error, const char *separator)
 {
-    return error ? QString::number(error->number()) + QLatin1String(separator)
-                       + error->description()
-                 : QStringLiteral("0") + QLatin1String(separator);
+    return error
+               ? QString::number(error->number()) + QLatin1String(separator) + error->description()
+               : QStringLiteral("0") + QLatin1String(separator);
 }
 
 } // namespace

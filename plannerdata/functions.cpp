@@ -29,9 +29,9 @@ const PlrTable &schemaTable(const QString &name, const char *member)
 {
     const PlrTable *table = PlrSchema::table(name);
     if (!table)
-        throw VbError(vberr::SqlError, src(member),
-                      QStringLiteral("'%1' is not a table of the staff-manager database.")
-                          .arg(name));
+        throw VbError(
+            vberr::SqlError, src(member),
+            QStringLiteral("'%1' is not a table of the staff-manager database.").arg(name));
     return *table;
 }
 
@@ -58,8 +58,8 @@ std::unique_ptr<Recordset> Functions::dataMember(int member, const char *name) c
     return rs;
 }
 
-QVariant Functions::walk(int member, const char *column, const QString &value,
-                         const char *result, const char *name, bool events) const
+QVariant Functions::walk(int member, const char *column, const QString &value, const char *result,
+                         const char *name, bool events) const
 {
     std::unique_ptr<Recordset> rs = dataMember(member, name);
     for (; !rs->eof(); rs->MoveNext()) {
@@ -91,8 +91,8 @@ QString Functions::GetUserName(const QString &UserID)
 
 QString Functions::GetSectionNameFromID(const QString &SectID)
 {
-    return findText(txravdSections, QStringLiteral("sectionguid = ") + SectID,
-                    "SectionDescription", "GetSectionNameFromID");
+    return findText(txravdSections, QStringLiteral("sectionguid = ") + SectID, "SectionDescription",
+                    "GetSectionNameFromID");
 }
 
 QString Functions::GetOwnerNameFromID(const QString &OwnerID)
@@ -145,8 +145,8 @@ QVariant Functions::GetWorkPayRateDescriptionFromID(const QString &WPRID)
 
 QVariant Functions::GetUserGUIDFromRealName(const QString &uName)
 {
-    const QVariant id = walk(txravdUsers, "UserRealName", uName, "UserID",
-                             "GetUserGUIDFromRealName");
+    const QVariant id =
+        walk(txravdUsers, "UserRealName", uName, "UserID", "GetUserGUIDFromRealName");
     return id.isValid() ? QVariant(asText(id)) : QVariant(QString());
 }
 
@@ -156,8 +156,8 @@ QString Functions::GetSectionTypeFromOwnerID(const QString &OwnerID)
         return QStringLiteral("1");
     if (OwnerID.size() != 38)
         return QString();
-    const QVariant type = walk(txravdSections, "SectionGUID", OwnerID, "sectiontype",
-                               "GetSectionTypeFromOwnerID");
+    const QVariant type =
+        walk(txravdSections, "SectionGUID", OwnerID, "sectiontype", "GetSectionTypeFromOwnerID");
     if (!type.isValid())
         return QString();
     return QString::number(vb::CLng(type) + 1);
@@ -184,8 +184,8 @@ QString Functions::GetGUIDFromFieldValue(const QString &TableName, const QString
     requireColumn(table, FieldName, "GetGUIDFromFieldValue");
     // A text or GUID column is compared with the text, any other with the
     // number.
-    const QVariant value = table.isTextColumn(FieldName) ? QVariant(FieldValue)
-                                                         : QVariant(vb::CDbl(FieldValue));
+    const QVariant value =
+        table.isTextColumn(FieldName) ? QVariant(FieldValue) : QVariant(vb::CDbl(FieldValue));
     std::unique_ptr<Recordset> rs = modGeneral::iGetDataSet(
         txravdUsers,
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table.name, FieldName.trimmed()),
@@ -204,8 +204,8 @@ QVariant Functions::GetLookupTableIDFromName(const QString &uName)
 
 QVariant Functions::GetLookupFieldIDFromName(const QString &uName)
 {
-    const QVariant id = walk(txravdLookupData, "lookupdataitemdescription", uName,
-                             "lookupdataguid", "GetLookupFieldIDFromName");
+    const QVariant id = walk(txravdLookupData, "lookupdataitemdescription", uName, "lookupdataguid",
+                             "GetLookupFieldIDFromName");
     return id.isValid() ? QVariant(asText(id)) : QVariant(QString());
 }
 
@@ -237,8 +237,8 @@ bool Functions::CheckForDuplicateEntries(const QString &TableName, const QString
         return false;
     const PlrTable &table = schemaTable(TableName, "CheckForDuplicateEntries");
     requireColumn(table, FieldName, "CheckForDuplicateEntries");
-    std::unique_ptr<Recordset> rs = modGeneral::iGetDataSet(
-        txravdUsers, QStringLiteral("SELECT * FROM ") + table.name, {});
+    std::unique_ptr<Recordset> rs =
+        modGeneral::iGetDataSet(txravdUsers, QStringLiteral("SELECT * FROM ") + table.name, {});
     if (!rs)
         raiseNoObject(src("CheckForDuplicateEntries"));
     return rs->Find(FieldName.trimmed() + QStringLiteral(" = '") + FieldValue + QLatin1Char('\''));
@@ -258,8 +258,8 @@ QString Functions::GetMaxSectionLevel()
 
 QVariant Functions::GetLookupFieldNameFromID(const QString &uID)
 {
-    const QVariant name = walk(txravdLookupData, "lookupdataguid", uID,
-                               "lookupdataitemdescription", "GetLookupFieldNameFromID");
+    const QVariant name = walk(txravdLookupData, "lookupdataguid", uID, "lookupdataitemdescription",
+                               "GetLookupFieldNameFromID");
     return name.isValid() ? QVariant(asText(name)) : QVariant(QString());
 }
 
@@ -282,9 +282,10 @@ QString Functions::GetListOfOwnerGuidsFromSectionGUID(const QVariant &SectionGUI
             txravdSections, QStringLiteral("SELECT * FROM tblSections WHERE sectionguid = ?"), {g});
         if (!row)
             raiseNoObject(src("GetListOfOwnerGuidsFromSectionGUID"));
-        const QString description = withField || !ReturnDescriptionsInstead
-                                        ? QString()
-                                        : nullToText(row->value(QStringLiteral("SectionDescription")));
+        const QString description =
+            withField || !ReturnDescriptionsInstead
+                ? QString()
+                : nullToText(row->value(QStringLiteral("SectionDescription")));
         g = nullToText(row->value(QStringLiteral("sectionowner")));
         if (!withField && ReturnDescriptionsInstead)
             list += QLatin1Char('\'') + description + QStringLiteral("',");
@@ -340,8 +341,7 @@ QString Functions::GetListOfOwnedGuidsFromSectionGUID(const QVariant &SectionGUI
     for (const QString &r : std::as_const(results))
         conditions.append(QStringLiteral("(%1 ='%2')").arg(GUIDField, r));
     QString result = QLatin1Char('(') + conditions.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    if (result == QLatin1String("()")
-        || result == QStringLiteral("((%1 =''))").arg(GUIDField))
+    if (result == QLatin1String("()") || result == QStringLiteral("((%1 =''))").arg(GUIDField))
         result.clear();
     writeLog(QStringLiteral("GetListOfOwnedGuidsFromSectionGUID=") + result);
     return result;

@@ -38,8 +38,7 @@ QELM_REGISTER_COMPONENT("Qelm_PlrCore.Instance", qelm::plr::Instance)
 
 namespace qelm::plr {
 
-Instance::Instance(QObject *parent)
-    : QObject(parent), m_debugId(modClassIDGenerator::NextClassID())
+Instance::Instance(QObject *parent) : QObject(parent), m_debugId(modClassIDGenerator::NextClassID())
 {
     writeLog(QStringLiteral("Core.Initialise 'Instance' instance %1").arg(m_debugId));
 }
@@ -51,8 +50,7 @@ Instance::~Instance()
     writeLog(QStringLiteral("Core.Terminate-Finish"));
 }
 
-template<class T>
-T *Instance::cached(QPointer<T> &slot, const char *logLine)
+template <class T> T *Instance::cached(QPointer<T> &slot, const char *logLine)
 {
     if (!slot)
         slot = new T(this);
@@ -359,9 +357,9 @@ void Instance::setDumObject(DUM *object)
 void Instance::ShowCurrentData()
 {
     const DataEnvironment *environment = modGeneral::environment();
-    const QString text =
-        environment && environment->cnnMain() ? environment->cnnMain()->connectionString()
-                                              : QString();
+    const QString text = environment && environment->cnnMain()
+                             ? environment->cnnMain()->connectionString()
+                             : QString();
     toolbox().ShowVistrel(text, QString(), QVariant());
 }
 

@@ -75,17 +75,17 @@ class Instance : public QObject
     Q_PROPERTY(qelm::plr::Functions *Functions READ functionsObject)
     Q_PROPERTY(bool PassiveMode MEMBER m_passiveMode)
     Q_PROPERTY(qelm::plr::clsLookups *clsLookups READ lookupsObject WRITE setLookupsObject)
-    Q_PROPERTY(qelm::plr::clsPaymentMethod *clsPaymentMethod READ paymentMethodObject
-                   WRITE setPaymentMethodObject)
+    Q_PROPERTY(qelm::plr::clsPaymentMethod *clsPaymentMethod READ paymentMethodObject WRITE
+                   setPaymentMethodObject)
     Q_PROPERTY(bool Diagnostics READ Diagnostics WRITE setDiagnostics)
     Q_PROPERTY(bool DevelopmentMode READ DevelopmentMode WRITE setDevelopmentMode)
     Q_PROPERTY(qelm::plr::clsDocument *clsDocument READ documentObject WRITE setDocumentObject)
-    Q_PROPERTY(qelm::plr::PermissionsManager *PermissionsManager READ permissionsObject
-                   WRITE setPermissionsObject)
-    Q_PROPERTY(qelm::plr::clsUserWorkDetails *clsUserWorkDetails READ userWorkDetailsObject
-                   WRITE setUserWorkDetailsObject)
-    Q_PROPERTY(qelm::plr::clsWorkPayRate *clsWorkPayRate READ workPayRateObject
-                   WRITE setWorkPayRateObject)
+    Q_PROPERTY(qelm::plr::PermissionsManager *PermissionsManager READ permissionsObject WRITE
+                   setPermissionsObject)
+    Q_PROPERTY(qelm::plr::clsUserWorkDetails *clsUserWorkDetails READ userWorkDetailsObject WRITE
+                   setUserWorkDetailsObject)
+    Q_PROPERTY(
+        qelm::plr::clsWorkPayRate *clsWorkPayRate READ workPayRateObject WRITE setWorkPayRateObject)
     Q_PROPERTY(qelm::plr::clsMessage *clsMessage READ messageObject WRITE setMessageObject)
     Q_PROPERTY(qelm::plr::clsVehicle *clsVehicle READ vehicleObject WRITE setVehicleObject)
     Q_PROPERTY(QObject *ConnectionOBJ READ ConnectionOBJ)
@@ -93,25 +93,25 @@ class Instance : public QObject
     Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString)
     Q_PROPERTY(qelm::plr::clsDBImage *clsDBImage READ dbImageObject WRITE setDbImageObject)
     Q_PROPERTY(qelm::plr::clsBooking *clsBooking READ bookingObject WRITE setBookingObject)
-    Q_PROPERTY(qelm::plr::Configuration *Configuration READ configurationObject
-                   WRITE setConfigurationObject)
+    Q_PROPERTY(qelm::plr::Configuration *Configuration READ configurationObject WRITE
+                   setConfigurationObject)
     Q_PROPERTY(qelm::plr::clsUser *CurrentUser READ currentUserObject WRITE setCurrentUserObject)
-    Q_PROPERTY(qelm::plr::clsRegisterDetail *clsRegisterDetail READ registerDetailObject
-                   WRITE setRegisterDetailObject)
+    Q_PROPERTY(qelm::plr::clsRegisterDetail *clsRegisterDetail READ registerDetailObject WRITE
+                   setRegisterDetailObject)
     Q_PROPERTY(qelm::plr::clsRegister *clsRegister READ registerObject WRITE setRegisterObject)
     Q_PROPERTY(qelm::plr::clsUser *clsUser READ userObject WRITE setUserObject)
     Q_PROPERTY(qelm::plr::clsAddress *clsAddress READ addressObject WRITE setAddressObject)
     Q_PROPERTY(qelm::plr::clsContact *clsContact READ contactObject WRITE setContactObject)
-    Q_PROPERTY(qelm::plr::clsPreferences *clsPreferences READ preferencesObject
-                   WRITE setPreferencesObject)
+    Q_PROPERTY(
+        qelm::plr::clsPreferences *clsPreferences READ preferencesObject WRITE setPreferencesObject)
     Q_PROPERTY(qelm::plr::clsSection *clsSection READ sectionObject WRITE setSectionObject)
     Q_PROPERTY(qelm::plr::clsSession *clsSession READ sessionObject WRITE setSessionObject)
-    Q_PROPERTY(qelm::plr::clsUserFinDetails *clsUserFinDetails READ userFinDetailsObject
-                   WRITE setUserFinDetailsObject)
-    Q_PROPERTY(qelm::plr::clsUserGenDetails *clsUserGenDetails READ userGenDetailsObject
-                   WRITE setUserGenDetailsObject)
-    Q_PROPERTY(qelm::plr::clsUserStatus *clsUserStatus READ userStatusObject
-                   WRITE setUserStatusObject)
+    Q_PROPERTY(qelm::plr::clsUserFinDetails *clsUserFinDetails READ userFinDetailsObject WRITE
+                   setUserFinDetailsObject)
+    Q_PROPERTY(qelm::plr::clsUserGenDetails *clsUserGenDetails READ userGenDetailsObject WRITE
+                   setUserGenDetailsObject)
+    Q_PROPERTY(
+        qelm::plr::clsUserStatus *clsUserStatus READ userStatusObject WRITE setUserStatusObject)
     Q_PROPERTY(qelm::plr::DUM *DUM READ dumObject WRITE setDumObject)
 
 public:
@@ -197,8 +197,7 @@ public:
     static constexpr int ForceInitialiseSteps = 23;
 
 private:
-    template<class T>
-    T *cached(QPointer<T> &slot, const char *logLine);
+    template <class T> T *cached(QPointer<T> &slot, const char *logLine);
 
     QString m_connectionString;
     bool m_passiveMode = false;

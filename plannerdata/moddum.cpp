@@ -54,8 +54,8 @@ bool AddTable(const QString &Definition)
     return true;
 }
 
-bool AddFieldToTable(const QString &TableName, const QString &FieldName,
-                     const QString &FieldType, const QString &Value)
+bool AddFieldToTable(const QString &TableName, const QString &FieldName, const QString &FieldType,
+                     const QString &Value)
 {
     if (!TableExists(TableName))
         return false;
@@ -89,9 +89,9 @@ QString GetDatabaseVersion()
     if (rs->isEmpty()) {
         addRowWithNewKey(*rs, QStringLiteral("DataGuid"),
                          QStringLiteral("modDUM::GetDatabaseVersion"));
-        rs->setValue(QStringLiteral("DatabaseName"),
-                     toolbox().DatabaseNameFromConnection(
-                         modGeneral::openConnection()->connectionString()));
+        rs->setValue(
+            QStringLiteral("DatabaseName"),
+            toolbox().DatabaseNameFromConnection(modGeneral::openConnection()->connectionString()));
         rs->setValue(QStringLiteral("databaseversion"), PlrSchema::currentVersion());
         rs->Update();
     }

@@ -14,8 +14,8 @@ bool AddTable(const QString &Definition);
 // Appends a column in the server's terms; when Value is not empty, the new
 // column of every row takes it. False when the table is missing or the
 // change fails (shown in development mode).
-bool AddFieldToTable(const QString &TableName, const QString &FieldName,
-                     const QString &FieldType, const QString &Value);
+bool AddFieldToTable(const QString &TableName, const QString &FieldName, const QString &FieldType,
+                     const QString &Value);
 // The recorded version; a database without the parameters table or its row
 // gets them, at version "1".
 QString GetDatabaseVersion();

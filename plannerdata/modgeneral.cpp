@@ -180,8 +180,7 @@ std::unique_ptr<Recordset> iGetRows(int member, const QString &condition,
     const QString table = DataMemberTable(member);
     if (!cnn || table.isEmpty())
         return nullptr;
-    return opened(condition,
-                  [&] { return Recordset::openTable(cnn, table, condition, params); });
+    return opened(condition, [&] { return Recordset::openTable(cnn, table, condition, params); });
 }
 
 QVariant DoesThisExist(const QString &fieldName, const QString &sql, const QVariantList &params,

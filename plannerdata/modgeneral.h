@@ -38,8 +38,7 @@ QString DataMemberTable(int member);
 // Diagnostics on a failure is also shown.
 std::unique_ptr<Recordset> iGetDataSet(int member, const QString &sql = QString());
 // The same for a statement of ours with bound values, read-only.
-std::unique_ptr<Recordset> iGetDataSet(int member, const QString &sql,
-                                       const QVariantList &params);
+std::unique_ptr<Recordset> iGetDataSet(int member, const QString &sql, const QVariantList &params);
 // The rows of a data member's table that meet a condition of ours with
 // bound values ("registeruserguid = ?"), updatable.
 std::unique_ptr<Recordset> iGetRows(int member, const QString &condition,

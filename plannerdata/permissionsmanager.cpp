@@ -26,7 +26,8 @@ int PermissionsManager::GetPermissionValue(int permission) const
 {
     const QString digit = permission >= 0 ? m_level.mid(permission, 1) : QString();
     if (digit.isEmpty())
-        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("PermissionsManager::GetPermissionValue"),
+        throw VbError(vberr::InvalidProcedureCall,
+                      QStringLiteral("PermissionsManager::GetPermissionValue"),
                       QStringLiteral("Invalid procedure call or argument"));
     return int(toolbox().NumberBase()->FromBase(digit, 36));
 }

@@ -105,7 +105,8 @@ namespace qelm::plr {
 QString maskedConnectionString(const QString &connectionString)
 {
     static const QRegularExpression password(
-        QStringLiteral("((?:^|;)\\s*(?:password|pwd)\\s*=\\s*)(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|[^;]*)"),
+        QStringLiteral(
+            "((?:^|;)\\s*(?:password|pwd)\\s*=\\s*)(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|[^;]*)"),
         QRegularExpression::CaseInsensitiveOption);
     QString masked = connectionString;
     masked.replace(password, QStringLiteral("\\1****"));

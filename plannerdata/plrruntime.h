@@ -6,7 +6,7 @@ namespace qelm {
 class GeneralFunctions;
 class MessageLog;
 class VbError;
-}
+} // namespace qelm
 
 // What every object of the staff-manager data core shares on its client's
 // thread: the two flags, the debug numbering of objects, the toolbox's
@@ -35,7 +35,7 @@ void doEvents();
 namespace modClassIDGenerator {
 // The counter plus 1, stored back: the first object of the process gets 1.
 long NextClassID();
-}
+} // namespace modClassIDGenerator
 
 namespace modErrorHandling {
 constexpr int ObjectErrorBase = int(0x80040000u);
@@ -44,7 +44,7 @@ constexpr int ObjectErrorBase = int(0x80040000u);
 QString GetErrorText(int number);
 // Raises 0x80040000 + number with the source and the number's text.
 [[noreturn]] void RaiseError(int number, const QString &source);
-}
+} // namespace modErrorHandling
 
 } // namespace qelm::plr
 

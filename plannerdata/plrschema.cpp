@@ -19,10 +19,9 @@ QString nameOf(const QString &field)
 QList<PlrTable> makeTables()
 {
     QList<PlrTable> t;
-    auto table = [&t](const char *name, const char *index, const char *field,
-                      QStringList fields) {
-        t.append({QString::fromLatin1(name), QString::fromLatin1(index),
-                  QString::fromLatin1(field), std::move(fields)});
+    auto table = [&t](const char *name, const char *index, const char *field, QStringList fields) {
+        t.append({QString::fromLatin1(name), QString::fromLatin1(index), QString::fromLatin1(field),
+                  std::move(fields)});
     };
     auto each = [](const QStringList &names, const QString &type) {
         QStringList fields;
@@ -34,19 +33,19 @@ QList<PlrTable> makeTables()
     // The password column holds an Argon2id hash text, so it is wider than
     // the twelve characters of a clear password.
     table("tblUsers", "usrIndex", "userid",
-          {"userid uniqueidentifier not null", "userrealname nvarchar(255)",
-           "userloginname nvarchar(64)", "userpassword nvarchar(128)",
-           "usersecuritylevel nvarchar(34)", "userloggedin bit default 0",
-           "useractive bit default 0", "userdefaultdatabase nvarchar(64)",
-           "usersystemnumber nvarchar(16)", "usercurrentip nvarchar(32)",
-           "usercurrentsubnet nvarchar(32)", "usernextfreeport nvarchar(8)",
-           "userpollinterval nvarchar(8)", "userstartdate nvarchar(16)",
-           "userenddate nvarchar(16)", "userdeleted smallint",
-           "UserCardIdentifier nvarchar(256)", "userdefaultsectionid uniqueidentifier",
-           "usergendetailsid uniqueidentifier", "userfindetailsID uniqueidentifier",
+          {"userid uniqueidentifier not null",   "userrealname nvarchar(255)",
+           "userloginname nvarchar(64)",         "userpassword nvarchar(128)",
+           "usersecuritylevel nvarchar(34)",     "userloggedin bit default 0",
+           "useractive bit default 0",           "userdefaultdatabase nvarchar(64)",
+           "usersystemnumber nvarchar(16)",      "usercurrentip nvarchar(32)",
+           "usercurrentsubnet nvarchar(32)",     "usernextfreeport nvarchar(8)",
+           "userpollinterval nvarchar(8)",       "userstartdate nvarchar(16)",
+           "userenddate nvarchar(16)",           "userdeleted smallint",
+           "UserCardIdentifier nvarchar(256)",   "userdefaultsectionid uniqueidentifier",
+           "usergendetailsid uniqueidentifier",  "userfindetailsID uniqueidentifier",
            "userworkdetailsid uniqueidentifier", "usercontactID uniqueidentifier",
-           "usercontact1id uniqueidentifier", "usercontact2id uniqueidentifier",
-           "uservehicle1ID uniqueidentifier", "uservehicle2ID uniqueidentifier",
+           "usercontact1id uniqueidentifier",    "usercontact2id uniqueidentifier",
+           "uservehicle1ID uniqueidentifier",    "uservehicle2ID uniqueidentifier",
            "usercurrentstatus uniqueidentifier", "userimageguid uniqueidentifier"});
     table("tblAddresss", "addindex", "addguid",
           {"addguid uniqueidentifier", "add1 nvarchar(32)", "add2 nvarchar(32)",
@@ -56,14 +55,12 @@ QList<PlrTable> makeTables()
            "databasename nvarchar(255)", "databaseversion nvarchar(5)"});
     table("tblUserPreferences", "upfIndex", "prefguid",
           {"prefguid uniqueidentifier not null", "preftype nvarchar(32)",
-           "prefsession nvarchar(32)", "prefstartdate nvarchar(32)",
-           "prefenddate nvarchar(32)"});
+           "prefsession nvarchar(32)", "prefstartdate nvarchar(32)", "prefenddate nvarchar(32)"});
     table("tblSessions", "sesIndex", "sessionguid",
           {"sessionguid uniqueidentifier not null", "sessioncode smallint",
            "sessiondescription nvarchar(32)", "sessionsymbol nvarchar(32)",
            "sessionsectionid uniqueidentifier", "sessionsectionownerid uniqueidentifier",
-           "sessionworkpayrateid uniqueidentifier",
-           "sessionstatuspatternminuteoffset nvarchar(64)",
+           "sessionworkpayrateid uniqueidentifier", "sessionstatuspatternminuteoffset nvarchar(64)",
            "sessionstatusPattern nvarchar(2048)"});
     table("tblLookupTables", "lutIndex", "lookuptableguid",
           {"lookuptableguid uniqueidentifier", "lookuptablename nvarchar(256)",
@@ -136,9 +133,9 @@ QList<PlrTable> makeTables()
            "sectiondescription nvarchar(32)", "sectionminpop nvarchar(32)",
            "sectionmaxpop nvarchar(32)", "sectionprefpop nvarchar(32)",
            "sectionowner uniqueidentifier", "sectiontype nvarchar(8)"});
-    table("tblImages", "imgindex", "imageid",
-          {"imageid uniqueidentifier not null", "imagedata image",
-           "imagelastchanged nvarchar(256)"});
+    table(
+        "tblImages", "imgindex", "imageid",
+        {"imageid uniqueidentifier not null", "imagedata image", "imagelastchanged nvarchar(256)"});
 
     QStringList rates{"workpayrateguid uniqueidentifier", "workpayratecode nvarchar(8)",
                       "workpayrateDescription nvarchar(256)"};
@@ -165,14 +162,12 @@ QList<PlrTable> makeTables()
           {"messageguid uniqueidentifier not null", "messagetouserguid uniqueidentifier",
            "messagefromuserguid uniqueidentifier", "messagecode nvarchar(16)",
            "messagedescription nvarchar(512)", "messagecontent nvarchar(512)",
-           "messageaction nvarchar(5)", "messagestatus nvarchar(2)",
-           "messagetype nvarchar(10)", "messagedatetimenumber nvarchar(32)",
-           "messagedatetimenumberexpiry nvarchar(32)"});
+           "messageaction nvarchar(5)", "messagestatus nvarchar(2)", "messagetype nvarchar(10)",
+           "messagedatetimenumber nvarchar(32)", "messagedatetimenumberexpiry nvarchar(32)"});
     table("tblDocuments", "docindex", "docguid",
           {"docguid uniqueidentifier", "docuserguid uniqueidentifier",
-           "docoriginalpath nvarchar(1024)", "docdescription nvarchar(512)",
-           "doctype nvarchar(16)", "docimageID uniqueidentifier",
-           "doclastchanged nvarchar(256)"});
+           "docoriginalpath nvarchar(1024)", "docdescription nvarchar(512)", "doctype nvarchar(16)",
+           "docimageID uniqueidentifier", "doclastchanged nvarchar(256)"});
     return t;
 }
 
@@ -203,8 +198,7 @@ QString PlrTable::declaredType(const QString &column) const
 bool PlrTable::isTextColumn(const QString &column) const
 {
     const QString type = declaredType(column);
-    return type.startsWith(QLatin1String("nvarchar"))
-        || type == QLatin1String("uniqueidentifier");
+    return type.startsWith(QLatin1String("nvarchar")) || type == QLatin1String("uniqueidentifier");
 }
 
 namespace PlrSchema {

@@ -13,7 +13,7 @@ namespace qelm::plr {
 struct PlrTable
 {
     QString name;
-    QString indexName;  // empty for a table without an index
+    QString indexName; // empty for a table without an index
     QString indexField;
     QStringList fields; // "<column> <type>[ default <n>][ not null]"
 
@@ -29,7 +29,10 @@ struct PlrTable
 namespace PlrSchema {
 
 // The version the library writes and expects.
-inline QString currentVersion() { return QStringLiteral("1"); }
+inline QString currentVersion()
+{
+    return QStringLiteral("1");
+}
 
 // The 23 tables in the order of their definitions.
 const QList<PlrTable> &tables();

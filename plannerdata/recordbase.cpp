@@ -130,8 +130,7 @@ void addRowWithNewKey(Recordset &recordset, const QString &keyColumn, const QStr
     if (!modGenGUID::tryanewguid(key)) {
         recordset.CancelUpdate();
         throw VbError(modErrorHandling::ObjectErrorBase + 9999, source,
-                      QStringLiteral("The new row could not be given a key in %1.")
-                          .arg(keyColumn));
+                      QStringLiteral("The new row could not be given a key in %1.").arg(keyColumn));
     }
 }
 

@@ -66,11 +66,11 @@ private:
 };
 
 // Value conversions of the toolbox, as the record classes apply them.
-QString asText(const QVariant &value);         // the runtime's text; Null raises 94
-QString nullToText(const QVariant &value);     // "" for Null
+QString asText(const QVariant &value);     // the runtime's text; Null raises 94
+QString nullToText(const QVariant &value); // "" for Null
 QString numberFieldToText(const QVariant &value);
 QVariant guidTextToFieldValue(const QString &text); // Null for ""
-bool asBool(const QVariant &value);            // the runtime's Boolean conversion
+bool asBool(const QVariant &value);                 // the runtime's Boolean conversion
 
 // Adds a row to the record set and puts a new GUID into its key column;
 // raises when no key could be written (the row is dropped then).

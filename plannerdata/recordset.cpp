@@ -23,7 +23,7 @@ QString recordsetSrc(const char *member)
 QString quoted(const QString &name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""))
-        + QLatin1Char('"');
+           + QLatin1Char('"');
 }
 
 bool isNumericType(QMetaType type)
@@ -46,7 +46,7 @@ bool isNumericType(QMetaType type)
 bool isNumber(const QVariant &value)
 {
     return isNumericType(value.metaType()) || value.typeId() == QMetaType::Long
-        || value.typeId() == QMetaType::ULong;
+           || value.typeId() == QMetaType::ULong;
 }
 
 // The text a value compares as: numbers as the runtime writes them.
@@ -70,7 +70,8 @@ struct Criterion
 
 Recordset::Recordset(std::shared_ptr<db::Connection> connection, QString source)
     : m_connection(std::move(connection)), m_source(std::move(source))
-{}
+{
+}
 
 Recordset::~Recordset() = default;
 
@@ -127,8 +128,7 @@ QObject *Recordset::Clone() const
 
 QString Recordset::identityExpression() const
 {
-    return m_connection->backend() == db::Backend::SQLite ? QStringLiteral("rowid")
-                                                          : orderColumn();
+    return m_connection->backend() == db::Backend::SQLite ? QStringLiteral("rowid") : orderColumn();
 }
 
 void Recordset::load()
@@ -147,8 +147,8 @@ void Recordset::load()
                        m_condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_condition);
         identityAt = 0;
     } else {
-        const bool ordered = m_connection->columns(m_table).contains(orderColumn(),
-                                                                      Qt::CaseInsensitive);
+        const bool ordered =
+            m_connection->columns(m_table).contains(orderColumn(), Qt::CaseInsensitive);
         sql = QStringLiteral("SELECT * FROM %1%2%3")
                   .arg(quoted(m_table.toLower()),
                        m_condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_condition,
@@ -337,8 +337,8 @@ bool Recordset::Find(const QString &criterion)
     QString pattern;
     if (c.like) {
         pattern = c.text;
-        pattern.replace(QLatin1Char('%'), QLatin1Char('*')).replace(QLatin1Char('_'),
-                                                                    QLatin1Char('?'));
+        pattern.replace(QLatin1Char('%'), QLatin1Char('*'))
+            .replace(QLatin1Char('_'), QLatin1Char('?'));
     }
 
     dropPending();
@@ -469,8 +469,8 @@ void Recordset::Update()
             m_connection->execute(sql, values);
             row.identity = m_connection->scalar(QStringLiteral("SELECT last_insert_rowid()"));
         } else {
-            row.identity = m_connection->scalar(sql + QStringLiteral(" RETURNING ") + orderColumn(),
-                                                values);
+            row.identity =
+                m_connection->scalar(sql + QStringLiteral(" RETURNING ") + orderColumn(), values);
         }
         m_adding = false;
     } else if (!columns.isEmpty()) {
@@ -525,10 +525,10 @@ void Recordset::Delete()
         return;
     }
     const bool sqlite = m_connection->backend() == db::Backend::SQLite;
-    m_connection->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                              .arg(quoted(sqlite ? m_table : m_table.toLower()),
-                                   identityExpression()),
-                          {m_rows.at(m_position).identity});
+    m_connection->execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+            .arg(quoted(sqlite ? m_table : m_table.toLower()), identityExpression()),
+        {m_rows.at(m_position).identity});
     m_rows.removeAt(m_position);
 }
 

@@ -137,8 +137,8 @@ private:
 
     std::shared_ptr<db::Connection> m_connection;
     QString m_source;
-    QString m_table;      // set for an updatable record set
-    QString m_condition;  // its condition, with m_params
+    QString m_table;     // set for an updatable record set
+    QString m_condition; // its condition, with m_params
     QVariantList m_params;
     bool m_open = false;
     QStringList m_fields;
@@ -155,7 +155,8 @@ class RecordsetField : public GuidField
 public:
     RecordsetField(Recordset &recordset, QString name)
         : m_recordset(recordset), m_name(std::move(name))
-    {}
+    {
+    }
     QString name() const override { return m_name; }
     QVariant value() const override { return m_recordset.value(m_name); }
     void setValue(const QVariant &value) override { m_recordset.setValue(m_name, value); }

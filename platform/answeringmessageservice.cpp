@@ -8,12 +8,18 @@ namespace {
 QList<int> buttonsOf(int style)
 {
     switch (style & 0x0F) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
+    case vbOKCancel:
+        return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+        return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+        return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+        return {vbYes, vbNo};
+    case vbRetryCancel:
+        return {vbRetry, vbCancel};
+    default:
+        return {vbOK};
     }
 }
 } // namespace
@@ -28,13 +34,20 @@ int defaultMsgBoxResult(int style)
 int msgBoxResultFromToken(const QString &token)
 {
     const QString t = token.trimmed().toLower();
-    if (t == QLatin1String("ok")) return vbOK;
-    if (t == QLatin1String("cancel")) return vbCancel;
-    if (t == QLatin1String("abort")) return vbAbort;
-    if (t == QLatin1String("retry")) return vbRetry;
-    if (t == QLatin1String("ignore")) return vbIgnore;
-    if (t == QLatin1String("yes")) return vbYes;
-    if (t == QLatin1String("no")) return vbNo;
+    if (t == QLatin1String("ok"))
+        return vbOK;
+    if (t == QLatin1String("cancel"))
+        return vbCancel;
+    if (t == QLatin1String("abort"))
+        return vbAbort;
+    if (t == QLatin1String("retry"))
+        return vbRetry;
+    if (t == QLatin1String("ignore"))
+        return vbIgnore;
+    if (t == QLatin1String("yes"))
+        return vbYes;
+    if (t == QLatin1String("no"))
+        return vbNo;
     return 0;
 }
 

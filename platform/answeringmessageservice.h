@@ -34,8 +34,8 @@ public:
 protected:
     // kind: "MsgBox", "InputBox", "OpenFile", "SaveFile", "Folder", "Color",
     // "Font", "Printer", "Window"; answer: the token given back ("" for the default).
-    virtual void record(const QString &kind, int style, const QString &title,
-                        const QString &text, const QString &answer) = 0;
+    virtual void record(const QString &kind, int style, const QString &title, const QString &text,
+                        const QString &answer) = 0;
 
 private:
     std::optional<QString> takeAnswer();

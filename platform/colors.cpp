@@ -10,44 +10,75 @@ namespace qelm {
 quint32 RGB(int red, int green, int blue)
 {
     return quint32(qBound(0, red, 255)) | quint32(qBound(0, green, 255)) << 8
-        | quint32(qBound(0, blue, 255)) << 16;
+           | quint32(qBound(0, blue, 255)) << 16;
 }
 
 SystemColorRole systemColorRole(int index)
 {
     constexpr auto A = QPalette::Active;
     switch (index) {
-    case 0: return {A, QPalette::Button};          // scroll bars
-    case 1: return {A, QPalette::Window};          // desktop
-    case 2: return {A, QPalette::Highlight};       // active title bar
-    case 3: return {A, QPalette::Mid};             // inactive title bar
-    case 4: return {A, QPalette::Window};          // menu bar
-    case 5: return {A, QPalette::Base};            // window background
-    case 6: return {A, QPalette::Shadow};          // window frame
-    case 7: return {A, QPalette::WindowText};      // menu text
-    case 8: return {A, QPalette::Text};            // window text
-    case 9: return {A, QPalette::HighlightedText}; // title bar text
-    case 10: return {A, QPalette::Button};         // active border
-    case 11: return {A, QPalette::Button};         // inactive border
-    case 12: return {A, QPalette::Dark};           // application workspace, as QMdiArea
-    case 13: return {A, QPalette::Highlight};
-    case 14: return {A, QPalette::HighlightedText};
-    case 15: return {A, QPalette::Button};         // button face
-    case 16: return {A, QPalette::Dark};           // button shadow
-    case 17: return {QPalette::Disabled, QPalette::Text}; // grey text
-    case 18: return {A, QPalette::ButtonText};
-    case 19: return {QPalette::Disabled, QPalette::WindowText}; // inactive caption text
-    case 20: return {A, QPalette::Light};          // 3D highlight
-    case 21: return {A, QPalette::Shadow};         // 3D dark shadow
-    case 22: return {A, QPalette::Midlight};       // 3D light
-    case 23: return {A, QPalette::ToolTipText};    // info text
-    case 24: return {A, QPalette::ToolTipBase};    // info background
-    case 26: return {A, QPalette::Link};           // hot-tracked item
-    case 27: return {A, QPalette::Highlight};      // active caption gradient
-    case 28: return {A, QPalette::Mid};            // inactive caption gradient
-    case 29: return {A, QPalette::Highlight};      // menu highlight
-    case 30: return {A, QPalette::Window};         // flat menu bar
-    default: return {A, QPalette::Window};
+    case 0:
+        return {A, QPalette::Button}; // scroll bars
+    case 1:
+        return {A, QPalette::Window}; // desktop
+    case 2:
+        return {A, QPalette::Highlight}; // active title bar
+    case 3:
+        return {A, QPalette::Mid}; // inactive title bar
+    case 4:
+        return {A, QPalette::Window}; // menu bar
+    case 5:
+        return {A, QPalette::Base}; // window background
+    case 6:
+        return {A, QPalette::Shadow}; // window frame
+    case 7:
+        return {A, QPalette::WindowText}; // menu text
+    case 8:
+        return {A, QPalette::Text}; // window text
+    case 9:
+        return {A, QPalette::HighlightedText}; // title bar text
+    case 10:
+        return {A, QPalette::Button}; // active border
+    case 11:
+        return {A, QPalette::Button}; // inactive border
+    case 12:
+        return {A, QPalette::Dark}; // application workspace, as QMdiArea
+    case 13:
+        return {A, QPalette::Highlight};
+    case 14:
+        return {A, QPalette::HighlightedText};
+    case 15:
+        return {A, QPalette::Button}; // button face
+    case 16:
+        return {A, QPalette::Dark}; // button shadow
+    case 17:
+        return {QPalette::Disabled, QPalette::Text}; // grey text
+    case 18:
+        return {A, QPalette::ButtonText};
+    case 19:
+        return {QPalette::Disabled, QPalette::WindowText}; // inactive caption text
+    case 20:
+        return {A, QPalette::Light}; // 3D highlight
+    case 21:
+        return {A, QPalette::Shadow}; // 3D dark shadow
+    case 22:
+        return {A, QPalette::Midlight}; // 3D light
+    case 23:
+        return {A, QPalette::ToolTipText}; // info text
+    case 24:
+        return {A, QPalette::ToolTipBase}; // info background
+    case 26:
+        return {A, QPalette::Link}; // hot-tracked item
+    case 27:
+        return {A, QPalette::Highlight}; // active caption gradient
+    case 28:
+        return {A, QPalette::Mid}; // inactive caption gradient
+    case 29:
+        return {A, QPalette::Highlight}; // menu highlight
+    case 30:
+        return {A, QPalette::Window}; // flat menu bar
+    default:
+        return {A, QPalette::Window};
     }
 }
 

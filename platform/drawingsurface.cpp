@@ -37,9 +37,9 @@ QStringList splitLines(const QString &text)
         lines.append(text.mid(start, qMin(end - start, DrawingSurface::MaxLineLength)));
         if (end >= text.size() || lines.size() >= DrawingSurface::MaxLines)
             break;
-        start = end + (text.at(end) == u'\r' && end + 1 < text.size() && text.at(end + 1) == u'\n'
-                           ? 2
-                           : 1);
+        start =
+            end
+            + (text.at(end) == u'\r' && end + 1 < text.size() && text.at(end + 1) == u'\n' ? 2 : 1);
     }
     return lines;
 }
@@ -141,9 +141,12 @@ DrawingSurface::TextLine DrawingSurface::layoutLine(const QString &text) const
 quint32 DrawingSurface::modeColor(quint32 color) const
 {
     switch (drawMode) {
-    case 1: return 0x000000;
-    case 16: return 0xFFFFFF;
-    default: return color;
+    case 1:
+        return 0x000000;
+    case 16:
+        return 0xFFFFFF;
+    default:
+        return color;
     }
 }
 
@@ -153,8 +156,8 @@ DrawingSurface::Pen DrawingSurface::currentPen(quint32 color) const
     pen.color = modeColor(color);
     pen.width = std::max(drawWidth, 1) * twipsPerPixel;
     pen.style = drawStyle;
-    if (pen.style == 6 || (drawWidth > 1 && pen.style >= 1 && pen.style <= 4)
-        || pen.style < 0 || pen.style > 6)
+    if (pen.style == 6 || (drawWidth > 1 && pen.style >= 1 && pen.style <= 4) || pen.style < 0
+        || pen.style > 6)
         pen.style = 0;
     return pen;
 }
@@ -195,8 +198,7 @@ void DrawingSurface::box(double x1, double y1, double x2, double y2)
 
 void DrawingSurface::box(double x1, double y1, double x2, double y2, quint32 color)
 {
-    doBox(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), currentPen(color),
-          currentFill());
+    doBox(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), currentPen(color), currentFill());
     currentX = x2;
     currentY = y2;
 }
@@ -281,8 +283,8 @@ void DrawingSurface::drawText(double x, double y, const QString &text)
 }
 
 void DrawingSurface::paintPicture(const QImage &picture, double x, double y, double width,
-                                  double height, double sourceX, double sourceY,
-                                  double sourceWidth, double sourceHeight)
+                                  double height, double sourceX, double sourceY, double sourceWidth,
+                                  double sourceHeight)
 {
     if (picture.isNull())
         return;
@@ -290,8 +292,8 @@ void DrawingSurface::paintPicture(const QImage &picture, double x, double y, dou
         width = picture.width() * twipsPerPixel;
     if (height == 0.0)
         height = picture.height() * twipsPerPixel;
-    QRectF source(sourceX / twipsPerPixel, sourceY / twipsPerPixel,
-                  sourceWidth / twipsPerPixel, sourceHeight / twipsPerPixel);
+    QRectF source(sourceX / twipsPerPixel, sourceY / twipsPerPixel, sourceWidth / twipsPerPixel,
+                  sourceHeight / twipsPerPixel);
     if (sourceWidth == 0.0)
         source.setRight(picture.width());
     if (sourceHeight == 0.0)
@@ -324,8 +326,8 @@ void DrawingSurface::paintPicture(const QImage &picture, double x, double y, dou
     if (clipped.isEmpty())
         return;
     const QRectF target(x + (clipped.left() - source.left()) * scaleX,
-                        y + (clipped.top() - source.top()) * scaleY,
-                        clipped.width() * scaleX, clipped.height() * scaleY);
+                        y + (clipped.top() - source.top()) * scaleY, clipped.width() * scaleX,
+                        clipped.height() * scaleY);
     doPicture(image, target, clipped);
 }
 

@@ -38,7 +38,7 @@ public:
     bool fontUnderline = false;
     bool fontStrikethru = false;
 
-    quint32 foreColor = 0x000000;  // text, lines and outlines given no colour
+    quint32 foreColor = 0x000000; // text, lines and outlines given no colour
     // Interior of outlines (box) and circles while fillStyle is 0 (solid);
     // 1, the default, leaves them empty.
     quint32 fillColor = 0x000000;
@@ -188,8 +188,7 @@ protected:
     // One line of text (no line breaks) in the current font and foreColor.
     virtual void doText(const QPointF &topLeft, const QString &text) = 0;
     // source is in the picture's pixels, target in twips (normalised).
-    virtual void doPicture(const QImage &picture, const QRectF &target,
-                           const QRectF &source) = 0;
+    virtual void doPicture(const QImage &picture, const QRectF &target, const QRectF &source) = 0;
     virtual void doClear() = 0;
     virtual void doNewPage() = 0;
     virtual bool doEndDoc() = 0;

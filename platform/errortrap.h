@@ -36,8 +36,7 @@ QString trappedErrorText(const QString &place, const VbError &error);
 // A handler for connect() that runs the callable inside trapErrors. Signal
 // arguments are not passed on; a handler that needs them calls trapErrors
 // itself.
-template <typename F>
-auto trapped(QString place, F work)
+template <typename F> auto trapped(QString place, F work)
 {
     return [place = std::move(place), work = std::move(work)]() mutable {
         trapErrors(place, [&work] { work(); });

@@ -74,11 +74,16 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
 QString msgBoxIconName(int style)
 {
     switch (style & 0x70) {
-    case vbCritical: return QStringLiteral("Critical");
-    case vbQuestion: return QStringLiteral("Question");
-    case vbExclamation: return QStringLiteral("Exclamation");
-    case vbInformation: return QStringLiteral("Information");
-    default: return QStringLiteral("None");
+    case vbCritical:
+        return QStringLiteral("Critical");
+    case vbQuestion:
+        return QStringLiteral("Question");
+    case vbExclamation:
+        return QStringLiteral("Exclamation");
+    case vbInformation:
+        return QStringLiteral("Information");
+    default:
+        return QStringLiteral("None");
     }
 }
 

@@ -43,8 +43,8 @@ struct FileDialogRequest
     QString title;
     QString initialDir;
     QString fileName;
-    QString filter;          // Qt form: "Databases (*.mdb);;All files (*)"
-    bool mustExist = true;   // open dialogs only
+    QString filter;              // Qt form: "Databases (*.mdb);;All files (*)"
+    bool mustExist = true;       // open dialogs only
     bool overwritePrompt = true; // save dialogs only
 };
 

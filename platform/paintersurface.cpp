@@ -18,12 +18,18 @@ namespace {
 Qt::PenStyle penStyle(int drawStyle)
 {
     switch (drawStyle) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    case 5: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    case 5:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
     }
 }
 
@@ -64,8 +70,7 @@ bool PainterSurface::endPainting()
 
 void PainterSurface::setPen(QPainter &painter, const Pen &pen)
 {
-    QPen qpen(toQColor(pen.color), pen.width, penStyle(pen.style), Qt::RoundCap,
-              Qt::MiterJoin);
+    QPen qpen(toQColor(pen.color), pen.width, penStyle(pen.style), Qt::RoundCap, Qt::MiterJoin);
     painter.setPen(qpen);
 }
 

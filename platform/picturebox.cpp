@@ -9,9 +9,8 @@
 namespace qelm {
 
 PictureBox::PictureBox(double width, double height, QWidget *parent)
-    : QWidget(parent),
-      m_surface(std::make_unique<ImageSurface>(width, height,
-                                               kTwipsPerInch / screenTwipsPerPixelX()))
+    : QWidget(parent), m_surface(std::make_unique<ImageSurface>(
+                           width, height, kTwipsPerInch / screenTwipsPerPixelX()))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

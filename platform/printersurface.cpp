@@ -49,7 +49,7 @@ QString partialPath(const QString &finalPath)
 {
     const QFileInfo info(finalPath);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-        + QString::number(QCoreApplication::applicationPid()) + PartialSuffix;
+           + QString::number(QCoreApplication::applicationPid()) + PartialSuffix;
 }
 
 // The process that wrote a partial, from its name; 0 when it is none.
@@ -240,9 +240,9 @@ void PrinterSurface::usePdf(const QString &path)
 {
     m_printer.setOutputFormat(QPrinter::PdfFormat);
     m_printer.setOutputFileName(path);
-    m_printer.setPageMargins(QMarginsF(pdfMarginPoints, pdfMarginPoints, pdfMarginPoints,
-                                       pdfMarginPoints),
-                             QPageLayout::Point);
+    m_printer.setPageMargins(
+        QMarginsF(pdfMarginPoints, pdfMarginPoints, pdfMarginPoints, pdfMarginPoints),
+        QPageLayout::Point);
     m_unavailable.clear();
 }
 
@@ -295,8 +295,7 @@ int PrinterSurface::orientation() const
 
 void PrinterSurface::setOrientation(int orientation)
 {
-    m_printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape
-                                                  : QPageLayout::Portrait);
+    m_printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 void PrinterSurface::setPageSize(const QPageSize &size)
@@ -340,10 +339,13 @@ void PrinterSurface::setCopies(int copies)
 int PrinterSurface::duplex() const
 {
     switch (m_printer.duplex()) {
-    case QPrinter::DuplexShortSide: return 2;
+    case QPrinter::DuplexShortSide:
+        return 2;
     case QPrinter::DuplexLongSide:
-    case QPrinter::DuplexAuto: return 3;
-    default: return 1;
+    case QPrinter::DuplexAuto:
+        return 3;
+    default:
+        return 1;
     }
 }
 
@@ -473,10 +475,10 @@ bool PrinterSurface::finishJob()
         // The temporary file is private to its owner; the PDF takes the
         // rights of the file it replaces, or the usual ones.
         const QFileInfo replaced(m_finalPath);
-        QFile::setPermissions(m_partialPath,
-                              replaced.exists() ? replaced.permissions()
-                                                : QFile::ReadOwner | QFile::WriteOwner
-                                                      | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(m_partialPath, replaced.exists()
+                                                 ? replaced.permissions()
+                                                 : QFile::ReadOwner | QFile::WriteOwner
+                                                       | QFile::ReadGroup | QFile::ReadOther);
         std::error_code error;
         std::filesystem::rename(QFile::encodeName(m_partialPath).toStdString(),
                                 QFile::encodeName(m_finalPath).toStdString(), error);

@@ -39,8 +39,7 @@ public:
     // A CUPS queue by name, and a PDF file.
     static std::unique_ptr<PrinterSurface> forQueue(const QString &queueName,
                                                     const QString &jobName);
-    static std::unique_ptr<PrinterSurface> forPdfFile(const QString &path,
-                                                      const QString &jobName);
+    static std::unique_ptr<PrinterSurface> forPdfFile(const QString &path, const QString &jobName);
     // The installed queues, and how many printers there are to print on (the
     // PDF folder counts as one).
     static QStringList printerNames();
@@ -114,7 +113,7 @@ private:
     int m_errorNumber = 482;
     bool m_failed = false;
     int m_exceptionsAtStart = 0; // exceptions in flight when the surface was made
-    QString m_unavailable; // why there is no printer to print on
+    QString m_unavailable;       // why there is no printer to print on
 };
 
 } // namespace qelm

@@ -108,8 +108,7 @@ void RecordingSurface::doText(const QPointF &topLeft, const QString &text)
     op.font = Font{fontName, fontSize, fontBold, fontItalic, fontUnderline, fontStrikethru};
 }
 
-void RecordingSurface::doPicture(const QImage &picture, const QRectF &target,
-                                 const QRectF &source)
+void RecordingSurface::doPicture(const QImage &picture, const QRectF &target, const QRectF &source)
 {
     Op &op = add(Op::Picture);
     op.x1 = target.left();

@@ -41,14 +41,14 @@ public:
         quint32 color = 0;     // line, outline, text or fill colour
         double penWidth = 0.0; // twips; lines, boxes and arcs
         int drawStyle = 0;
-        bool filled = false;   // Box, Arc: the inside is filled with fillColor
+        bool filled = false; // Box, Arc: the inside is filled with fillColor
         quint32 fillColor = 0;
-        double start = 0.0;    // Arc: radians, counter-clockwise
+        double start = 0.0; // Arc: radians, counter-clockwise
         double span = 0.0;
-        QString text;          // Text: one line
-        Font font;             // Text
-        QSize pictureSize;     // Picture: the picture's pixels
-        QRectF source;         // Picture: the part drawn, in pixels
+        QString text;      // Text: one line
+        Font font;         // Text
+        QSize pictureSize; // Picture: the picture's pixels
+        QRectF source;     // Picture: the part drawn, in pixels
     };
 
     explicit RecordingSurface(double width = 11906.0, double height = 16838.0,

@@ -13,8 +13,8 @@ class ScriptedMessageService : public AnsweringMessageService
 public:
     struct Shown
     {
-        QString kind;   // "MsgBox", "InputBox", "OpenFile", ...
-        int style = 0;  // buttons | icon | default button of a MsgBox
+        QString kind;  // "MsgBox", "InputBox", "OpenFile", ...
+        int style = 0; // buttons | icon | default button of a MsgBox
         QString title;
         QString text;
         QString answer; // the script's token, "" when the default was taken
@@ -23,8 +23,8 @@ public:
     explicit ScriptedMessageService(QStringList answers = {});
 
     const QList<Shown> &shown() const { return m_shown; }
-    QStringList texts() const;      // the texts of the message boxes shown
-    QString lastText() const;       // "" when none was shown
+    QStringList texts() const; // the texts of the message boxes shown
+    QString lastText() const;  // "" when none was shown
     void clear() { m_shown.clear(); }
 
 protected:

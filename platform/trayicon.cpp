@@ -55,10 +55,18 @@ SystemTrayIcon::SystemTrayIcon(QObject *parent) : TrayIcon(parent), d(std::make_
     connect(&d->icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 switch (reason) {
-                case QSystemTrayIcon::DoubleClick: emit clicked(Click::Double); break;
-                case QSystemTrayIcon::Context: emit clicked(Click::Context); break;
-                case QSystemTrayIcon::MiddleClick: emit clicked(Click::Middle); break;
-                default: emit clicked(Click::Single); break;
+                case QSystemTrayIcon::DoubleClick:
+                    emit clicked(Click::Double);
+                    break;
+                case QSystemTrayIcon::Context:
+                    emit clicked(Click::Context);
+                    break;
+                case QSystemTrayIcon::MiddleClick:
+                    emit clicked(Click::Middle);
+                    break;
+                default:
+                    emit clicked(Click::Single);
+                    break;
                 }
             });
     connect(&d->icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
@@ -106,10 +114,17 @@ void SystemTrayIcon::showBalloon(const QString &title, const QString &text, Ball
 {
     QSystemTrayIcon::MessageIcon icon = QSystemTrayIcon::NoIcon;
     switch (kind) {
-    case BalloonKind::Information: icon = QSystemTrayIcon::Information; break;
-    case BalloonKind::Warning: icon = QSystemTrayIcon::Warning; break;
-    case BalloonKind::Critical: icon = QSystemTrayIcon::Critical; break;
-    case BalloonKind::None: break;
+    case BalloonKind::Information:
+        icon = QSystemTrayIcon::Information;
+        break;
+    case BalloonKind::Warning:
+        icon = QSystemTrayIcon::Warning;
+        break;
+    case BalloonKind::Critical:
+        icon = QSystemTrayIcon::Critical;
+        break;
+    case BalloonKind::None:
+        break;
     }
     d->icon.showMessage(title, text, icon, timeoutMs);
 }

@@ -13,15 +13,42 @@ constexpr double kTwipsPerMillimetre = 1440.0 / 25.4;
 // The desktop's logical resolution when no screen can be asked.
 constexpr double kDefaultDpi = 96.0;
 
-constexpr double twipsToPoints(double twips) { return twips / kTwipsPerPoint; }
-constexpr double pointsToTwips(double points) { return points * kTwipsPerPoint; }
-constexpr double twipsToInches(double twips) { return twips / kTwipsPerInch; }
-constexpr double inchesToTwips(double inches) { return inches * kTwipsPerInch; }
-constexpr double twipsToMillimetres(double twips) { return twips / kTwipsPerMillimetre; }
-constexpr double millimetresToTwips(double mm) { return mm * kTwipsPerMillimetre; }
-constexpr double twipsToPixels(double twips, double dpi) { return twips * dpi / kTwipsPerInch; }
-constexpr double pixelsToTwips(double pixels, double dpi) { return pixels * kTwipsPerInch / dpi; }
-constexpr double twipsPerPixel(double dpi) { return kTwipsPerInch / dpi; }
+constexpr double twipsToPoints(double twips)
+{
+    return twips / kTwipsPerPoint;
+}
+constexpr double pointsToTwips(double points)
+{
+    return points * kTwipsPerPoint;
+}
+constexpr double twipsToInches(double twips)
+{
+    return twips / kTwipsPerInch;
+}
+constexpr double inchesToTwips(double inches)
+{
+    return inches * kTwipsPerInch;
+}
+constexpr double twipsToMillimetres(double twips)
+{
+    return twips / kTwipsPerMillimetre;
+}
+constexpr double millimetresToTwips(double mm)
+{
+    return mm * kTwipsPerMillimetre;
+}
+constexpr double twipsToPixels(double twips, double dpi)
+{
+    return twips * dpi / kTwipsPerInch;
+}
+constexpr double pixelsToTwips(double pixels, double dpi)
+{
+    return pixels * kTwipsPerInch / dpi;
+}
+constexpr double twipsPerPixel(double dpi)
+{
+    return kTwipsPerInch / dpi;
+}
 
 // Screen.TwipsPerPixelX/Y: from the primary screen's logical resolution, 15
 // at 96 dpi, and 15 as well when no GUI application or screen is there.

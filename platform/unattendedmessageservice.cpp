@@ -22,11 +22,11 @@ QStringList answersFromEnvironment()
 }
 } // namespace
 
-QString unattendedLogLine(const QString &kind, int style, const QString &title,
-                          const QString &text)
+QString unattendedLogLine(const QString &kind, int style, const QString &title, const QString &text)
 {
     if (kind == QLatin1String("MsgBox"))
-        return QStringLiteral("MSG|%1|%2|%3").arg(msgBoxIconName(style), oneLine(title), oneLine(text));
+        return QStringLiteral("MSG|%1|%2|%3")
+            .arg(msgBoxIconName(style), oneLine(title), oneLine(text));
     return QStringLiteral("DLG|%1|%2|%3").arg(kind, oneLine(title), oneLine(text));
 }
 

@@ -85,8 +85,7 @@ struct Word
 // shortest run from it that ends in a space or a full stop, or reaches the
 // character before the last. The handler sees each word; the scan then goes
 // on after the run.
-template <typename Handler>
-void scanWords(const QString &text, Handler &&handle)
+template <typename Handler> void scanWords(const QString &text, Handler &&handle)
 {
     const qsizetype length = text.size();
     for (qsizetype i = 1; i <= length; ++i) {

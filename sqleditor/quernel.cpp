@@ -89,8 +89,7 @@ void Quernel::settAppName(const QString &value)
 
 void Quernel::CheckSyntax()
 {
-    applyColouring(m_rtfSQL,
-                   checkSyntax(m_rtfSQL->toPlainText(), readKeywordColours(tAppName())));
+    applyColouring(m_rtfSQL, checkSyntax(m_rtfSQL->toPlainText(), readKeywordColours(tAppName())));
 }
 
 void Quernel::applyColouring(QTextEdit *editor, const ColouredText &result)

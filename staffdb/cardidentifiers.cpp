@@ -30,8 +30,7 @@ qint32 LettersToDigits(const QString &Text)
     try {
         return vb::CLng(QVariant(joined));
     } catch (const VbError &e) {
-        throw VbError(e.number(), QStringLiteral("modGeneral::LettersToDigits"),
-                      e.description());
+        throw VbError(e.number(), QStringLiteral("modGeneral::LettersToDigits"), e.description());
     }
 }
 
@@ -47,8 +46,7 @@ QString cardIdentifierInDigits(const QString &identifier)
         const QChar ch = id.at(at);
         const int code = codeOf(ch);
         // Each pass removes every occurrence of one character, so this ends.
-        id.replace(ch, code < 0 ? QString() : QString::number(code).left(1),
-                   Qt::CaseSensitive);
+        id.replace(ch, code < 0 ? QString() : QString::number(code).left(1), Qt::CaseSensitive);
     }
     return id.isEmpty() ? QStringLiteral("0") : id;
 }

@@ -45,8 +45,7 @@ int ColumnRules::maxLength(const QString &table, const QString &column)
     return lengthOf(declared(table, column).type);
 }
 
-QVariant ColumnRules::checked(const QString &table, const QString &column,
-                              const QVariant &value)
+QVariant ColumnRules::checked(const QString &table, const QString &column, const QVariant &value)
 {
     const SchemaColumn &c = declared(table, column);
     const QString source = QStringLiteral("ColumnRules::checked");
@@ -71,8 +70,7 @@ QVariant ColumnRules::checked(const QString &table, const QString &column,
                                          "%4, not '%5'.")
                               .arg(e.description(), place(table, column),
                                    QString::number(smallint ? -32768 : INT_MIN),
-                                   QString::number(smallint ? 32767 : INT_MAX),
-                                   value.toString()));
+                                   QString::number(smallint ? 32767 : INT_MAX), value.toString()));
         }
     }
     if (c.type == QLatin1String("currency")) {

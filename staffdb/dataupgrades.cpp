@@ -58,9 +58,7 @@ QTime timeOf(const QString &hour, const QString &minute, const QString &second,
 
 } // namespace
 
-DataUpgrades::DataUpgrades(db::Connection &connection)
-    : m_connection(connection)
-{}
+DataUpgrades::DataUpgrades(db::Connection &connection) : m_connection(connection) {}
 
 void DataUpgrades::run(int step, Mode mode, bool stampVersion)
 {
@@ -142,10 +140,9 @@ void DataUpgrades::convertRoster(SchemaWriter &writer)
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks.append(QStringLiteral("?"));
-        m_connection.execute(
-            QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
-                .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            values);
+        m_connection.execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
+                                 .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                             values);
     }
 }
 
@@ -216,9 +213,9 @@ QDateTime DataUpgrades::readOldSwipe(const QString &text)
         if (m.captured(3).size() == 2)
             year += year < 30 ? 2000 : 1900;
         const QDate date(year, m.captured(2).toInt(), m.captured(1).toInt());
-        const QTime time = m.captured(4).isEmpty() ? QTime(0, 0)
-                                                   : timeOf(m.captured(4), m.captured(5),
-                                                            m.captured(6), m.captured(7));
+        const QTime time = m.captured(4).isEmpty()
+                               ? QTime(0, 0)
+                               : timeOf(m.captured(4), m.captured(5), m.captured(6), m.captured(7));
         return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
     }
     m = timeOnly.match(value);
@@ -248,8 +245,7 @@ DatabaseVersionReading DataUpgrades::readVersion(db::Connection &connection)
     reading.hasTable = true;
     QVariant raw;
     {
-        QSqlQuery q =
-            connection.query(QStringLiteral("SELECT DatabaseVersion FROM tblParameters"));
+        QSqlQuery q = connection.query(QStringLiteral("SELECT DatabaseVersion FROM tblParameters"));
         reading.hasRow = q.next();
         if (reading.hasRow)
             raw = q.value(0);
@@ -264,8 +260,8 @@ DatabaseVersionReading DataUpgrades::readVersion(db::Connection &connection)
     const double number = raw.isNull() ? 0.0 : raw.toString().trimmed().toDouble(&ok);
     if (!ok || number != std::floor(number) || number < 1 || number > 1e9) {
         reading.errorNumber = vberr::TypeMismatch;
-        reading.problem = QStringLiteral("The database version '%1' is not a version number")
-                              .arg(raw.toString());
+        reading.problem =
+            QStringLiteral("The database version '%1' is not a version number").arg(raw.toString());
         return reading;
     }
     reading.known = true;
@@ -282,8 +278,7 @@ void DataUpgrades::writeVersion(db::Connection &connection, int version)
         {version, now});
     if (changed == 0) {
         connection.execute(
-            QStringLiteral(
-                "INSERT INTO tblParameters (LastModified,DatabaseVersion) VALUES (?,?)"),
+            QStringLiteral("INSERT INTO tblParameters (LastModified,DatabaseVersion) VALUES (?,?)"),
             {now, version});
     }
 }

@@ -251,9 +251,7 @@ void requireFilePath(const QString &path, const char *member)
 
 } // namespace
 
-DUM::DUM(QObject *parent)
-    : QObject(parent)
-{}
+DUM::DUM(QObject *parent) : QObject(parent) {}
 
 DUM::~DUM() = default;
 
@@ -319,8 +317,7 @@ QString DUM::columnDefinition(const QString &fieldString, db::Backend backend)
             // Longer texts were long-text columns; whatever followed the type
             // went with it.
             if (length > 255) {
-                const QString name =
-                    text.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+                const QString name = text.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
                 text = name + QStringLiteral("  memo ");
             }
         }
@@ -341,8 +338,8 @@ QString DUM::columnDefinition(const QString &fieldString, db::Backend backend)
         type.remove(notNull);
     // A whole-number default ("bit default 0") is the only one the field
     // strings carry.
-    static const QRegularExpression defaultClause(
-        QStringLiteral("\\s+default\\s+(-?\\d+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression defaultClause(QStringLiteral("\\s+default\\s+(-?\\d+)\\s*$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch defaultValue = defaultClause.match(type);
     if (defaultValue.hasMatch())
         type.truncate(defaultValue.capturedStart());
@@ -353,9 +350,9 @@ QString DUM::columnDefinition(const QString &fieldString, db::Backend backend)
             QStringLiteral("The field string '%1' declares an unknown type").arg(fieldString));
     }
     return name + QLatin1Char(' ') + mapped
-        + (defaultValue.hasMatch() ? QStringLiteral(" DEFAULT ") + defaultValue.captured(1)
-                                   : QString())
-        + (required ? QStringLiteral(" NOT NULL") : QString());
+           + (defaultValue.hasMatch() ? QStringLiteral(" DEFAULT ") + defaultValue.captured(1)
+                                      : QString())
+           + (required ? QStringLiteral(" NOT NULL") : QString());
 }
 
 QString DUM::createTableStatement(const QString &tableName, const QStringList &fieldStrings,

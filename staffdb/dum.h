@@ -38,8 +38,7 @@ public:
     // Answers whether the table was made; a field string that cannot be read
     // raises when DropTableFirst is True and is shown in a box otherwise.
     Q_INVOKABLE bool MakeSQLTable(const QString &TableName, const QStringList &FieldStrings,
-                                  bool DropTableFirst = true,
-                                  const QString &IndexField = QString(),
+                                  bool DropTableFirst = true, const QString &IndexField = QString(),
                                   const QString &IndexName = QString());
     // Brings the database on DBCnn to the current version; every failure is
     // shown in a box and nothing reaches the caller.
@@ -81,8 +80,7 @@ public:
 
 private:
     db::Connection &connection(const QString &member) const;
-    bool createSqliteStaffDatabase(const QString &path, bool includeTrackerTables,
-                                   bool overwrite);
+    bool createSqliteStaffDatabase(const QString &path, bool includeTrackerTables, bool overwrite);
     bool createServerStaffDatabase(const QString &connectionString, bool includeTrackerTables,
                                    bool overwrite);
     // Makes every table and row of a new database on an empty one and runs

@@ -17,8 +17,8 @@ QString Chunk2File(const QByteArray &Chunk)
     const QString path =
         functions.GetTempFileName(number, text, QStringLiteral("~"), QStringLiteral(".tmp"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(Chunk) != Chunk.size() || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Chunk) != Chunk.size()
+        || !file.flush()) {
         const QString why = file.errorString();
         const bool full = file.error() == QFileDevice::ResourceError;
         file.close();

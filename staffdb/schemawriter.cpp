@@ -45,9 +45,9 @@ class TrackerBankField : public GuidField
 {
 public:
     TrackerBankField(db::Connection &connection, QVariant row)
-        : m_connection(connection)
-        , m_row(std::move(row))
-    {}
+        : m_connection(connection), m_row(std::move(row))
+    {
+    }
     QString name() const override { return QStringLiteral("BankID"); }
     QVariant value() const override
     {
@@ -82,9 +82,7 @@ private:
 
 } // namespace
 
-SchemaWriter::SchemaWriter(db::Connection &connection)
-    : m_connection(connection)
-{}
+SchemaWriter::SchemaWriter(db::Connection &connection) : m_connection(connection) {}
 
 bool SchemaWriter::hasTable(const QString &table) const
 {
@@ -160,8 +158,7 @@ void SchemaWriter::seed(const SchemaTable &table)
     const QString &name = table.name;
     if (name == QLatin1String("tblParameters")) {
         m_connection.execute(
-            QStringLiteral(
-                "INSERT INTO tblParameters (LastModified,DatabaseVersion) VALUES (?,1)"),
+            QStringLiteral("INSERT INTO tblParameters (LastModified,DatabaseVersion) VALUES (?,1)"),
             {now()});
     } else if (name == QLatin1String("tblSwipeStatus")) {
         for (const SwipeStatusSeed &s : StaffSeed::swipeStatuses()) {

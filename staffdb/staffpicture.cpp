@@ -22,8 +22,8 @@ QByteArray StaffPicture::fromColumn(const QVariant &value)
     const QString text = value.toString();
     if (text.isEmpty())
         return QByteArray();
-    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
-        text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? decoded.decoded : QByteArray();
 }
 
@@ -34,8 +34,7 @@ QByteArray StaffPicture::read(db::Connection &connection, const QString &imageId
     return q.next() ? fromColumn(q.value(0)) : QByteArray();
 }
 
-int StaffPicture::write(db::Connection &connection, const QString &imageId,
-                        const QByteArray &chunk)
+int StaffPicture::write(db::Connection &connection, const QString &imageId, const QByteArray &chunk)
 {
     return connection.execute(QStringLiteral("UPDATE tblImages SET ImageData = ? "
                                              "WHERE ImageID = ?"),

@@ -37,8 +37,7 @@ public:
     static QByteArray read(db::Connection &connection, const QString &imageId);
     // Stores the chunk in the row with that ImageID; answers the rows changed
     // (0 when there is no such row). Failures reach the caller.
-    static int write(db::Connection &connection, const QString &imageId,
-                     const QByteArray &chunk);
+    static int write(db::Connection &connection, const QString &imageId, const QByteArray &chunk);
 };
 
 } // namespace qelm

@@ -30,7 +30,7 @@ struct SchemaTable
     int version = 1;
     // Made with the attendance tracker tables (AddRotavoTablestoDB).
     bool tracker = false;
-    QString indexName;   // empty: the table has no index
+    QString indexName; // empty: the table has no index
     QString indexColumn;
     QList<SchemaColumn> columns; // in table order at the current version
 

@@ -98,8 +98,8 @@ const QList<DestinationSeed> &StaffSeed::destinations()
          QStringLiteral("BRIN"), 0},
         {QStringLiteral("Break/Lunch Out"), QStringLiteral("Used when Starting work after Breaks"),
          16777215, QStringLiteral("BROUT"), 0},
-        {QStringLiteral("Meeting External"), QStringLiteral("Used when leaving for a Meeting"),
-         255, QStringLiteral("MEETEX"), 1},
+        {QStringLiteral("Meeting External"), QStringLiteral("Used when leaving for a Meeting"), 255,
+         QStringLiteral("MEETEX"), 1},
         {QStringLiteral("Meeting Internal"), QStringLiteral("Used when going to a Meeting"), 33023,
          QStringLiteral("MEETIN"), 0},
     };

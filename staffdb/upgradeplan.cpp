@@ -98,9 +98,9 @@ QList<UpgradeAction> step2()
 QList<UpgradeAction> step7()
 {
     QList<UpgradeAction> actions = addColumns(
-        "tblTrackerUserInfo", {"UserDate1", "UserDate2", "ReferenceDate1", "ReferenceDate2",
-                               "AnnualSalary", "HourlyRate", "BankID", "EthnicCode",
-                               "MaritalStatus", "Sex", "LeavingCode", "LeavingReason"});
+        "tblTrackerUserInfo",
+        {"UserDate1", "UserDate2", "ReferenceDate1", "ReferenceDate2", "AnnualSalary", "HourlyRate",
+         "BankID", "EthnicCode", "MaritalStatus", "Sex", "LeavingCode", "LeavingReason"});
     for (int list = 9; list <= 17; ++list)
         actions.append(seedList(list));
     actions.append(addColumn("tblContacts", "ReferenceContact"));

@@ -94,8 +94,7 @@ void ButtonCaptionPainter::paintMarkedButton(QPushButton *button)
         button->property("ControlID").toInt());
     painter.setPen(toQColor(button->property("BxrForeColor").toUInt()));
     painter.setFont(button->font());
-    painter.drawText(placement.rect, placement.flags | Qt::TextShowMnemonic,
-                     captionOf(button));
+    painter.drawText(placement.rect, placement.flags | Qt::TextShowMnemonic, captionOf(button));
 }
 
 } // namespace qelm

@@ -19,8 +19,7 @@ constexpr int kWrappedDrop = 46;
 
 } // namespace
 
-CaptionPlacement captionPlacement(const QRect &itemRect, int vAlign, bool pressed,
-                                  int controlId)
+CaptionPlacement captionPlacement(const QRect &itemRect, int vAlign, bool pressed, int controlId)
 {
     QRect rect = itemRect;
     int align = vAlign;

@@ -29,8 +29,7 @@ struct CaptionPlacement
 };
 
 // Where and how the caption of a button whose face is itemRect is drawn.
-CaptionPlacement captionPlacement(const QRect &itemRect, int vAlign, bool pressed,
-                                  int controlId);
+CaptionPlacement captionPlacement(const QRect &itemRect, int vAlign, bool pressed, int controlId);
 
 // Marks the button: its caption is drawn in foreColor (0x00BBGGRR) with the
 // vertical alignment code vAlign, and it is repainted.

@@ -15,8 +15,8 @@ bool anyInterfaceUp()
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &i : interfaces) {
         const auto flags = i.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
-            (flags & QNetworkInterface::IsLoopBack))
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning)
+            || (flags & QNetworkInterface::IsLoopBack))
             continue;
         if (!i.addressEntries().isEmpty())
             return true;
@@ -40,8 +40,8 @@ QString internetStateText(bool connected, quint32 flags)
 
 QString GetInternetState()
 {
-    if (QCoreApplication::instance() &&
-        QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) {
+    if (QCoreApplication::instance()
+        && QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) {
         switch (QNetworkInformation::instance()->reachability()) {
         case QNetworkInformation::Reachability::Disconnected:
             return internetStateText(false, 0);

@@ -4,9 +4,7 @@
 
 namespace qelm {
 
-RtvConnection::RtvConnection(QObject *parent) : QObject(parent)
-{
-}
+RtvConnection::RtvConnection(QObject *parent) : QObject(parent) {}
 
 RtvConnection::~RtvConnection()
 {
@@ -57,8 +55,8 @@ db::Connection *RtvConnection::connection() const
 db::Connection *RtvConnection::require(const char *member) const
 {
     if (!isOpen()) {
-        throw VbError(vberr::DatabaseError, QStringLiteral("RtvConnection::") +
-                          QLatin1String(member),
+        throw VbError(vberr::DatabaseError,
+                      QStringLiteral("RtvConnection::") + QLatin1String(member),
                       QStringLiteral("The connection cannot be used to perform this "
                                      "operation. It is either closed or invalid in this "
                                      "context."));

@@ -56,8 +56,8 @@ std::optional<UpdateManifest> UpdateChecker::parse(const QString &text, QString 
             const QRegularExpressionMatch m = form.match(value);
             if (!m.hasMatch()) {
                 if (error)
-                    *error = QStringLiteral("the version \"%1\" is not major.minor.revision")
-                                 .arg(value);
+                    *error =
+                        QStringLiteral("the version \"%1\" is not major.minor.revision").arg(value);
                 return std::nullopt;
             }
             manifest.major = m.captured(1).toInt();
@@ -124,8 +124,8 @@ std::optional<QString> UpdateChecker::read(const QString &source, QString *error
         path = url.toLocalFile();
     QFileInfo info(path);
     if (info.isDir())
-        info = QFileInfo(info.absoluteFilePath() + QLatin1Char('/')
-                         + QLatin1String(ManifestFileName));
+        info =
+            QFileInfo(info.absoluteFilePath() + QLatin1Char('/') + QLatin1String(ManifestFileName));
     if (!info.isFile()) {
         *error = QStringLiteral("no manifest at %1").arg(info.absoluteFilePath());
         return std::nullopt;

@@ -97,9 +97,9 @@ void showRecoverableError(int number, const QString &description)
 
 ZipReader::OverwriteAnswer askOverwrite(const QString &path)
 {
-    const int answer = MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral("?"),
-                              vbYesNoCancel | vbExclamation,
-                              QStringLiteral("OzvUnZip32 - File Already Exists!"));
+    const int answer =
+        MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral("?"),
+               vbYesNoCancel | vbExclamation, QStringLiteral("OzvUnZip32 - File Already Exists!"));
     if (answer == vbNo)
         return ZipReader::OverwriteAnswer::No;
     if (answer == vbCancel)
@@ -227,8 +227,7 @@ qint32 OzvUnzip(const UnzipArguments &arguments)
     } catch (const std::bad_alloc &) {
         throw VbError(7, QStringLiteral("CodeModule::OzvUnzip"), QStringLiteral("Out of memory"));
     } catch (const std::exception &e) {
-        throw VbError(51, QStringLiteral("CodeModule::OzvUnzip"),
-                      QString::fromLocal8Bit(e.what()));
+        throw VbError(51, QStringLiteral("CodeModule::OzvUnzip"), QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -44,14 +44,14 @@ QString LastMessage();
 struct ZipArguments
 {
     QString archiveName;
-    QStringList names;         // files (and folders) in order
+    QStringList names; // files (and folders) in order
     bool dropFolderNames = false;
     bool recurse = false;
     bool update = false;
-    bool freshen = false;      // kept: every caller passes False
-    QString rootDirectory;     // base folder of the entry names; "\" is the root
-    bool encrypt = false;      // kept only: the archive is never encrypted
-    bool systemFiles = false;  // kept only
+    bool freshen = false;     // kept: every caller passes False
+    QString rootDirectory;    // base folder of the entry names; "\" is the root
+    bool encrypt = false;     // kept only: the archive is never encrypted
+    bool systemFiles = false; // kept only
     bool noFolderEntries = false;
     bool verbose = false;
     bool quiet = false;
@@ -60,22 +60,22 @@ struct ZipArguments
 struct UnzipArguments
 {
     QString archiveName;
-    QString destination;        // the current folder when empty
-    bool freshen = false;       // replace existing files by newer entries only
+    QString destination;  // the current folder when empty
+    bool freshen = false; // replace existing files by newer entries only
     bool spacesToUnderscores = false;
-    bool prompt = false;        // ask before overwriting
-    qint32 quietLevel = 2;      // 2: no progress messages
+    bool prompt = false;   // ask before overwriting
+    qint32 quietLevel = 2; // 2: no progress messages
     bool standardOutput = false;
     bool test = false;
-    qint32 list = 0;            // non-zero lists instead of extracting
-    bool onlyNewer = false;     // new files and newer entries only
+    qint32 list = 0;        // non-zero lists instead of extracting
+    bool onlyNewer = false; // new files and newer entries only
     bool comment = false;
     bool keepFolders = true;
-    bool overwrite = true;      // overwrite without asking
-    bool lineEnds = false;      // kept only
+    bool overwrite = true; // overwrite without asking
+    bool lineEnds = false; // kept only
     bool verbose = false;
-    bool caseSensitive = true;  // kept only
-    qint32 privilege = 0;       // kept only
+    bool caseSensitive = true; // kept only
+    qint32 privilege = 0;      // kept only
 };
 
 // Clears LastMessage, writes the archive and answers a ZipResult. An

@@ -6,9 +6,7 @@
 
 namespace qelm {
 
-VrnZipFiles::VrnZipFiles() : m_names{QString::fromLatin1(Placeholder)}
-{
-}
+VrnZipFiles::VrnZipFiles() : m_names{QString::fromLatin1(Placeholder)} {}
 
 qint32 VrnZipFiles::ZipFileCount() const
 {

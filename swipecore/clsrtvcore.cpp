@@ -30,9 +30,7 @@ QString numbered(int number, const QString &description)
 
 } // namespace
 
-clsRtvCore::clsRtvCore(QObject *parent) : QObject(parent)
-{
-}
+clsRtvCore::clsRtvCore(QObject *parent) : QObject(parent) {}
 
 QString clsRtvCore::errorText(int number, const QString &description)
 {
@@ -177,14 +175,14 @@ bool clsRtvCore::recordOne(const QString &card, int typSwipe, qint32 day, const 
         transaction->commit();
     if (outcome != RosterWriter::Outcome::DayFull)
         return true;
-    errors << numbered(ErrNoFreeSlot,
-                       QStringLiteral("The swipe of card '%1' at %2 was not stored: the day %3 "
-                                      "(%4) already holds %5 swipes of this staff member.")
-                           .arg(card, time)
-                           .arg(day)
-                           .arg(DateFunctions::dayZero().addDays(day).toString(
-                               QStringLiteral("dd/MM/yyyy")))
-                           .arg(RosterWriter::slotCount));
+    errors << numbered(
+        ErrNoFreeSlot,
+        QStringLiteral("The swipe of card '%1' at %2 was not stored: the day %3 "
+                       "(%4) already holds %5 swipes of this staff member.")
+            .arg(card, time)
+            .arg(day)
+            .arg(DateFunctions::dayZero().addDays(day).toString(QStringLiteral("dd/MM/yyyy")))
+            .arg(RosterWriter::slotCount));
     return false;
 }
 

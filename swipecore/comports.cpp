@@ -25,9 +25,9 @@ QString ComPorts::devicePath(int port)
 void ComPorts::setDevicePath(int port, const QString &path)
 {
     if (port < 1 || port > count) {
-        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("ComPorts::setDevicePath"),
-                      QStringLiteral("There is no port COM%1; the ports are COM1 to COM4.")
-                          .arg(port));
+        throw VbError(
+            vberr::InvalidProcedureCall, QStringLiteral("ComPorts::setDevicePath"),
+            QStringLiteral("There is no port COM%1; the ports are COM1 to COM4.").arg(port));
     }
     SaveSetting(settingsApplication(), settingsSection(), settingsKey(port), path);
 }

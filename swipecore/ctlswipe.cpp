@@ -81,7 +81,8 @@ void ctlSwipe::setCurCommPort(qint16 port)
     if (port < 1 || port > ComPorts::count) {
         throw VbError(vberr::InvalidPropertyValue, QStringLiteral("ctlSwipe::curCommPort"),
                       QStringLiteral("Invalid property value: there is no port COM%1; the "
-                                     "ports are COM1 to COM4.").arg(port));
+                                     "ports are COM1 to COM4.")
+                          .arg(port));
     }
     m_commPort = port;
     m_options[port - 1]->setChecked(true);
@@ -141,9 +142,8 @@ int ctlSwipe::probe(int port) const
         return ErrDeviceUnavailable;
     case QSerialPort::PermissionError:
         // Busy (another program holds it) or not ours to use at all.
-        return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0
-            ? ErrPortAlreadyOpen
-            : ErrDeviceNotOpen;
+        return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0 ? ErrPortAlreadyOpen
+                                                                               : ErrDeviceNotOpen;
     case QSerialPort::OpenError:
         return ErrPortAlreadyOpen;
     default:
@@ -202,8 +202,7 @@ void ctlSwipe::openPort(int port)
     SerialSettings::parseOrDefault(m_settings).applyTo(m_port);
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_portError = QStringLiteral("%1: %2").arg(path, m_port.errorString());
-        writeProgramLog(
-            QStringLiteral("COM%1 could not be opened: %2").arg(port).arg(m_portError));
+        writeProgramLog(QStringLiteral("COM%1 could not be opened: %2").arg(port).arg(m_portError));
         return;
     }
     m_openPath = path;
@@ -356,7 +355,8 @@ void ctlSwipe::readProperties(const PropertyBag &bag)
         m_settings = settings;
     } catch (const VbError &e) {
         writeProgramLog(QStringLiteral("ctlSwipe: saved Settings unusable (%1); the default is "
-                                       "used.").arg(e.description()));
+                                       "used.")
+                            .arg(e.description()));
         m_settings = SerialSettings::defaultText();
     }
     int port = 1;

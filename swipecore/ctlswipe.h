@@ -35,8 +35,8 @@ class ctlSwipe : public QWidget
 
 public:
     static constexpr quint32 defaultBackColor = 0x8000000Fu; // the button face colour
-    static constexpr quint32 lampOpen = 0x00FF00u;            // 65280
-    static constexpr quint32 lampClosed = 0x0000FFu;          // 255
+    static constexpr quint32 lampOpen = 0x00FF00u;           // 65280
+    static constexpr quint32 lampClosed = 0x0000FFu;         // 255
 
     Q_INVOKABLE explicit ctlSwipe(QWidget *parent = nullptr);
     // An open port is closed, without an event.

@@ -22,13 +22,15 @@ RosterWriter::Statements makeStatements(const QString &rowRef)
     s.findUser = QStringLiteral("SELECT UserID FROM tblUsers "
                                 "WHERE UserCardIdentifier = ? OR UserID = ? "
                                 "ORDER BY CASE WHEN UserCardIdentifier = ? THEN 0 ELSE 1 END, "
-                                "%1 LIMIT 1").arg(rowRef);
+                                "%1 LIMIT 1")
+                     .arg(rowRef);
     // A file's identifier: a UserID first, so that a member whose card is
     // empty or shared is still the one the line names.
     s.findMember = QStringLiteral("SELECT UserID FROM tblUsers "
                                   "WHERE UserID = ? OR UserCardIdentifier = ? "
                                   "ORDER BY CASE WHEN UserID = ? THEN 0 ELSE 1 END, "
-                                  "%1 LIMIT 1").arg(rowRef);
+                                  "%1 LIMIT 1")
+                       .arg(rowRef);
 
     // In one pass over the member's rows of the day: the highest filled
     // slot, and whether a slot holds the swipe already.
@@ -102,8 +104,8 @@ QString RosterWriter::memberFor(const QString &identifier)
 {
     if (identifier.isEmpty())
         return QString();
-    return text(m_connection.scalar(statements(m_sqlite).findMember,
-                                    {identifier, identifier, identifier}));
+    return text(
+        m_connection.scalar(statements(m_sqlite).findMember, {identifier, identifier, identifier}));
 }
 
 RosterWriter::Outcome RosterWriter::store(const QString &userId, qint32 day, const QString &time,

@@ -60,10 +60,10 @@ public:
     // The statement texts on a backend, prepared once per connection.
     struct Statements
     {
-        QString findUser;  // card (else UserID) -> UserID
+        QString findUser;   // card (else UserID) -> UserID
         QString findMember; // UserID (else card) -> UserID
-        QString findDay;   // d, t, c, UserID -> row, highest filled slot, held already
-        QString insert;    // UserID, day, time, code
+        QString findDay;    // d, t, c, UserID -> row, highest filled slot, held already
+        QString insert;     // UserID, day, time, code
         std::array<QString, slotCount> update; // day, time, code, row -> slot n + 1
     };
     static const Statements &statements(bool sqlite);

@@ -78,7 +78,7 @@ SerialSettings SerialSettings::parseOrDefault(const QString &text)
 bool SerialSettings::applyTo(QSerialPort &port) const
 {
     return port.setBaudRate(baudRate) && port.setParity(parity) && port.setDataBits(dataBits)
-        && port.setStopBits(stopBits) && port.setFlowControl(QSerialPort::NoFlowControl);
+           && port.setStopBits(stopBits) && port.setFlowControl(QSerialPort::NoFlowControl);
 }
 
 } // namespace qelm

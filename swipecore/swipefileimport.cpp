@@ -303,11 +303,10 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             if (member->isEmpty()) {
                 ++summary.unknownStaff;
                 if (unknownNamed.size() < notStored.room()) {
-                    unknownNamed.append(
-                        {line.number,
-                         QStringLiteral("no staff member has the identifier '%1'")
-                             .arg(SyncFileReader::excerpt(swipe->identifier)),
-                         line.text});
+                    unknownNamed.append({line.number,
+                                         QStringLiteral("no staff member has the identifier '%1'")
+                                             .arg(SyncFileReader::excerpt(swipe->identifier)),
+                                         line.text});
                 } else {
                     unknownNumbers.append(line.number);
                 }

@@ -16,7 +16,7 @@ struct SwipeImportSummary
     // because lines of it are not swipes (badLines) or the file or the
     // database failed (problem); it can be imported again once mended.
     bool imported = false;
-    qint64 swipes = 0;       // the file's swipe lines
+    qint64 swipes = 0; // the file's swipe lines
     qint64 stored = 0;
     qint64 alreadyThere = 0; // stored before: a file sent again, a retry
     qint64 unknownStaff = 0; // no staff member has the identifier

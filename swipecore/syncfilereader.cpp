@@ -86,8 +86,7 @@ bool SyncFileReader::next(NumberedLine &line)
 
 QString SyncFileReader::excerpt(const QString &line)
 {
-    return line.size() <= excerptLength ? line
-                                        : line.left(excerptLength) + QStringLiteral("...");
+    return line.size() <= excerptLength ? line : line.left(excerptLength) + QStringLiteral("...");
 }
 
 std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, QString *why)
@@ -98,8 +97,7 @@ std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, Q
         return std::nullopt;
     };
     if (line.truncated) {
-        return bad(QStringLiteral("the line is longer than %1 characters")
-                       .arg(maximumLineLength));
+        return bad(QStringLiteral("the line is longer than %1 characters").arg(maximumLineLength));
     }
     // identifier,day,time,code; a longer line takes its time from the third
     // field and its code from the last, as the tracker's import reads it.
@@ -121,7 +119,8 @@ std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, Q
         return bad(QStringLiteral("the day '%1' is not a day number").arg(excerpt(dayText)));
     if (day < 1 || day > lastDay()) {
         return bad(QStringLiteral("the day %1 is not a date from %2 to %3")
-                       .arg(excerpt(dayText), syncfilereaderShownDay(1), syncfilereaderShownDay(lastDay())));
+                       .arg(excerpt(dayText), syncfilereaderShownDay(1),
+                            syncfilereaderShownDay(lastDay())));
     }
     swipe.dayNumber = qint32(day);
 

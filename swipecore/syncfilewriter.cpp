@@ -34,13 +34,13 @@ SyncFileWriter::~SyncFileWriter()
 QString SyncFileWriter::fileName(const QDate &date, int number)
 {
     return date.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') + QString::number(number)
-        + SyncFileReader::extension();
+           + SyncFileReader::extension();
 }
 
 QByteArray SyncFileWriter::headerBytes()
 {
     return SyncFileReader::fileMark().toLatin1() + "\r\n"
-        + SyncFileReader::separatorLine().toLatin1() + "\r\n";
+           + SyncFileReader::separatorLine().toLatin1() + "\r\n";
 }
 
 void SyncFileWriter::checkSwipe(const SyncSwipe &swipe, const char *member)
@@ -65,7 +65,7 @@ void SyncFileWriter::checkSwipe(const SyncSwipe &swipe, const char *member)
 QByteArray SyncFileWriter::lineBytes(const SyncSwipe &swipe)
 {
     return swipe.identifier.toUtf8() + ',' + QByteArray::number(swipe.dayNumber) + ','
-        + swipe.time.toUtf8() + ',' + QByteArray::number(swipe.code) + "\r\n";
+           + swipe.time.toUtf8() + ',' + QByteArray::number(swipe.code) + "\r\n";
 }
 
 void SyncFileWriter::create(const QString &folder, const QDate &date)
@@ -76,7 +76,8 @@ void SyncFileWriter::create(const QString &folder, const QDate &date)
     if (folder.isEmpty() || !dir.isDir()) {
         throw VbError(vberr::PathNotFound, source(member),
                       QStringLiteral("Path not found: the sync file folder '%1' does not "
-                                     "exist.").arg(folder));
+                                     "exist.")
+                          .arg(folder));
     }
     const QString base = QDir(folder).absolutePath();
     for (int n = 1;; ++n) {
@@ -131,9 +132,9 @@ void SyncFileWriter::writeWhole(const QByteArray &bytes, const char *member)
     m_file.unsetError();
     m_file.resize(before);
     m_file.seek(before);
-    throw VbError(writeErrorNumber(error), source(member),
-                  QStringLiteral("Cannot write to the sync file '%1': %2.")
-                      .arg(m_file.fileName(), why));
+    throw VbError(
+        writeErrorNumber(error), source(member),
+        QStringLiteral("Cannot write to the sync file '%1': %2.").arg(m_file.fileName(), why));
 }
 
 void SyncFileWriter::close()

@@ -35,15 +35,17 @@ QString SyncRunResult::problemSummary() const
     const auto names = [](const QStringList &list) {
         if (list.size() <= 3)
             return list.join(QStringLiteral(", "));
-        return QStringLiteral("%1 and %2 more").arg(list.mid(0, 3).join(QStringLiteral(", ")))
+        return QStringLiteral("%1 and %2 more")
+            .arg(list.mid(0, 3).join(QStringLiteral(", ")))
             .arg(list.size() - 3);
     };
     QStringList parts;
     if (!refused.isEmpty())
         parts << QStringLiteral("%1 refused").arg(names(refused));
     if (notStored > 0)
-        parts << QStringLiteral("%1 not stored").arg(
-            notStored == 1 ? QStringLiteral("1 swipe") : QStringLiteral("%1 swipes").arg(notStored));
+        parts << QStringLiteral("%1 not stored")
+                     .arg(notStored == 1 ? QStringLiteral("1 swipe")
+                                         : QStringLiteral("%1 swipes").arg(notStored));
     if (!unreadable.isEmpty())
         parts << QStringLiteral("%1 cannot be read").arg(names(unreadable));
     if (parts.isEmpty())
@@ -131,8 +133,8 @@ QHash<QString, ClientSync::FileProgress> ClientSync::readProgress()
         p.refusedSize = f[4].toLongLong(&ok[3]);
         p.refusedTime = f[5].toLongLong(&ok[4]);
         const QString name = QUrl::fromPercentEncoding(f[6].toLatin1());
-        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; })
-            && p.offset >= 0 && !name.isEmpty())
+        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && p.offset >= 0
+            && !name.isEmpty())
             progress.insert(name, p);
     }
     return progress;
@@ -148,8 +150,8 @@ void ClientSync::writeProgress(const QHash<QString, FileProgress> &progress)
         bytes += QByteArray::number(p.offset) + '|'
                  + (p.prefixHash.isEmpty() ? QByteArray("-") : p.prefixHash.toLatin1()) + '|'
                  + QByteArray::number(p.seenSize) + '|' + QByteArray::number(p.seenTime) + '|'
-                 + QByteArray::number(p.refusedSize) + '|' + QByteArray::number(p.refusedTime)
-                 + '|' + QUrl::toPercentEncoding(name) + "\r\n";
+                 + QByteArray::number(p.refusedSize) + '|' + QByteArray::number(p.refusedTime) + '|'
+                 + QUrl::toPercentEncoding(name) + "\r\n";
     }
     writeWholeFile(progressPath(), bytes, clientsyncSource);
 }

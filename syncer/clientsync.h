@@ -14,12 +14,12 @@ namespace qelm::fennix {
 // What one send run did.
 struct SyncRunResult
 {
-    QStringList sent;     // names sent in this run, in order
+    QStringList sent; // names sent in this run, in order
     // Files the server refused (set aside until they change) or that could
     // not be read, and swipes the server did not store: one text each.
     QStringList problems;
-    QString error;        // why the run stopped early; empty when it did not
-    QStringList refused;  // names set aside in this run
+    QString error;       // why the run stopped early; empty when it did not
+    QStringList refused; // names set aside in this run
     QStringList unreadable;
     qint64 notStored = 0; // swipes the server did not store
     bool anySent() const { return !sent.isEmpty(); }

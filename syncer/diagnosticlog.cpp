@@ -8,8 +8,8 @@ namespace qelm::fennix {
 
 void DiagnosticLog::WriteLine(const QString &text)
 {
-    const QString line = text + QStringLiteral(" - ")
-                         + Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString line =
+        text + QStringLiteral(" - ") + Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     m_text += line + QStringLiteral("\r\n");
     emit lineWritten(line);
 }

@@ -18,8 +18,9 @@ namespace qelm::fennix {
 
 bool FennixMain::isDiagnostic(const QStringList &arguments)
 {
-    return arguments.mid(1).join(QLatin1Char(' ')).contains(QLatin1String("diagnostic"),
-                                                            Qt::CaseInsensitive);
+    return arguments.mid(1)
+        .join(QLatin1Char(' '))
+        .contains(QLatin1String("diagnostic"), Qt::CaseInsensitive);
 }
 
 QString FennixMain::title(const QString &buildMode)

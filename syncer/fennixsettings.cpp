@@ -76,12 +76,13 @@ ServerSettings ServerSettings::load()
 
 void ServerSettings::save() const
 {
-    SaveSettings(serverTitle(),
-                 {{section(), QStringLiteral("StartWithWindows"), fennixsettingsFlagText(startWithWindows)},
-                  {section(), QStringLiteral("StartServer"), fennixsettingsFlagText(startServer)},
-                  {section(), QStringLiteral("StartInTray"), fennixsettingsFlagText(startInTray)},
-                  {section(), QStringLiteral("DBPath"), dbPath},
-                  {section(), QStringLiteral("PortNumber"), portNumber}});
+    SaveSettings(
+        serverTitle(),
+        {{section(), QStringLiteral("StartWithWindows"), fennixsettingsFlagText(startWithWindows)},
+         {section(), QStringLiteral("StartServer"), fennixsettingsFlagText(startServer)},
+         {section(), QStringLiteral("StartInTray"), fennixsettingsFlagText(startInTray)},
+         {section(), QStringLiteral("DBPath"), dbPath},
+         {section(), QStringLiteral("PortNumber"), portNumber}});
 }
 
 } // namespace qelm::fennix

@@ -5,9 +5,18 @@
 namespace qelm::fennix {
 
 // Each face keeps its settings under its program title, section Preferences.
-inline QString clientTitle() { return QStringLiteral("Swipe Data Synchroniser"); }
-inline QString serverTitle() { return QStringLiteral("Swipe Synchroniser Server"); }
-inline QString section() { return QStringLiteral("Preferences"); }
+inline QString clientTitle()
+{
+    return QStringLiteral("Swipe Data Synchroniser");
+}
+inline QString serverTitle()
+{
+    return QStringLiteral("Swipe Synchroniser Server");
+}
+inline QString section()
+{
+    return QStringLiteral("Preferences");
+}
 
 // Only the secret proves a peer, so without one nothing is sent or received.
 constexpr qint64 defaultMaxFileSize = 64 * 1024 * 1024;
@@ -38,7 +47,7 @@ struct ServerSettings
     bool startWithWindows = false;
     bool startInTray = false;
     bool startServer = false;
-    QString dbPath;     // default: qelm_kdl.mdb in the application folder
+    QString dbPath; // default: qelm_kdl.mdb in the application folder
     QString portNumber = QStringLiteral("5889");
     QString sharedSecret;
     QString certificateFile; // empty: a self-signed pair made at first start

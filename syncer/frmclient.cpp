@@ -114,8 +114,9 @@ void FrmClient::cmdAdd_Click()
 {
     // Taken as typed: the original checked nothing, and a cancelled box
     // adds an empty entry.
-    m_schedule->addItem(InputBox(QStringLiteral("Please Enter Scheduled Synchronisation Time Below"),
-                                 QStringLiteral("Synchronisation Time"), QStringLiteral("00:00")));
+    m_schedule->addItem(
+        InputBox(QStringLiteral("Please Enter Scheduled Synchronisation Time Below"),
+                 QStringLiteral("Synchronisation Time"), QStringLiteral("00:00")));
 }
 
 void FrmClient::cmdRemove_Click()
@@ -223,8 +224,8 @@ SyncRunResult FrmClient::Send()
         m_lastError.clear();
     }
     if (!result.error.isEmpty() || !result.problems.isEmpty()) {
-        m_tray->ShowBalloon(TrayIcon::BalloonKind::Warning, QStringLiteral("Swipe Data Synchroniser"),
-                            m_lastError);
+        m_tray->ShowBalloon(TrayIcon::BalloonKind::Warning,
+                            QStringLiteral("Swipe Data Synchroniser"), m_lastError);
     } else if (result.anySent()) {
         m_tray->ShowBalloon(TrayIcon::BalloonKind::Information,
                             QStringLiteral("Swipe Data Synchroniser"), m_lastSyncMessage);

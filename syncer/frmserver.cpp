@@ -118,8 +118,7 @@ FrmServer::FrmServer(bool diagnosticMode, QWidget *parent)
     m_tray = new FaceTray(QStringLiteral("Swipe Data Synchronisation Server"), m_menu, this);
 
     connect(m_server, &FxqServer::SwipeDataSaved, this, [this](const QString &sender) {
-        trapErrors(QStringLiteral("fxqServer_SwipeDataSaved"),
-                   [&] { swipeDataSaved(sender); });
+        trapErrors(QStringLiteral("fxqServer_SwipeDataSaved"), [&] { swipeDataSaved(sender); });
     });
     connect(m_server, &FxqServer::SwipesNotStored, this,
             [this](const QString &sender, const QString &text) {
@@ -161,8 +160,8 @@ void FrmServer::showEvent(QShowEvent *event)
     }
     if (m_firstActivation) {
         m_firstActivation = false;
-        QTimer::singleShot(0, this, trapped(QStringLiteral("Form_Activate"),
-                                            [this] { firstActivation(); }));
+        QTimer::singleShot(0, this,
+                           trapped(QStringLiteral("Form_Activate"), [this] { firstActivation(); }));
     }
 }
 
@@ -344,7 +343,8 @@ void FrmServer::restoreFromTray()
 
 void FrmServer::swipeDataSaved(const QString &sender)
 {
-    const QString text = QStringLiteral("Successfully Received and Saved Swipe Data from ") + sender;
+    const QString text =
+        QStringLiteral("Successfully Received and Saved Swipe Data from ") + sender;
     m_tray->ShowBalloon(TrayIcon::BalloonKind::Information,
                         QStringLiteral("Swipe Synchronisation Server"), text);
     m_log->WriteLine(text);

@@ -41,12 +41,12 @@ FrmSwipeStatus::FrmSwipeStatus(const QString &lastSyncMessage, const QString &la
     m_duration->setInterval(4000);
     m_duration->setSingleShot(true);
     m_down->setInterval(10);
-    connect(m_up, &QTimer::timeout, this, trapped(QStringLiteral("tmrPositionUp_Timer"),
-                                                  [this] { stepUp(); }));
+    connect(m_up, &QTimer::timeout, this,
+            trapped(QStringLiteral("tmrPositionUp_Timer"), [this] { stepUp(); }));
     connect(m_duration, &QTimer::timeout, this,
             trapped(QStringLiteral("tmrDuration_Timer"), [this] { startClosing(); }));
-    connect(m_down, &QTimer::timeout, this, trapped(QStringLiteral("tmrPositionDown_Timer"),
-                                                    [this] { stepDown(); }));
+    connect(m_down, &QTimer::timeout, this,
+            trapped(QStringLiteral("tmrPositionDown_Timer"), [this] { stepDown(); }));
     place();
 }
 

@@ -203,13 +203,12 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
         stop(QStringLiteral("The connection to %1:%2 failed: %3")
                  .arg(m_host, m_port, socket.errorString()));
     });
-    connect(&socket, &QSslSocket::disconnected, &loop,
-            [&] {
-                drain();
-                stop(QStringLiteral("The server closed the connection before it "
-                                    "acknowledged %1.")
-                         .arg(name));
-            });
+    connect(&socket, &QSslSocket::disconnected, &loop, [&] {
+        drain();
+        stop(QStringLiteral("The server closed the connection before it "
+                            "acknowledged %1.")
+                 .arg(name));
+    });
 
     timer.start(m_timeoutMs);
     socket.connectToHostEncrypted(m_host.trimmed(), quint16(port));

@@ -15,7 +15,6 @@ struct SendReceipt
     QString notStoredText; // the server's import's words: how many, which lines, why
 };
 
-
 // The sending end: one TLS connection per file; the server must prove the
 // shared secret (and match the pinned fingerprint when one is set) before
 // this client gives its own proof, and before anything of the file leaves.

@@ -101,9 +101,9 @@ void FxqServer::Listen()
     bool ok = false;
     const uint port = m_port.trimmed().toUInt(&ok);
     if (!ok || port > 65535)
-        throw VbError(vberr::InvalidPropertyValue, source,
-                      QStringLiteral("The server does not listen: \"%1\" is not a port number.")
-                          .arg(m_port));
+        throw VbError(
+            vberr::InvalidPropertyValue, source,
+            QStringLiteral("The server does not listen: \"%1\" is not a port number.").arg(m_port));
     StopListening();
     SwipeReceiver::ensureJournal(*m_connection);
     SwipeReceiver::removeLeftovers();

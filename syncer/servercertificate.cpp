@@ -27,7 +27,7 @@ QByteArray readAll(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         certificateFail(QStringLiteral("The server cannot read %1: %2")
-                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
     return file.readAll();
 }
 
@@ -45,7 +45,7 @@ void ServerCertificate::generate(const QString &certificateFile, const QString &
     QTemporaryDir work(QFileInfo(keyFile).absolutePath() + QStringLiteral("/.fennix-XXXXXX"));
     if (!work.isValid())
         certificateFail(QStringLiteral("The server cannot make its certificate beside %1: %2")
-                 .arg(QDir::toNativeSeparators(keyFile), work.errorString()));
+                            .arg(QDir::toNativeSeparators(keyFile), work.errorString()));
     QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString key = work.filePath(QStringLiteral("server.key"));
     const QString cert = work.filePath(QStringLiteral("server.crt"));
@@ -61,19 +61,20 @@ void ServerCertificate::generate(const QString &certificateFile, const QString &
                    QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-subj"),
                    QStringLiteral("/CN=%1 Swipe Synchronisation Server").arg(host)});
     if (!openssl.waitForStarted(10000))
-        certificateFail(QStringLiteral("The server cannot make its certificate: the openssl program "
-                            "cannot be started (%1).")
-                 .arg(openssl.errorString()));
+        certificateFail(
+            QStringLiteral("The server cannot make its certificate: the openssl program "
+                           "cannot be started (%1).")
+                .arg(openssl.errorString()));
     openssl.waitForFinished(60000);
     if (openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
         certificateFail(QStringLiteral("The server cannot make its certificate: openssl failed: %1")
-                 .arg(QString::fromLocal8Bit(openssl.readAll()).trimmed()));
+                            .arg(QString::fromLocal8Bit(openssl.readAll()).trimmed()));
     QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(keyFile);
     QFile::remove(certificateFile);
     if (!QFile::rename(key, keyFile) || !QFile::rename(cert, certificateFile))
         certificateFail(QStringLiteral("The server cannot put its certificate at %1.")
-                 .arg(QDir::toNativeSeparators(certificateFile)));
+                            .arg(QDir::toNativeSeparators(certificateFile)));
 }
 
 ServerCertificate ServerCertificate::load(const QString &certificateFile, const QString &keyFile)
@@ -89,7 +90,8 @@ ServerCertificate ServerCertificate::load(const QString &certificateFile, const 
     ServerCertificate pair;
     const QList<QSslCertificate> certs = QSslCertificate::fromData(readAll(certPath), QSsl::Pem);
     if (certs.isEmpty() || certs.first().isNull())
-        certificateFail(QStringLiteral("%1 holds no certificate.").arg(QDir::toNativeSeparators(certPath)));
+        certificateFail(
+            QStringLiteral("%1 holds no certificate.").arg(QDir::toNativeSeparators(certPath)));
     pair.certificate = certs.first();
     const QByteArray keyBytes = readAll(keyPath);
     for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa}) {
@@ -99,7 +101,7 @@ ServerCertificate ServerCertificate::load(const QString &certificateFile, const 
     }
     if (pair.key.isNull())
         certificateFail(QStringLiteral("%1 holds no private key the server can use.")
-                 .arg(QDir::toNativeSeparators(keyPath)));
+                            .arg(QDir::toNativeSeparators(keyPath)));
     return pair;
 }
 

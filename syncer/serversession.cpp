@@ -39,8 +39,9 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
         }
     });
     m_waitNotice->setInterval(server->waitNoticeMs());
-    connect(m_waitNotice, &QTimer::timeout, this,
-            [this] { send({{QStringLiteral("type"), QStringLiteral("wait")}}); });
+    connect(m_waitNotice, &QTimer::timeout, this, [this] {
+        send({{QStringLiteral("type"), QStringLiteral("wait")}});
+    });
     connect(m_socket, &QSslSocket::encrypted, this, &ServerSession::encrypted);
     connect(m_socket, &QSslSocket::readyRead, this, &ServerSession::readable);
     connect(m_socket, &QSslSocket::disconnected, this, [this] {
@@ -50,8 +51,8 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
     connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (m_state == State::Handshake) {
             // A client without TLS, or one that would not agree on it.
-            m_server->reportStatus(QStringLiteral("Refused %1: no TLS (%2)")
-                                       .arg(peerText(), m_socket->errorString()));
+            m_server->reportStatus(
+                QStringLiteral("Refused %1: no TLS (%2)").arg(peerText(), m_socket->errorString()));
         }
         drop();
     });
@@ -89,8 +90,8 @@ void ServerSession::send(const QJsonObject &message)
 void ServerSession::refuse(const QString &reason, bool content)
 {
     m_waitNotice->stop();
-    m_server->reportStatus(QStringLiteral("Refused %1: %2")
-                               .arg(m_sender.isEmpty() ? peerText() : m_sender, reason));
+    m_server->reportStatus(
+        QStringLiteral("Refused %1: %2").arg(m_sender.isEmpty() ? peerText() : m_sender, reason));
     send({{QStringLiteral("type"), QStringLiteral("refused")},
           {QStringLiteral("reason"), protocol::clipped(reason)},
           {QStringLiteral("content"), content}});
@@ -169,18 +170,16 @@ void ServerSession::handleChallenge(const QJsonObject &message)
         return;
     }
     m_state = State::AwaitAuth;
-    const QByteArray proof = protocol::serverProof(m_server->secret(), m_serverNonce,
-                                                   m_clientNonce, m_certificateHash,
-                                                   m_claimedSender);
+    const QByteArray proof = protocol::serverProof(m_server->secret(), m_serverNonce, m_clientNonce,
+                                                   m_certificateHash, m_claimedSender);
     send({{QStringLiteral("type"), QStringLiteral("proof")},
           {QStringLiteral("proof"), QString::fromLatin1(proof.toBase64())}});
 }
 
 void ServerSession::handleAuth(const QJsonObject &message)
 {
-    const QByteArray expected = protocol::clientProof(m_server->secret(), m_serverNonce,
-                                                      m_clientNonce, m_certificateHash,
-                                                      m_claimedSender);
+    const QByteArray expected = protocol::clientProof(
+        m_server->secret(), m_serverNonce, m_clientNonce, m_certificateHash, m_claimedSender);
     if (!protocol::sameBytes(protocol::bytesField(message, "proof"), expected)) {
         refuse(QStringLiteral("not authenticated"));
         return;

@@ -36,15 +36,7 @@ public:
     QString peerText() const;
 
 private:
-    enum class State {
-        Handshake,
-        AwaitChallenge,
-        AwaitAuth,
-        AwaitFile,
-        AwaitBody,
-        Saving,
-        Closed
-    };
+    enum class State { Handshake, AwaitChallenge, AwaitAuth, AwaitFile, AwaitBody, Saving, Closed };
 
     void encrypted();
     void readable();

@@ -106,10 +106,11 @@ bool SwipeReceiver::inJournal(db::Connection &connection, const QString &sender,
                               const QString &name, qint64 offset, const QString &hash)
 {
     return connection
-        .scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal WHERE Sender = ? AND "
-                               "FileName = ? AND FileOffset = ? AND FileHash = ?"),
-                {sender, name, offset, hash})
-        .toLongLong() > 0;
+               .scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal WHERE Sender = ? AND "
+                                      "FileName = ? AND FileOffset = ? AND FileHash = ?"),
+                       {sender, name, offset, hash})
+               .toLongLong()
+           > 0;
 }
 
 ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sender,
@@ -153,10 +154,10 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
             throw FileRefused(vberr::InvalidFileFormat, source, result.summary);
         throw VbError(vberr::DatabaseError, source, result.summary);
     }
-    connection.execute(QStringLiteral("INSERT INTO tblSyncJournal (Sender, FileName, FileOffset, "
-                                      "FileHash, ReceivedAt) VALUES (?, ?, ?, ?, ?)"),
-                       {sender, name, offset, hash,
-                        Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    connection.execute(
+        QStringLiteral("INSERT INTO tblSyncJournal (Sender, FileName, FileOffset, "
+                       "FileHash, ReceivedAt) VALUES (?, ?, ?, ?, ?)"),
+        {sender, name, offset, hash, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     transaction.commit();
     result.swipes = summary.swipes;
     result.stored = summary.stored;

@@ -18,7 +18,7 @@ struct ReceiveResult
     qint64 stored = 0;
     qint64 alreadyThere = 0;
     qint64 notStored = 0;
-    QString summary;     // the import's own words, naming the file by its bare name
+    QString summary; // the import's own words, naming the file by its bare name
 };
 
 // Saves a received piece of a sync file into the staff database by the

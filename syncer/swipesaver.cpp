@@ -60,15 +60,14 @@ SwipeSaver::SwipeSaver(QObject *parent) : QObject(parent), m_worker(new Worker)
 
 SwipeSaver::~SwipeSaver()
 {
-    QMetaObject::invokeMethod(m_worker, [this] { m_worker->close(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->close(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_worker;
 }
 
-void SwipeSaver::save(SaveJob job, QObject *context,
-                      std::function<void(const SaveOutcome &)> done)
+void SwipeSaver::save(SaveJob job, QObject *context, std::function<void(const SaveOutcome &)> done)
 {
     // The answer comes back to this object, which lives as long as the
     // thread; the context is checked on its own thread only.
@@ -92,7 +91,8 @@ void SwipeSaver::save(SaveJob job, QObject *context,
 void SwipeSaver::release()
 {
     Worker *worker = m_worker;
-    QMetaObject::invokeMethod(m_worker, [worker] { worker->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker] { worker->close(); }, Qt::QueuedConnection);
 }
 
 SaveOutcome SwipeSaver::saveNow(db::Connection &connection, const SaveJob &job)

@@ -76,8 +76,8 @@ FileTypes::Refresh FileTypes::refreshUserEntries(const QString &dataHome,
                     .arg(programPath));
     }
 
-    writeMissing(icons + QStringLiteral("/apps/rotavo.svg"),
-                 resource(QStringLiteral("rotavo.svg")), refresh);
+    writeMissing(icons + QStringLiteral("/apps/rotavo.svg"), resource(QStringLiteral("rotavo.svg")),
+                 refresh);
     for (const char *type : {BackupMimeType, SettingsMimeType}) {
         const QString icon = QString::fromLatin1(type).replace(QLatin1Char('/'), QLatin1Char('-'))
                              + QStringLiteral(".svg");
@@ -124,9 +124,9 @@ void FileTypes::runTool(const QString &tool, const QString &folder, Refresh &ref
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         process.kill();
-        refresh.failures.append(QStringLiteral("%1 %2 failed: %3")
-                                    .arg(tool, folder,
-                                         QString::fromLocal8Bit(process.readAll()).trimmed()));
+        refresh.failures.append(
+            QStringLiteral("%1 %2 failed: %3")
+                .arg(tool, folder, QString::fromLocal8Bit(process.readAll()).trimmed()));
         return;
     }
     refresh.toolsRun.append(tool);

@@ -124,13 +124,13 @@ QVariant frmMain::callControl(const QString &place, const QString &member, CallT
                               const QVariantList &arguments, bool *ok)
 {
     QVariant result;
-    const bool done = trapErrors(
-        QStringLiteral("%1 (Rotavo1.%2)").arg(place, member),
-        QString::fromLatin1(modGeneral::ProgramTitle), [&] {
-            if (!m_control)
-                throw VbError(vberr::ObjectRequired, place, QStringLiteral("Object required"));
-            result = CallByName(m_control, member, kind, arguments);
-        });
+    const bool done = trapErrors(QStringLiteral("%1 (Rotavo1.%2)").arg(place, member),
+                                 QString::fromLatin1(modGeneral::ProgramTitle), [&] {
+                                     if (!m_control)
+                                         throw VbError(vberr::ObjectRequired, place,
+                                                       QStringLiteral("Object required"));
+                                     result = CallByName(m_control, member, kind, arguments);
+                                 });
     if (ok)
         *ok = done;
     return result;
@@ -177,17 +177,15 @@ void frmMain::Form_Activate()
 void frmMain::mnuDiagVistrel_Click()
 {
     const QVariant connection = callControl(QStringLiteral("frmMain::mnuDiagVistrel_Click"),
-                                            QStringLiteral("curConnection"),
-                                            CallType::Get);
+                                            QStringLiteral("curConnection"), CallType::Get);
     QString connectionString;
     if (connection.metaType().flags() & QMetaType::PointerToQObject) {
         QObject *object = connection.value<QObject *>();
         if (!object)
             return;
         try {
-            connectionString = CallByName(object, QStringLiteral("ConnectionString"),
-                                          CallType::Get)
-                                   .toString();
+            connectionString =
+                CallByName(object, QStringLiteral("ConnectionString"), CallType::Get).toString();
         } catch (const VbError &) {
             return; // not a connection: nothing to show
         }

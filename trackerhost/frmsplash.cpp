@@ -75,9 +75,8 @@ void frmSplash::paintEvent(QPaintEvent *)
                      QStringLiteral("Attendance Tracker"));
 
     // The thin strip that slides across while the splash is up.
-    const QRectF strip(m_gradientLeftTwips / screenTwipsPerPixelX(),
-                       2130 / screenTwipsPerPixelY(), 13560 / screenTwipsPerPixelX(),
-                       std::max(1.0, 60 / screenTwipsPerPixelY()));
+    const QRectF strip(m_gradientLeftTwips / screenTwipsPerPixelX(), 2130 / screenTwipsPerPixelY(),
+                       13560 / screenTwipsPerPixelX(), std::max(1.0, 60 / screenTwipsPerPixelY()));
     QLinearGradient shine(strip.left(), 0, strip.right(), 0);
     shine.setColorAt(0.0, QColor(255, 255, 255, 0));
     shine.setColorAt(0.5, QColor(255, 255, 255, 200));

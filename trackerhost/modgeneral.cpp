@@ -145,9 +145,9 @@ std::unique_ptr<frmMain> loadMainWindow(const CommandLine &commandLine)
     auto *control = qobject_cast<QWidget *>(object);
     if (!control) {
         delete object;
-        throw VbError(vberr::CannotCreateObject, QStringLiteral("modGeneral::loadMainWindow"),
-                      QStringLiteral("%1 is not a control.")
-                          .arg(QString::fromLatin1(ControlProgId)));
+        throw VbError(
+            vberr::CannotCreateObject, QStringLiteral("modGeneral::loadMainWindow"),
+            QStringLiteral("%1 is not a control.").arg(QString::fromLatin1(ControlProgId)));
     }
     return std::make_unique<frmMain>(commandLine, control);
 }
@@ -180,8 +180,8 @@ int importRun(const CommandLine &commandLine)
         MsgBox(QStringLiteral("Completed File Sync : ") + commandLine.ImportFile, vbOKOnly,
                title());
     // A number: the swipes of the file that were not stored.
-    const bool someNotStored = result.isValid() && result.metaType().id() != QMetaType::Bool
-        && result.toLongLong() > 0;
+    const bool someNotStored =
+        result.isValid() && result.metaType().id() != QMetaType::Bool && result.toLongLong() > 0;
     return someNotStored ? ExitSomeNotStored : ExitOk;
 }
 

@@ -23,8 +23,8 @@ inline bool haveZbar()
 // zint's modules for a text as "1"/"0", from its hex dump; the trailing
 // space modules that pad the last hex digit are cut, as every symbol here
 // ends in a bar. Empty with the error in *error when zint refuses the text.
-inline QString zintModules(const QString &type, const QString &text,
-                           const QStringList &extra = {}, QString *error = nullptr)
+inline QString zintModules(const QString &type, const QString &text, const QStringList &extra = {},
+                           QString *error = nullptr)
 {
     QProcess zint;
     QStringList args{QStringLiteral("--barcode=") + type, QStringLiteral("--dump"),

@@ -62,8 +62,8 @@ namespace {
 
 ctlBarcode *newControl()
 {
-    auto *control = qobject_cast<ctlBarcode *>(
-        CreateObject(QStringLiteral("Qelm_BarcodeProject.ctlBarcode")));
+    auto *control =
+        qobject_cast<ctlBarcode *>(CreateObject(QStringLiteral("Qelm_BarcodeProject.ctlBarcode")));
     Q_ASSERT(control);
     return control;
 }
@@ -119,8 +119,9 @@ void TestCtlBarcode::createdByProgIdWithDefaults()
     set(control.get(), "BarcodeString", QStringLiteral("Cardola"));
     QCOMPARE(get(control.get(), "BarcodeHeight").toInt(), 250);
     QVERIFY(get(control.get(), "BarcodeImage").value<QImage>().isNull());
-    QCOMPARE(control->metaObject()->enumerator(
-                 control->metaObject()->indexOfEnumerator("BarcodeTypes")).keyToValue("EAN13"),
+    QCOMPARE(control->metaObject()
+                 ->enumerator(control->metaObject()->indexOfEnumerator("BarcodeTypes"))
+                 .keyToValue("EAN13"),
              4);
 }
 
@@ -232,8 +233,10 @@ void TestCtlBarcode::unencodableTextIsAnError_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Code 39 hash") << "Code39" << "AB#";
-    QTest::newRow("Code 39 delimiter") << "Code39" << "A*B";
+    QTest::newRow("Code 39 hash") << "Code39"
+                                  << "AB#";
+    QTest::newRow("Code 39 delimiter") << "Code39"
+                                       << "A*B";
     QTest::newRow("Code 128 accented") << "Code128" << QStringLiteral("Jos\u00e9");
 }
 
@@ -258,9 +261,8 @@ void TestCtlBarcode::unencodableTextIsAnError()
     QCOMPARE(finished.size(), 1);
 
     // Late-bound, the host sees the same error.
-    e = raised([&] {
-        CallByName(&control, QStringLiteral("GenerateBarcode"), CallType::Method, {text});
-    });
+    e = raised(
+        [&] { CallByName(&control, QStringLiteral("GenerateBarcode"), CallType::Method, {text}); });
     QCOMPARE(e.number(), barcodeerr::InvalidCharacter);
 
     // A property stores what it is given; printing that text raises.
@@ -300,13 +302,22 @@ void TestCtlBarcode::eanRefusalShowsMessage_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("message");
-    QTest::newRow("13 digits wrong check") << "EAN13" << "1234567890129" << "EAN-13"
+    QTest::newRow("13 digits wrong check")
+        << "EAN13"
+        << "1234567890129"
+        << "EAN-13"
         << "The Check Digit of the Barcode Text is Wrong: 9 is given, 8 is correct";
-    QTest::newRow("11 digits") << "EAN13" << "12345678901" << "EAN-13"
+    QTest::newRow("11 digits") << "EAN13"
+                               << "12345678901"
+                               << "EAN-13"
                                << "Barcode text should be a 12 Digit Number";
-    QTest::newRow("letter") << "EAN13" << "12345678901A" << "EAN-13"
+    QTest::newRow("letter") << "EAN13"
+                            << "12345678901A"
+                            << "EAN-13"
                             << "An Invalid Character Found in Barcode Text";
-    QTest::newRow("EAN-8 six") << "EAN8" << "551234" << "EAN-8"
+    QTest::newRow("EAN-8 six") << "EAN8"
+                               << "551234"
+                               << "EAN-8"
                                << "Barcode text should be a 7 Digit Number";
 }
 
@@ -368,14 +379,22 @@ void TestCtlBarcode::printScripts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("inkJet");
     QTest::addColumn<int>("lines");
-    QTest::newRow("Code 39 A") << "Code39" << "A" << false << 780;
-    QTest::newRow("Code 39 a upper-cased") << "Code39" << "a" << false << 780;
-    QTest::newRow("Code 39 ink-jet") << "Code39" << "A" << true << 1560;
-    QTest::newRow("Code 39 empty") << "Code39" << "" << false << 520;
-    QTest::newRow("Code 128 1234") << "Code128" << "1234" << false << 855;
-    QTest::newRow("EAN-13") << "EAN13" << "123456789012" << false << 1425;
-    QTest::newRow("EAN-13 with check") << "EAN13" << "1234567890128" << false << 1425;
-    QTest::newRow("EAN-8") << "EAN8" << "5512345" << false << 1005;
+    QTest::newRow("Code 39 A") << "Code39"
+                               << "A" << false << 780;
+    QTest::newRow("Code 39 a upper-cased") << "Code39"
+                                           << "a" << false << 780;
+    QTest::newRow("Code 39 ink-jet") << "Code39"
+                                     << "A" << true << 1560;
+    QTest::newRow("Code 39 empty") << "Code39"
+                                   << "" << false << 520;
+    QTest::newRow("Code 128 1234") << "Code128"
+                                   << "1234" << false << 855;
+    QTest::newRow("EAN-13") << "EAN13"
+                            << "123456789012" << false << 1425;
+    QTest::newRow("EAN-13 with check") << "EAN13"
+                                       << "1234567890128" << false << 1425;
+    QTest::newRow("EAN-8") << "EAN8"
+                           << "5512345" << false << 1005;
 }
 
 void TestCtlBarcode::printScripts()
@@ -387,16 +406,16 @@ void TestCtlBarcode::printScripts()
     std::unique_ptr<QObject> control(newControl());
     set(control.get(), "BarcodeType", type);
     set(control.get(), "BarcodeString", text);
-    const QString path = CallByName(control.get(), QStringLiteral("PrintBarcode"),
-                                    CallType::Method, {true, inkJet})
-                             .toString();
+    const QString path =
+        CallByName(control.get(), QStringLiteral("PrintBarcode"), CallType::Method, {true, inkJet})
+            .toString();
     QVERIFY(QFileInfo(path).fileName().startsWith(QLatin1Char('~')));
     QVERIFY(path.endsWith(QLatin1String(".tmp")));
     const QStringList script = readLines(path);
     QCOMPARE(script.size(), lines);
     // The script holds no quiet zone; the control says how much to keep clear.
     const int left = get(control.get(), "LeftQuietZone").toInt();
-    QCOMPARE(left, type == QLatin1String("Code39")    ? 200
+    QCOMPARE(left, type == QLatin1String("Code39")  ? 200
                    : type == QLatin1String("EAN13") ? 165
                    : type == QLatin1String("EAN8")  ? 105
                                                     : 150);
@@ -513,13 +532,13 @@ void TestCtlBarcode::menusAndEvents()
     QStringList captions;
     for (QAction *a : control.mainMenu()->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(captions, (QStringList{"Generate Barcode", "-", "Clear Barcode", "-",
-                                    "Print Barcode"}));
+    QCOMPARE(captions,
+             (QStringList{"Generate Barcode", "-", "Clear Barcode", "-", "Print Barcode"}));
     captions.clear();
     for (QAction *a : control.designMenu()->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(captions, (QStringList{"Edit Barcode Properties", "-", "Move Barcode Control", "-",
-                                    "Remove"}));
+    QCOMPARE(captions,
+             (QStringList{"Edit Barcode Properties", "-", "Move Barcode Control", "-", "Remove"}));
 
     QSignalSpy options(&control, &ctlBarcode::BarcodeOptions);
     QSignalSpy move(&control, &ctlBarcode::BarcodeMove);

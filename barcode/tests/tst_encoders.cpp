@@ -71,8 +71,7 @@ void TestEncoders::code39MatchesZint_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("letters and digits") << "AB-12";
-    QTest::newRow("every character")
-        << "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+    QTest::newRow("every character") << "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
     QTest::newRow("one character") << "A";
     QTest::newRow("lower case is upper-cased") << "abc";
     QTest::newRow("twelve characters") << "QELM-2026 01";
@@ -94,12 +93,15 @@ void TestEncoders::code39RefusesWhatItCannotEncode_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("bad");
-    QTest::newRow("hash") << "AB#" << "#";
-    QTest::newRow("delimiter inside") << "A*B" << "*";
+    QTest::newRow("hash") << "AB#"
+                          << "#";
+    QTest::newRow("delimiter inside") << "A*B"
+                                      << "*";
     QTest::newRow("accented letter") << QStringLiteral("CAF\u00c9") << QStringLiteral("\u00c9");
-    QTest::newRow("sharp s is not folded to SS") << QStringLiteral("STRA\u00dfE")
-                                                 << QStringLiteral("\u00df");
-    QTest::newRow("tab") << "A\tB" << "\t";
+    QTest::newRow("sharp s is not folded to SS")
+        << QStringLiteral("STRA\u00dfE") << QStringLiteral("\u00df");
+    QTest::newRow("tab") << "A\tB"
+                         << "\t";
 }
 
 void TestEncoders::code39RefusesWhatItCannotEncode()
@@ -171,16 +173,21 @@ void TestEncoders::code128MatchesZint_data()
         setB += QChar(u);
     QTest::newRow("set B, first half") << setB.left(48) << "CODE128B";
     QTest::newRow("set B, second half") << setB.mid(48) << "CODE128B";
-    QTest::newRow("abc") << "abc" << "CODE128B";
-    QTest::newRow("digits inside") << "A12345678B" << "CODE128B";
-    QTest::newRow("card identifier") << "3F2504E04F89" << "CODE128B";
+    QTest::newRow("abc") << "abc"
+                         << "CODE128B";
+    QTest::newRow("digits inside") << "A12345678B"
+                                   << "CODE128B";
+    QTest::newRow("card identifier") << "3F2504E04F89"
+                                     << "CODE128B";
     QString pairs;
     for (int i = 0; i < 100; ++i)
         pairs += QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
     QTest::newRow("set C pairs 00-49") << pairs.left(100) << "CODE128";
     QTest::newRow("set C pairs 50-99") << pairs.mid(100) << "CODE128";
-    QTest::newRow("1234") << "1234" << "CODE128";
-    QTest::newRow("AB1234") << "AB1234" << "CODE128";
+    QTest::newRow("1234") << "1234"
+                          << "CODE128";
+    QTest::newRow("AB1234") << "AB1234"
+                            << "CODE128";
 }
 
 void TestEncoders::code128MatchesZint()
@@ -240,8 +247,7 @@ void TestEncoders::eanMatchesZint_data()
 {
     QTest::addColumn<QString>("text");
     for (const char *t : {"123456789012", "1234567890128", "000000000000", "978030640615",
-                          "999999999999", "5512345", "55123457", "9638507", "0000000",
-                          "7777777"}) {
+                          "999999999999", "5512345", "55123457", "9638507", "0000000", "7777777"}) {
         QTest::newRow(t) << QString::fromLatin1(t);
     }
     for (int first = 0; first <= 9; ++first) {
@@ -263,9 +269,9 @@ void TestEncoders::eanMatchesZint()
         QSKIP("zint is not installed");
     // zint's EANX_CHK takes the text with its check digit and verifies it.
     const bool given = text.size() == 13 || text.size() == 8;
-    QCOMPARE(encoding.modules(),
-             oracle::zintModules(given ? QStringLiteral("EANX_CHK") : QStringLiteral("EANX"),
-                                 text));
+    QCOMPARE(
+        encoding.modules(),
+        oracle::zintModules(given ? QStringLiteral("EANX_CHK") : QStringLiteral("EANX"), text));
 }
 
 void TestEncoders::eanRefusals_data()
@@ -328,17 +334,22 @@ void TestEncoders::printScriptLines_data()
     QTest::addColumn<QStringList>("head");
     const QStringList black15 = QStringList(15, QStringLiteral("Black"));
     const QStringList ean = black15 + QStringList(15, QStringLiteral("White")) + black15;
-    QTest::newRow("Code 39 A") << "Code39" << "A" << false << 780
-                               << QStringList(20, QStringLiteral("Black"));
-    QTest::newRow("Code 39 A ink-jet") << "Code39" << "A" << true << 1560
-                                       << QStringList(40, QStringLiteral("Black"));
-    QTest::newRow("Code 39 empty") << "Code39" << "" << false << 520 << QStringList();
-    QTest::newRow("Code 128 1234") << "Code128" << "1234" << false << 855
-                                   << QStringList(30, QStringLiteral("Black"));
-    QTest::newRow("Code 128 ink-jet is plain") << "Code128" << "1234" << true << 855
-                                               << QStringList();
-    QTest::newRow("EAN-13") << "EAN13" << "123456789012" << false << 1425 << ean;
-    QTest::newRow("EAN-8") << "EAN8" << "5512345" << false << 1005 << ean;
+    QTest::newRow("Code 39 A") << "Code39"
+                               << "A" << false << 780 << QStringList(20, QStringLiteral("Black"));
+    QTest::newRow("Code 39 A ink-jet")
+        << "Code39"
+        << "A" << true << 1560 << QStringList(40, QStringLiteral("Black"));
+    QTest::newRow("Code 39 empty") << "Code39"
+                                   << "" << false << 520 << QStringList();
+    QTest::newRow("Code 128 1234")
+        << "Code128"
+        << "1234" << false << 855 << QStringList(30, QStringLiteral("Black"));
+    QTest::newRow("Code 128 ink-jet is plain") << "Code128"
+                                               << "1234" << true << 855 << QStringList();
+    QTest::newRow("EAN-13") << "EAN13"
+                            << "123456789012" << false << 1425 << ean;
+    QTest::newRow("EAN-8") << "EAN8"
+                           << "5512345" << false << 1005 << ean;
 }
 
 void TestEncoders::printScriptLines()
@@ -373,8 +384,7 @@ void TestEncoders::printScriptLines()
 
 void TestEncoders::printScriptFile()
 {
-    const QStringList lines =
-        BarcodePrintScript::lines(Code39Encoder::encode(QStringLiteral("A")));
+    const QStringList lines = BarcodePrintScript::lines(Code39Encoder::encode(QStringLiteral("A")));
     const QString path = QDir::temp().filePath(QStringLiteral("~tst_script.tmp"));
     BarcodePrintScript::write(path, lines);
     QFile file(path);

@@ -10,7 +10,6 @@
 
 using namespace qelm;
 
-
 class TestModalWindows : public QObject
 {
     Q_OBJECT

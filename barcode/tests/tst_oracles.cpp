@@ -115,32 +115,78 @@ void TestOracles::decodes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("decoded"); // empty: the text is refused
     // Code 39: the standard example, every character, edge lengths, lower case.
-    QTest::newRow("39 example") << "Code39" << "CODE 39" << "CODE 39";
-    QTest::newRow("39 symbols") << "Code39" << "-. $/+%" << "-. $/+%";
-    QTest::newRow("39 one") << "Code39" << "7" << "7";
-    QTest::newRow("39 twelve") << "Code39" << "QELM-2026-01" << "QELM-2026-01";
-    QTest::newRow("39 lower") << "Code39" << "card42" << "CARD42";
-    QTest::newRow("39 refused") << "Code39" << "AB#" << "";
+    QTest::newRow("39 example") << "Code39"
+                                << "CODE 39"
+                                << "CODE 39";
+    QTest::newRow("39 symbols") << "Code39"
+                                << "-. $/+%"
+                                << "-. $/+%";
+    QTest::newRow("39 one") << "Code39"
+                            << "7"
+                            << "7";
+    QTest::newRow("39 twelve") << "Code39"
+                               << "QELM-2026-01"
+                               << "QELM-2026-01";
+    QTest::newRow("39 lower") << "Code39"
+                              << "card42"
+                              << "CARD42";
+    QTest::newRow("39 refused") << "Code39"
+                                << "AB#"
+                                << "";
     // Code 128: sets B and C, odd and even digit runs, edge lengths.
-    QTest::newRow("128 text") << "Code128" << "Cardola" << "Cardola";
-    QTest::newRow("128 digits even") << "Code128" << "1234" << "1234";
-    QTest::newRow("128 digits odd") << "Code128" << "12345" << "12345";
-    QTest::newRow("128 mixed") << "Code128" << "AB1234" << "AB1234";
-    QTest::newRow("128 symbols") << "Code128" << "a]b ~{|}" << "a]b ~{|}";
-    QTest::newRow("128 one") << "Code128" << "x" << "x";
-    QTest::newRow("128 eighteen") << "Code128" << "3F2504E0-4F89-11D3" << "3F2504E0-4F89-11D3";
+    QTest::newRow("128 text") << "Code128"
+                              << "Cardola"
+                              << "Cardola";
+    QTest::newRow("128 digits even") << "Code128"
+                                     << "1234"
+                                     << "1234";
+    QTest::newRow("128 digits odd") << "Code128"
+                                    << "12345"
+                                    << "12345";
+    QTest::newRow("128 mixed") << "Code128"
+                               << "AB1234"
+                               << "AB1234";
+    QTest::newRow("128 symbols") << "Code128"
+                                 << "a]b ~{|}"
+                                 << "a]b ~{|}";
+    QTest::newRow("128 one") << "Code128"
+                             << "x"
+                             << "x";
+    QTest::newRow("128 eighteen") << "Code128"
+                                  << "3F2504E0-4F89-11D3"
+                                  << "3F2504E0-4F89-11D3";
     QTest::newRow("128 refused") << "Code128" << QStringLiteral("Jos\u00e9") << "";
     // EAN: the standard examples, zeros, a given check digit, wrong input.
-    QTest::newRow("13 example") << "EAN13" << "123456789012" << "1234567890128";
-    QTest::newRow("13 ISBN") << "EAN13" << "978030640615" << "9780306406157";
-    QTest::newRow("13 zeros") << "EAN13" << "000000000000" << "0000000000000";
-    QTest::newRow("13 given check") << "EAN13" << "4006381333931" << "4006381333931";
-    QTest::newRow("13 wrong check") << "EAN13" << "4006381333932" << "";
-    QTest::newRow("13 short") << "EAN13" << "40063813339" << "";
-    QTest::newRow("8 example") << "EAN8" << "5512345" << "55123457";
-    QTest::newRow("8 standard") << "EAN8" << "9638507" << "96385074";
-    QTest::newRow("8 given check") << "EAN8" << "96385074" << "96385074";
-    QTest::newRow("8 letter") << "EAN8" << "96385A7" << "";
+    QTest::newRow("13 example") << "EAN13"
+                                << "123456789012"
+                                << "1234567890128";
+    QTest::newRow("13 ISBN") << "EAN13"
+                             << "978030640615"
+                             << "9780306406157";
+    QTest::newRow("13 zeros") << "EAN13"
+                              << "000000000000"
+                              << "0000000000000";
+    QTest::newRow("13 given check") << "EAN13"
+                                    << "4006381333931"
+                                    << "4006381333931";
+    QTest::newRow("13 wrong check") << "EAN13"
+                                    << "4006381333932"
+                                    << "";
+    QTest::newRow("13 short") << "EAN13"
+                              << "40063813339"
+                              << "";
+    QTest::newRow("8 example") << "EAN8"
+                               << "5512345"
+                               << "55123457";
+    QTest::newRow("8 standard") << "EAN8"
+                                << "9638507"
+                                << "96385074";
+    QTest::newRow("8 given check") << "EAN8"
+                                   << "96385074"
+                                   << "96385074";
+    QTest::newRow("8 letter") << "EAN8"
+                              << "96385A7"
+                              << "";
 }
 
 void TestOracles::decodes()
@@ -198,10 +244,14 @@ void TestOracles::controlPictureDecodes_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("includeText");
-    QTest::newRow("39") << "Code39" << "CODE 39" << false;
-    QTest::newRow("39 with text") << "Code39" << "QELM-42" << true;
-    QTest::newRow("128") << "Code128" << "Card 42" << false;
-    QTest::newRow("EAN-13") << "EAN13" << "4006381333931" << true;
+    QTest::newRow("39") << "Code39"
+                        << "CODE 39" << false;
+    QTest::newRow("39 with text") << "Code39"
+                                  << "QELM-42" << true;
+    QTest::newRow("128") << "Code128"
+                         << "Card 42" << false;
+    QTest::newRow("EAN-13") << "EAN13"
+                            << "4006381333931" << true;
 }
 
 // The control's own picture, at the screen's 96 dpi, as a user would hold a
@@ -221,8 +271,8 @@ void TestOracles::controlPictureDecodes()
     QVERIFY(control.BarcodeImage().save(path));
     const QString decoded = type == QLatin1String("EAN13") ? text : text.toUpper();
     QCOMPARE(oracle::zbarDecode(path),
-             QStringList{zbarName(type) + QLatin1Char(':') +
-                         (type == QLatin1String("Code128") ? text : decoded)});
+             QStringList{zbarName(type) + QLatin1Char(':')
+                         + (type == QLatin1String("Code128") ? text : decoded)});
 }
 
 void TestOracles::code128WhereZintChoosesOtherSets_data()

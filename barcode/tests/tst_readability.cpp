@@ -13,7 +13,13 @@ struct BarcodeWindows
 };
 } // namespace barcodewindows
 
-QELM_WINDOW(ctlBarcode) { return new qelm::ctlBarcode; }
-QELM_WINDOW(frmProperties) { return new qelm::frmProperties; }
+QELM_WINDOW(ctlBarcode)
+{
+    return new qelm::ctlBarcode;
+}
+QELM_WINDOW(frmProperties)
+{
+    return new qelm::frmProperties;
+}
 
 QELM_WINDOW_CHECK(barcodewindows::BarcodeWindows)

@@ -26,40 +26,88 @@ void TestSettings::refusal_data()
     QTest::addColumn<QString>("height");
     QTest::addColumn<QString>("message");
     const QString chr = QStringLiteral("An Invalid Character Found in Barcode Text");
-    QTest::newRow("Code39 12") << "Code39" << "ABCDEFGHIJKL" << "400" << "";
-    QTest::newRow("Code39 13") << "Code39" << "ABCDEFGHIJKLM" << "400"
+    QTest::newRow("Code39 12") << "Code39"
+                               << "ABCDEFGHIJKL"
+                               << "400"
+                               << "";
+    QTest::newRow("Code39 13") << "Code39"
+                               << "ABCDEFGHIJKLM"
+                               << "400"
                                << "Barcode length cannot be more than 12 characters";
-    QTest::newRow("Code39 characters not checked") << "Code39" << "ab#" << "400" << "";
-    QTest::newRow("Code128 18") << "Code128" << QString(18, QLatin1Char('x')) << "400" << "";
+    QTest::newRow("Code39 characters not checked") << "Code39"
+                                                   << "ab#"
+                                                   << "400"
+                                                   << "";
+    QTest::newRow("Code128 18") << "Code128" << QString(18, QLatin1Char('x')) << "400"
+                                << "";
     QTest::newRow("Code128 19") << "Code128" << QString(19, QLatin1Char('x')) << "400"
                                 << "Barcode length cannot be more than 18 characters";
-    QTest::newRow("EAN13 12 digits") << "EAN13" << "123456789012" << "400" << "";
-    QTest::newRow("EAN13 with its check digit") << "EAN13" << "1234567890128" << "400" << "";
+    QTest::newRow("EAN13 12 digits") << "EAN13"
+                                     << "123456789012"
+                                     << "400"
+                                     << "";
+    QTest::newRow("EAN13 with its check digit") << "EAN13"
+                                                << "1234567890128"
+                                                << "400"
+                                                << "";
     QTest::newRow("EAN13 wrong check digit")
-        << "EAN13" << "1234567890121" << "400"
+        << "EAN13"
+        << "1234567890121"
+        << "400"
         << "The Check Digit of the Barcode Text is Wrong: 1 is given, 8 is correct";
-    QTest::newRow("EAN13 11") << "EAN13" << "12345678901" << "400"
+    QTest::newRow("EAN13 11") << "EAN13"
+                              << "12345678901"
+                              << "400"
                               << "Barcode text should be a 12 Digit Number";
-    QTest::newRow("EAN13 empty") << "EAN13" << "" << "400"
+    QTest::newRow("EAN13 empty") << "EAN13"
+                                 << ""
+                                 << "400"
                                  << "Barcode text should be a 12 Digit Number";
-    QTest::newRow("EAN13 letter") << "EAN13" << "12345678901X" << "400" << chr;
-    QTest::newRow("EAN8 7") << "EAN8" << "5512345" << "400" << "";
-    QTest::newRow("EAN8 6") << "EAN8" << "551234" << "400"
+    QTest::newRow("EAN13 letter") << "EAN13"
+                                  << "12345678901X"
+                                  << "400" << chr;
+    QTest::newRow("EAN8 7") << "EAN8"
+                            << "5512345"
+                            << "400"
+                            << "";
+    QTest::newRow("EAN8 6") << "EAN8"
+                            << "551234"
+                            << "400"
                             << "Barcode text should be a 7 Digit Number";
-    QTest::newRow("EAN8 letter") << "EAN8" << "551234X" << "400" << chr;
-    QTest::newRow("other case skips the check") << "code39" << QString(30, QLatin1Char('x'))
-                                                << "400" << "";
-    QTest::newRow("empty Code39") << "Code39" << "" << "400" << "";
-    QTest::newRow("height abc") << "Code39" << "A" << "abc"
+    QTest::newRow("EAN8 letter") << "EAN8"
+                                 << "551234X"
+                                 << "400" << chr;
+    QTest::newRow("other case skips the check")
+        << "code39" << QString(30, QLatin1Char('x')) << "400"
+        << "";
+    QTest::newRow("empty Code39") << "Code39"
+                                  << ""
+                                  << "400"
+                                  << "";
+    QTest::newRow("height abc") << "Code39"
+                                << "A"
+                                << "abc"
                                 << "Barcode Height must be a numeric value";
-    QTest::newRow("height empty") << "Code39" << "A" << ""
+    QTest::newRow("height empty") << "Code39"
+                                  << "A"
+                                  << ""
                                   << "Barcode Height must be a numeric value";
     QTest::newRow("height checked after text")
-        << "Code39" << "ABCDEFGHIJKLM" << "abc"
+        << "Code39"
+        << "ABCDEFGHIJKLM"
+        << "abc"
         << "Barcode length cannot be more than 12 characters";
-    QTest::newRow("height 12.7") << "Code39" << "A" << "12.7" << "";
-    QTest::newRow("height exponent") << "Code39" << "A" << "1e3" << "";
-    QTest::newRow("height too big") << "Code39" << "A" << "40000"
+    QTest::newRow("height 12.7") << "Code39"
+                                 << "A"
+                                 << "12.7"
+                                 << "";
+    QTest::newRow("height exponent") << "Code39"
+                                     << "A"
+                                     << "1e3"
+                                     << "";
+    QTest::newRow("height too big") << "Code39"
+                                    << "A"
+                                    << "40000"
                                     << "Barcode Height must be between -32768 and 32767";
 }
 

@@ -133,11 +133,10 @@ Board::Board(QWidget *parent) : QWidget(parent)
     m_lblAcceptCaption->installEventFilter(this);
     m_fraDestination->hide();
 
-    m_staff.makeTemplate(m_picMembers, QRectF(boardlayout::staffTemplatePosition,
-                                              boardlayout::staffTileSize));
-    m_destinations.makeTemplate(m_picDestinations,
-                                QRectF(boardlayout::destinationTemplatePosition,
-                                       boardlayout::destinationTileSize));
+    m_staff.makeTemplate(m_picMembers,
+                         QRectF(boardlayout::staffTemplatePosition, boardlayout::staffTileSize));
+    m_destinations.makeTemplate(m_picDestinations, QRectF(boardlayout::destinationTemplatePosition,
+                                                          boardlayout::destinationTileSize));
 
     resize(int(std::lround(designWidth / tpp)),
            int(std::lround(designHeight / screenTwipsPerPixelY())));
@@ -226,9 +225,8 @@ void Board::LoadDestinations()
             boardlayout::nextDestinationTile(m_destinations.places(),
                                              m_geometry.destinations.width(), rowLength),
             destination.name, QStringLiteral("Destination%1").arg(index));
-        connect(tile, &Member::Click, this, [this, index] {
-            trap("Destination_Click", [&] { destinationClicked(index); });
-        });
+        connect(tile, &Member::Click, this,
+                [this, index] { trap("Destination_Click", [&] { destinationClicked(index); }); });
     }
 }
 
@@ -304,7 +302,7 @@ void Board::ApplyColorScheme(qint32 BackgroundColor, qint32 ButtonFaceColor,
 
     m_keyPad->SetColors(BackgroundColor, ButtonFaceColor, ButtonShadowColor, ButtonCaptionColor);
     m_staff.templateTile()->SetColors(BackgroundColor, ButtonFaceColor, ButtonShadowColor,
-                               ButtonCaptionColor);
+                                      ButtonCaptionColor);
     setBackColour(m_fraDestination, ButtonFaceColor);
     setColour(m_lblGreeting, QPalette::WindowText, ButtonShadowColor);
     m_cmdAccept->setFrontColor(quint32(ButtonShadowColor));
@@ -312,8 +310,8 @@ void Board::ApplyColorScheme(qint32 BackgroundColor, qint32 ButtonFaceColor,
     setColour(m_lblAcceptCaption, QPalette::WindowText, ButtonCaptionColor);
     setBoxColour(m_txtDescription, ButtonShadowColor);
     setColour(m_txtDescription, QPalette::Text, ButtonCaptionColor);
-    m_destinations.templateTile()->SetColors(BackgroundColor, ButtonFaceColor,
-                                             ButtonShadowColor, ButtonCaptionColor);
+    m_destinations.templateTile()->SetColors(BackgroundColor, ButtonFaceColor, ButtonShadowColor,
+                                             ButtonCaptionColor);
 }
 
 void Board::layOut()

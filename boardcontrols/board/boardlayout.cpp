@@ -10,8 +10,7 @@ MemberGeometry memberGeometry(double width, double height, double borderSize)
     MemberGeometry g;
     g.border = QRectF(0, 0, width, height);
     g.fontSize = int(std::nearbyint(height / 125));
-    g.caption = QRectF(borderSize, height / 2 - 2 * borderSize, width - 2 * borderSize,
-                       height / 2);
+    g.caption = QRectF(borderSize, height / 2 - 2 * borderSize, width - 2 * borderSize, height / 2);
     return g;
 }
 
@@ -28,9 +27,7 @@ KeyPadGeometry keyPadGeometry(double width, double height, double entryHeight)
     const float t0 = t + 100;
     const float rows[4] = {t0, t0 + h + 50, t0 + 2 * h + 100, t0 + 3 * h + 150};
     const float columns[3] = {50, w + 100, 2 * w + 150};
-    const auto at = [&](int row, int column) {
-        return QRectF(columns[column], rows[row], w, h);
-    };
+    const auto at = [&](int row, int column) { return QRectF(columns[column], rows[row], w, h); };
     for (int digit = 1; digit <= 9; ++digit)
         g.keys[digit] = at((digit - 1) / 3, (digit - 1) % 3);
     g.reset = at(3, 0);
@@ -57,8 +54,8 @@ BoardGeometry boardGeometry(double width, double height)
     g.destinationFrame = QRectF(W / 4, H / 8, frameW, frameH);
     g.greeting = QRectF(50, 50, frameW - 100, float(greetingHeight));
     const float containerTop = float(greetingHeight) + 50 + 30;
-    const float containerH = (frameH - containerTop)
-                             - (float(acceptHeight) + float(descriptionHeight) + 140);
+    const float containerH =
+        (frameH - containerTop) - (float(acceptHeight) + float(descriptionHeight) + 140);
     g.container = QRectF(50, containerTop, frameW - 100, containerH);
     g.destinations = QRectF(QPointF(0, 0), g.container.size());
     const float descriptionTop = containerH + containerTop + 50;

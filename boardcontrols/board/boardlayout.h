@@ -12,7 +12,7 @@ namespace qelm::boardlayout {
 struct MemberGeometry
 {
     QRectF border;
-    QRectF caption; // inside the border's corner
+    QRectF caption;   // inside the border's corner
     int fontSize = 0; // points
 };
 MemberGeometry memberGeometry(double width, double height, double borderSize);
@@ -23,9 +23,9 @@ constexpr double keyPadMinWidth = 2325.0;
 constexpr double keyPadMinHeight = 2820.0;
 struct KeyPadGeometry
 {
-    QSizeF pad;       // W x H grown to the minimum
+    QSizeF pad; // W x H grown to the minimum
     QRectF entry;
-    QRectF keys[10];  // cmdKey(0) to cmdKey(9)
+    QRectF keys[10]; // cmdKey(0) to cmdKey(9)
     QRectF reset;
     QRectF enter;
 };

@@ -15,8 +15,7 @@ namespace {
 
 // A step of the drawing that fails is left out; the button still shows the
 // rest.
-template<typename F>
-void step(F &&f)
+template <typename F> void step(F &&f)
 {
     try {
         f();
@@ -33,8 +32,8 @@ CmdLookRow lookRow(const CmdButtonSettings &s, CmdLook look)
         return {s.buttonHoverColor, s.buttonHoverCaption, s.buttonHoverCaptionColor,
                 s.buttonDownColor, true};
     case CmdLook::Down:
-        return {s.buttonDownColor, s.buttonDownCaption, s.buttonDownCaptionColor,
-                s.buttonColor, false};
+        return {s.buttonDownColor, s.buttonDownCaption, s.buttonDownCaptionColor, s.buttonColor,
+                false};
     case CmdLook::Normal:
         break;
     }
@@ -47,8 +46,8 @@ QPointF captionPosition(double width, double height, double captionWidth, double
                    std::nearbyint(height / 2.0 - captionHeight / 2.0));
 }
 
-void PaintButton(DrawingSurface &surface, const CmdButtonSettings &settings, CmdLook look,
-                 bool hit, std::optional<quint32> containerBack)
+void PaintButton(DrawingSurface &surface, const CmdButtonSettings &settings, CmdLook look, bool hit,
+                 std::optional<quint32> containerBack)
 {
     const double width = surface.width();
     const double height = surface.height();
@@ -61,11 +60,11 @@ void PaintButton(DrawingSurface &surface, const CmdButtonSettings &settings, Cmd
 
     if (settings.usePictures) {
         step([&] {
-            const QImage &picture = look == CmdLook::Hover ? settings.pictureHover
+            const QImage &picture = look == CmdLook::Hover  ? settings.pictureHover
                                     : look == CmdLook::Down ? settings.pictureDown
                                                             : settings.picture;
-            ImageSurface scaled(width, height, DrawingSurface::twipsPerInch
-                                                   / DrawingSurface::twipsPerPixel);
+            ImageSurface scaled(width, height,
+                                DrawingSurface::twipsPerInch / DrawingSurface::twipsPerPixel);
             scaled.setBackColor(vbButtonFace);
             modScalePicture::DrawScaledPicture(picture, scaled);
             surface.paintPicture(scaled.image(), 0.0, 0.0, width, height);

@@ -56,7 +56,7 @@ QPointF captionPosition(double width, double height, double captionWidth, double
 // current font for the captions. containerBack is the colour of the
 // container behind the button, when it has one. A step that fails is
 // skipped and drawing goes on with the next.
-void PaintButton(DrawingSurface &surface, const CmdButtonSettings &settings, CmdLook look,
-                 bool hit, std::optional<quint32> containerBack);
+void PaintButton(DrawingSurface &surface, const CmdButtonSettings &settings, CmdLook look, bool hit,
+                 std::optional<quint32> containerBack);
 
 } // namespace qelm

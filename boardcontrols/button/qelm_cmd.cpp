@@ -401,8 +401,8 @@ void Qelm_Cmd::mouseReleaseEvent(QMouseEvent *event)
         setLook(over ? CmdLook::Hover : CmdLook::Normal);
         // A click is a left press and release over the button; the release
         // that ends a double click makes none.
-        const bool click = event->button() == Qt::LeftButton && m_leftPressed
-                           && !m_afterDoubleClick && over;
+        const bool click =
+            event->button() == Qt::LeftButton && m_leftPressed && !m_afterDoubleClick && over;
         if (event->button() == Qt::LeftButton) {
             m_leftPressed = false;
             m_afterDoubleClick = false;
@@ -427,8 +427,7 @@ void Qelm_Cmd::mouseDoubleClickEvent(QMouseEvent *event)
 void Qelm_Cmd::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    trap("UserControl_Enter",
-            [this] { pointerMoved(vbButtons(QGuiApplication::mouseButtons())); });
+    trap("UserControl_Enter", [this] { pointerMoved(vbButtons(QGuiApplication::mouseButtons())); });
 }
 
 void Qelm_Cmd::leaveEvent(QEvent *event)

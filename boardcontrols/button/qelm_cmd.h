@@ -38,10 +38,10 @@ class Qelm_Cmd : public QWidget
     Q_PROPERTY(qint32 ShadowWidth READ ShadowWidth WRITE setShadowWidth)
     Q_PROPERTY(bool IncludeCaptionShadow READ IncludeCaptionShadow WRITE setIncludeCaptionShadow)
     Q_PROPERTY(QFont ButtonFont READ ButtonFont WRITE setButtonFont)
-    Q_PROPERTY(qint32 ButtonDownCaptionColor READ ButtonDownCaptionColor
-                   WRITE setButtonDownCaptionColor)
-    Q_PROPERTY(qint32 ButtonHoverCaptionColor READ ButtonHoverCaptionColor
-                   WRITE setButtonHoverCaptionColor)
+    Q_PROPERTY(
+        qint32 ButtonDownCaptionColor READ ButtonDownCaptionColor WRITE setButtonDownCaptionColor)
+    Q_PROPERTY(qint32 ButtonHoverCaptionColor READ ButtonHoverCaptionColor WRITE
+                   setButtonHoverCaptionColor)
     Q_PROPERTY(qint32 ButtonCaptionColor READ ButtonCaptionColor WRITE setButtonCaptionColor)
     Q_PROPERTY(QString ButtonDownCaption READ ButtonDownCaption WRITE setButtonDownCaption)
     Q_PROPERTY(QString ButtonHoverCaption READ ButtonHoverCaption WRITE setButtonHoverCaption)

@@ -64,8 +64,7 @@ void Clock::SetTime(qint16 Hours, qint16 Minutes)
 {
     const QDateTime now = qelm::Clock::now();
     m_hands.choose(Hours, Minutes, now.time());
-    drawClockFace(surface(), m_dial, m_settings, m_hands.shownHour(), m_hands.shownMinute(),
-                  now);
+    drawClockFace(surface(), m_dial, m_settings, m_hands.shownHour(), m_hands.shownMinute(), now);
     m_picClock->update();
 }
 
@@ -81,7 +80,8 @@ void Clock::ReadProperties(const PropertyBag &bag)
     const auto number = [&](const char *key, qint64 fallback) {
         return qint32(bag.readProperty(QLatin1String(key), fallback).toLongLong());
     };
-    setIncludeSeconds(bag.readProperty(QStringLiteral("IncludeSeconds"), d.includeSeconds).toBool());
+    setIncludeSeconds(
+        bag.readProperty(QStringLiteral("IncludeSeconds"), d.includeSeconds).toBool());
     setClockFace(readPicture(bag, QStringLiteral("ClockFace")));
     setSecondHandColor(number("SecondHandColor", d.secondHandColor));
     setMinuteHandColor(number("MinuteHandColor", d.minuteHandColor));

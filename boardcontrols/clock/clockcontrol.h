@@ -36,8 +36,8 @@ class Clock : public QWidget
     Q_PROPERTY(qint32 MinuteHandColor READ MinuteHandColor WRITE setMinuteHandColor)
     Q_PROPERTY(qint32 HourHandColor READ HourHandColor WRITE setHourHandColor)
     Q_PROPERTY(qint32 SecondsMode READ SecondsMode WRITE setSecondsMode)
-    Q_PROPERTY(qint32 DigitalBackgroundColor READ DigitalBackgroundColor
-                   WRITE setDigitalBackgroundColor)
+    Q_PROPERTY(
+        qint32 DigitalBackgroundColor READ DigitalBackgroundColor WRITE setDigitalBackgroundColor)
     Q_PROPERTY(qint32 DigitalForeColor READ DigitalForeColor WRITE setDigitalForeColor)
     Q_PROPERTY(qint32 DigitalBorderColor READ DigitalBorderColor WRITE setDigitalBorderColor)
     Q_PROPERTY(bool ShowDate READ ShowDate WRITE setShowDate)

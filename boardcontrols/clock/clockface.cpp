@@ -72,9 +72,8 @@ void drawClockFace(DrawingSurface &surface, const QImage &dial, const ClockSetti
         surface.paintPicture(dial, 0, 0);
 
     if (settings.showDate) {
-        const QString format = settings.dateStyle == shortDateStyle
-                                   ? QStringLiteral("Short Date")
-                                   : QStringLiteral("Long Date");
+        const QString format = settings.dateStyle == shortDateStyle ? QStringLiteral("Short Date")
+                                                                    : QStringLiteral("Long Date");
         digitalBox(surface, settings, w / 10 * 2.5, h / 8 * 2.5, w / 10 * 5,
                    vb::Format(now.date(), format));
     }

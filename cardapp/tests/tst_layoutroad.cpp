@@ -118,8 +118,9 @@ private slots:
             ScopedMessageScript script;
             window.menuItems.value(QStringLiteral("mnuFileSave"))->trigger();
             QCOMPARE(script->shown().size(), 1);
-            QVERIFY2(script->lastText().startsWith(QLatin1String("There is no Page Layout to save: ")),
-                     qPrintable(script->lastText()));
+            QVERIFY2(
+                script->lastText().startsWith(QLatin1String("There is no Page Layout to save: ")),
+                qPrintable(script->lastText()));
         }
 
         // File, New Layout: a layout with no file yet has no cards to design.
@@ -195,8 +196,8 @@ private slots:
         QTest::newRow("a height without a value")
             << QByteArray("QelmLayoutFile\r\n###########\r\nPageWidth=2100\r\nPageHeight=\r\n"
                           "ItemsWide=2");
-        QTest::newRow("90,000 cards") << QByteArray(
-            "ItemWidth=10\r\nItemHeight=10\r\nItemsWide=300\r\nItemsHigh=300");
+        QTest::newRow("90,000 cards")
+            << QByteArray("ItemWidth=10\r\nItemHeight=10\r\nItemsWide=300\r\nItemsHigh=300");
         QTest::newRow("a huge height") << QByteArray("PageWidth=2100\r\nPageHeight=99999999");
     }
 
@@ -216,8 +217,8 @@ private slots:
         window.Form_Load();
         // One message naming the file and why; the rest of the start went on.
         QCOMPARE(script->texts().size(), 1);
-        QVERIFY2(script->lastText().startsWith(QStringLiteral("The Page Layout %1 cannot be used.")
-                                                   .arg(defaultLayout())),
+        QVERIFY2(script->lastText().startsWith(
+                     QStringLiteral("The Page Layout %1 cannot be used.").arg(defaultLayout())),
                  qPrintable(script->lastText()));
         QVERIFY(window.node(QStringLiteral("FileNew")));
         QCOMPARE(window.Page->CurrentLayoutFile(), QString());

@@ -111,13 +111,18 @@ void tst_MainWindow::emptyCompanyTableGetsOneDefaultCompany()
     const QString path = makeDatabase(QStringLiteral("empty.mdb"), {});
     clsPreferences().setLastStaffDB(path);
     int selectorShown = 0;
-    cardola::ScopedModalHandler handler([&](QDialog &) { ++selectorShown; return 0; });
+    cardola::ScopedModalHandler handler([&](QDialog &) {
+        ++selectorShown;
+        return 0;
+    });
     frmMain window;
     window.Form_Load();
     window.Form_Load(); // runs once
 
-    std::unique_ptr<db::Connection> c(db::Connection::open(qelm::db::ConnectionString::forSetting(path)));
-    QSqlQuery q = c->query(QStringLiteral("SELECT CompanyID, CompanyDeleted, Tndwin32Path FROM tblCompany"));
+    std::unique_ptr<db::Connection> c(
+        db::Connection::open(qelm::db::ConnectionString::forSetting(path)));
+    QSqlQuery q =
+        c->query(QStringLiteral("SELECT CompanyID, CompanyDeleted, Tndwin32Path FROM tblCompany"));
     QVERIFY(q.next());
     const QString id = q.value(0).toString();
     QCOMPARE(id.size(), 38);
@@ -137,8 +142,8 @@ void tst_MainWindow::emptyCompanyTableGetsOneDefaultCompany()
 
 void tst_MainWindow::severalCompaniesBringTheSelector()
 {
-    const QString path = makeDatabase(QStringLiteral("two.mdb"), {QStringLiteral("Zeta Ltd"),
-                                                                  QStringLiteral("Alpha plc")});
+    const QString path = makeDatabase(QStringLiteral("two.mdb"),
+                                      {QStringLiteral("Zeta Ltd"), QStringLiteral("Alpha plc")});
     clsPreferences().setLastStaffDB(path);
     QStringList listed;
     int preselected = -1;
@@ -157,7 +162,8 @@ void tst_MainWindow::severalCompaniesBringTheSelector()
     QCOMPARE(SelectedCompanyID(), test::guidFor(2));
     QCOMPARE(window.Page->CompID(), test::guidFor(2));
     // No default company was added.
-    std::unique_ptr<db::Connection> c(db::Connection::open(qelm::db::ConnectionString::forSetting(path)));
+    std::unique_ptr<db::Connection> c(
+        db::Connection::open(qelm::db::ConnectionString::forSetting(path)));
     QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany")).toInt(), 2);
 }
 
@@ -167,8 +173,8 @@ void tst_MainWindow::aServerDatabaseOpensFromTheSetting()
 {
     QELM_REQUIRE_POSTGRES();
     test::ScratchDatabases server(db::Backend::PostgreSQL);
-    const QString setting = makeDatabase(QStringLiteral("site"), {QStringLiteral("North Site")},
-                                         &server);
+    const QString setting =
+        makeDatabase(QStringLiteral("site"), {QStringLiteral("North Site")}, &server);
     {
         std::unique_ptr<db::Connection> c(db::Connection::open(setting));
         test::addStaffMember(*c, test::guidFor(8), QStringLiteral("Ann O'Neill"),
@@ -218,7 +224,8 @@ void tst_MainWindow::treeNodesFollowWhatIsThere()
         QVERIFY(!window.node(QStringLiteral("ViewTracker")));
         QCOMPARE(window.tvwMenu->topLevelItemCount(), 6);
         QCOMPARE(window.node(QStringLiteral("Exit"))->text(0), QStringLiteral("Exit Cardola"));
-        QCOMPARE(window.node(QStringLiteral("HelpAbout"))->text(0), QStringLiteral("About Cardola"));
+        QCOMPARE(window.node(QStringLiteral("HelpAbout"))->text(0),
+                 QStringLiteral("About Cardola"));
     }
 
     QFile notes(joinPath(appFolder(), QStringLiteral("release notes.txt")));
@@ -231,14 +238,17 @@ void tst_MainWindow::treeNodesFollowWhatIsThere()
     QVERIFY(withNotes.node(QStringLiteral("HelpReleaseNotes")));
     QVERIFY(withNotes.txtReleaseNotes->toPlainText().startsWith(
         QLatin1String("Current Cardola Version : ")));
-    QVERIFY(withNotes.txtReleaseNotes->toPlainText().endsWith(QLatin1String("Fixed the sheets.\n")));
+    QVERIFY(
+        withNotes.txtReleaseNotes->toPlainText().endsWith(QLatin1String("Fixed the sheets.\n")));
 
     QStringList keys;
     for (const MenuNode &n : MenuTree::nodes(true, true))
         keys.append(n.key);
     QVERIFY(keys.contains(QStringLiteral("ViewTracker")));
-    QCOMPARE(keys.indexOf(QStringLiteral("ViewTracker")), keys.indexOf(QStringLiteral("ViewBrowser")) + 1);
-    QCOMPARE(keys.indexOf(QStringLiteral("HelpReleaseNotes")), keys.indexOf(QStringLiteral("Help")) + 1);
+    QCOMPARE(keys.indexOf(QStringLiteral("ViewTracker")),
+             keys.indexOf(QStringLiteral("ViewBrowser")) + 1);
+    QCOMPARE(keys.indexOf(QStringLiteral("HelpReleaseNotes")),
+             keys.indexOf(QStringLiteral("Help")) + 1);
 }
 
 void tst_MainWindow::clicksAreIgnoredDuringAPreviewOrAnUpdate()
@@ -286,12 +296,12 @@ void tst_MainWindow::nodesDispatchByKey()
     window.node(QStringLiteral("HelpSupport"))->setText(0, QStringLiteral("Send Fault Report"));
     window.clickNode(QStringLiteral("HelpSupport"));
     QCOMPARE(m_script->service().shown().size(), 1);
-    QVERIFY(m_script->service().lastText().startsWith(
-        QLatin1String("Unfortunately Cardola has detected you have no Active Internet Connection")));
+    QVERIFY(m_script->service().lastText().startsWith(QLatin1String(
+        "Unfortunately Cardola has detected you have no Active Internet Connection")));
     QVERIFY(!m_script->service().lastText().contains(QLatin1String("Fault Reporting")));
     window.clickNode(QStringLiteral("HelpFault"));
-    QVERIFY(m_script->service().lastText().endsWith(
-        QLatin1String("The Fault Reporting function requires an Internet connection to continue.")));
+    QVERIFY(m_script->service().lastText().endsWith(QLatin1String(
+        "The Fault Reporting function requires an Internet connection to continue.")));
     window.clickNode(QStringLiteral("HelpUpdate"));
     QVERIFY(m_script->service().lastText().endsWith(
         QLatin1String("The Software Update requires an Internet Connection.")));
@@ -327,7 +337,8 @@ void tst_MainWindow::loginFrameBlocksTheWindow()
     window.txtLogin->setText(QStringLiteral("ann"));
     window.txtPassword->setText(QStringLiteral("wrong"));
     window.cmdLogin_Click();
-    QCOMPARE(m_script->service().lastText(), QStringLiteral("Wrong Password\r\n\r\nPlease Try Again"));
+    QCOMPARE(m_script->service().lastText(),
+             QStringLiteral("Wrong Password\r\n\r\nPlease Try Again"));
     QCOMPARE(m_script->service().shown().last().style & 0x70, int(vbCritical));
     QVERIFY(window.txtLogin->text().isEmpty());
     QVERIFY(window.fraLogin->isVisibleTo(&window));
@@ -356,19 +367,22 @@ void tst_MainWindow::unreadableStoreIsReportedAndTheLoginStaysOff()
 void tst_MainWindow::staffBrowserEndingOnAnotherDatabaseMovesTheApplication()
 {
     const QString first = makeDatabase(QStringLiteral("first.mdb"), {QStringLiteral("First Co")});
-    const QString second = makeDatabase(QStringLiteral("second.mdb"), {QStringLiteral("Second Co")});
+    const QString second =
+        makeDatabase(QStringLiteral("second.mdb"), {QStringLiteral("Second Co")});
     clsPreferences().setLastStaffDB(first);
     ExtDataConnectionString() = QStringLiteral("Provider=SQLite;Data Source=/x.db");
     frmMain window;
     window.Form_Load();
-    QCOMPARE(qelm::modGeneral::GetDataSourceFromConnectionString(CardData().KdlDataConnectionString()),
-             first);
+    QCOMPARE(
+        qelm::modGeneral::GetDataSourceFromConnectionString(CardData().KdlDataConnectionString()),
+        first);
 
     m_script->service().addAnswers({second});
     bool shared = false;
     cardola::ScopedModalHandler handler([&](QDialog &dialog) {
         auto &browser = dynamic_cast<frmPlrBrowser &>(dialog);
-        shared = browser.StaffBrowser->curConnection() == CardData().KdlDataConnection()->connection();
+        shared =
+            browser.StaffBrowser->curConnection() == CardData().KdlDataConnection()->connection();
         browser.mnuDBOpen_Click();
         browser.close();
         return int(QDialog::Rejected);
@@ -376,8 +390,9 @@ void tst_MainWindow::staffBrowserEndingOnAnotherDatabaseMovesTheApplication()
     window.clickNode(QStringLiteral("ViewBrowser"));
     QVERIFY(shared);
     QCOMPARE(clsPreferences().LastStaffDB(), second);
-    QCOMPARE(qelm::modGeneral::GetDataSourceFromConnectionString(CardData().KdlDataConnectionString()),
-             second);
+    QCOMPARE(
+        qelm::modGeneral::GetDataSourceFromConnectionString(CardData().KdlDataConnectionString()),
+        second);
     RtvConnection *own = CardData().KdlDataConnection();
     QVERIFY(own->isOpen());
     QCOMPARE(own->scalar(QStringLiteral("SELECT CompanyName FROM tblCompany")).toString(),

@@ -14,7 +14,6 @@
 using namespace qelm;
 using namespace qelm::cardapp;
 
-
 class TestModalWindows : public QObject
 {
     Q_OBJECT

@@ -97,8 +97,8 @@ void tst_Preferences::booleansAreWrittenAsText()
     QCOMPARE(text("StaffDB", "LastStaffDB"), QStringLiteral("/data/x.mdb"));
     QCOMPARE(p.FirstRun(), false);
     // Numbers read as Booleans too.
-    SaveSetting(QStringLiteral("Cardola"), QStringLiteral("Options"), QStringLiteral("AutoLoadLayout"),
-                QStringLiteral("-1"));
+    SaveSetting(QStringLiteral("Cardola"), QStringLiteral("Options"),
+                QStringLiteral("AutoLoadLayout"), QStringLiteral("-1"));
     QCOMPARE(p.AutoLoadLayout(), true);
 }
 
@@ -205,7 +205,8 @@ void tst_Preferences::securityTabAndUsers()
     QCOMPARE(text("Options", "UserView"), QStringLiteral("2"));
     clsSecurity read;
     QString stored = clsPreferences().SecurityString();
-    QVERIFY(read.DecryptSecurityString(stored).startsWith(QLatin1String("Enabled:False\r\n\r\nUser:Ann Smith:ann:$argon2id$")));
+    QVERIFY(read.DecryptSecurityString(stored).startsWith(
+        QLatin1String("Enabled:False\r\n\r\nUser:Ann Smith:ann:$argon2id$")));
 }
 
 void tst_Preferences::cancelDropsUserChanges()

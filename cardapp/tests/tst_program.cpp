@@ -28,8 +28,8 @@ void tst_Program::startsOnTheDefaultDatabaseUnderXvfb()
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfbRun.isEmpty())
         QSKIP("xvfb-run is not installed");
-    const QString program = QDir(qEnvironmentVariable("QELM_LIBRARY_PATH"))
-                                .filePath(QStringLiteral("Cardola"));
+    const QString program =
+        QDir(qEnvironmentVariable("QELM_LIBRARY_PATH")).filePath(QStringLiteral("Cardola"));
     QVERIFY2(QFile::exists(program), qPrintable(program));
 
     QTemporaryDir home;
@@ -65,10 +65,11 @@ void tst_Program::startsOnTheDefaultDatabaseUnderXvfb()
                                            "page=placed|data=set|company={")),
              qPrintable(line));
     // The empty company table got its one company, which the page uses.
-    std::unique_ptr<db::Connection> c(db::Connection::open(
-        QStringLiteral("Provider=SQLite;Data Source=") + database));
+    std::unique_ptr<db::Connection> c(
+        db::Connection::open(QStringLiteral("Provider=SQLite;Data Source=") + database));
     QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany")).toInt(), 1);
-    QVERIFY(line.endsWith(c->scalar(QStringLiteral("SELECT CompanyID FROM tblCompany")).toString()));
+    QVERIFY(
+        line.endsWith(c->scalar(QStringLiteral("SELECT CompanyID FROM tblCompany")).toString()));
 }
 
 QELM_TEST_GUILESS_MAIN(tst_Program)

@@ -55,10 +55,25 @@ QELM_WINDOW(frmMain)
     w->Form_Load();
     return w;
 }
-QELM_WINDOW(frmCompanySelector) { return new qelm::cardapp::frmCompanySelector; }
-QELM_WINDOW(frmPlrBrowser) { return new qelm::cardapp::frmPlrBrowser; }
-QELM_WINDOW(frmPreferences) { return new qelm::cardapp::frmPreferences; }
-QELM_WINDOW(frmSecurityUser) { return new qelm::cardapp::frmSecurityUser; }
-QELM_WINDOW(frmSplash) { return new qelm::cardapp::frmSplash([] {}); }
+QELM_WINDOW(frmCompanySelector)
+{
+    return new qelm::cardapp::frmCompanySelector;
+}
+QELM_WINDOW(frmPlrBrowser)
+{
+    return new qelm::cardapp::frmPlrBrowser;
+}
+QELM_WINDOW(frmPreferences)
+{
+    return new qelm::cardapp::frmPreferences;
+}
+QELM_WINDOW(frmSecurityUser)
+{
+    return new qelm::cardapp::frmSecurityUser;
+}
+QELM_WINDOW(frmSplash)
+{
+    return new qelm::cardapp::frmSplash([] {});
+}
 
 QELM_WINDOW_CHECK(cardappwindows::CardAppWindows)

@@ -88,7 +88,8 @@ void tst_Security::twoUsersRoundTrip()
     QCOMPARE(ownerGroupOther(security.storeFile()), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(ownerGroupOther(security.keyFile()), QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(!security.plainText().contains(QLatin1String("secret")));
-    QVERIFY(security.UserPassword(QStringLiteral("Ann Smith")).startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(
+        security.UserPassword(QStringLiteral("Ann Smith")).startsWith(QLatin1String("$argon2id$")));
 
     clsSecurity read(security.storeFile(), security.keyFile());
     QString stored = clsPreferences().SecurityString();
@@ -168,16 +169,21 @@ void tst_Security::checkLoginDetails_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("message");
-    QTest::newRow("right") << "ann" << "pass:word" << true << "unchanged";
-    QTest::newRow("wrong password") << "ann" << "nope" << false << "Wrong Password";
-    QTest::newRow("login is case-sensitive") << "Ann" << "pass:word" << false
-                                             << "Not a Valid Username and Password";
-    QTest::newRow("unknown, no password") << "zed" << "" << false << "Not a Valid Username";
-    QTest::newRow("unknown with password") << "zed" << "x" << false
-                                           << "Not a Valid Username and Password";
-    QTest::newRow("first of two of one login decides") << "twin" << "second" << false
-                                                        << "Wrong Password";
-    QTest::newRow("first twin") << "twin" << "first" << true << "unchanged";
+    QTest::newRow("right") << "ann"
+                           << "pass:word" << true << "unchanged";
+    QTest::newRow("wrong password") << "ann"
+                                    << "nope" << false << "Wrong Password";
+    QTest::newRow("login is case-sensitive")
+        << "Ann"
+        << "pass:word" << false << "Not a Valid Username and Password";
+    QTest::newRow("unknown, no password") << "zed"
+                                          << "" << false << "Not a Valid Username";
+    QTest::newRow("unknown with password") << "zed"
+                                           << "x" << false << "Not a Valid Username and Password";
+    QTest::newRow("first of two of one login decides") << "twin"
+                                                       << "second" << false << "Wrong Password";
+    QTest::newRow("first twin") << "twin"
+                                << "first" << true << "unchanged";
 }
 
 void tst_Security::checkLoginDetails()
@@ -198,7 +204,8 @@ void tst_Security::checkLoginDetails()
 
 void tst_Security::loginWithoutUsers()
 {
-    clsSecurity security(m_dir->filePath(QStringLiteral("a.kds")), m_dir->filePath(QStringLiteral("k")));
+    clsSecurity security(m_dir->filePath(QStringLiteral("a.kds")),
+                         m_dir->filePath(QStringLiteral("k")));
     security.UsingSecurity = true;
     QString msg = QStringLiteral("unchanged");
     QVERIFY(security.CheckLoginDetails(QString(), QString(), msg));
@@ -216,14 +223,15 @@ void tst_Security::replaceMovesTheUserToTheEnd()
     security.AddUser(clsSecurity::makeUserString(QStringLiteral("Ann"), QStringLiteral("a"),
                                                  QStringLiteral("p"), true));
     security.ReplaceUserString(QStringLiteral("Ann"),
-                               clsSecurity::makeUserString(QStringLiteral("Ann"), QStringLiteral("a2"),
+                               clsSecurity::makeUserString(QStringLiteral("Ann"),
+                                                           QStringLiteral("a2"),
                                                            QStringLiteral("p"), true));
     QCOMPARE(security.colUsers, (QStringList{"Ann Smith", "Bob Jones", "Ann"}));
     QCOMPARE(security.UserLogin(QStringLiteral("Ann Smith")), QStringLiteral("ann"));
-    security.ReplaceUserString(QStringLiteral("Ann Smith"),
-                               clsSecurity::makeUserString(QStringLiteral("Ann Smith"),
-                                                           QStringLiteral("annie"), QString(), true,
-                                                           security.UserPassword(QStringLiteral("Ann Smith"))));
+    security.ReplaceUserString(
+        QStringLiteral("Ann Smith"),
+        clsSecurity::makeUserString(QStringLiteral("Ann Smith"), QStringLiteral("annie"), QString(),
+                                    true, security.UserPassword(QStringLiteral("Ann Smith"))));
     QCOMPARE(security.colUsers, (QStringList{"Bob Jones", "Ann", "Ann Smith"}));
     QCOMPARE(security.UserLogin(QStringLiteral("Ann Smith")), QStringLiteral("annie"));
 }
@@ -233,14 +241,16 @@ void tst_Security::editingWithoutAPasswordKeepsTheHash()
     clsSecurity security = makeTwoUsers();
     const QString hash = security.UserPassword(QStringLiteral("Bob Jones"));
     security.ReplaceUserString(QStringLiteral("Bob Jones"),
-                               clsSecurity::makeUserString(QStringLiteral("Bob Jones"), QStringLiteral("bob"),
-                                                           QString(), true, hash));
+                               clsSecurity::makeUserString(QStringLiteral("Bob Jones"),
+                                                           QStringLiteral("bob"), QString(), true,
+                                                           hash));
     QCOMPARE(security.UserPassword(QStringLiteral("Bob Jones")), hash);
     QString msg;
     QVERIFY(security.CheckLoginDetails(QStringLiteral("bob"), QStringLiteral("secret"), msg));
     // A new password replaces it.
     security.ReplaceUserString(QStringLiteral("Bob Jones"),
-                               clsSecurity::makeUserString(QStringLiteral("Bob Jones"), QStringLiteral("bob"),
+                               clsSecurity::makeUserString(QStringLiteral("Bob Jones"),
+                                                           QStringLiteral("bob"),
                                                            QStringLiteral("fresh"), true, hash));
     QVERIFY(!security.CheckLoginDetails(QStringLiteral("bob"), QStringLiteral("secret"), msg));
     QVERIFY(security.CheckLoginDetails(QStringLiteral("bob"), QStringLiteral("fresh"), msg));
@@ -265,8 +275,8 @@ void tst_Security::theStringFormIsHashedAndLogsIn()
         security.UsingSecurity = true;
         security.AddUser(QStringLiteral("User:Ann:ann:pw1:1:1"));
         // A stored hash comes in as it is.
-        const QString bob = clsSecurity::makeUserString(QStringLiteral("Bob"), QStringLiteral("bob"),
-                                                        QStringLiteral("pw2"), true);
+        const QString bob = clsSecurity::makeUserString(
+            QStringLiteral("Bob"), QStringLiteral("bob"), QStringLiteral("pw2"), true);
         security.AddUser(bob);
         QCOMPARE(security.UserPassword(QStringLiteral("Bob")), bob.section(QLatin1Char(':'), 3, 3));
         enciphered = security.EncryptSecurityString();
@@ -288,9 +298,11 @@ void tst_Security::theStringFormIsHashedAndLogsIn()
     QVERIFY(older.UserPassword(QStringLiteral("Cy")).startsWith(QLatin1String("$argon2id$")));
     QVERIFY(older.CheckLoginDetails(QStringLiteral("cy"), QStringLiteral("secret"), message));
 
-    security.ReplaceUserString(QStringLiteral("Ann"), QStringLiteral("User:Ann:annie:new pass:1:1"));
+    security.ReplaceUserString(QStringLiteral("Ann"),
+                               QStringLiteral("User:Ann:annie:new pass:1:1"));
     QVERIFY(security.UserPassword(QStringLiteral("Ann")).startsWith(QLatin1String("$argon2id$")));
-    QVERIFY(security.CheckLoginDetails(QStringLiteral("annie"), QStringLiteral("new pass"), message));
+    QVERIFY(
+        security.CheckLoginDetails(QStringLiteral("annie"), QStringLiteral("new pass"), message));
 }
 
 void tst_Security::colonsInNamesAreRefused()

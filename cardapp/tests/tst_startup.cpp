@@ -89,9 +89,8 @@ void tst_Startup::missingComponents_data()
     QTest::newRow("all there") << QStringList{} << true << false << QString();
     QTest::newRow("only the driver missing")
         << QStringList{} << false << false << QStringLiteral("Missing MDAC");
-    QTest::newRow("cipher and card library")
-        << QStringList{cipher, "libQelm_Cardola.so"} << true << false
-        << cipher + "\r\nlibQelm_Cardola.so\r\n";
+    QTest::newRow("cipher and card library") << QStringList{cipher, "libQelm_Cardola.so"} << true
+                                             << false << cipher + "\r\nlibQelm_Cardola.so\r\n";
     QTest::newRow("cipher not looked for in development mode")
         << QStringList{cipher, "libQelm_Toolbox.so"} << false << true
         << QStringLiteral("libQelm_Toolbox.so\r\nMissing MDAC");

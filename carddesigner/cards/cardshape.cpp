@@ -6,9 +6,7 @@
 
 namespace qelm::cardola {
 
-CardShape::CardShape(QWidget *parent) : QWidget(parent)
-{
-}
+CardShape::CardShape(QWidget *parent) : QWidget(parent) {}
 
 void CardShape::setBackColor(qint32 value)
 {

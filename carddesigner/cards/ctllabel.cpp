@@ -49,8 +49,8 @@ ctlLabel::ctlLabel(QWidget *parent) : QWidget(parent)
     Extender::attach(m_imgBack);
     m_imgBack->hide();
 
-    m_txt = new ControlArray(QStringLiteral("Txt"), this,
-                             [](QWidget *p) { return new TextBox(p); });
+    m_txt =
+        new ControlArray(QStringLiteral("Txt"), this, [](QWidget *p) { return new TextBox(p); });
     m_pic = new ControlArray(QStringLiteral("Pic"), this,
                              [](QWidget *p) { return new PictureBox(p, itemPictureDpi); });
     m_barcode = new ControlArray(QStringLiteral("Barcode"), this, makeBarcode);
@@ -123,10 +123,9 @@ CardModel ctlLabel::model() const
     CardModel card;
     card.backColor = quint32(m_shape->BackColor());
     card.background = BackgroundPicture();
-    const std::pair<CardItem::Kind, ControlArray *> sets[] = {
-        {CardItem::Kind::Text, m_txt},
-        {CardItem::Kind::Picture, m_pic},
-        {CardItem::Kind::Barcode, m_barcode}};
+    const std::pair<CardItem::Kind, ControlArray *> sets[] = {{CardItem::Kind::Text, m_txt},
+                                                              {CardItem::Kind::Picture, m_pic},
+                                                              {CardItem::Kind::Barcode, m_barcode}};
     for (const auto &[kind, set] : sets) {
         for (QWidget *element : set->loaded())
             card.items.append(cardItemOf(kind, element));

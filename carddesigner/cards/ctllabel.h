@@ -33,8 +33,8 @@ class ctlLabel : public QWidget
     Q_PROPERTY(QObject *BarcodeObject READ barcodeObjectAsObject)
     Q_PROPERTY(QString Text READ Text WRITE setText)
     Q_PROPERTY(QImage BackgroundPicture READ BackgroundPicture)
-    Q_PROPERTY(QString BackgroundImage READ backgroundImagePath WRITE setBackgroundImage
-                   STORED false)
+    Q_PROPERTY(
+        QString BackgroundImage READ backgroundImagePath WRITE setBackgroundImage STORED false)
 
 public:
     static constexpr const char *BarcodeProgId = "Qelm_BarcodeProject.ctlBarcode";

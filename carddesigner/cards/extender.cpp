@@ -52,8 +52,8 @@ double twipsOf(const QObject *element, const char *name)
 
 const QString &canonicalName(const QString &name)
 {
-    static const QStringList names{QStringLiteral("Left"), QStringLiteral("Top"),
-                                   QStringLiteral("Width"), QStringLiteral("Height"),
+    static const QStringList names{QStringLiteral("Left"),    QStringLiteral("Top"),
+                                   QStringLiteral("Width"),   QStringLiteral("Height"),
                                    QStringLiteral("Visible"), QStringLiteral("Tag")};
     for (const QString &n : names) {
         if (n.compare(name, Qt::CaseInsensitive) == 0)
@@ -120,8 +120,7 @@ void Extender::setHeight(QObject *element, double twips)
     element->setProperty("Height", twips);
 }
 
-void Extender::setBounds(QObject *element, double left, double top, double width,
-                         double height)
+void Extender::setBounds(QObject *element, double left, double top, double width, double height)
 {
     setLeft(element, left);
     setTop(element, top);

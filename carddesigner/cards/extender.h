@@ -31,8 +31,7 @@ public:
     static void setTop(QObject *element, double twips);
     static void setWidth(QObject *element, double twips);
     static void setHeight(QObject *element, double twips);
-    static void setBounds(QObject *element, double left, double top, double width,
-                          double height);
+    static void setBounds(QObject *element, double left, double top, double width, double height);
     static void setTag(QObject *element, const QString &tag);
 
     // Places the widget in pixels from its twips values.

@@ -16,14 +16,20 @@ namespace qelm::cardola {
 
 const QStringList &frmExtFields::fieldNames()
 {
-    static const QStringList names{
-        QStringLiteral("UserRealName"),     QStringLiteral("UserStartDate"),
-        QStringLiteral("UserEndDate"),      QStringLiteral("UserCardIdentifier"),
-        QStringLiteral("UserImage"),        QStringLiteral("ContactPhoneWork"),
-        QStringLiteral("ContactPhoneHome"), QStringLiteral("ContactEmailWork"),
-        QStringLiteral("ContactEmailHome"), QStringLiteral("Add1"),
-        QStringLiteral("Add2"),             QStringLiteral("Add3"),
-        QStringLiteral("Add4"),             QStringLiteral("Postcode")};
+    static const QStringList names{QStringLiteral("UserRealName"),
+                                   QStringLiteral("UserStartDate"),
+                                   QStringLiteral("UserEndDate"),
+                                   QStringLiteral("UserCardIdentifier"),
+                                   QStringLiteral("UserImage"),
+                                   QStringLiteral("ContactPhoneWork"),
+                                   QStringLiteral("ContactPhoneHome"),
+                                   QStringLiteral("ContactEmailWork"),
+                                   QStringLiteral("ContactEmailHome"),
+                                   QStringLiteral("Add1"),
+                                   QStringLiteral("Add2"),
+                                   QStringLiteral("Add3"),
+                                   QStringLiteral("Add4"),
+                                   QStringLiteral("Postcode")};
     return names;
 }
 
@@ -85,9 +91,9 @@ void frmExtFields::insertSelected()
             CallByName(ItemForm, QStringLiteral("AddPictureObject"), CallType::Method,
                        {QStringLiteral("<<UserImage>>"), 1700, 1500});
         } else {
-            CallByName(ItemForm, QStringLiteral("AddTextObject"), CallType::Method,
-                       {QStringLiteral("<<") + column + QStringLiteral(">>"),
-                        QStringLiteral("DATA")});
+            CallByName(
+                ItemForm, QStringLiteral("AddTextObject"), CallType::Method,
+                {QStringLiteral("<<") + column + QStringLiteral(">>"), QStringLiteral("DATA")});
         }
     }
 }

@@ -68,10 +68,10 @@ void unpackCardLayout(const QString &archive, const QString &folder)
         if (scriptEntry.isEmpty())
             return;
         QSet<QString> wanted{QString::fromLatin1(ScriptName)};
-        const QString script =
-            TextFile::decode(reader.readEntry(scriptEntry, MaxScriptBytes));
+        const QString script = TextFile::decode(reader.readEntry(scriptEntry, MaxScriptBytes));
         for (const QString &line : TextFile::splitLines(script)) {
-            for (const QLatin1String key : {QLatin1String("BackImage="), QLatin1String("PicPath=")}) {
+            for (const QLatin1String key :
+                 {QLatin1String("BackImage="), QLatin1String("PicPath=")}) {
                 if (line.startsWith(key))
                     wanted.insert(line.mid(key.size()));
             }
@@ -84,9 +84,9 @@ void unpackCardLayout(const QString &archive, const QString &folder)
         reader.setKeepFolderNames(false);
         reader.extract(folder, names);
     } catch (const VbError &e) {
-        throw VbError(e.number(), source,
-                      QStringLiteral("The card layout %1 cannot be read: %2")
-                          .arg(archive, e.description()));
+        throw VbError(
+            e.number(), source,
+            QStringLiteral("The card layout %1 cannot be read: %2").arg(archive, e.description()));
     }
 }
 
@@ -126,10 +126,10 @@ class ScriptReader
 public:
     ScriptReader(QObject *background, ControlArray &texts, ControlArray &pictures,
                  ControlArray &barcodes, ctlLabel *card)
-        : m_background(background), m_texts(texts),
-          m_pictures(pictures), m_barcodes(barcodes), m_card(card),
-          m_record(library().DataContext()->CurRst())
-    {}
+        : m_background(background), m_texts(texts), m_pictures(pictures), m_barcodes(barcodes),
+          m_card(card), m_record(library().DataContext()->CurRst())
+    {
+    }
 
     void read(const QString &folder, const QStringList &lines)
     {
@@ -411,8 +411,7 @@ private:
 } // namespace
 
 void LoadItemLayout(const QString &FilePath, QObject *BackgroundTarget, ControlArray &TextItems,
-                    ControlArray &PictureItems, ControlArray &BarcodeItems,
-                    ctlLabel *CardInstance)
+                    ControlArray &PictureItems, ControlArray &BarcodeItems, ctlLabel *CardInstance)
 {
     if (FilePath.isEmpty())
         return;

@@ -19,7 +19,6 @@ class ctlLabel;
 // a failure stops the reading (the counts of the items made), before the
 // failure goes on to the caller.
 void LoadItemLayout(const QString &FilePath, QObject *BackgroundTarget, ControlArray &TextItems,
-                    ControlArray &PictureItems, ControlArray &BarcodeItems,
-                    ctlLabel *CardInstance);
+                    ControlArray &PictureItems, ControlArray &BarcodeItems, ctlLabel *CardInstance);
 
 } // namespace qelm::cardola

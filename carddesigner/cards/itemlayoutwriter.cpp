@@ -85,7 +85,8 @@ private:
     {
         const QFileInfo info(name);
         const QString base = info.completeBaseName();
-        const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        const QString suffix =
+            info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
         for (int n = 2;; ++n) {
             const QString candidate = QStringLiteral("%1_%2%3").arg(base).arg(n).arg(suffix);
             if (!m_takenNames.contains(candidate.toLower()))
@@ -96,8 +97,8 @@ private:
     QString m_workFolder;
     QStringList m_paths;
     QStringList m_names;
-    QSet<QString> m_takenNames;          // lower case: the zip list ignores case
-    QHash<QString, QString> m_stored;    // canonical path -> stored name
+    QSet<QString> m_takenNames;       // lower case: the zip list ignores case
+    QHash<QString, QString> m_stored; // canonical path -> stored name
 };
 
 // The record of one item, its picture stored in the archive when it names a
@@ -130,8 +131,8 @@ struct WorkFolder
 
 } // namespace
 
-void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
-                    const QImage &BackPicture, const QString &FilePath, bool UseTempFile)
+void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor, const QImage &BackPicture,
+                    const QString &FilePath, bool UseTempFile)
 {
     if (!LayoutForm)
         return;
@@ -144,7 +145,8 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
         ArchiveFiles files(work.path);
         QString backgroundName;
         if (!BackPicture.isNull()) {
-            const QString backgroundPath = QDir(work.path).filePath(QString::fromLatin1(BackgroundName));
+            const QString backgroundPath =
+                QDir(work.path).filePath(QString::fromLatin1(BackgroundName));
             QByteArray bitmap;
             QBuffer buffer(&bitmap);
             buffer.open(QIODevice::WriteOnly);

@@ -16,7 +16,7 @@ class ItemLayoutForm;
 // of one file name keep their own, the second under a free name. Every
 // failure raises, the archive's "Layout Saving Failed" with the zip
 // library's message among them.
-void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor,
-                    const QImage &BackPicture, const QString &FilePath, bool UseTempFile);
+void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor, const QImage &BackPicture,
+                    const QString &FilePath, bool UseTempFile);
 
 } // namespace qelm::cardola

@@ -13,8 +13,9 @@ void DrawScaledPicture(const QImage &Picture, PictureBox &Box)
 {
     const QString source = QStringLiteral("modScalePicture::DrawScaledPicture");
     if (Picture.isNull())
-        throw VbError(vberr::ObjectNotSet, source, QStringLiteral("Object variable not set: "
-                                                                  "there is no picture to draw"));
+        throw VbError(vberr::ObjectNotSet, source,
+                      QStringLiteral("Object variable not set: "
+                                     "there is no picture to draw"));
     const double borderX = 4 * screenTwipsPerPixelX();
     const double borderY = 4 * screenTwipsPerPixelY();
     const double innerWidth = Extender::width(&Box) - borderX;

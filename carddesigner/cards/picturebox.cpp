@@ -10,9 +10,7 @@
 
 namespace qelm::cardola {
 
-PictureBox::PictureBox(QWidget *parent, double dpi) : QWidget(parent), m_dpi(dpi)
-{
-}
+PictureBox::PictureBox(QWidget *parent, double dpi) : QWidget(parent), m_dpi(dpi) {}
 
 PictureBox::~PictureBox() = default;
 

@@ -8,7 +8,7 @@
 namespace qelm {
 class DrawingSurface;
 class ImageSurface;
-}
+} // namespace qelm
 
 namespace qelm::cardola {
 

@@ -51,8 +51,8 @@ bool FillStaffTree(QTreeWidget *Tree)
         RtvConnection &c = connection();
         QList<Member> staff;
         {
-            QSqlQuery rows = c.query(QStringLiteral(
-                "SELECT UserID, UserRealName FROM tblUsers ORDER BY UserRealName"));
+            QSqlQuery rows = c.query(
+                QStringLiteral("SELECT UserID, UserRealName FROM tblUsers ORDER BY UserRealName"));
             while (rows.next())
                 staff.append({rows.value(0).toString(), rows.value(1).toString()});
         }

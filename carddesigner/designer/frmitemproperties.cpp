@@ -215,8 +215,7 @@ void frmItemProperties::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
         if (work) {
             connect(a, &QAction::triggered, this,
-                    trapped(QString::fromLatin1(name) + QStringLiteral("_Click"),
-                            std::move(work)));
+                    trapped(QString::fromLatin1(name) + QStringLiteral("_Click"), std::move(work)));
         }
         return a;
     };
@@ -247,9 +246,9 @@ void frmItemProperties::buildMenus()
         [this] { AddTextObject(QString(), QString()); });
     add(insert, "mnuInsertPic", QStringLiteral("Picture"),
         [this] { AddPictureObject(QString(), 0, 0); });
-    add(insert, "mnuInsertExtField", QStringLiteral("External Data Field"),
-        [this] { InsertExternalField(); })
-        ->setEnabled(false);
+    add(insert, "mnuInsertExtField", QStringLiteral("External Data Field"), [this] {
+        InsertExternalField();
+    })->setEnabled(false);
     add(insert, "mnuInsertBarcode", QStringLiteral("Barcode"),
         [this] { AddBarcodeObject(QString(), QString()); });
     add(insert, "mnuBackImage", QStringLiteral("Background Image"), [this] { BackgroundImage(); });
@@ -259,8 +258,9 @@ void frmItemProperties::buildMenus()
 
     QMenu *modify = bar->addMenu(QStringLiteral("Modify"));
     modify->setObjectName(QStringLiteral("mnuModify"));
-    add(modify, "mnuPopOrder", QStringLiteral("Object Orders"), [this] { ObjectOrders(); })
-        ->setEnabled(false);
+    add(modify, "mnuPopOrder", QStringLiteral("Object Orders"), [this] {
+        ObjectOrders();
+    })->setEnabled(false);
     QAction *colour = add(modify, "mnuPopItemColour", QStringLiteral("Change Item Colour"),
                           [this] { ChangeItemColour(); });
     colour->setVisible(false);
@@ -268,8 +268,8 @@ void frmItemProperties::buildMenus()
 
     m_popPic = bar->addMenu(QStringLiteral("Edit"));
     m_popPic->setObjectName(QStringLiteral("mnuPopPic"));
-    m_picInsert =
-        add(m_popPic, "mnuPopPicInsert", QStringLiteral("Insert Picture"), [this] { InsertPicture(); });
+    m_picInsert = add(m_popPic, "mnuPopPicInsert", QStringLiteral("Insert Picture"),
+                      [this] { InsertPicture(); });
     m_picInsertSeparator = m_popPic->addSeparator();
     QAction *stretch = add(m_popPic, "mnuPopPicStretch", QStringLiteral("Stretch"), nullptr);
     stretch->setVisible(false);
@@ -317,9 +317,12 @@ QAction *frmItemProperties::action(const QString &name) const
 QMenu *frmItemProperties::editMenu(ItemKind kind) const
 {
     switch (kind) {
-    case ItemKind::Text: return m_popTxt;
-    case ItemKind::Picture: return m_popPic;
-    case ItemKind::Barcode: return m_popBar;
+    case ItemKind::Text:
+        return m_popTxt;
+    case ItemKind::Picture:
+        return m_popPic;
+    case ItemKind::Barcode:
+        return m_popBar;
     }
     return nullptr;
 }

@@ -166,9 +166,8 @@ void frmObjectOrder::rebuild(const QString &key)
     int index = -1;
     ObjectOrderList::parseKey(key, &name, &index);
     if (index == -1 || index == 0
-        || modGeneral::IsInCollection(QVariantList(designer.colObjects.cbegin(),
-                                                   designer.colObjects.cend()),
-                                      key))
+        || modGeneral::IsInCollection(
+            QVariantList(designer.colObjects.cbegin(), designer.colObjects.cend()), key))
         return;
     ControlArray *items = designer.itemArray(name);
     if (!items || items->name() != name || !items->exists(index))

@@ -20,8 +20,8 @@ public:
     // (a barcode template, or an array of another kind). Array names are
     // matched ignoring case; pictures whose Tag holds ":\" or "/" show the
     // file's name.
-    static std::optional<QString> caption(const QString &arrayName, int index,
-                                          const QString &tag, const QString &text);
+    static std::optional<QString> caption(const QString &arrayName, int index, const QString &tag,
+                                          const QString &text);
 
     void clear();
     void append(const QString &caption, const QString &key);

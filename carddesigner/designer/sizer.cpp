@@ -76,10 +76,9 @@ qint16 shiftNumber(Qt::KeyboardModifiers modifiers)
     return n;
 }
 
-const Qt::CursorShape gripCursors[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-                                        Qt::SizeBDiagCursor, Qt::SizeHorCursor,
-                                        Qt::SizeHorCursor,   Qt::SizeBDiagCursor,
-                                        Qt::SizeVerCursor,   Qt::SizeFDiagCursor};
+const Qt::CursorShape gripCursors[8] = {
+    Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+    Qt::SizeHorCursor,   Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeFDiagCursor};
 
 } // namespace
 

@@ -65,15 +65,24 @@ QPointF SizerFrame::gripPlace(int index) const
     const double W = m_frame.width;
     const double H = m_frame.height;
     switch (index) {
-    case 0: return {0, 0};
-    case 1: return {W / 2 - w / 2, 0};
-    case 2: return {W - w, 0};
-    case 3: return {0, H / 2 - h / 2};
-    case 4: return {W - w, H / 2 - h / 2};
-    case 5: return {0, H - h};
-    case 6: return {W / 2 - w / 2, H - h};
-    case 7: return {W - w, H - h};
-    default: return {0, 0};
+    case 0:
+        return {0, 0};
+    case 1:
+        return {W / 2 - w / 2, 0};
+    case 2:
+        return {W - w, 0};
+    case 3:
+        return {0, H / 2 - h / 2};
+    case 4:
+        return {W - w, H / 2 - h / 2};
+    case 5:
+        return {0, H - h};
+    case 6:
+        return {W / 2 - w / 2, H - h};
+    case 7:
+        return {W - w, H - h};
+    default:
+        return {0, 0};
     }
 }
 
@@ -103,19 +112,46 @@ void SizerFrame::ResizeByHandle(int index, double x, double y)
     auto narrower = [&] { setWidth(m_frame.width - x); };
     auto wider = [&] { setWidth(m_frame.width + x); };
     switch (index) {
-    case 0: top(); shorter(); left(); narrower(); break;
-    case 1: top(); shorter(); break;
-    case 2: top(); shorter(); wider(); break;
-    case 3: left(); narrower(); break;
-    case 4: wider(); break;
-    case 5: left(); narrower(); taller(); break;
-    case 6: taller(); break;
-    case 7: taller(); wider(); break;
-    default: return;
+    case 0:
+        top();
+        shorter();
+        left();
+        narrower();
+        break;
+    case 1:
+        top();
+        shorter();
+        break;
+    case 2:
+        top();
+        shorter();
+        wider();
+        break;
+    case 3:
+        left();
+        narrower();
+        break;
+    case 4:
+        wider();
+        break;
+    case 5:
+        left();
+        narrower();
+        taller();
+        break;
+    case 6:
+        taller();
+        break;
+    case 7:
+        taller();
+        wider();
+        break;
+    default:
+        return;
     }
     const double o = Offset();
-    m_item->place({m_frame.left + o, m_frame.top + o, m_frame.width - 2 * o,
-                   m_frame.height - 2 * o});
+    m_item->place(
+        {m_frame.left + o, m_frame.top + o, m_frame.width - 2 * o, m_frame.height - 2 * o});
     const TwipsRect item = m_item->bounds();
     if (m_frame.width < item.width || m_frame.height < item.height)
         WrapAroundItem();

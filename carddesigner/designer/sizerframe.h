@@ -66,7 +66,11 @@ public:
     // x, y: the pointer measured from the grip's top-left corner.
     void ResizeByHandle(int index, double x, double y);
     // A press on the body records the press point.
-    void pressBody(double x, double y) { m_x0 = x; m_y0 = y; }
+    void pressBody(double x, double y)
+    {
+        m_x0 = x;
+        m_y0 = y;
+    }
     void DragMove(double x, double y);
 
     // Runs after every change of the frame's rectangle.

@@ -12,7 +12,7 @@ namespace qelm::cardola::modDraw {
 
 namespace {
 
-constexpr double K = 200.0;          // corner radius of the outlines, and their offset
+constexpr double K = 200.0; // corner radius of the outlines, and their offset
 constexpr double DashLength = 100.0;
 constexpr double DashGap = 150.0;
 constexpr double Pi = std::numbers::pi;

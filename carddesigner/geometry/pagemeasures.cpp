@@ -21,7 +21,8 @@ std::optional<double> number(const QString &text, const QLocale &locale)
 std::optional<qint32> pagemeasuresWhole(double value)
 {
     const double rounded = std::nearbyint(value);
-    if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
+    if (rounded < std::numeric_limits<qint32>::min()
+        || rounded > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return qint32(rounded);
 }
@@ -100,13 +101,15 @@ qint32 spinnerStep(const QString &fieldText, qint32 step, qint32 minimum, qint32
 qint64 heightTotal(qint32 itemHeight, qint32 itemsHigh, qint32 top, qint32 bottom,
                    qint32 verticalSpacing)
 {
-    return qint64(itemHeight) * itemsHigh + top + bottom + qint64(verticalSpacing) * (itemsHigh - 2);
+    return qint64(itemHeight) * itemsHigh + top + bottom
+           + qint64(verticalSpacing) * (itemsHigh - 2);
 }
 
 qint64 widthTotal(qint32 itemWidth, qint32 itemsWide, qint32 left, qint32 right,
                   qint32 horizontalSpacing)
 {
-    return qint64(itemWidth) * itemsWide + left + right + qint64(horizontalSpacing) * (itemsWide - 1);
+    return qint64(itemWidth) * itemsWide + left + right
+           + qint64(horizontalSpacing) * (itemsWide - 1);
 }
 
 } // namespace qelm::cardola::PageMeasures

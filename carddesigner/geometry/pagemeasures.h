@@ -16,7 +16,7 @@ namespace PageMeasures {
 struct PaperSize
 {
     QString name;
-    QString width;  // field texts, millimetres
+    QString width; // field texts, millimetres
     QString height;
 };
 

@@ -67,13 +67,13 @@ const FieldSpec paperFields[] = {
 };
 
 // The fields that must hold a length when the layout is saved.
-const char *const lengthFields[] = {"txtItemHeight", "txtItemWidth", "txtLeft", "txtRight",
-                                    "txtTop", "txtBottom", "txtAboveBelow", "txtLeftRight",
-                                    "txtPHeight", "txtPWidth"};
+const char *const lengthFields[] = {
+    "txtItemHeight", "txtItemWidth",  "txtLeft",      "txtRight",   "txtTop",
+    "txtBottom",     "txtAboveBelow", "txtLeftRight", "txtPHeight", "txtPWidth"};
 // The fields whose every change redraws the diagram (not the paper size).
-const char *const diagramFields[] = {"txtItemWidth", "txtItemHeight", "txtLeft", "txtTop",
-                                     "txtRight", "txtBottom", "txtAboveBelow", "txtLeftRight",
-                                     "txtObjectsWide", "txtObjectsHigh"};
+const char *const diagramFields[] = {
+    "txtItemWidth", "txtItemHeight", "txtLeft",      "txtTop",         "txtRight",
+    "txtBottom",    "txtAboveBelow", "txtLeftRight", "txtObjectsWide", "txtObjectsHigh"};
 
 QString captionOf(const QString &fieldName)
 {
@@ -94,14 +94,15 @@ QString captionOf(const QString &fieldName)
 
 bool warnOverPaper(const QString &dimension)
 {
-    const QString text = QStringList{
-        QStringLiteral("The Properties you have entered exceed the Paper %1").arg(dimension),
-        QStringLiteral("This may cause incorrect results when printing"),
-        QString(),
-        QStringLiteral("Click OK to proceed with these values anyway"),
-        QString(),
-        QStringLiteral("Click Cancel to go back and edit the values")}
-                             .join(QStringLiteral("\r\n"));
+    const QString text =
+        QStringList{
+            QStringLiteral("The Properties you have entered exceed the Paper %1").arg(dimension),
+            QStringLiteral("This may cause incorrect results when printing"),
+            QString(),
+            QStringLiteral("Click OK to proceed with these values anyway"),
+            QString(),
+            QStringLiteral("Click Cancel to go back and edit the values")}
+            .join(QStringLiteral("\r\n"));
     return MsgBox(text, vbOKCancel | vbExclamation, QStringLiteral("Page Properties")) == vbOK;
 }
 
@@ -162,9 +163,8 @@ void PageProperties::build()
                 m_spinners.insert(updown->objectName(), updown);
                 const QString fieldName = edit->objectName();
                 connect(updown, &UpDown::stepped, this, [this, fieldName, updown](qint32 by) {
-                    trapErrors(updown->objectName() + QStringLiteral("_Change"), [&] {
-                        spin(fieldName, by, updown->minimum(), updown->maximum());
-                    });
+                    trapErrors(updown->objectName() + QStringLiteral("_Change"),
+                               [&] { spin(fieldName, by, updown->minimum(), updown->maximum()); });
                 });
             }
             ++row;
@@ -178,24 +178,24 @@ void PageProperties::build()
     };
 
     auto *itemRow = new QHBoxLayout;
-    QGroupBox *item = frame(QStringLiteral("Item Properties"),
-                            QStringLiteral("fraItemProperties"), properties);
+    QGroupBox *item =
+        frame(QStringLiteral("Item Properties"), QStringLiteral("fraItemProperties"), properties);
     addFields(item, itemFields);
-    QGroupBox *spacing = frame(QStringLiteral("Item Spacing"), QStringLiteral("fraSpacing"),
-                               properties);
+    QGroupBox *spacing =
+        frame(QStringLiteral("Item Spacing"), QStringLiteral("fraSpacing"), properties);
     addFields(spacing, spacingFields);
     itemRow->addWidget(item);
     itemRow->addWidget(spacing);
     column->addLayout(itemRow);
 
-    QGroupBox *page = frame(QStringLiteral("Page Properties"),
-                            QStringLiteral("fraPageProperties"), properties);
+    QGroupBox *page =
+        frame(QStringLiteral("Page Properties"), QStringLiteral("fraPageProperties"), properties);
     auto *pageColumn = new QVBoxLayout(page);
     auto *pageRow = new QHBoxLayout;
     auto *counts = new QWidget(page);
     addFields(counts, countFields);
-    QGroupBox *border = frame(QStringLiteral("Border Properties"), QStringLiteral("fraBorder"),
-                              page);
+    QGroupBox *border =
+        frame(QStringLiteral("Border Properties"), QStringLiteral("fraBorder"), page);
     addFields(border, borderFields);
     pageRow->addWidget(counts);
     pageRow->addWidget(border);
@@ -291,8 +291,8 @@ void PageProperties::choosePaper(int index)
 void PageProperties::spin(const QString &fieldName, qint32 by, qint32 minimum, qint32 maximum)
 {
     QLineEdit *edit = m_fields.value(fieldName);
-    edit->setText(QString::number(
-        PageMeasures::spinnerStep(edit->text(), by, minimum, maximum, m_locale)));
+    edit->setText(
+        QString::number(PageMeasures::spinnerStep(edit->text(), by, minimum, maximum, m_locale)));
 }
 
 void PageProperties::ReloadPreview()
@@ -315,7 +315,8 @@ bool PageProperties::Save()
     // Every length, then the two counts.
     QList<const char *> names(std::begin(lengthFields), std::end(lengthFields));
     const qsizetype lengths = names.size();
-    names << "txtObjectsWide" << "txtObjectsHigh";
+    names << "txtObjectsWide"
+          << "txtObjectsHigh";
     for (const char *name : std::as_const(names)) {
         if (text(name).trimmed().isEmpty()) {
             MsgBox(QStringLiteral("All Properties must have a value!"), vbOKOnly, title);

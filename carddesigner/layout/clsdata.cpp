@@ -13,8 +13,7 @@ namespace {
 
 // Objects this context made for itself go when they are replaced; those a
 // caller put stay the caller's.
-template <typename T>
-void replace(QPointer<T> &field, T *value, QObject *self)
+template <typename T> void replace(QPointer<T> &field, T *value, QObject *self)
 {
     if (field && field != value && field->parent() == self)
         delete field.data();
@@ -23,9 +22,7 @@ void replace(QPointer<T> &field, T *value, QObject *self)
 
 } // namespace
 
-clsData::clsData(QObject *parent) : QObject(parent)
-{
-}
+clsData::clsData(QObject *parent) : QObject(parent) {}
 
 Recordset *clsData::CurRst()
 {

@@ -23,10 +23,10 @@ class clsData : public QObject
     Q_PROPERTY(qint32 CurUsersPos READ CurUsersPos WRITE setCurUsersPos)
     Q_PROPERTY(qelm::cardola::Recordset *CurRst READ CurRst WRITE setCurRst)
     Q_PROPERTY(QStringList ColCurUsers READ ColCurUsers WRITE setColCurUsers)
-    Q_PROPERTY(qelm::RtvConnection *KdlDataConnection READ KdlDataConnection
-                   WRITE setKdlDataConnection)
-    Q_PROPERTY(QString KdlDataConnectionString READ KdlDataConnectionString
-                   WRITE setKdlDataConnectionString)
+    Q_PROPERTY(
+        qelm::RtvConnection *KdlDataConnection READ KdlDataConnection WRITE setKdlDataConnection)
+    Q_PROPERTY(QString KdlDataConnectionString READ KdlDataConnectionString WRITE
+                   setKdlDataConnectionString)
 
 public:
     Q_INVOKABLE explicit clsData(QObject *parent = nullptr);

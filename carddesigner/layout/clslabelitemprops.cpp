@@ -6,8 +6,6 @@ QELM_REGISTER_COMPONENT("Qelm_Cardola.clsLabelItemProps", qelm::cardola::clsLabe
 
 namespace qelm::cardola {
 
-clsLabelItemProps::clsLabelItemProps(QObject *parent) : QObject(parent)
-{
-}
+clsLabelItemProps::clsLabelItemProps(QObject *parent) : QObject(parent) {}
 
 } // namespace qelm::cardola

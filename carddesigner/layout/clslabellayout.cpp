@@ -42,9 +42,7 @@ const QString clslabellayoutCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-clsLabelLayout::clsLabelLayout(QObject *parent) : QObject(parent)
-{
-}
+clsLabelLayout::clsLabelLayout(QObject *parent) : QObject(parent) {}
 
 clsLabelPageProps *clsLabelLayout::PageProps()
 {
@@ -131,8 +129,8 @@ QString clsLabelLayout::sheetProblem(const clsLabelPageProps &page, const clsLab
             .arg(page.ItemsWide)
             .arg(page.ItemsHigh);
     }
-    if (page.LeftMargin < 0 || page.RightMargin < 0 || page.TopMargin < 0
-        || page.BottomMargin < 0 || page.HorizontalSpacing < 0 || page.VerticalSpacing < 0)
+    if (page.LeftMargin < 0 || page.RightMargin < 0 || page.TopMargin < 0 || page.BottomMargin < 0
+        || page.HorizontalSpacing < 0 || page.VerticalSpacing < 0)
         return QStringLiteral("margins and gaps cannot be negative");
     // 64-bit sums: the counts are small, the lengths any 32-bit value.
     const qint64 across = qint64(page.LeftMargin) + qint64(item.Width) * page.ItemsWide
@@ -160,10 +158,9 @@ QVariant clsLabelLayout::LoadLayOutFromFile(const QString &FileName)
         staged.LoadPropertyFromString(line);
     const QString problem = sheetProblem(*staged.PageProps(), *staged.ItemProps());
     if (!problem.isEmpty()) {
-        throw VbError(vberr::InvalidPropertyValue,
-                      QStringLiteral("clsLabelLayout::LoadLayOutFromFile"),
-                      QStringLiteral("No sheet can be laid out from this page layout: %1.")
-                          .arg(problem));
+        throw VbError(
+            vberr::InvalidPropertyValue, QStringLiteral("clsLabelLayout::LoadLayOutFromFile"),
+            QStringLiteral("No sheet can be laid out from this page layout: %1.").arg(problem));
     }
     copyFrom(staged);
     return QVariant();

@@ -6,8 +6,6 @@ QELM_REGISTER_COMPONENT("Qelm_Cardola.clsLabelPageProps", qelm::cardola::clsLabe
 
 namespace qelm::cardola {
 
-clsLabelPageProps::clsLabelPageProps(QObject *parent) : QObject(parent)
-{
-}
+clsLabelPageProps::clsLabelPageProps(QObject *parent) : QObject(parent) {}
 
 } // namespace qelm::cardola

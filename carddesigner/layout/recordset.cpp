@@ -7,9 +7,7 @@
 
 namespace qelm::cardola {
 
-Recordset::Recordset(QObject *parent) : QObject(parent)
-{
-}
+Recordset::Recordset(QObject *parent) : QObject(parent) {}
 
 void Recordset::open(QSqlQuery &query)
 {

@@ -62,11 +62,11 @@ void BarcodeItemTag::read(const QString &tag)
 
 QString BarcodeItemTag::text() const
 {
-    return QStringLiteral("IncludeText=") + (includeText ? QStringLiteral("True")
-                                                         : QStringLiteral("False"))
-           + crLf + QStringLiteral("BarcodeString=#") + barcodeString + QStringLiteral("#")
-           + crLf + QStringLiteral("BarcodeHeight=") + QString::number(qint64(barcodeHeight))
-           + crLf + QStringLiteral("BarcodeType=") + vb::Trim(barcodeType);
+    return QStringLiteral("IncludeText=")
+           + (includeText ? QStringLiteral("True") : QStringLiteral("False")) + crLf
+           + QStringLiteral("BarcodeString=#") + barcodeString + QStringLiteral("#") + crLf
+           + QStringLiteral("BarcodeHeight=") + QString::number(qint64(barcodeHeight)) + crLf
+           + QStringLiteral("BarcodeType=") + vb::Trim(barcodeType);
 }
 
 } // namespace qelm::cardola

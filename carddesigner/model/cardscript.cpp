@@ -59,8 +59,7 @@ QString itemRecord(const CardItem &item, const QString &storedPicture, int pictu
           << QStringLiteral("Width=") + numberText(item.width);
     switch (item.kind) {
     case CardItem::Kind::Text:
-        lines << QStringLiteral("Text=") + item.text
-              << QStringLiteral("FontName=") + item.fontName
+        lines << QStringLiteral("Text=") + item.text << QStringLiteral("FontName=") + item.fontName
               << QStringLiteral("FontBold=") + boolText(item.fontBold)
               << QStringLiteral("FontSize=") + numberText(item.fontSize)
               << QStringLiteral("FontItalic=") + boolText(item.fontItalic)

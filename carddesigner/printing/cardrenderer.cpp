@@ -89,8 +89,8 @@ QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &item
     // The library's bars, one unit a column, with the light columns between
     // them and after the last one.
     BarcodeDrawing drawing;
-    const int end = int(BarcodeVectorizer::appendBars(drawing, encoding, 0,
-                                                      encoding.moduleColumns(), 0, 1));
+    const int end =
+        int(BarcodeVectorizer::appendBars(drawing, encoding, 0, encoding.moduleColumns(), 0, 1));
     QList<BarcodeRun> runs;
     int column = 0;
     const auto append = [&runs](int first, int count, bool black) {

@@ -26,9 +26,7 @@ std::unique_ptr<PrinterSurface> &printerHolder()
 
 } // namespace
 
-clsPrintDialog::clsPrintDialog(QObject *parent) : QObject(parent)
-{
-}
+clsPrintDialog::clsPrintDialog(QObject *parent) : QObject(parent) {}
 
 PrinterSurface &clsPrintDialog::currentPrinter()
 {

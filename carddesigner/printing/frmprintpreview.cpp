@@ -52,12 +52,12 @@ frmPrintPreview::frmPrintPreview(QWidget *parent) : QDialog(parent)
     m_print->resize(twipsToScreenX(1215), twipsToScreenY(375));
     m_cancel->resize(twipsToScreenX(1215), twipsToScreenY(375));
 
-    connect(m_hScroll, &QScrollBar::valueChanged, this, trapped(QStringLiteral("HScroll_Change"), [this] {
-                Extender::setLeft(m_preview, -m_hScroll->value());
-            }));
-    connect(m_vScroll, &QScrollBar::valueChanged, this, trapped(QStringLiteral("VScroll_Change"), [this] {
-                Extender::setTop(m_preview, -m_vScroll->value());
-            }));
+    connect(m_hScroll, &QScrollBar::valueChanged, this,
+            trapped(QStringLiteral("HScroll_Change"),
+                    [this] { Extender::setLeft(m_preview, -m_hScroll->value()); }));
+    connect(m_vScroll, &QScrollBar::valueChanged, this,
+            trapped(QStringLiteral("VScroll_Change"),
+                    [this] { Extender::setTop(m_preview, -m_vScroll->value()); }));
     connect(m_print, &QPushButton::clicked, this, trapped(QStringLiteral("cmdPrint_Click"), [this] {
                 PrintMe = true;
                 hide();

@@ -19,8 +19,7 @@ constexpr double InchesPerMetre = 39.37007874015748;
 
 [[noreturn]] void notAPicture(const QString &what)
 {
-    throw VbError(481, QStringLiteral("modJpegStuff"),
-                  QStringLiteral("Invalid picture: ") + what);
+    throw VbError(481, QStringLiteral("modJpegStuff"), QStringLiteral("Invalid picture: ") + what);
 }
 
 } // namespace
@@ -44,8 +43,8 @@ QByteArray EncodeJpeg(const QImage &picture, const QSize &size, qint32 JPGQualit
     if (picture.isNull())
         notAPicture(QStringLiteral("nothing to write"));
     // What lies beyond the picture is black, as an uncovered bitmap is.
-    QImage part = picture.copy(0, 0, size.width(), size.height())
-                      .convertToFormat(QImage::Format_RGB32);
+    QImage part =
+        picture.copy(0, 0, size.width(), size.height()).convertToFormat(QImage::Format_RGB32);
     const int perMetre = int(std::lround(dpi * InchesPerMetre));
     part.setDotsPerMeterX(perMetre);
     part.setDotsPerMeterY(perMetre);

@@ -15,8 +15,7 @@ namespace modJpegStuff {
 
 // Pixels of a picture of that size in twips at those twips per pixel, less
 // 4 each way, halves to even (never below 1).
-QSize DibSize(double widthTwips, double heightTwips, double twipsPerPixelX,
-              double twipsPerPixelY);
+QSize DibSize(double widthTwips, double heightTwips, double twipsPerPixelX, double twipsPerPixelY);
 // Bytes of one row of a 32-bit bitmap that wide.
 qint32 DibBytesPerLine(qint32 width);
 

@@ -14,8 +14,8 @@ PrintRun::PrintRun()
 {
     if (g_running) {
         m_refused = true;
-        MsgBox(QStringLiteral("Printing or a print preview is already in progress."),
-               vbInformation, QStringLiteral("Qelm_Cardola"));
+        MsgBox(QStringLiteral("Printing or a print preview is already in progress."), vbInformation,
+               QStringLiteral("Qelm_Cardola"));
         return;
     }
     g_running = true;

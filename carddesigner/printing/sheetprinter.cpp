@@ -128,9 +128,8 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
         try {
             CardRenderer::PreparedCard prepared = renderer.prepare(sheet.label(i)->model());
             const double dpi = target.dpi;
-            pending.push_back(
-                {i, std::async(std::launch::async,
-                               [prepared = std::move(prepared), cardWidth, cardHeight, dpi] {
+            pending.push_back({i, std::async(std::launch::async, [prepared = std::move(prepared),
+                                                                  cardWidth, cardHeight, dpi] {
                                    ImageSurface card(cardWidth, cardHeight, dpi);
                                    CardRenderer::drawCard(prepared, card);
                                    return throughJpeg(card.image(), card.width(), card.height(),

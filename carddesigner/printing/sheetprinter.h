@@ -6,7 +6,7 @@
 namespace qelm {
 class DrawingSurface;
 class PrinterSurface;
-}
+} // namespace qelm
 
 namespace qelm::cardola {
 

@@ -91,7 +91,8 @@ void ctlPage::PageLoad(QObject *tLabelLayout)
     Q_UNUSED(tLabelLayout)
     DrawnOnce = true;
     LibraryState &state = library();
-    static_cast<SheetScale &>(*this) = SheetScale::of(*state.CurrentPageLayout(), state.ZoomDivisor);
+    static_cast<SheetScale &>(*this) =
+        SheetScale::of(*state.CurrentPageLayout(), state.ZoomDivisor);
 
     const qint32 width = controlWidth();
     const qint32 height = controlHeight();
@@ -111,8 +112,9 @@ void ctlPage::PageLoad(QObject *tLabelLayout)
                 column == 1 ? pLeftMargin
                             : vb::CLng(Extender::left(label(n - 1)) + iWidth + pHorizontalSpacing);
             const qint32 top =
-                row == 1 ? pTopMargin
-                         : vb::CLng(Extender::top(label(n - pItemsWide)) + iHeight + pVerticalSpacing);
+                row == 1
+                    ? pTopMargin
+                    : vb::CLng(Extender::top(label(n - pItemsWide)) + iHeight + pVerticalSpacing);
             LoadItem(n, left, top, iHeight, iWidth);
             ++n;
         }
@@ -309,8 +311,7 @@ bool ctlPage::printSheet(bool isLastSheet)
 {
     PrinterSurface &printer = clsPrintDialog::currentPrinter();
     CardRenderer renderer;
-    return SheetPrinter::PrintLabels(*this, SheetPrinter::targetOf(printer), isLastSheet,
-                                     renderer);
+    return SheetPrinter::PrintLabels(*this, SheetPrinter::targetOf(printer), isLastSheet, renderer);
 }
 
 void ctlPage::LoadLayoutFile(const QString &StartDir)
@@ -325,7 +326,8 @@ void ctlPage::LoadLayoutFile(const QString &StartDir)
         m_dialogFileName = chosen;
     if (!m_dialogFileName.isEmpty() && m_dialogFileName != before) {
         try {
-            library().CurrentPageLayout()->LoadLayOutFromFile(withLayoutExtension(m_dialogFileName));
+            library().CurrentPageLayout()->LoadLayOutFromFile(
+                withLayoutExtension(m_dialogFileName));
         } catch (...) {
             // The same file chosen again is read again.
             m_dialogFileName = before;

@@ -53,8 +53,7 @@ QString ctlpagecontainerWithLayoutExtension(const QString &name)
     return name.endsWith(QLatin1String(".pgv")) ? name : name + QStringLiteral(".pgv");
 }
 
-template <typename W>
-W *placed(W *widget, double left, double top, double width, double height)
+template <typename W> W *placed(W *widget, double left, double top, double width, double height)
 {
     Extender::attach(widget);
     Extender::setBounds(widget, left, top, width, height);
@@ -170,9 +169,18 @@ ctlPage *ctlPageContainer::shownPage() const
 
 // --- forwarded and library-wide values --------------------------------
 
-QString ctlPageContainer::CompID() const { return library().CompanyID; }
-void ctlPageContainer::setCompID(const QString &value) { library().CompanyID = value; }
-QObject *ctlPageContainer::AgentControl() const { return library().AgentControl; }
+QString ctlPageContainer::CompID() const
+{
+    return library().CompanyID;
+}
+void ctlPageContainer::setCompID(const QString &value)
+{
+    library().CompanyID = value;
+}
+QObject *ctlPageContainer::AgentControl() const
+{
+    return library().AgentControl;
+}
 void ctlPageContainer::setAgentControl(QObject *value)
 {
     library().AgentControl = value;
@@ -180,19 +188,46 @@ void ctlPageContainer::setAgentControl(QObject *value)
     if (value)
         KdlAgent::LoadAssistant();
 }
-bool ctlPageContainer::GeneratingPreview() const { return m_pages.first()->GeneratingPreview; }
-void ctlPageContainer::setGeneratingPreview(bool value) { m_pages.first()->GeneratingPreview = value; }
-bool ctlPageContainer::UseQuickPreview() const { return m_pages.first()->UseQuickPreview; }
-void ctlPageContainer::setUseQuickPreview(bool value) { m_pages.first()->UseQuickPreview = value; }
-bool ctlPageContainer::UseDefaultPrinter() const { return m_pages.first()->UseDefaultPrinter; }
-void ctlPageContainer::setUseDefaultPrinter(bool value) { m_pages.first()->UseDefaultPrinter = value; }
-QString ctlPageContainer::CurrentLayoutFile() const { return m_pages.first()->CurrentLayoutFile; }
+bool ctlPageContainer::GeneratingPreview() const
+{
+    return m_pages.first()->GeneratingPreview;
+}
+void ctlPageContainer::setGeneratingPreview(bool value)
+{
+    m_pages.first()->GeneratingPreview = value;
+}
+bool ctlPageContainer::UseQuickPreview() const
+{
+    return m_pages.first()->UseQuickPreview;
+}
+void ctlPageContainer::setUseQuickPreview(bool value)
+{
+    m_pages.first()->UseQuickPreview = value;
+}
+bool ctlPageContainer::UseDefaultPrinter() const
+{
+    return m_pages.first()->UseDefaultPrinter;
+}
+void ctlPageContainer::setUseDefaultPrinter(bool value)
+{
+    m_pages.first()->UseDefaultPrinter = value;
+}
+QString ctlPageContainer::CurrentLayoutFile() const
+{
+    return m_pages.first()->CurrentLayoutFile;
+}
 void ctlPageContainer::setCurrentLayoutFile(const QString &value)
 {
     m_pages.first()->CurrentLayoutFile = value;
 }
-bool ctlPageContainer::PrintPreviewMode() const { return m_pages.first()->PrintPreviewMode; }
-void ctlPageContainer::setPrintPreviewMode(bool value) { m_pages.first()->PrintPreviewMode = value; }
+bool ctlPageContainer::PrintPreviewMode() const
+{
+    return m_pages.first()->PrintPreviewMode;
+}
+void ctlPageContainer::setPrintPreviewMode(bool value)
+{
+    m_pages.first()->PrintPreviewMode = value;
+}
 
 void ctlPageContainer::setMousePointer(qint16 value)
 {
@@ -201,16 +236,34 @@ void ctlPageContainer::setMousePointer(qint16 value)
     m_pages.first()->setMousePointer(value);
 }
 
-QObject *ctlPageContainer::DataInstance() const { return library().DataContext(); }
+QObject *ctlPageContainer::DataInstance() const
+{
+    return library().DataContext();
+}
 void ctlPageContainer::setDataInstance(QObject *value)
 {
     library().setDataContext(qobject_cast<clsData *>(value));
 }
-QString ctlPageContainer::DefaultPicPath() const { return library().DefaultPicPath; }
-void ctlPageContainer::setDefaultPicPath(const QString &value) { library().DefaultPicPath = value; }
-qint32 ctlPageContainer::DefTextColor() const { return qint32(library().DefTextColor); }
-void ctlPageContainer::setDefTextColor(qint32 value) { library().DefTextColor = quint32(value); }
-qint32 ctlPageContainer::DefTextBackColor() const { return qint32(library().DefTextBackColor); }
+QString ctlPageContainer::DefaultPicPath() const
+{
+    return library().DefaultPicPath;
+}
+void ctlPageContainer::setDefaultPicPath(const QString &value)
+{
+    library().DefaultPicPath = value;
+}
+qint32 ctlPageContainer::DefTextColor() const
+{
+    return qint32(library().DefTextColor);
+}
+void ctlPageContainer::setDefTextColor(qint32 value)
+{
+    library().DefTextColor = quint32(value);
+}
+qint32 ctlPageContainer::DefTextBackColor() const
+{
+    return qint32(library().DefTextBackColor);
+}
 void ctlPageContainer::setDefTextBackColor(qint32 value)
 {
     library().DefTextBackColor = quint32(value);
@@ -222,8 +275,14 @@ QString ctlPageContainer::CurrentItemLayoutFile()
     return library().ItemLayoutPath;
 }
 
-bool ctlPageContainer::DevMode() const { return library().DevMode; }
-void ctlPageContainer::setDevMode(bool value) { library().DevMode = value; }
+bool ctlPageContainer::DevMode() const
+{
+    return library().DevMode;
+}
+void ctlPageContainer::setDevMode(bool value)
+{
+    library().DevMode = value;
+}
 
 qint16 ctlPageContainer::LabelCount() const
 {
@@ -272,7 +331,8 @@ void ctlPageContainer::resizeEvent(QResizeEvent *event)
         Extender::setTop(m_zoom, 120);
         Extender::setLeft(m_zoom, w - (Extender::width(m_zoom) + 100));
         Extender::setTop(m_zoomLabel, 155);
-        Extender::setLeft(m_zoomLabel, Extender::left(m_zoom) - (Extender::width(m_zoomLabel) + 20));
+        Extender::setLeft(m_zoomLabel,
+                          Extender::left(m_zoom) - (Extender::width(m_zoomLabel) + 20));
 
         const double boxHeight = Extender::height(m_txtPage);
         Extender::setBounds(m_back, 0, TopStrip, Extender::width(m_back), boxHeight + 25);
@@ -467,8 +527,8 @@ void ctlPageContainer::AddNewPage()
     Extender::setLeft(page, Extender::left(previous));
     Extender::setTop(page, Extender::top(previous) + Extender::height(previous) + 50);
     page->setVisible(true);
-    m_vScroll->setRange(0, vb::CInt((Extender::height(m_pages.first()) + 50) * m_pages.size() -
-                                    heightTwips()));
+    m_vScroll->setRange(
+        0, vb::CInt((Extender::height(m_pages.first()) + 50) * m_pages.size() - heightTwips()));
     m_back->setEnabled(true);
     m_forward->setEnabled(true);
 }
@@ -511,7 +571,8 @@ void ctlPageContainer::ShowItemProperties()
     enum class Next { Go, Clear, Unload, Stop };
     const QList<std::function<Next()>> steps{
         [&] {
-            const SheetScale s = SheetScale::of(*library().CurrentPageLayout(), library().ZoomDivisor);
+            const SheetScale s =
+                SheetScale::of(*library().CurrentPageLayout(), library().ZoomDivisor);
             pVerticalSpacing = s.pVerticalSpacing;
             pHorizontalSpacing = s.pHorizontalSpacing;
             pLeftMargin = s.pLeftMargin;
@@ -549,7 +610,8 @@ void ctlPageContainer::ShowItemProperties()
         [&] {
             chooser = new frmSheetPrintProperties(this);
             chooser->SetupForm(pItemsWide, pItemsHigh,
-                               designer->HasDataFields ? vb::CInt(qint64(data.ColCurUsers().size())) : qint16(0));
+                               designer->HasDataFields ? vb::CInt(qint64(data.ColCurUsers().size()))
+                                                       : qint16(0));
             ModalRunner::run(*chooser);
             return chooser->PrintLabels ? Next::Go : Next::Stop;
         },
@@ -587,7 +649,9 @@ void ctlPageContainer::ShowItemProperties()
             next = step();
         } catch (...) {
             const VbError e = errorOf(std::current_exception());
-            MsgBox(QStringLiteral("%1 - %2 in ShowItemProperties").arg(e.number()).arg(e.description()),
+            MsgBox(QStringLiteral("%1 - %2 in ShowItemProperties")
+                       .arg(e.number())
+                       .arg(e.description()),
                    vbOKOnly, Title);
             if (!library().DevMode)
                 return;
@@ -750,8 +814,9 @@ bool ctlPageContainer::readLayoutFile(const QString &file)
         return true;
     } catch (...) {
         const VbError e = errorOf(std::current_exception());
-        MsgBox(QStringLiteral("The Page Layout %1 cannot be used.\n\n%2").arg(file, e.description()),
-               vbExclamation, Title);
+        MsgBox(
+            QStringLiteral("The Page Layout %1 cannot be used.\n\n%2").arg(file, e.description()),
+            vbExclamation, Title);
         return false;
     }
 }

@@ -175,7 +175,7 @@ private:
     QPointer<clsLabelLayout> m_currentLayout;
     QList<qint32> m_chosen;
     qint16 m_mousePointer = 0;
-    QString m_dialogFileName; // the file dialog's last name
+    QString m_dialogFileName;        // the file dialog's last name
     bool m_newLayoutUnsaved = false; // made by New Layout, not saved since
 
     // The scaled layout ShowItemProperties sets.

@@ -12,12 +12,12 @@ namespace qelm::cardola::StaffRecord {
 
 namespace {
 
-const QString statement = QStringLiteral(
-    "SELECT * FROM tblUsers "
-    "LEFT JOIN tblContacts ON tblContacts.ContactGUID = tblUsers.UserContactID "
-    "LEFT JOIN tblAddresss ON tblAddresss.AddGUID = tblContacts.ContactAddressID "
-    "LEFT JOIN tblImages ON tblImages.ImageID = tblUsers.UserImageGUID "
-    "WHERE tblUsers.UserID = ?");
+const QString statement =
+    QStringLiteral("SELECT * FROM tblUsers "
+                   "LEFT JOIN tblContacts ON tblContacts.ContactGUID = tblUsers.UserContactID "
+                   "LEFT JOIN tblAddresss ON tblAddresss.AddGUID = tblContacts.ContactAddressID "
+                   "LEFT JOIN tblImages ON tblImages.ImageID = tblUsers.UserImageGUID "
+                   "WHERE tblUsers.UserID = ?");
 
 } // namespace
 

@@ -35,7 +35,8 @@ public:
     {
         layoutBox = new PictureBox(this);
         Extender::setTag(layoutBox, QStringLiteral("FIXED"));
-        txt = new ControlArray(QStringLiteral("Txt"), this, [](QWidget *p) { return new TextBox(p); });
+        txt = new ControlArray(QStringLiteral("Txt"), this,
+                               [](QWidget *p) { return new TextBox(p); });
         pic = new ControlArray(QStringLiteral("Pic"), this,
                                [](QWidget *p) { return new PictureBox(p); });
         barcode = new ControlArray(QStringLiteral("Barcode"), this,

@@ -53,14 +53,16 @@ struct StaffFixture
 private:
     static void fill(qelm::db::Connection &c, bool photos)
     {
-        const auto department = [&c](const QString &id, const QString &name, const QVariant &company) {
+        const auto department = [&c](const QString &id, const QString &name,
+                                     const QVariant &company) {
             c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
                                      "CompanyID) VALUES (?, ?, ?)"),
                       {id, name, company});
         };
         department(QStringLiteral("{D1}"), QStringLiteral("Sales"), companyA());
         department(QStringLiteral("{D2}"), QStringLiteral("Ops"), companyB());
-        department(QStringLiteral("{D3}"), QStringLiteral("Floating"), QVariant(QMetaType::fromType<QString>()));
+        department(QStringLiteral("{D3}"), QStringLiteral("Floating"),
+                   QVariant(QMetaType::fromType<QString>()));
 
         struct Member
         {
@@ -73,24 +75,29 @@ private:
             bool deleted;
         };
         const QList<Member> staff{
-            {1, QStringLiteral("Ann Archer"), QStringLiteral("123456789012"), QStringLiteral("{D1}"), true, true, false},
-            {2, QStringLiteral("Bob O'Neill"), QStringLiteral("3F2504E04F89"), QStringLiteral("{D1}"), true, false, false},
-            {3, QStringLiteral("Cyd Cole"), QStringLiteral("000000000003"), QStringLiteral("{D2}"), true, true, true},
-            {4, QStringLiteral("Dee Evans"), QStringLiteral("000000000042"), QStringLiteral("{D2}"), true, true, false},
-            {5, QStringLiteral("Eve Fry"), QStringLiteral("000000000005"), QStringLiteral("{D3}"), true, true, false},
-            {6, QStringLiteral("Fay Gale"), QStringLiteral("000000000006"), QString(), false, true, false},
+            {1, QStringLiteral("Ann Archer"), QStringLiteral("123456789012"),
+             QStringLiteral("{D1}"), true, true, false},
+            {2, QStringLiteral("Bob O'Neill"), QStringLiteral("3F2504E04F89"),
+             QStringLiteral("{D1}"), true, false, false},
+            {3, QStringLiteral("Cyd Cole"), QStringLiteral("000000000003"), QStringLiteral("{D2}"),
+             true, true, true},
+            {4, QStringLiteral("Dee Evans"), QStringLiteral("000000000042"), QStringLiteral("{D2}"),
+             true, true, false},
+            {5, QStringLiteral("Eve Fry"), QStringLiteral("000000000005"), QStringLiteral("{D3}"),
+             true, true, false},
+            {6, QStringLiteral("Fay Gale"), QStringLiteral("000000000006"), QString(), false, true,
+             false},
         };
         const QVariant none(QMetaType::fromType<QString>());
         for (const Member &m : staff) {
             const QString contact = QStringLiteral("{C%1}").arg(m.n);
             const QString address = QStringLiteral("{A%1}").arg(m.n);
             const QString image = QStringLiteral("{I%1}").arg(m.n);
-            qelm::test::addStaffRow(c, id(m.n), m.name, m.card, m.deleted,
-                                    {{QStringLiteral("UserContactID"),
-                                      m.contact ? QVariant(contact) : none},
-                                     {QStringLiteral("UserImageGUID"), image},
-                                     {QStringLiteral("UserStartDate"),
-                                      QStringLiteral("01/02/2020")}});
+            qelm::test::addStaffRow(
+                c, id(m.n), m.name, m.card, m.deleted,
+                {{QStringLiteral("UserContactID"), m.contact ? QVariant(contact) : none},
+                 {QStringLiteral("UserImageGUID"), image},
+                 {QStringLiteral("UserStartDate"), QStringLiteral("01/02/2020")}});
             if (m.contact) {
                 c.execute(QStringLiteral("INSERT INTO tblContacts (ContactGUID, ContactPhoneWork, "
                                          "ContactAddressID) VALUES (?, ?, ?)"),
@@ -102,8 +109,9 @@ private:
             }
             if (m.image) {
                 // A text column cannot carry a picture's bytes on the server.
-                c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, ?)"),
-                          {image, photos ? QVariant(photoBytes()) : QVariant(QString())});
+                c.execute(
+                    QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, ?)"),
+                    {image, photos ? QVariant(photoBytes()) : QVariant(QString())});
             }
             if (!m.department.isEmpty()) {
                 qelm::test::addTrackerRow(c, id(m.n), m.department, QVariant());

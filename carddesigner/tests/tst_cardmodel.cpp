@@ -81,14 +81,27 @@ private slots:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("data text") << int(Kind::Text) << "DATA" << "<<UserRealName>>"
+        QTest::newRow("data text") << int(Kind::Text) << "DATA"
+                                   << "<<UserRealName>>"
                                    << "UserRealName";
-        QTest::newRow("plain text") << int(Kind::Text) << "Label" << "<<UserRealName>>" << "";
-        QTest::newRow("data text, no marks") << int(Kind::Text) << "DATA" << "Ann" << "";
-        QTest::newRow("photograph") << int(Kind::Picture) << "<<UserImage>>" << "" << "UserImage";
-        QTest::newRow("picture file") << int(Kind::Picture) << "/tmp/a.png" << "" << "";
-        QTest::newRow("card identifier") << int(Kind::Barcode) << "" << "<<CardID>>" << "CardID";
-        QTest::newRow("fixed barcode") << int(Kind::Barcode) << "" << "QELM" << "";
+        QTest::newRow("plain text") << int(Kind::Text) << "Label"
+                                    << "<<UserRealName>>"
+                                    << "";
+        QTest::newRow("data text, no marks") << int(Kind::Text) << "DATA"
+                                             << "Ann"
+                                             << "";
+        QTest::newRow("photograph") << int(Kind::Picture) << "<<UserImage>>"
+                                    << ""
+                                    << "UserImage";
+        QTest::newRow("picture file") << int(Kind::Picture) << "/tmp/a.png"
+                                      << ""
+                                      << "";
+        QTest::newRow("card identifier") << int(Kind::Barcode) << ""
+                                         << "<<CardID>>"
+                                         << "CardID";
+        QTest::newRow("fixed barcode") << int(Kind::Barcode) << ""
+                                       << "QELM"
+                                       << "";
     }
     void fieldNames()
     {
@@ -183,11 +196,16 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Code 128") << "Code128" << "QELM";
-        QTest::newRow("Code 128 digits") << "Code128" << "000000000042";
-        QTest::newRow("Code 39") << "Code39" << "AB-12";
-        QTest::newRow("EAN-13") << "EAN13" << "400638133393";
-        QTest::newRow("EAN-8") << "EAN8" << "9638507";
+        QTest::newRow("Code 128") << "Code128"
+                                  << "QELM";
+        QTest::newRow("Code 128 digits") << "Code128"
+                                         << "000000000042";
+        QTest::newRow("Code 39") << "Code39"
+                                 << "AB-12";
+        QTest::newRow("EAN-13") << "EAN13"
+                                << "400638133393";
+        QTest::newRow("EAN-8") << "EAN8"
+                               << "9638507";
     }
     void barcodeBarsAreThePrintScriptsColumns()
     {
@@ -205,9 +223,12 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("messages");
-        QTest::newRow("no symbology") << "None" << "QELM" << 0;
-        QTest::newRow("empty Code 128") << "Code128" << "" << 0;
-        QTest::newRow("EAN-13 refused") << "EAN13" << "12345" << 1;
+        QTest::newRow("no symbology") << "None"
+                                      << "QELM" << 0;
+        QTest::newRow("empty Code 128") << "Code128"
+                                        << "" << 0;
+        QTest::newRow("EAN-13 refused") << "EAN13"
+                                        << "12345" << 1;
     }
     void barcodesWithNothingToDraw()
     {

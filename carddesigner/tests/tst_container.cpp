@@ -324,7 +324,9 @@ private slots:
         QCOMPARE(visible.size(), 0);
         QVERIFY(!c->Page(0)->DrawnOnce);
         // Saved: the sheet is laid out and the application told.
-        m_window = [](QDialog &window) { static_cast<frmSheetProperties &>(window).Cancelled = false; };
+        m_window = [](QDialog &window) {
+            static_cast<frmSheetProperties &>(window).Cancelled = false;
+        };
         c->NewLayoutFile();
         QCOMPARE(visible.size(), 1);
         QVERIFY(c->Page(0)->DrawnOnce);
@@ -358,7 +360,8 @@ private slots:
         bool opened = false;
         m_design = [&opened](frmItemProperties &) { opened = true; };
         c->ShowItemProperties();
-        QCOMPARE(script->texts(), QStringList{QStringLiteral("You must first Create or Load a Page Layout")});
+        QCOMPARE(script->texts(),
+                 QStringList{QStringLiteral("You must first Create or Load a Page Layout")});
         QCOMPARE(script->shown().first().title, QStringLiteral("Qelm_Cardola"));
         QVERIFY(!opened);
     }

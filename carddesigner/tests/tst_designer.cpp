@@ -86,7 +86,8 @@ private slots:
         w.AddTextObject(QString(), QString());
         QWidget *t1 = w.Txt().element(1);
         QCOMPARE(script->shown().at(0).kind, QStringLiteral("InputBox"));
-        QCOMPARE(script->shown().at(0).text, QStringLiteral("Please Enter a Name for this New Item"));
+        QCOMPARE(script->shown().at(0).text,
+                 QStringLiteral("Please Enter a Name for this New Item"));
         QCOMPARE(script->shown().at(0).title, QStringLiteral("Cardola"));
         // A cancelled prompt keeps the proposed name, so the item is saved.
         QCOMPARE(Extender::tag(t1), QStringLiteral("Text Object (1)"));
@@ -215,8 +216,8 @@ private slots:
         QFont chosen(QStringLiteral("Serif"));
         chosen.setPointSizeF(16);
         chosen.setBold(true);
-        ScopedMessageScript script({"T", "cancel", "255", "0", "cancel", "65280",
-                                    chosen.toString()});
+        ScopedMessageScript script(
+            {"T", "cancel", "255", "0", "cancel", "65280", chosen.toString()});
         Designer d;
         frmItemProperties &w = d.window;
         w.AddTextObject(QString(), QString());
@@ -314,7 +315,8 @@ private slots:
         script->clear();
         w.SaveAsTemplate();
         QCOMPARE(script->shown().size(), 3);
-        QCOMPARE(script->shown().at(1).text, QStringLiteral("Are you sure you want to replace this file ?"));
+        QCOMPARE(script->shown().at(1).text,
+                 QStringLiteral("Are you sure you want to replace this file ?"));
         QCOMPARE(script->shown().at(1).style, vbYesNo | vbQuestion);
         QCOMPARE(script->shown().at(2).kind, QStringLiteral("SaveFile"));
         QCOMPARE(test::fileBytes(existing), QByteArray("old"));
@@ -420,8 +422,8 @@ private slots:
         QVERIFY(library().ItemLayoutPath.isEmpty());
         QCOMPARE(script->shown().last().kind, QStringLiteral("MsgBox"));
         QCOMPARE(script->shown().last().style & 0xF0, int(vbCritical));
-        QVERIFY(script->lastText().startsWith(
-            QStringLiteral("The card layout could not be written")));
+        QVERIFY(
+            script->lastText().startsWith(QStringLiteral("The card layout could not be written")));
         d.window.Apply();
         QVERIFY(d.window.Applied);
     }
@@ -500,7 +502,9 @@ private slots:
 
         ScopedModalHandler cancel([](QDialog &dialog) {
             dialog.show();
-            static_cast<frmItemProperties &>(dialog).action(QStringLiteral("mnuFileExit"))->trigger();
+            static_cast<frmItemProperties &>(dialog)
+                .action(QStringLiteral("mnuFileExit"))
+                ->trigger();
             return dialog.result();
         });
         const auto cancelled = frmItemProperties::open(CardW, CardH);

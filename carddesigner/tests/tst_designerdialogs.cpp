@@ -57,20 +57,20 @@ private slots:
                                   << "Cardola" << 400.0 << "Code128";
         QTest::newRow("True") << tagOf("True", "A1", "300", "Code39") << true << "A1" << 300.0
                               << "Code39";
-        QTest::newRow("TRUE is not True") << tagOf("TRUE", "A1", "300", "EAN8") << false << "A1"
-                                          << 300.0 << "EAN8";
+        QTest::newRow("TRUE is not True")
+            << tagOf("TRUE", "A1", "300", "EAN8") << false << "A1" << 300.0 << "EAN8";
         QTest::newRow("400.6") << tagOf("False", "X", "400.6", "EAN13") << false << "X" << 401.0
                                << "EAN13";
-        QTest::newRow("400.5 to even") << tagOf("False", "X", "400.5", "EAN13") << false << "X"
-                                       << 400.0 << "EAN13";
-        QTest::newRow("numeric type") << tagOf("False", "X", "400", "2") << false << "X" << 400.0
-                                      << "";
-        QTest::newRow("type trimmed") << tagOf("False", "X", "400", " Code39 ") << false << "X"
-                                      << 400.0 << "Code39";
-        QTest::newRow("hash inside") << tagOf("True", "A#B#C", "500", "Code128") << true
-                                     << "A#B#C" << 500.0 << "Code128";
-        QTest::newRow("equals inside") << tagOf("False", "K=V=2", "350", "Code39") << false
-                                       << "K=V=2" << 350.0 << "Code39";
+        QTest::newRow("400.5 to even")
+            << tagOf("False", "X", "400.5", "EAN13") << false << "X" << 400.0 << "EAN13";
+        QTest::newRow("numeric type")
+            << tagOf("False", "X", "400", "2") << false << "X" << 400.0 << "";
+        QTest::newRow("type trimmed")
+            << tagOf("False", "X", "400", " Code39 ") << false << "X" << 400.0 << "Code39";
+        QTest::newRow("hash inside")
+            << tagOf("True", "A#B#C", "500", "Code128") << true << "A#B#C" << 500.0 << "Code128";
+        QTest::newRow("equals inside")
+            << tagOf("False", "K=V=2", "350", "Code39") << false << "K=V=2" << 350.0 << "Code39";
         QTest::newRow("data field") << tagOf("False", "<<CardID>>", "400", "Code128") << false
                                     << "<<CardID>>" << 400.0 << "Code128";
     }
@@ -100,9 +100,9 @@ private slots:
         QCOMPARE(BarcodeItemTag::forInsertion(QString(), QString()),
                  QStringLiteral("IncludeText=False\r\nBarcodeString=#Cardola#\r\n"
                                 "BarcodeHeight=400\r\nBarcodeType=Code128"));
-        QCOMPARE(BarcodeItemTag::forInsertion(QStringLiteral("#<<CardID>>#"),
-                                              QStringLiteral("Code39")),
-                 tagOf("False", "<<CardID>>", "400", "Code39"));
+        QCOMPARE(
+            BarcodeItemTag::forInsertion(QStringLiteral("#<<CardID>>#"), QStringLiteral("Code39")),
+            tagOf("False", "<<CardID>>", "400", "Code39"));
     }
 
     void barcodePropertiesGoThroughTheControl()
@@ -145,8 +145,8 @@ private slots:
         chosen.setPointSizeF(14);
         chosen.setBold(true);
         chosen.setItalic(true);
-        ScopedMessageScript script({"/tmp/a.kdl", "cancel", "cancel", "255", "cancel",
-                                    chosen.toString(), "cancel"});
+        ScopedMessageScript script(
+            {"/tmp/a.kdl", "cancel", "cancel", "255", "cancel", chosen.toString(), "cancel"});
         frmCommonDialog dialogs;
         QCOMPARE(dialogs.ShowOpen(QStringLiteral("Cardola Item Layout|*.kdl")),
                  QStringLiteral("/tmp/a.kdl"));
@@ -154,8 +154,7 @@ private slots:
         // A cancel answers nothing even with a name from the call before.
         QCOMPARE(dialogs.ShowOpen(), QString());
         QCOMPARE(dialogs.ShowSave(QStringLiteral("Picture Files|*.jpg;*.gif;*.bmp")), QString());
-        QCOMPARE(script->shown().last().text,
-                 QStringLiteral("Picture Files (*.jpg *.gif *.bmp)"));
+        QCOMPARE(script->shown().last().text, QStringLiteral("Picture Files (*.jpg *.gif *.bmp)"));
         QCOMPARE(dialogs.ShowColor(), 255u);
         QCOMPARE(dialogs.ShowColor(), 0u);
 

@@ -50,7 +50,7 @@ private slots:
         QTest::newRow("each at its threshold")
             << QList<int>{50, 60, 100, 100, 100, 100}
             << QStringList{QStringLiteral(" 100"), QStringLiteral(" 100"), QStringLiteral(" 100"),
-                           QStringLiteral(" 60"), QStringLiteral(" 50"), QStringLiteral(" 100")};
+                           QStringLiteral(" 60"),  QStringLiteral(" 50"),  QStringLiteral(" 100")};
     }
 
     void printsValuesFromTheirThresholds()
@@ -87,7 +87,8 @@ private slots:
         bool topEdge = false;
         for (const Op &op : s.ops(Op::Line)) {
             if (op.color == 0 && qFuzzyCompare(float(op.x1), float(x1 + 200))
-                && qFuzzyCompare(float(op.x2), float(x2)) && qFuzzyCompare(float(op.y1), float(y1))) {
+                && qFuzzyCompare(float(op.x2), float(x2))
+                && qFuzzyCompare(float(op.y1), float(y1))) {
                 topEdge = true;
                 QCOMPARE(op.penWidth, 30.0);
             }
@@ -164,7 +165,8 @@ private slots:
         s.clearOps();
         modDraw::DrawArrow(s, 4, 100, 200, 300, vbRed);
         QVERIFY(s.ops().isEmpty());
-        QCOMPARE(qelm::test::errorNumber([&] { modDraw::DrawArrow(s, modDraw::ArrowDown, 0, 32000, 1000, 0); }),
+        QCOMPARE(qelm::test::errorNumber(
+                     [&] { modDraw::DrawArrow(s, modDraw::ArrowDown, 0, 32000, 1000, 0); }),
                  6);
         QVERIFY(s.ops().isEmpty());
     }

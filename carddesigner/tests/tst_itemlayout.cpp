@@ -50,28 +50,28 @@ QString script(const QString &archive)
 QStringList record(const QString &type, const QString &name, const QStringList &place,
                    const QStringList &lines)
 {
-    return QStringList{QStringLiteral("Type=") + type, QStringLiteral("Name=") + name,
-                       QStringLiteral("Left=") + place.at(0), QStringLiteral("Top=") + place.at(1),
-                       QStringLiteral("Height=") + place.at(2),
-                       QStringLiteral("Width=") + place.at(3)}
+    return QStringList{
+               QStringLiteral("Type=") + type,          QStringLiteral("Name=") + name,
+               QStringLiteral("Left=") + place.at(0),   QStringLiteral("Top=") + place.at(1),
+               QStringLiteral("Height=") + place.at(2), QStringLiteral("Width=") + place.at(3)}
            + lines + QStringList{QStringLiteral("######")};
 }
 
 QStringList textLines(const QString &text)
 {
-    return {QStringLiteral("Text=") + text, QStringLiteral("FontName=Arial"),
-            QStringLiteral("FontBold=False"), QStringLiteral("FontSize=12"),
-            QStringLiteral("FontItalic=False"), QStringLiteral("Forecolor=0"),
+    return {QStringLiteral("Text=") + text,       QStringLiteral("FontName=Arial"),
+            QStringLiteral("FontBold=False"),     QStringLiteral("FontSize=12"),
+            QStringLiteral("FontItalic=False"),   QStringLiteral("Forecolor=0"),
             QStringLiteral("BackColor=16777215"), QStringLiteral("Alignment=0")};
 }
 
 // A staff record as the merge reads it.
 Recordset *openRecord(const QString &name, const QString &card, const QByteArray &photo)
 {
-    QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("record"))
-                          ? QSqlDatabase::database(QStringLiteral("record"))
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                      QStringLiteral("record"));
+    QSqlDatabase db =
+        QSqlDatabase::contains(QStringLiteral("record"))
+            ? QSqlDatabase::database(QStringLiteral("record"))
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("record"));
     db.setDatabaseName(QStringLiteral(":memory:"));
     db.open();
     QSqlQuery q(db);
@@ -144,10 +144,7 @@ class ItemLayoutTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_logo = writePicture(path(QStringLiteral("logo.png")), Qt::red);
-    }
+    void initTestCase() { m_logo = writePicture(path(QStringLiteral("logo.png")), Qt::red); }
 
     void init()
     {
@@ -161,15 +158,15 @@ private slots:
         fill(d);
         const QString archive = save(d, QStringLiteral("card.kdl"));
         QCOMPARE(library().ItemLayoutPath, archive);
-        QCOMPARE(entryNames(archive), (QStringList{QStringLiteral("LayoutScript.qsx"),
-                                                   QStringLiteral("backImage.bmp"),
-                                                   QStringLiteral("logo.png")}));
+        QCOMPARE(entryNames(archive),
+                 (QStringList{QStringLiteral("LayoutScript.qsx"), QStringLiteral("backImage.bmp"),
+                              QStringLiteral("logo.png")}));
         const QStringList picture{QStringLiteral("300"), QStringLiteral("400"),
                                   QStringLiteral("1500"), QStringLiteral("1700")};
         const QStringList expected =
             QStringList{QStringLiteral("QelmItemLayoutFile"), QStringLiteral("###########"),
-                        QStringLiteral("BackColor=16772829"), QStringLiteral("BackImage=backImage.bmp"),
-                        QStringLiteral("###########")}
+                        QStringLiteral("BackColor=16772829"),
+                        QStringLiteral("BackImage=backImage.bmp"), QStringLiteral("###########")}
             + record(QStringLiteral("Txt"), QStringLiteral("Title"),
                      {QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"),
                       QStringLiteral("2000")},
@@ -195,8 +192,8 @@ private slots:
         TestDesigner d;
         fill(d);
         const QString archive = save(d, QStringLiteral("merged.kdl"));
-        library().DataContext()->setCurRst(
-            openRecord(QStringLiteral("Ann O'Neill"), QStringLiteral("123456789012"), photoBytes()));
+        library().DataContext()->setCurRst(openRecord(
+            QStringLiteral("Ann O'Neill"), QStringLiteral("123456789012"), photoBytes()));
         ctlLabel card;
         LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
                        card.BarcodeObject(), &card);
@@ -210,7 +207,8 @@ private slots:
         QCOMPARE(Extender::tag(title), QStringLiteral("Title"));
         QCOMPARE(Extender::left(title), 100.0);
         QVERIFY(title->isVisibleTo(&card));
-        QCOMPARE(static_cast<TextBox *>(card.TextObject()[2])->Text(), QStringLiteral("Ann O'Neill"));
+        QCOMPARE(static_cast<TextBox *>(card.TextObject()[2])->Text(),
+                 QStringLiteral("Ann O'Neill"));
 
         auto *logo = static_cast<PictureBox *>(card.PictureObject()[1]);
         QCOMPARE(logo->Picture().pixelColor(5, 5), QColor(Qt::red));
@@ -305,8 +303,7 @@ private slots:
     void picturesKeepTheirOwnFilesAndShareOne()
     {
         QDir(m_dir.path()).mkdir(QStringLiteral("other"));
-        const QString otherLogo =
-            writePicture(path(QStringLiteral("other/logo.png")), Qt::blue);
+        const QString otherLogo = writePicture(path(QStringLiteral("other/logo.png")), Qt::blue);
         TestDesigner d;
         d.addPicture(m_logo);
         d.addPicture(m_logo);
@@ -357,7 +354,8 @@ private slots:
         QTemporaryDir many;
         TestDesigner d;
         for (int i = 0; i < 98; ++i)
-            d.addPicture(writePicture(many.filePath(QStringLiteral("p%1.png").arg(i)), Qt::green, 2, 2));
+            d.addPicture(
+                writePicture(many.filePath(QStringLiteral("p%1.png").arg(i)), Qt::green, 2, 2));
         library().ItemLayoutPath.clear();
         const VbError e = qelm::test::raised([&] { save(d, QStringLiteral("many.kdl")); });
         QCOMPARE(e.number(), 9);
@@ -392,7 +390,8 @@ private slots:
                      .entryList({QStringLiteral("curItemTemps*")}, QDir::Dirs)
                      .size(),
                  before + 2);
-        QVERIFY(QDir(SessionFolder::path()).exists(QStringLiteral("curItemTemps%1").arg(before + 2)));
+        QVERIFY(
+            QDir(SessionFolder::path()).exists(QStringLiteral("curItemTemps%1").arg(before + 2)));
     }
 
     void aReaderThatStopsPublishesWhatItMade()
@@ -448,20 +447,19 @@ private slots:
     {
         // A small archive whose background inflates to more than the cap.
         const QByteArray huge(3 << 20, '\0');
-        const QString archive = packArchive(
-            QStringLiteral("huge.kdl"),
-            {{QStringLiteral("LayoutScript.qsx"),
-              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\n"
-              "BackImage=backImage.bmp\r\n###########\r\nEND"},
-             {QStringLiteral("backImage.bmp"), huge}});
+        const QString archive = packArchive(QStringLiteral("huge.kdl"),
+                                            {{QStringLiteral("LayoutScript.qsx"),
+                                              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\n"
+                                              "BackImage=backImage.bmp\r\n###########\r\nEND"},
+                                             {QStringLiteral("backImage.bmp"), huge}});
         QVERIFY(QFileInfo(archive).size() < 64 * 1024);
         // A member the script does not name is never unpacked, whatever its size.
-        const QString stray = packArchive(
-            QStringLiteral("stray.kdl"),
-            {{QStringLiteral("LayoutScript.qsx"),
-              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
-              "###########\r\nEND"},
-             {QStringLiteral("backImage.bmp"), huge}});
+        const QString stray =
+            packArchive(QStringLiteral("stray.kdl"),
+                        {{QStringLiteral("LayoutScript.qsx"),
+                          "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
+                          "###########\r\nEND"},
+                         {QStringLiteral("backImage.bmp"), huge}});
 
         ctlLabel card;
         SaveSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"),
@@ -496,7 +494,6 @@ private slots:
                  qPrintable(e.description()));
         QCOMPARE(library().TextItemCount, 1000);
     }
-
 };
 
 QELM_TEST_MAIN(ItemLayoutTest)

@@ -146,8 +146,8 @@ private slots:
         QTreeWidget tree;
         QVERIFY(modGeneral::FillStaffTree(&tree));
         const QStringList everybody{QStringLiteral("Ann Archer"), QStringLiteral("Bob O'Neill"),
-                                    QStringLiteral("Cyd Cole"), QStringLiteral("Dee Evans"),
-                                    QStringLiteral("Eve Fry"), QStringLiteral("Fay Gale")};
+                                    QStringLiteral("Cyd Cole"),   QStringLiteral("Dee Evans"),
+                                    QStringLiteral("Eve Fry"),    QStringLiteral("Fay Gale")};
         QCOMPARE(nodeTexts(tree), everybody);
         QCOMPARE(tree.topLevelItem(1)->data(0, Qt::UserRole).toString(), StaffFixture::bob());
         QVERIFY(tree.topLevelItem(0)->isExpanded());
@@ -155,12 +155,14 @@ private slots:
         // A company leaves out the other company's departments only.
         library().CompanyID = StaffFixture::companyA();
         QVERIFY(modGeneral::FillStaffTree(&tree));
-        QCOMPARE(nodeTexts(tree), (QStringList{QStringLiteral("Ann Archer"), QStringLiteral("Bob O'Neill"),
-                                               QStringLiteral("Eve Fry"), QStringLiteral("Fay Gale")}));
+        QCOMPARE(nodeTexts(tree),
+                 (QStringList{QStringLiteral("Ann Archer"), QStringLiteral("Bob O'Neill"),
+                              QStringLiteral("Eve Fry"), QStringLiteral("Fay Gale")}));
         library().CompanyID = StaffFixture::companyB();
         QVERIFY(modGeneral::FillStaffTree(&tree));
-        QCOMPARE(nodeTexts(tree), (QStringList{QStringLiteral("Cyd Cole"), QStringLiteral("Dee Evans"),
-                                               QStringLiteral("Eve Fry"), QStringLiteral("Fay Gale")}));
+        QCOMPARE(nodeTexts(tree),
+                 (QStringList{QStringLiteral("Cyd Cole"), QStringLiteral("Dee Evans"),
+                              QStringLiteral("Eve Fry"), QStringLiteral("Fay Gale")}));
 
         QCOMPARE(modGeneral::GetUserDepartment(StaffFixture::ann(), 2), QStringLiteral("{D1}"));
         QCOMPARE(modGeneral::GetUserDepartment(StaffFixture::ann(), 1), QStringLiteral("Sales"));
@@ -170,7 +172,8 @@ private slots:
     void anEmptyStaffTableFillsNothing()
     {
         StaffFixture empty(Backend::SQLite);
-        library().DataContext()->setKdlDataConnectionString(empty.make(QStringLiteral("empty"), false));
+        library().DataContext()->setKdlDataConnectionString(
+            empty.make(QStringLiteral("empty"), false));
         QTreeWidget tree;
         QVERIFY(!modGeneral::FillStaffTree(&tree));
         QCOMPARE(tree.topLevelItemCount(), 0);
@@ -211,8 +214,8 @@ private slots:
         picker.insertSelected(); // no designer yet: nothing happens
         FakeDesigner designer;
         picker.ItemForm = &designer;
-        for (const QString &name : {QStringLiteral("UserCardIdentifier"), QStringLiteral("UserImage"),
-                                    QStringLiteral("Postcode")})
+        for (const QString &name : {QStringLiteral("UserCardIdentifier"),
+                                    QStringLiteral("UserImage"), QStringLiteral("Postcode")})
             picker.lstFields()->findItems(name, Qt::MatchExactly).first()->setSelected(true);
         picker.insertSelected();
         QCOMPARE(designer.calls, (QStringList{QStringLiteral("Barcode #<<CardID>># Code128"),
@@ -272,7 +275,7 @@ private slots:
         second.colSelected = {4};
         second.LoadLabelLayouts();
         QCOMPARE(cardText(second, 4, 1), QStringLiteral("Fay Gale"));
-        QCOMPARE(cardText(second, 4, 2), QString()); // no contact, so no address
+        QCOMPARE(cardText(second, 4, 2), QString());           // no contact, so no address
         QCOMPARE(cardText(second, 1, 1), QStringLiteral("-")); // the sheet was cleared
         QCOMPARE(data.CurUsersPos(), 5);
     }

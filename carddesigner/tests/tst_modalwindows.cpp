@@ -24,9 +24,9 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows(test::windowsMadeBare<frmSheetProperties, frmSelector, frmExtFields,
-                                                     frmPrintPreview, frmSheetPrintProperties,
-                                                     frmObjectOrder, frmItemProperties>());
+        test::walkModalWindows(
+            test::windowsMadeBare<frmSheetProperties, frmSelector, frmExtFields, frmPrintPreview,
+                                  frmSheetPrintProperties, frmObjectOrder, frmItemProperties>());
     }
 };
 

@@ -38,9 +38,18 @@ const QByteArray referenceBytes = "QelmLayoutFile\r\n###########\r\nPageWidth=21
 QList<qint32> values(clsLabelLayout &l)
 {
     const clsLabelPageProps &p = *l.PageProps();
-    return {p.Width, p.Height, p.LeftMargin, p.RightMargin, p.TopMargin, p.BottomMargin,
-            p.HorizontalSpacing, p.VerticalSpacing, l.ItemProps()->Width,
-            l.ItemProps()->Height, p.ItemsWide, p.ItemsHigh};
+    return {p.Width,
+            p.Height,
+            p.LeftMargin,
+            p.RightMargin,
+            p.TopMargin,
+            p.BottomMargin,
+            p.HorizontalSpacing,
+            p.VerticalSpacing,
+            l.ItemProps()->Width,
+            l.ItemProps()->Height,
+            p.ItemsWide,
+            p.ItemsHigh};
 }
 
 } // namespace
@@ -99,10 +108,12 @@ private slots:
             << 2100 << 2970;
         QTest::newRow("a half goes to the even neighbour")
             << QByteArray("PageWidth=2200.5\r\nPageHeight=2971.5") << 0 << 2200 << 2972;
-        QTest::newRow("blanks around the value") << QByteArray("PageWidth= 2200 ") << 0 << 2200 << 2970;
+        QTest::newRow("blanks around the value")
+            << QByteArray("PageWidth= 2200 ") << 0 << 2200 << 2970;
         QTest::newRow("an empty value is a type mismatch: nothing is taken")
             << QByteArray("PageHeight=2900\r\nPageWidth=\r\nPageHeight=2800") << 13 << 2100 << 2970;
-        QTest::newRow("a value that is no number") << QByteArray("PageWidth=wide") << 13 << 2100 << 2970;
+        QTest::newRow("a value that is no number")
+            << QByteArray("PageWidth=wide") << 13 << 2100 << 2970;
         QTest::newRow("beyond 32 bits") << QByteArray("PageWidth=2147483648") << 6 << 2100 << 2970;
         QTest::newRow("an empty line in the middle")
             << QByteArray("PageWidth=2200\r\n\r\nPageHeight=2900") << 5 << 2100 << 2970;
@@ -141,16 +152,17 @@ private slots:
         QTest::newRow("counts whose product overflows")
             << QByteArray("ItemsWide=65536\r\nItemsHigh=65536")
             << QStringLiteral("1 to 5 labels across");
-        QTest::newRow("no labels") << QByteArray("ItemsWide=0")
-                                   << QStringLiteral("1 to 5 labels across");
-        QTest::newRow("a label of no size") << QByteArray("ItemHeight=0")
-                                            << QStringLiteral("a label must be larger than 0");
-        QTest::newRow("a huge paper") << QByteArray("PageHeight=2000000000")
-                                      << QStringLiteral("at most 577.9 mm a side");
-        QTest::newRow("a negative gap") << QByteArray("PageSpacingVertical=-1")
-                                        << QStringLiteral("cannot be negative");
+        QTest::newRow("no labels")
+            << QByteArray("ItemsWide=0") << QStringLiteral("1 to 5 labels across");
+        QTest::newRow("a label of no size")
+            << QByteArray("ItemHeight=0") << QStringLiteral("a label must be larger than 0");
+        QTest::newRow("a huge paper")
+            << QByteArray("PageHeight=2000000000") << QStringLiteral("at most 577.9 mm a side");
+        QTest::newRow("a negative gap")
+            << QByteArray("PageSpacingVertical=-1") << QStringLiteral("cannot be negative");
         QTest::newRow("labels beyond the paper's width")
-            << QByteArray("ItemWidth=700") << QStringLiteral("reach 222.2 mm across a paper 210.0 mm wide");
+            << QByteArray("ItemWidth=700")
+            << QStringLiteral("reach 222.2 mm across a paper 210.0 mm wide");
         QTest::newRow("labels beyond the paper's height")
             << QByteArray("PageHeight=2000") << QStringLiteral("down a paper 200.0 mm high");
     }
@@ -178,8 +190,9 @@ private slots:
     void aMissingFileIsNotFound()
     {
         clsLabelLayout layout;
-        QCOMPARE(errorNumber([&] { layout.LoadLayOutFromFile(QStringLiteral("/nonexistent/a.pgv")); }),
-                 53);
+        QCOMPARE(
+            errorNumber([&] { layout.LoadLayOutFromFile(QStringLiteral("/nonexistent/a.pgv")); }),
+            53);
     }
 
     void scalesTheSheetAndPlacesItsLabels_data()
@@ -192,8 +205,8 @@ private slots:
         // 100 %: real size, 56.6929 twips to the millimetre.
         QTest::newRow("100%") << 10 << QList<qint32>{11906, 16838, 11900, 17385}
                               << QList<qint32>{3600, 2160}
-                              << QList<qint32>{408, 850, 4150, 850, 7892, 850, 408, 3123,
-                                               7892, 14488};
+                              << QList<qint32>{408, 850, 4150, 850,  7892,
+                                               850, 408, 3123, 7892, 14488};
         QTest::newRow("50%") << 60 << QList<qint32>{1984, 2806, 1984, 2899}
                              << QList<qint32>{600, 360}
                              << QList<qint32>{68, 142, 692, 142, 1316, 142, 68, 521, 1316, 2416};

@@ -70,15 +70,21 @@ private slots:
         QTest::addColumn<int>("tenths"); // -1: no number
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("drawn");
-        QTest::newRow("a fraction") << QStringLiteral("215.9") << 2159 << QStringLiteral("215.9") << 216;
-        QTest::newRow("a whole number") << QStringLiteral("12") << 120 << QStringLiteral("12") << 12;
+        QTest::newRow("a fraction")
+            << QStringLiteral("215.9") << 2159 << QStringLiteral("215.9") << 216;
+        QTest::newRow("a whole number")
+            << QStringLiteral("12") << 120 << QStringLiteral("12") << 12;
         QTest::newRow("zero") << QStringLiteral("0") << 0 << QStringLiteral("0") << 0;
-        QTest::newRow("a half rounds up to even") << QStringLiteral("63.5") << 635 << QStringLiteral("63.5") << 64;
-        QTest::newRow("a half rounds down to even") << QStringLiteral("62.5") << 625 << QStringLiteral("62.5") << 62;
-        QTest::newRow("a thousand") << QStringLiteral("1200") << 12000 << QStringLiteral("1200") << 1200;
+        QTest::newRow("a half rounds up to even")
+            << QStringLiteral("63.5") << 635 << QStringLiteral("63.5") << 64;
+        QTest::newRow("a half rounds down to even")
+            << QStringLiteral("62.5") << 625 << QStringLiteral("62.5") << 62;
+        QTest::newRow("a thousand")
+            << QStringLiteral("1200") << 12000 << QStringLiteral("1200") << 1200;
         QTest::newRow("no number") << QStringLiteral("wide") << -1 << QString() << 0;
         QTest::newRow("empty") << QString() << -1 << QString() << 0;
-        QTest::newRow("beyond 16 bits") << QStringLiteral("40000") << 400000 << QStringLiteral("40000") << 0;
+        QTest::newRow("beyond 16 bits")
+            << QStringLiteral("40000") << 400000 << QStringLiteral("40000") << 0;
     }
 
     void convertsBetweenFieldsAndTenths()
@@ -99,7 +105,8 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("shownWidth");
         QTest::newRow("A4") << 2100 << 2970 << QStringLiteral("A4") << QStringLiteral("210");
-        QTest::newRow("Letter") << 2159 << 2794 << QStringLiteral("Letter") << QStringLiteral("215.9");
+        QTest::newRow("Letter") << 2159 << 2794 << QStringLiteral("Letter")
+                                << QStringLiteral("215.9");
         QTest::newRow("other") << 2000 << 3000 << QStringLiteral("Custom") << QStringLiteral("200");
         QTest::newRow("empty layout") << 0 << 0 << QStringLiteral("Custom") << QStringLiteral("0");
     }
@@ -144,7 +151,7 @@ private slots:
     {
         QTest::addColumn<QString>("itemsHigh");
         QTest::addColumn<QString>("itemsWide");
-        QTest::addColumn<QString>("spacing");   // vertical and horizontal gap
+        QTest::addColumn<QString>("spacing"); // vertical and horizontal gap
         QTest::addColumn<QString>("bottom");
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QStringList>("warnings"); // first lines
@@ -153,15 +160,17 @@ private slots:
         QTest::newRow("fits") << QStringLiteral("7") << QStringLiteral("3") << QStringLiteral("0")
                               << QStringLiteral("15") << QStringList() << QStringList() << true;
         QTest::newRow("too high, cancelled")
-            << QStringLiteral("7") << QStringLiteral("3") << QStringLiteral("0") << QStringLiteral("20")
-            << QStringList{QStringLiteral("cancel")} << QStringList{QStringLiteral("Height")} << false;
+            << QStringLiteral("7") << QStringLiteral("3") << QStringLiteral("0")
+            << QStringLiteral("20") << QStringList{QStringLiteral("cancel")}
+            << QStringList{QStringLiteral("Height")} << false;
         QTest::newRow("too high, saved anyway")
-            << QStringLiteral("7") << QStringLiteral("3") << QStringLiteral("0") << QStringLiteral("20")
-            << QStringList{QStringLiteral("ok")} << QStringList{QStringLiteral("Height")} << true;
+            << QStringLiteral("7") << QStringLiteral("3") << QStringLiteral("0")
+            << QStringLiteral("20") << QStringList{QStringLiteral("ok")}
+            << QStringList{QStringLiteral("Height")} << true;
         // One row takes one gap off; one column adds none: 38 + 30 - 1 and 200 + 10.
         QTest::newRow("one row, one column")
-            << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("15")
-            << QStringList() << QStringList() << true;
+            << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("1")
+            << QStringLiteral("15") << QStringList() << QStringList() << true;
         // 3 x 63.5 + 5 + 5 + 2 x 5 = 210.5 of 210, the labels themselves within.
         QTest::newRow("too wide") << QStringLiteral("6") << QStringLiteral("3")
                                   << QStringLiteral("5") << QStringLiteral("15")
@@ -169,11 +178,13 @@ private slots:
                                   << QStringList{QStringLiteral("Width")} << true;
         // Labels beyond the paper are refused before any warning: 15 + 8 x 38 = 319.
         QTest::newRow("labels beyond the paper")
-            << QStringLiteral("8") << QStringLiteral("3") << QStringLiteral("0") << QStringLiteral("15")
-            << QStringList() << QStringList{QStringLiteral("high.")} << false;
+            << QStringLiteral("8") << QStringLiteral("3") << QStringLiteral("0")
+            << QStringLiteral("15") << QStringList() << QStringList{QStringLiteral("high.")}
+            << false;
         QTest::newRow("more labels across than a sheet holds")
-            << QStringLiteral("1") << QStringLiteral("6") << QStringLiteral("0") << QStringLiteral("15")
-            << QStringList() << QStringList{QStringLiteral("down).")} << false;
+            << QStringLiteral("1") << QStringLiteral("6") << QStringLiteral("0")
+            << QStringLiteral("15") << QStringList() << QStringList{QStringLiteral("down).")}
+            << false;
     }
 
     void warnsWhenTheLabelsNeedMoreThanThePaper()
@@ -207,7 +218,8 @@ private slots:
             QCOMPARE(box.title, QStringLiteral("Page Properties"));
             // A refusal only tells; a warning lets the user go on.
             QCOMPARE(box.style, int((answers.isEmpty() ? vbOKOnly : vbOKCancel) | vbExclamation));
-            shown.append(box.text.section(QStringLiteral("\r\n"), 0, 0).section(QLatin1Char(' '), -1));
+            shown.append(
+                box.text.section(QStringLiteral("\r\n"), 0, 0).section(QLatin1Char(' '), -1));
         }
         QCOMPARE(shown, warnings);
         if (!warnings.isEmpty() && warnings.first() == QLatin1String("Height"))
@@ -244,7 +256,8 @@ private slots:
         type(editor, "txtTop", QStringLiteral("1,5cm"));
         ScopedMessageScript script;
         QVERIFY(!editor.Save());
-        QCOMPARE(script->lastText(), QStringLiteral("Top must be a number of millimetres: \"1,5cm\""));
+        QCOMPARE(script->lastText(),
+                 QStringLiteral("Top must be a number of millimetres: \"1,5cm\""));
         QCOMPARE(library().CurrentPageLayout()->PageProps()->TopMargin, 150);
     }
 

@@ -96,12 +96,15 @@ private slots:
         QCOMPARE(kinds, (QList<Op::Kind>{Op::Clear, Op::Picture, Op::Text, Op::FilledBox}));
 
         // Right-aligned text ends at its item's right edge.
-        const Op &text = *std::find_if(ops.begin(), ops.end(), [](const Op &o) { return o.kind == Op::Text; });
+        const Op &text =
+            *std::find_if(ops.begin(), ops.end(), [](const Op &o) { return o.kind == Op::Text; });
         QCOMPARE(text.x2, 2100.0);
         QCOMPARE(text.y1, 200.0);
         // The picture at its natural size from the box's corner, cut at the box.
-        const Op &pic = *std::find_if(ops.begin(), ops.end(), [](const Op &o) { return o.kind == Op::Picture; });
-        QCOMPARE(QRectF(QPointF(pic.x1, pic.y1), QPointF(pic.x2, pic.y2)), QRectF(300, 400, 300, 300));
+        const Op &pic = *std::find_if(ops.begin(), ops.end(),
+                                      [](const Op &o) { return o.kind == Op::Picture; });
+        QCOMPARE(QRectF(QPointF(pic.x1, pic.y1), QPointF(pic.x2, pic.y2)),
+                 QRectF(300, 400, 300, 300));
         QCOMPARE(pic.source, QRectF(0, 0, 20, 20));
 
         // The barcode: white behind the item, then one black box per bar,
@@ -113,7 +116,8 @@ private slots:
                 boxes << op;
         }
         QCOMPARE(boxes.first().color, 0xFFFFFFu);
-        QCOMPARE(QRectF(QPointF(boxes.first().x1, boxes.first().y1), QPointF(boxes.first().x2, boxes.first().y2)),
+        QCOMPARE(QRectF(QPointF(boxes.first().x1, boxes.first().y1),
+                        QPointF(boxes.first().x2, boxes.first().y2)),
                  QRectF(500, 1000, 2500, 600));
         QCOMPARE(boxes.at(1).color, 0u);
         QCOMPARE(boxes.at(1).x1, 501.0);

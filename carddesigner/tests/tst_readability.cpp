@@ -37,16 +37,35 @@ struct CardWindows
 
 QELM_WINDOW(ctlPageContainer)
 {
-    auto *w = qobject_cast<QWidget *>(qelm::CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
+    auto *w = qobject_cast<QWidget *>(
+        qelm::CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
     w->resize(900, 700);
     return w;
 }
-QELM_WINDOW(frmExtFields) { return new qelm::cardola::frmExtFields; }
-QELM_WINDOW(frmSelector) { return new qelm::cardola::frmSelector; }
-QELM_WINDOW(frmItemProperties) { return new qelm::cardola::frmItemProperties; }
-QELM_WINDOW(frmObjectOrder) { return new qelm::cardola::frmObjectOrder; }
-QELM_WINDOW(frmSheetProperties) { return new qelm::cardola::frmSheetProperties; }
-QELM_WINDOW(frmPrintPreview) { return new qelm::cardola::frmPrintPreview; }
+QELM_WINDOW(frmExtFields)
+{
+    return new qelm::cardola::frmExtFields;
+}
+QELM_WINDOW(frmSelector)
+{
+    return new qelm::cardola::frmSelector;
+}
+QELM_WINDOW(frmItemProperties)
+{
+    return new qelm::cardola::frmItemProperties;
+}
+QELM_WINDOW(frmObjectOrder)
+{
+    return new qelm::cardola::frmObjectOrder;
+}
+QELM_WINDOW(frmSheetProperties)
+{
+    return new qelm::cardola::frmSheetProperties;
+}
+QELM_WINDOW(frmPrintPreview)
+{
+    return new qelm::cardola::frmPrintPreview;
+}
 QELM_WINDOW(frmSheetPrintProperties)
 {
     auto *w = new qelm::cardola::frmSheetPrintProperties;

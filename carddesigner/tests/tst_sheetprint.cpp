@@ -102,14 +102,15 @@ private slots:
         TestDesigner d;
         d.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"), 100, 100);
         Extender::setBounds(d.addPicture(QStringLiteral("<<UserImage>>")), 2400, 100, 900, 1000);
-        Extender::setBounds(d.addBarcode(FourLines(QStringLiteral("<<CardID>>"))), 300, 1150,
-                            2800, 500);
+        Extender::setBounds(d.addBarcode(FourLines(QStringLiteral("<<CardID>>"))), 300, 1150, 2800,
+                            500);
         SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
 
         const QString layoutFile = writeA4Layout();
         clsLabelLayout &layout = *library().CurrentPageLayout();
 
-        std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
+        std::unique_ptr<QObject> made(
+            CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
         auto *container = qobject_cast<ctlPageContainer *>(made.get());
         QVERIFY(container);
         container->resize(800, 600);
@@ -141,14 +142,17 @@ private slots:
         const QStringList pdfs = QDir(m_pdf).entryList({QStringLiteral("*.pdf")});
         QCOMPARE(pdfs.size(), 1);
         const QString pdf = QDir(m_pdf).filePath(pdfs.first());
-        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
         const QString png = m_dir.filePath(QStringLiteral("page"));
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
-                                         QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
+        run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, png});
         const QImage image(png + QStringLiteral(".png"));
         QVERIFY(!image.isNull());
 
-        QStringList decoded = run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), png + QStringLiteral(".png")})
+        QStringList decoded = run(QStringLiteral("zbarimg"),
+                                  {QStringLiteral("--quiet"), png + QStringLiteral(".png")})
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         decoded.sort();
         QCOMPARE(decoded, (QStringList{QStringLiteral("CODE-128:000000000042"),
@@ -172,13 +176,17 @@ private slots:
                 ++x;
             QVERIFY2(std::abs(x - barLeft) <= tolerance,
                      qPrintable(QStringLiteral("position %1: bar at %2 px, label wants %3")
-                                    .arg(position).arg(x).arg(barLeft)));
+                                    .arg(position)
+                                    .arg(x)
+                                    .arg(barLeft)));
             int top = int((life.labelTop(row) + 900) * pxPerTwip);
             while (top < image.height() && !dark(x + 1, top))
                 ++top;
             QVERIFY2(std::abs(top - barTop) <= tolerance,
                      qPrintable(QStringLiteral("position %1: top at %2 px, label wants %3")
-                                    .arg(position).arg(top).arg(barTop)));
+                                    .arg(position)
+                                    .arg(top)
+                                    .arg(barTop)));
         }
     }
 
@@ -214,7 +222,8 @@ private slots:
         Extender::setBounds(frame, 200, 100, 1500, 1400);
         SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
 
-        std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
+        std::unique_ptr<QObject> made(
+            CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
         auto *container = qobject_cast<ctlPageContainer *>(made.get());
         QVERIFY(container);
         container->resize(800, 600);
@@ -244,9 +253,9 @@ private slots:
         const QStringList pdfs = QDir(m_pdf).entryList({QStringLiteral("*.pdf")});
         QCOMPARE(pdfs.size(), 1);
         const QString png = m_dir.filePath(QStringLiteral("photo"));
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
-                                         QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                         QDir(m_pdf).filePath(pdfs.first()), png});
+        run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), QDir(m_pdf).filePath(pdfs.first()), png});
         const QImage page(png + QStringLiteral(".png"));
         QVERIFY(!page.isNull());
         const double pxPerTwip = 300.0 / 1440.0;
@@ -277,8 +286,10 @@ private slots:
             printed.save(m_dir.filePath(QStringLiteral("printed.png")));
             m_dir.setAutoRemove(false);
         }
-        QVERIFY2(difference < 12, qPrintable(QStringLiteral("mean difference %1 (pictures kept in %2)")
-                                                 .arg(difference).arg(m_dir.path())));
+        QVERIFY2(difference < 12,
+                 qPrintable(QStringLiteral("mean difference %1 (pictures kept in %2)")
+                                .arg(difference)
+                                .arg(m_dir.path())));
         // All four quarters are on the printed card.
         const auto near = [&b](QPoint at, QColor want) {
             const QColor got = b.pixelColor(at);

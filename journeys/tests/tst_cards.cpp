@@ -60,12 +60,14 @@ QStringList barcodesOf(const QString &pdf, const QString &folder)
         render.start(QStringLiteral("pdftoppm"),
                      {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                       QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
-                      QStringLiteral("-x"), px(x), QStringLiteral("-y"), px(y), QStringLiteral("-W"),
-                      px(Sheet::width), QStringLiteral("-H"), px(Sheet::height), pdf, stem});
+                      QStringLiteral("-x"), px(x), QStringLiteral("-y"), px(y),
+                      QStringLiteral("-W"), px(Sheet::width), QStringLiteral("-H"),
+                      px(Sheet::height), pdf, stem});
         QProcess zbar;
         if (render.waitForFinished(60000) && render.exitCode() == 0) {
-            zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
-                                                   stem + QStringLiteral(".png")});
+            zbar.start(QStringLiteral("zbarimg"),
+                       {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                        stem + QStringLiteral(".png")});
             zbar.waitForFinished(60000);
         }
         codes.append(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed());
@@ -92,7 +94,8 @@ void tst_Cards::initTestCase()
 {
     for (const char *tool : {"pdftoppm", "zbarimg"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QFAIL(qPrintable(QStringLiteral("%1 is missing; scripts/setup.sh installs it").arg(tool)));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 is missing; scripts/setup.sh installs it").arg(tool)));
     m_site = std::make_unique<SiteFixture>();
     QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
 }
@@ -238,7 +241,8 @@ void tst_Cards::newLayoutCardsPrinted()
         QTest::qWait(100);
     QStringList dialogs;
     for (const auto &shown : script->shown())
-        dialogs.append(shown.kind + QStringLiteral(": ") + shown.title + QStringLiteral(" ") + shown.text);
+        dialogs.append(shown.kind + QStringLiteral(": ") + shown.title + QStringLiteral(" ")
+                       + shown.text);
     QVERIFY2(pdfFiles(printed).size() == 1 && dialogs.isEmpty(),
              qPrintable(QStringLiteral("%1 PDF, shown: %2")
                             .arg(pdfFiles(printed).size())

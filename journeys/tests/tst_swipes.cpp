@@ -72,8 +72,8 @@ void tst_Swipes::cardToSecondSite()
     QTemporaryDir dir;
     // The folder the client sends holds only what this run wrote.
     const QDir home(appFolder());
-    for (const QString &old : home.entryList({QStringLiteral("*.sync"), QStringLiteral("Fennix.*")},
-                                             QDir::Files))
+    for (const QString &old :
+         home.entryList({QStringLiteral("*.sync"), QStringLiteral("Fennix.*")}, QDir::Files))
         QFile::remove(home.filePath(old));
     Journey journey;
     const SiteFixture::Member &member = site.member(QStringLiteral("Siobhán O'Neill"));
@@ -163,7 +163,8 @@ void tst_Swipes::cardToSecondSite()
         client.start(suiteProgram(QStringLiteral("FennixClient")), {QStringLiteral("--sync-now")});
         QVERIFY(client.waitForFinished(60000));
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
-        const QString said = QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
+        const QString said =
+            QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
         journey.step(QString::fromLatin1(run) + QStringLiteral(": today's swipe is there once"));
         for (int i = 0; i < 100 && swipesOf(*second, member.id, day) == 0; ++i)
             QTest::qWait(100);

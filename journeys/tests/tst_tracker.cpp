@@ -49,8 +49,8 @@ QMap<QString, qint64> rowCounts(db::Connection &c)
     }
     // Names read from the database's own catalogue, never from a user.
     for (const QString &table : std::as_const(tables))
-        counts.insert(table, c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table))
-                                 .toLongLong());
+        counts.insert(
+            table, c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong());
     return counts;
 }
 
@@ -131,8 +131,8 @@ void tst_Tracker::backupAndRestore()
     QDir().mkpath(QFileInfo(archive).absolutePath());
     (*m_script)->clear();
     (*m_script)->addAnswers({archive});
-    QVERIFY(clickNode({QStringLiteral("Companies"), QStringLiteral("Global"), QStringLiteral("File"),
-                       QStringLiteral("Backup Rotavo")}));
+    QVERIFY(clickNode({QStringLiteral("Companies"), QStringLiteral("Global"),
+                       QStringLiteral("File"), QStringLiteral("Backup Rotavo")}));
     QTRY_VERIFY_WITH_TIMEOUT((*m_script)->texts().size() >= 2, 120000);
     const QString said = (*m_script)->texts().join(QStringLiteral(" | "));
     QVERIFY2((*m_script)->lastText() == QStringLiteral("Backup Complete"), qPrintable(said));
@@ -180,8 +180,8 @@ void tst_Tracker::staffRecordOnEveryTab()
     journey.step(QStringLiteral("Companies > ") + company
                  + QStringLiteral(" > View > Staff Browser > ") + member.name);
     (*m_script)->clear();
-    const QStringList staffBrowserNode{QStringLiteral("Companies"), company,
-                                       QStringLiteral("View"), QStringLiteral("Staff Browser")};
+    const QStringList staffBrowserNode{QStringLiteral("Companies"), company, QStringLiteral("View"),
+                                       QStringLiteral("Staff Browser")};
     bool clicked = false;
     const bool opened = withModal(
         [&] { clicked = clickNode(staffBrowserNode); },
@@ -202,23 +202,23 @@ void tst_Tracker::staffRecordOnEveryTab()
                 QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
                                   tabs->tabBar()->tabRect(i).center());
                 // The page each tab shows over the tab strip.
-                static const char *const pages[] = {"fraPersonal", "fraFinance",
-                                                    "fraQualifications", "fraOvertime",
-                                                    "fraMedical", "fraEmergency", "fraNotes"};
+                static const char *const pages[] = {
+                    "fraPersonal", "fraFinance",   "fraQualifications", "fraOvertime",
+                    "fraMedical",  "fraEmergency", "fraNotes"};
                 QWidget *page = window->findChild<QWidget *>(QLatin1String(pages[i]));
-                QVERIFY2(page && page->isVisible(), qPrintable(caption + QStringLiteral(" shows no page")));
+                QVERIFY2(page && page->isVisible(),
+                         qPrintable(caption + QStringLiteral(" shows no page")));
                 for (QLineEdit *box : page->findChildren<QLineEdit *>()) {
                     if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()
                         || box->objectName().isEmpty()
                         || box->objectName().startsWith(QLatin1String("qt_"))
-                        || box->text() == member.name
-                        || box->text() == member.card)
+                        || box->text() == member.name || box->text() == member.card)
                         continue;
                     // A number stays a number: the box may be read as one.
                     bool number = false;
                     const int old = box->text().toInt(&number);
-                    const QString value = number ? QString::number(old + 1)
-                                                 : QStringLiteral("Journey %1").arg(i + 1);
+                    const QString value =
+                        number ? QString::number(old + 1) : QStringLiteral("Journey %1").arg(i + 1);
                     box->selectAll();
                     QTest::keyClicks(box, value);
                     changed.insert(box->objectName(), box->text());
@@ -238,17 +238,16 @@ void tst_Tracker::staffRecordOnEveryTab()
     qInfo("Typed into: %s", qPrintable(QStringList(changed.keys()).join(QStringLiteral(", "))));
 
     journey.step(QStringLiteral("The member opened again: every value is there"));
-    QVERIFY(withModal(
-        [&] { clicked = clickNode(staffBrowserNode); },
-        [&](QWidget *window) {
-            QVERIFY(openMember(window));
-            for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-                auto *box = window->findChild<QLineEdit *>(it.key());
-                QVERIFY(box);
-                QVERIFY2(box->text() == it.value(),
-                         qPrintable(it.key() + QStringLiteral(": ") + box->text()));
-            }
-        }));
+    QVERIFY(withModal([&] { clicked = clickNode(staffBrowserNode); },
+                      [&](QWidget *window) {
+                          QVERIFY(openMember(window));
+                          for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+                              auto *box = window->findChild<QLineEdit *>(it.key());
+                              QVERIFY(box);
+                              QVERIFY2(box->text() == it.value(),
+                                       qPrintable(it.key() + QStringLiteral(": ") + box->text()));
+                          }
+                      }));
 }
 
 // Companies -> a company -> Reports -> Create Time Sheets: a week of one
@@ -262,7 +261,8 @@ void tst_Tracker::timeSheetPrinted()
     const QDate to(2024, 3, 10);
     const QStringList before = pdfFiles(m_printed);
 
-    journey.step(QStringLiteral("Companies > ") + company + QStringLiteral(" > Reports > Create Time Sheets"));
+    journey.step(QStringLiteral("Companies > ") + company
+                 + QStringLiteral(" > Reports > Create Time Sheets"));
     (*m_script)->clear();
     QVERIFY(clickNode({QStringLiteral("Companies"), company, QStringLiteral("Reports"),
                        QStringLiteral("Create Time Sheets")}));
@@ -270,7 +270,8 @@ void tst_Tracker::timeSheetPrinted()
     QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraTimeSheets")))
                 && panel->isVisible());
 
-    journey.step(QStringLiteral("The week of 4 March 2024 for ") + member.name + QStringLiteral(", Create"));
+    journey.step(QStringLiteral("The week of 4 March 2024 for ") + member.name
+                 + QStringLiteral(", Create"));
     panel->findChild<QDateEdit *>(QStringLiteral("TSStartDate"))->setDate(from);
     panel->findChild<QDateEdit *>(QStringLiteral("TSEndDate"))->setDate(to);
     auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbTSUsers"));
@@ -299,12 +300,14 @@ void tst_Tracker::timeSheetPrinted()
                 .arg(QRegularExpression::escape(worked.toString(QStringLiteral("dd/MM/yyyy"))),
                      member.in.toString(QStringLiteral("HH:mm")),
                      member.out.toString(QStringLiteral("HH:mm")), span(day)));
-        QVERIFY2(text.contains(line), qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+        QVERIFY2(text.contains(line),
+                 qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
     }
     const QString total =
         QStringLiteral("Hours Worked : ") + span(m_site->workedMinutes(member, from, to));
-    QEXPECT_FAIL("", "a fault this journey found, not yet filed: the week's total is a minute "
-                     "over the sum of its days (43 Hours 21 Mins for five days of 8 Hours 40 Mins)",
+    QEXPECT_FAIL("",
+                 "a fault this journey found, not yet filed: the week's total is a minute "
+                 "over the sum of its days (43 Hours 21 Mins for five days of 8 Hours 40 Mins)",
                  Continue);
     QVERIFY2(text.contains(total), qPrintable(total + QStringLiteral(" not in:\n") + text));
 }
@@ -378,13 +381,15 @@ void tst_Tracker::monthsPayrollPrinted()
     // and the total gross (basic and bonus).
     for (const SiteFixture::Member &m : m_site->staffOf(company)) {
         const double basic = m.annualSalary / 12.0;
-        const double gross = basic + (m.id == m_site->bonusMember() ? SiteFixture::bonusAmount() : 0);
-        const QRegularExpression line(
-            QStringLiteral("%1 .* %2 .* %3\\s*$")
-                .arg(QRegularExpression::escape(m.name), QString::number(basic, 'f', 2),
-                     QString::number(gross, 'f', 2)),
-            QRegularExpression::MultilineOption);
-        QVERIFY2(text.contains(line), qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+        const double gross =
+            basic + (m.id == m_site->bonusMember() ? SiteFixture::bonusAmount() : 0);
+        const QRegularExpression line(QStringLiteral("%1 .* %2 .* %3\\s*$")
+                                          .arg(QRegularExpression::escape(m.name),
+                                               QString::number(basic, 'f', 2),
+                                               QString::number(gross, 'f', 2)),
+                                      QRegularExpression::MultilineOption);
+        QVERIFY2(text.contains(line),
+                 qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
     }
 }
 
@@ -400,12 +405,13 @@ void tst_Tracker::weeklyAndMonthlyGrids()
                                         std::pair{QStringLiteral("Monthly"), QDate(2024, 3, 1)}}) {
         journey.step(QStringLiteral("Companies > ") + name + QStringLiteral(" > View > Roster"));
         (*m_script)->clear();
-        QVERIFY(clickNode({QStringLiteral("Companies"), name, QStringLiteral("View"),
-                           QStringLiteral("Roster")}));
+        QVERIFY(clickNode(
+            {QStringLiteral("Companies"), name, QStringLiteral("View"), QStringLiteral("Roster")}));
         QWidget *panel = nullptr;
         QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraViewRoster")))
                     && panel->isVisible());
-        journey.step(method + QStringLiteral(" from ") + start.toString(Qt::ISODate) + QStringLiteral(", View"));
+        journey.step(method + QStringLiteral(" from ") + start.toString(Qt::ISODate)
+                     + QStringLiteral(", View"));
         auto *methods = panel->findChild<QComboBox *>(QStringLiteral("cmbMethod"));
         methods->setCurrentIndex(methods->findText(method));
         panel->findChild<QDateEdit *>(QStringLiteral("ViewStartDate"))->setDate(start);
@@ -416,12 +422,14 @@ void tst_Tracker::weeklyAndMonthlyGrids()
         QVERIFY(grid);
         QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && grid->model()->rowCount() > 1, 30000);
         journey.step(method + QStringLiteral(": each member's hours"));
-        const QDate end = method == QLatin1String("Weekly") ? start.addDays(6) : start.addMonths(1).addDays(-1);
+        const QDate end =
+            method == QLatin1String("Weekly") ? start.addDays(6) : start.addMonths(1).addDays(-1);
         QAbstractItemModel *model = grid->model();
         const int last = model->columnCount() - 1;
         QMap<QString, QString> shown; // name -> the hours the grid shows
         for (int r = 1; r < model->rowCount(); ++r)
-            shown.insert(model->index(r, 1).data().toString(), model->index(r, last).data().toString());
+            shown.insert(model->index(r, 1).data().toString(),
+                         model->index(r, last).data().toString());
         const QList<SiteFixture::Member> staff = m_site->staffOf(company);
         QCOMPARE(shown.size(), staff.size());
         for (const SiteFixture::Member &m : staff) {
@@ -430,7 +438,8 @@ void tst_Tracker::weeklyAndMonthlyGrids()
             const QStringList parts = shown.value(m.name).split(QLatin1Char(':'));
             const int minutes = parts.value(0).toInt() * 60 + parts.value(1).toInt();
             QVERIFY2(minutes == m_site->workedMinutes(m, start, end),
-                     qPrintable(m.name + QStringLiteral(": ") + shown.value(m.name) + QStringLiteral(" for ")
+                     qPrintable(m.name + QStringLiteral(": ") + shown.value(m.name)
+                                + QStringLiteral(" for ")
                                 + SiteFixture::hoursText(m_site->workedMinutes(m, start, end))));
         }
 
@@ -447,13 +456,16 @@ void tst_Tracker::weeklyAndMonthlyGrids()
         QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
         const QString text = pdfText(pdfFiles(m_printed).last());
         for (const SiteFixture::Member &m : staff) {
-            QVERIFY2(text.contains(m.name), qPrintable(m.name + QStringLiteral(" not in:\n") + text));
+            QVERIFY2(text.contains(m.name),
+                     qPrintable(m.name + QStringLiteral(" not in:\n") + text));
             QVERIFY2(text.contains(shown.value(m.name)),
                      qPrintable(shown.value(m.name) + QStringLiteral(" not in:\n") + text));
         }
         // The faint "Rotavo" watermark lies under the grid on purpose.
         QStringList overlaps = overlappingWords(pdfFiles(m_printed).last());
-        overlaps.removeIf([](const QString &pair) { return pair.split(QLatin1Char('|')).contains(QLatin1String("Rotavo")); });
+        overlaps.removeIf([](const QString &pair) {
+            return pair.split(QLatin1Char('|')).contains(QLatin1String("Rotavo"));
+        });
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral(", "))));
     }
 }
@@ -476,8 +488,10 @@ void tst_Tracker::reportLayoutForOneDepartment()
     std::unique_ptr<QObject> connection(CreateObject(QStringLiteral("Qelm_Platform.Connection")));
     std::unique_ptr<QObject> printer(CreateObject(QStringLiteral("Qelm_Platform.Printer")));
     QVERIFY(generator && bridge && connection && printer);
-    CallByName(connection.get(), QStringLiteral("Open"), CallType::Method, {m_site->connectionString()});
-    CallByName(generator.get(), QStringLiteral("rdAppPath"), CallType::Let, {m_dir.filePath(QStringLiteral("reports"))});
+    CallByName(connection.get(), QStringLiteral("Open"), CallType::Method,
+               {m_site->connectionString()});
+    CallByName(generator.get(), QStringLiteral("rdAppPath"), CallType::Let,
+               {m_dir.filePath(QStringLiteral("reports"))});
     CallByName(generator.get(), QStringLiteral("RepDataConnection"), CallType::Set,
                {QVariant::fromValue(connection.get())});
     bridge->setProperty("mvarRptGen", QVariant::fromValue(generator.get()));
@@ -507,15 +521,16 @@ void tst_Tracker::reportLayoutForOneDepartment()
     CallByName(printer.get(), QStringLiteral("EndDoc"), CallType::Method);
 
     journey.step(QStringLiteral("The printed rows: the department's staff, nobody else"));
-    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 10000);
     const QString text = pdfText(pdfFiles(m_printed).last());
     QVERIFY2(text.contains(QStringLiteral("Staff of the department")), qPrintable(text));
     for (const SiteFixture::Member &m : m_site->staff()) {
         const bool selected = m.departmentId == company.departmentIds.at(0);
         QVERIFY2(text.contains(m.name) == selected,
-                 qPrintable(m.name + (selected ? QStringLiteral(" missing from:\n")
-                                               : QStringLiteral(" printed in:\n")) + text));
+                 qPrintable(m.name
+                            + (selected ? QStringLiteral(" missing from:\n")
+                                        : QStringLiteral(" printed in:\n"))
+                            + text));
     }
 }
 

@@ -44,9 +44,9 @@ int runReportUnattended(const QString &report, const QString &connection)
     if (!runner)
         return 2;
     runner->setProperty("ConnectionString", connection);
-    const bool printed = CallByName(runner.get(), QStringLiteral("LoadReport"), CallType::Method,
-                                    {report, true})
-                             .toBool();
+    const bool printed =
+        CallByName(runner.get(), QStringLiteral("LoadReport"), CallType::Method, {report, true})
+            .toBool();
     return printed ? 0 : 1;
 }
 
@@ -137,7 +137,8 @@ void tst_Unattended::syncFileWithOneBadLine()
     file.close();
     const qint64 before =
         m_site->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toLongLong();
-    const QString log = joinPath(appSubFolder(QStringLiteral("Logs")), QStringLiteral("Rotavo.log"));
+    const QString log =
+        joinPath(appSubFolder(QStringLiteral("Logs")), QStringLiteral("Rotavo.log"));
     QFile::remove(log);
 
     QProcess rotavo;
@@ -156,13 +157,16 @@ void tst_Unattended::syncFileWithOneBadLine()
     QCOMPARE(rotavo.exitCode(), 1);
     const QStringList said = messageLines(rotavo.readAllStandardError());
     QCOMPARE(said.size(), 1);
-    QVERIFY2(said.first().startsWith(QStringLiteral("MSG|Critical|Rotavo|")), qPrintable(said.first()));
-    QVERIFY2(said.first().contains(QStringLiteral("Line 4: the time '25:61:00'")), qPrintable(said.first()));
+    QVERIFY2(said.first().startsWith(QStringLiteral("MSG|Critical|Rotavo|")),
+             qPrintable(said.first()));
+    QVERIFY2(said.first().contains(QStringLiteral("Line 4: the time '25:61:00'")),
+             qPrintable(said.first()));
     QFile logFile(log);
     QVERIFY2(logFile.open(QIODevice::ReadOnly), qPrintable(log));
     QCOMPARE(messageLines(logFile.readAll()), said);
-    QCOMPARE(m_site->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toLongLong(),
-             before);
+    QCOMPARE(
+        m_site->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toLongLong(),
+        before);
 }
 
 // A report run by a scheduled job, on a report definition cut short: the run
@@ -181,10 +185,11 @@ void tst_Unattended::brokenReportDefinition()
     QDir().mkpath(pdfs);
 
     QProcess run;
-    const bool ended = runHelper({{QStringLiteral("QELM_PRINT_PDF"), pdfs},
-                                  {QStringLiteral("QELM_JOURNEY_REPORT"), report},
-                                  {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
-                                 run);
+    const bool ended =
+        runHelper({{QStringLiteral("QELM_PRINT_PDF"), pdfs},
+                   {QStringLiteral("QELM_JOURNEY_REPORT"), report},
+                   {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
+                  run);
     const QStringList said = messageLines(run.readAllStandardError());
     QVERIFY2(ended, qPrintable(QStringLiteral("still running after %1 s, %2 messages")
                                    .arg(EndWithinMs / 1000)
@@ -205,15 +210,17 @@ void tst_Unattended::brokenReportDefinition()
 void tst_Unattended::reportLayoutWithAParameter()
 {
     Journey journey;
-    journey.step(QStringLiteral("An unattended run of Department Staff.kvz through the report bridge"));
+    journey.step(
+        QStringLiteral("An unattended run of Department Staff.kvz through the report bridge"));
     const QString pdfs = m_dir.filePath(QStringLiteral("layout printed"));
     QDir().mkpath(pdfs);
     QProcess run;
-    const bool ended = runHelper({{QStringLiteral("QELM_PRINT_PDF"), pdfs},
-                                  {QStringLiteral("QELM_JOURNEY_LAYOUT"),
-                                   test::dataFile(QStringLiteral("Department Staff.kvz"))},
-                                  {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
-                                 run);
+    const bool ended =
+        runHelper({{QStringLiteral("QELM_PRINT_PDF"), pdfs},
+                   {QStringLiteral("QELM_JOURNEY_LAYOUT"),
+                    test::dataFile(QStringLiteral("Department Staff.kvz"))},
+                   {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
+                  run);
     const QString said = QString::fromUtf8(run.readAllStandardError());
     QVERIFY2(ended, qPrintable(QStringLiteral("still waiting after %1 s").arg(EndWithinMs / 1000)));
     journey.step(QStringLiteral("Ended normally, the prompt's default taken"));

@@ -11,7 +11,6 @@
 using namespace qelm;
 using namespace qelm::glimmet;
 
-
 class TestModalWindows : public QObject
 {
     Q_OBJECT

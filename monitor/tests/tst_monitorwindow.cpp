@@ -106,17 +106,20 @@ private slots:
         QVERIFY(window.extSwipe()->PortOpen());
         QVERIFY(window.intSwipe()->PortOpen());
         QCOMPARE(window.swipeCaption(), QStringLiteral("Turn Swipe Off"));
-        QCOMPARE(window.logLines().last(), QStringLiteral("Swipe(s) Switched On - 14/12/2026 10:15:00"));
+        QCOMPARE(window.logLines().last(),
+                 QStringLiteral("Swipe(s) Switched On - 14/12/2026 10:15:00"));
 
         QVERIFY(external.type(" CARD1 \r\n"));
-        const QString stored = QStringLiteral("Ann Smith ( CARD1 ) - 14/12/2026 10:15:00 (External)");
+        const QString stored =
+            QStringLiteral("Ann Smith ( CARD1 ) - 14/12/2026 10:15:00 (External)");
         QTRY_COMPARE(window.logLines().last(), stored);
         QCOMPARE(FakeTrayIcon::last()->balloons().last().text,
                  QStringLiteral("Ann Smith has just Swiped"));
 
         QVERIFY(external.type("XYZ\r\n"));
-        QTRY_COMPARE(window.logLines().last(),
-                     QStringLiteral("Unrecognised Card Identifier (XYZ) - 14/12/2026 10:15:00 (External)"));
+        QTRY_COMPARE(
+            window.logLines().last(),
+            QStringLiteral("Unrecognised Card Identifier (XYZ) - 14/12/2026 10:15:00 (External)"));
 
         QVERIFY(internal.type("CARD1\r\n"));
         QTRY_COMPARE(window.logLines().last(),
@@ -126,16 +129,22 @@ private slots:
         {
             auto c = std::unique_ptr<db::Connection>(test::ScratchDatabases::open(dbPath));
             QCOMPARE(c->scalar(QStringLiteral("SELECT SwipeCode1 FROM tblRoster WHERE UserID = ?"),
-                               {ann}).toInt(), 1);
+                               {ann})
+                         .toInt(),
+                     1);
             QCOMPARE(c->scalar(QStringLiteral("SELECT SwipeCode2 FROM tblRoster WHERE UserID = ?"),
-                               {ann}).toInt(), 2);
+                               {ann})
+                         .toInt(),
+                     2);
             QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM tblRoster")).toInt(), 1);
         }
         modRtvCore::closeAll(); // flushes the day's sync file
         const QStringList files = QDir(appFolder()).entryList({QStringLiteral("20261214-*.sync")});
         QCOMPARE(files.size(), 1);
-        const QString text = QString::fromUtf8(test::fileBytes(joinPath(appFolder(), files.first())));
-        QVERIFY2(text.contains(QStringLiteral("%1,%2,10:15:00,1\r\n").arg(ann).arg(day)), qPrintable(text));
+        const QString text =
+            QString::fromUtf8(test::fileBytes(joinPath(appFolder(), files.first())));
+        QVERIFY2(text.contains(QStringLiteral("%1,%2,10:15:00,1\r\n").arg(ann).arg(day)),
+                 qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("%1,%2,10:15:00,2\r\n").arg(ann).arg(day)));
 
         // To the tray and back: the readers stay open, start-up does not rerun.
@@ -203,9 +212,11 @@ private slots:
         window.cmdSwipe_Click();
         QVERIFY(window.extSwipe()->PortOpen());
         QVERIFY(external.type("CARD1\r\n"));
-        QTRY_VERIFY(window.logLines().last().startsWith(QStringLiteral("Unrecognised Card Identifier (CARD1)")));
+        QTRY_VERIFY(window.logLines().last().startsWith(
+            QStringLiteral("Unrecognised Card Identifier (CARD1)")));
         const QStringList lines = window.logLines();
-        QVERIFY2(lines.filter(QStringLiteral("Swipe Error")).size() >= 1, qPrintable(lines.join('\n')));
+        QVERIFY2(lines.filter(QStringLiteral("Swipe Error")).size() >= 1,
+                 qPrintable(lines.join('\n')));
         QVERIFY(lines.filter(QStringLiteral("380")).size() == 1);
         const QString programLog = QString::fromUtf8(test::fileBytes(programLogPath()));
         QVERIFY(programLog.contains(QStringLiteral("Swipe Error")));

@@ -38,7 +38,10 @@ struct MonitorWindows
 
 } // namespace monitorwindows
 
-QELM_WINDOW(frmMain) { return new qelm::glimmet::frmMain; }
+QELM_WINDOW(frmMain)
+{
+    return new qelm::glimmet::frmMain;
+}
 // The face of Glimmet /RxqMode: the time-recorder panels only.
 QELM_WINDOW(RxqModeMain)
 {
@@ -47,8 +50,18 @@ QELM_WINDOW(RxqModeMain)
     qelm::glimmet::modGeneral::setRxqModeOnly(false);
     return w;
 }
-QELM_WINDOW(ctlRxqD) { return new qelm::glimmet::ctlRxqD; }
-QELM_WINDOW(frmTimeEditor) { return new qelm::glimmet::frmTimeEditor; }
-QELM_WINDOW(frmSplash) { return new qelm::glimmet::frmSplash(false, false, [] {}, false); }
+QELM_WINDOW(ctlRxqD)
+{
+    return new qelm::glimmet::ctlRxqD;
+}
+QELM_WINDOW(frmTimeEditor)
+{
+    return new qelm::glimmet::frmTimeEditor;
+}
+QELM_WINDOW(frmSplash)
+{
+    return new qelm::glimmet::frmSplash(
+        false, false, [] {}, false);
+}
 
 QELM_WINDOW_CHECK(monitorwindows::MonitorWindows)

@@ -19,10 +19,10 @@ private slots:
         if (trayer.isEmpty())
             QSKIP("trayer is not installed (package trayer)");
 
-        const QString script = QStringLiteral(
-            "\"$1\" --edge top --align right --widthtype pixel --width 100 "
-            "--heighttype pixel --height 24 & tray=$!; sleep 1; "
-            "QT_QPA_PLATFORM=xcb \"$2\"; rc=$?; kill $tray; exit $rc");
+        const QString script =
+            QStringLiteral("\"$1\" --edge top --align right --widthtype pixel --width 100 "
+                           "--heighttype pixel --height 24 & tray=$!; sleep 1; "
+                           "QT_QPA_PLATFORM=xcb \"$2\"; rc=$?; kill $tray; exit $rc");
         QProcess run;
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(xvfb, {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"), script,

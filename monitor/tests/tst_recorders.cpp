@@ -73,8 +73,9 @@ QStringList syncFiles()
     return QDir(appFolder()).entryList({QStringLiteral("*.sync")}, QDir::Files, QDir::Name);
 }
 
-const QStringList kSwipes = {QStringLiteral("{00000000-0000-0000-0000-000000000001},17149,08:01:00,1"),
-                             QStringLiteral("{00000000-0000-0000-0000-000000000002},17149,08:05:30,2")};
+const QStringList kSwipes = {
+    QStringLiteral("{00000000-0000-0000-0000-000000000001},17149,08:01:00,1"),
+    QStringLiteral("{00000000-0000-0000-0000-000000000002},17149,08:05:30,2")};
 
 QByteArray expectedFile(const QStringList &swipes)
 {
@@ -272,7 +273,8 @@ private slots:
         SaveSetting(kApp, QStringLiteral("RxqSchedule"), QStringLiteral("Time2"),
                     QStringLiteral("18:00"));
         frmMain::setTimeEditor([](QWidget *, const QString &time) -> std::optional<QString> {
-            return time == QLatin1String("12:30") ? QStringLiteral("07:05") : QStringLiteral("19:45");
+            return time == QLatin1String("12:30") ? QStringLiteral("07:05")
+                                                  : QStringLiteral("19:45");
         });
 
         ScopedMessageScript script;
@@ -321,9 +323,9 @@ private slots:
                  QStringLiteral("none"));
         QCOMPARE(GetSetting(kApp, QStringLiteral("RxqDevices"), QStringLiteral("DeviceCount")),
                  QStringLiteral("2"));
-        QCOMPARE(GetSetting(kApp, QStringLiteral("RxqDevices\\Device2"),
-                            QStringLiteral("DeviceName")),
-                 QStringLiteral("Gate"));
+        QCOMPARE(
+            GetSetting(kApp, QStringLiteral("RxqDevices\\Device2"), QStringLiteral("DeviceName")),
+            QStringLiteral("Gate"));
 
         frmMain again;
         again.Form_Activate();

@@ -89,10 +89,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("windows file") << "C:\\Data\\staff.mdb" << "C:\\Data\\";
-        QTest::newRow("posix file") << "/srv/qelm/staff.mdb" << "/srv/qelm/";
-        QTest::newRow("bare name") << "staff.mdb" << "";
-        QTest::newRow("ends in separator") << "C:\\Data\\" << "C:\\Data\\";
+        QTest::newRow("windows file") << "C:\\Data\\staff.mdb"
+                                      << "C:\\Data\\";
+        QTest::newRow("posix file") << "/srv/qelm/staff.mdb"
+                                    << "/srv/qelm/";
+        QTest::newRow("bare name") << "staff.mdb"
+                                   << "";
+        QTest::newRow("ends in separator") << "C:\\Data\\"
+                                           << "C:\\Data\\";
     }
 
     void folderFromPath()

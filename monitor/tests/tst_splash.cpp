@@ -14,7 +14,8 @@ private slots:
     void withoutOpacityTheFirstTickHandsOver()
     {
         int shown = 0;
-        frmSplash splash(false, false, [&shown] { ++shown; }, false);
+        frmSplash splash(
+            false, false, [&shown] { ++shown; }, false);
         QVERIFY(splash.alphaRunning());
         QVERIFY(splash.displayRunning());
         QCOMPARE(splash.AlphaLevel(), 0);
@@ -31,7 +32,8 @@ private slots:
     void fadesInHoldsAndFadesOut()
     {
         int shown = 0;
-        frmSplash splash(false, true, [&shown] { ++shown; }, false);
+        frmSplash splash(
+            false, true, [&shown] { ++shown; }, false);
         QVERIFY(splash.FadingIn());
         for (int tick = 1; tick <= 51; ++tick) {
             splash.tmrAlpha_Timer();

@@ -123,8 +123,8 @@ private slots:
         ScopedMessageScript script({QStringLiteral("no"), QStringLiteral("cancel"),
                                     QStringLiteral("yes"), QStringLiteral("yes"),
                                     QStringLiteral("Monday")});
-        QString logPath = joinPath(appSubFolder(QStringLiteral("Logs")),
-                                   QStringLiteral("Monday.log"));
+        QString logPath =
+            joinPath(appSubFolder(QStringLiteral("Logs")), QStringLiteral("Monday.log"));
         QFile::remove(logPath);
         frmMain window;
         window.show();

@@ -31,8 +31,8 @@ std::unique_ptr<QObject> madeByProgId(const QString &cs)
     using qelm::CallType;
     std::unique_ptr<QObject> root(qelm::CreateObject(QStringLiteral("Qelm_PlrCore.Instance")));
     CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
-    QObject *configuration = CallByName(root.get(), QStringLiteral("Configuration"),
-                                        CallType::Get).value<QObject *>();
+    QObject *configuration =
+        CallByName(root.get(), QStringLiteral("Configuration"), CallType::Get).value<QObject *>();
     CallByName(configuration, QStringLiteral("CheckAndCreateDataStructure"), CallType::Method,
                {false});
     CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let, {cs});
@@ -143,8 +143,8 @@ void TstInstance::lateBound()
     std::unique_ptr<QObject> root = madeByProgId(cs);
     QCOMPARE(CallByName(root.get(), QStringLiteral("ConnectionState"), CallType::Get).toInt(), 1);
 
-    QObject *user = CallByName(root.get(), QStringLiteral("clsUser"), CallType::Get)
-                        .value<QObject *>();
+    QObject *user =
+        CallByName(root.get(), QStringLiteral("clsUser"), CallType::Get).value<QObject *>();
     QVERIFY(CallByName(user, QStringLiteral("Login"), CallType::Method,
                        {QStringLiteral("Admin"), QStringLiteral("4711")})
                 .toBool());
@@ -158,8 +158,8 @@ void TstInstance::lateBound()
 
     std::unique_ptr<QObject> contact(qelm::CreateObject(QStringLiteral("Qelm_PlrCore.clsContact")));
     CallByName(contact.get(), QStringLiteral("tName"), CallType::Let, {QStringLiteral("Pat")});
-    const QString key = CallByName(contact.get(), QStringLiteral("tPut"), CallType::Method)
-                            .toString();
+    const QString key =
+        CallByName(contact.get(), QStringLiteral("tPut"), CallType::Method).toString();
     QCOMPARE(key.size(), 38);
     for (const char *progId :
          {"Qelm_PlrCore.DUM", "Qelm_PlrCore.clsWorkPayRate", "Qelm_PlrCore.clsLookups",
@@ -205,8 +205,8 @@ void TstInstance::makesANewDatabaseInAnEmptyOrMissingFile()
     // As a front end makes its first database, by ProgID.
     std::unique_ptr<QObject> root = madeByProgId(cs);
     QVERIFY(logText().contains(QLatin1String("Instance.Connectionstring Error: ")));
-    QObject *user = CallByName(root.get(), QStringLiteral("clsUser"), CallType::Get)
-                        .value<QObject *>();
+    QObject *user =
+        CallByName(root.get(), QStringLiteral("clsUser"), CallType::Get).value<QObject *>();
     QVERIFY(CallByName(user, QStringLiteral("Login"), CallType::Method,
                        {QStringLiteral("Admin"), QStringLiteral("4711")})
                 .toBool());
@@ -221,7 +221,8 @@ void TstInstance::failuresSayTheirReason()
     qelm::test::writeBytes(notes, "a shopping list, not a database");
     Instance instance;
     instance.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") + notes);
-    QVERIFY(logText().contains(QLatin1String("Instance.Connectionstring Error: Unrecognized database format")));
+    QVERIFY(logText().contains(
+        QLatin1String("Instance.Connectionstring Error: Unrecognized database format")));
     try {
         instance.configurationObject()->CheckAndCreateDataStructure(false);
         QFAIL("a text file was made a database");
@@ -292,15 +293,14 @@ void TstInstance::namesMustBeTheSchemas()
     Instance instance;
     madeDatabase(m_databases, int(Backend::SQLite), instance);
     Functions *f = instance.functionsObject();
-    const QString admin = f->GetGUIDFromFieldValue(QStringLiteral("tblUsers"),
-                                                   QStringLiteral("userloginname"),
-                                                   QStringLiteral("admin"));
+    const QString admin = f->GetGUIDFromFieldValue(
+        QStringLiteral("tblUsers"), QStringLiteral("userloginname"), QStringLiteral("admin"));
     QCOMPARE(admin.size(), 38);
     QCOMPARE(f->GetGUIDFromFieldValue(QStringLiteral("tblUsers"), QStringLiteral("userloggedin"),
                                       QStringLiteral("0")),
              admin);
-    QVERIFY(f->CheckForDuplicateEntries(QStringLiteral("tblUsers"),
-                                        QStringLiteral("userloginname"), QStringLiteral("ADMIN")));
+    QVERIFY(f->CheckForDuplicateEntries(QStringLiteral("tblUsers"), QStringLiteral("userloginname"),
+                                        QStringLiteral("ADMIN")));
     QVERIFY(!f->CheckForDuplicateEntries(QStringLiteral("tblUsers"),
                                          QStringLiteral("userloginname"),
                                          QStringLiteral("x' OR '1'='1")));

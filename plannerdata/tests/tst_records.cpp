@@ -214,7 +214,8 @@ void TstRecords::permissionStrings_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("padded") << "F" << "F" + QString(31, '0');
+    QTest::newRow("padded") << "F"
+                            << "F" + QString(31, '0');
     QTest::newRow("cut") << QString(40, 'A') << QString(32, 'A');
     QTest::newRow("empty") << "" << QString(32, '0');
 }
@@ -231,9 +232,8 @@ void TstRecords::permissionStrings()
 void TstRecords::permissionsOnANewObject()
 {
     PermissionsManager permissions;
-    QCOMPARE(raised([&] { permissions.LetPermissionValue(enPlrp_Sections, enPlrpt_View); })
-                 .number(),
-             5);
+    QCOMPARE(
+        raised([&] { permissions.LetPermissionValue(enPlrp_Sections, enPlrpt_View); }).number(), 5);
     permissions.setSecurityLevelString(QString(32, 'F'));
     QCOMPARE(permissions.GetPermissionValue(enPlrp_Sections), 15);
     permissions.LetPermissionValue(enPlrp_Sections, enPlrpt_View);
@@ -286,8 +286,8 @@ void TstRecords::pictures()
     QCOMPARE(count(instance, "tblImages"), 1);
 
     // Missing row and empty picture.
-    QVERIFY(!images->ImageObject(QStringLiteral("{00000000-0000-0000-0000-000000000009}"))
-                 .isValid());
+    QVERIFY(
+        !images->ImageObject(QStringLiteral("{00000000-0000-0000-0000-000000000009}")).isValid());
     QCOMPARE(images->ErrCode().toInt(), 10002);
     QCOMPARE(images->ErrMsg().toString(), QStringLiteral("LoadImageDB: Record not found..."));
     images->setImageData(QImage());
@@ -317,8 +317,7 @@ void TstRecords::withoutDataEnvironment()
     QVERIFY(!contact.recordset());
     for (const auto &call : std::initializer_list<std::function<void()>>{
              [&] { contact.tGet(QStringLiteral("{00000000-0000-0000-0000-000000000001}")); },
-             [&] { contact.tPut(); },
-             [&] { clsSection().tGet(QStringLiteral("x")); },
+             [&] { contact.tPut(); }, [&] { clsSection().tGet(QStringLiteral("x")); },
              [&] { clsUser().GetUSERbyLoginName(QStringLiteral("x")); },
              [&] { instance.functionsObject()->GetUserName(QStringLiteral("x")); }}) {
         const qelm::VbError e = raised(call);

@@ -35,12 +35,11 @@ std::unique_ptr<Recordset> TstRecordset::table(Instance &instance, int backend)
     instance.setConnectionString(m_databases.make(backend));
     DUM maker;
     [&] {
-        QVERIFY(!maker.MakeSQLTable(
-            QStringLiteral("tblT"),
-            {QStringLiteral("k uniqueidentifier not null"), QStringLiteral("t nvarchar(32)"),
-             QStringLiteral("n int"), QStringLiteral("b bit default 0"),
-             QStringLiteral("m money")},
-            true, QStringLiteral("k"), QStringLiteral("tIndex")));
+        QVERIFY(!maker.MakeSQLTable(QStringLiteral("tblT"),
+                                    {QStringLiteral("k uniqueidentifier not null"),
+                                     QStringLiteral("t nvarchar(32)"), QStringLiteral("n int"),
+                                     QStringLiteral("b bit default 0"), QStringLiteral("m money")},
+                                    true, QStringLiteral("k"), QStringLiteral("tIndex")));
     }();
     auto rs = Recordset::openTable(modGeneral::openConnection(), QStringLiteral("tblT"));
     int n = 0;
@@ -84,15 +83,24 @@ void TstRecordset::find_data()
 {
     QTest::addColumn<QString>("criterion");
     QTest::addColumn<QString>("found"); // t of the row found, "" for none
-    QTest::newRow("text") << "t = 'c'" << "c";
-    QTest::newRow("any case") << "T='C'" << "c";
-    QTest::newRow("apostrophe inside") << "t='O'Neil' " << "O'Neil";
-    QTest::newRow("number") << "n = 20" << "O'Neil";
-    QTest::newRow("number as text") << "n = '30'" << "c";
-    QTest::newRow("like") << "t LIKE 'o%'" << "O'Neil";
-    QTest::newRow("like star") << "t like '*l'" << "O'Neil";
-    QTest::newRow("nothing") << "t = 'd'" << "";
-    QTest::newRow("Null meets nothing") << "m = 0" << "";
+    QTest::newRow("text") << "t = 'c'"
+                          << "c";
+    QTest::newRow("any case") << "T='C'"
+                              << "c";
+    QTest::newRow("apostrophe inside") << "t='O'Neil' "
+                                       << "O'Neil";
+    QTest::newRow("number") << "n = 20"
+                            << "O'Neil";
+    QTest::newRow("number as text") << "n = '30'"
+                                    << "c";
+    QTest::newRow("like") << "t LIKE 'o%'"
+                          << "O'Neil";
+    QTest::newRow("like star") << "t like '*l'"
+                               << "O'Neil";
+    QTest::newRow("nothing") << "t = 'd'"
+                             << "";
+    QTest::newRow("Null meets nothing") << "m = 0"
+                                        << "";
 }
 
 void TstRecordset::find()
@@ -143,16 +151,14 @@ void TstRecordset::writes()
              qelm::vberr::TypeMismatch);
     rs->MoveLast();
     rs->MoveNext();
-    QCOMPARE(raised([&] { rs->value(QStringLiteral("t")); }).number(),
-             Recordset::ErrNoCurrentRow);
+    QCOMPARE(raised([&] { rs->value(QStringLiteral("t")); }).number(), Recordset::ErrNoCurrentRow);
 
-    auto statement = Recordset::openStatement(modGeneral::openConnection(),
-                                              QStringLiteral("SELECT t FROM tblT WHERE n > ?"),
-                                              {15});
+    auto statement = Recordset::openStatement(
+        modGeneral::openConnection(), QStringLiteral("SELECT t FROM tblT WHERE n > ?"), {15});
     QCOMPARE(statement->recordCount(), 2);
-    QCOMPARE(raised([&] { statement->setValue(QStringLiteral("t"), QStringLiteral("x")); })
-                 .number(),
-             Recordset::ErrNotUpdatable);
+    QCOMPARE(
+        raised([&] { statement->setValue(QStringLiteral("t"), QStringLiteral("x")); }).number(),
+        Recordset::ErrNotUpdatable);
 }
 
 QELM_TEST_MAIN(TstRecordset)

@@ -49,8 +49,8 @@ void TstRegisters::cleanup()
     qelm::DeleteSetting(QStringLiteral("Qelm_PlrCore"), QStringLiteral("Setup"));
 }
 
-QString TstRegisters::addBooking(const QString &start, const QString &sessionString,
-                                 int firstDay, int lastDay)
+QString TstRegisters::addBooking(const QString &start, const QString &sessionString, int firstDay,
+                                 int lastDay)
 {
     clsBooking *booking = m_instance->bookingObject();
     booking->ResetValues();
@@ -84,9 +84,10 @@ QStringList TstRegisters::minutes(qlonglong hour)
 int TstRegisters::rows(qlonglong hour)
 {
     auto *c = static_cast<Connection *>(m_instance->ConnectionOBJ());
-    return c->scalar(QStringLiteral("SELECT count(*) FROM tblRegister WHERE "
-                                    "registerhournumber = ? AND registeruserguid = ?"),
-                     {hour, m_user})
+    return c
+        ->scalar(QStringLiteral("SELECT count(*) FROM tblRegister WHERE "
+                                "registerhournumber = ? AND registeruserguid = ?"),
+                 {hour, m_user})
         .toInt();
 }
 
@@ -109,13 +110,13 @@ void TstRegisters::regCreate_data()
     };
     // Day 16075 is hours 385800 to 385823.
     QTest::newRow("noon") << "541" << day << qlonglong(385812) << run(180);
-    QTest::newRow("before the session: unset") << "541" << day << qlonglong(385808)
-                                               << QStringList(60, QStringLiteral("-"));
-    QTest::newRow("after the session: empty") << "541" << day << qlonglong(385817)
-                                              << QStringList(60, QString());
+    QTest::newRow("before the session: unset")
+        << "541" << day << qlonglong(385808) << QStringList(60, QStringLiteral("-"));
+    QTest::newRow("after the session: empty")
+        << "541" << day << qlonglong(385817) << QStringList(60, QString());
     QTest::newRow("first hour from minute 1") << "1" << day << qlonglong(385800) << run(0);
-    QTest::newRow("start that is no number") << "nine" << day << qlonglong(385812)
-                                             << QStringList(60, QStringLiteral("-"));
+    QTest::newRow("start that is no number")
+        << "nine" << day << qlonglong(385812) << QStringList(60, QStringLiteral("-"));
 }
 
 void TstRegisters::regCreate()

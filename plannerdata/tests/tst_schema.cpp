@@ -153,9 +153,9 @@ void TstSchema::newDatabase()
     clsSession *session = instance.sessionObject();
     while (q.next()) {
         session->tGet(q.value(0).toString());
-        sessions.insert(session->tSymbol, {session->tDescription,
-                                           session->tStatusPatternMinuteOffset,
-                                           session->tStatusPattern});
+        sessions.insert(
+            session->tSymbol,
+            {session->tDescription, session->tStatusPatternMinuteOffset, session->tStatusPattern});
     }
     const QString day = QString(225, '1') + QString(30, '3') + QString(225, '1');
     QCOMPARE(sessions.value(QStringLiteral("'9-5'")),
@@ -167,8 +167,8 @@ void TstSchema::newDatabase()
 
     // Seventeen statuses "0" to "G", none editable.
     QStringList codes;
-    QSqlQuery s = c.query(QStringLiteral(
-        "SELECT userstatuscode, userstatuseditable FROM tblUserStatus"));
+    QSqlQuery s =
+        c.query(QStringLiteral("SELECT userstatuscode, userstatuseditable FROM tblUserStatus"));
     while (s.next()) {
         codes.append(s.value(0).toString());
         QCOMPARE(s.value(1).toString(), QStringLiteral("False"));
@@ -270,15 +270,15 @@ void TstSchema::demonstrationData()
     instance.setConnectionString(cs);
     auto *c = static_cast<Connection *>(instance.ConnectionOBJ());
     const std::pair<const char *, int> counts[] = {
-        {"tblSections", 7},      {"tblWorkPayRates", 4}, {"tblWorkPayRateItems", 68},
-        {"tblSessions", 4},      {"tblUsers", 5},        {"tblContacts", 15},
-        {"tblAddresss", 15},     {"tblUserStatus", 17},  {"tblBookings", 4},
-        {"tblMessages", 4},      {"tblUserFinDetails", 5}};
+        {"tblSections", 7},  {"tblWorkPayRates", 4},  {"tblWorkPayRateItems", 68},
+        {"tblSessions", 4},  {"tblUsers", 5},         {"tblContacts", 15},
+        {"tblAddresss", 15}, {"tblUserStatus", 17},   {"tblBookings", 4},
+        {"tblMessages", 4},  {"tblUserFinDetails", 5}};
     for (const auto &[table, expected] : counts)
         QCOMPARE(countOf(*c, QLatin1String(table)), expected);
-    QCOMPARE(c->scalar(QStringLiteral("SELECT count(DISTINCT sectiontype) FROM tblSections"))
-                 .toInt(),
-             5);
+    QCOMPARE(
+        c->scalar(QStringLiteral("SELECT count(DISTINCT sectiontype) FROM tblSections")).toInt(),
+        5);
     QVERIFY(instance.userObject()->Login(QStringLiteral("Admin"), QStringLiteral("4711")));
     QVERIFY(instance.userObject()->UserSecurityLevel() == QString(32, QLatin1Char('F')));
 }

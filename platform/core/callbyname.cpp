@@ -58,8 +58,7 @@ QVariant invoke(QObject *object, const QMetaMethod &method, std::vector<QVariant
             parameterType(method, int(i)) == QMetaType::fromType<QVariant>();
         argv.append(variantParameter ? static_cast<void *>(&arguments[i]) : arguments[i].data());
     }
-    QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, method.methodIndex(),
-                          argv.data());
+    QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, method.methodIndex(), argv.data());
     return normalized(std::move(result));
 }
 
@@ -107,16 +106,16 @@ QVariant callMethod(QObject *object, const QList<QMetaMethod> &candidates,
 bool isObjectOrNothing(const QVariant &value)
 {
     return !value.isValid() || value.metaType().id() == QMetaType::Nullptr
-        || (value.metaType().flags() & QMetaType::PointerToQObject);
+           || (value.metaType().flags() & QMetaType::PointerToQObject);
 }
 
 QVariant writeProperty(QObject *object, const QMetaProperty &property, CallType kind,
                        const QVariantList &arguments, const QString &source)
 {
     if (!property.isWritable())
-        throw VbError(vberr::PropertyReadOnly, source,
-                      QStringLiteral("Property is read-only: %1")
-                          .arg(QLatin1StringView(property.name())));
+        throw VbError(
+            vberr::PropertyReadOnly, source,
+            QStringLiteral("Property is read-only: %1").arg(QLatin1StringView(property.name())));
     if (arguments.size() != 1)
         throw VbError(vberr::WrongArguments, source,
                       QStringLiteral("Wrong number of arguments or invalid property assignment: "

@@ -107,9 +107,9 @@ using namespace latebound;
 {
     throw VbError(vberr::TypeMismatch, QStringLiteral("convertForCall"),
                   QStringLiteral("Type mismatch: %1 cannot be converted to %2")
-                      .arg(describe(value),
-                           target.isValid() ? QLatin1StringView(target.name())
-                                            : QLatin1StringView("an unregistered type")));
+                      .arg(describe(value), target.isValid()
+                                                ? QLatin1StringView(target.name())
+                                                : QLatin1StringView("an unregistered type")));
 }
 
 [[noreturn]] void overflow(const QVariant &value, QMetaType target)
@@ -145,7 +145,6 @@ bool isFloating(int id)
 {
     return id == QMetaType::Double || id == QMetaType::Float;
 }
-
 
 // "&H1F" and "&O17", as the original wrote hexadecimal and octal literals.
 std::optional<qint64> prefixedInteger(const QString &text)
@@ -339,8 +338,7 @@ QObject *toObject(const QVariant &value, QMetaType target)
     return object;
 }
 
-template<typename T>
-QVariant integerAs(const QVariant &value, QMetaType target)
+template <typename T> QVariant integerAs(const QVariant &value, QMetaType target)
 {
     using Limits = std::numeric_limits<T>;
     constexpr qint64 max = Limits::max() > quint64(std::numeric_limits<qint64>::max())
@@ -363,16 +361,16 @@ QVariant convertForCall(const QVariant &value, QMetaType target)
     }
     if (target.flags() & QMetaType::IsEnumeration) {
         const int size = int(target.sizeOf());
-        const qint64 bound = size >= 8 ? std::numeric_limits<qint64>::max()
-                                       : (qint64(1) << (size * 8 - 1)) - 1;
+        const qint64 bound =
+            size >= 8 ? std::numeric_limits<qint64>::max() : (qint64(1) << (size * 8 - 1)) - 1;
         const qint64 n = toInteger(value, target, -bound - 1, bound);
         const qint8 n8 = qint8(n);
         const qint16 n16 = qint16(n);
         const qint32 n32 = qint32(n);
-        const void *data = size == 1 ? static_cast<const void *>(&n8)
-                         : size == 2 ? static_cast<const void *>(&n16)
-                         : size == 4 ? static_cast<const void *>(&n32)
-                                     : static_cast<const void *>(&n);
+        const void *data = size == 1   ? static_cast<const void *>(&n8)
+                           : size == 2 ? static_cast<const void *>(&n16)
+                           : size == 4 ? static_cast<const void *>(&n32)
+                                       : static_cast<const void *>(&n);
         return QVariant(target, data);
     }
     switch (target.id()) {

@@ -77,8 +77,7 @@ void Clock::resetNowProvider()
     exchangeProvider({});
 }
 
-ScopedClock::ScopedClock(const QDateTime &fixed)
-    : m_fixed(std::make_shared<QDateTime>(fixed))
+ScopedClock::ScopedClock(const QDateTime &fixed) : m_fixed(std::make_shared<QDateTime>(fixed))
 {
     std::shared_ptr<QDateTime> value = m_fixed;
     m_previous = exchangeProvider([value] { return *value; });

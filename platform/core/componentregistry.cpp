@@ -109,8 +109,7 @@ QObject *ComponentRegistry::create(const QString &progId)
 {
     const auto fail = [&progId](const QString &why) {
         return VbError(vberr::CannotCreateObject, QStringLiteral("CreateObject"),
-                       QStringLiteral("Component can't create object \"%1\": %2")
-                           .arg(progId, why));
+                       QStringLiteral("Component can't create object \"%1\": %2").arg(progId, why));
     };
     QString why;
     if (!isRegistered(progId) && !loadLibraryFor(progId, &why))
@@ -180,8 +179,8 @@ bool ComponentRegistry::loadLibraryFor(const QString &progId, QString *error)
         return false;
     }
     if (!isRegistered(progId)) {
-        *error = QStringLiteral("%1 has no class %2")
-                     .arg(path, progId.section(QLatin1Char('.'), 1));
+        *error =
+            QStringLiteral("%1 has no class %2").arg(path, progId.section(QLatin1Char('.'), 1));
         return false;
     }
     return true;

@@ -66,7 +66,7 @@ private:
         QString file; // the library or program that registered it
     };
     mutable QMutex m_mutex;
-    QRecursiveMutex m_loadMutex; // one library load at a time; registration runs inside it
+    QRecursiveMutex m_loadMutex;     // one library load at a time; registration runs inside it
     QHash<QString, Entry> m_entries; // keys in lower case: ProgIDs are case-insensitive
 };
 
@@ -80,12 +80,12 @@ QObject *CreateObject(const QString &progId);
 
 // Registers a public class under its ProgID when the library (or program)
 // that compiles it in is loaded. Use it at namespace scope in a .cpp file.
-#define QELM_REGISTER_COMPONENT(progId, Class)                                               \
-    namespace {                                                                              \
-    [[maybe_unused]] const bool QELM_CONCAT(qelmRegistered_, __COUNTER__) = [] {             \
-        ::qelm::ComponentRegistry::instance().registerClass(                                 \
-            QStringLiteral(progId), &Class::staticMetaObject,                                 \
-            []() -> QObject * { return new Class(); });                                       \
-        return true;                                                                         \
-    }();                                                                                     \
+#define QELM_REGISTER_COMPONENT(progId, Class)                                                     \
+    namespace {                                                                                    \
+    [[maybe_unused]] const bool QELM_CONCAT(qelmRegistered_, __COUNTER__) = [] {                   \
+        ::qelm::ComponentRegistry::instance().registerClass(                                       \
+            QStringLiteral(progId), &Class::staticMetaObject,                                      \
+            []() -> QObject * { return new Class(); });                                            \
+        return true;                                                                               \
+    }();                                                                                           \
     }

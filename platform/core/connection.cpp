@@ -46,7 +46,7 @@ QString nextConnectionName()
 QString isoDateTime(const QDate &date, const QTime &time)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-        + time.toString(QStringLiteral("HH:mm:ss"));
+           + time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 // A value as the drivers should bind it. Only a null QVariant (invalid, or
@@ -97,16 +97,16 @@ QString firstWord(const QString &sql)
 bool changesSchema(const QString &word)
 {
     return word == QLatin1String("CREATE") || word == QLatin1String("ALTER")
-        || word == QLatin1String("DROP");
+           || word == QLatin1String("DROP");
 }
 
 // PostgreSQL prepares only these; anything else runs as it stands.
 bool preparableOnPostgres(const QString &word)
 {
-    static const QStringList words = {
-        QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
-        QStringLiteral("DELETE"), QStringLiteral("VALUES"), QStringLiteral("WITH"),
-        QStringLiteral("TABLE"), QStringLiteral("MERGE")};
+    static const QStringList words = {QStringLiteral("SELECT"), QStringLiteral("INSERT"),
+                                      QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                      QStringLiteral("VALUES"), QStringLiteral("WITH"),
+                                      QStringLiteral("TABLE"),  QStringLiteral("MERGE")};
     return words.contains(word);
 }
 
@@ -126,7 +126,7 @@ QString sqliteUri(const QString &path, bool readOnly = false)
     p.replace(QLatin1Char('?'), QLatin1String("%3f"));
     p.replace(QLatin1Char('#'), QLatin1String("%23"));
     return QStringLiteral("file://") + p
-        + (readOnly ? QStringLiteral("?mode=ro&immutable=1") : QStringLiteral("?mode=rw"));
+           + (readOnly ? QStringLiteral("?mode=ro&immutable=1") : QStringLiteral("?mode=rw"));
 }
 
 // SQLite keeps its write-ahead files beside a database: in a folder that
@@ -138,7 +138,7 @@ bool readableOnlyAsItStands(const QString &path)
     // The effective user's right, as open() will meet it.
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0
-        && !QFileInfo::exists(path + QStringLiteral("-wal"));
+           && !QFileInfo::exists(path + QStringLiteral("-wal"));
 }
 
 [[noreturn]] void notSqlite(const QString &path, const QByteArray &head, const char *source)
@@ -147,11 +147,13 @@ bool readableOnlyAsItStands(const QString &path)
     if (signature == "Standard Jet DB" || signature == "Standard ACE DB") {
         throw VbError(ErrUnrecognizedFormat, src(source),
                       QStringLiteral("'%1' is a Microsoft Access database; convert it to the "
-                                     "suite's format first.").arg(path));
+                                     "suite's format first.")
+                          .arg(path));
     }
     throw VbError(ErrUnrecognizedFormat, src(source),
                   QStringLiteral("Unrecognized database format '%1': the file is not a staff "
-                                 "database.").arg(path));
+                                 "database.")
+                      .arg(path));
 }
 
 // The SQLite files this process has open, with a count of connections each.
@@ -218,9 +220,7 @@ void claimNewFile(const QString &path, const char *source)
 
 } // namespace
 
-Connection::Connection(QObject *parent) : QObject(parent), m_name(nextConnectionName())
-{
-}
+Connection::Connection(QObject *parent) : QObject(parent), m_name(nextConnectionName()) {}
 
 Connection::~Connection()
 {
@@ -286,16 +286,15 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
     if (!OpenFiles::contains(canonical)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            throw VbError(ErrCannotOpenFile, src(source),
-                          QStringLiteral("Cannot open the file '%1': %2.")
-                              .arg(path, file.errorString()));
+            throw VbError(
+                ErrCannotOpenFile, src(source),
+                QStringLiteral("Cannot open the file '%1': %2.").arg(path, file.errorString()));
         }
         head = file.read(100);
     }
     if (head.isEmpty() && !allowEmpty) {
         throw VbError(ErrUnrecognizedFormat, src(source),
-                      QStringLiteral("'%1' is empty: the file is not a staff database.")
-                          .arg(path));
+                      QStringLiteral("'%1' is empty: the file is not a staff database.").arg(path));
     }
     if (!head.isEmpty() && !head.startsWith(QByteArray("SQLite format 3\0", 16)))
         notSqlite(path, head, source);
@@ -335,9 +334,9 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
             const QString why = errorText(q.lastError());
             q = QSqlQuery();
             close();
-            throw VbError(ErrUnrecognizedFormat, src(source),
-                          QStringLiteral("'%1' cannot be used as a staff database: %2.")
-                              .arg(path, why));
+            throw VbError(
+                ErrUnrecognizedFormat, src(source),
+                QStringLiteral("'%1' cannot be used as a staff database: %2.").arg(path, why));
         }
     }
 }
@@ -406,7 +405,7 @@ bool Connection::hasCitext()
         return false;
     QSqlQuery check(m_db);
     return check.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"))
-        && check.next();
+           && check.next();
 }
 
 void Connection::ensureCitext(const QString &source)
@@ -527,9 +526,10 @@ void Connection::raiseSql(const QSqlError &error, const QString &sql, const char
     afterFailure();
     // A missing table keeps the number the original engine gave it, which
     // callers test to add the tables a database lacks.
-    const bool missingTable = m_backend == Backend::PostgreSQL
-        ? error.nativeErrorCode() == QLatin1String("42P01")
-        : errorText(error).startsWith(QLatin1String("no such table"), Qt::CaseInsensitive);
+    const bool missingTable =
+        m_backend == Backend::PostgreSQL
+            ? error.nativeErrorCode() == QLatin1String("42P01")
+            : errorText(error).startsWith(QLatin1String("no such table"), Qt::CaseInsensitive);
     throw VbError(missingTable ? vberr::DbTableNotFound : vberr::SqlError, src(source),
                   errorText(error) + QStringLiteral("\nStatement: ") + sql);
 }
@@ -543,8 +543,7 @@ void Connection::run(QSqlQuery &q, const QVariantList &params, const QString &sq
         raiseSql(q.lastError(), sql, source);
 }
 
-QSqlQuery Connection::prepared(const QString &sql, const QVariantList &params,
-                               const char *source)
+QSqlQuery Connection::prepared(const QString &sql, const QVariantList &params, const char *source)
 {
     requireOpen(source);
     const QString word = firstWord(sql);
@@ -650,10 +649,10 @@ QStringList Connection::tables() const
             "SELECT name FROM sqlite_master WHERE type = 'table' "
             "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE")));
     }
-    return firstColumn(self->query(QStringLiteral(
-        "SELECT table_name FROM information_schema.tables "
-        "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
-        "ORDER BY lower(table_name)")));
+    return firstColumn(self->query(
+        QStringLiteral("SELECT table_name FROM information_schema.tables "
+                       "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
+                       "ORDER BY lower(table_name)")));
 }
 
 QStringList Connection::views() const
@@ -663,9 +662,9 @@ QStringList Connection::views() const
         return firstColumn(self->query(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name COLLATE NOCASE")));
     }
-    return firstColumn(self->query(QStringLiteral(
-        "SELECT table_name FROM information_schema.views "
-        "WHERE table_schema = current_schema() ORDER BY lower(table_name)")));
+    return firstColumn(self->query(
+        QStringLiteral("SELECT table_name FROM information_schema.views "
+                       "WHERE table_schema = current_schema() ORDER BY lower(table_name)")));
 }
 
 bool Connection::tableExists(const QString &table) const
@@ -674,13 +673,17 @@ bool Connection::tableExists(const QString &table) const
     if (m_backend == Backend::SQLite) {
         return self->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master "
                                            "WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                            {table}).toInt() > 0;
+                            {table})
+                   .toInt()
+               > 0;
     }
     return self->scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
                                        "WHERE table_schema = current_schema() "
                                        "AND table_type = 'BASE TABLE' "
                                        "AND lower(table_name) = lower(?)"),
-                        {table}).toInt() > 0;
+                        {table})
+               .toInt()
+           > 0;
 }
 
 QStringList Connection::columns(const QString &table) const
@@ -691,13 +694,14 @@ QStringList Connection::columns(const QString &table) const
             QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}));
     }
     // The name as stored, preferring an exact match over one in other case.
-    return firstColumn(self->query(QStringLiteral(
-        "SELECT c.column_name FROM information_schema.columns c "
-        "WHERE c.table_schema = current_schema() AND c.table_name = ("
-        " SELECT t.table_name FROM information_schema.tables t"
-        " WHERE t.table_schema = current_schema() AND lower(t.table_name) = lower(?)"
-        " ORDER BY (t.table_name = ?) DESC, t.table_name LIMIT 1) "
-        "ORDER BY c.ordinal_position"), {table, table}));
+    return firstColumn(self->query(
+        QStringLiteral("SELECT c.column_name FROM information_schema.columns c "
+                       "WHERE c.table_schema = current_schema() AND c.table_name = ("
+                       " SELECT t.table_name FROM information_schema.tables t"
+                       " WHERE t.table_schema = current_schema() AND lower(t.table_name) = lower(?)"
+                       " ORDER BY (t.table_name = ?) DESC, t.table_name LIMIT 1) "
+                       "ORDER BY c.ordinal_position"),
+        {table, table}));
 }
 
 void Connection::beginTransaction()
@@ -749,7 +753,8 @@ void Connection::commit()
     if (!committed) {
         throw VbError(vberr::SqlError, src(source),
                       QStringLiteral("The transaction could not be saved and was rolled "
-                                     "back: %1").arg(why));
+                                     "back: %1")
+                          .arg(why));
     }
 }
 
@@ -889,8 +894,7 @@ bool readBool(const QVariant &value)
         const double number = QLocale::c().toDouble(text, &ok);
         if (!ok) {
             throw VbError(vberr::TypeMismatch, src("readBool"),
-                          QStringLiteral("Type mismatch: '%1' is not a Boolean value.")
-                              .arg(text));
+                          QStringLiteral("Type mismatch: '%1' is not a Boolean value.").arg(text));
         }
         return number != 0.0;
     }
@@ -922,14 +926,14 @@ QDateTime readDateTime(const QVariant &value)
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return QDateTime();
-    static const QRegularExpression iso(QStringLiteral(
-        "^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}:\\d{2})(?:\\.\\d+)?)?$"));
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}:\\d{2})(?:\\.\\d+)?)?$"));
     const QRegularExpressionMatch m = iso.match(text);
     if (m.hasMatch()) {
         const QDate date = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
         const QTime time = m.capturedLength(2) > 0
-            ? QTime::fromString(m.captured(2), QStringLiteral("HH:mm:ss"))
-            : QTime(0, 0);
+                               ? QTime::fromString(m.captured(2), QStringLiteral("HH:mm:ss"))
+                               : QTime(0, 0);
         if (date.isValid() && time.isValid())
             return QDateTime(date, time);
     }

@@ -135,7 +135,10 @@ private:
 };
 
 // Booleans are stored as the original stored them: True -1, False 0.
-inline int boolValue(bool value) { return value ? -1 : 0; }
+inline int boolValue(bool value)
+{
+    return value ? -1 : 0;
+}
 // Null reads as False, any non-zero number as True, and text "True"/"False"
 // (any case) or a number as such; other text raises a type mismatch (13).
 bool readBool(const QVariant &value);

@@ -33,7 +33,10 @@ public:
     QString connectionString() const { return m_connectionString; }
     int state() const { return m_connection.isOpen() ? 1 : 0; }
     // The open database; nullptr while closed.
-    db::Connection *connection() const { return m_connection.isOpen() ? m_connection.get() : nullptr; }
+    db::Connection *connection() const
+    {
+        return m_connection.isOpen() ? m_connection.get() : nullptr;
+    }
     db::Connection *sourceConnection() const override { return m_connection.get(); }
 
 private:

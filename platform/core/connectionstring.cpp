@@ -20,7 +20,7 @@ const char *const parseSource = "ConnectionString::parse";
 bool isSecretKey(const QString &key)
 {
     return key.contains(QLatin1String("password"), Qt::CaseInsensitive)
-        || key.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0;
+           || key.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -38,7 +38,8 @@ ConnectionString ConnectionString::parse(const QString &text)
     } else {
         throw VbError(ErrProviderNotFound, QString::fromLatin1(parseSource),
                       QStringLiteral("Provider cannot be found. It may not be properly "
-                                     "installed. (Provider=%1)").arg(provider));
+                                     "installed. (Provider=%1)")
+                          .arg(provider));
     }
     return result;
 }
@@ -60,8 +61,7 @@ ConnectionString ConnectionString::parseItems(const QString &text)
         }
         if (eq < 0) {
             if (!text.mid(i).trimmed().isEmpty())
-                badFormat(QStringLiteral("The item '%1' has no value.")
-                              .arg(text.mid(i).trimmed()));
+                badFormat(QStringLiteral("The item '%1' has no value.").arg(text.mid(i).trimmed()));
             break;
         }
         const QString key = text.mid(i, eq - i).trimmed();
@@ -93,8 +93,8 @@ ConnectionString ConnectionString::parseItems(const QString &text)
             while (i < n && text.at(i).isSpace())
                 ++i;
             if (i < n && text.at(i) != QLatin1Char(';'))
-                badFormat(QStringLiteral("Unexpected text after the quoted value of '%1'.")
-                              .arg(key));
+                badFormat(
+                    QStringLiteral("Unexpected text after the quoted value of '%1'.").arg(key));
         } else {
             const qsizetype end = semi < 0 ? n : semi;
             value = text.mid(i, end - i).trimmed();
@@ -115,7 +115,7 @@ ConnectionString ConnectionString::parseItems(const QString &text)
 QString ConnectionString::quoted(const QString &value)
 {
     const bool needs = value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('"'))
-        || value.startsWith(QLatin1Char('\'')) || value != value.trimmed();
+                       || value.startsWith(QLatin1Char('\'')) || value != value.trimmed();
     if (!needs)
         return value;
     QString escaped = value;
@@ -140,7 +140,7 @@ QString ConnectionString::forSetting(const QString &setting)
     if (isConnectionText(setting))
         return parse(setting).text();
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + quoted(setting)
-         + QStringLiteral(";Persist Security Info=False");
+           + QStringLiteral(";Persist Security Info=False");
 }
 
 bool ConnectionString::namesServer(const QString &setting)

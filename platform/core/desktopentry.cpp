@@ -73,11 +73,12 @@ void AutostartEntry::write(const QString &title, const QString &program,
     const QString source = QStringLiteral("AutostartEntry::write");
     const std::optional<QString> exec = desktopentry::execLine(program, arguments);
     if (!exec)
-        throw VbError(vberr::InvalidProcedureCall, source,
-                      QStringLiteral("The program path %1 cannot stand in a desktop entry")
-                          .arg(program));
+        throw VbError(
+            vberr::InvalidProcedureCall, source,
+            QStringLiteral("The program path %1 cannot stand in a desktop entry").arg(program));
     QString safeTitle = title;
-    safeTitle.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    safeTitle.replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=%1\n"

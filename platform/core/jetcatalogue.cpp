@@ -81,8 +81,8 @@ void readSqlite(Connection &connection, JetCatalogue *catalogue)
             const char *collation = nullptr;
             if (handle && !t.view
                 && sqlite3_table_column_metadata(handle, "main", t.name.toUtf8().constData(),
-                                                 c.name.toUtf8().constData(), &declared,
-                                                 &collation, nullptr, nullptr, nullptr)
+                                                 c.name.toUtf8().constData(), &declared, &collation,
+                                                 nullptr, nullptr, nullptr)
                        == SQLITE_OK) {
                 const bool binaryText = collation && qstricmp(collation, "BINARY") == 0;
                 c.caseless = collation && qstricmp(collation, "NOCASE") == 0;
@@ -96,12 +96,12 @@ void readSqlite(Connection &connection, JetCatalogue *catalogue)
 
 void readPostgres(Connection &connection, JetCatalogue *catalogue)
 {
-    QSqlQuery q = connection.query(QStringLiteral(
-        "SELECT t.table_name, t.table_type, c.column_name, c.data_type, c.udt_name "
-        "FROM information_schema.tables t LEFT JOIN information_schema.columns c "
-        "ON c.table_schema = t.table_schema AND c.table_name = t.table_name "
-        "WHERE t.table_schema = current_schema() "
-        "ORDER BY lower(t.table_name), t.table_name, c.ordinal_position"));
+    QSqlQuery q = connection.query(
+        QStringLiteral("SELECT t.table_name, t.table_type, c.column_name, c.data_type, c.udt_name "
+                       "FROM information_schema.tables t LEFT JOIN information_schema.columns c "
+                       "ON c.table_schema = t.table_schema AND c.table_name = t.table_name "
+                       "WHERE t.table_schema = current_schema() "
+                       "ORDER BY lower(t.table_name), t.table_name, c.ordinal_position"));
     CatalogueTable current;
     bool any = false;
     while (q.next()) {

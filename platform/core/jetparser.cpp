@@ -13,12 +13,12 @@ namespace {
 bool isReserved(const Token &t)
 {
     static const char *const words[] = {
-        "SELECT", "FROM",   "WHERE", "GROUP",  "BY",       "HAVING", "ORDER",   "UNION",
-        "INNER",  "LEFT",   "RIGHT", "OUTER",  "JOIN",     "ON",     "AS",      "AND",
-        "OR",     "NOT",    "XOR",   "EQV",    "IMP",      "MOD",    "LIKE",    "BETWEEN",
-        "IN",     "IS",     "NULL",  "INTO",   "VALUES",   "SET",    "DISTINCT", "DISTINCTROW",
-        "TOP",    "PERCENT", "ALL",  "ANY",    "SOME",     "EXISTS", "TRUE",    "FALSE",
-        "ASC",    "DESC",   "CROSS", "TRANSFORM", "PIVOT", "PARAMETERS"};
+        "SELECT", "FROM",    "WHERE", "GROUP",     "BY",     "HAVING",    "ORDER",    "UNION",
+        "INNER",  "LEFT",    "RIGHT", "OUTER",     "JOIN",   "ON",        "AS",       "AND",
+        "OR",     "NOT",     "XOR",   "EQV",       "IMP",    "MOD",       "LIKE",     "BETWEEN",
+        "IN",     "IS",      "NULL",  "INTO",      "VALUES", "SET",       "DISTINCT", "DISTINCTROW",
+        "TOP",    "PERCENT", "ALL",   "ANY",       "SOME",   "EXISTS",    "TRUE",     "FALSE",
+        "ASC",    "DESC",    "CROSS", "TRANSFORM", "PIVOT",  "PARAMETERS"};
     if (t.kind != Token::Kind::Word)
         return false;
     for (const char *w : words) {
@@ -215,14 +215,16 @@ Statement JetParser::statement()
     } else {
         raiseAt(vberr::DbSyntaxError, first.pos,
                 QStringLiteral("Invalid SQL statement; expected SELECT, INSERT, UPDATE or DELETE, "
-                               "found %1").arg(describe(first)));
+                               "found %1")
+                    .arg(describe(first)));
     }
 
     acceptSymbol(";");
     if (peek().kind != Token::Kind::End) {
         raiseAt(vberr::DbSyntaxError, peek().pos,
                 QStringLiteral("Characters found after the end of the statement (%1); only one "
-                               "statement can run at a time").arg(describe(peek())));
+                               "statement can run at a time")
+                    .arg(describe(peek())));
     }
     return s;
 }
@@ -533,7 +535,8 @@ ExprPtr JetParser::comparison()
             left = std::move(e);
             continue;
         }
-        const bool negated = t.isWord("NOT")
+        const bool negated =
+            t.isWord("NOT")
             && (peek(1).isWord("LIKE") || peek(1).isWord("BETWEEN") || peek(1).isWord("IN"));
         const Token &op = negated ? peek(1) : t;
         if (op.isWord("LIKE") || op.isWord("BETWEEN") || op.isWord("IN") || t.isWord("IS"))
@@ -600,8 +603,8 @@ ExprPtr JetParser::operand()
     {
         const char *ops[2];
     };
-    static const Level levels[] = {{{"&", nullptr}},  {{"+", "-"}}, {{"MOD", nullptr}},
-                                   {{"\\", nullptr}}, {{"*", "/"}}};
+    static const Level levels[] = {
+        {{"&", nullptr}}, {{"+", "-"}}, {{"MOD", nullptr}}, {{"\\", nullptr}}, {{"*", "/"}}};
     std::function<ExprPtr(int)> level = [&](int l) -> ExprPtr {
         if (l >= 5)
             return unary();
@@ -611,8 +614,9 @@ ExprPtr JetParser::operand()
             const Token &t = peek();
             const char *matched = nullptr;
             for (const char *op : levels[l].ops) {
-                if (op && ((t.kind == Token::Kind::Symbol && t.text == QLatin1String(op))
-                           || t.isWord(op)))
+                if (op
+                    && ((t.kind == Token::Kind::Symbol && t.text == QLatin1String(op))
+                        || t.isWord(op)))
                     matched = op;
             }
             if (!matched)
@@ -779,8 +783,9 @@ ExprPtr JetParser::callOrName()
         e->kind = Expr::Kind::Star;
     }
     if (e->parts.size() > 2) {
-        raiseAt(vberr::DbNotSupported, e->pos,
-                QStringLiteral("The name %1 has too many parts").arg(e->parts.join(QLatin1Char('.'))));
+        raiseAt(
+            vberr::DbNotSupported, e->pos,
+            QStringLiteral("The name %1 has too many parts").arg(e->parts.join(QLatin1Char('.'))));
     }
     return e;
 }

@@ -22,10 +22,10 @@ struct Select;
 struct Expr
 {
     enum class Kind {
-        Number,     // text: the literal as written
-        String,     // text: the value
-        Date,       // date: the literal's value; hasTime when it named a time
-        Boolean,    // flag: True
+        Number,  // text: the literal as written
+        String,  // text: the value
+        Date,    // date: the literal's value; hasTime when it named a time
+        Boolean, // flag: True
         Null,
         Parameter,  // index: 0-based among the statement's '?'
         Name,       // parts: [qualifier,] name; bracketed per part
@@ -121,10 +121,10 @@ struct Statement
 
     Kind kind = Kind::Select;
     int pos = 0;
-    std::unique_ptr<Select> select; // Select; Insert ... SELECT
-    QString table;                  // Insert, Update, Delete
-    QString alias;                  // Update, Delete
-    QStringList columns;            // Insert
+    std::unique_ptr<Select> select;           // Select; Insert ... SELECT
+    QString table;                            // Insert, Update, Delete
+    QString alias;                            // Update, Delete
+    QStringList columns;                      // Insert
     std::vector<std::vector<ExprPtr>> values; // Insert ... VALUES
     std::vector<Assignment> assignments;      // Update
     ExprPtr where;                            // Update, Delete

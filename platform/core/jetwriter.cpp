@@ -7,8 +7,8 @@ namespace qelm::db::jet {
 
 namespace {
 
-const QString unionOrderHelp = QStringLiteral(
-    "The ORDER BY of a UNION can name only result columns of its first SELECT");
+const QString unionOrderHelp =
+    QStringLiteral("The ORDER BY of a UNION can name only result columns of its first SELECT");
 
 } // namespace
 
@@ -21,56 +21,31 @@ const JetWriter::Function *JetWriter::findFunction(const QString &name)
     using T = SqlType;
     static const Function functions[] = {
         // name, min, max, result, aggregate, has a '$' form
-        {"Count", 1, 1, T::Integer, true, false},
-        {"Sum", 1, 1, T::Number, true, false},
-        {"Avg", 1, 1, T::Number, true, false},
-        {"Min", 1, 1, T::Unknown, true, false},
-        {"Max", 1, 1, T::Unknown, true, false},
-        {"First", 1, 1, T::Unknown, true, false},
-        {"Last", 1, 1, T::Unknown, true, false},
-        {"StDev", 1, 1, T::Number, true, false},
-        {"StDevP", 1, 1, T::Number, true, false},
-        {"Var", 1, 1, T::Number, true, false},
-        {"VarP", 1, 1, T::Number, true, false},
-        {"IIf", 3, 3, T::Unknown, false, false},
-        {"Nz", 1, 2, T::Unknown, false, false},
-        {"IsNull", 1, 1, T::Predicate, false, false},
-        {"Left", 2, 2, T::Text, false, true},
-        {"Right", 2, 2, T::Text, false, true},
-        {"Mid", 2, 3, T::Text, false, true},
-        {"Len", 1, 1, T::Integer, false, false},
-        {"InStr", 2, 4, T::Integer, false, false},
-        {"UCase", 1, 1, T::Text, false, true},
-        {"LCase", 1, 1, T::Text, false, true},
-        {"Trim", 1, 1, T::Text, false, true},
-        {"LTrim", 1, 1, T::Text, false, true},
-        {"RTrim", 1, 1, T::Text, false, true},
-        {"Val", 1, 1, T::Number, false, false},
-        {"CStr", 1, 1, T::Text, false, false},
-        {"CInt", 1, 1, T::Integer, false, false},
-        {"CLng", 1, 1, T::Integer, false, false},
-        {"CDbl", 1, 1, T::Number, false, false},
-        {"CDate", 1, 1, T::Date, false, false},
-        {"Int", 1, 1, T::Number, false, false},
-        {"Fix", 1, 1, T::Number, false, false},
-        {"Abs", 1, 1, T::Number, false, false},
-        {"Round", 1, 2, T::Number, false, false},
-        {"Format", 1, 2, T::Text, false, true},
-        {"DateAdd", 3, 3, T::Date, false, false},
-        {"DateDiff", 3, 5, T::Integer, false, false},
-        {"DatePart", 2, 4, T::Integer, false, false},
-        {"DateSerial", 3, 3, T::Date, false, false},
-        {"DateValue", 1, 1, T::Date, false, false},
-        {"Year", 1, 1, T::Integer, false, false},
-        {"Month", 1, 1, T::Integer, false, false},
-        {"Day", 1, 1, T::Integer, false, false},
-        {"Hour", 1, 1, T::Integer, false, false},
-        {"Minute", 1, 1, T::Integer, false, false},
-        {"Second", 1, 1, T::Integer, false, false},
-        {"Weekday", 1, 2, T::Integer, false, false},
-        {"Now", 0, 0, T::Date, false, false},
-        {"Date", 0, 0, T::Date, false, true},
-        {"Time", 0, 0, T::Date, false, true},
+        {"Count", 1, 1, T::Integer, true, false},     {"Sum", 1, 1, T::Number, true, false},
+        {"Avg", 1, 1, T::Number, true, false},        {"Min", 1, 1, T::Unknown, true, false},
+        {"Max", 1, 1, T::Unknown, true, false},       {"First", 1, 1, T::Unknown, true, false},
+        {"Last", 1, 1, T::Unknown, true, false},      {"StDev", 1, 1, T::Number, true, false},
+        {"StDevP", 1, 1, T::Number, true, false},     {"Var", 1, 1, T::Number, true, false},
+        {"VarP", 1, 1, T::Number, true, false},       {"IIf", 3, 3, T::Unknown, false, false},
+        {"Nz", 1, 2, T::Unknown, false, false},       {"IsNull", 1, 1, T::Predicate, false, false},
+        {"Left", 2, 2, T::Text, false, true},         {"Right", 2, 2, T::Text, false, true},
+        {"Mid", 2, 3, T::Text, false, true},          {"Len", 1, 1, T::Integer, false, false},
+        {"InStr", 2, 4, T::Integer, false, false},    {"UCase", 1, 1, T::Text, false, true},
+        {"LCase", 1, 1, T::Text, false, true},        {"Trim", 1, 1, T::Text, false, true},
+        {"LTrim", 1, 1, T::Text, false, true},        {"RTrim", 1, 1, T::Text, false, true},
+        {"Val", 1, 1, T::Number, false, false},       {"CStr", 1, 1, T::Text, false, false},
+        {"CInt", 1, 1, T::Integer, false, false},     {"CLng", 1, 1, T::Integer, false, false},
+        {"CDbl", 1, 1, T::Number, false, false},      {"CDate", 1, 1, T::Date, false, false},
+        {"Int", 1, 1, T::Number, false, false},       {"Fix", 1, 1, T::Number, false, false},
+        {"Abs", 1, 1, T::Number, false, false},       {"Round", 1, 2, T::Number, false, false},
+        {"Format", 1, 2, T::Text, false, true},       {"DateAdd", 3, 3, T::Date, false, false},
+        {"DateDiff", 3, 5, T::Integer, false, false}, {"DatePart", 2, 4, T::Integer, false, false},
+        {"DateSerial", 3, 3, T::Date, false, false},  {"DateValue", 1, 1, T::Date, false, false},
+        {"Year", 1, 1, T::Integer, false, false},     {"Month", 1, 1, T::Integer, false, false},
+        {"Day", 1, 1, T::Integer, false, false},      {"Hour", 1, 1, T::Integer, false, false},
+        {"Minute", 1, 1, T::Integer, false, false},   {"Second", 1, 1, T::Integer, false, false},
+        {"Weekday", 1, 2, T::Integer, false, false},  {"Now", 0, 0, T::Date, false, false},
+        {"Date", 0, 0, T::Date, false, true},         {"Time", 0, 0, T::Date, false, true},
     };
     for (const Function &f : functions) {
         if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
@@ -223,8 +198,8 @@ QString JetWriter::fromItem(const TableRef &ref, Scope &scope)
         QList<OutputColumn> outputs;
         const QString sql = subquery(*ref.query, scope.outer, &outputs);
         ScopeItem item;
-        item.reference = ref.alias.isEmpty() ? QStringLiteral("jet_q%1").arg(++m_topNumber)
-                                             : ref.alias;
+        item.reference =
+            ref.alias.isEmpty() ? QStringLiteral("jet_q%1").arg(++m_topNumber) : ref.alias;
         item.qualifier = quotedAlias(item.reference);
         item.known = true;
         item.baseTables = 1;
@@ -280,7 +255,8 @@ QString JetWriter::selectCore(const Select &s, Scope *outer, QList<OutputColumn>
                         QStringLiteral("No table %1 in the FROM clause").arg(e.parts.constFirst()));
             }
             if (s.from.empty())
-                raiseAt(vberr::DbSyntaxError, e.pos, QStringLiteral("SELECT * needs a FROM clause"));
+                raiseAt(vberr::DbSyntaxError, e.pos,
+                        QStringLiteral("SELECT * needs a FROM clause"));
             bool allKnown = true;
             bool renamed = false;
             for (const ScopeItem *si : std::as_const(sources)) {
@@ -296,9 +272,9 @@ QString JetWriter::selectCore(const Select &s, Scope *outer, QList<OutputColumn>
                     }
                 }
             } else {
-                columns.append(e.parts.isEmpty() ? QStringLiteral("*")
-                                                 : sources.constFirst()->qualifier
-                                                       + QStringLiteral(".*"));
+                columns.append(e.parts.isEmpty()
+                                   ? QStringLiteral("*")
+                                   : sources.constFirst()->qualifier + QStringLiteral(".*"));
             }
             for (const ScopeItem *si : std::as_const(sources)) {
                 for (const ScopeColumn &c : si->columns)
@@ -351,8 +327,8 @@ QString JetWriter::selectCore(const Select &s, Scope *outer, QList<OutputColumn>
             QStringList keys;
             for (const OrderItem &item : s.orderBy) {
                 QString key = item.expr->kind == Expr::Kind::Number
-                    ? item.expr->text
-                    : orderKey(value(*item.expr, &scope));
+                                  ? item.expr->text
+                                  : orderKey(value(*item.expr, &scope));
                 keys.append(key + (item.descending ? QStringLiteral(" DESC") : QString()));
             }
             sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
@@ -384,8 +360,8 @@ Written JetWriter::name(const Expr &e, Scope *scope)
 {
     auto columnOf = [this](const ScopeItem &item, const ScopeColumn &c, bool qualify) {
         Written w;
-        w.sql = (qualify ? item.qualifier + QLatin1Char('.') : QString())
-            + identifier(c.name, true);
+        w.sql =
+            (qualify ? item.qualifier + QLatin1Char('.') : QString()) + identifier(c.name, true);
         w.type = c.type;
         w.column = true;
         w.caseless = c.caseless;
@@ -395,7 +371,7 @@ Written JetWriter::name(const Expr &e, Scope *scope)
     auto unknownColumn = [this](const QString &qualifier, const QString &column) {
         Written w;
         w.sql = (qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.'))
-            + identifier(column, false);
+                + identifier(column, false);
         w.column = true;
         w.name = column;
         return w;
@@ -419,7 +395,8 @@ Written JetWriter::name(const Expr &e, Scope *scope)
                 }
                 raiseAt(vberr::DbMissingValue, e.pos,
                         QStringLiteral("No value given for one or more required parameters: "
-                                       "%1 has no field %2").arg(q, c));
+                                       "%1 has no field %2")
+                            .arg(q, c));
             }
         }
         const CatalogueTable *t = catalogueTable(q);
@@ -442,7 +419,8 @@ Written JetWriter::name(const Expr &e, Scope *scope)
                 if (found) {
                     raiseAt(vberr::DbAmbiguousField, e.pos,
                             QStringLiteral("The specified field '%1' could refer to more than "
-                                           "one table listed in the FROM clause").arg(c));
+                                           "one table listed in the FROM clause")
+                                .arg(c));
                 }
                 foundItem = &item;
                 found = &col;
@@ -460,7 +438,8 @@ Written JetWriter::name(const Expr &e, Scope *scope)
                 if (s->expanding.contains(key)) {
                     raiseAt(vberr::DbCircularAlias, e.pos,
                             QStringLiteral("Circular reference caused by alias '%1' in the "
-                                           "SELECT list").arg(c));
+                                           "SELECT list")
+                                .arg(c));
                 }
                 s->expanding.append(key);
                 const bool orderBy = s->inOrderBy;
@@ -505,8 +484,8 @@ Written JetWriter::expr(const Expr &e, Scope *scope)
         return make(QStringLiteral("NULL"), SqlType::Null);
     case Expr::Kind::Parameter: {
         const SqlType type = e.index < m_options.parameterTypes.size()
-            ? m_options.parameterTypes.at(e.index)
-            : SqlType::Unknown;
+                                 ? m_options.parameterTypes.at(e.index)
+                                 : SqlType::Unknown;
         return parameter(e.index, type);
     }
     case Expr::Kind::Name:
@@ -518,8 +497,7 @@ Written JetWriter::expr(const Expr &e, Scope *scope)
         const Written a = expr(*e.args[0], scope);
         if (e.text == QLatin1String("NOT")) {
             if (a.type == SqlType::Predicate)
-                return make(QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'),
-                            SqlType::Predicate);
+                return make(QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'), SqlType::Predicate);
             return notOf(asValue(a));
         }
         if (e.text == QLatin1String("-"))
@@ -563,9 +541,10 @@ Written JetWriter::expr(const Expr &e, Scope *scope)
         // for text without regard to case apply to both ends.
         const Written a = value(*e.args[0], scope);
         const QString sql = compare(QStringLiteral(">="), a, value(*e.args[1], scope)).sql
-            + QStringLiteral(" AND ") + compare(QStringLiteral("<="), a, value(*e.args[2], scope)).sql;
-        return make((e.flag ? QStringLiteral("(NOT (") : QStringLiteral("(("))
-                        + sql + QStringLiteral("))"),
+                            + QStringLiteral(" AND ")
+                            + compare(QStringLiteral("<="), a, value(*e.args[2], scope)).sql;
+        return make((e.flag ? QStringLiteral("(NOT (") : QStringLiteral("((")) + sql
+                        + QStringLiteral("))"),
                     SqlType::Predicate);
     }
     case Expr::Kind::InList: {
@@ -580,8 +559,8 @@ Written JetWriter::expr(const Expr &e, Scope *scope)
     }
     case Expr::Kind::InQuery: {
         const Written a = value(*e.args[0], scope);
-        return make(QLatin1Char('(') + a.sql + (e.flag ? QStringLiteral(" NOT IN (")
-                                                       : QStringLiteral(" IN ("))
+        return make(QLatin1Char('(') + a.sql
+                        + (e.flag ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
                         + subquery(*e.query, scope) + QStringLiteral("))"),
                     SqlType::Predicate);
     }
@@ -651,7 +630,8 @@ QString JetWriter::actionStatement(const Statement &s)
                 return identifier(c->name, true);
             raiseAt(vberr::DbMissingValue, s.pos,
                     QStringLiteral("No value given for one or more required parameters: "
-                                   "%1 has no field %2").arg(s.table, written));
+                                   "%1 has no field %2")
+                        .arg(s.table, written));
         }
         return identifier(written, false);
     };
@@ -665,7 +645,8 @@ QString JetWriter::actionStatement(const Statement &s)
         for (const CatalogueColumn &c : t->columns)
             item.columns.append({c.name, c.name, c.type, c.caseless});
     }
-    const QString target = s.alias.isEmpty() ? table : table + QStringLiteral(" AS ") + item.qualifier;
+    const QString target =
+        s.alias.isEmpty() ? table : table + QStringLiteral(" AS ") + item.qualifier;
 
     switch (s.kind) {
     case Statement::Kind::Insert: {
@@ -694,7 +675,7 @@ QString JetWriter::actionStatement(const Statement &s)
             sets.append(columnName(a.target.constLast()) + QStringLiteral(" = ")
                         + value(*a.value, &scope).sql);
         QString sql = QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ")
-            + sets.join(QStringLiteral(", "));
+                      + sets.join(QStringLiteral(", "));
         if (s.where)
             sql += QStringLiteral(" WHERE ") + predicate(*s.where, &scope);
         return sql;

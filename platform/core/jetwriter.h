@@ -23,7 +23,7 @@ struct Written
     bool caseless = false; // compares without regard to case by itself
     bool parameter = false;
     bool neverNull = false; // text joined with &
-    QString name;          // for a bare column: the name its result column takes
+    QString name;           // for a bare column: the name its result column takes
 };
 
 // A result column of a SELECT: its name and type.
@@ -132,8 +132,7 @@ private:
     };
 
     QString selectStatement(const Select &s, Scope *outer, QList<OutputColumn> *outputs);
-    QString selectCore(const Select &s, Scope *outer, QList<OutputColumn> *outputs,
-                       bool inUnion);
+    QString selectCore(const Select &s, Scope *outer, QList<OutputColumn> *outputs, bool inUnion);
     QString fromItem(const TableRef &ref, Scope &scope);
     Written expr(const Expr &e, Scope *scope);
     QString predicate(const Expr &e, Scope *scope);

@@ -25,8 +25,7 @@ QString hashPassword(const QString &password)
     if (!sodiumReady()
         || crypto_pwhash_str_alg(out, clear.constData(), quint64(clear.size()),
                                  crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                 crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                                 crypto_pwhash_ALG_ARGON2ID13)
+                                 crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
                != 0) {
         throw VbError(7, QStringLiteral("qelm::hashPassword"),
                       QStringLiteral("Out of memory: the password hash could not be made"));
@@ -40,9 +39,8 @@ bool verifyPassword(const QString &hash, const QString &password)
         return false;
     const QByteArray stored = hash.toLatin1();
     const QByteArray clear = password.toUtf8();
-    return crypto_pwhash_str_verify(stored.constData(), clear.constData(),
-                                    quint64(clear.size()))
-        == 0;
+    return crypto_pwhash_str_verify(stored.constData(), clear.constData(), quint64(clear.size()))
+           == 0;
 }
 
 } // namespace qelm

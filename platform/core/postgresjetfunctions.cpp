@@ -43,14 +43,15 @@ void PostgresJetFunctions::installOn(Connection &connection)
     // script is one transaction, so one probe shows whether all of it stands.
     if (made) {
         made = q.exec(QStringLiteral("SELECT pg_temp.jtext(CAST(0.5 AS double precision))"))
-            && q.next() && q.value(0).toString() == QLatin1String("0.5");
+               && q.next() && q.value(0).toString() == QLatin1String("0.5");
         if (!made)
             why = q.lastError().text();
     }
     if (!made) {
         throw VbError(vberr::SqlError, QString::fromLatin1(source),
                       QStringLiteral("The session functions of the SQL translator could not be "
-                                     "made: %1").arg(why));
+                                     "made: %1")
+                          .arg(why));
     }
 }
 

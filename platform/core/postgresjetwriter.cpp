@@ -11,42 +11,106 @@ namespace {
 bool isReservedWord(const QString &name)
 {
     // The server's reserved words and those it allows only as function or type names.
-    static const QStringList words = {
-        QStringLiteral("all"), QStringLiteral("analyse"), QStringLiteral("analyze"),
-        QStringLiteral("and"), QStringLiteral("any"), QStringLiteral("array"),
-        QStringLiteral("as"), QStringLiteral("asc"), QStringLiteral("asymmetric"),
-        QStringLiteral("authorization"), QStringLiteral("binary"), QStringLiteral("both"),
-        QStringLiteral("case"), QStringLiteral("cast"), QStringLiteral("check"),
-        QStringLiteral("collate"), QStringLiteral("collation"), QStringLiteral("column"),
-        QStringLiteral("concurrently"), QStringLiteral("constraint"), QStringLiteral("create"),
-        QStringLiteral("cross"), QStringLiteral("current_catalog"),
-        QStringLiteral("current_date"), QStringLiteral("current_role"),
-        QStringLiteral("current_schema"), QStringLiteral("current_time"),
-        QStringLiteral("current_timestamp"), QStringLiteral("current_user"),
-        QStringLiteral("default"), QStringLiteral("deferrable"), QStringLiteral("desc"),
-        QStringLiteral("distinct"), QStringLiteral("do"), QStringLiteral("else"),
-        QStringLiteral("end"), QStringLiteral("except"), QStringLiteral("false"),
-        QStringLiteral("fetch"), QStringLiteral("for"), QStringLiteral("foreign"),
-        QStringLiteral("freeze"), QStringLiteral("from"), QStringLiteral("full"),
-        QStringLiteral("grant"), QStringLiteral("group"), QStringLiteral("having"),
-        QStringLiteral("ilike"), QStringLiteral("in"), QStringLiteral("initially"),
-        QStringLiteral("inner"), QStringLiteral("intersect"), QStringLiteral("into"),
-        QStringLiteral("is"), QStringLiteral("isnull"), QStringLiteral("join"),
-        QStringLiteral("lateral"), QStringLiteral("leading"), QStringLiteral("left"),
-        QStringLiteral("like"), QStringLiteral("limit"), QStringLiteral("localtime"),
-        QStringLiteral("localtimestamp"), QStringLiteral("natural"), QStringLiteral("not"),
-        QStringLiteral("notnull"), QStringLiteral("null"), QStringLiteral("offset"),
-        QStringLiteral("on"), QStringLiteral("only"), QStringLiteral("or"),
-        QStringLiteral("order"), QStringLiteral("outer"), QStringLiteral("overlaps"),
-        QStringLiteral("placing"), QStringLiteral("primary"), QStringLiteral("references"),
-        QStringLiteral("returning"), QStringLiteral("right"), QStringLiteral("select"),
-        QStringLiteral("session_user"), QStringLiteral("similar"), QStringLiteral("some"),
-        QStringLiteral("symmetric"), QStringLiteral("table"), QStringLiteral("tablesample"),
-        QStringLiteral("then"), QStringLiteral("to"), QStringLiteral("trailing"),
-        QStringLiteral("true"), QStringLiteral("union"), QStringLiteral("unique"),
-        QStringLiteral("user"), QStringLiteral("using"), QStringLiteral("variadic"),
-        QStringLiteral("verbose"), QStringLiteral("when"), QStringLiteral("where"),
-        QStringLiteral("window"), QStringLiteral("with")};
+    static const QStringList words = {QStringLiteral("all"),
+                                      QStringLiteral("analyse"),
+                                      QStringLiteral("analyze"),
+                                      QStringLiteral("and"),
+                                      QStringLiteral("any"),
+                                      QStringLiteral("array"),
+                                      QStringLiteral("as"),
+                                      QStringLiteral("asc"),
+                                      QStringLiteral("asymmetric"),
+                                      QStringLiteral("authorization"),
+                                      QStringLiteral("binary"),
+                                      QStringLiteral("both"),
+                                      QStringLiteral("case"),
+                                      QStringLiteral("cast"),
+                                      QStringLiteral("check"),
+                                      QStringLiteral("collate"),
+                                      QStringLiteral("collation"),
+                                      QStringLiteral("column"),
+                                      QStringLiteral("concurrently"),
+                                      QStringLiteral("constraint"),
+                                      QStringLiteral("create"),
+                                      QStringLiteral("cross"),
+                                      QStringLiteral("current_catalog"),
+                                      QStringLiteral("current_date"),
+                                      QStringLiteral("current_role"),
+                                      QStringLiteral("current_schema"),
+                                      QStringLiteral("current_time"),
+                                      QStringLiteral("current_timestamp"),
+                                      QStringLiteral("current_user"),
+                                      QStringLiteral("default"),
+                                      QStringLiteral("deferrable"),
+                                      QStringLiteral("desc"),
+                                      QStringLiteral("distinct"),
+                                      QStringLiteral("do"),
+                                      QStringLiteral("else"),
+                                      QStringLiteral("end"),
+                                      QStringLiteral("except"),
+                                      QStringLiteral("false"),
+                                      QStringLiteral("fetch"),
+                                      QStringLiteral("for"),
+                                      QStringLiteral("foreign"),
+                                      QStringLiteral("freeze"),
+                                      QStringLiteral("from"),
+                                      QStringLiteral("full"),
+                                      QStringLiteral("grant"),
+                                      QStringLiteral("group"),
+                                      QStringLiteral("having"),
+                                      QStringLiteral("ilike"),
+                                      QStringLiteral("in"),
+                                      QStringLiteral("initially"),
+                                      QStringLiteral("inner"),
+                                      QStringLiteral("intersect"),
+                                      QStringLiteral("into"),
+                                      QStringLiteral("is"),
+                                      QStringLiteral("isnull"),
+                                      QStringLiteral("join"),
+                                      QStringLiteral("lateral"),
+                                      QStringLiteral("leading"),
+                                      QStringLiteral("left"),
+                                      QStringLiteral("like"),
+                                      QStringLiteral("limit"),
+                                      QStringLiteral("localtime"),
+                                      QStringLiteral("localtimestamp"),
+                                      QStringLiteral("natural"),
+                                      QStringLiteral("not"),
+                                      QStringLiteral("notnull"),
+                                      QStringLiteral("null"),
+                                      QStringLiteral("offset"),
+                                      QStringLiteral("on"),
+                                      QStringLiteral("only"),
+                                      QStringLiteral("or"),
+                                      QStringLiteral("order"),
+                                      QStringLiteral("outer"),
+                                      QStringLiteral("overlaps"),
+                                      QStringLiteral("placing"),
+                                      QStringLiteral("primary"),
+                                      QStringLiteral("references"),
+                                      QStringLiteral("returning"),
+                                      QStringLiteral("right"),
+                                      QStringLiteral("select"),
+                                      QStringLiteral("session_user"),
+                                      QStringLiteral("similar"),
+                                      QStringLiteral("some"),
+                                      QStringLiteral("symmetric"),
+                                      QStringLiteral("table"),
+                                      QStringLiteral("tablesample"),
+                                      QStringLiteral("then"),
+                                      QStringLiteral("to"),
+                                      QStringLiteral("trailing"),
+                                      QStringLiteral("true"),
+                                      QStringLiteral("union"),
+                                      QStringLiteral("unique"),
+                                      QStringLiteral("user"),
+                                      QStringLiteral("using"),
+                                      QStringLiteral("variadic"),
+                                      QStringLiteral("verbose"),
+                                      QStringLiteral("when"),
+                                      QStringLiteral("where"),
+                                      QStringLiteral("window"),
+                                      QStringLiteral("with")};
     return words.contains(name.toLower());
 }
 
@@ -70,7 +134,7 @@ QString cast(const QString &sql, const char *type)
 QString fn(const char *name, const QStringList &args)
 {
     return QStringLiteral("pg_temp.") + QLatin1String(name) + QLatin1Char('(')
-        + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+           + args.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 bool untyped(const Written &w)
@@ -120,8 +184,7 @@ Written PostgresJetWriter::asValue(const Written &w) const
 {
     if (w.type != SqlType::Predicate)
         return w;
-    return make(QStringLiteral("(-") + cast(w.sql, "integer") + QLatin1Char(')'),
-                SqlType::Integer);
+    return make(QStringLiteral("(-") + cast(w.sql, "integer") + QLatin1Char(')'), SqlType::Integer);
 }
 
 QString PostgresJetWriter::asPredicate(const Written &w) const
@@ -230,8 +293,8 @@ Written PostgresJetWriter::arithmetic(const QString &op, const Written &left,
         b.type = a.type;
     const bool numbers = isNumeric(a.type) && isNumeric(b.type);
     const SqlType numberType = a.type == SqlType::Integer && b.type == SqlType::Integer
-        ? SqlType::Integer
-        : SqlType::Number;
+                                   ? SqlType::Integer
+                                   : SqlType::Number;
     auto infix = [&](const char *sqlOp) {
         if (numbers)
             return make(QLatin1Char('(') + a.sql + QLatin1Char(' ') + QLatin1String(sqlOp)
@@ -297,15 +360,14 @@ Written PostgresJetWriter::concatenate(const Written &a, const Written &b) const
             return w.sql;
         return QStringLiteral("coalesce(") + text(w) + QStringLiteral(", '')");
     };
-    Written w = make(QLatin1Char('(') + part(a) + QStringLiteral(" || ") + part(b)
-                         + QLatin1Char(')'),
-                     SqlType::Text);
+    Written w =
+        make(QLatin1Char('(') + part(a) + QStringLiteral(" || ") + part(b) + QLatin1Char(')'),
+             SqlType::Text);
     w.neverNull = true;
     return w;
 }
 
-std::pair<QString, QString> PostgresJetWriter::comparable(const Written &a,
-                                                          const Written &b) const
+std::pair<QString, QString> PostgresJetWriter::comparable(const Written &a, const Written &b) const
 {
     if (a.type == SqlType::Text && b.type == SqlType::Text) {
         // Text compares without regard to case: citext on both sides, unless a
@@ -354,13 +416,14 @@ std::pair<QString, QString> PostgresJetWriter::together(const Written &a, const 
 {
     *type = eitherType(a, b);
     const bool unknownAndText = (a.type == SqlType::Unknown && b.type == SqlType::Text)
-        || (a.type == SqlType::Text && b.type == SqlType::Unknown);
+                                || (a.type == SqlType::Text && b.type == SqlType::Unknown);
     if (!unknownAndText
         && (*type != SqlType::Unknown || a.type == SqlType::Unknown
             || b.type == SqlType::Unknown)) {
         if (a.type == SqlType::Null && b.type != SqlType::Null)
             return {QStringLiteral("NULL"), b.type == SqlType::Text ? text(b) : b.sql};
-        return {a.type == SqlType::Text ? text(a) : a.sql, b.type == SqlType::Text ? text(b) : b.sql};
+        return {a.type == SqlType::Text ? text(a) : a.sql,
+                b.type == SqlType::Text ? text(b) : b.sql};
     }
     // A value that may be a number or a text is text here.
     *type = SqlType::Text;
@@ -406,24 +469,23 @@ Written PostgresJetWriter::call(const Function &f, const QString &, bool dollar,
     if (name == QLatin1String("Sum") || name == QLatin1String("Avg")) {
         const QString v = isNumeric(arg(0).type) ? arg(0).sql : number(arg(0));
         return make(name.toLower() + QLatin1Char('(') + v + QLatin1Char(')'),
-                    name == QLatin1String("Sum") ? arg(0).type == SqlType::Integer
-                            ? SqlType::Integer
-                            : SqlType::Number
-                                                 : SqlType::Number);
+                    name == QLatin1String("Sum")
+                        ? arg(0).type == SqlType::Integer ? SqlType::Integer : SqlType::Number
+                        : SqlType::Number);
     }
     if (name == QLatin1String("Min") || name == QLatin1String("Max"))
-        return make(name.toLower() + QLatin1Char('(') + arg(0).sql + QLatin1Char(')'),
-                    arg(0).type);
+        return make(name.toLower() + QLatin1Char('(') + arg(0).sql + QLatin1Char(')'), arg(0).type);
     if (name == QLatin1String("First") || name == QLatin1String("Last")) {
-        const QString v = arg(0).type == SqlType::Text || untyped(arg(0)) ? text(arg(0)) : arg(0).sql;
+        const QString v =
+            arg(0).type == SqlType::Text || untyped(arg(0)) ? text(arg(0)) : arg(0).sql;
         return make(fn(name == QLatin1String("First") ? "jfirst" : "jlast", {v}), arg(0).type);
     }
     if (name == QLatin1String("StDev") || name == QLatin1String("StDevP")
         || name == QLatin1String("Var") || name == QLatin1String("VarP")) {
-        const char *native = name == QLatin1String("StDev") ? "stddev_samp"
-            : name == QLatin1String("StDevP")                ? "stddev_pop"
-            : name == QLatin1String("Var")                   ? "var_samp"
-                                                             : "var_pop";
+        const char *native = name == QLatin1String("StDev")    ? "stddev_samp"
+                             : name == QLatin1String("StDevP") ? "stddev_pop"
+                             : name == QLatin1String("Var")    ? "var_samp"
+                                                               : "var_pop";
         return make(QLatin1String(native) + QLatin1Char('(') + number(arg(0)) + QLatin1Char(')'),
                     SqlType::Number);
     }
@@ -451,15 +513,15 @@ Written PostgresJetWriter::call(const Function &f, const QString &, bool dollar,
         return make(fn("jinstr", {from, text(arg(t)), text(arg(t + 1)), how}), SqlType::Integer);
     }
     if (name == QLatin1String("UCase") || name == QLatin1String("LCase"))
-        return make((name == QLatin1String("UCase") ? QStringLiteral("upper(")
-                                                    : QStringLiteral("lower("))
-                        + need(text(arg(0))) + QLatin1Char(')'),
-                    SqlType::Text);
+        return make(
+            (name == QLatin1String("UCase") ? QStringLiteral("upper(") : QStringLiteral("lower("))
+                + need(text(arg(0))) + QLatin1Char(')'),
+            SqlType::Text);
     if (name == QLatin1String("Trim") || name == QLatin1String("LTrim")
         || name == QLatin1String("RTrim")) {
-        const char *native = name == QLatin1String("Trim") ? "btrim("
-            : name == QLatin1String("LTrim")               ? "ltrim("
-                                                           : "rtrim(";
+        const char *native = name == QLatin1String("Trim")    ? "btrim("
+                             : name == QLatin1String("LTrim") ? "ltrim("
+                                                              : "rtrim(";
         return make(QLatin1String(native) + need(text(arg(0))) + QStringLiteral(", ' ')"),
                     SqlType::Text);
     }
@@ -489,8 +551,7 @@ Written PostgresJetWriter::call(const Function &f, const QString &, bool dollar,
                         + QLatin1Char(')'),
                     isNumeric(arg(0).type) ? arg(0).type : SqlType::Number);
     if (name == QLatin1String("Round"))
-        return make(fn("jround", {number(arg(0)), has(1) ? smallInt(arg(1))
-                                                           : QStringLiteral("0")}),
+        return make(fn("jround", {number(arg(0)), has(1) ? smallInt(arg(1)) : QStringLiteral("0")}),
                     SqlType::Number);
     if (name == QLatin1String("Format")) {
         QString value;
@@ -519,9 +580,9 @@ Written PostgresJetWriter::call(const Function &f, const QString &, bool dollar,
                                      has(3) ? smallInt(arg(3)) : QStringLiteral("1")}),
                     SqlType::Integer);
     if (name == QLatin1String("DatePart"))
-        return make(fn("jdatepart", {text(arg(0)), date(arg(1)),
-                                     has(2) ? smallInt(arg(2)) : QStringLiteral("1"),
-                                     has(3) ? smallInt(arg(3)) : QStringLiteral("1")}),
+        return make(fn("jdatepart",
+                       {text(arg(0)), date(arg(1)), has(2) ? smallInt(arg(2)) : QStringLiteral("1"),
+                        has(3) ? smallInt(arg(3)) : QStringLiteral("1")}),
                     SqlType::Integer);
     if (name == QLatin1String("DateSerial"))
         return make(fn("jdateserial", {number(arg(0)), number(arg(1)), number(arg(2))}),
@@ -534,7 +595,8 @@ Written PostgresJetWriter::call(const Function &f, const QString &, bool dollar,
         || name == QLatin1String("Day") || name == QLatin1String("Hour")
         || name == QLatin1String("Minute") || name == QLatin1String("Second")) {
         return make(QStringLiteral("CAST(floor(EXTRACT(") + name.toUpper()
-                        + QStringLiteral(" FROM ") + date(arg(0)) + QStringLiteral(")) AS integer)"),
+                        + QStringLiteral(" FROM ") + date(arg(0))
+                        + QStringLiteral(")) AS integer)"),
                     SqlType::Integer);
     }
     if (name == QLatin1String("Weekday"))
@@ -547,8 +609,8 @@ Written PostgresJetWriter::call(const Function &f, const QString &, bool dollar,
         return dateLiteral(moment, true);
     if (name == QLatin1String("Date")) {
         if (dollar) {
-            Written w = make(stringLiteral(moment.toString(QStringLiteral("MM-dd-yyyy"))),
-                             SqlType::Text);
+            Written w =
+                make(stringLiteral(moment.toString(QStringLiteral("MM-dd-yyyy"))), SqlType::Text);
             w.literal = true;
             return w;
         }
@@ -556,8 +618,8 @@ Written PostgresJetWriter::call(const Function &f, const QString &, bool dollar,
     }
     if (name == QLatin1String("Time")) {
         if (dollar) {
-            Written w = make(stringLiteral(moment.toString(QStringLiteral("HH:mm:ss"))),
-                             SqlType::Text);
+            Written w =
+                make(stringLiteral(moment.toString(QStringLiteral("HH:mm:ss"))), SqlType::Text);
             w.literal = true;
             return w;
         }

@@ -11,8 +11,7 @@ namespace qelm {
 
 QString programLogPath()
 {
-    QString name = QCoreApplication::instance() ? QCoreApplication::applicationName()
-                                                : QString();
+    QString name = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
     if (name.isEmpty())
         name = QStringLiteral("qelm");
     return joinPath(appSubFolder(QStringLiteral("Logs")), name + QStringLiteral(".log"));

@@ -40,7 +40,8 @@ void Recordset::Open(const QString &Source, QObject *ActiveConnection)
     if (database)
         road = std::make_unique<db::UserSql>(*database);
     else
-        road = std::make_unique<db::UserSql>(ActiveConnection->property("ConnectionString").toString());
+        road = std::make_unique<db::UserSql>(
+            ActiveConnection->property("ConnectionString").toString());
     const db::UserSqlResult result = road->run(Source);
     open(result.columns, result.rows);
 }

@@ -145,7 +145,7 @@ QString ownSection(const QString &key, const QString &application, const QString
 bool storable(const QString &name, bool isDefault)
 {
     return !isDefault && !name.isEmpty() && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QLatin1Char('/'));
+           && !name.contains(QLatin1Char('/'));
 }
 
 } // namespace
@@ -203,8 +203,8 @@ RegImportResult RegFile::importText(const QString &text, const QString &applicat
         if (c == QLatin1Char('[')) {
             QString key = p.restOfLine().trimmed();
             key = key.mid(1, key.endsWith(QLatin1Char(']')) ? key.size() - 2 : -1);
-            section = key.startsWith(QLatin1Char('-')) ? QString()
-                                                       : ownSection(key, application, root);
+            section =
+                key.startsWith(QLatin1Char('-')) ? QString() : ownSection(key, application, root);
             inOwnSection = !section.isNull();
             if (!inOwnSection)
                 result.ignoredKeys.append(key);
@@ -236,8 +236,8 @@ RegImportResult RegFile::importText(const QString &text, const QString &applicat
             const QString rest = p.restOfLine().trimmed();
             bool ok = false;
             const quint32 dword = rest.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)
-                ? rest.mid(6).toUInt(&ok, 16)
-                : 0;
+                                      ? rest.mid(6).toUInt(&ok, 16)
+                                      : 0;
             if (ok && inOwnSection && storable(name, isDefault)) {
                 result.applied.append({section, name, QString::number(qint32(dword))});
             } else {

@@ -275,15 +275,13 @@ void SaveSetting(const QString &application, const QString &section, const QStri
     SaveSetting(application, section, key, QString::fromUtf8(value));
 }
 
-void SaveSetting(const QString &application, const QString &section, const QString &key,
-                 bool value)
+void SaveSetting(const QString &application, const QString &section, const QString &key, bool value)
 {
     SaveSetting(application, section, key,
                 value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-void SaveSetting(const QString &application, const QString &section, const QString &key,
-                 int value)
+void SaveSetting(const QString &application, const QString &section, const QString &key, int value)
 {
     SaveSetting(application, section, key, QString::number(value));
 }

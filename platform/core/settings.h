@@ -42,8 +42,7 @@ void SaveSetting(const QString &application, const QString &section, const QStri
 // Written as "True" or "False".
 void SaveSetting(const QString &application, const QString &section, const QString &key,
                  bool value);
-void SaveSetting(const QString &application, const QString &section, const QString &key,
-                 int value);
+void SaveSetting(const QString &application, const QString &section, const QString &key, int value);
 void SaveSetting(const QString &application, const QString &section, const QString &key,
                  qint64 value);
 void SaveSetting(const QString &application, const QString &section, const QString &key,

@@ -39,8 +39,8 @@ QVariant valueOf(sqlite3_value *v)
         return QVariant(QString::fromUtf16(text, sqlite3_value_bytes16(v) / 2));
     }
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)),
-                                   sqlite3_value_bytes(v)));
+        return QVariant(
+            QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
     default:
         return QVariant(QMetaType(QMetaType::QString));
     }
@@ -97,9 +97,9 @@ void resultText(sqlite3_context *ctx, const QString &s)
 void resultDate(sqlite3_context *ctx, const DateValue &d)
 {
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d",
-                                d.date.year(), d.date.month(), d.date.day(), d.time.hour(),
-                                d.time.minute(), d.time.second());
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.date.year(),
+                                d.date.month(), d.date.day(), d.time.hour(), d.time.minute(),
+                                d.time.second());
     sqlite3_result_text(ctx, text, n, SQLITE_TRANSIENT);
 }
 
@@ -126,8 +126,7 @@ QString dateText(sqlite3_value *v)
 using Body = void (*)(sqlite3_context *, int, sqlite3_value **);
 
 // Runs a function body and turns a raised error into the statement's error.
-template<Body body>
-void guarded(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+template <Body body> void guarded(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     try {
         body(ctx, argc, argv);
@@ -140,14 +139,14 @@ void guarded(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 // Null in, Null out: most functions of a Variant.
-#define NULL_PASSES(i)                                                                         \
-    if (isNull(argv[i])) {                                                                      \
-        sqlite3_result_null(ctx);                                                              \
-        return;                                                                                \
+#define NULL_PASSES(i)                                                                             \
+    if (isNull(argv[i])) {                                                                         \
+        sqlite3_result_null(ctx);                                                                  \
+        return;                                                                                    \
     }
 // The '$' forms and the conversions take no Null.
-#define NULL_REFUSED(i)                                                                        \
-    if (isNull(argv[i]))                                                                       \
+#define NULL_REFUSED(i)                                                                            \
+    if (isNull(argv[i]))                                                                           \
         fail(vberr::InvalidUseOfNull);
 
 // --- Conditions and Null -------------------------------------------------------
@@ -177,8 +176,7 @@ void fIsNull(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 // The text argument of a function of a Variant, whose Null passes, or of its
 // '$' form, which refuses Null; false when Null has given the result.
-template<bool dollar>
-bool hasText(sqlite3_context *ctx, sqlite3_value *v)
+template <bool dollar> bool hasText(sqlite3_context *ctx, sqlite3_value *v)
 {
     if (!isNull(v))
         return true;
@@ -188,7 +186,7 @@ bool hasText(sqlite3_context *ctx, sqlite3_value *v)
     return false;
 }
 
-template<QString (*op)(const QString &, int), bool dollar>
+template <QString (*op)(const QString &, int), bool dollar>
 void fSide(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (!hasText<dollar>(ctx, argv[0]))
@@ -197,8 +195,7 @@ void fSide(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, op(sqlitejetfunctionsTextOf(argv[0]), wholeOf(argv[1])));
 }
 
-template<bool dollar>
-void fMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+template <bool dollar> void fMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (!hasText<dollar>(ctx, argv[0]))
         return;
@@ -236,10 +233,11 @@ void fInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             fail(vberr::InvalidProcedureCall);
         compare = c == 0 ? vb::Compare::Binary : vb::Compare::Text;
     }
-    sqlite3_result_int(ctx, vb::InStr(start, sqlitejetfunctionsTextOf(argv[t]), sqlitejetfunctionsTextOf(argv[t + 1]), compare));
+    sqlite3_result_int(ctx, vb::InStr(start, sqlitejetfunctionsTextOf(argv[t]),
+                                      sqlitejetfunctionsTextOf(argv[t + 1]), compare));
 }
 
-template<QString (*op)(const QString &), bool dollar>
+template <QString (*op)(const QString &), bool dollar>
 void fText(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (hasText<dollar>(ctx, argv[0]))
@@ -284,8 +282,7 @@ void fCDate(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultDate(ctx, dateOf(argv[0]));
 }
 
-template<double (*op)(double)>
-void fNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
+template <double (*op)(double)> void fNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     NULL_PASSES(0)
     resultNumber(ctx, op(numberOf(argv[0])));
@@ -320,7 +317,7 @@ QString formatted(const QVariant &value, const QString &pattern)
             break;
         case Kind::Text:
             number = vb::detail::parseNumberText(vb::detail::textOf(value), &d)
-                == vb::detail::NumberText::Ok;
+                     == vb::detail::NumberText::Ok;
             break;
         default:
             number = false;
@@ -332,10 +329,10 @@ QString formatted(const QVariant &value, const QString &pattern)
     return vb::Format(value, pattern);
 }
 
-template<bool dates>
-void fFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+template <bool dates> void fFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    const QString pattern = argc > 1 && !isNull(argv[1]) ? sqlitejetfunctionsTextOf(argv[1]) : QString();
+    const QString pattern =
+        argc > 1 && !isNull(argv[1]) ? sqlitejetfunctionsTextOf(argv[1]) : QString();
     QVariant value = valueOf(argv[0]);
     DateValue d;
     // A date kept as text formats as the date it is.
@@ -351,7 +348,8 @@ void fDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
     NULL_REFUSED(0)
     NULL_REFUSED(1)
     NULL_PASSES(2)
-    resultDate(ctx, vb::detail::dateAdd(sqlitejetfunctionsTextOf(argv[0]), numberOf(argv[1]), dateOf(argv[2])));
+    resultDate(ctx, vb::detail::dateAdd(sqlitejetfunctionsTextOf(argv[0]), numberOf(argv[1]),
+                                        dateOf(argv[2])));
 }
 
 void fDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -360,8 +358,8 @@ void fDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     NULL_PASSES(1)
     NULL_PASSES(2)
     const int first = argc > 3 && !isNull(argv[3]) ? wholeOf(argv[3]) : 1;
-    sqlite3_result_int64(ctx, vb::detail::dateDiff(sqlitejetfunctionsTextOf(argv[0]), dateOf(argv[1]),
-                                                   dateOf(argv[2]), first));
+    sqlite3_result_int64(ctx, vb::detail::dateDiff(sqlitejetfunctionsTextOf(argv[0]),
+                                                   dateOf(argv[1]), dateOf(argv[2]), first));
 }
 
 void fDatePart(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -370,7 +368,8 @@ void fDatePart(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     NULL_PASSES(1)
     const int first = argc > 2 && !isNull(argv[2]) ? wholeOf(argv[2]) : 1;
     const int week = argc > 3 && !isNull(argv[3]) ? wholeOf(argv[3]) : 1;
-    sqlite3_result_int(ctx, vb::detail::datePart(sqlitejetfunctionsTextOf(argv[0]), dateOf(argv[1]), first, week));
+    sqlite3_result_int(
+        ctx, vb::detail::datePart(sqlitejetfunctionsTextOf(argv[0]), dateOf(argv[1]), first, week));
 }
 
 void fDateSerial(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -387,12 +386,11 @@ void fDateValue(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultDate(ctx, {dateOf(argv[0]).date, QTime(0, 0)});
 }
 
-template<int part>
-void fDatePiece(sqlite3_context *ctx, int, sqlite3_value **argv)
+template <int part> void fDatePiece(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     NULL_PASSES(0)
     const DateValue d = dateOf(argv[0]);
-    const int values[] = {d.date.year(), d.date.month(), d.date.day(),
+    const int values[] = {d.date.year(), d.date.month(),  d.date.day(),
                           d.time.hour(), d.time.minute(), d.time.second()};
     sqlite3_result_int(ctx, values[part]);
 }
@@ -539,7 +537,8 @@ void jetAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER
         && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
         qint64 r = 0;
-        if (!__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r)) {
+        if (!__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]),
+                                    &r)) {
             sqlite3_result_int64(ctx, r);
             return;
         }
@@ -563,7 +562,8 @@ void jetDateSub(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     NULL_PASSES(0)
     NULL_PASSES(1)
-    resultNumber(ctx, vb::detail::serialOf(dateOf(argv[0])) - vb::detail::serialOf(dateOf(argv[1])));
+    resultNumber(ctx,
+                 vb::detail::serialOf(dateOf(argv[0])) - vb::detail::serialOf(dateOf(argv[1])));
 }
 
 // --- Aggregates ----------------------------------------------------------------
@@ -574,8 +574,7 @@ struct Edge
     sqlite3_value *value = nullptr;
 };
 
-template<bool last>
-void edgeStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+template <bool last> void edgeStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     // Null values are passed over, as on the other backend.
     if (isNull(argv[0]))
@@ -628,8 +627,7 @@ void spreadStep(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
 }
 
-template<bool population, bool root>
-void spreadFinal(sqlite3_context *ctx)
+template <bool population, bool root> void spreadFinal(sqlite3_context *ctx)
 {
     auto *s = static_cast<Spread *>(sqlite3_aggregate_context(ctx, 0));
     if (s && s->failed)
@@ -745,8 +743,8 @@ void SqliteJetFunctions::registerOn(void *handle)
         {"VarP", spreadStep, spreadFinal<true, false>},
     };
     for (const Aggregate &a : aggregates)
-        sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF16, nullptr, nullptr, a.step,
-                                   a.final, nullptr);
+        sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF16, nullptr, nullptr, a.step, a.final,
+                                   nullptr);
 }
 
 } // namespace qelm::db

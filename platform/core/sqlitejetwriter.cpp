@@ -83,16 +83,16 @@ Written SqliteJetWriter::arithmetic(const QString &op, const Written &a, const W
 {
     const bool numbers = isNumeric(a.type) && isNumeric(b.type);
     const SqlType numberType = a.type == SqlType::Integer && b.type == SqlType::Integer
-        ? SqlType::Integer
-        : SqlType::Number;
+                                   ? SqlType::Integer
+                                   : SqlType::Number;
     auto infix = [&](const char *sqlOp) {
         return make(QLatin1Char('(') + a.sql + QLatin1Char(' ') + QLatin1String(sqlOp)
                         + QLatin1Char(' ') + b.sql + QLatin1Char(')'),
                     numberType);
     };
     auto helper = [&](const char *name, SqlType type) {
-        return make(QLatin1String(name) + QLatin1Char('(') + a.sql + QStringLiteral(", ")
-                        + b.sql + QLatin1Char(')'),
+        return make(QLatin1String(name) + QLatin1Char('(') + a.sql + QStringLiteral(", ") + b.sql
+                        + QLatin1Char(')'),
                     type);
     };
     if (op == QLatin1String("+")) {
@@ -142,9 +142,9 @@ Written SqliteJetWriter::concatenate(const Written &a, const Written &b) const
             return QStringLiteral("jet_datetext(") + w.sql + QLatin1Char(')');
         return QStringLiteral("jet_text(") + w.sql + QLatin1Char(')');
     };
-    Written w = make(QLatin1Char('(') + text(a) + QStringLiteral(" || ") + text(b)
-                         + QLatin1Char(')'),
-                     SqlType::Text);
+    Written w =
+        make(QLatin1Char('(') + text(a) + QStringLiteral(" || ") + text(b) + QLatin1Char(')'),
+             SqlType::Text);
     w.neverNull = true;
     return w;
 }
@@ -161,9 +161,9 @@ Written SqliteJetWriter::compare(const QString &op, const Written &a, const Writ
 Written SqliteJetWriter::like(const Written &a, const Written &b, bool negated) const
 {
     // SQLite's LIKE already ignores case and reads % and _ as the provider did.
-    return make(QLatin1Char('(') + a.sql + (negated ? QStringLiteral(" NOT LIKE ")
-                                                    : QStringLiteral(" LIKE "))
-                    + b.sql + QLatin1Char(')'),
+    return make(QLatin1Char('(') + a.sql
+                    + (negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + b.sql
+                    + QLatin1Char(')'),
                 SqlType::Predicate);
 }
 
@@ -181,10 +181,10 @@ Written SqliteJetWriter::call(const Function &f, const QString &, bool dollar,
         QStringLiteral("Len"),   QStringLiteral("InStr"), QStringLiteral("UCase"),
         QStringLiteral("LCase"), QStringLiteral("Trim"),  QStringLiteral("LTrim"),
         QStringLiteral("RTrim"), QStringLiteral("Val"),   QStringLiteral("CStr")};
-    static const QStringList takesNumber = {
-        QStringLiteral("CInt"), QStringLiteral("CLng"), QStringLiteral("CDbl"),
-        QStringLiteral("Int"),  QStringLiteral("Fix"),  QStringLiteral("Abs"),
-        QStringLiteral("Round")};
+    static const QStringList takesNumber = {QStringLiteral("CInt"), QStringLiteral("CLng"),
+                                            QStringLiteral("CDbl"), QStringLiteral("Int"),
+                                            QStringLiteral("Fix"),  QStringLiteral("Abs"),
+                                            QStringLiteral("Round")};
     const bool text = takesText.contains(name);
     const bool number = takesNumber.contains(name);
     for (Written &a : args) {

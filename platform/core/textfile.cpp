@@ -17,10 +17,9 @@ namespace {
 // Windows-1252 at 0x80..0x9F; the five holes keep their C1 code points as
 // Windows itself maps them.
 constexpr char16_t cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 [[noreturn]] void fail(int number, const QString &function, const QString &description)
 {
@@ -118,8 +117,7 @@ QString TextFile::read(const QString &path)
              QStringLiteral("File not found: %1").arg(shown(path)));
     if (info.isDir())
         fail(vberr::PathFileAccess, QStringLiteral("read"),
-             QStringLiteral("Path/File access error: %1 is a folder, not a file")
-                 .arg(shown(path)));
+             QStringLiteral("Path/File access error: %1 is a folder, not a file").arg(shown(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(vberr::PathFileAccess, QStringLiteral("read"),
@@ -143,9 +141,9 @@ void TextFile::write(const QString &path, const QString &text, LineEnding lineEn
     QString body = text;
     if (lineEnding == LineEnding::CrLf)
         body = splitLines(text).join(QLatin1String("\r\n"))
-            + (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))
-                   ? QStringLiteral("\r\n")
-                   : QString());
+               + (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))
+                      ? QStringLiteral("\r\n")
+                      : QString());
 
     writeWholeFile(path, body.toUtf8(), QStringLiteral("TextFile::write"));
 }
@@ -188,8 +186,7 @@ TextFile::LineReader::LineReader(const QString &path) : m_file(path)
         fail(vberr::FileNotFound, function, QStringLiteral("File not found: %1").arg(shown(path)));
     if (info.isDir())
         fail(vberr::PathFileAccess, function,
-             QStringLiteral("Path/File access error: %1 is a folder, not a file")
-                 .arg(shown(path)));
+             QStringLiteral("Path/File access error: %1 is a folder, not a file").arg(shown(path)));
     if (!m_file.open(QIODevice::ReadOnly))
         readFailed();
     fill();

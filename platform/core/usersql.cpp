@@ -96,8 +96,7 @@ QString engineText(const QString &text)
     };
     for (const Known &k : known) {
         if (s.startsWith(QLatin1String(k.start), Qt::CaseInsensitive)) {
-            throw VbError(k.number, source,
-                          k.description ? QString::fromLatin1(k.description) : s);
+            throw VbError(k.number, source, k.description ? QString::fromLatin1(k.description) : s);
         }
     }
     throw VbError(vberr::SqlError, source, s);
@@ -119,8 +118,8 @@ QVariant resultValue(const QVariant &v, SqlType type)
     case QMetaType::QString:
         if (type == SqlType::Date) {
             // SQLite keeps dates as text.
-            const QDateTime dt = QDateTime::fromString(v.toString(),
-                                                       QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime dt =
+                QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (dt.isValid())
                 return dt;
         }
@@ -226,7 +225,9 @@ UserSqlResult UserSql::run(const QString &sql, const QVariantList &params)
     if (t.parameterCount != params.size()) {
         throw VbError(vberr::DbMissingValue, source,
                       QStringLiteral("The statement has %1 parameter(s) (?) but %2 value(s) "
-                                     "were given.").arg(t.parameterCount).arg(params.size()));
+                                     "were given.")
+                          .arg(t.parameterCount)
+                          .arg(params.size()));
     }
 
     // Each statement is a transaction of its own, read-only by the session's
@@ -239,7 +240,8 @@ UserSqlResult UserSql::run(const QString &sql, const QVariantList &params)
             result.columns.append(record.fieldName(i));
         QList<SqlType> types;
         for (int i = 0; i < record.count(); ++i) {
-            const bool matches = i < t.columns.size()
+            const bool matches =
+                i < t.columns.size()
                 && t.columns.at(i).name.compare(record.fieldName(i), Qt::CaseInsensitive) == 0;
             types.append(matches ? t.columns.at(i).type : SqlType::Unknown);
         }

@@ -165,7 +165,9 @@ DateValue dateAdd(const QString &interval, double number, const DateValue &date)
     case Interval::Year:
     case Interval::Quarter:
     case Interval::Month: {
-        const qint64 months = unit == Interval::Year ? n * 12 : unit == Interval::Quarter ? n * 3 : n;
+        const qint64 months = unit == Interval::Year      ? n * 12
+                              : unit == Interval::Quarter ? n * 3
+                                                          : n;
         if (std::llabs(months) > 12 * 10000)
             raise(vberr::InvalidProcedureCall, "DateAdd");
         // addMonths keeps the day, or takes the month's last day when it is shorter.
@@ -218,10 +220,10 @@ qint64 dateDiff(const QString &interval, const DateValue &date1, const DateValue
         return weekStart(a, first).daysTo(weekStart(b, first)) / 7;
     case Interval::Hour:
         return (b.toJulianDay() * 24 + date2.time.hour())
-            - (a.toJulianDay() * 24 + date1.time.hour());
+               - (a.toJulianDay() * 24 + date1.time.hour());
     case Interval::Minute:
         return (b.toJulianDay() * 1440 + date2.time.hour() * 60 + date2.time.minute())
-            - (a.toJulianDay() * 1440 + date1.time.hour() * 60 + date1.time.minute());
+               - (a.toJulianDay() * 1440 + date1.time.hour() * 60 + date1.time.minute());
     case Interval::Second:
         return totalSeconds(date2) - totalSeconds(date1);
     }

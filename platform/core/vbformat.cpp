@@ -155,8 +155,8 @@ bool timeAlone(const QString &s, DateValue *result)
     if (p < s.size() && (!readChar(s, p, ':') || !readDigits(s, p, 2, 2, &sec)))
         return false;
     return p == s.size()
-        && made(serialBase().year(), serialBase().month(), serialBase().day(), h, mi, sec, 0,
-                result);
+           && made(serialBase().year(), serialBase().month(), serialBase().day(), h, mi, sec, 0,
+                   result);
 }
 
 } // namespace
@@ -183,7 +183,7 @@ bool dateOf(const QVariant &value, DateValue *result)
             return true;
         double serial = 0;
         return parseNumberText(text, &serial) == NumberText::Ok
-            && dateValueFromSerial(serial, result);
+               && dateValueFromSerial(serial, result);
     }
     default:
         return false;
@@ -196,9 +196,9 @@ namespace {
 
 using namespace detail;
 
-const char *const monthNames[] = {"January", "February", "March",     "April",
-                                  "May",     "June",     "July",      "August",
-                                  "September", "October", "November", "December"};
+const char *const monthNames[] = {"January",   "February", "March",    "April",
+                                  "May",       "June",     "July",     "August",
+                                  "September", "October",  "November", "December"};
 const char *const dayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                 "Thursday", "Friday", "Saturday"};
 
@@ -294,7 +294,8 @@ QString renderDate(const QString &format, const DateValue &v)
 {
     const QString bare = bareCharacters(format).toLower();
     const bool twelveHour = bare.contains(QLatin1String("am/pm"))
-        || bare.contains(QLatin1String("a/p")) || bare.contains(QLatin1String("ampm"));
+                            || bare.contains(QLatin1String("a/p"))
+                            || bare.contains(QLatin1String("ampm"));
     const QDate &d = v.date;
     const QTime &t = v.time;
     QString out;
@@ -315,15 +316,25 @@ QString renderDate(const QString &format, const DateValue &v)
         case 'd': {
             const int n = qMin(run, 6);
             switch (n) {
-            case 1: out += QString::number(d.day()); break;
-            case 2: out += twoDigits(d.day()); break;
-            case 3: out += QLatin1String(dayNames[weekdayNumber(d) - 1]).left(3); break;
-            case 4: out += QLatin1String(dayNames[weekdayNumber(d) - 1]); break;
-            case 5: out += d.toString(QStringLiteral("dd/MM/yyyy")); break;
+            case 1:
+                out += QString::number(d.day());
+                break;
+            case 2:
+                out += twoDigits(d.day());
+                break;
+            case 3:
+                out += QLatin1String(dayNames[weekdayNumber(d) - 1]).left(3);
+                break;
+            case 4:
+                out += QLatin1String(dayNames[weekdayNumber(d) - 1]);
+                break;
+            case 5:
+                out += d.toString(QStringLiteral("dd/MM/yyyy"));
+                break;
             default:
                 out += twoDigits(d.day()) + QLatin1Char(' ')
-                    + QLatin1String(monthNames[d.month() - 1]) + QLatin1Char(' ')
-                    + QString::number(d.year());
+                       + QLatin1String(monthNames[d.month() - 1]) + QLatin1Char(' ')
+                       + QString::number(d.year());
                 break;
             }
             i += n;
@@ -402,13 +413,11 @@ QString renderDate(const QString &format, const DateValue &v)
                 const QString s = pm ? QStringLiteral("PM") : QStringLiteral("AM");
                 out += upper ? s : s.toLower();
                 i += 5;
-            } else if (format.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive)
-                       == 0) {
+            } else if (format.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
                 const QString s = pm ? QStringLiteral("P") : QStringLiteral("A");
                 out += upper ? s : s.toLower();
                 i += 3;
-            } else if (format.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive)
-                       == 0) {
+            } else if (format.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
                 out += pm ? QStringLiteral("PM") : QStringLiteral("AM");
                 i += 4;
             } else {
@@ -495,8 +504,8 @@ QString fractionDigits(const Decimal &d, int count)
     QString s;
     for (int i = 0; i < count; ++i) {
         const int idx = d.point + i;
-        s += idx >= 0 && idx < d.digits.size() ? QChar::fromLatin1(d.digits[idx])
-                                               : QLatin1Char('0');
+        s +=
+            idx >= 0 && idx < d.digits.size() ? QChar::fromLatin1(d.digits[idx]) : QLatin1Char('0');
     }
     return s;
 }
@@ -543,8 +552,7 @@ QList<NumToken> parseNumberSection(const QString &s)
             tokens.append(NumToken{NumToken::Comma, {}});
         } else if (c == QLatin1Char('%')) {
             tokens.append(NumToken{NumToken::Percent, {}});
-        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && !exponent
-                   && i + 1 < s.size()
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && !exponent && i + 1 < s.size()
                    && (s[i + 1] == QLatin1Char('+') || s[i + 1] == QLatin1Char('-'))) {
             exponent = true;
             tokens.append(NumToken{NumToken::Exponent, s.mid(i, 2)});
@@ -600,8 +608,7 @@ QString renderNumber(const QString &section, double value, bool negative)
                 contiguous = false;
         }
         // Commas straight after the last digit divide by a thousand each.
-        for (qsizetype i = whole.last() + 1; i < wholeEnd
-             && tokens[i].kind == NumToken::Comma; ++i)
+        for (qsizetype i = whole.last() + 1; i < wholeEnd && tokens[i].kind == NumToken::Comma; ++i)
             ++thousands;
     }
     value *= std::pow(100.0, percents);
@@ -739,7 +746,12 @@ QString renderText(const QString &format, const QString &text)
 
     // Each place: a character of the text, or when short, a space for '@'
     // and nothing for '&'.
-    struct Chunk { bool place; bool at; QString literal; };
+    struct Chunk
+    {
+        bool place;
+        bool at;
+        QString literal;
+    };
     QList<Chunk> chunks;
     qsizetype placeCount = 0;
     qsizetype i = 0;

@@ -170,8 +170,7 @@ double vbrtNumberOf(const QVariant &value, const char *function)
     raise(vberr::TypeMismatch, function);
 }
 
-template<typename T>
-T checkedWhole(const QVariant &value, const char *function)
+template <typename T> T checkedWhole(const QVariant &value, const char *function)
 {
     if (detail::kindOf(value) == detail::Kind::Number) {
         const int type = value.typeId();

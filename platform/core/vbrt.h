@@ -100,8 +100,7 @@ QString Right(const QString &text, int length);
 // Position of the first occurrence at or after start, 0 when absent; an
 // empty search text is found at start.
 int InStr(const QString &text, const QString &find, Compare compare = Compare::Binary);
-int InStr(int start, const QString &text, const QString &find,
-          Compare compare = Compare::Binary);
+int InStr(int start, const QString &text, const QString &find, Compare compare = Compare::Binary);
 // Spaces only; tabs and line breaks stay.
 QString Trim(const QString &text);
 QString LTrim(const QString &text);

@@ -38,8 +38,7 @@ int writeFailureNumber(const QFileDevice &file, const QString &folder, qint64 ne
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes, const QString &source,
-               bool ownerOnly)
+void writeFile(const QString &path, const QByteArray &bytes, const QString &source, bool ownerOnly)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
@@ -65,8 +64,8 @@ void writeFile(const QString &path, const QByteArray &bytes, const QString &sour
     }
     // Qt 6.4's commit() renames the new file into place even when its final
     // flush fails (a full disk), so everything is flushed and checked first.
-    bool done = file.write(bytes) == bytes.size() && file.flush()
-        && file.error() == QFileDevice::NoError;
+    bool done =
+        file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
     const bool full = !done && isDiskFull(file, info.absolutePath(), bytes.size());
     QString reason = file.errorString();
     if (done) {
@@ -79,8 +78,9 @@ void writeFile(const QString &path, const QByteArray &bytes, const QString &sour
     if (done)
         return;
     if (full)
-        throw VbError(vberr::DiskFull, source,
-                      QStringLiteral("Disk full: %1 could not be written").arg(wholefileShown(path)));
+        throw VbError(
+            vberr::DiskFull, source,
+            QStringLiteral("Disk full: %1 could not be written").arg(wholefileShown(path)));
     throw VbError(vberr::PathFileAccess, source,
                   QStringLiteral("Path/File access error: %1 could not be written (%2)")
                       .arg(wholefileShown(path), reason));

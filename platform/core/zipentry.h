@@ -12,10 +12,10 @@ inline constexpr quint16 zipUnixTimeField = 0x5455;
 // One entry of a zip archive as ZipReader lists it.
 struct ZipEntry
 {
-    QString name;           // as stored: '/'-separated, folders end with '/'
-    qint64 size = 0;        // uncompressed bytes
+    QString name;    // as stored: '/'-separated, folders end with '/'
+    qint64 size = 0; // uncompressed bytes
     qint64 compressedSize = 0;
-    QDateTime modified;     // exact when the archive keeps Unix times, else to 2 seconds
+    QDateTime modified; // exact when the archive keeps Unix times, else to 2 seconds
     quint32 crc = 0;
     bool isFolder = false;
     bool isEncrypted = false;

@@ -81,8 +81,7 @@ QString ZipError::reason(int zipCode, int systemError)
     return text;
 }
 
-VbError ZipError::make(int zipCode, int systemError, const QString &source,
-                       const QString &context)
+VbError ZipError::make(int zipCode, int systemError, const QString &source, const QString &context)
 {
     return VbError(number(zipCode, systemError), source,
                    context + QStringLiteral(": ") + reason(zipCode, systemError));
@@ -100,8 +99,9 @@ VbError ZipError::openFailure(int zipCode, int systemError, const QString &sourc
         QFile file(archivePath);
         if (file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("PK\x03\x04")) {
             return VbError(ziperr::ArchiveDamaged, source,
-                           context + QStringLiteral(": the archive is truncated or damaged"
-                                                    " (its directory is missing)"));
+                           context
+                               + QStringLiteral(": the archive is truncated or damaged"
+                                                " (its directory is missing)"));
         }
     }
     return make(zipCode, systemError, source, context);

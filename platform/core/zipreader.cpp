@@ -37,7 +37,7 @@ bool isInside(const QString &path, const QString &folder)
 {
     return path == folder
            || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder
-                                                                 : folder + QLatin1Char('/'));
+                                                                : folder + QLatin1Char('/'));
 }
 
 QString joinEntryPath(const QString &folder, const QString &name)
@@ -94,8 +94,9 @@ QDateTime unixTime(zip_t *archive, zip_uint64_t index)
 qint64 ZipReader::settingCap(const QString &key, qint64 defaultMegabytes)
 {
     bool ok = false;
-    const qint64 megabytes =
-        GetSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"), key).trimmed().toLongLong(&ok);
+    const qint64 megabytes = GetSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"), key)
+                                 .trimmed()
+                                 .toLongLong(&ok);
     return (ok && megabytes >= 1 ? qMin(megabytes, qint64(1) << 40) : defaultMegabytes) * 1024
            * 1024;
 }
@@ -115,9 +116,9 @@ ZipReader::ZipReader(QString archivePath) : m_archivePath(std::move(archivePath)
     const QString source = QStringLiteral("ZipReader::open");
     const QFileInfo info(m_archivePath);
     if (info.exists() && info.isFile() && info.size() == 0) {
-        throw VbError(ziperr::NotZipArchive, source,
-                      QStringLiteral("Cannot open archive \"%1\": the file is empty")
-                          .arg(m_archivePath));
+        throw VbError(
+            ziperr::NotZipArchive, source,
+            QStringLiteral("Cannot open archive \"%1\": the file is empty").arg(m_archivePath));
     }
     if (info.isDir()) {
         throw VbError(vberr::PathFileAccess, source,
@@ -126,8 +127,8 @@ ZipReader::ZipReader(QString archivePath) : m_archivePath(std::move(archivePath)
 
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *file = zip_source_file_create(QFile::encodeName(m_archivePath).constData(),
-                                                0, -1, &error);
+    zip_source_t *file =
+        zip_source_file_create(QFile::encodeName(m_archivePath).constData(), 0, -1, &error);
     if (file) {
         m_archive = zip_open_from_source(file, ZIP_RDONLY, &error);
         if (!m_archive)
@@ -159,12 +160,12 @@ ZipReader::ZipReader(QString archivePath) : m_archivePath(std::move(archivePath)
         entry.compressedSize = qint64(st.comp_size);
         entry.crc = st.crc;
         entry.isFolder = entry.name.endsWith(QLatin1Char('/'));
-        entry.isEncrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
-                            && st.encryption_method != ZIP_EM_NONE;
+        entry.isEncrypted =
+            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(m_archive, zip_uint64_t(i), 0, &system,
-                                             &attributes) == 0
+        if (zip_file_get_external_attributes(m_archive, zip_uint64_t(i), 0, &system, &attributes)
+                == 0
             && system == ZIP_OPSYS_UNIX) {
             entry.isSymLink = ((attributes >> 16) & S_IFMT) == S_IFLNK;
             entry.isFolder = entry.isFolder || ((attributes >> 16) & S_IFMT) == S_IFDIR;
@@ -212,8 +213,7 @@ zip_file_t *ZipReader::openEntry(int index, const QString &source)
         if (entry.isEncrypted) {
             const QByteArray password = m_password.toUtf8();
             file = zip_fopen_index_encrypted(m_archive, zip_uint64_t(index), 0,
-                                             m_password.isEmpty() ? nullptr
-                                                                  : password.constData());
+                                             m_password.isEmpty() ? nullptr : password.constData());
         } else {
             file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
         }
@@ -237,8 +237,8 @@ zip_file_t *ZipReader::openEntry(int index, const QString &source)
     }
 }
 
-void ZipReader::readData(int index, const Sink &sink, const Restart &restart,
-                         Progress *progress, qint64 limit, const QString &source)
+void ZipReader::readData(int index, const Sink &sink, const Restart &restart, Progress *progress,
+                         qint64 limit, const QString &source)
 {
     const ZipEntry &entry = m_entries.at(index);
     const qint64 doneBefore = progress ? progress->done : 0;
@@ -268,9 +268,9 @@ void ZipReader::readData(int index, const Sink &sink, const Restart &restart,
                 progress->done += n;
                 if (m_onProgress && progress->total > 0
                     && !m_onProgress(double(progress->done) / double(progress->total))) {
-                    throw VbError(ziperr::Cancelled, source,
-                                  QStringLiteral("Reading \"%1\" was cancelled")
-                                      .arg(m_archivePath));
+                    throw VbError(
+                        ziperr::Cancelled, source,
+                        QStringLiteral("Reading \"%1\" was cancelled").arg(m_archivePath));
                 }
             }
         }
@@ -280,23 +280,25 @@ void ZipReader::readData(int index, const Sink &sink, const Restart &restart,
         const int code = zip_error_code_zip(error);
         if (!entry.isEncrypted
             || (code != ZIP_ER_CRC && code != ZIP_ER_COMPRESSED_DATA && code != ZIP_ER_ZLIB)) {
-            throw ZipError::make(code, zip_error_code_system(error), source,
-                                 QStringLiteral("Cannot read \"%1\" from \"%2\"")
-                                     .arg(entry.name, m_archivePath));
+            throw ZipError::make(
+                code, zip_error_code_system(error), source,
+                QStringLiteral("Cannot read \"%1\" from \"%2\"").arg(entry.name, m_archivePath));
         }
         // A wrong password passes the quick check of the encryption header now and then
         // (1 in 256 for traditional encryption) and only the data shows it; ask again.
         if (!m_onPassword || m_passwordGivenUp) {
             throw VbError(ziperr::WrongPassword, source,
                           QStringLiteral("Cannot read \"%1\": wrong password, or the entry is "
-                                         "damaged").arg(entry.name));
+                                         "damaged")
+                              .arg(entry.name));
         }
         const QString answer = m_onPassword(entry.name);
         if (answer.isEmpty()) {
             m_passwordGivenUp = true;
             throw VbError(ziperr::WrongPassword, source,
                           QStringLiteral("Cannot read \"%1\": wrong password, or the entry is "
-                                         "damaged").arg(entry.name));
+                                         "damaged")
+                              .arg(entry.name));
         }
         m_password = answer;
         restart();
@@ -316,7 +318,8 @@ QByteArray ZipReader::readEntry(const QString &name, qint64 maxSize)
     if (entry.size > maxSize) {
         throw VbError(ziperr::EntryTooLarge, source,
                       QStringLiteral("\"%1\" is too large to be read into memory (%2 bytes)")
-                          .arg(name).arg(entry.size));
+                          .arg(name)
+                          .arg(entry.size));
     }
     QByteArray data;
     // The declared size is only a hint: a damaged header must not reserve much.
@@ -338,14 +341,13 @@ void ZipReader::test()
         if (m_entries.at(i).isFolder)
             continue;
         readData(
-            i, [](const char *, qint64) {}, [] {}, &progress,
-            std::numeric_limits<qint64>::max(), source);
+            i, [](const char *, qint64) {}, [] {}, &progress, std::numeric_limits<qint64>::max(),
+            source);
         message(QStringLiteral("testing: %1 OK").arg(m_entries.at(i).name));
     }
 }
 
-QString ZipReader::makeFolders(const QString &root, const QStringList &parts,
-                               const QString &entry)
+QString ZipReader::makeFolders(const QString &root, const QStringList &parts, const QString &entry)
 {
     const QString source = QStringLiteral("ZipReader::extract");
     QString current = root;
@@ -373,7 +375,8 @@ QString ZipReader::makeFolders(const QString &root, const QStringList &parts,
             if (!info.isDir()) {
                 throw VbError(vberr::PathFileAccess, source,
                               QStringLiteral("Cannot extract \"%1\": \"%2\" is a file, not a "
-                                             "folder").arg(entry, next));
+                                             "folder")
+                                  .arg(entry, next));
             }
         } else if (!QDir().mkdir(next)) {
             throw VbError(vberr::PathFileAccess, source,
@@ -422,15 +425,15 @@ void ZipReader::writeFile(int index, const QString &path, Progress *progress)
 
     QFile out;
     for (int attempt = 0; attempt < 8 && !out.isOpen(); ++attempt) {
-        out.setFileName(joinEntryPath(folder, QStringLiteral(".qelm-unzip-%1.part")
-                                             .arg(QRandomGenerator::global()->generate(), 8,
-                                                  16, QLatin1Char('0'))));
+        out.setFileName(joinEntryPath(
+            folder, QStringLiteral(".qelm-unzip-%1.part")
+                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
         out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     if (!out.isOpen()) {
-        throw VbError(vberr::PathFileAccess, source,
-                      QStringLiteral("Cannot create a file in \"%1\": %2")
-                          .arg(folder, out.errorString()));
+        throw VbError(
+            vberr::PathFileAccess, source,
+            QStringLiteral("Cannot create a file in \"%1\": %2").arg(folder, out.errorString()));
     }
     // Until the rename the old file stays as it was; a failed entry leaves no part behind.
     struct PartRemover
@@ -446,11 +449,11 @@ void ZipReader::writeFile(int index, const QString &path, Progress *progress)
 
     const auto writeError = [&](const QString &what) {
         const int number = writeFailureNumber(out, folder, chunkSize);
-        return VbError(number, source,
-                       QStringLiteral("%1%2 \"%3\": %4")
-                           .arg(number == vberr::DiskFull ? QStringLiteral("Disk full: ")
-                                                          : QString(),
-                                what, path, out.errorString()));
+        return VbError(
+            number, source,
+            QStringLiteral("%1%2 \"%3\": %4")
+                .arg(number == vberr::DiskFull ? QStringLiteral("Disk full: ") : QString(), what,
+                     path, out.errorString()));
     };
     readData(
         index,
@@ -474,7 +477,8 @@ void ZipReader::writeFile(int index, const QString &path, Progress *progress)
         throw writeError(QStringLiteral("Cannot write"));
     // rename() replaces a symbolic link itself, never the file it points to.
     if (std::rename(QFile::encodeName(out.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0) {
+                    QFile::encodeName(path).constData())
+        != 0) {
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("Cannot replace \"%1\": %2")
                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -573,16 +577,15 @@ QStringList ZipReader::extract(const QString &folder, const QStringList &names)
         const QFileInfo info(path);
         const bool exists = info.exists() || info.isSymLink();
         if (exists && info.isDir() && !info.isSymLink()) {
-            throw VbError(vberr::PathFileAccess, source,
-                          QStringLiteral("Cannot extract \"%1\": \"%2\" is a folder")
-                              .arg(entry.name, path));
+            throw VbError(
+                vberr::PathFileAccess, source,
+                QStringLiteral("Cannot extract \"%1\": \"%2\" is a folder").arg(entry.name, path));
         }
         QString skip;
         if (!exists && m_selection == Selection::Freshen) {
             skip = QStringLiteral("no file to freshen");
         } else if (exists && m_selection != Selection::All
-                   && entry.modified.toSecsSinceEpoch()
-                          <= info.lastModified().toSecsSinceEpoch()) {
+                   && entry.modified.toSecsSinceEpoch() <= info.lastModified().toSecsSinceEpoch()) {
             skip = QStringLiteral("the file is not older");
         } else if (exists && !decideOverwrite(path)) {
             skip = QStringLiteral("kept the existing file");

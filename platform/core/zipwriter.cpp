@@ -27,7 +27,6 @@ QString writeSource()
     return QStringLiteral("ZipWriter::write");
 }
 
-
 // Why a file could not be read while the archive was written; libzip only keeps a code.
 struct SourceFailure
 {
@@ -101,8 +100,8 @@ zip_int64_t fileSourceCallback(void *state, void *data, zip_uint64_t length,
         return 0;
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
-                                              ZIP_SOURCE_FREE, -1);
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
     default:
         zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
@@ -144,8 +143,7 @@ using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
 
 bool isBelow(const QString &path, const QString &folder)
 {
-    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder
-                                                              : folder + QLatin1Char('/'));
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
 bool isHidden(const QString &path)
@@ -314,19 +312,19 @@ QStringList ZipWriter::write()
     // zip_open_from_source rather than zip_open: its error keeps the system's reason.
     zip_error_t openError;
     zip_error_init(&openError);
-    zip_source_t *file = zip_source_file_create(QFile::encodeName(m_archivePath).constData(),
-                                                0, -1, &openError);
+    zip_source_t *file =
+        zip_source_file_create(QFile::encodeName(m_archivePath).constData(), 0, -1, &openError);
     ArchivePtr archive;
     if (file) {
-        archive.reset(zip_open_from_source(
-            file, ZIP_CREATE | (m_updateExisting ? 0 : ZIP_TRUNCATE), &openError));
+        archive.reset(zip_open_from_source(file, ZIP_CREATE | (m_updateExisting ? 0 : ZIP_TRUNCATE),
+                                           &openError));
         if (!archive)
             zip_source_free(file);
     }
     if (!archive) {
-        const VbError error = ZipError::openFailure(zip_error_code_zip(&openError),
-                                                    zip_error_code_system(&openError),
-                                                    writeSource(), m_archivePath);
+        const VbError error =
+            ZipError::openFailure(zip_error_code_zip(&openError), zip_error_code_system(&openError),
+                                  writeSource(), m_archivePath);
         zip_error_fini(&openError);
         throw error;
     }
@@ -342,11 +340,10 @@ QStringList ZipWriter::write()
         struct stat st;
         if (::stat(QFile::encodeName(member.source).constData(), &st) != 0) {
             const int systemError = errno;
-            throw VbError(systemError == ENOENT ? vberr::FileNotFound : vberr::PathFileAccess,
-                          writeSource(),
-                          QStringLiteral("Cannot read \"%1\": %2")
-                              .arg(member.source,
-                                   QString::fromLocal8Bit(std::strerror(systemError))));
+            throw VbError(
+                systemError == ENOENT ? vberr::FileNotFound : vberr::PathFileAccess, writeSource(),
+                QStringLiteral("Cannot read \"%1\": %2")
+                    .arg(member.source, QString::fromLocal8Bit(std::strerror(systemError))));
         }
         zip_int64_t index;
         zip_uint32_t attributes;
@@ -378,27 +375,28 @@ QStringList ZipWriter::write()
             raiseArchiveError(archive.get(), m_archivePath);
         const zip_uint64_t at = zip_uint64_t(index);
 
-        bool ok = zip_file_set_external_attributes(archive.get(), at, 0, ZIP_OPSYS_UNIX,
-                                                   attributes) == 0
-                  && zip_file_set_mtime(archive.get(), at, st.st_mtime, 0) == 0;
+        bool ok =
+            zip_file_set_external_attributes(archive.get(), at, 0, ZIP_OPSYS_UNIX, attributes) == 0
+            && zip_file_set_mtime(archive.get(), at, st.st_mtime, 0) == 0;
         // A replaced entry would otherwise keep the time field of the old one beside ours.
-        zip_file_extra_field_delete_by_id(archive.get(), at, zipUnixTimeField,
-                                          ZIP_EXTRA_FIELD_ALL, ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
+        zip_file_extra_field_delete_by_id(archive.get(), at, zipUnixTimeField, ZIP_EXTRA_FIELD_ALL,
+                                          ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
         if (ok && st.st_mtime >= 0 && st.st_mtime <= 0x7fffffff) {
             const auto t = quint32(st.st_mtime);
             const zip_uint8_t field[5] = {1, zip_uint8_t(t), zip_uint8_t(t >> 8),
                                           zip_uint8_t(t >> 16), zip_uint8_t(t >> 24)};
             ok = zip_file_extra_field_set(archive.get(), at, zipUnixTimeField, ZIP_EXTRA_FIELD_NEW,
-                                          field, sizeof field,
-                                          ZIP_FL_LOCAL | ZIP_FL_CENTRAL) == 0;
+                                          field, sizeof field, ZIP_FL_LOCAL | ZIP_FL_CENTRAL)
+                 == 0;
         }
         if (ok && !member.isFolder) {
             ok = zip_set_file_compression(archive.get(), at,
                                           m_compressionLevel == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                          zip_uint32_t(qMax(0, m_compressionLevel))) == 0
+                                          zip_uint32_t(qMax(0, m_compressionLevel)))
+                     == 0
                  && zip_file_set_encryption(archive.get(), at, method,
-                                            method == ZIP_EM_NONE ? nullptr
-                                                                  : password.constData()) == 0;
+                                            method == ZIP_EM_NONE ? nullptr : password.constData())
+                        == 0;
         }
         if (!ok)
             raiseArchiveError(archive.get(), m_archivePath);
@@ -410,8 +408,7 @@ QStringList ZipWriter::write()
         progress.handler = &m_onProgress;
         zip_register_progress_callback_with_state(archive.get(), 0.01, progressCallback, nullptr,
                                                   &progress);
-        zip_register_cancel_callback_with_state(archive.get(), cancelCallback, nullptr,
-                                                &progress);
+        zip_register_cancel_callback_with_state(archive.get(), cancelCallback, nullptr, &progress);
     }
     // libzip writes a temporary file beside the archive and renames it only on success; on
     // failure it removes the temporary file and the old archive stays as it was.
@@ -426,7 +423,8 @@ QStringList ZipWriter::write()
         if (progress.cancel || zip_error_code_zip(error) == ZIP_ER_CANCELLED) {
             throw VbError(ziperr::Cancelled, writeSource(),
                           QStringLiteral("Writing \"%1\" was cancelled; the archive was not "
-                                         "changed").arg(m_archivePath));
+                                         "changed")
+                              .arg(m_archivePath));
         }
         raiseArchiveError(archive.get(), m_archivePath);
     }

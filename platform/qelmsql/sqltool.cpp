@@ -15,10 +15,9 @@ namespace qelm {
 
 namespace {
 
-const char usage[] =
-    "usage: qelm-sql --translate sqlite|postgresql [--db <connection string>]\n"
-    "       qelm-sql --db <connection string> [--param <value>]...\n"
-    "Reads one statement a line from standard input.\n";
+const char usage[] = "usage: qelm-sql --translate sqlite|postgresql [--db <connection string>]\n"
+                     "       qelm-sql --db <connection string> [--param <value>]...\n"
+                     "Reads one statement a line from standard input.\n";
 
 QString escaped(const QString &text)
 {
@@ -62,8 +61,7 @@ QString SqlTool::valueText(const QVariant &value)
     case QMetaType::ULongLong:
     case QMetaType::UInt: {
         const qlonglong n = value.toLongLong();
-        return std::llabs(n) < 1000000000000000LL ? QString::number(n)
-                                                    : numberText(double(n));
+        return std::llabs(n) < 1000000000000000LL ? QString::number(n) : numberText(double(n));
     }
     case QMetaType::Double:
     case QMetaType::Float:
@@ -75,8 +73,7 @@ QString SqlTool::valueText(const QVariant &value)
     }
 }
 
-int SqlTool::run(const QStringList &arguments, QTextStream &in, QTextStream &out,
-                 QTextStream &err)
+int SqlTool::run(const QStringList &arguments, QTextStream &in, QTextStream &out, QTextStream &err)
 {
     QString translateTo;
     QString connection;

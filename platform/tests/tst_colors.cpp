@@ -63,13 +63,12 @@ void TstColors::decimalText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<quint32>("value");
-    QTest::newRow("signed system colour") << QStringLiteral("-2147483630") << true
-                                          << quint32(0x80000012);
-    QTest::newRow("unsigned system colour") << QStringLiteral("2147483666") << true
-                                            << quint32(0x80000012);
+    QTest::newRow("signed system colour")
+        << QStringLiteral("-2147483630") << true << quint32(0x80000012);
+    QTest::newRow("unsigned system colour")
+        << QStringLiteral("2147483666") << true << quint32(0x80000012);
     QTest::newRow("blue") << QStringLiteral(" 16711680 ") << true << quint32(0xFF0000);
-    QTest::newRow("hex literal") << QStringLiteral("&H8000000F&") << true
-                                 << quint32(0x8000000F);
+    QTest::newRow("hex literal") << QStringLiteral("&H8000000F&") << true << quint32(0x8000000F);
     QTest::newRow("too large") << QStringLiteral("4294967296") << false << quint32(0);
     QTest::newRow("too small") << QStringLiteral("-2147483649") << false << quint32(0);
     QTest::newRow("text") << QStringLiteral("red") << false << quint32(0);

@@ -108,38 +108,46 @@ void TstConnection::parse_data()
 
     const int lite = int(Backend::SQLite);
     const int pg = int(Backend::PostgreSQL);
-    QTest::newRow("sqlite") << "Provider=SQLite;Data Source=/tmp/a.mdb" << lite
-                            << "Data Source" << "/tmp/a.mdb"
+    QTest::newRow("sqlite") << "Provider=SQLite;Data Source=/tmp/a.mdb" << lite << "Data Source"
+                            << "/tmp/a.mdb"
                             << "Provider=SQLite;Data Source=/tmp/a.mdb";
     QTest::newRow("any case, spaces trimmed")
         << "  data source = /tmp/a b.mdb ; PROVIDER = sqlite ;" << lite << "DATA SOURCE"
-        << "/tmp/a b.mdb" << "data source=/tmp/a b.mdb;PROVIDER=sqlite";
+        << "/tmp/a b.mdb"
+        << "data source=/tmp/a b.mdb;PROVIDER=sqlite";
     QTest::newRow("no provider") << "Data Source=/x/y.mdb" << lite << "data source"
-                                 << "/x/y.mdb" << "Data Source=/x/y.mdb";
+                                 << "/x/y.mdb"
+                                 << "Data Source=/x/y.mdb";
     QTest::newRow("jet alias, windows path")
         << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Qelm\\qelm_kdl.mdb;"
            "Persist Security Info=False"
-        << lite << "Data Source" << "C:\\Qelm\\qelm_kdl.mdb"
+        << lite << "Data Source"
+        << "C:\\Qelm\\qelm_kdl.mdb"
         << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Qelm\\qelm_kdl.mdb;"
            "Persist Security Info=False";
     QTest::newRow("ace alias, double quotes")
-        << "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\"D:\\a;b.mdb\"" << lite
-        << "Data Source" << "D:\\a;b.mdb"
+        << "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\"D:\\a;b.mdb\"" << lite << "Data Source"
+        << "D:\\a;b.mdb"
         << "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\"D:\\a;b.mdb\"";
     QTest::newRow("single quotes doubled")
         << "Data Source='/tmp/O''Neill''s.mdb'" << lite << "Data Source"
-        << "/tmp/O'Neill's.mdb" << "Data Source=/tmp/O'Neill's.mdb";
+        << "/tmp/O'Neill's.mdb"
+        << "Data Source=/tmp/O'Neill's.mdb";
     QTest::newRow("double quotes doubled")
         << "Data Source=\"/tmp/say \"\"hi\"\".mdb\" ; Mode=Read" << lite << "Data Source"
-        << "/tmp/say \"hi\".mdb" << "Data Source=/tmp/say \"hi\".mdb;Mode=Read";
+        << "/tmp/say \"hi\".mdb"
+        << "Data Source=/tmp/say \"hi\".mdb;Mode=Read";
     QTest::newRow("postgres items, password dropped")
         << "Provider=PostgreSQL;Host=db.example;Port=5433;Initial Catalog=staff;"
            "User ID=kdl;Password=secret"
-        << pg << "user id" << "kdl"
+        << pg << "user id"
+        << "kdl"
         << "Provider=PostgreSQL;Host=db.example;Port=5433;Initial Catalog=staff;User ID=kdl";
     QTest::newRow("every password form dropped")
-        << "provider=postgresql;host=h;PWD='x;y';Jet OLEDB:Database Password=z;database=d"
-        << pg << "Password" << "" << "provider=postgresql;host=h;database=d";
+        << "provider=postgresql;host=h;PWD='x;y';Jet OLEDB:Database Password=z;database=d" << pg
+        << "Password"
+        << ""
+        << "provider=postgresql;host=h;database=d";
 }
 
 void TstConnection::parse()
@@ -171,12 +179,12 @@ void TstConnection::parseErrors_data()
     QTest::newRow("unknown provider")
         << "Provider=SQLOLEDB;Data Source=srv" << ErrProviderNotFound
         << "Provider cannot be found. It may not be properly installed. (Provider=SQLOLEDB)";
-    QTest::newRow("item without value") << "Provider=SQLite;Data Source" << ErrBadConnectionString
-                                        << "'Data Source'";
-    QTest::newRow("unclosed quote") << "Data Source='/tmp/a.mdb" << ErrBadConnectionString
-                                    << "no closing quote";
-    QTest::newRow("text after quote") << "Data Source='/tmp/a' b;" << ErrBadConnectionString
-                                      << "after the quoted value";
+    QTest::newRow("item without value")
+        << "Provider=SQLite;Data Source" << ErrBadConnectionString << "'Data Source'";
+    QTest::newRow("unclosed quote")
+        << "Data Source='/tmp/a.mdb" << ErrBadConnectionString << "no closing quote";
+    QTest::newRow("text after quote")
+        << "Data Source='/tmp/a' b;" << ErrBadConnectionString << "after the quoted value";
 }
 
 void TstConnection::parseErrors()
@@ -215,8 +223,8 @@ void TstConnection::databaseSettings_data()
         << false << true << "/gone/a;b.mdb";
     QTest::newRow("server")
         << "Provider=PostgreSQL;Host=db.site;Port=5433;Database=staff;User=office"
-        << "Provider=PostgreSQL;Host=db.site;Port=5433;Database=staff;User=office" << true
-        << false << "PostgreSQL database staff on db.site";
+        << "Provider=PostgreSQL;Host=db.site;Port=5433;Database=staff;User=office" << true << false
+        << "PostgreSQL database staff on db.site";
     QTest::newRow("server password dropped")
         << " provider=PostgreSQL;Database=staff;Password=secret"
         << "provider=PostgreSQL;Database=staff" << true << false
@@ -239,9 +247,9 @@ void TstConnection::databaseSettings()
     QCOMPARE(ConnectionString::describeSetting(setting), shown);
     QVERIFY(!ConnectionString::describeSetting(setting).contains(QLatin1String("secret")));
     // A server text that cannot be read is said when it is opened.
-    QCOMPARE(raised([] { ConnectionString::forSetting(QStringLiteral("Provider=Nope;x=1")); })
-                 .number(),
-             ErrProviderNotFound);
+    QCOMPARE(
+        raised([] { ConnectionString::forSetting(QStringLiteral("Provider=Nope;x=1")); }).number(),
+        ErrProviderNotFound);
 }
 
 void TstConnection::openRefusesWhatIsNotADatabase_data()
@@ -263,8 +271,7 @@ void TstConnection::openRefusesWhatIsNotADatabase_data()
     QTest::newRow("ace") << ace << ErrUnrecognizedFormat
                          << "'%1' is a Microsoft Access database; convert it to the suite's "
                             "format first.";
-    QTest::newRow("text") << QByteArray("Name;Card\r\nO'Neill;0012345\r\n")
-                          << ErrUnrecognizedFormat
+    QTest::newRow("text") << QByteArray("Name;Card\r\nO'Neill;0012345\r\n") << ErrUnrecognizedFormat
                           << "Unrecognized database format '%1': the file is not a staff "
                              "database.";
     QTest::newRow("empty") << QByteArray() << ErrUnrecognizedFormat
@@ -272,8 +279,8 @@ void TstConnection::openRefusesWhatIsNotADatabase_data()
     QByteArray broken("SQLite format 3");
     broken.append('\0');
     broken.append(QByteArray(84, '\x7f'));
-    QTest::newRow("damaged sqlite") << broken << ErrUnrecognizedFormat
-                                    << "'%1' cannot be used as a staff database: ";
+    QTest::newRow("damaged sqlite")
+        << broken << ErrUnrecognizedFormat << "'%1' cannot be used as a staff database: ";
 }
 
 void TstConnection::openRefusesWhatIsNotADatabase()
@@ -282,8 +289,8 @@ void TstConnection::openRefusesWhatIsNotADatabase()
     QFETCH(int, number);
     QFETCH(QString, message);
 
-    const QString path = m_dir->filePath(QStringLiteral("bad-%1.mdb")
-                                             .arg(QString::fromLatin1(QTest::currentDataTag())));
+    const QString path = m_dir->filePath(
+        QStringLiteral("bad-%1.mdb").arg(QString::fromLatin1(QTest::currentDataTag())));
     const bool missing = content == "<missing>";
     if (!missing)
         writeBytes(path, content);
@@ -368,7 +375,9 @@ void TstConnection::checkValues(Connection &c)
     };
     for (const QVariantList &row : rows) {
         QCOMPARE(c.execute(QStringLiteral("INSERT INTO tst_values (ID, Name, Flag, Stamp, Amount) "
-                                          "VALUES (?, ?, ?, ?, ?)"), row), 1);
+                                          "VALUES (?, ?, ?, ?, ?)"),
+                           row),
+                 1);
     }
     QVERIFY(c.tableExists(QStringLiteral("tst_values")));
 
@@ -411,15 +420,21 @@ void TstConnection::checkValues(Connection &c)
              QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tst_values WHERE Stamp >= ? "
                                      "AND Stamp < ?"),
-                      {QDate(2024, 2, 29), QDate(2024, 3, 1)}).toInt(), 1);
+                      {QDate(2024, 2, 29), QDate(2024, 3, 1)})
+                 .toInt(),
+             1);
 
     // Text compares without regard to case; the quote is only a value.
     QCOMPARE(c.scalar(QStringLiteral("SELECT ID FROM tst_values WHERE Name = ?"),
-                      {QStringLiteral("o'neill")}).toInt(), 1);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT ID FROM tst_values WHERE Name = ?"),
-                      {injection.toUpper()}).toInt(), 2);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tst_values WHERE Name IS NULL"))
-                 .toInt(), 0);
+                      {QStringLiteral("o'neill")})
+                 .toInt(),
+             1);
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT ID FROM tst_values WHERE Name = ?"), {injection.toUpper()})
+            .toInt(),
+        2);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tst_values WHERE Name IS NULL")).toInt(),
+             0);
     QVERIFY(!c.scalar(QStringLiteral("SELECT ID FROM tst_values WHERE ID = ?"), {99}).isValid());
 
     QCOMPARE(c.execute(QStringLiteral("UPDATE tst_values SET Flag = ? WHERE ID <= ?"), {true, 2}),
@@ -452,8 +467,8 @@ void TstConnection::checkNestedReads(Connection &c)
         while (inner.next())
             ++later;
         QCOMPARE(later, 4 - id);
-        QVERIFY(c.scalar(QStringLiteral("SELECT Name FROM tst_values WHERE ID = ?"), {id})
-                    .isValid());
+        QVERIFY(
+            c.scalar(QStringLiteral("SELECT Name FROM tst_values WHERE ID = ?"), {id}).isValid());
         c.execute(QStringLiteral("INSERT INTO tst_moves (ID, Note) VALUES (?, ?)"),
                   {id, QStringLiteral("seen")});
         ++rows;
@@ -801,9 +816,7 @@ void TstConnection::postgres()
     checkSchemaChange(*c);
     QCOMPARE(c->views(), QStringList());
 
-    const VbError e = raised([&] {
-        c->backupTo(m_dir->filePath(QStringLiteral("pg.mdb")));
-    });
+    const VbError e = raised([&] { c->backupTo(m_dir->filePath(QStringLiteral("pg.mdb"))); });
     QCOMPARE(e.number(), ErrNotSupported);
     QVERIFY(e.description().contains(QLatin1String("not available for a PostgreSQL database")));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("pg.mdb"))));
@@ -827,7 +840,9 @@ void TstConnection::postgresTransactions()
     const QString insert = QStringLiteral("INSERT INTO tst_moves (ID, Note) VALUES (?, ?)");
     c->beginTransaction();
     c->execute(insert, {50, QStringLiteral("x")});
-    QCOMPARE(raised([&] { c->execute(insert, {50, QStringLiteral("dup")}); }).number(),
+    QCOMPARE(raised([&] {
+                 c->execute(insert, {50, QStringLiteral("dup")});
+             }).number(),
              vberr::SqlError);
     QCOMPARE(raised([&] { c->commit(); }).number(), vberr::SqlError);
     QVERIFY(!c->inTransaction());
@@ -847,15 +862,16 @@ void TstConnection::readOnlyDatabaseIsRead_data()
     QTest::addColumn<QFileDevice::Permissions>("folder");
     QTest::addColumn<QFileDevice::Permissions>("file");
     QTest::addColumn<bool>("readOnly");
-    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-        | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::WriteOther
-        | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-        | QFileDevice::ExeGroup;
+    const QFileDevice::Permissions all =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
     const QFileDevice::Permissions readAll =
         QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const QFileDevice::Permissions enterAll =
         readAll | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    QTest::newRow("writable") << all << (readAll | QFileDevice::WriteOwner | QFileDevice::WriteOther)
+    QTest::newRow("writable") << all
+                              << (readAll | QFileDevice::WriteOwner | QFileDevice::WriteOther)
                               << false;
     QTest::newRow("read-only file") << all << readAll << true;
     // SQLite cannot make its write-ahead files beside it: it reads the file
@@ -880,9 +896,8 @@ void TstConnection::readOnlyDatabaseIsRead()
     }
     QVERIFY(QFile::setPermissions(path, file));
     QVERIFY(QFile::setPermissions(place, folder));
-    const auto restore = qScopeGuard([&] {
-        QFile::setPermissions(place, QFileDevice::Permissions(0x7700));
-    });
+    const auto restore =
+        qScopeGuard([&] { QFile::setPermissions(place, QFileDevice::Permissions(0x7700)); });
 
     std::unique_ptr<Connection> c;
     {

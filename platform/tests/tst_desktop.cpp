@@ -29,11 +29,10 @@ void TstDesktop::execQuoting_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("exec");
     QTest::newRow("plain") << "/opt/q/Glimmet" << QStringList() << "\"/opt/q/Glimmet\"";
-    QTest::newRow("blank and argument")
-        << "/opt/my q/FennixServer" << QStringList{"/RxqMode"}
-        << "\"/opt/my q/FennixServer\" \"/RxqMode\"";
-    QTest::newRow("shell characters") << "/x/$a`b\"c" << QStringList()
-                                      << "\"/x/\\\\$a\\\\`b\\\\\"c\"";
+    QTest::newRow("blank and argument") << "/opt/my q/FennixServer" << QStringList{"/RxqMode"}
+                                        << "\"/opt/my q/FennixServer\" \"/RxqMode\"";
+    QTest::newRow("shell characters")
+        << "/x/$a`b\"c" << QStringList() << "\"/x/\\\\$a\\\\`b\\\\\"c\"";
     QTest::newRow("percent") << "/x/100%" << QStringList() << "\"/x/100%%\"";
 }
 
@@ -54,7 +53,8 @@ void TstDesktop::autostartWriteAndRemove()
     AutostartEntry entry(QStringLiteral("FennixServer"));
     QCOMPARE(entry.path(), config.path() + "/autostart/FennixServer.desktop");
     QVERIFY(!entry.exists());
-    entry.write(QStringLiteral("Swipe Synchroniser Server"), QStringLiteral("/opt/a b/FennixServer"));
+    entry.write(QStringLiteral("Swipe Synchroniser Server"),
+                QStringLiteral("/opt/a b/FennixServer"));
     QFile file(entry.path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -77,7 +77,8 @@ void TstDesktop::fakeTrayRecordsAndClicks()
     tray->setMenu(&menu);
     tray->setToolTip(QStringLiteral("Glimmet"));
     tray->setVisible(true);
-    tray->showBalloon(QStringLiteral("T"), QStringLiteral("X"), TrayIcon::BalloonKind::Warning, 5000);
+    tray->showBalloon(QStringLiteral("T"), QStringLiteral("X"), TrayIcon::BalloonKind::Warning,
+                      5000);
     auto *fake = FakeTrayIcon::last();
     QCOMPARE(fake->balloons().size(), 1);
     QCOMPARE(fake->balloons().first().kind, TrayIcon::BalloonKind::Warning);

@@ -122,8 +122,7 @@ QRect inkBox(const QImage &image, const QRect &area)
 
 // Checks a picture of the sample page: origin is where twip (0, 0) lies in
 // the image's pixels.
-void checkRaster(const QImage &image, double dpi, QPointF origin,
-                 const RecordingSurface &expected)
+void checkRaster(const QImage &image, double dpi, QPointF origin, const RecordingSurface &expected)
 {
     const double k = dpi / 1440.0;
     auto px = [&](double x, double y) {
@@ -341,8 +340,8 @@ void TstDrawing::imageMatchesTwips()
 {
     QFETCH(double, dpi);
     ImageSurface s(11906, 16838, dpi);
-    QCOMPARE(s.image().size(), QSize(int(std::ceil(11906 * dpi / 1440)),
-                                     int(std::ceil(16838 * dpi / 1440))));
+    QCOMPARE(s.image().size(),
+             QSize(int(std::ceil(11906 * dpi / 1440)), int(std::ceil(16838 * dpi / 1440))));
     drawSamplePage(s);
     QVERIFY(s.endDoc());
     checkRaster(s.image(), dpi, QPointF(0, 0), m_expected);
@@ -374,8 +373,8 @@ void TstDrawing::pdfMatchesTwips()
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("sample.pdf")});
 
     // Every word where the twips put it (points = twips / 20, from the page's corner).
-    const QString xml = QString::fromUtf8(runTool(
-        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    const QString xml = QString::fromUtf8(
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
     static const QRegularExpression wordRe(
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)")re"
                        R"re( yMax="([\d.]+)">([^<]*)</word>)re"));
@@ -401,9 +400,9 @@ void TstDrawing::pdfMatchesTwips()
 
     // The lines, boxes, picture and text ink where the twips put them.
     const QString png = dir.filePath(QStringLiteral("page"));
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-png"),
-                                         path, png});
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-singlefile"),
+             QStringLiteral("-png"), path, png});
     const QImage page(png + QStringLiteral(".png"));
     QVERIFY(!page.isNull());
     checkRaster(page, 144, QPointF(pdfMargin * 0.1, pdfMargin * 0.1), m_expected);
@@ -445,9 +444,9 @@ void TstDrawing::pdfFolderNamesEachJob()
     twice->printText(QStringLiteral("two"));
     QVERIFY(twice->endDoc());
 
-    QCOMPARE(filesIn(folder), QStringList({".._Time_Sheet-1.pdf", "Labels-1.pdf", "Labels-2.pdf",
-                                           "Roster-1.pdf", "Roster-2.pdf", "Roster-3.pdf",
-                                           "Roster-4.pdf"}));
+    QCOMPARE(filesIn(folder),
+             QStringList({".._Time_Sheet-1.pdf", "Labels-1.pdf", "Labels-2.pdf", "Roster-1.pdf",
+                          "Roster-2.pdf", "Roster-3.pdf", "Roster-4.pdf"}));
     QCOMPARE(filesIn(dir.path()), QStringList());
 }
 
@@ -474,10 +473,10 @@ void TstDrawing::newPageAndOrientation()
         QStringLiteral("Page size:\\s+84[12][.\\d]* x 595[ .]"));
     QVERIFY2(info.contains(twoPages), qPrintable(info));
     QVERIFY2(info.contains(landscape), qPrintable(info));
-    const QString text = QString::fromUtf8(
-        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"),
-                                              QStringLiteral("-l"), QStringLiteral("2"), path,
-                                              QStringLiteral("-")}));
+    const QString text =
+        QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                   QStringLiteral("2"), path, QStringLiteral("-")}));
     QCOMPARE(text.trimmed(), QStringLiteral("Page two"));
 }
 
@@ -496,8 +495,7 @@ void TstDrawing::cancelledDialogPrintsNothing()
 
     // Accepted, the job goes to the current printer: the folder.
     ScopedMessageScript script;
-    auto printer =
-        PrinterSurface::choosePrinter(QStringLiteral("Roster"), QStringLiteral("Print"));
+    auto printer = PrinterSurface::choosePrinter(QStringLiteral("Roster"), QStringLiteral("Print"));
     QVERIFY(printer);
     printer->printText(QStringLiteral("x"));
     QVERIFY(printer->endDoc());
@@ -516,8 +514,7 @@ void TstDrawing::unwritablePdfFailsOldFileKeptToTheEnd()
              qPrintable(lost->errorString()));
     QCOMPARE(filesIn(dir.path()), QStringList());
 
-    auto missing =
-        PrinterSurface::forQueue(QStringLiteral("no-such-queue"), QStringLiteral("Job"));
+    auto missing = PrinterSurface::forQueue(QStringLiteral("no-such-queue"), QStringLiteral("Job"));
     missing->printText(QStringLiteral("x"));
     QVERIFY(!missing->endDoc());
     QCOMPARE(missing->errorString(),
@@ -557,8 +554,8 @@ void TstDrawing::killedJobLeavesNoFinishedFile()
     auto job = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
     job->printText(QStringLiteral("card"));
     // While the job runs only its hidden partial is there: nothing under the finished name.
-    const QString partial = QStringLiteral(".Cardola-1.pdf.%1.qelm-print")
-                                .arg(QCoreApplication::applicationPid());
+    const QString partial =
+        QStringLiteral(".Cardola-1.pdf.%1.qelm-print").arg(QCoreApplication::applicationPid());
     QCOMPARE(filesIn(folder), QStringList{partial});
     QVERIFY(job->endDoc());
     QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Cardola-1.pdf")});

@@ -30,18 +30,18 @@ void TstErrorTrap::reportsEveryFailure_data()
 {
     QTest::addColumn<Thrower>("work");
     QTest::addColumn<QString>("text");
-    QTest::newRow("suite's error")
-        << Thrower([] { throw VbError(13, QStringLiteral("clsX::Y"), QStringLiteral("Type mismatch")); })
-        << QStringLiteral("Error in mnuX_Click : 13 - Type mismatch");
+    QTest::newRow("suite's error") << Thrower([] {
+        throw VbError(13, QStringLiteral("clsX::Y"), QStringLiteral("Type mismatch"));
+    }) << QStringLiteral("Error in mnuX_Click : 13 - Type mismatch");
     QTest::newRow("standard exception")
         << Thrower([] { throw std::runtime_error("boom"); })
         << QStringLiteral("Error in mnuX_Click : 51 - Internal error: boom");
     QTest::newRow("out of memory") << Thrower([] { throw std::bad_alloc(); })
                                    << QStringLiteral("Error in mnuX_Click : 7 - Out of memory");
-    QTest::newRow("anything else") << Thrower([] { throw 42; })
-                                   << QStringLiteral(
-                                          "Error in mnuX_Click : 51 - Internal error: an "
-                                          "unknown failure");
+    QTest::newRow("anything else")
+        << Thrower([] { throw 42; })
+        << QStringLiteral("Error in mnuX_Click : 51 - Internal error: an "
+                          "unknown failure");
 }
 
 void TstErrorTrap::reportsEveryFailure()
@@ -73,14 +73,15 @@ void TstErrorTrap::connectedHandlerGoesOn()
     QAction action;
     int runs = 0;
     connect(&action, &QAction::triggered, this, trapped(QStringLiteral("mnuGenerate_Click"), [&] {
-                ++runs;
-                throw VbError(5, QString(), QStringLiteral("Invalid procedure call"));
-            }));
+        ++runs;
+        throw VbError(5, QString(), QStringLiteral("Invalid procedure call"));
+    }));
     action.trigger();
     action.trigger();
     QCOMPARE(runs, 2);
-    QCOMPARE(script->texts(),
-             QStringList(2, QStringLiteral("Error in mnuGenerate_Click : 5 - Invalid procedure call")));
+    QCOMPARE(
+        script->texts(),
+        QStringList(2, QStringLiteral("Error in mnuGenerate_Click : 5 - Invalid procedure call")));
 }
 
 QELM_TEST_MAIN(TstErrorTrap)

@@ -58,7 +58,8 @@ void TstJetTranslator::translates_data()
     QTest::addColumn<QString>("postgres");
 
     QTest::newRow("date literals, year first and month first, with a time")
-        << "SELECT #2004/12/25#, #12/25/2004#, #25/12/2004#, #2004-12-25 10:30:00#, #1/2/2004 3:05 PM#"
+        << "SELECT #2004/12/25#, #12/25/2004#, #25/12/2004#, #2004-12-25 10:30:00#, #1/2/2004 3:05 "
+           "PM#"
         << "SELECT '2004-12-25 00:00:00' AS Expr1000, '2004-12-25 00:00:00' AS Expr1001, "
            "'2004-12-25 00:00:00' AS Expr1002, '2004-12-25 10:30:00' AS Expr1003, "
            "'2004-01-02 15:05:00' AS Expr1004"
@@ -67,7 +68,8 @@ void TstJetTranslator::translates_data()
            "TIMESTAMP '2004-12-25 10:30:00' AS \"Expr1003\", TIMESTAMP '2004-01-02 15:05:00' AS "
            "\"Expr1004\"";
     QTest::newRow("a time alone is on day zero")
-        << "SELECT #10:30#" << "SELECT '1899-12-30 10:30:00' AS Expr1000"
+        << "SELECT #10:30#"
+        << "SELECT '1899-12-30 10:30:00' AS Expr1000"
         << "SELECT TIMESTAMP '1899-12-30 10:30:00' AS \"Expr1000\"";
     QTest::newRow("& joins text, Null counting as empty")
         << "SELECT a & 'x' & 3 FROM t"
@@ -96,7 +98,8 @@ void TstJetTranslator::translates_data()
            "bigint)) AS bigint))) AS \"Expr1001\", power(CAST(2 AS double precision), CAST((-1) "
            "AS double precision)) AS \"Expr1002\"";
     QTest::newRow("& binds below +")
-        << "SELECT 1 + 2 & 3" << "SELECT (jet_text((1 + 2)) || jet_text(3)) AS Expr1000"
+        << "SELECT 1 + 2 & 3"
+        << "SELECT (jet_text((1 + 2)) || jet_text(3)) AS Expr1000"
         << "SELECT (coalesce(pg_temp.jtext(CAST((1 + 2) AS double precision)), '') || "
            "coalesce(pg_temp.jtext(CAST(3 AS double precision)), '')) AS \"Expr1000\"";
     QTest::newRow("True and False are -1 and 0; a condition as a value is -1")
@@ -109,11 +112,12 @@ void TstJetTranslator::translates_data()
         << "SELECT x FROM t WHERE ((NOT (0 = (~0))) AND y)"
         << "SELECT x AS \"x\" FROM t WHERE ((NOT (0 = (~CAST(0 AS bigint)))) AND "
            "(pg_temp.jnum(CAST(y AS text)) <> 0))";
-    QTest::newRow("DELETE * FROM loses its *")
-        << "DELETE * FROM t WHERE a = 1" << "DELETE FROM t WHERE (a = 1)"
-        << "DELETE FROM t WHERE (a = 1)";
-    QTest::newRow("DELETE t.* FROM t")
-        << "DELETE t.* FROM t" << "DELETE FROM t" << "DELETE FROM t";
+    QTest::newRow("DELETE * FROM loses its *") << "DELETE * FROM t WHERE a = 1"
+                                               << "DELETE FROM t WHERE (a = 1)"
+                                               << "DELETE FROM t WHERE (a = 1)";
+    QTest::newRow("DELETE t.* FROM t") << "DELETE t.* FROM t"
+                                       << "DELETE FROM t"
+                                       << "DELETE FROM t";
     QTest::newRow("TOP n becomes a limit, also in a subquery")
         << "SELECT TOP 3 a FROM t WHERE a IN (SELECT TOP 1 b FROM u ORDER BY b DESC) ORDER BY a"
         << "SELECT a FROM t WHERE (a IN (SELECT b FROM u ORDER BY b DESC LIMIT 1)) ORDER BY a "
@@ -126,14 +130,16 @@ void TstJetTranslator::translates_data()
            "BY a"
         << "SELECT * FROM (SELECT a AS \"a\" FROM t LIMIT 1) AS jet_top1 UNION ALL SELECT b AS "
            "\"b\" FROM u ORDER BY \"a\"";
-    QTest::newRow("DISTINCTROW over one table is dropped")
-        << "SELECT DISTINCTROW a FROM t" << "SELECT a FROM t" << "SELECT a AS \"a\" FROM t";
+    QTest::newRow("DISTINCTROW over one table is dropped") << "SELECT DISTINCTROW a FROM t"
+                                                           << "SELECT a FROM t"
+                                                           << "SELECT a AS \"a\" FROM t";
     QTest::newRow("DISTINCTROW over several tables is DISTINCT")
         << "SELECT DISTINCTROW t.a FROM t INNER JOIN u ON t.k = u.k"
         << "SELECT DISTINCT t.a FROM t INNER JOIN u ON (t.k = u.k)"
         << "SELECT DISTINCT t.a AS \"a\" FROM t INNER JOIN u ON (t.k = u.k)";
     QTest::newRow("[names] and double-quoted strings")
-        << "SELECT [Order Details].[Unit Price] AS [Net Price] FROM [Order Details] WHERE x = \"it's\""
+        << "SELECT [Order Details].[Unit Price] AS [Net Price] FROM [Order Details] WHERE x = "
+           "\"it's\""
         << "SELECT \"Order Details\".\"Unit Price\" AS \"Net Price\" FROM \"Order Details\" WHERE "
            "(x = 'it''s' COLLATE NOCASE)"
         << "SELECT \"Order Details\".\"Unit Price\" AS \"Net Price\" FROM \"Order Details\" WHERE "
@@ -160,7 +166,8 @@ void TstJetTranslator::translates_data()
         << "SELECT Left$(a, 2), Format$(b, 'Short Date') FROM t"
         << "SELECT \"Left$\"(a, 2) AS Expr1000, \"Format$\"(b, 'Short Date') AS Expr1001 FROM t"
         << "SELECT pg_temp.jside(pg_temp.jneed(CAST(a AS text)), CAST(2 AS double precision), "
-           "false) AS \"Expr1000\", pg_temp.jformat(CAST(b AS text), CAST('Short Date' AS text)) AS "
+           "false) AS \"Expr1000\", pg_temp.jformat(CAST(b AS text), CAST('Short Date' AS text)) "
+           "AS "
            "\"Expr1001\" FROM t";
     QTest::newRow("? outside quoted text is a parameter")
         << "SELECT a FROM t WHERE b = ? AND c = '?' AND d LIKE ?"
@@ -208,9 +215,10 @@ void TstJetTranslator::postgresNames_data()
         << "SELECT (\"paid\" + (CAST(1 AS double precision) * INTERVAL '1 day')) AS \"Expr1000\" "
            "FROM \"tblbonus\" WHERE (\"paid\" >= TIMESTAMP '2004-12-25 00:00:00')";
     QTest::newRow("an unqualified name two tables have is refused")
-        << "SELECT UserID FROM tblUsers, tblBonus" << "3079";
-    QTest::newRow("a field the table lacks")
-        << "SELECT tblUsers.Salary FROM tblUsers" << "-2147217904";
+        << "SELECT UserID FROM tblUsers, tblBonus"
+        << "3079";
+    QTest::newRow("a field the table lacks") << "SELECT tblUsers.Salary FROM tblUsers"
+                                             << "-2147217904";
     QTest::newRow("parameters take their values' types")
         << "SELECT UserID FROM tblUsers WHERE UserRealName LIKE ? AND UserDeleted = ? AND "
            "DateValue(?) = #2004/12/25#"
@@ -231,10 +239,9 @@ void TstJetTranslator::postgresNames()
     bool number = false;
     const int expectedError = postgres.toInt(&number);
     if (number) {
-        QCOMPARE(test::errorNumber([&] {
-                     JetTranslator::translate(jet, Backend::PostgreSQL, options);
-                 }),
-                 expectedError);
+        QCOMPARE(
+            test::errorNumber([&] { JetTranslator::translate(jet, Backend::PostgreSQL, options); }),
+            expectedError);
         return;
     }
     QCOMPARE(JetTranslator::translate(jet, Backend::PostgreSQL, options).sql, postgres);
@@ -243,8 +250,8 @@ void TstJetTranslator::postgresNames()
 void TstJetTranslator::literalsStayAsWritten_data()
 {
     QTest::addColumn<QString>("literal");
-    for (const char *text : {"#2004/12/25#", "a & b", "[Name]", "say \"True\"", "True",
-                             "it''s ?", "-- not a comment", "x Mod y \\ z ^ 2", "DELETE * FROM"})
+    for (const char *text : {"#2004/12/25#", "a & b", "[Name]", "say \"True\"", "True", "it''s ?",
+                             "-- not a comment", "x Mod y \\ z ^ 2", "DELETE * FROM"})
         QTest::newRow(text) << QString::fromLatin1(text);
 }
 
@@ -287,18 +294,15 @@ void TstJetTranslator::refuses_data()
         << "Wrong number of arguments used with function 'Left' at position 8";
     QTest::newRow("make-table query")
         << "SELECT a INTO b FROM t" << int(vberr::DbNotSupported) << "SELECT ... INTO";
-    QTest::newRow("bad date literal")
-        << "SELECT #2004/13/45#" << int(vberr::DbSyntaxError)
-        << "Invalid date literal #2004/13/45# at position 8";
-    QTest::newRow("unclosed text")
-        << "SELECT 'abc FROM t" << int(vberr::DbSyntaxError)
-        << "Unclosed quoted text at position 8";
+    QTest::newRow("bad date literal") << "SELECT #2004/13/45#" << int(vberr::DbSyntaxError)
+                                      << "Invalid date literal #2004/13/45# at position 8";
+    QTest::newRow("unclosed text") << "SELECT 'abc FROM t" << int(vberr::DbSyntaxError)
+                                   << "Unclosed quoted text at position 8";
     QTest::newRow("alias that uses itself")
         << "SELECT b + 1 AS a, a + 1 AS b FROM t" << int(vberr::DbCircularAlias)
         << "Circular reference caused by alias";
-    QTest::newRow("missing operand")
-        << "SELECT a + FROM t" << int(vberr::DbSyntaxError)
-        << "a value expected, found 'FROM' at position 12";
+    QTest::newRow("missing operand") << "SELECT a + FROM t" << int(vberr::DbSyntaxError)
+                                     << "a value expected, found 'FROM' at position 12";
 }
 
 void TstJetTranslator::refuses()
@@ -351,19 +355,19 @@ void TstJetTranslator::deepTextIsRefusedAndLongListsTranslate_data()
     QTest::newRow("minus") << "SELECT " + repeat("-", many) + "1" << false;
     QTest::newRow("IIf") << "SELECT " + repeat("IIf(a, ", many) + "1" + repeat(", 2)", many)
                          << false;
-    QTest::newRow("sub-selects")
-        << "SELECT " + repeat("(SELECT ", many) + "1" + repeat(")", many) << false;
+    QTest::newRow("sub-selects") << "SELECT " + repeat("(SELECT ", many) + "1" + repeat(")", many)
+                                 << false;
     QTest::newRow("sum") << "SELECT 1" + repeat(" + 1", many) << false;
     QTest::newRow("joins") << "SELECT 1 FROM t" + repeat(" INNER JOIN t ON 1 = 1", many) << false;
     QTest::newRow("unions") << "SELECT 1" + repeat(" UNION SELECT 1", many) << false;
-    QTest::newRow("real nesting")
-        << "SELECT " + repeat("(", 40) + "1" + repeat(")", 40) + " FROM t WHERE "
-               + repeat("NOT ", 20) + "a = " + repeat("IIf(a, ", 20) + "1" + repeat(", 2)", 20)
-        << true;
+    QTest::newRow("real nesting") << "SELECT " + repeat("(", 40) + "1" + repeat(")", 40)
+                                         + " FROM t WHERE " + repeat("NOT ", 20)
+                                         + "a = " + repeat("IIf(a, ", 20) + "1" + repeat(", 2)", 20)
+                                  << true;
     QTest::newRow("long And list")
         << "SELECT a FROM t WHERE a = 0" + repeat(" AND a = 1", many) << true;
-    QTest::newRow("long Or list")
-        << "SELECT a FROM t WHERE a = 0" + repeat(" OR a = 1", many) << true;
+    QTest::newRow("long Or list") << "SELECT a FROM t WHERE a = 0" + repeat(" OR a = 1", many)
+                                  << true;
 }
 
 void TstJetTranslator::deepTextIsRefusedAndLongListsTranslate()

@@ -123,8 +123,8 @@ private slots:
     {
         // The suite's folders with tests of their own: each that declares a
         // dialog has the walk over its windows.
-        const QString root = QDir::cleanPath(qEnvironmentVariable("QELM_TEST_DATA")
-                                             + QStringLiteral("/../../.."));
+        const QString root =
+            QDir::cleanPath(qEnvironmentVariable("QELM_TEST_DATA") + QStringLiteral("/../../.."));
         QStringList missing;
         QDirIterator it(root, {QStringLiteral("tests")}, QDir::Dirs, QDirIterator::Subdirectories);
         while (it.hasNext()) {

@@ -96,8 +96,9 @@ void TstReadabilityCheck::overlapsInStackingOrder()
 
     const QStringList faults = faultsOf(window);
     QCOMPARE(faults.size(), 1);
-    QVERIFY2(faults.first().startsWith(QStringLiteral("QLabel \"Rotavo\": is overlapped by second")),
-             qPrintable(faults.first()));
+    QVERIFY2(
+        faults.first().startsWith(QStringLiteral("QLabel \"Rotavo\": is overlapped by second")),
+        qPrintable(faults.first()));
 }
 
 void TstReadabilityCheck::windowLargerThanTheScreen()
@@ -151,8 +152,10 @@ void TstReadabilityCheck::pages()
     const QStringList faults = qelm::test::pageFaults(page);
     const QString all = faults.join(QLatin1Char('\n'));
     QCOMPARE(faults.size(), 3);
-    QVERIFY2(all.contains(QStringLiteral("page 1: \"Absent\" overlaps \"Overtime\"")), qPrintable(all));
-    QVERIFY2(all.contains(QStringLiteral("\"Statistics\" is cut by a filled block")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("page 1: \"Absent\" overlaps \"Overtime\"")),
+             qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("\"Statistics\" is cut by a filled block")),
+             qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("\"Total Hours\" runs off the page")), qPrintable(all));
 }
 

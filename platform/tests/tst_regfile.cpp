@@ -119,16 +119,14 @@ void TstRegFile::importTouchesOnlyItsOwnSections()
                           QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\VB and VBA Program "
                                          "Settings\\Rotavo\\Preferences"),
                           key + QStringLiteral("RotavoOld\\Preferences"),
-                          QStringLiteral("-") + key
-                              + QStringLiteral("Rotavo\\Preferences\\Old")}));
+                          QStringLiteral("-") + key + QStringLiteral("Rotavo\\Preferences\\Old")}));
     // hex data, the default value, and one value under each foreign key
     QCOMPARE(result.ignoredValues, 6);
 
     QCOMPARE(GetSetting(rotavo, prefs, QStringLiteral("ShowWizard")), QStringLiteral("False"));
     QCOMPARE(GetSetting(rotavo, prefs, QStringLiteral("Database")), QStringLiteral("D:\\x.mdb"));
     QCOMPARE(GetSetting(rotavo, prefs, QStringLiteral("Kept")), QStringLiteral("yes"));
-    QCOMPARE(GetSetting(rotavo, QStringLiteral("Preferences\\Printing"),
-                        QStringLiteral("Copies")),
+    QCOMPARE(GetSetting(rotavo, QStringLiteral("Preferences\\Printing"), QStringLiteral("Copies")),
              QStringLiteral("10"));
     QCOMPARE(GetSetting(rotavo, QStringLiteral("Monitor"), QStringLiteral("Port")),
              QStringLiteral("COM1"));
@@ -177,8 +175,7 @@ void TstRegFile::brokenFileWritesNothing()
     QCOMPARE(errorNumber([&] { RegFile::importSettings(path, rotavo, prefs); }),
              RegFile::InvalidFileFormat);
     QCOMPARE(errorNumber([&] {
-                 RegFile::importSettings(m_dir.filePath(QStringLiteral("none.reg")), rotavo,
-                                         prefs);
+                 RegFile::importSettings(m_dir.filePath(QStringLiteral("none.reg")), rotavo, prefs);
              }),
              int(vberr::FileNotFound));
     QVERIFY(!QFile::exists(settingsFilePath(rotavo)));

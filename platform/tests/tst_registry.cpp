@@ -46,8 +46,7 @@ struct Raised
     QString description;
 };
 
-template<typename F>
-Raised raisedCall(F &&call)
+template <typename F> Raised raisedCall(F &&call)
 {
     try {
         call();
@@ -90,8 +89,8 @@ void TstRegistry::initTestCase()
 {
     // The test must reach the component by ProgID alone.
     QVERIFY(!ComponentRegistry::instance().isRegistered(sampleProgId));
-    QVERIFY(ComponentRegistry::instance().isRegistered(
-        QStringLiteral("qelm_registrytest.CLSLOCAL")));
+    QVERIFY(
+        ComponentRegistry::instance().isRegistered(QStringLiteral("qelm_registrytest.CLSLOCAL")));
     QVERIFY(!qEnvironmentVariableIsEmpty("QELM_LIBRARY_PATH"));
 }
 
@@ -223,15 +222,15 @@ void TstRegistry::callErrors()
     QFETCH(QVariantList, arguments);
     QFETCH(int, number);
     auto sample = createSample();
-    const Raised e = raisedCall([&] {
-        CallByName(sample.get(), member, CallType(kind), arguments);
-    });
+    const Raised e =
+        raisedCall([&] { CallByName(sample.get(), member, CallType(kind), arguments); });
     QVERIFY2(e.number == number, qPrintable(QString::number(e.number) + u' ' + e.description));
     QCOMPARE(e.source, QStringLiteral("clsSample::") + member);
     QVERIFY(!e.description.isEmpty());
 
-    QCOMPARE(raisedCall([] { CallByName(nullptr, QStringLiteral("Caption"), CallType::Get); }).number,
-             91);
+    QCOMPARE(
+        raisedCall([] { CallByName(nullptr, QStringLiteral("Caption"), CallType::Get); }).number,
+        91);
 }
 
 void TstRegistry::argumentConversion_data()
@@ -300,9 +299,8 @@ void TstRegistry::argumentConversion()
     QFETCH(int, error);
     clsLocal local;
     QVariant result;
-    const Raised e = raisedCall([&] {
-        result = CallByName(&local, member, CallType::Method, {argument});
-    });
+    const Raised e =
+        raisedCall([&] { result = CallByName(&local, member, CallType::Method, {argument}); });
     QVERIFY2(e.number == error, qPrintable(QString::number(e.number) + u' ' + e.description));
     if (error == 0) {
         QCOMPARE(result.metaType(), expected.metaType());
@@ -339,8 +337,7 @@ void TstRegistry::events()
                              QCOMPARE(arguments.value(0), QVariant(false));
                              arguments[0] = QStringLiteral("True");
                          }));
-    QCOMPARE(CallByName(sample.get(), QStringLiteral("Close"), CallType::Method),
-             QVariant(false));
+    QCOMPARE(CallByName(sample.get(), QStringLiteral("Close"), CallType::Method), QVariant(false));
 }
 
 void TstRegistry::eventEndsWithEitherObject()

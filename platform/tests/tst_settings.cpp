@@ -68,8 +68,8 @@ void TstSettings::roundTripKeepsTextAndBooleans()
              QStringLiteral("/srv/qelm/qelm_kdl.mdb, copy"));
     QCOMPARE(GetSetting(app, QStringLiteral("Preferences/Printing"), QStringLiteral("Copies")),
              QStringLiteral("2"));
-    QVERIFY(GetSettingBool(app, QStringLiteral("Preferences"), QStringLiteral("ShowWizard"),
-                           false));
+    QVERIFY(
+        GetSettingBool(app, QStringLiteral("Preferences"), QStringLiteral("ShowWizard"), false));
     QVERIFY(!GetSettingBool(app, QStringLiteral("Preferences"), QStringLiteral("Backup"), true));
     QVERIFY(GetSettingBool(app, QStringLiteral("Preferences"), QStringLiteral("Absent"), true));
 
@@ -83,14 +83,11 @@ void TstSettings::roundTripKeepsTextAndBooleans()
 void TstSettings::namesMatchInAnyCase()
 {
     const QString app = QStringLiteral("Rotavo");
-    SaveSetting(app, QStringLiteral("Preferences\\Printing"), QStringLiteral("ShowWizard"),
-                true);
-    QCOMPARE(GetSetting(app, QStringLiteral("PREFERENCES\\printing"),
-                        QStringLiteral("showwizard")),
+    SaveSetting(app, QStringLiteral("Preferences\\Printing"), QStringLiteral("ShowWizard"), true);
+    QCOMPARE(GetSetting(app, QStringLiteral("PREFERENCES\\printing"), QStringLiteral("showwizard")),
              QStringLiteral("True"));
     // A save in other case overwrites the stored name, as the registry did.
-    SaveSetting(app, QStringLiteral("preferences\\PRINTING"), QStringLiteral("SHOWWIZARD"),
-                false);
+    SaveSetting(app, QStringLiteral("preferences\\PRINTING"), QStringLiteral("SHOWWIZARD"), false);
     QCOMPARE(GetAllSettings(app, QStringLiteral("Preferences\\Printing")),
              SettingPairs({{QStringLiteral("ShowWizard"), QStringLiteral("False")}}));
     const QString raw = rawText(settingsFilePath(app));
@@ -159,14 +156,13 @@ void TstSettings::badNamesAreRefused()
     };
     const QString app = QStringLiteral("Rotavo");
     QCOMPARE(numberOf([&] { SaveSetting(app, QString(), QStringLiteral("k"), 1); }), 5);
-    QCOMPARE(numberOf([&] { SaveSetting(app, QStringLiteral("s"), QStringLiteral("a/b"), 1); }),
-             5);
+    QCOMPARE(numberOf([&] { SaveSetting(app, QStringLiteral("s"), QStringLiteral("a/b"), 1); }), 5);
     QCOMPARE(numberOf([] { SaveSetting(QString(), QStringLiteral("s"), QStringLiteral("k"), 1); }),
              5);
     QCOMPARE(numberOf([&] { GetSetting(app, QStringLiteral("s"), QString()); }), 5);
     // An application name cannot lead the file out of the settings folder.
-    QCOMPARE(settingsFilePath(QStringLiteral("../x")), m_config.path()
-             + QStringLiteral("/Qelm/_._x.conf"));
+    QCOMPARE(settingsFilePath(QStringLiteral("../x")),
+             m_config.path() + QStringLiteral("/Qelm/_._x.conf"));
 }
 
 QELM_TEST_GUILESS_MAIN(TstSettings)

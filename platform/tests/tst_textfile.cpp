@@ -27,14 +27,20 @@ void TstTextFile::decode_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("ascii") << QByteArray("plain\r\n") << QStringLiteral("plain\r\n");
-    QTest::newRow("utf-8") << QByteArray("\xC2\xA3" "5 caf\xC3\xA9")
+    QTest::newRow("utf-8") << QByteArray("\xC2\xA3"
+                                         "5 caf\xC3\xA9")
                            << QStringLiteral("\u00A35 caf\u00E9");
-    QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBF" "abc") << QStringLiteral("abc");
-    QTest::newRow("windows-1252") << QByteArray("\xA3" "5 \x80 \x93q\x94 caf\xE9")
+    QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBF"
+                                                  "abc")
+                                    << QStringLiteral("abc");
+    QTest::newRow("windows-1252") << QByteArray("\xA3"
+                                                "5 \x80 \x93q\x94 caf\xE9")
                                   << QStringLiteral("\u00A35 \u20AC \u201Cq\u201D caf\u00E9");
     QTest::newRow("1252 holes") << QByteArray("\x81\x8D\x9F")
                                 << QStringLiteral("\u0081\u008D\u0178");
-    QTest::newRow("utf-16le") << QByteArray("\xFF\xFE" "a\0\xA3\0", 6)
+    QTest::newRow("utf-16le") << QByteArray("\xFF\xFE"
+                                            "a\0\xA3\0",
+                                            6)
                               << QStringLiteral("a\u00A3");
     QTest::newRow("truncated utf-8 is 1252") << QByteArray("ab\xC3") << QStringLiteral("ab\u00C3");
     // One old line leaves the UTF-8 lines around it as they are.
@@ -57,11 +63,15 @@ void TstTextFile::lineReader_data()
     QTest::newRow("empty") << QByteArray() << QStringList();
     QTest::newRow("every line end, final one adds no line")
         << QByteArray("a\r\nb\nc\rd\r\n") << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("blank lines kept") << QByteArray("a\r\n\r\n\rb") << QStringList{"a", "", "", "b"};
-    QTest::newRow("encoding per line")
-        << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9\r\ncaf\xE9\r\n")
-        << QStringList{"caf\u00E9", "caf\u00E9"};
-    QTest::newRow("utf-16") << QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10) << QStringList{"a", "b"};
+    QTest::newRow("blank lines kept")
+        << QByteArray("a\r\n\r\n\rb") << QStringList{"a", "", "", "b"};
+    QTest::newRow("encoding per line") << QByteArray("\xEF\xBB\xBF"
+                                                     "caf\xC3\xA9\r\ncaf\xE9\r\n")
+                                       << QStringList{"caf\u00E9", "caf\u00E9"};
+    QTest::newRow("utf-16") << QByteArray("\xFF\xFE"
+                                          "a\0\r\0\n\0b\0",
+                                          10)
+                            << QStringList{"a", "b"};
     // A CR LF split between two reads is one line end, not two.
     const QByteArray first(64 * 1024 - 1, 'x');
     QTest::newRow("CR LF across reads")
@@ -94,8 +104,8 @@ void TstTextFile::lineReaderCutsLongLines()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.txt"));
     // A line of 300,000 bytes whose cut would fall inside a character.
-    writeBytes(path, "ok\n" + QByteArray(9, 'a') + QByteArray(150000, '\xC3').replace(
-                                                        "\xC3", "\xC3\xA9") + "\nlast");
+    writeBytes(path, "ok\n" + QByteArray(9, 'a')
+                         + QByteArray(150000, '\xC3').replace("\xC3", "\xC3\xA9") + "\nlast");
     TextFile::LineReader reader(path);
     reader.setMaximumLineLength(10);
     QString line;
@@ -116,10 +126,10 @@ void TstTextFile::writeIsUtf8WithChosenLineEnds()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
     TextFile::write(path, QStringLiteral("\u00A31\nb\r\nc\rd\n"), TextFile::LineEnding::CrLf);
-    QCOMPARE(fileBytes(path), QByteArray("\xC2\xA3" "1\r\nb\r\nc\r\nd\r\n"));
-    QCOMPARE(TextFile::readLines(path),
-             QStringList({QStringLiteral("\u00A31"), QStringLiteral("b"), QStringLiteral("c"),
-                          QStringLiteral("d")}));
+    QCOMPARE(fileBytes(path), QByteArray("\xC2\xA3"
+                                         "1\r\nb\r\nc\r\nd\r\n"));
+    QCOMPARE(TextFile::readLines(path), QStringList({QStringLiteral("\u00A31"), QStringLiteral("b"),
+                                                     QStringLiteral("c"), QStringLiteral("d")}));
 
     TextFile::writeLines(path, {QStringLiteral("x"), QString()});
     QCOMPARE(fileBytes(path), QByteArray("x\n\n"));

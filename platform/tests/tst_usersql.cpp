@@ -67,11 +67,12 @@ void fillStaff(Connection &c)
           {"{U4}", "Brien", QString::number(march1 + 5), 0}});
     rows("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID) VALUES (?, ?)",
          {{"{U1}", "{D1}"}, {"{U2}", "{D1}"}, {"{U3}", "{D1}"}, {"{U4}", "{D2}"}});
-    rows("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, WeeklyHours, "
-         "WeeklyShifts, AnnualSalary, HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, 40, 5, ?, ?, 0)",
-         {{"{S1}", "{U1}", march1 - 100, march31 + 100, 24000, 6.0},
-          {"{S3}", "{U3}", march1 - 30, march31 + 10, 18550, 10.0},
-          {"{S2}", "{U2}", march1 + 1, march31 + 10, 99999, 1.0}});
+    rows(
+        "INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, WeeklyHours, "
+        "WeeklyShifts, AnnualSalary, HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, 40, 5, ?, ?, 0)",
+        {{"{S1}", "{U1}", march1 - 100, march31 + 100, 24000, 6.0},
+         {"{S3}", "{U3}", march1 - 30, march31 + 10, 18550, 10.0},
+         {"{S2}", "{U2}", march1 + 1, march31 + 10, 99999, 1.0}});
     rows("INSERT INTO tblBonus (BonusID, UserID, BonusMonth, BonusYear, BonusType, BonusAmount, "
          "Deleted) VALUES (?, ?, 3, 2006, ?, ?, ?)",
          {{"{B1}", "{U1}", 2, 50.0, 0},
@@ -81,7 +82,8 @@ void fillStaff(Connection &c)
           {"{B5}", "{U3}", 2, 70.0, -1}});
     rows("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, Amount, AmountType, "
          "Deleted) VALUES (?, ?, ?, ?, 30, ?, 0)",
-         {{1, "{U1}", march1 + 2, march1 + 4, 1}, {2, "{U3}", march1 + 2, march1 + 4, 2},
+         {{1, "{U1}", march1 + 2, march1 + 4, 1},
+          {2, "{U3}", march1 + 2, march1 + 4, 2},
           {3, "{U1}", march1 - 3, march1 + 2, 1}});
     rows("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, AbsentCode, Deleted, "
          "StartTime, EndTime, WorkingHours, PaymentPercentage) "
@@ -421,8 +423,8 @@ void TstUserSql::clockIsTheUsers()
     QVERIFY(qAbs(live.rows.at(0).at(1).toDateTime().secsTo(now)) < 60);
 
     ScopedClock clock(QDateTime(QDate(2024, 3, 5), QTime(23, 30, 15)));
-    const UserSqlResult r = road().run(
-        QStringLiteral("SELECT Now(), Date(), Time(), Date$(), Time$(), Year(Date())"));
+    const UserSqlResult r =
+        road().run(QStringLiteral("SELECT Now(), Date(), Time(), Date$(), Time$(), Year(Date())"));
     QCOMPARE(printedRows(r),
              QStringList({"2024-03-05 23:30:15|2024-03-05 00:00:00|1899-12-30 23:30:15|"
                           "03-05-2024|23:30:15|2024"}));
@@ -513,8 +515,8 @@ void TstUserSql::staffStatements_data()
         << QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserRealName LIKE ? ")
         << QVariantList{QStringLiteral("%o'n%")} << QStringList({"O'Neill"});
     QTest::newRow("whole rows, named as declared")
-        << QStringLiteral("SELECT * FROM tblDepartment WHERE CompanyID = ? ORDER BY 1")
-        << company << QStringList({"{D1}|Office||0|{C1}||"});
+        << QStringLiteral("SELECT * FROM tblDepartment WHERE CompanyID = ? ORDER BY 1") << company
+        << QStringList({"{D1}|Office||0|{C1}||"});
     QTest::newRow("staff not deleted")
         << QStringLiteral("SELECT UserID, UserRealName, UserStartDate FROM tblUsers WHERE "
                           "UserDeleted = False ORDER BY UserRealName")
@@ -592,13 +594,14 @@ void TstUserSql::valuesAreBound()
 {
     const QString injection = QStringLiteral("x' OR 'a' = 'a");
     // A value is a value, whatever it holds.
-    QVERIFY(road().run(QStringLiteral("SELECT UserID FROM tblUsers WHERE UserRealName = ?"),
-                       {injection})
-                .rows.isEmpty());
+    QVERIFY(
+        road()
+            .run(QStringLiteral("SELECT UserID FROM tblUsers WHERE UserRealName = ?"), {injection})
+            .rows.isEmpty());
     // A '?' in quoted text is text; the one outside is the parameter.
-    const UserSqlResult r = road().run(
-        QStringLiteral("SELECT '?' & ?, \"it's ?\" FROM tblCompany WHERE CompanyID = ?"),
-        {QStringLiteral("!"), QStringLiteral("{C1}")});
+    const UserSqlResult r =
+        road().run(QStringLiteral("SELECT '?' & ?, \"it's ?\" FROM tblCompany WHERE CompanyID = ?"),
+                   {QStringLiteral("!"), QStringLiteral("{C1}")});
     QCOMPARE(printedRows(r), QStringList({"?!|it's ?"}));
     QCOMPARE(test::errorNumber([&] { road().run(QStringLiteral("SELECT ? + ?"), {1}); }),
              vberr::DbMissingValue);
@@ -625,9 +628,9 @@ void TstUserSql::tableListing()
     QStringList columns;
     for (const CatalogueColumn &c : department->columns)
         columns.append(c.name);
-    QCOMPARE(columns, QStringList({"DepartmentID", "DepartmentName", "DepartmentDescription",
-                                   "DepartmentDeleted", "CompanyID", "TndRoomcode",
-                                   "DepartmentColor"}));
+    QCOMPARE(columns,
+             QStringList({"DepartmentID", "DepartmentName", "DepartmentDescription",
+                          "DepartmentDeleted", "CompanyID", "TndRoomcode", "DepartmentColor"}));
 }
 
 QELM_TEST_GUILESS_MAIN(TstUserSql)

@@ -256,8 +256,8 @@ void TstVbrt::mid_data()
     QTest::newRow("long length") << s << 11 << 100 << QStringLiteral("on") << 0;
     QTest::newRow("zero length") << s << 2 << 0 << QString() << 0;
     QTest::newRow("start zero") << s << 0 << 1 << QString() << int(vberr::InvalidProcedureCall);
-    QTest::newRow("negative length") << s << 1 << -2 << QString()
-                                     << int(vberr::InvalidProcedureCall);
+    QTest::newRow("negative length")
+        << s << 1 << -2 << QString() << int(vberr::InvalidProcedureCall);
 }
 
 void TstVbrt::mid()
@@ -269,8 +269,8 @@ void TstVbrt::mid()
     QFETCH(int, error);
     QString result;
     const int raised = errorNumber([&] {
-        result = length == -1 ? vb::Mid(text, start)
-                              : vb::Mid(text, start, length == -2 ? -1 : length);
+        result =
+            length == -1 ? vb::Mid(text, start) : vb::Mid(text, start, length == -2 ? -1 : length);
     });
     QCOMPARE(raised, error);
     QCOMPARE(result, expected);
@@ -284,8 +284,7 @@ void TstVbrt::like_data()
     QTest::addColumn<bool>("expected");
     auto row = [](const char *text, const char *pattern, bool textCompare, bool expected) {
         QTest::addRow("%s like %s%s", text, pattern, textCompare ? " (text)" : "")
-            << QString::fromUtf8(text) << QString::fromUtf8(pattern) << textCompare
-            << expected;
+            << QString::fromUtf8(text) << QString::fromUtf8(pattern) << textCompare << expected;
     };
     row("aBBBa", "a*a", false, true);
     row("F", "[A-Z]", false, true);
@@ -329,9 +328,7 @@ void TstVbrt::format_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
     auto row = [](const char *name, const QVariant &value, const QString &format,
-                  const QString &expected) {
-        QTest::newRow(name) << value << format << expected;
-    };
+                  const QString &expected) { QTest::newRow(name) << value << format << expected; };
     auto s = [](const char *text) { return QString::fromUtf8(text); };
 
     row("0.00", 1234.5, s("0.00"), s("1234.50"));

@@ -45,8 +45,9 @@ void TstWholeFile::ownerOnlyReplacesAReadableFile()
                                             | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     writeOwnerOnlyFile(path, "Provider=SQLite;Data Source=a.mdb");
     QCOMPARE(fileBytes(path), QByteArray("Provider=SQLite;Data Source=a.mdb"));
-    QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther
-                                         | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+    QCOMPARE(QFile::permissions(path)
+                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                    | QFileDevice::WriteOther),
              QFileDevice::Permissions());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Data.cnn")});
 }

@@ -20,30 +20,47 @@ const QMap<QString, QString> &partsOf()
     static const QMap<QString, QString> parts{
         // platform
         {QStringLiteral("platform/toolbox/ctlprogress.h:ctlProgress"), QStringLiteral("frmMain")},
-        {QStringLiteral("platform/toolbox/ctlflashborder.h:ctlFlashBorder"), QStringLiteral("frmMain")},
+        {QStringLiteral("platform/toolbox/ctlflashborder.h:ctlFlashBorder"),
+         QStringLiteral("frmMain")},
         {QStringLiteral("platform/toolbox/txt.h:txt"), QStringLiteral("ctlStaffBrowser")},
         {QStringLiteral("platform/picturebox.h:PictureBox"), QStringLiteral("ctlStaffBrowser")},
         // report designer: the designer page's boxes, frame and panels
-        {QStringLiteral("reportdesigner/designer/designtextbox.h:DesignTextBox"), QStringLiteral("QuilletOCX")},
-        {QStringLiteral("reportdesigner/designer/designpicturebox.h:DesignPictureBox"), QStringLiteral("QuilletOCX")},
-        {QStringLiteral("reportdesigner/designer/qelmsizer.h:qelmSizer"), QStringLiteral("QuilletOCX")},
-        {QStringLiteral("reportdesigner/paramedit/parameterpanel.h:ParameterPanel"), QStringLiteral("frmAddReportParameter")},
+        {QStringLiteral("reportdesigner/designer/designtextbox.h:DesignTextBox"),
+         QStringLiteral("QuilletOCX")},
+        {QStringLiteral("reportdesigner/designer/designpicturebox.h:DesignPictureBox"),
+         QStringLiteral("QuilletOCX")},
+        {QStringLiteral("reportdesigner/designer/qelmsizer.h:qelmSizer"),
+         QStringLiteral("QuilletOCX")},
+        {QStringLiteral("reportdesigner/paramedit/parameterpanel.h:ParameterPanel"),
+         QStringLiteral("frmAddReportParameter")},
         // staff browser
-        {QStringLiteral("staffdb/browser/ui/searcher.h:Searcher"), QStringLiteral("ctlStaffBrowser")},
+        {QStringLiteral("staffdb/browser/ui/searcher.h:Searcher"),
+         QStringLiteral("ctlStaffBrowser")},
         // card designer
-        {QStringLiteral("carddesigner/geometry/updown.h:UpDown"), QStringLiteral("frmSheetProperties")},
-        {QStringLiteral("carddesigner/geometry/pageproperties.h:PageProperties"), QStringLiteral("frmSheetProperties")},
-        {QStringLiteral("carddesigner/cards/ctllabel.h:ctlLabel"), QStringLiteral("ctlPageContainer")},
-        {QStringLiteral("carddesigner/cards/picturebox.h:PictureBox"), QStringLiteral("ctlPageContainer")},
-        {QStringLiteral("carddesigner/cards/cardshape.h:CardShape"), QStringLiteral("ctlPageContainer")},
-        {QStringLiteral("carddesigner/sheets/ctlpage.h:ctlPage"), QStringLiteral("ctlPageContainer")},
-        {QStringLiteral("carddesigner/sheets/printlayout.h:PrintLayout"), QStringLiteral("frmSheetPrintProperties")},
-        {QStringLiteral("carddesigner/sheets/printlabel.h:PrintLabel"), QStringLiteral("frmSheetPrintProperties")},
-        {QStringLiteral("carddesigner/designer/sizer.h:Sizer"), QStringLiteral("frmItemProperties")},
-        {QStringLiteral("carddesigner/designer/frmcommondialog.h:frmCommonDialog"), QStringLiteral("frmItemProperties")},
+        {QStringLiteral("carddesigner/geometry/updown.h:UpDown"),
+         QStringLiteral("frmSheetProperties")},
+        {QStringLiteral("carddesigner/geometry/pageproperties.h:PageProperties"),
+         QStringLiteral("frmSheetProperties")},
+        {QStringLiteral("carddesigner/cards/ctllabel.h:ctlLabel"),
+         QStringLiteral("ctlPageContainer")},
+        {QStringLiteral("carddesigner/cards/picturebox.h:PictureBox"),
+         QStringLiteral("ctlPageContainer")},
+        {QStringLiteral("carddesigner/cards/cardshape.h:CardShape"),
+         QStringLiteral("ctlPageContainer")},
+        {QStringLiteral("carddesigner/sheets/ctlpage.h:ctlPage"),
+         QStringLiteral("ctlPageContainer")},
+        {QStringLiteral("carddesigner/sheets/printlayout.h:PrintLayout"),
+         QStringLiteral("frmSheetPrintProperties")},
+        {QStringLiteral("carddesigner/sheets/printlabel.h:PrintLabel"),
+         QStringLiteral("frmSheetPrintProperties")},
+        {QStringLiteral("carddesigner/designer/sizer.h:Sizer"),
+         QStringLiteral("frmItemProperties")},
+        {QStringLiteral("carddesigner/designer/frmcommondialog.h:frmCommonDialog"),
+         QStringLiteral("frmItemProperties")},
         // tracker
         {QStringLiteral("tracker/services/rtvbanner.h:RtvBanner"), QStringLiteral("frmPref")},
-        {QStringLiteral("tracker/shell/wallpaperview.h:WallpaperView"), QStringLiteral("ctlRotavo")},
+        {QStringLiteral("tracker/shell/wallpaperview.h:WallpaperView"),
+         QStringLiteral("ctlRotavo")},
         {QStringLiteral("tracker/analysis/ctldayview.h:ctlDayView"), QStringLiteral("frmDayView")},
         // in/out board
         {QStringLiteral("boardcontrols/board/keypad.h:KeyPad"), QStringLiteral("Board")},
@@ -56,8 +73,9 @@ const QMap<QString, QString> &partsOf()
 
 bool skipped(const QString &relative)
 {
-    return relative.startsWith(QLatin1String("build")) || relative.contains(QLatin1String("/tests/"))
-        || relative.startsWith(QLatin1String("bench/")) || relative.startsWith(QLatin1Char('.'));
+    return relative.startsWith(QLatin1String("build"))
+           || relative.contains(QLatin1String("/tests/"))
+           || relative.startsWith(QLatin1String("bench/")) || relative.startsWith(QLatin1Char('.'));
 }
 
 } // namespace
@@ -90,7 +108,8 @@ void TstWindowRegistry::everyWindowIsChecked()
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         if (relative.endsWith(QLatin1String("/tests/tst_readability.cpp"))) {
-            const QString folder = relative.left(relative.size() - int(qstrlen("tests/tst_readability.cpp")));
+            const QString folder =
+                relative.left(relative.size() - int(qstrlen("tests/tst_readability.cpp")));
             for (const auto &m : registration.globalMatch(text))
                 registered[folder].insert(m.captured(1));
             continue;

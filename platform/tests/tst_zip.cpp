@@ -72,8 +72,8 @@ struct RawEntry
 void makeRawArchive(const QString &path, const QList<RawEntry> &entries)
 {
     int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE,
-                              &error);
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     QVERIFY(archive);
     for (const RawEntry &entry : entries) {
         zip_source_t *source =
@@ -157,8 +157,7 @@ void TstZip::roundTripKeepsBytesTimesAndFolders()
     QTemporaryDir tmp;
     const QString src = tmp.filePath(QStringLiteral("src"));
     QByteArray random(300 * 1024, Qt::Uninitialized);
-    QRandomGenerator(42).fillRange(reinterpret_cast<quint32 *>(random.data()),
-                                   random.size() / 4);
+    QRandomGenerator(42).fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
     const QList<QPair<QString, QByteArray>> files = {
         {QStringLiteral("a.txt"), QByteArray("alpha\r\nline two\n")},
         {QStringLiteral("b.bin"), random},
@@ -184,8 +183,9 @@ void TstZip::roundTripKeepsBytesTimesAndFolders()
         return true;
     });
     const QStringList expectedNames = {
-        QStringLiteral("a.txt"),     QStringLiteral("b.bin"),       QStringLiteral("empty.txt"),
-        QStringLiteral("sub/"),      QStringLiteral("sub/c c.txt"), QStringLiteral("sub/deeper/"),
+        QStringLiteral("a.txt"),           QStringLiteral("b.bin"),
+        QStringLiteral("empty.txt"),       QStringLiteral("sub/"),
+        QStringLiteral("sub/c c.txt"),     QStringLiteral("sub/deeper/"),
         QStringLiteral("sub/deeper/d.txt")};
     QCOMPARE(writer.write(), expectedNames);
     QVERIFY(messages.contains(QStringLiteral("adding: sub/deeper/d.txt")));
@@ -219,10 +219,10 @@ void TstZip::roundTripKeepsBytesTimesAndFolders()
     reader.setKeepFolderNames(false);
     reader.setSpacesToUnderscores(true);
     reader.extract(flat);
-    QCOMPARE(QDir(flat).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList({QStringLiteral("a.txt"), QStringLiteral("b.bin"),
-                          QStringLiteral("c_c.txt"), QStringLiteral("d.txt"),
-                          QStringLiteral("empty.txt")}));
+    QCOMPARE(
+        QDir(flat).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList({QStringLiteral("a.txt"), QStringLiteral("b.bin"), QStringLiteral("c_c.txt"),
+                     QStringLiteral("d.txt"), QStringLiteral("empty.txt")}));
 
     // One entry alone, by name.
     const QString single = tmp.filePath(QStringLiteral("single"));
@@ -249,8 +249,7 @@ void TstZip::roundTripKeepsBytesTimesAndFolders()
     visible.setKeepFolderNames(false);
     visible.setIncludeHidden(false);
     visible.addPaths({QStringLiteral("sub"), QStringLiteral(".profile")});
-    QCOMPARE(visible.write(),
-             QStringList({QStringLiteral("c c.txt"), QStringLiteral("d.txt")}));
+    QCOMPARE(visible.write(), QStringList({QStringLiteral("c c.txt"), QStringLiteral("d.txt")}));
 }
 
 void TstZip::entryNames_data()
@@ -260,15 +259,18 @@ void TstZip::entryNames_data()
     QTest::addColumn<bool>("keepFolders");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("relative to the base") << "@/base" << true << "x.txt" << "x.txt";
+    QTest::newRow("relative to the base") << "@/base" << true << "x.txt"
+                                          << "x.txt";
     QTest::newRow("absolute inside the base") << "@/base" << true << "@/base/in/x.txt"
                                               << "in/x.txt";
     QTest::newRow("outside the base") << "@/base" << true << "@/other/y.txt"
                                       << "@/other/y.txt";
-    QTest::newRow("base is the root") << "/" << true << "@/base/x.txt" << "@/base/x.txt";
+    QTest::newRow("base is the root") << "/" << true << "@/base/x.txt"
+                                      << "@/base/x.txt";
     QTest::newRow("climbing relative path") << "@/base" << true << "../other/y.txt"
                                             << "@/other/y.txt";
-    QTest::newRow("no folder names") << "@/base" << false << "@/base/in/x.txt" << "x.txt";
+    QTest::newRow("no folder names") << "@/base" << false << "@/base/in/x.txt"
+                                     << "x.txt";
 }
 
 void TstZip::entryNames()
@@ -462,8 +464,8 @@ void TstZip::doesNotFollowLinksOutOfTarget()
     makeFile(outside + QStringLiteral("/victim.txt"), "victim");
     QDir().mkpath(target + QStringLiteral("/real"));
     QVERIFY(QFile::link(outside, target + QStringLiteral("/out")));
-    QVERIFY(QFile::link(outside + QStringLiteral("/victim.txt"),
-                        target + QStringLiteral("/file.txt")));
+    QVERIFY(
+        QFile::link(outside + QStringLiteral("/victim.txt"), target + QStringLiteral("/file.txt")));
     QVERIFY(QFile::link(target + QStringLiteral("/real"), target + QStringLiteral("/inner")));
     const QString archivePath = tmp.filePath(QStringLiteral("links.zip"));
     makeRawArchive(archivePath,
@@ -627,8 +629,8 @@ void TstZip::overwriteAnswers_data()
     QTest::addColumn<bool>("newFile"); // whether d, not there before, is written
     QTest::newRow("always") << O::Always << S::All << Answers() << "abc" << 0 << true;
     QTest::newRow("never") << O::Never << S::All << Answers() << "" << 0 << true;
-    QTest::newRow("yes no yes") << O::Ask << S::All << Answers{A::Yes, A::No, A::Yes} << "ac"
-                                << 3 << true;
+    QTest::newRow("yes no yes") << O::Ask << S::All << Answers{A::Yes, A::No, A::Yes} << "ac" << 3
+                                << true;
     QTest::newRow("all") << O::Ask << S::All << Answers{A::No, A::All} << "bc" << 2 << true;
     QTest::newRow("none") << O::Ask << S::All << Answers{A::Yes, A::None} << "a" << 2 << true;
     QTest::newRow("ask without handler") << O::Ask << S::All << Answers() << "" << 0 << true;
@@ -690,14 +692,12 @@ void TstZip::failedWriteKeepsOldArchive_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("text");
     QTest::newRow("cancelled") << "cancel" << int(ziperr::Cancelled) << "cancelled";
-    QTest::newRow("file vanishes while writing")
-        << "vanish" << int(vberr::FileNotFound) << "b.txt";
+    QTest::newRow("file vanishes while writing") << "vanish" << int(vberr::FileNotFound) << "b.txt";
     QTest::newRow("file missing") << "missing" << int(vberr::FileNotFound) << "nope.txt";
-    QTest::newRow("nothing to archive") << "nothing" << int(ziperr::NothingToArchive)
-                                        << "Nothing to archive";
+    QTest::newRow("nothing to archive")
+        << "nothing" << int(ziperr::NothingToArchive) << "Nothing to archive";
     QTest::newRow("no such folder") << "folder" << int(vberr::PathNotFound) << "nowhere";
-    QTest::newRow("same name twice") << "duplicate" << int(ziperr::DuplicateEntry)
-                                     << "a.txt";
+    QTest::newRow("same name twice") << "duplicate" << int(ziperr::DuplicateEntry) << "a.txt";
 }
 
 void TstZip::failedWriteKeepsOldArchive()
@@ -752,8 +752,7 @@ void TstZip::failedWriteKeepsOldArchive()
     QVERIFY2(error.description().contains(text), qPrintable(error.description()));
     QCOMPARE(contents(archivePath), old);
     QCOMPARE(listing(tmp.filePath(QStringLiteral("keep"))), before);
-    QCOMPARE(ZipReader(archivePath).readEntry(QStringLiteral("a.txt")),
-             QByteArray("version one"));
+    QCOMPARE(ZipReader(archivePath).readEntry(QStringLiteral("a.txt")), QByteArray("version one"));
 }
 
 QELM_TEST_GUILESS_MAIN(TstZip)

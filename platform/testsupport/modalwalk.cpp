@@ -87,11 +87,12 @@ QStringList dialogClassesOf(const QString &folder)
 
 QStringList directModalLoops(const QString &folder, const QStringList &dialogClasses)
 {
-    const QStringList types = dialogClasses + QStringList{
-        QStringLiteral("QDialog"), QStringLiteral("QMessageBox"), QStringLiteral("QFileDialog"),
-        QStringLiteral("QInputDialog"), QStringLiteral("QColorDialog"),
-        QStringLiteral("QFontDialog"), QStringLiteral("QPrintDialog"),
-        QStringLiteral("QProgressDialog")};
+    const QStringList types =
+        dialogClasses
+        + QStringList{QStringLiteral("QDialog"),      QStringLiteral("QMessageBox"),
+                      QStringLiteral("QFileDialog"),  QStringLiteral("QInputDialog"),
+                      QStringLiteral("QColorDialog"), QStringLiteral("QFontDialog"),
+                      QStringLiteral("QPrintDialog"), QStringLiteral("QProgressDialog")};
     const QString typeAlternatives = types.join(QLatin1Char('|'));
     // A variable of a dialog's type: "frmX name(", "frmX *name =", "auto *name = new frmX".
     const QRegularExpression variable(

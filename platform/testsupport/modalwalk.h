@@ -18,19 +18,17 @@ namespace qelm::test {
 using DialogFactory = std::function<std::unique_ptr<QDialog>()>;
 
 // The factory of a window made with no arguments.
-template <typename Window>
-DialogFactory madeBare()
+template <typename Window> DialogFactory madeBare()
 {
     return [] { return std::unique_ptr<QDialog>(new Window); };
 }
 
 // Windows made with no arguments, by their class names.
-template <typename... Windows>
-QMap<QString, DialogFactory> windowsMadeBare()
+template <typename... Windows> QMap<QString, DialogFactory> windowsMadeBare()
 {
     QMap<QString, DialogFactory> windows;
-    ((windows[QString::fromLatin1(Windows::staticMetaObject.className()).section(
-          QStringLiteral("::"), -1)] = madeBare<Windows>()),
+    ((windows[QString::fromLatin1(Windows::staticMetaObject.className())
+                  .section(QStringLiteral("::"), -1)] = madeBare<Windows>()),
      ...);
     return windows;
 }

@@ -99,14 +99,16 @@ bool composite(const QWidget *parent)
 {
     // Qt's own composite widgets place their parts themselves.
     return qobject_cast<const QAbstractScrollArea *>(parent)
-        || qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent)
-        || qobject_cast<const QTabWidget *>(parent) || qobject_cast<const QTabBar *>(parent)
-        || qobject_cast<const QMainWindow *>(parent) || qobject_cast<const QToolBar *>(parent)
-        || qobject_cast<const QStatusBar *>(parent) || qobject_cast<const QSplitter *>(parent)
-        || qobject_cast<const QCalendarWidget *>(parent)
-        || qobject_cast<const QDialogButtonBox *>(parent) || qobject_cast<const QLineEdit *>(parent)
-        || qobject_cast<const QMenuBar *>(parent) || qobject_cast<const QProgressBar *>(parent)
-        || qobject_cast<const QAbstractButton *>(parent);
+           || qobject_cast<const QAbstractSpinBox *>(parent)
+           || qobject_cast<const QComboBox *>(parent) || qobject_cast<const QTabWidget *>(parent)
+           || qobject_cast<const QTabBar *>(parent) || qobject_cast<const QMainWindow *>(parent)
+           || qobject_cast<const QToolBar *>(parent) || qobject_cast<const QStatusBar *>(parent)
+           || qobject_cast<const QSplitter *>(parent)
+           || qobject_cast<const QCalendarWidget *>(parent)
+           || qobject_cast<const QDialogButtonBox *>(parent)
+           || qobject_cast<const QLineEdit *>(parent) || qobject_cast<const QMenuBar *>(parent)
+           || qobject_cast<const QProgressBar *>(parent)
+           || qobject_cast<const QAbstractButton *>(parent);
 }
 
 class Checker
@@ -178,10 +180,11 @@ private:
     {
         if (label->text().isEmpty() || label->textFormat() == Qt::MarkdownText)
             return;
-        const QString text = label->textFormat() == Qt::RichText
-                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))
-            ? QString(label->text()).remove(QRegularExpression(QStringLiteral("<[^>]*>")))
-            : painted(label->text());
+        const QString text =
+            label->textFormat() == Qt::RichText
+                    || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))
+                ? QString(label->text()).remove(QRegularExpression(QStringLiteral("<[^>]*>")))
+                : painted(label->text());
         if (label->wordWrap()) {
             lacks(label, text, 0, label->heightForWidth(label->width() - clip) - label->height());
             return;
@@ -313,12 +316,13 @@ private:
                     auto *table = qobject_cast<QTableView *>(view);
                     if (table && table->wordWrap() && need > r.width()) {
                         // Wrapped: each word has to fit, and the lines the cell's height.
-                        const QRect wrapped = fm.boundingRect(
-                            QRect(0, 0, qMax(1, r.width() - 2 * margin), 100000),
-                            Qt::TextWordWrap, text);
+                        const QRect wrapped =
+                            fm.boundingRect(QRect(0, 0, qMax(1, r.width() - 2 * margin), 100000),
+                                            Qt::TextWordWrap, text);
                         lines = qMax(lines, wrapped.height() / qMax(1, fm.lineSpacing()));
                         int word = 0;
-                        for (const QString &part : text.split(QRegularExpression(QStringLiteral("\\s+"))))
+                        for (const QString &part :
+                             text.split(QRegularExpression(QStringLiteral("\\s+"))))
                             word = qMax(word, fm.horizontalAdvance(part));
                         need = need - widest(fm, text) + word;
                     }
@@ -347,7 +351,8 @@ private:
         const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt,
                                                            QStyle::SC_ComboBoxEditField, combo);
         // A box the user types in scrolls a long text, as a line edit does.
-        if (combo->currentText().isEmpty() || (combo->isEditable() && combo->currentText().size() > 20))
+        if (combo->currentText().isEmpty()
+            || (combo->isEditable() && combo->currentText().size() > 20))
             return;
         int need = QFontMetrics(combo->font()).horizontalAdvance(combo->currentText()) + 4;
         if (!combo->itemIcon(combo->currentIndex()).isNull())
@@ -376,11 +381,12 @@ private:
         if (text.isEmpty() || text.size() > 20 || edit->echoMode() != QLineEdit::Normal)
             return;
         const QMargins m = edit->textMargins();
-        const int frame = edit->hasFrame()
-            ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
-            : 0;
+        const int frame =
+            edit->hasFrame()
+                ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
+                : 0;
         const int need = QFontMetrics(edit->font()).horizontalAdvance(text) + 2 * frame + 4
-            + m.left() + m.right();
+                         + m.left() + m.right();
         lacks(edit, text, need - (edit->width() - clip));
     }
 
@@ -389,9 +395,10 @@ private:
         // The font's line, and a pixel of the box above and below it.
         const int need = QFontMetrics(w->font()).height() + 2;
         if (height < need)
-            fault(w, QString(), QStringLiteral("is %1 px high, lower than its font's line of %2 px")
-                                    .arg(height)
-                                    .arg(need));
+            fault(w, QString(),
+                  QStringLiteral("is %1 px high, lower than its font's line of %2 px")
+                      .arg(height)
+                      .arg(need));
     }
 
     void checkOverlaps(QWidget *parent)
@@ -399,8 +406,8 @@ private:
         QList<QWidget *> children;
         for (QObject *o : parent->children()) {
             auto *w = qobject_cast<QWidget *>(o);
-            if (w && !w->isWindow() && w->isVisibleTo(m_window) && w->width() > 0
-                && w->height() > 0 && !w->objectName().startsWith(QLatin1String("qt_")))
+            if (w && !w->isWindow() && w->isVisibleTo(m_window) && w->width() > 0 && w->height() > 0
+                && !w->objectName().startsWith(QLatin1String("qt_")))
                 children << w;
         }
         // In stacking order: a later sibling is drawn over an earlier one.
@@ -530,7 +537,7 @@ QStringList pageFaults(const RecordingSurface &surface)
         return common.width() > kSlack && common.height() > kSlack;
     };
     const auto named = [](const Op &op) {
-        return op.kind == Op::Text ? QStringLiteral("\"%1\"").arg(op.text)
+        return op.kind == Op::Text        ? QStringLiteral("\"%1\"").arg(op.text)
                : op.kind == Op::FilledBox ? QStringLiteral("a filled block")
                : op.kind == Op::Box       ? QStringLiteral("a box")
                : op.kind == Op::Line      ? QStringLiteral("a line")

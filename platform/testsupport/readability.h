@@ -61,31 +61,31 @@ private slots:
 
 // Registers a window of the folder under its class name; the body makes it
 // (unshown; the check shows it at its own size and deletes it).
-#define QELM_WINDOW(Class)                                                                  \
-    static QWidget *qelmMakeWindow_##Class();                                               \
-    [[maybe_unused]] static const bool qelmWindow_##Class =                                 \
-        ::qelm::test::registerWindow(#Class, &qelmMakeWindow_##Class);                      \
+#define QELM_WINDOW(Class)                                                                         \
+    static QWidget *qelmMakeWindow_##Class();                                                      \
+    [[maybe_unused]] static const bool qelmWindow_##Class =                                        \
+        ::qelm::test::registerWindow(#Class, &qelmMakeWindow_##Class);                             \
     static QWidget *qelmMakeWindow_##Class()
 
-#define QELM_WINDOW_STILL_FAILING(Class, what)                                              \
-    [[maybe_unused]] static const bool qelmStillFailing_##Class =                           \
+#define QELM_WINDOW_STILL_FAILING(Class, what)                                                     \
+    [[maybe_unused]] static const bool qelmStillFailing_##Class =                                  \
         ::qelm::test::registerStillFailing(#Class, what);
 
 // Fails the calling test when a printed page draws over itself or off the page.
-#define QELM_VERIFY_PAGES(surface)                                                          \
-    do {                                                                                    \
-        const QStringList qelmPageFaults = ::qelm::test::pageFaults(surface);               \
-        QVERIFY2(qelmPageFaults.isEmpty(),                                                  \
-                 qPrintable(qelmPageFaults.join(QStringLiteral("\n    "))));                 \
+#define QELM_VERIFY_PAGES(surface)                                                                 \
+    do {                                                                                           \
+        const QStringList qelmPageFaults = ::qelm::test::pageFaults(surface);                      \
+        QVERIFY2(qelmPageFaults.isEmpty(),                                                         \
+                 qPrintable(qelmPageFaults.join(QStringLiteral("\n    "))));                       \
     } while (false)
 
 // The folder's check, with a fixture (a database, settings) that lives
 // while the windows are made.
-#define QELM_WINDOW_CHECK(Fixture)                                                          \
-    namespace {                                                                             \
-    class FolderWindowCheck : public ::qelm::test::WindowCheck                             \
-    {                                                                                       \
-        Fixture m_fixture;                                                                  \
-    };                                                                                      \
-    }                                                                                       \
+#define QELM_WINDOW_CHECK(Fixture)                                                                 \
+    namespace {                                                                                    \
+    class FolderWindowCheck : public ::qelm::test::WindowCheck                                     \
+    {                                                                                              \
+        Fixture m_fixture;                                                                         \
+    };                                                                                             \
+    }                                                                                              \
     QELM_TEST_MAIN(FolderWindowCheck)

@@ -22,23 +22,23 @@ QByteArray chosenTest();
 
 } // namespace qelm::test
 
-#define QELM_TEST_REGISTER(function)                                                   \
-    [[maybe_unused]] static const bool qelmTestRegistered_##function =                \
+#define QELM_TEST_REGISTER(function)                                                               \
+    [[maybe_unused]] static const bool qelmTestRegistered_##function =                             \
         ::qelm::test::registerTestMain(__FILE__, &function);
 
 // The bodies of QTest's own main() macros, each as a registered function.
-#define QELM_TEST_MAIN_WRAPPER(TestObject, ...)                                        \
-    static int qelmTestMain_##TestObject(int argc, char *argv[])                       \
-    {                                                                                  \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();             \
-        __VA_ARGS__                                                                    \
-        TestObject tc;                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                     \
-        return QTest::qExec(&tc, argc, argv);                                          \
-    }                                                                                  \
+#define QELM_TEST_MAIN_WRAPPER(TestObject, ...)                                                    \
+    static int qelmTestMain_##TestObject(int argc, char *argv[])                                   \
+    {                                                                                              \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                         \
+        __VA_ARGS__                                                                                \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }                                                                                              \
     QELM_TEST_REGISTER(qelmTestMain_##TestObject)
 
 #define QELM_TEST_MAIN(TestObject) QELM_TEST_MAIN_WRAPPER(TestObject, QTEST_MAIN_SETUP())
-#define QELM_TEST_GUILESS_MAIN(TestObject)                                             \
+#define QELM_TEST_GUILESS_MAIN(TestObject)                                                         \
     QELM_TEST_MAIN_WRAPPER(TestObject, QTEST_QAPP_SETUP(QCoreApplication))
 #define QELM_TEST_APPLESS_MAIN(TestObject) QELM_TEST_MAIN_WRAPPER(TestObject)

@@ -155,9 +155,9 @@ PtyPair::PtyPair(const QString &folder, const QString &name)
     : a(folder + QStringLiteral("/") + name + QStringLiteral("A")),
       b(folder + QStringLiteral("/") + name + QStringLiteral("B"))
 {
-    m_socat.start(QStandardPaths::findExecutable(QStringLiteral("socat")),
-                  {QStringLiteral("pty,raw,echo=0,link=") + a,
-                   QStringLiteral("pty,raw,echo=0,link=") + b});
+    m_socat.start(
+        QStandardPaths::findExecutable(QStringLiteral("socat")),
+        {QStringLiteral("pty,raw,echo=0,link=") + a, QStringLiteral("pty,raw,echo=0,link=") + b});
 }
 
 PtyPair::~PtyPair()
@@ -208,9 +208,7 @@ QString postgresConnectionString(const QString &database)
              qEnvironmentVariable("PGUSER"));
 }
 
-ScratchDatabases::ScratchDatabases(db::Backend backend) : m_backend(backend)
-{
-}
+ScratchDatabases::ScratchDatabases(db::Backend backend) : m_backend(backend) {}
 
 ScratchDatabases::~ScratchDatabases()
 {
@@ -236,10 +234,10 @@ QString ScratchDatabases::location(const QString &name)
             || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             plain += c;
     }
-    const QString database = QStringLiteral("qelm_test_%1_%2")
-                                 .arg(plain)
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16,
-                                      QLatin1Char('0'));
+    const QString database =
+        QStringLiteral("qelm_test_%1_%2")
+            .arg(plain)
+            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     std::unique_ptr<db::Connection> admin(db::Connection::open(postgresConnectionString()));
     admin->execute(QStringLiteral("CREATE DATABASE ") + database);
     m_created.append(database);

@@ -53,8 +53,7 @@ private:
 };
 
 // The VbError the call raised; one numbered 0 when it raised none.
-template <typename F>
-VbError raised(F &&call)
+template <typename F> VbError raised(F &&call)
 {
     try {
         call();
@@ -65,8 +64,7 @@ VbError raised(F &&call)
 }
 
 // The number of the error the call raised, 0 when it raised none.
-template <typename F>
-int errorNumber(F &&call)
+template <typename F> int errorNumber(F &&call)
 {
     return raised(std::forward<F>(call)).number();
 }
@@ -144,22 +142,22 @@ QString postgresConnectionString(const QString &database = QString());
 // Skips the calling test when no PostgreSQL server is there, and fails it
 // instead when the run asks for PostgreSQL (QELM_REQUIRE_PG, as
 // scripts/with-postgres.sh sets it).
-#define QELM_REQUIRE_POSTGRES()                                                                 \
-    do {                                                                                        \
-        if (!::qelm::test::postgresAvailable()) {                                               \
-            if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))                                \
-                QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");                              \
-            QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");                 \
-        }                                                                                       \
+#define QELM_REQUIRE_POSTGRES()                                                                    \
+    do {                                                                                           \
+        if (!::qelm::test::postgresAvailable()) {                                                  \
+            if (!qEnvironmentVariableIsEmpty("QELM_REQUIRE_PG"))                                   \
+                QFAIL("QELM_REQUIRE_PG is set but PGHOST is not");                                 \
+            QSKIP("no PostgreSQL server (run under scripts/with-postgres.sh)");                    \
+        }                                                                                          \
     } while (false)
 
 // A test that runs on both backends: its _data function calls backendRows()
 // (rows "sqlite" and "postgres" of an int column "backend"); the test reads
 // the row with QELM_FETCH_BACKEND(), which gives it `int backend` and, on a
 // PostgreSQL row, needs the test server.
-#define QELM_FETCH_BACKEND()                                                                    \
-    QFETCH(int, backend);                                                                       \
-    if (::qelm::db::Backend(backend) == ::qelm::db::Backend::PostgreSQL)                        \
+#define QELM_FETCH_BACKEND()                                                                       \
+    QFETCH(int, backend);                                                                          \
+    if (::qelm::db::Backend(backend) == ::qelm::db::Backend::PostgreSQL)                           \
     QELM_REQUIRE_POSTGRES()
 
 namespace qelm::test {

@@ -16,9 +16,7 @@ QString source(const char *member)
 
 } // namespace
 
-DateFunctions::DateFunctions(QObject *parent) : QObject(parent)
-{
-}
+DateFunctions::DateFunctions(QObject *parent) : QObject(parent) {}
 
 double DateFunctions::DateToDayNumber(const QDate &value) const
 {
@@ -35,9 +33,9 @@ QDate DateFunctions::DayNumberToDate(double dayNumber) const
     static const double highest = double(dayZero().daysTo(QDate(9999, 12, 31)));
     const double whole = std::nearbyint(dayNumber);
     if (!std::isfinite(whole) || whole < lowest || whole > highest)
-        throw VbError(vberr::Overflow, source("DayNumberToDate"),
-                      QStringLiteral("Overflow: day number %1 is outside the date range")
-                          .arg(dayNumber));
+        throw VbError(
+            vberr::Overflow, source("DayNumberToDate"),
+            QStringLiteral("Overflow: day number %1 is outside the date range").arg(dayNumber));
     return dayZero().addDays(qint64(whole));
 }
 

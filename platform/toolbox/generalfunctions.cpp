@@ -76,7 +76,9 @@ int openTemporaryFolder(QString &folder)
                                       ? QStringLiteral("it is not a folder but a link or a file")
                                       : systemError(error));
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(dir.fd, &info) != 0)
         throw folderError(folder, systemError(errno));
     if (!S_ISDIR(info.st_mode))
@@ -118,9 +120,9 @@ QDateTime readDateTime(const QVariant &value)
         return value.toDate().startOfDay();
     case QMetaType::QString: {
         const QString text = value.toString().trimmed();
-        static const char *const formats[] = {
-            "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd'T'HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
-            "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"};
+        static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd'T'HH:mm:ss",
+                                              "yyyy-MM-dd HH:mm",    "yyyy-MM-dd",
+                                              "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"};
         for (const char *format : formats) {
             const QDateTime parsed = QDateTime::fromString(text, QString::fromLatin1(format));
             if (parsed.isValid())
@@ -193,9 +195,7 @@ bool clearObject(QObject *object)
 
 } // namespace
 
-GeneralFunctions::GeneralFunctions(QObject *parent) : QObject(parent)
-{
-}
+GeneralFunctions::GeneralFunctions(QObject *parent) : QObject(parent) {}
 
 qelm::DateFunctions *GeneralFunctions::DateFunctions()
 {
@@ -385,8 +385,7 @@ QVariant GeneralFunctions::GuidTextToFieldValue(const QString &text) const
     if (trimmed.isEmpty())
         return QVariant();
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    static const QRegularExpression decimal(
-        QStringLiteral("^[+-]?([0-9]+\\.[0-9]*|\\.[0-9]+)$"));
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.[0-9]*|\\.[0-9]+)$"));
     bool ok = false;
     const bool whole = integer.match(trimmed).hasMatch();
     if (whole) {

@@ -6,9 +6,7 @@
 
 namespace qelm {
 
-MessageLog::MessageLog(QObject *parent) : QObject(parent)
-{
-}
+MessageLog::MessageLog(QObject *parent) : QObject(parent) {}
 
 QString MessageLog::WriteMessage(const QString &message, const QVariant &option)
 {

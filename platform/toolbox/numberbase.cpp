@@ -20,17 +20,17 @@ QString numberbaseSource(const char *member)
 void checkBase(int base, const char *member)
 {
     if (base < 2 || base > 36)
-        throw VbError(vberr::InvalidProcedureCall, numberbaseSource(member),
-                      QStringLiteral("Invalid procedure call: base %1 is not between 2 and 36")
-                          .arg(base));
+        throw VbError(
+            vberr::InvalidProcedureCall, numberbaseSource(member),
+            QStringLiteral("Invalid procedure call: base %1 is not between 2 and 36").arg(base));
 }
 
 qlonglong wholeNumber(const QVariant &value)
 {
     const auto mismatch = [&value] {
-        return VbError(vberr::TypeMismatch, numberbaseSource("ToBase"),
-                       QStringLiteral("Type mismatch: \"%1\" is not a whole number")
-                           .arg(value.toString()));
+        return VbError(
+            vberr::TypeMismatch, numberbaseSource("ToBase"),
+            QStringLiteral("Type mismatch: \"%1\" is not a whole number").arg(value.toString()));
     };
     bool ok = false;
     switch (value.typeId()) {
@@ -77,9 +77,7 @@ qlonglong wholeNumber(const QVariant &value)
 
 } // namespace
 
-NumberBase::NumberBase(QObject *parent) : QObject(parent)
-{
-}
+NumberBase::NumberBase(QObject *parent) : QObject(parent) {}
 
 QString NumberBase::ToBase(const QVariant &value, int base, int width) const
 {
@@ -108,8 +106,7 @@ qlonglong NumberBase::FromBase(const QString &text, int base) const
     if (digits.isEmpty())
         throw VbError(vberr::TypeMismatch, numberbaseSource("FromBase"),
                       QStringLiteral("Type mismatch: \"%1\" holds no digits").arg(text));
-    const qulonglong limit =
-        qulonglong(std::numeric_limits<qlonglong>::max()) + (negative ? 1 : 0);
+    const qulonglong limit = qulonglong(std::numeric_limits<qlonglong>::max()) + (negative ? 1 : 0);
     qulonglong number = 0;
     for (const QChar c : digits) {
         const int u = c.toUpper().unicode();

@@ -32,9 +32,9 @@ QString ProcessFolder::path()
     // Destroyed at exit, which removes the folder and all it holds.
     static std::unique_ptr<QTemporaryDir> folder;
     if (!folder || !folder->isValid()) {
-        folder = std::make_unique<QTemporaryDir>(GeneralFunctions::temporaryFolder()
-                                                 + QLatin1Char('/') + programName()
-                                                 + QStringLiteral("-XXXXXX"));
+        folder =
+            std::make_unique<QTemporaryDir>(GeneralFunctions::temporaryFolder() + QLatin1Char('/')
+                                            + programName() + QStringLiteral("-XXXXXX"));
         if (!folder->isValid())
             fail(QStringLiteral("the program's temporary folder"), folder->errorString());
     }
@@ -43,8 +43,8 @@ QString ProcessFolder::path()
 
 std::unique_ptr<QTemporaryDir> ProcessFolder::workFolder(const QString &prefix)
 {
-    auto folder =
-        std::make_unique<QTemporaryDir>(path() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    auto folder = std::make_unique<QTemporaryDir>(path() + QLatin1Char('/') + prefix
+                                                  + QStringLiteral("XXXXXX"));
     if (!folder->isValid())
         fail(QStringLiteral("a working folder in %1").arg(path()), folder->errorString());
     return folder;

@@ -5,9 +5,7 @@
 
 namespace qelm {
 
-TimeStamps::TimeStamps(QObject *parent) : QObject(parent)
-{
-}
+TimeStamps::TimeStamps(QObject *parent) : QObject(parent) {}
 
 QString TimeStamps::CurrentStamp() const
 {

@@ -42,8 +42,8 @@ private:
 
 txt::txt(QWidget *parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this)),
-      m_foreColor(vbWindowText), m_backColor(vbWindowBackground),
-      m_focusForeColor(vbWindowText), m_focusBackColor(defaultFocusBackColor)
+      m_foreColor(vbWindowText), m_backColor(vbWindowBackground), m_focusForeColor(vbWindowText),
+      m_focusBackColor(defaultFocusBackColor)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -210,8 +210,7 @@ void txt::readProperties(const PropertyBag &bag)
     m_buttonCaption = bag.readProperty(QStringLiteral("buttoncaption"), QString()).toString();
     m_foreColor = tbx::readColor(bag, QStringLiteral("forecolor"), vbWindowText);
     m_backColor = tbx::readColor(bag, QStringLiteral("backcolor"), vbWindowBackground);
-    m_focusForeColor =
-        tbx::readColor(bag, QStringLiteral("textboxfocusforecolor"), vbWindowText);
+    m_focusForeColor = tbx::readColor(bag, QStringLiteral("textboxfocusforecolor"), vbWindowText);
     m_focusBackColor =
         tbx::readColor(bag, QStringLiteral("textboxfocusbackcolor"), defaultFocusBackColor);
     m_color = tbx::readColor(bag, QStringLiteral("color"), 0xFFFFFFu);

@@ -26,10 +26,10 @@ class txt : public QWidget
     Q_PROPERTY(QString ButtonCaption READ ButtonCaption WRITE setButtonCaption)
     Q_PROPERTY(quint32 ForeColor READ ForeColor WRITE setForeColor)
     Q_PROPERTY(quint32 BackColor READ BackColor WRITE setBackColor)
-    Q_PROPERTY(quint32 TextBoxFocusForeColor READ TextBoxFocusForeColor
-                   WRITE setTextBoxFocusForeColor)
-    Q_PROPERTY(quint32 TextBoxFocusBackColor READ TextBoxFocusBackColor
-                   WRITE setTextBoxFocusBackColor)
+    Q_PROPERTY(
+        quint32 TextBoxFocusForeColor READ TextBoxFocusForeColor WRITE setTextBoxFocusForeColor)
+    Q_PROPERTY(
+        quint32 TextBoxFocusBackColor READ TextBoxFocusBackColor WRITE setTextBoxFocusBackColor)
     Q_PROPERTY(quint32 Color READ Color WRITE setColor NOTIFY Change)
     Q_PROPERTY(bool OfficeStyle READ OfficeStyle WRITE setOfficeStyle)
     Q_PROPERTY(QString LookupGuidField READ LookupGuidField WRITE setLookupGuidField)

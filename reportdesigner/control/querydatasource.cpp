@@ -31,9 +31,10 @@ public:
         // never the rows of the statement before it.
         if (!m_result.prepared || (!m_result.ran && m_result.errorNumber != 0)) {
             const int number = m_result.errorNumber != 0 ? m_result.errorNumber : 3265;
-            const QString why = m_result.errorDescription.isEmpty()
-                                    ? QStringLiteral("the report file has no statement of that name")
-                                    : m_result.errorDescription;
+            const QString why =
+                m_result.errorDescription.isEmpty()
+                    ? QStringLiteral("the report file has no statement of that name")
+                    : m_result.errorDescription;
             throw VbError(number, querydatasourceSource,
                           QStringLiteral("Report query '%1' failed: %2").arg(statement, why));
         }
@@ -64,7 +65,8 @@ QStringList statementNamesOfWorkingFile()
 QVariantList reportParametersOfWorkingFile(QObject *owner)
 {
     SqlReport report;
-    if (ReportFile::load(quilletState().workingSqlFile(), report, false) != ReportFile::Status::Loaded)
+    if (ReportFile::load(quilletState().workingSqlFile(), report, false)
+        != ReportFile::Status::Loaded)
         return {};
     QVariantList parameters;
     for (clsParameter *parameter : report.parameters.makeReportParameters(owner))

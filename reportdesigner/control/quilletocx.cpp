@@ -119,8 +119,7 @@ double pageSideSetting(const QString &key, double fallback)
         return twips;
     writeProgramLog(QStringLiteral("%1 %2=%3 in the settings is not a page size (1 to %4 twips); "
                                    "%5 is used.")
-                        .arg(AppName, key,
-                             GetSetting(AppName, QStringLiteral("Options"), key))
+                        .arg(AppName, key, GetSetting(AppName, QStringLiteral("Options"), key))
                         .arg(ReportLayout::MaxPageSide)
                         .arg(fallback));
     return fallback;
@@ -144,9 +143,8 @@ QuilletOCX::QuilletOCX(QWidget *parent) : QWidget(parent)
     m_page = m_designer->page();
     m_sizer = m_designer->sizer();
     m_preview->lower();
-    connect(m_designer, &PageDesigner::MousePos, this, [this](qint32 x, qint32 y) {
-        emit MousePos(x, y);
-    });
+    connect(m_designer, &PageDesigner::MousePos, this,
+            [this](qint32 x, qint32 y) { emit MousePos(x, y); });
     m_icon = new QLabel(QStringLiteral("Report"), this);
     m_icon->setObjectName(QStringLiteral("picIcon"));
     m_icon->setAlignment(Qt::AlignCenter);
@@ -174,7 +172,8 @@ void QuilletOCX::readRegistry()
     const double grid = settingNumber(QStringLiteral("GridSize"), 2.0);
     m_gridSize = (grid >= -32768.0 && grid <= 32767.0) ? qint16(std::nearbyint(grid)) : 2;
     m_layout.pageWidth = pageSideSetting(QStringLiteral("PageWidth"), ReportLayout::DefaultWidth);
-    m_layout.pageHeight = pageSideSetting(QStringLiteral("PageHeight"), ReportLayout::DefaultHeight);
+    m_layout.pageHeight =
+        pageSideSetting(QStringLiteral("PageHeight"), ReportLayout::DefaultHeight);
     m_dbPath = GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("DBPath"));
     applyPageSize();
 }
@@ -426,7 +425,8 @@ QString QuilletOCX::render(DrawingSurface &surface, bool picture)
         }
         throw VbError(vberr::PrinterError, QStringLiteral("QuilletOCX::GenerateOutput"),
                       QStringLiteral("Printer error: %1")
-                          .arg(printer ? printer->errorString() : QStringLiteral("the page was not printed")));
+                          .arg(printer ? printer->errorString()
+                                       : QStringLiteral("the page was not printed")));
     }
     const QString leftOut = renderer.rowsNotPrintedText();
     if (!leftOut.isEmpty())
@@ -540,7 +540,9 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
                                      m_layout.pageHeight);
     } catch (const VbError &e) {
         if (state.devMode)
-            MsgBox(QStringLiteral("Error in mnuOpenLayout %1: %2").arg(e.number()).arg(e.description()));
+            MsgBox(QStringLiteral("Error in mnuOpenLayout %1: %2")
+                       .arg(e.number())
+                       .arg(e.description()));
         MsgBox(QStringLiteral("An error occurred while opening layout file.\r\n\r\n"
                               "Please check that it is a valid layout file and try again."));
         return;
@@ -549,7 +551,8 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
         NewLayout();
         QDir().mkpath(state.workingFolder());
         if (staged.sqlFile)
-            writeWholeFile(state.workingSqlFile(), *staged.sqlFile, QStringLiteral("QuilletOCX::OpenLayout"));
+            writeWholeFile(state.workingSqlFile(), *staged.sqlFile,
+                           QStringLiteral("QuilletOCX::OpenLayout"));
         if (staged.connectionText) {
             const QString connection =
                 db::ConnectionString::withoutPassword(QString::fromUtf8(*staged.connectionText));
@@ -563,7 +566,9 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
         state.reportParametersSet = true;
     } catch (const VbError &e) {
         if (state.devMode)
-            MsgBox(QStringLiteral("Error in mnuOpenLayout %1: %2").arg(e.number()).arg(e.description()));
+            MsgBox(QStringLiteral("Error in mnuOpenLayout %1: %2")
+                       .arg(e.number())
+                       .arg(e.description()));
         MsgBox(QStringLiteral("An error occurred while opening layout file.\r\n\r\n"
                               "Please check that it is a valid layout file and try again."));
         return;
@@ -604,8 +609,10 @@ void QuilletOCX::SaveLayout()
     bool withConnection = false;
     if (!clsData::shared().RDDataConnectionString().isEmpty()) {
         withConnection =
-            MsgBox(QStringLiteral("Would you like to save the data connection details in this file ?"),
-                   vbYesNo) == vbYes;
+            MsgBox(
+                QStringLiteral("Would you like to save the data connection details in this file ?"),
+                vbYesNo)
+            == vbYes;
     }
     if (saveLayoutTo(path, withConnection))
         MsgBox(QStringLiteral("Successfully saved the layout file"));
@@ -615,7 +622,8 @@ void QuilletOCX::SaveLayout()
 
 void QuilletOCX::notYetAvailable(const QString &feature)
 {
-    MsgBox(feature + QStringLiteral(" is not available in this version of the report designer yet."),
+    MsgBox(feature
+               + QStringLiteral(" is not available in this version of the report designer yet."),
            vbInformation);
 }
 
@@ -670,8 +678,7 @@ void QuilletOCX::showExternalDataWindow()
     QuilletState &state = quilletState();
     frmExtData window(ExtDataOptions::reportGenerator(clsData::shared().RDDataConnectionString(),
                                                       state.dataCnnString, m_dbPath,
-                                                      state.workingConnectionFile(),
-                                                      state.devMode),
+                                                      state.workingConnectionFile(), state.devMode),
                       this);
     if (window.run() == frmExtData::Saved)
         state.dataCnnString = window.DataCnnString();

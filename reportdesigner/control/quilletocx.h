@@ -17,7 +17,7 @@ namespace qelm {
 class PictureBox;
 class DrawingSurface;
 class PropertyBag;
-}
+} // namespace qelm
 
 namespace qelm::quillet {
 
@@ -36,8 +36,10 @@ class QuilletOCX : public QWidget
     Q_PROPERTY(qint16 GridSize READ GridSize WRITE setGridSize)
     Q_PROPERTY(QString DBPath READ DBPath WRITE setDBPath)
     Q_PROPERTY(QString curOpenFile READ curOpenFile WRITE setCurOpenFile)
-    Q_PROPERTY(QVariant ParamFieldCollection READ writeOnlyParamFields WRITE setParamFieldCollection)
-    Q_PROPERTY(QVariant ParamValueCollection READ writeOnlyParamValues WRITE setParamValueCollection)
+    Q_PROPERTY(
+        QVariant ParamFieldCollection READ writeOnlyParamFields WRITE setParamFieldCollection)
+    Q_PROPERTY(
+        QVariant ParamValueCollection READ writeOnlyParamValues WRITE setParamValueCollection)
     Q_PROPERTY(qint32 CurrentMode READ CurrentMode WRITE setCurrentMode)
     Q_PROPERTY(QString OCXVersion READ OCXVersion)
     Q_PROPERTY(qint32 PageWidth READ PageWidth WRITE setPageWidth)

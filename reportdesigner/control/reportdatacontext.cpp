@@ -32,7 +32,8 @@ QString clsData::RDDataConnectionString() const
 {
     if (!m_connection)
         return QString();
-    return db::ConnectionString::withoutPassword(m_connection->property("ConnectionString").toString());
+    return db::ConnectionString::withoutPassword(
+        m_connection->property("ConnectionString").toString());
 }
 
 db::Connection *clsData::database() const

@@ -41,7 +41,8 @@ QString ConnectionSettings::toString() const
     QStringList items{QStringLiteral("Provider=PostgreSQL")};
     const auto add = [&items](const char *key, const QString &value) {
         if (!value.trimmed().isEmpty())
-            items << QLatin1String(key) + QLatin1Char('=') + ConnectionString::quoted(value.trimmed());
+            items << QLatin1String(key) + QLatin1Char('=')
+                         + ConnectionString::quoted(value.trimmed());
     };
     add("Host", host);
     add("Port", port);

@@ -7,8 +7,7 @@ namespace qelm::quillet {
 ExtDataOptions ExtDataOptions::reportGenerator(const QString &sharedConnectionString,
                                                const QString &savedConnectionString,
                                                const QString &dbPath,
-                                               const QString &workingConnectionFile,
-                                               bool devMode)
+                                               const QString &workingConnectionFile, bool devMode)
 {
     ExtDataOptions o;
     o.face = Face::ReportGenerator;

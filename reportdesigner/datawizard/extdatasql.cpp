@@ -14,8 +14,8 @@ namespace {
 bool isEngineTable(const QString &name)
 {
     return name.startsWith(QLatin1String("MSys"))
-        || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
-        || name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive);
+           || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+           || name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive);
 }
 
 QString quotedIdentifier(const QString &name)
@@ -76,7 +76,7 @@ QString buildStatement(const QStringList &fields, const QStringList &tables,
         conditions.chop(4);
 
     QString statement = QStringLiteral("SELECT ") + fields.join(QStringLiteral(", "))
-        + QStringLiteral("\r\nFROM ") + tables.join(QStringLiteral(", "));
+                        + QStringLiteral("\r\nFROM ") + tables.join(QStringLiteral(", "));
     if (!conditions.trimmed().isEmpty())
         statement += QStringLiteral("\r\nWHERE ") + conditions;
     return statement;

@@ -29,8 +29,7 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
 
 } // namespace
 
-frmConnection::frmConnection(QWidget *parent)
-    : QDialog(parent)
+frmConnection::frmConnection(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmConnection"));
     setWindowTitle(dialogTitle);

@@ -110,8 +110,8 @@ QGroupBox *newFrame(QWidget *parent, const char *name, const QString &caption)
 }
 
 // A two-list page: available entries, ">>" and "<<", selected entries.
-QWidget *pickerRow(QWidget *parent, QListWidget *available, QPushButton *add,
-                   QPushButton *remove, QListWidget *selected)
+QWidget *pickerRow(QWidget *parent, QListWidget *available, QPushButton *add, QPushButton *remove,
+                   QListWidget *selected)
 {
     auto *row = new QWidget(parent);
     auto *buttons = new QVBoxLayout;
@@ -155,11 +155,11 @@ void frmExtData::buildWindow()
     fraConnection = newFrame(this, "fraConnection", QStringLiteral("Data Connection Details"));
     txtcnnString = new QLineEdit(fraConnection);
     txtcnnString->setObjectName(QStringLiteral("txtcnnString"));
-    cmdCreateCnnString = newButton(fraConnection, "cmdCreateCnnString",
-                                   QStringLiteral("Create Connection String"));
+    cmdCreateCnnString =
+        newButton(fraConnection, "cmdCreateCnnString", QStringLiteral("Create Connection String"));
     // No reader of data-connection files exists, so the button stays hidden.
-    cmdLoadCnn = newButton(fraConnection, "cmdLoadCnn",
-                           QStringLiteral("Load Existing Data Connection"));
+    cmdLoadCnn =
+        newButton(fraConnection, "cmdLoadCnn", QStringLiteral("Load Existing Data Connection"));
     cmdLoadCnn->hide();
     auto *connLayout = new QVBoxLayout(fraConnection);
     connLayout->addWidget(txtcnnString);
@@ -408,7 +408,7 @@ void frmExtData::openWizardConnection()
                 return false;
             return MsgBox(QStringLiteral("Resume Next?"), vbYesNo | vbQuestion,
                           QStringLiteral("Development Mode Message"))
-                == vbYes;
+                   == vbYes;
         }
     };
     if (!step([this] { m_connection.reset(); }))
@@ -501,9 +501,9 @@ void frmExtData::nextPage()
         cmdNext->hide();
         cmdFinish->show();
         chkSaveDataConn->show();
-        m_statement = ExtDataSql::buildStatement(sqlEntries(lstSelectedFields),
-                                                 sqlEntries(lstSelected), sqlEntries(lstLinks),
-                                                 sqlEntries(lstParams));
+        m_statement =
+            ExtDataSql::buildStatement(sqlEntries(lstSelectedFields), sqlEntries(lstSelected),
+                                       sqlEntries(lstLinks), sqlEntries(lstParams));
         txtSQL->setPlainText(m_statement);
         break;
     default:
@@ -651,9 +651,10 @@ void frmExtData::fillFieldCombo(int side)
 
 void frmExtData::updateLinkButton()
 {
-    const bool ready = !cmbTable[0]->currentText().isEmpty()
-        && !cmbTable[1]->currentText().isEmpty() && !cmbField[0]->currentText().isEmpty()
-        && !cmbField[1]->currentText().isEmpty() && !cmbLinkType->currentText().isEmpty();
+    const bool ready =
+        !cmbTable[0]->currentText().isEmpty() && !cmbTable[1]->currentText().isEmpty()
+        && !cmbField[0]->currentText().isEmpty() && !cmbField[1]->currentText().isEmpty()
+        && !cmbLinkType->currentText().isEmpty();
     cmdLinkFields->setEnabled(ready);
 }
 

@@ -35,10 +35,22 @@ LayoutPicture &DesignPictureBox::picture() const
     return m_layout.pictures[m_index - 1];
 }
 
-double DesignPictureBox::Left() const { return picture().left; }
-double DesignPictureBox::Top() const { return picture().top; }
-double DesignPictureBox::Width() const { return picture().width; }
-double DesignPictureBox::Height() const { return picture().height; }
+double DesignPictureBox::Left() const
+{
+    return picture().left;
+}
+double DesignPictureBox::Top() const
+{
+    return picture().top;
+}
+double DesignPictureBox::Width() const
+{
+    return picture().width;
+}
+double DesignPictureBox::Height() const
+{
+    return picture().height;
+}
 
 void DesignPictureBox::setLeft(double value)
 {

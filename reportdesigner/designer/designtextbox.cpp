@@ -33,10 +33,22 @@ LayoutBox &DesignTextBox::box() const
     return m_layout.labels[m_index - 1];
 }
 
-double DesignTextBox::Left() const { return box().left; }
-double DesignTextBox::Top() const { return box().top; }
-double DesignTextBox::Width() const { return box().width; }
-double DesignTextBox::Height() const { return box().height; }
+double DesignTextBox::Left() const
+{
+    return box().left;
+}
+double DesignTextBox::Top() const
+{
+    return box().top;
+}
+double DesignTextBox::Width() const
+{
+    return box().width;
+}
+double DesignTextBox::Height() const
+{
+    return box().height;
+}
 
 void DesignTextBox::setLeft(double value)
 {

@@ -156,8 +156,8 @@ void FieldPanel::startFieldDrag()
 bool FieldPanel::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonRelease) {
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonRelease) {
         return QFrame::eventFilter(watched, event);
     }
     auto *mouse = static_cast<QMouseEvent *>(event);
@@ -185,9 +185,9 @@ bool FieldPanel::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (type == QEvent::MouseButtonRelease) {
             m_fieldPressed = false;
-        } else if (m_fieldPressed && mouse->buttons() != Qt::NoButton &&
-                   (mouse->position().toPoint() - m_fieldPress).manhattanLength() >=
-                       QApplication::startDragDistance()) {
+        } else if (m_fieldPressed && mouse->buttons() != Qt::NoButton
+                   && (mouse->position().toPoint() - m_fieldPress).manhattanLength()
+                          >= QApplication::startDragDistance()) {
             m_fieldPressed = false;
             trapErrors(QStringLiteral("lstDBFields_MouseDown"), [&] {
                 prepareDragBox(m_fieldPress.y() * PageScale::twipsPerPixelY());

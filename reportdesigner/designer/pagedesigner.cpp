@@ -97,7 +97,12 @@ PageDesigner::PageDesigner(ReportLayout &layout, QWidget *control, PictureBox *p
     auto *alignment = new QMenu(QStringLiteral("&Alignment"), m_menu);
     alignment->menuAction()->setObjectName(QStringLiteral("mnuAlignment"));
     m_menu->addMenu(alignment);
-    const struct { const char *name; const char *caption; qint16 value; } aligns[] = {
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        qint16 value;
+    } aligns[] = {
         {"mnuLeftAligned", "&Left Align", 0},
         {"mnuCentered", "&Centered", 2},
         {"mnuRightAligned", "&Right Align", 1},
@@ -401,8 +406,8 @@ void PageDesigner::showMenu()
     m_menu->popup(QCursor::pos());
 }
 
-void PageDesigner::Label_MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers,
-                                   double, double)
+void PageDesigner::Label_MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers, double,
+                                   double)
 {
     DesignTextBox *box = textBox(index);
     if (!box)
@@ -427,8 +432,8 @@ void PageDesigner::Label_MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
     }
 }
 
-void PageDesigner::Pic_MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers,
-                                 double, double)
+void PageDesigner::Pic_MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers, double,
+                                 double)
 {
     DesignPictureBox *box = pictureBox(index);
     if (!box)

@@ -16,17 +16,20 @@ namespace qelm::quillet {
 
 namespace {
 
-
 Qt::CursorShape gripCursor(int index)
 {
     switch (index) {
     case 0:
-    case 7: return Qt::SizeFDiagCursor;
+    case 7:
+        return Qt::SizeFDiagCursor;
     case 2:
-    case 5: return Qt::SizeBDiagCursor;
+    case 5:
+        return Qt::SizeBDiagCursor;
     case 1:
-    case 6: return Qt::SizeVerCursor;
-    default: return Qt::SizeHorCursor;
+    case 6:
+        return Qt::SizeVerCursor;
+    default:
+        return Qt::SizeHorCursor;
     }
 }
 
@@ -218,8 +221,8 @@ bool qelmSizer::eventFilter(QObject *watched, QEvent *event)
     if (index < 0 || index > 7)
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonRelease) {
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonRelease) {
         return QWidget::eventFilter(watched, event);
     }
     auto *mouse = static_cast<QMouseEvent *>(event);

@@ -28,15 +28,24 @@ QPointF SizerGeometry::gripPlace(int index) const
     const double midX = (w + G) / 2 - G;
     const double midY = (h + G) / 2 - G;
     switch (index) {
-    case 0: return {0, 0};
-    case 1: return {midX, 0};
-    case 2: return {w - G, 0};
-    case 3: return {0, midY};
-    case 4: return {w - G, midY};
-    case 5: return {0, h - G};
-    case 6: return {midX, h - G};
-    case 7: return {w - G, h - G};
-    default: return {0, 0};
+    case 0:
+        return {0, 0};
+    case 1:
+        return {midX, 0};
+    case 2:
+        return {w - G, 0};
+    case 3:
+        return {0, midY};
+    case 4:
+        return {w - G, midY};
+    case 5:
+        return {0, h - G};
+    case 6:
+        return {midX, h - G};
+    case 7:
+        return {w - G, h - G};
+    default:
+        return {0, 0};
     }
 }
 
@@ -59,15 +68,42 @@ bool SizerGeometry::dragGrip(int index, double x, double y)
     double width = m_frame.width();
     double height = m_frame.height();
     switch (index) {
-    case 0: top += y; left += x; width -= x; height -= y; break;
-    case 1: top += y; height -= y; break;
-    case 2: top += y; width += x; height -= y; break;
-    case 3: left += x; width -= x; break;
-    case 4: width += x; break;
-    case 5: left += x; width -= x; height += y; break;
-    case 6: height += y; break;
-    case 7: height += y; width += x; break;
-    default: return false;
+    case 0:
+        top += y;
+        left += x;
+        width -= x;
+        height -= y;
+        break;
+    case 1:
+        top += y;
+        height -= y;
+        break;
+    case 2:
+        top += y;
+        width += x;
+        height -= y;
+        break;
+    case 3:
+        left += x;
+        width -= x;
+        break;
+    case 4:
+        width += x;
+        break;
+    case 5:
+        left += x;
+        width -= x;
+        height += y;
+        break;
+    case 6:
+        height += y;
+        break;
+    case 7:
+        height += y;
+        width += x;
+        break;
+    default:
+        return false;
     }
     // A fast drag past the opposite edge would turn the frame inside out.
     if (width < 1.0 || height < 1.0)

@@ -13,10 +13,11 @@ using namespace ParameterLabel;
 
 QStringList FormulaEditing::functionEntries()
 {
-    return {QStringLiteral("AddTax{}"),   QStringLiteral("Avg{}"),  QStringLiteral("Count{}"),
-            QStringLiteral("DateTimeFormat{}"), QStringLiteral("Max{}"), QStringLiteral("Min{}"),
-            QStringLiteral("MinusTax{}"), QStringLiteral("Now"),    QStringLiteral("Percent{}"),
-            QStringLiteral("Round{}")};
+    return {QStringLiteral("AddTax{}"),   QStringLiteral("Avg{}"),
+            QStringLiteral("Count{}"),    QStringLiteral("DateTimeFormat{}"),
+            QStringLiteral("Max{}"),      QStringLiteral("Min{}"),
+            QStringLiteral("MinusTax{}"), QStringLiteral("Now"),
+            QStringLiteral("Percent{}"),  QStringLiteral("Round{}")};
 }
 
 int FormulaEditing::insertionPoint(const QString &text, double x,
@@ -32,8 +33,8 @@ int FormulaEditing::insertionPoint(const QString &text, double x,
 QString FormulaEditing::dropInto(const QString &text, int n, const QString &statement,
                                  const QString &entry)
 {
-    return text.left(n) + QLatin1Char('{') + statement + QLatin1Char('.') + entry
-        + QLatin1Char('}') + text.mid(n);
+    return text.left(n) + QLatin1Char('{') + statement + QLatin1Char('.') + entry + QLatin1Char('}')
+           + text.mid(n);
 }
 
 namespace {
@@ -70,8 +71,8 @@ SqlValue lookupStandIn(const ParameterModel &params, const QString &key, LookupD
 } // namespace
 
 FormulaEditing::Fields FormulaEditing::LoadJustDBFields(const QString &reportFile,
-                                                        const QString &statement,
-                                                        LookupData &data, const QDate &today)
+                                                        const QString &statement, LookupData &data,
+                                                        const QDate &today)
 {
     Fields fields;
     if (ReportFile::load(reportFile, fields.report, true) != ReportFile::Status::Loaded)

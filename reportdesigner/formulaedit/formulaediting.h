@@ -33,9 +33,9 @@ public:
 
     struct Fields
     {
-        bool listed = false;   // false: the list keeps what it held
-        QStringList names;     // the statement's columns
-        SqlReport report;      // the file's parameters (for the hidden lists)
+        bool listed = false; // false: the list keeps what it held
+        QStringList names;   // the statement's columns
+        SqlReport report;    // the file's parameters (for the hidden lists)
     };
 
     // LoadJustDBFields: reads the report file, puts a stand-in value for

@@ -26,9 +26,7 @@ namespace qelm::quillet {
 
 namespace {
 
-
 const QString DragFormat = QStringLiteral("application/x-qelm-formula-entry");
-
 
 QListWidget *hiddenList(QWidget *parent, const QString &name)
 {
@@ -113,8 +111,8 @@ void frmFormulaEditor::LoadFunctionList()
 
 void frmFormulaEditor::LoadJustDBFields(const QString &name, QListWidget *list)
 {
-    for (QListWidget *hidden : {lstIndex, lstMode, lstSQL, lstDisplayField, lstReturnField,
-                                lvwParameters})
+    for (QListWidget *hidden :
+         {lstIndex, lstMode, lstSQL, lstDisplayField, lstReturnField, lvwParameters})
         hidden->clear();
     const FormulaEditing::Fields fields = FormulaEditing::LoadJustDBFields(
         quilletState().workingSqlFile(), name, data(), Clock::today());
@@ -193,9 +191,8 @@ bool frmFormulaEditor::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Drop) {
             auto *drop = static_cast<QDropEvent *>(event);
             if (drop->mimeData()->hasFormat(DragFormat)) {
-                trapErrors(QStringLiteral("frmFormulaEditor::txtFormula_DragDrop"), [&] {
-                    txtFormula_DragDrop(drop->position().x());
-                });
+                trapErrors(QStringLiteral("frmFormulaEditor::txtFormula_DragDrop"),
+                           [&] { txtFormula_DragDrop(drop->position().x()); });
                 drop->acceptProposedAction();
                 return true;
             }

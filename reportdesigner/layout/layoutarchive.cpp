@@ -37,7 +37,8 @@ std::unique_ptr<QTemporaryDir> makeTempFolder(const QString &workFolder, const Q
         throw VbError(vberr::PathNotFound, source,
                       QStringLiteral("Path not found: %1").arg(workFolder));
     }
-    auto folder = std::make_unique<QTemporaryDir>(QDir(workFolder).filePath(QStringLiteral("~XXXXXX")));
+    auto folder =
+        std::make_unique<QTemporaryDir>(QDir(workFolder).filePath(QStringLiteral("~XXXXXX")));
     if (!folder->isValid()) {
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("Path/File access error: %1").arg(folder->errorString()));
@@ -134,8 +135,9 @@ StagedLayout LayoutArchive::open(const QString &archivePath, const QString &work
         const QString path = memberPath(folder, name + QStringLiteral(".bmp"));
         QImage image;
         if (path.isEmpty() || !image.load(path)) {
-            throw VbError(vberr::InvalidFileFormat, OpenSource,
-                          QStringLiteral("The picture %1.bmp of the layout cannot be read").arg(name));
+            throw VbError(
+                vberr::InvalidFileFormat, OpenSource,
+                QStringLiteral("The picture %1.bmp of the layout cannot be read").arg(name));
         }
         return image;
     });

@@ -21,7 +21,8 @@ QString boolText(bool value)
 
 [[noreturn]] void malformed(const QString &what)
 {
-    throw VbError(vberr::TypeMismatch, layoutfileSource, QStringLiteral("Type mismatch (%1)").arg(what));
+    throw VbError(vberr::TypeMismatch, layoutfileSource,
+                  QStringLiteral("Type mismatch (%1)").arg(what));
 }
 
 class LineCursor
@@ -33,8 +34,9 @@ public:
     QString next()
     {
         if (atEnd()) {
-            throw VbError(62, layoutfileSource,
-                          QStringLiteral("Input past end of file (line %1 is missing)").arg(m_at + 1));
+            throw VbError(
+                62, layoutfileSource,
+                QStringLiteral("Input past end of file (line %1 is missing)").arg(m_at + 1));
         }
         return m_lines.at(m_at++);
     }
@@ -98,9 +100,8 @@ double LayoutFile::readNumber(const QString &text)
 
 bool LayoutFile::isSafePictureName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
-           !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String("..")) &&
-           !name.contains(QLatin1Char(':'));
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.contains(QLatin1String("..")) && !name.contains(QLatin1Char(':'));
 }
 
 QByteArray LayoutFile::write(const ReportLayout &layout)
@@ -210,8 +211,9 @@ ReportLayout LayoutFile::read(const QStringList &lines, double pageWidth, double
         p.width = in.number();
         const QString name = in.value();
         if (!isSafePictureName(name)) {
-            throw VbError(vberr::InvalidFileFormat, layoutfileSource,
-                          QStringLiteral("The picture name '%1' is not a file of the layout").arg(name));
+            throw VbError(
+                vberr::InvalidFileFormat, layoutfileSource,
+                QStringLiteral("The picture name '%1' is not a file of the layout").arg(name));
         }
         p.image = loadPicture(name);
         layout.pictures.append(p);

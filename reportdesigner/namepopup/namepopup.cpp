@@ -122,8 +122,8 @@ NamePopup::Placer NamePopup::windowPlacer(QTextEdit *editor, QWidget *window)
         const double y = caret.y() * ty;
         const double innerWidth = win->width() * tx;
         const double innerHeight = win->height() * ty;
-        const double left = x + box.width() + 45 < innerWidth ? x + 45 + edge.x()
-                                                               : x - box.width() - 45 + edge.x();
+        const double left =
+            x + box.width() + 45 < innerWidth ? x + 45 + edge.x() : x - box.width() - 45 + edge.x();
         const double top = y + 25.0 * f + box.height() + 45 < innerHeight
                                ? y + 25.0 * f + edge.y()
                                : y - box.height() + edge.y();
@@ -150,8 +150,7 @@ bool NamePopup::OpenNamePopup(const QString &refFileName, const QString &prefix)
     double f = m_editor->currentFont().pointSizeF();
     if (f <= 0)
         f = m_editor->font().pointSizeF();
-    const QPoint at = m_placer ? m_placer(caretPixels, f, QSize(kBoxWidth, kBoxHeight))
-                               : QPoint();
+    const QPoint at = m_placer ? m_placer(caretPixels, f, QSize(kBoxWidth, kBoxHeight)) : QPoint();
     ShowNamePopup(true, at.x(), at.y(), m_style);
     return true;
 }

@@ -42,7 +42,7 @@ public:
     using Placer =
         std::function<QPoint(const QPoint &caretPixels, double fontPoints, const QSize &box)>;
 
-    static constexpr int kBoxWidth = 2640;  // twips, never resized
+    static constexpr int kBoxWidth = 2640; // twips, never resized
     static constexpr int kBoxHeight = 1605;
 
     NamePopup(QTextEdit *editor, QWidget *host, QObject *parent = nullptr);

@@ -42,8 +42,8 @@ ReferenceFile::Contents ReferenceFile::build(db::Connection &connection)
         try {
             // No rows are needed, only the columns; the name is quoted so
             // that blanks, quotes and reserved words read as a name.
-            QSqlQuery q = connection.query(
-                QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedName(name)));
+            QSqlQuery q =
+                connection.query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedName(name)));
             const QSqlRecord record = q.record();
             // A server that folds names to lower case still shows them as
             // the schema declares them.
@@ -72,8 +72,7 @@ ReferenceFile::Contents ReferenceFile::write(db::Connection &connection, const Q
     return contents;
 }
 
-ReferenceFile::Contents ReferenceFile::write(const QString &connectionString,
-                                             const QString &path)
+ReferenceFile::Contents ReferenceFile::write(const QString &connectionString, const QString &path)
 {
     std::unique_ptr<db::Connection> connection(db::Connection::open(connectionString));
     Contents contents = write(*connection, path);

@@ -36,8 +36,10 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
 
     auto *page = new QGroupBox(QStringLiteral("Page Layout"));
     auto *pageGrid = new QGridLayout(page);
-    txtPageWidth = addRow(pageGrid, 0, QStringLiteral("Page Width"), QStringLiteral("txtPageWidth"));
-    txtPageHeight = addRow(pageGrid, 1, QStringLiteral("Page Height"), QStringLiteral("txtPageHeight"));
+    txtPageWidth =
+        addRow(pageGrid, 0, QStringLiteral("Page Width"), QStringLiteral("txtPageWidth"));
+    txtPageHeight =
+        addRow(pageGrid, 1, QStringLiteral("Page Height"), QStringLiteral("txtPageHeight"));
     txtGridSize = addRow(pageGrid, 2, QStringLiteral("Grid Size"), QStringLiteral("txtGridSize"));
     txtGridSize->setToolTip(
         QStringLiteral("Please enter the grid size. Default is 2mm. Enter 0 to turn grid off."));

@@ -14,8 +14,6 @@ namespace qelm::quillet {
 
 namespace {
 
-
-
 } // namespace
 
 frmWizard::frmWizard(QWidget *parent) : QDialog(parent)
@@ -36,9 +34,8 @@ frmWizard::frmWizard(QWidget *parent) : QDialog(parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
-    trapErrors(QStringLiteral("frmWizard::Form_Load"), [] {
-        QDir().mkpath(quilletState().workingFolder());
-    });
+    trapErrors(QStringLiteral("frmWizard::Form_Load"),
+               [] { QDir().mkpath(quilletState().workingFolder()); });
 
     connect(cmdSQL, &QPushButton::clicked, this,
             trapped(QStringLiteral("frmWizard::cmdSQL_Click"), [this] { cmdSQL_Click(); }));

@@ -12,9 +12,9 @@ LookupData::~LookupData() = default;
 bool LookupData::isSystemTable(const QString &name)
 {
     return name.contains(QLatin1String("MSys"))
-        || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
-        || name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
-        || name.startsWith(QLatin1String("information_schema."), Qt::CaseInsensitive);
+           || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+           || name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
+           || name.startsWith(QLatin1String("information_schema."), Qt::CaseInsensitive);
 }
 
 QStringList LookupData::usableTables(const QStringList &names)

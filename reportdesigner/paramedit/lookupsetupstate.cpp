@@ -43,9 +43,7 @@ QString lookupsetupstateMissingTableName(const QString &description)
 
 } // namespace
 
-LookupSetupState::LookupSetupState(LookupData &data) : m_data(data)
-{
-}
+LookupSetupState::LookupSetupState(LookupData &data) : m_data(data) {}
 
 QString LookupSetupState::basicSql(const QString &table)
 {
@@ -71,8 +69,9 @@ QString LookupSetupState::sqlErrorText(int number, const QString &description)
     case -2147217904:
         return QStringLiteral("One or more fields are spelt incorrectly");
     case vberr::DbTableNotFound:
-        return QStringLiteral("Unable to find the table '") + lookupsetupstateMissingTableName(description)
-            + QStringLiteral("'. Please ensure that it is spelled correctly.");
+        return QStringLiteral("Unable to find the table '")
+               + lookupsetupstateMissingTableName(description)
+               + QStringLiteral("'. Please ensure that it is spelled correctly.");
     default:
         return QString::number(number) + QStringLiteral(" - ") + description;
     }

@@ -55,11 +55,11 @@ public:
 
     // The basic page.
     QStringList tables;
-    QString tableText;           // cmbTable's text; typing does not list columns
+    QString tableText; // cmbTable's text; typing does not list columns
     int tableIndex = -1;
-    QStringList fields;          // both field lists hold the same columns
-    QString displayText;         // cmbDisplayField's text
-    QString returnText;          // cmbReturnField's text
+    QStringList fields;  // both field lists hold the same columns
+    QString displayText; // cmbDisplayField's text
+    QString returnText;  // cmbReturnField's text
     // The advanced page.
     QString rtfSQL;
     QString txtDisplayField;

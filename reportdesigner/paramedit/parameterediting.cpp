@@ -6,7 +6,8 @@ namespace qelm::quillet {
 
 using namespace ParameterLabel;
 
-const QString ParameterEditing::NamePrompt = QStringLiteral("Please enter a name for this parameter");
+const QString ParameterEditing::NamePrompt =
+    QStringLiteral("Please enter a name for this parameter");
 const QString ParameterEditing::EmptyNameText =
     QStringLiteral("You must enter a valid name for this new parameter");
 const QString ParameterEditing::RemoveQuestion =
@@ -34,7 +35,8 @@ QString ParameterEditing::nameProblem(const QString &name)
 std::optional<QString> ParameterEditing::askName(const QString &defaultName) const
 {
     while (true) {
-        const std::optional<QString> answer = messages().inputBox(NamePrompt, QString(), defaultName);
+        const std::optional<QString> answer =
+            messages().inputBox(NamePrompt, QString(), defaultName);
         if (!answer)
             return std::nullopt;
         const QString problem = nameProblem(*answer);

@@ -44,9 +44,9 @@ public:
     // is read back up to its first "(".
     static QString nameProblem(const QString &name);
 
-    static const QString NamePrompt;      // "Please enter a name for this parameter"
-    static const QString EmptyNameText;   // "You must enter a valid name for this new parameter"
-    static const QString RemoveQuestion;  // "Are you sure you wish to remove this parameter?"
+    static const QString NamePrompt;         // "Please enter a name for this parameter"
+    static const QString EmptyNameText;      // "You must enter a valid name for this new parameter"
+    static const QString RemoveQuestion;     // "Are you sure you wish to remove this parameter?"
     static const QString LookupNotFoundText; // "Parameter Lookup Info Not Found: Assume New Lookup"
 
 private:

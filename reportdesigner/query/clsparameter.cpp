@@ -2,14 +2,9 @@
 
 namespace qelm::quillet {
 
-clsParameter::clsParameter(QObject *parent)
-    : QObject(parent)
-{
-}
+clsParameter::clsParameter(QObject *parent) : QObject(parent) {}
 
-clsParameter::clsParameter(const ParameterDef &def, QObject *parent)
-    : QObject(parent)
-    , m_def(def)
+clsParameter::clsParameter(const ParameterDef &def, QObject *parent) : QObject(parent), m_def(def)
 {
 }
 

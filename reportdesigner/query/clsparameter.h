@@ -9,9 +9,9 @@ namespace qelm::quillet {
 // host reads through clsParameter.
 struct ParameterDef
 {
-    int ParamType = 0;        // ParamKind as a number
-    QString ParameterName;    // without kind mark
-    qint16 Mode = 0;          // lookup: 1 basic, 2 advanced; else 0
+    int ParamType = 0;     // ParamKind as a number
+    QString ParameterName; // without kind mark
+    qint16 Mode = 0;       // lookup: 1 basic, 2 advanced; else 0
     QString DisplayField;
     QString ReturnField;
     QString SQL;

@@ -15,8 +15,7 @@
 namespace qelm::quillet {
 
 frmReportParameters::frmReportParameters(ReportParameterPrompt &prompt, QWidget *parent)
-    : QDialog(parent)
-    , m_prompt(prompt)
+    : QDialog(parent), m_prompt(prompt)
 {
     setWindowTitle(QStringLiteral("Report Parameters"));
     auto *layout = new QVBoxLayout(this);

@@ -8,8 +8,8 @@ namespace {
 
 LookupDetailRow rowFor(const QString &number, const LookupSetup &lookup)
 {
-    return LookupDetailRow{number, QString::number(lookup.mode), lookup.sql,
-                           lookup.displayField, lookup.returnField};
+    return LookupDetailRow{number, QString::number(lookup.mode), lookup.sql, lookup.displayField,
+                           lookup.returnField};
 }
 
 QString numberOfKey(const QString &key)

@@ -89,15 +89,15 @@ bool ReportFile::toText(const SqlReport &report, QString *text)
         ++i;
         const ParamKind kind = ParameterKindFromLabel(entry.label);
         t += QLatin1Char('p') + QString::number(i) + QLatin1Char('=')
-            + QString::number(static_cast<int>(kind)) + QLatin1Char(',')
-            + ParameterNameFromLabel(entry.label);
+             + QString::number(static_cast<int>(kind)) + QLatin1Char(',')
+             + ParameterNameFromLabel(entry.label);
         if (kind == ParamKind::Lookup) {
             const int row = params.FindLookupDetailRow(entry.key);
             if (row < 0)
                 return false;
             const LookupDetailRow &r = params.lookupRows().at(row);
             t += QLatin1Char(',') + r.lstMode + QLatin1Char(',') + r.lstDisplayField
-                + QLatin1Char(',') + r.lstReturnField + QLatin1Char(',') + r.lstSQL;
+                 + QLatin1Char(',') + r.lstReturnField + QLatin1Char(',') + r.lstSQL;
         }
         t += reportfileCrlf;
     }
@@ -214,7 +214,8 @@ QStringList ReportFile::statementNames(const QString &path)
         const QStringList lines = TextFile::readLines(path);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QString &line = lines.at(i);
-            if (line.startsWith(reportfileSectionMark) && line.mid(reportfileSectionMark.size()) != reportfileEndName)
+            if (line.startsWith(reportfileSectionMark)
+                && line.mid(reportfileSectionMark.size()) != reportfileEndName)
                 names.append(line.mid(reportfileSectionMark.size()));
         }
     } catch (const VbError &) {

@@ -81,15 +81,9 @@ QString ReportQueryResult::errorText() const
     return QString::number(errorNumber) + QStringLiteral(" - ") + errorDescription;
 }
 
-ReportQueryRunner::ReportQueryRunner(db::Connection &connection)
-    : m_connection(&connection)
-{
-}
+ReportQueryRunner::ReportQueryRunner(db::Connection &connection) : m_connection(&connection) {}
 
-ReportQueryRunner::ReportQueryRunner(db::UserSql &road)
-    : m_road(&road)
-{
-}
+ReportQueryRunner::ReportQueryRunner(db::UserSql &road) : m_road(&road) {}
 
 ReportQueryRunner::~ReportQueryRunner() = default;
 
@@ -161,9 +155,9 @@ ReportQueryResult ReportQueryRunner::run(const SqlReport &report, const QString 
                         ++appended;
                         value = SqlValue::fromColumn(v, type);
                     } else if (lookupRecord == 1) {
-                        throw VbError(3021, source,
-                                      QStringLiteral("The lookup of %1 lists no values")
-                                          .arg(entry.label));
+                        throw VbError(
+                            3021, source,
+                            QStringLiteral("The lookup of %1 lists no values").arg(entry.label));
                     } else {
                         exhausted = true;
                         break;
@@ -256,8 +250,7 @@ ReportQueryResult ReportQueryRunner::runReportFile(const QString &path,
     return result;
 }
 
-void ReportQueryRunner::reportFailure(const QString &statementName,
-                                      const ReportQueryResult &result)
+void ReportQueryRunner::reportFailure(const QString &statementName, const ReportQueryResult &result)
 {
     MsgBox(QStringLiteral("Report query '%1' failed: %2").arg(statementName, result.errorText()),
            vbExclamation);

@@ -21,16 +21,16 @@ class SqlReport;
 // One report query, prepared and run.
 struct ReportQueryResult
 {
-    bool prepared = false;      // the values were put in: CurrentReportSQL holds it
-    bool ran = false;           // the statement ran; false: no rows to print
-    QString statementText;      // as stored, before values (RunReportQuery's answer)
-    QString CurrentReportSQL;   // with the values written in
-    QString boundSql;           // what ran: '?' for each value
+    bool prepared = false;    // the values were put in: CurrentReportSQL holds it
+    bool ran = false;         // the statement ran; false: no rows to print
+    QString statementText;    // as stored, before values (RunReportQuery's answer)
+    QString CurrentReportSQL; // with the values written in
+    QString boundSql;         // what ran: '?' for each value
     QVariantList boundValues;
-    QStringList columns;        // the result's column names, in order
-    QList<int> columnTypes;     // ADO type code of each column
+    QStringList columns;    // the result's column names, in order
+    QList<int> columnTypes; // ADO type code of each column
     QList<QVariantList> rows;
-    int errorNumber = 0;        // why it did not run
+    int errorNumber = 0; // why it did not run
     QString errorDescription;
 
     // "<number> - <description>"; empty when it ran.

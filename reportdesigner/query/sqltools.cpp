@@ -62,9 +62,10 @@ QString missingTableName(const QString &description, const QString &statement)
     if (name.isEmpty())
         return QString();
     name = name.section(QLatin1Char('.'), -1);
-    const QRegularExpression inStatement(
-        QStringLiteral("(?<![\\w])") + QRegularExpression::escape(name) + QStringLiteral("(?![\\w])"),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression inStatement(QStringLiteral("(?<![\\w])")
+                                             + QRegularExpression::escape(name)
+                                             + QStringLiteral("(?![\\w])"),
+                                         QRegularExpression::CaseInsensitiveOption);
     m = inStatement.match(statement);
     return m.hasMatch() ? m.captured(0) : name;
 }
@@ -84,7 +85,7 @@ QString SqlTools::checkErrorText(int number, const QString &description, const Q
             quotedPart = QLatin1Char('\'') + missingTableName(description, statement);
         }
         return QStringLiteral("Unable to find the table ") + quotedPart
-            + QStringLiteral("'. Please ensure that it is spelled correctly.");
+               + QStringLiteral("'. Please ensure that it is spelled correctly.");
     }
     case vberr::DbMissingValue:
         return QStringLiteral("One or more fields are spelt incorrectly");
@@ -161,8 +162,8 @@ bool SqlTools::checkSqlAndReport(const QString &statement, const ParameterModel 
 }
 
 SqlTools::Outcome SqlTools::preview(const QString &statement, const ParameterModel &parameters,
-                                    db::UserSql &road, const Prompter &prompter,
-                                    const QDate &today, ReportQueryState &state)
+                                    db::UserSql &road, const Prompter &prompter, const QDate &today,
+                                    ReportQueryState &state)
 {
     Outcome out;
     StatementFiller filler(statement);
@@ -194,8 +195,8 @@ SqlTools::Outcome SqlTools::preview(const QString &statement, const ParameterMod
                 const db::UserSqlResult lookup = road.run(detail.lstSQL);
                 prompt.LoadLookupValues(lookup.columns, lookup.rows, detail.lstDisplayField,
                                         detail.lstReturnField);
-                lookupType = typeOfColumn(
-                    lookup, columnOrRaise(lookup, detail.lstReturnField, QStringLiteral("cmdPreview")));
+                lookupType = typeOfColumn(lookup, columnOrRaise(lookup, detail.lstReturnField,
+                                                                QStringLiteral("cmdPreview")));
                 break;
             }
             }
@@ -206,8 +207,8 @@ SqlTools::Outcome SqlTools::preview(const QString &statement, const ParameterMod
                 return out;
             }
             const SqlValue value = prompt.ReportParameterType() == 3
-                ? SqlValue::fromColumn(prompt.ReturnData(), lookupType)
-                : SqlValue::fromHostValue(prompt.ReturnData(), kind);
+                                       ? SqlValue::fromColumn(prompt.ReturnData(), lookupType)
+                                       : SqlValue::fromHostValue(prompt.ReturnData(), kind);
             filler.put(entry.label, value, Qt::CaseInsensitive);
         }
         out.sql = filler.displayText();
@@ -224,7 +225,7 @@ SqlTools::Outcome SqlTools::preview(const QString &statement, const ParameterMod
         out.errorNumber = e.number();
         out.errorDescription = e.description();
         out.message = QStringLiteral("Error Previewing Results: ") + QString::number(e.number())
-            + QStringLiteral(" - ") + e.description();
+                      + QStringLiteral(" - ") + e.description();
     }
     return out;
 }

@@ -27,13 +27,13 @@ public:
     struct Outcome
     {
         bool ok = false;
-        QString sql;            // the statement with its values written in
+        QString sql; // the statement with its values written in
         QStringList columns;
         QList<QVariantList> rows;
         int errorNumber = 0;
         QString errorDescription;
-        QString message;        // what the box says
-        QString title;          // the box's title ("" for none)
+        QString message; // what the box says
+        QString title;   // the box's title ("" for none)
     };
 
     // Check SQL: every parameter gets a default value (today, 1, ' ', the
@@ -46,8 +46,7 @@ public:
     static bool checkSqlAndReport(const QString &statement, const ParameterModel &parameters,
                                   db::UserSql &road, const QDate &today, bool devMode);
     // The text of a failed check by error number.
-    static QString checkErrorText(int number, const QString &description,
-                                  const QString &statement);
+    static QString checkErrorText(int number, const QString &description, const QString &statement);
 
     // Shows the prompt modally; false when it was closed without OK.
     using Prompter = std::function<bool(ReportParameterPrompt &)>;
@@ -59,8 +58,8 @@ public:
                            db::UserSql &road, const Prompter &prompter, const QDate &today,
                            ReportQueryState &state);
     static bool previewAndReport(const QString &statement, const ParameterModel &parameters,
-                                 db::UserSql &road, const Prompter &prompter,
-                                 const QDate &today, ReportQueryState &state, Outcome *outcome);
+                                 db::UserSql &road, const Prompter &prompter, const QDate &today,
+                                 ReportQueryState &state, Outcome *outcome);
     // "RecordCount: " + count
     static QString recordCountText(qsizetype count);
 

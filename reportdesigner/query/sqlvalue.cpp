@@ -260,8 +260,7 @@ QVariant SqlValue::bound() const
     }
 }
 
-StatementFiller::StatementFiller(const QString &statement)
-    : m_statement(statement)
+StatementFiller::StatementFiller(const QString &statement) : m_statement(statement)
 {
     // Which quote each character stands inside: '...' and "..." (a doubled
     // quote stays inside), nothing else.
@@ -300,8 +299,7 @@ int StatementFiller::put(const QString &label, const SqlValue &value, Qt::CaseSe
             break;
         from = pos + 1;
         const qsizetype end = pos + label.size();
-        if (pos > 0 && isIdentifierChar(m_statement.at(pos - 1))
-            && isIdentifierChar(label.at(0)))
+        if (pos > 0 && isIdentifierChar(m_statement.at(pos - 1)) && isIdentifierChar(label.at(0)))
             continue;
         const bool overlaps = std::any_of(m_fills.cbegin(), m_fills.cend(), [&](const Fill &f) {
             return pos < f.pos + f.length && f.pos < end;

@@ -12,11 +12,11 @@ namespace qelm::quillet {
 
 // ADO type codes the report tools go by.
 namespace AdoType {
-constexpr int Integer = 3;   // adInteger
-constexpr int Double = 5;    // adDouble
-constexpr int Date = 7;      // adDate
-constexpr int Boolean = 11;  // adBoolean
-constexpr int WChar = 202;   // adVarWChar
+constexpr int Integer = 3;  // adInteger
+constexpr int Double = 5;   // adDouble
+constexpr int Date = 7;     // adDate
+constexpr int Boolean = 11; // adBoolean
+constexpr int WChar = 202;  // adVarWChar
 constexpr int Empty = 0;
 // The code of a value as a result holds it.
 int ofValue(const QVariant &value);

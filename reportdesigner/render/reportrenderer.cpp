@@ -61,7 +61,8 @@ void ReportRenderer::useBoxFont(DrawingSurface &surface, const LayoutBox &box)
     surface.fontStrikethru = box.fontStrikethru;
 }
 
-double ReportRenderer::valueStart(DrawingSurface &surface, const LayoutBox &box, const QString &text)
+double ReportRenderer::valueStart(DrawingSurface &surface, const LayoutBox &box,
+                                  const QString &text)
 {
     const bool bordered = box.borderStyle == 1;
     switch (box.alignment) {

@@ -7,7 +7,7 @@
 namespace qelm {
 class DrawingSurface;
 class Recordset;
-}
+} // namespace qelm
 
 namespace qelm::quillet {
 

@@ -167,8 +167,8 @@ void frmSqlEditor::buildWindow()
     };
     mnuNew = action(QStringLiteral("mnuNew"), QStringLiteral("&New"), &frmSqlEditor::mnuNew_Click);
     mnuFile->addSeparator();
-    mnuLoad = action(QStringLiteral("mnuLoad"), QStringLiteral("&Load"),
-                     &frmSqlEditor::mnuLoad_Click);
+    mnuLoad =
+        action(QStringLiteral("mnuLoad"), QStringLiteral("&Load"), &frmSqlEditor::mnuLoad_Click);
     mnuImport = action(QStringLiteral("mnuImport"), QStringLiteral("&Import"),
                        &frmSqlEditor::mnuImport_Click);
     mnuSave = action(QStringLiteral("mnuSave"), QStringLiteral("&Save As ..."),
@@ -374,8 +374,8 @@ void frmSqlEditor::rebuildPicker()
     ImageCombo1->clear();
     const int count = int(m_images.size());
     for (int k = 0; k < count; ++k) {
-        const QString name = k < m_report.statements.size() ? m_report.statements.at(k).name
-                                                             : QString();
+        const QString name =
+            k < m_report.statements.size() ? m_report.statements.at(k).name : QString();
         ImageCombo1->insertItem(0, m_images.at(k), name, QStringLiteral("SQL%1").arg(k));
     }
     ImageCombo1->setCurrentIndex(-1);
@@ -559,8 +559,8 @@ void frmSqlEditor::cmdCheckSQL_Click()
     try {
         road = openRoad();
     } catch (const VbError &e) {
-        MsgBox(QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
-               vbInformation, QStringLiteral("SQL Error"));
+        MsgBox(QString::number(e.number()) + QStringLiteral(" - ") + e.description(), vbInformation,
+               QStringLiteral("SQL Error"));
         return;
     }
     SqlTools::checkSqlAndReport(statementText(), m_report.parameters, *road, Clock::today(),

@@ -17,10 +17,10 @@ namespace qelm::quillet {
 class KeywordColouring
 {
 public:
-    static constexpr quint32 QueryColour = 16711680;  // blue
-    static constexpr quint32 ActionColour = 65280;    // green
-    static constexpr quint32 TableColour = 16711935;  // magenta
-    static constexpr quint32 FieldColour = 16776960;  // cyan
+    static constexpr quint32 QueryColour = 16711680; // blue
+    static constexpr quint32 ActionColour = 65280;   // green
+    static constexpr quint32 TableColour = 16711935; // magenta
+    static constexpr quint32 FieldColour = 16776960; // cyan
     static constexpr quint32 Black = 0;
 
     static const QString QueryList;
@@ -37,11 +37,11 @@ public:
 
     struct Result
     {
-        QString text;      // the new text, ending in a blank
+        QString text; // the new text, ending in a blank
         // The text was set anew, so every character is black before the runs
         // are laid on; otherwise characters outside the runs keep their colour.
         bool textReset = false;
-        QList<Run> runs;   // in the order they are laid on
+        QList<Run> runs;        // in the order they are laid on
         int selectionStart = 0; // the closing blank stays selected
         int selectionLength = 0;
 

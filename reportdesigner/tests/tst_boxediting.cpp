@@ -148,9 +148,9 @@ private slots:
         const LayoutBox before = model(ocx, 1);
         auto same = [&] {
             const LayoutBox &now = model(ocx, 1);
-            return now.caption == before.caption && now.fontName == before.fontName &&
-                   now.fontSize == before.fontSize && now.fontBold == before.fontBold &&
-                   now.foreColor == before.foreColor && now.backColor == before.backColor;
+            return now.caption == before.caption && now.fontName == before.fontName
+                   && now.fontSize == before.fontSize && now.fontBold == before.fontBold
+                   && now.foreColor == before.foreColor && now.backColor == before.backColor;
         };
         {
             const QString cancel = QStringLiteral("cancel");

@@ -139,9 +139,8 @@ private slots:
         QCOMPARE(down.last(), 16837);
         // Every vertical line comes before the first horizontal one.
         QVERIFY(grid.lines.at(105).vertical && !grid.lines.at(106).vertical);
-        const QList<QPair<int, quint32>> colours{
-            {0, 8421504},  {1, 14803425},  {5, 12632256},
-            {10, 8421504}, {15, 12632256}, {16, 14803425}};
+        const QList<QPair<int, quint32>> colours{{0, 8421504},  {1, 14803425},  {5, 12632256},
+                                                 {10, 8421504}, {15, 12632256}, {16, 14803425}};
         for (const auto &[at, colour] : colours) {
             QCOMPARE(grid.lines.at(at).position, at * 113);
             QCOMPARE(grid.lines.at(at).color, colour);
@@ -192,8 +191,9 @@ private slots:
     {
         QuilletOCX ocx;
         QList<QPair<qint32, qint32>> seen;
-        connect(&ocx, &QuilletOCX::MousePos, &ocx,
-                [&](qint32 &x, qint32 &y) { seen.append({x, y}); });
+        connect(&ocx, &QuilletOCX::MousePos, &ocx, [&](qint32 &x, qint32 &y) {
+            seen.append({x, y});
+        });
         ocx.designer()->Page_MouseMove(QPointF(283.5, 141.75));
         QCOMPARE(seen, (QList<QPair<qint32, qint32>>{{5, 2}}));
     }

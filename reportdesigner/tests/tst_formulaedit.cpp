@@ -48,7 +48,8 @@ public:
 std::unique_ptr<db::Connection> makeOrdersDatabase(test::ScratchDatabases &places)
 {
     std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(places.location("orders")));
-    c->execute(QStringLiteral("CREATE TABLE tblOrders (OrderNo integer, Total integer, Placed text, Qty integer)"));
+    c->execute(QStringLiteral(
+        "CREATE TABLE tblOrders (OrderNo integer, Total integer, Placed text, Qty integer)"));
     c->execute(QStringLiteral("INSERT INTO tblOrders VALUES (1, 100, '2024-01-01', 8)"));
     return c;
 }
@@ -60,13 +61,14 @@ void writeReport(const QString &path)
     report.parameters.add(QStringLiteral("Who"), ParamKind::Lookup,
                           LookupSetup{1, QStringLiteral("Total"), QStringLiteral("OrderNo"),
                                       QStringLiteral("SELECT * FROM [tblOrders]")});
-    report.AddStatement(QStringLiteral("Orders"),
-                        QStringLiteral("SELECT OrderNo, Total FROM tblOrders\r\n"
-                                       "WHERE Placed <> START(date) AND OrderNo <> Who(Lookup)\r\n"));
-    report.AddStatement(QStringLiteral("Broken"), QStringLiteral("SELECT Nothing FROM Nowhere\r\n"));
+    report.AddStatement(
+        QStringLiteral("Orders"),
+        QStringLiteral("SELECT OrderNo, Total FROM tblOrders\r\n"
+                       "WHERE Placed <> START(date) AND OrderNo <> Who(Lookup)\r\n"));
+    report.AddStatement(QStringLiteral("Broken"),
+                        QStringLiteral("SELECT Nothing FROM Nowhere\r\n"));
     QVERIFY(ReportFile::save(report, path, false));
 }
-
 
 } // namespace
 
@@ -91,12 +93,24 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("result");
         // Every character 10 wide.
-        QTest::newRow("field") << "" << 0.0 << "Orders" << "Total" << "{Orders.Total}";
-        QTest::newRow("function") << "" << 5.0 << "Orders" << "Now" << "{Orders.Now}";
-        QTest::newRow("no statement") << "" << 0.0 << "" << "Total" << "{.Total}";
-        QTest::newRow("left edge") << "ab" << 0.0 << "T" << "X" << "a{T.X}b";
-        QTest::newRow("middle") << "abcd" << 25.0 << "T" << "X" << "abc{T.X}d";
-        QTest::newRow("past the end") << "abcd" << 900.0 << "T" << "X" << "abcd{T.X}";
+        QTest::newRow("field") << "" << 0.0 << "Orders"
+                               << "Total"
+                               << "{Orders.Total}";
+        QTest::newRow("function") << "" << 5.0 << "Orders"
+                                  << "Now"
+                                  << "{Orders.Now}";
+        QTest::newRow("no statement") << "" << 0.0 << ""
+                                      << "Total"
+                                      << "{.Total}";
+        QTest::newRow("left edge") << "ab" << 0.0 << "T"
+                                   << "X"
+                                   << "a{T.X}b";
+        QTest::newRow("middle") << "abcd" << 25.0 << "T"
+                                << "X"
+                                << "abc{T.X}d";
+        QTest::newRow("past the end") << "abcd" << 900.0 << "T"
+                                      << "X"
+                                      << "abcd{T.X}";
     }
 
     void dropsWrapEntriesInBraces()
@@ -154,8 +168,8 @@ private slots:
         // Labels in any case give way to bound values: today for the date,
         // 0 for a lookup whose return column holds whole numbers.
         QVERIFY(!data.opened.last().contains(QStringLiteral("(date)"), Qt::CaseInsensitive));
-        QCOMPARE(data.bound.last(),
-                 (QVariantList{SqlValue::date(QDate(2024, 5, 6)).bound(), SqlValue::integer(0).bound()}));
+        QCOMPARE(data.bound.last(), (QVariantList{SqlValue::date(QDate(2024, 5, 6)).bound(),
+                                                  SqlValue::integer(0).bound()}));
     }
 
     void listingFailuresAreSaid()
@@ -168,7 +182,8 @@ private slots:
         {
             ScopedMessageScript script;
             editor.LoadJustDBFields(QStringLiteral("Broken"), editor.lstDBFields);
-            QVERIFY(script->lastText().startsWith(QStringLiteral("The fields of Broken cannot be listed")));
+            QVERIFY(script->lastText().startsWith(
+                QStringLiteral("The fields of Broken cannot be listed")));
             QCOMPARE(editor.lstDBFields->count(), 0);
             editor.LoadJustDBFields(QStringLiteral("Missing"), editor.lstDBFields);
             QCOMPARE(script->texts().size(), 2);

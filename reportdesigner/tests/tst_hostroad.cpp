@@ -29,10 +29,12 @@ void makeTables(db::Connection &c)
     const bool pg = c.backend() == db::Backend::PostgreSQL;
     const QString text = pg ? QStringLiteral("text") : QStringLiteral("TEXT COLLATE NOCASE");
     c.execute(QStringLiteral("CREATE TABLE tblPeople (PersonNo integer, FullName %1)").arg(text));
-    c.execute(QStringLiteral("CREATE TABLE tblStaff (PersonNo integer, Name %1, Hours integer)").arg(text));
+    c.execute(QStringLiteral("CREATE TABLE tblStaff (PersonNo integer, Name %1, Hours integer)")
+                  .arg(text));
     for (const QVariantList &v : QList<QVariantList>{{5, "Ann"}, {9, "O'Neil"}})
         c.execute(QStringLiteral("INSERT INTO tblPeople VALUES (?, ?)"), v);
-    for (const QVariantList &v : QList<QVariantList>{{5, "Ann", 12}, {9, "O'Neil", 40}, {9, "O'Neil", 2}})
+    for (const QVariantList &v :
+         QList<QVariantList>{{5, "Ann", 12}, {9, "O'Neil", 40}, {9, "O'Neil", 2}})
         c.execute(QStringLiteral("INSERT INTO tblStaff VALUES (?, ?, ?)"), v);
 }
 
@@ -72,7 +74,8 @@ private slots:
         quilletState() = QuilletState();
         ReportQueryState::current() = ReportQueryState();
         test::ScratchDatabases places(static_cast<db::Backend>(backend));
-        std::unique_ptr<db::Connection> database(test::ScratchDatabases::open(places.location("road")));
+        std::unique_ptr<db::Connection> database(
+            test::ScratchDatabases::open(places.location("road")));
         makeTables(*database);
 
         // The report: a lookup parameter, a statement using it, a layout over it.
@@ -81,12 +84,14 @@ private slots:
         QVERIFY(ocx);
         CallByName(ocx, QStringLiteral("rdAppPath"), CallType::Let, {app.path()});
         SqlReport report;
-        report.parameters.add(QStringLiteral("Person"), ParamKind::Lookup,
-                              LookupSetup{1, QStringLiteral("FullName"), QStringLiteral("PersonNo"),
-                                          QStringLiteral("SELECT * FROM tblPeople ORDER BY PersonNo")});
-        report.AddStatement(QStringLiteral("Staff"),
-                            QStringLiteral("SELECT Hours FROM tblStaff WHERE PersonNo = Person(Lookup) "
-                                           "ORDER BY Hours DESC"));
+        report.parameters.add(
+            QStringLiteral("Person"), ParamKind::Lookup,
+            LookupSetup{1, QStringLiteral("FullName"), QStringLiteral("PersonNo"),
+                        QStringLiteral("SELECT * FROM tblPeople ORDER BY PersonNo")});
+        report.AddStatement(
+            QStringLiteral("Staff"),
+            QStringLiteral("SELECT Hours FROM tblStaff WHERE PersonNo = Person(Lookup) "
+                           "ORDER BY Hours DESC"));
         QDir().mkpath(quilletState().workingFolder());
         QVERIFY(ReportFile::save(report, quilletState().workingSqlFile(), false));
         ocx->layout().labels << dataBox(1000, QStringLiteral("DATA:Staff.Hours"));
@@ -113,7 +118,8 @@ private slots:
         QCOMPARE(script->texts(), QStringList());
         QCOMPARE(names, QStringList{QStringLiteral("Person")});
         QCOMPARE(ReportQueryState::current().CurrentReportSQL,
-                 QStringLiteral("SELECT Hours FROM tblStaff WHERE PersonNo = 9 ORDER BY Hours DESC\r\n"));
+                 QStringLiteral(
+                     "SELECT Hours FROM tblStaff WHERE PersonNo = 9 ORDER BY Hours DESC\r\n"));
         QCOMPARE(surface.texts(), (QStringList{QStringLiteral("40"), QStringLiteral("2")}));
         // The host's connection was left open.
         QVERIFY(database->isOpen());
@@ -124,7 +130,8 @@ private slots:
         ReportQueryState::current().ParamValueCollection.clear();
         ocx->GenerateOutput(&destination);
         QCOMPARE(surface.texts(), QStringList{QStringLiteral("12")});
-        QCOMPARE(ReportQueryState::current().ParamFieldCollection, QStringList{QStringLiteral("PersonNo")});
+        QCOMPARE(ReportQueryState::current().ParamFieldCollection,
+                 QStringList{QStringLiteral("PersonNo")});
     }
 
     void aStatementThatFailsPrintsNothingAndIsReported()
@@ -135,10 +142,12 @@ private slots:
         quilletState().appPath = app.path();
         ReportQueryState::current() = ReportQueryState();
         test::ScratchDatabases places;
-        std::unique_ptr<db::Connection> database(test::ScratchDatabases::open(places.location("fail")));
+        std::unique_ptr<db::Connection> database(
+            test::ScratchDatabases::open(places.location("fail")));
         makeTables(*database);
         SqlReport report;
-        report.AddStatement(QStringLiteral("Good"), QStringLiteral("SELECT Name FROM tblStaff WHERE Hours = 12"));
+        report.AddStatement(QStringLiteral("Good"),
+                            QStringLiteral("SELECT Name FROM tblStaff WHERE Hours = 12"));
         report.AddStatement(QStringLiteral("Bad"), QStringLiteral("DELETE FROM tblStaff"));
         QDir().mkpath(quilletState().workingFolder());
         QVERIFY(ReportFile::save(report, quilletState().workingSqlFile(), false));
@@ -167,7 +176,8 @@ private slots:
         quilletState() = QuilletState();
         ReportQueryState::current() = ReportQueryState();
         test::ScratchDatabases places;
-        std::unique_ptr<db::Connection> database(test::ScratchDatabases::open(places.location("many")));
+        std::unique_ptr<db::Connection> database(
+            test::ScratchDatabases::open(places.location("many")));
         database->execute(QStringLiteral("CREATE TABLE tblMany (No integer, Name TEXT)"));
         for (int i = 1; i <= 125; ++i)
             database->execute(QStringLiteral("INSERT INTO tblMany VALUES (?, ?)"),
@@ -178,8 +188,9 @@ private slots:
         CallByName(ocx, QStringLiteral("rdAppPath"), CallType::Let, {app.path()});
         SqlReport report;
         report.parameters.add(QStringLiteral("Wanted"), ParamKind::Number);
-        report.AddStatement(QStringLiteral("Many"),
-                            QStringLiteral("SELECT Name FROM tblMany WHERE No > Wanted(Number) ORDER BY No"));
+        report.AddStatement(
+            QStringLiteral("Many"),
+            QStringLiteral("SELECT Name FROM tblMany WHERE No > Wanted(Number) ORDER BY No"));
         QDir().mkpath(quilletState().workingFolder());
         QVERIFY(ReportFile::save(report, quilletState().workingSqlFile(), false));
         LayoutBox title;
@@ -196,7 +207,8 @@ private slots:
                    {QVariant::fromValue(static_cast<QObject *>(database.get()))});
 
         const auto print = [&](int wanted) {
-            ReportQueryState::current().ParamFieldCollection = QStringList{QStringLiteral("Wanted")};
+            ReportQueryState::current().ParamFieldCollection =
+                QStringList{QStringLiteral("Wanted")};
             ReportQueryState::current().ParamValueCollection = QVariantList{wanted};
             std::unique_ptr<QObject> printer(CreateObject(QStringLiteral("Qelm_Platform.Printer")));
             return CallByName(ocx, QStringLiteral("GenerateOutput"), CallType::Method,
@@ -206,9 +218,9 @@ private slots:
         // 125 rows on a page with room for fewer: the rest is counted, said
         // once, and the host reads it in the answer.
         const QString leftOut = print(0);
-        QVERIFY2(leftOut.contains(QRegularExpression(
-                     QStringLiteral("^\\d+ rows of the data box \"Many.Name\" did not fit on the page "
-                                    "and were not printed.$"))),
+        QVERIFY2(leftOut.contains(QRegularExpression(QStringLiteral(
+                     "^\\d+ rows of the data box \"Many.Name\" did not fit on the page "
+                     "and were not printed.$"))),
                  qPrintable(leftOut));
         QCOMPARE(script->texts(), QStringList{leftOut});
         QCOMPARE(script->shown().first().style & 0x70, int(vbExclamation));
@@ -243,16 +255,18 @@ private slots:
     void anOutsideDatabaseOpensUntouched()
     {
         QELM_REQUIRE_POSTGRES();
-        std::unique_ptr<db::Connection> admin(db::Connection::open(test::postgresConnectionString()));
+        std::unique_ptr<db::Connection> admin(
+            db::Connection::open(test::postgresConnectionString()));
         admin->execute(QStringLiteral("DROP DATABASE IF EXISTS qelm_outside"));
         admin->execute(QStringLiteral("DROP ROLE IF EXISTS qelm_reader"));
         admin->execute(QStringLiteral("CREATE ROLE qelm_reader LOGIN PASSWORD 'reader-pw'"));
         admin->execute(QStringLiteral("CREATE DATABASE qelm_outside TEMPLATE template0"));
         {
-            std::unique_ptr<db::Connection> owner(
-                db::Connection::open(test::postgresConnectionString(QStringLiteral("qelm_outside"))));
+            std::unique_ptr<db::Connection> owner(db::Connection::open(
+                test::postgresConnectionString(QStringLiteral("qelm_outside"))));
             owner->execute(QStringLiteral("CREATE TABLE tblPlaces (PlaceNo integer, Name text)"));
-            for (const QVariantList &v : QList<QVariantList>{{1, "leeds"}, {2, "York"}, {3, "Leeds"}, {4, "bath"}})
+            for (const QVariantList &v :
+                 QList<QVariantList>{{1, "leeds"}, {2, "York"}, {3, "Leeds"}, {4, "bath"}})
                 owner->execute(QStringLiteral("INSERT INTO tblPlaces VALUES (?, ?)"), v);
             owner->execute(QStringLiteral("GRANT SELECT ON tblPlaces TO qelm_reader"));
         }
@@ -294,15 +308,19 @@ private slots:
                                                    QStringLiteral("Leeds")}));
         }
         qputenv("PGPASSWORD", password);
-        QCOMPARE(admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database d, "
-                                              "LATERAL (SELECT 1) x WHERE d.datname = 'qelm_outside'"))
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            admin
+                ->scalar(QStringLiteral("SELECT count(*) FROM pg_database d, "
+                                        "LATERAL (SELECT 1) x WHERE d.datname = 'qelm_outside'"))
+                .toInt(),
+            1);
         {
-            std::unique_ptr<db::Connection> owner(
-                db::Connection::open(test::postgresConnectionString(QStringLiteral("qelm_outside"))));
-            QCOMPARE(owner->scalar(QStringLiteral("SELECT count(*) FROM pg_extension "
-                                                  "WHERE extname = 'citext'")).toInt(),
+            std::unique_ptr<db::Connection> owner(db::Connection::open(
+                test::postgresConnectionString(QStringLiteral("qelm_outside"))));
+            QCOMPARE(owner
+                         ->scalar(QStringLiteral("SELECT count(*) FROM pg_extension "
+                                                 "WHERE extname = 'citext'"))
+                         .toInt(),
                      0);
         }
         admin->execute(QStringLiteral("DROP DATABASE qelm_outside"));
@@ -325,7 +343,8 @@ private slots:
         test::writeBytes(broken, "PK not a layout");
         for (const QString &path : {broken, app.filePath(QStringLiteral("missing.kvz"))}) {
             CallByName(ocx, QStringLiteral("OpenLayout"), CallType::Method, {path});
-            QCOMPARE(CallByName(ocx, QStringLiteral("curOpenFile"), CallType::Get).toString(), good);
+            QCOMPARE(CallByName(ocx, QStringLiteral("curOpenFile"), CallType::Get).toString(),
+                     good);
         }
         QCOMPARE(script->shown().size(), 2);
     }
@@ -341,7 +360,8 @@ private slots:
         const QString path = places.location("progid");
         std::unique_ptr<db::Connection> made(test::ScratchDatabases::open(path));
         makeTables(*made);
-        std::unique_ptr<QObject> connection(CreateObject(QStringLiteral("Qelm_Platform.Connection")));
+        std::unique_ptr<QObject> connection(
+            CreateObject(QStringLiteral("Qelm_Platform.Connection")));
         CallByName(connection.get(), QStringLiteral("Open"), CallType::Method,
                    {test::ScratchDatabases::connectionString(path)});
         QCOMPARE(CallByName(connection.get(), QStringLiteral("State"), CallType::Get).toInt(), 1);
@@ -349,14 +369,17 @@ private slots:
         CallByName(records.get(), QStringLiteral("Open"), CallType::Method,
                    {QStringLiteral("SELECT Hours, Name FROM tblStaff ORDER BY Hours"),
                     QVariant::fromValue(connection.get())});
-        QCOMPARE(CallByName(records.get(), QStringLiteral("RecordCount"), CallType::Get).toInt(), 3);
+        QCOMPARE(CallByName(records.get(), QStringLiteral("RecordCount"), CallType::Get).toInt(),
+                 3);
         QuilletOCX ocx;
         QCOMPARE(ocx.AnalyseFunction(QStringLiteral("{tblStaff.Hours}/4"), records.get()),
                  QStringLiteral("0.5"));
         QVERIFY(test::errorNumber([&] {
                     CallByName(records.get(), QStringLiteral("Open"), CallType::Method,
-                               {QStringLiteral("DELETE FROM tblStaff"), QVariant::fromValue(connection.get())});
-                }) != 0);
+                               {QStringLiteral("DELETE FROM tblStaff"),
+                                QVariant::fromValue(connection.get())});
+                })
+                != 0);
         QCOMPARE(made->scalar(QStringLiteral("SELECT COUNT(*) FROM tblStaff")).toInt(), 3);
     }
 };

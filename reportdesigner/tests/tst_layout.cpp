@@ -48,34 +48,33 @@ ReportLayout archiveLayout()
     return layout;
 }
 
-const char *const ExampleText =
-    "QelmLayoutFile\r\n"
-    "###########\r\n"
-    "NumberOfLabels=1\r\n"
-    "NumberOfPictures=1\r\n"
-    "PageHeight=16839.9\r\n"
-    "PageWidth=11907\r\n"
-    "Label(1).Top=1134\r\n"
-    "Label(1).Left=567.5\r\n"
-    "Label(1).Height=285\r\n"
-    "Label(1).Width=2000\r\n"
-    "Label(1).Caption=A=B\r\n"
-    "Label(1).FontName=Arial\r\n"
-    "Label(1).FontSize=10\r\n"
-    "Label(1).FontBold=True\r\n"
-    "Label(1).FontItalic=False\r\n"
-    "Label(1).FontUnderline=False\r\n"
-    "Label(1).FontStrikeThru=False\r\n"
-    "Label(1).ForeColor=0\r\n"
-    "Label(1).BackColor=16777215\r\n"
-    "Label(1).Alignment=1\r\n"
-    "Label(1).Border=1\r\n"
-    "Label(1).Tag=DATA:Staff.Name\r\n"
-    "Pic(1).Top=100\r\n"
-    "Pic(1).Left=200\r\n"
-    "Pic(1).Height=300\r\n"
-    "Pic(1).Width=450\r\n"
-    "Pic(1).PictureName=Picture1\r\n";
+const char *const ExampleText = "QelmLayoutFile\r\n"
+                                "###########\r\n"
+                                "NumberOfLabels=1\r\n"
+                                "NumberOfPictures=1\r\n"
+                                "PageHeight=16839.9\r\n"
+                                "PageWidth=11907\r\n"
+                                "Label(1).Top=1134\r\n"
+                                "Label(1).Left=567.5\r\n"
+                                "Label(1).Height=285\r\n"
+                                "Label(1).Width=2000\r\n"
+                                "Label(1).Caption=A=B\r\n"
+                                "Label(1).FontName=Arial\r\n"
+                                "Label(1).FontSize=10\r\n"
+                                "Label(1).FontBold=True\r\n"
+                                "Label(1).FontItalic=False\r\n"
+                                "Label(1).FontUnderline=False\r\n"
+                                "Label(1).FontStrikeThru=False\r\n"
+                                "Label(1).ForeColor=0\r\n"
+                                "Label(1).BackColor=16777215\r\n"
+                                "Label(1).Alignment=1\r\n"
+                                "Label(1).Border=1\r\n"
+                                "Label(1).Tag=DATA:Staff.Name\r\n"
+                                "Pic(1).Top=100\r\n"
+                                "Pic(1).Left=200\r\n"
+                                "Pic(1).Height=300\r\n"
+                                "Pic(1).Width=450\r\n"
+                                "Pic(1).PictureName=Picture1\r\n";
 
 QStringList linesOf(const QByteArray &bytes)
 {
@@ -155,7 +154,8 @@ private slots:
         QTest::newRow("top not a number") << 6 << QStringLiteral("Label(1).Top=");
         QTest::newRow("boolean") << 13 << QStringLiteral("Label(1).FontBold=Maybe");
         QTest::newRow("picture climbing out") << 26 << QStringLiteral("Pic(1).PictureName=../x");
-        QTest::newRow("picture in a folder") << 26 << QStringLiteral("Pic(1).PictureName=a/Picture1");
+        QTest::newRow("picture in a folder")
+            << 26 << QStringLiteral("Pic(1).PictureName=a/Picture1");
         QTest::newRow("missing line") << -1 << QString();
     }
     void refusesBrokenTexts()
@@ -232,12 +232,14 @@ private slots:
         QVERIFY(test::errorNumber([&] {
                     LayoutArchive::save(dir.filePath(QStringLiteral("missing/r.kvz")),
                                         archiveLayout(), QString(), QString(), work);
-                }) != 0);
+                })
+                != 0);
         {
             test::FileSizeLimit full(200);
             QVERIFY(test::errorNumber([&] {
                         LayoutArchive::save(archive, archiveLayout(), QString(), QString(), work);
-                    }) != 0);
+                    })
+                    != 0);
         }
         QCOMPARE(test::fileBytes(archive), before);
         QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -302,7 +304,8 @@ private slots:
         QCOMPARE(test::errorNumber([&] { LayoutArchive::open(notZip, work, 1, 1); }), 99);
         QVERIFY(test::errorNumber([&] {
                     LayoutArchive::open(dir.filePath(QStringLiteral("none.kvz")), work, 1, 1);
-                }) != 0);
+                })
+                != 0);
     }
 };
 

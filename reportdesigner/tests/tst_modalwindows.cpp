@@ -30,13 +30,15 @@ private slots:
     {
         std::unique_ptr<LookupData> lookups = makeSharedLookupData();
         ReportParameterPrompt prompt;
-        QMap<QString, test::DialogFactory> windows = test::windowsMadeBare<frmBoxCoordinate,
-                frmCoordinate, frmFormulaEditor, frmOptions, frmWizard, frmAddReportParameter,
-                frmSqlEditor>();
-        windows[QStringLiteral("frmLookupSetup")] =
-            [&] { return std::unique_ptr<QDialog>(new frmLookupSetup(*lookups)); };
-        windows[QStringLiteral("frmReportParameters")] =
-            [&] { return std::unique_ptr<QDialog>(new frmReportParameters(prompt)); };
+        QMap<QString, test::DialogFactory> windows =
+            test::windowsMadeBare<frmBoxCoordinate, frmCoordinate, frmFormulaEditor, frmOptions,
+                                  frmWizard, frmAddReportParameter, frmSqlEditor>();
+        windows[QStringLiteral("frmLookupSetup")] = [&] {
+            return std::unique_ptr<QDialog>(new frmLookupSetup(*lookups));
+        };
+        windows[QStringLiteral("frmReportParameters")] = [&] {
+            return std::unique_ptr<QDialog>(new frmReportParameters(prompt));
+        };
         test::walkModalWindows(windows);
     }
 };

@@ -66,18 +66,41 @@ private slots:
         QTest::addColumn<QString>("height");
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no grid") << "" << "297" << "210" << "Please enter the grid size";
-        QTest::newRow("grid text") << "two" << "297" << "210" << "Please enter the grid size";
-        QTest::newRow("no height before bad width") << "2" << "" << "x" << "Please enter the page height";
-        QTest::newRow("no width") << "2" << "297" << " " << "Please enter the page width";
+        QTest::newRow("no grid") << ""
+                                 << "297"
+                                 << "210"
+                                 << "Please enter the grid size";
+        QTest::newRow("grid text") << "two"
+                                   << "297"
+                                   << "210"
+                                   << "Please enter the grid size";
+        QTest::newRow("no height before bad width") << "2"
+                                                    << ""
+                                                    << "x"
+                                                    << "Please enter the page height";
+        QTest::newRow("no width") << "2"
+                                  << "297"
+                                  << " "
+                                  << "Please enter the page width";
         // Sides a 16-bit twips page cannot have.
-        QTest::newRow("height of 100000 mm") << "2" << "100000" << "210"
-                                             << "The page height must be between 1 and 577 millimetres";
-        QTest::newRow("width past 577 mm") << "2" << "297" << "578"
-                                           << "The page width must be between 1 and 577 millimetres";
-        QTest::newRow("no height at all") << "2" << "0" << "210"
-                                          << "The page height must be between 1 and 577 millimetres";
-        QTest::newRow("negative width") << "2" << "297" << "-10"
+        QTest::newRow("height of 100000 mm")
+            << "2"
+            << "100000"
+            << "210"
+            << "The page height must be between 1 and 577 millimetres";
+        QTest::newRow("width past 577 mm")
+            << "2"
+            << "297"
+            << "578"
+            << "The page width must be between 1 and 577 millimetres";
+        QTest::newRow("no height at all")
+            << "2"
+            << "0"
+            << "210"
+            << "The page height must be between 1 and 577 millimetres";
+        QTest::newRow("negative width") << "2"
+                                        << "297"
+                                        << "-10"
                                         << "The page width must be between 1 and 577 millimetres";
     }
 
@@ -115,14 +138,18 @@ private slots:
         std::unique_ptr<QObject> made(CreateObject(QStringLiteral("Qelm_Quillet.QuilletOCX")));
         QVERIFY(made);
         QCOMPARE(CallByName(made.get(), QStringLiteral("PageWidth"), CallType::Get).toInt(), 11907);
-        QCOMPARE(CallByName(made.get(), QStringLiteral("Pageheight"), CallType::Get).toInt(), 16840);
+        QCOMPARE(CallByName(made.get(), QStringLiteral("Pageheight"), CallType::Get).toInt(),
+                 16840);
         QCOMPARE(script->shown().size(), 0);
         const QString logged = QString::fromUtf8(test::fileBytes(log));
-        QVERIFY2(logged.contains(QStringLiteral("PageHeight=99999999 in the settings is not a page size")),
+        QVERIFY2(logged.contains(
+                     QStringLiteral("PageHeight=99999999 in the settings is not a page size")),
                  qPrintable(logged));
         QVERIFY(logged.contains(QStringLiteral("PageWidth=99999999999")));
-        DeleteSetting(QStringLiteral("Report Designer"), QStringLiteral("Options"), QStringLiteral("PageHeight"));
-        DeleteSetting(QStringLiteral("Report Designer"), QStringLiteral("Options"), QStringLiteral("PageWidth"));
+        DeleteSetting(QStringLiteral("Report Designer"), QStringLiteral("Options"),
+                      QStringLiteral("PageHeight"));
+        DeleteSetting(QStringLiteral("Report Designer"), QStringLiteral("Options"),
+                      QStringLiteral("PageWidth"));
     }
 
     void gridZeroAndOutOfRangeValues()
@@ -170,7 +197,8 @@ private slots:
         QCOMPARE(control.Pageheight(), 16840);
         QCOMPARE(control.DBPath(), QStringLiteral("/old.mdb"));
         QCOMPARE(script->shown().first().kind, QStringLiteral("OpenFile"));
-        QVERIFY(script->shown().first().text.startsWith(QStringLiteral("Microsoft Access Database (*.mdb)")));
+        QVERIFY(script->shown().first().text.startsWith(
+            QStringLiteral("Microsoft Access Database (*.mdb)")));
     }
 
     void wizardChoices()
@@ -206,10 +234,12 @@ private slots:
         frmWizard wizard;
         wizard.Timer1_Timer();
         QVERIFY(quilletState().dataCnnString.isEmpty());
-        test::writeBytes(quilletState().workingConnectionFile(), "Provider=SQLite;Data Source=a.mdb");
+        test::writeBytes(quilletState().workingConnectionFile(),
+                         "Provider=SQLite;Data Source=a.mdb");
         wizard.Timer1_Timer();
         QCOMPARE(quilletState().dataCnnString, QStringLiteral("Provider=SQLite;Data Source=a.mdb"));
-        test::writeBytes(quilletState().workingConnectionFile(), "Provider=SQLite;Data Source=b.mdb");
+        test::writeBytes(quilletState().workingConnectionFile(),
+                         "Provider=SQLite;Data Source=b.mdb");
         wizard.Timer1_Timer();
         QCOMPARE(quilletState().dataCnnString, QStringLiteral("Provider=SQLite;Data Source=a.mdb"));
         QFile::remove(quilletState().workingConnectionFile());

@@ -55,7 +55,8 @@ public:
 std::unique_ptr<db::Connection> makeLookupDatabase(test::ScratchDatabases &places)
 {
     std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(places.location("lookups")));
-    c->execute(QStringLiteral("CREATE TABLE tblStaff (PersonNo integer, Surname text, Hours integer)"));
+    c->execute(
+        QStringLiteral("CREATE TABLE tblStaff (PersonNo integer, Surname text, Hours integer)"));
     c->execute(QStringLiteral("INSERT INTO tblStaff VALUES (1, 'Ann', 10)"));
     c->execute(QStringLiteral("CREATE TABLE \"Staff Data\" (ID integer, Name text)"));
     c->execute(QStringLiteral("INSERT INTO \"Staff Data\" VALUES (7, 'Bo')"));
@@ -63,7 +64,6 @@ std::unique_ptr<db::Connection> makeLookupDatabase(test::ScratchDatabases &place
     c->execute(QStringLiteral("CREATE TABLE tblEmpty (A integer, B text)"));
     return c;
 }
-
 
 // Scripted kind dialog and set-up window for the editing commands.
 struct Hands
@@ -117,8 +117,8 @@ private slots:
         // Names the file and the label could not read back are refused;
         // Cancel leaves everything as it was.
         hands.kind = ParamKind::Number;
-        for (const QString &bad : {QStringLiteral("A,B"), QStringLiteral("A(B"),
-                                   QStringLiteral("A\r\nB"), QString()}) {
+        for (const QString &bad :
+             {QStringLiteral("A,B"), QStringLiteral("A(B"), QStringLiteral("A\r\nB"), QString()}) {
             ScopedMessageScript script({bad, "cancel"});
             QVERIFY(editing.Add().isEmpty());
             QCOMPARE(script->texts().size(), 1);
@@ -155,8 +155,8 @@ private slots:
         hands.kind = ParamKind::Lookup;
         hands.lookup = basicStaff();
         QCOMPARE(editing.Add(), QStringLiteral("Key3"));
-        QCOMPARE(model.lookupRows(),
-                 (QList<LookupDetailRow>{{"3", "1", "SELECT * FROM [tblStaff]", "Surname", "PersonNo"}}));
+        QCOMPARE(model.lookupRows(), (QList<LookupDetailRow>{{"3", "1", "SELECT * FROM [tblStaff]",
+                                                              "Surname", "PersonNo"}}));
         QCOMPARE(hands.lookupShown.size(), 1);
         QVERIFY(!hands.lookupShown.first());
         QCOMPARE(model.reportParameters().last().SQL, QStringLiteral("SELECT * FROM [tblStaff]"));
@@ -228,7 +228,8 @@ private slots:
     void removeKeepsTheOtherRowsTogether()
     {
         ParameterModel model;
-        for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        for (const QString &name :
+             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
             model.add(name, ParamKind::Lookup,
                       LookupSetup{1, name + QStringLiteral("d"), name + QStringLiteral("r"),
                                   QStringLiteral("SELECT * FROM [") + name + QStringLiteral("]")});
@@ -251,8 +252,8 @@ private slots:
 
     void systemTablesAreNotListed()
     {
-        QCOMPARE(LookupData::usableTables({"MSysObjects", "msysnotes", "sqlite_sequence",
-                                           "pg_stat", "Staff", "bad]name", "Staff Data"}),
+        QCOMPARE(LookupData::usableTables({"MSysObjects", "msysnotes", "sqlite_sequence", "pg_stat",
+                                           "Staff", "bad]name", "Staff Data"}),
                  (QStringList{"msysnotes", "Staff", "Staff Data"}));
         test::ScratchDatabases places;
         auto c = makeLookupDatabase(places);
@@ -270,7 +271,8 @@ private slots:
         QCOMPARE(names.size(), 3);
         QVERIFY(names.contains(QStringLiteral("Staff Data")));
         for (const QString &name : names)
-            QVERIFY2(!name.startsWith(QLatin1String("pg_")) && !name.contains(QLatin1String("MSys")),
+            QVERIFY2(!name.startsWith(QLatin1String("pg_"))
+                         && !name.contains(QLatin1String("MSys")),
                      qPrintable(name));
         LookupSetupState s(data);
         QVERIFY(s.open());
@@ -282,8 +284,10 @@ private slots:
         s.setReturnField(QStringLiteral("B"));
         ScopedMessageScript script;
         QVERIFY(!s.ok());
-        QCOMPARE(script->lastText().toLower(),
-                 QStringLiteral("unable to find the table 'nope'. please ensure that it is spelled correctly."));
+        QCOMPARE(
+            script->lastText().toLower(),
+            QStringLiteral(
+                "unable to find the table 'nope'. please ensure that it is spelled correctly."));
     }
 
     void basicSetupQuotesTheTable()
@@ -325,15 +329,33 @@ private slots:
         QTest::addColumn<QString>("ret");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no rows") << "SELECT * FROM tblEmpty" << "A" << "B" << ""
-                                 << "There was a problem evaluating the Display Field. Please review this field and try again.";
-        QTest::newRow("bad return") << "SELECT * FROM tblStaff" << "Surname" << "Nope" << ""
-                                    << "There was a problem evaluating the Return Field. Please review this field and try again.";
-        QTest::newRow("no table") << "SELECT * FROM Nope" << "A" << "B" << "SQL Error"
-                                  << "Unable to find the table 'Nope'. Please ensure that it is spelled correctly.";
-        QTest::newRow("line break") << "SELECT * FROM tblStaff" << "Sur\nname" << "PersonNo" << ""
+        QTest::newRow("no rows") << "SELECT * FROM tblEmpty"
+                                 << "A"
+                                 << "B"
+                                 << ""
+                                 << "There was a problem evaluating the Display Field. Please "
+                                    "review this field and try again.";
+        QTest::newRow("bad return") << "SELECT * FROM tblStaff"
+                                    << "Surname"
+                                    << "Nope"
+                                    << ""
+                                    << "There was a problem evaluating the Return Field. Please "
+                                       "review this field and try again.";
+        QTest::newRow("no table")
+            << "SELECT * FROM Nope"
+            << "A"
+            << "B"
+            << "SQL Error"
+            << "Unable to find the table 'Nope'. Please ensure that it is spelled correctly.";
+        QTest::newRow("line break") << "SELECT * FROM tblStaff"
+                                    << "Sur\nname"
+                                    << "PersonNo"
+                                    << ""
                                     << "The Display Field may not contain a comma or a line break.";
-        QTest::newRow("comma") << "SELECT * FROM tblStaff" << "Surname" << "A,B" << ""
+        QTest::newRow("comma") << "SELECT * FROM tblStaff"
+                               << "Surname"
+                               << "A,B"
+                               << ""
                                << "The Return Field may not contain a comma or a line break.";
     }
 
@@ -429,8 +451,10 @@ private slots:
                     QCOMPARE(setup->cmbDisplayField->currentText(), QStringLiteral("Surname"));
                     setup->tabSetup->setCurrentIndex(1);
                     QVERIFY(setup->fraBasic->isHidden());
-                    QCOMPARE(setup->rtfSQL->toPlainText(), QStringLiteral("SELECT * FROM [tblStaff]"));
-                    setup->rtfSQL->setPlainText(QStringLiteral("SELECT Surname AS S, Hours FROM tblStaff"));
+                    QCOMPARE(setup->rtfSQL->toPlainText(),
+                             QStringLiteral("SELECT * FROM [tblStaff]"));
+                    setup->rtfSQL->setPlainText(
+                        QStringLiteral("SELECT Surname AS S, Hours FROM tblStaff"));
                     setup->txtDisplayField->setText(QStringLiteral("S"));
                     setup->txtReturnField->setText(QStringLiteral("Hours"));
                 }
@@ -441,13 +465,14 @@ private slots:
         panel.cmdAddParameter->click();
         QCOMPARE(panel.lvwParameters->count(), 1);
         QCOMPARE(panel.lvwParameters->item(0)->text(), QStringLiteral("Who(Lookup)"));
-        QCOMPARE(model.lookupRows(),
-                 (QList<LookupDetailRow>{{"1", "1", "SELECT * FROM [tblStaff]", "Surname", "PersonNo"}}));
+        QCOMPARE(model.lookupRows(), (QList<LookupDetailRow>{{"1", "1", "SELECT * FROM [tblStaff]",
+                                                              "Surname", "PersonNo"}}));
         panel.lvwParameters->setCurrentRow(0);
         panel.cmdModifyParameter->click();
         QCOMPARE(panel.lvwParameters->item(0)->text(), QStringLiteral("Whom(Lookup)"));
         QCOMPARE(model.lookupRows(),
-                 (QList<LookupDetailRow>{{"1", "2", "SELECT Surname AS S, Hours FROM tblStaff", "S", "Hours"}}));
+                 (QList<LookupDetailRow>{
+                     {"1", "2", "SELECT Surname AS S, Hours FROM tblStaff", "S", "Hours"}}));
         QCOMPARE(script->texts(), QStringList{});
         clsData::shared().setRDDataConnection(nullptr);
     }

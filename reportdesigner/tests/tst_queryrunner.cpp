@@ -34,12 +34,12 @@ std::unique_ptr<db::Connection> makeReportDatabase(test::ScratchDatabases &place
                    .arg(text, date));
     const auto day = [](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); };
     for (const QVariantList &v : QList<QVariantList>{{5, "Ann", day(2004, 12, 25)},
-                                                      {7, "Bob", day(2005, 1, 3)},
-                                                      {9, "O'Neil", day(2006, 2, 1)}})
+                                                     {7, "Bob", day(2005, 1, 3)},
+                                                     {9, "O'Neil", day(2006, 2, 1)}})
         c->execute(QStringLiteral("INSERT INTO tblPeople VALUES (?, ?, ?)"), v);
     for (const QVariantList &v : QList<QVariantList>{{7, "Bob", 30, day(2005, 1, 3)},
-                                                      {9, "O'Neil", 40, day(2006, 2, 1)},
-                                                      {9, "O'Neil", 2, day(2006, 2, 1)}})
+                                                     {9, "O'Neil", 40, day(2006, 2, 1)},
+                                                     {9, "O'Neil", 2, day(2006, 2, 1)}})
         c->execute(QStringLiteral("INSERT INTO tblStaff VALUES (?, ?, ?, ?)"), v);
     return c;
 }
@@ -70,21 +70,25 @@ private slots:
         QTest::addColumn<QString>("bound");
         QTest::addColumn<int>("values");
         QTest::newRow("outside quotes bound")
-            << "WHERE Name = Who(String)" << "Who(String)" << QVariant("'O'Neil'")
-            << "WHERE Name = 'O''Neil'" << "WHERE Name = ?" << 1;
+            << "WHERE Name = Who(String)"
+            << "Who(String)" << QVariant("'O'Neil'") << "WHERE Name = 'O''Neil'"
+            << "WHERE Name = ?" << 1;
         QTest::newRow("inside quotes doubled")
-            << "WHERE Name LIKE 'Who(String)%'" << "Who(String)" << QVariant("'O'Neil'")
-            << "WHERE Name LIKE 'O''Neil%'" << "WHERE Name LIKE 'O''Neil%'" << 0;
+            << "WHERE Name LIKE 'Who(String)%'"
+            << "Who(String)" << QVariant("'O'Neil'") << "WHERE Name LIKE 'O''Neil%'"
+            << "WHERE Name LIKE 'O''Neil%'" << 0;
         QTest::newRow("only whole labels")
-            << "WHERE ReStart(Date) < Start(Date) OR #x# = 'Start(Date)'" << "Start(Date)"
-            << QVariant("#2024/03/05#")
+            << "WHERE ReStart(Date) < Start(Date) OR #x# = 'Start(Date)'"
+            << "Start(Date)" << QVariant("#2024/03/05#")
             << "WHERE ReStart(Date) < #2024/03/05# OR #x# = '2024/03/05'"
             << "WHERE ReStart(Date) < ? OR #x# = '2024/03/05'" << 1;
-        QTest::newRow("letter case counts") << "WHERE n = n(number)" << "n(Number)"
-                                            << QVariant("12.5") << "WHERE n = n(number)"
-                                            << "WHERE n = n(number)" << 0;
-        QTest::newRow("twice") << "a(Number) + a(Number)" << "a(Number)" << QVariant("-12.5")
-                               << "-12.5 + -12.5" << "? + ?" << 2;
+        QTest::newRow("letter case counts")
+            << "WHERE n = n(number)"
+            << "n(Number)" << QVariant("12.5") << "WHERE n = n(number)"
+            << "WHERE n = n(number)" << 0;
+        QTest::newRow("twice") << "a(Number) + a(Number)"
+                               << "a(Number)" << QVariant("-12.5") << "-12.5 + -12.5"
+                               << "? + ?" << 2;
     }
 
     void fillsValuesWithoutChangingTheStatement()
@@ -143,8 +147,8 @@ private slots:
         ReportQueryRunner runner(*c);
 
         // The host answered the lookup under its return field.
-        const SqlReport report =
-            lookupReport(QStringLiteral("SELECT Hours FROM tblStaff WHERE PersonNo = Person(Lookup)\r\n"));
+        const SqlReport report = lookupReport(
+            QStringLiteral("SELECT Hours FROM tblStaff WHERE PersonNo = Person(Lookup)\r\n"));
         QStringList fields{QStringLiteral("PersonNo")};
         QVariantList values{9};
         ReportQueryResult r = runner.run(report, QStringLiteral("Staff"), fields, values, true);
@@ -275,9 +279,9 @@ private slots:
         QVERIFY(!r.ran);
         QCOMPARE(state.CurrentReportSQL, QStringLiteral("before"));
 
-        QVERIFY(ReportFile::save(
-            lookupReport(QStringLiteral("SELECT Hours FROM tblStaff WHERE PersonNo = Person(Lookup)")),
-            path, false));
+        QVERIFY(ReportFile::save(lookupReport(QStringLiteral(
+                                     "SELECT Hours FROM tblStaff WHERE PersonNo = Person(Lookup)")),
+                                 path, false));
         state.ParamFieldCollection = QStringList{"PersonNo"};
         state.ParamValueCollection = QVariantList{9};
         r = runner.runReportFile(path, QStringLiteral("Staff"), state);

@@ -106,7 +106,8 @@ private slots:
         QVERIFY(quilletState().devMode);
         CallByName(ocx.get(), QStringLiteral("rdAppPath"), CallType::Let, {QStringLiteral("/x")});
         QCOMPARE(quilletState().workingSqlFile(), QStringLiteral("/x/Temp/SQL.lxr"));
-        QCOMPARE(test::errorNumber([&] { CallByName(ocx.get(), QStringLiteral("DevMode"), CallType::Get); }),
+        QCOMPARE(test::errorNumber(
+                     [&] { CallByName(ocx.get(), QStringLiteral("DevMode"), CallType::Get); }),
                  394);
         // In component mode the control keeps the icon's size.
         auto *widget = static_cast<QWidget *>(ocx.get());
@@ -141,7 +142,8 @@ private slots:
     {
         ScopedMessageScript script;
         QDir().mkpath(quilletState().workingFolder());
-        test::writeBytes(quilletState().workingFolder() + QStringLiteral("/SQL.lxr"), "statements\r\n");
+        test::writeBytes(quilletState().workingFolder() + QStringLiteral("/SQL.lxr"),
+                         "statements\r\n");
         const QString archive = m_app.filePath(QStringLiteral("example.kvz"));
         {
             QuilletOCX writer;
@@ -161,12 +163,13 @@ private slots:
             RecordingSurface surface;
             SurfaceObject destination(&surface);
             QCOMPARE(ocx.GenerateOutput(&destination), QString());
-            QCOMPARE(surface.texts(), (QStringList{QStringLiteral("Staff list"),
-                                                   QStringLiteral("Quillet Alpha"),
-                                                   QStringLiteral("Quillet Beta")}));
+            QCOMPARE(surface.texts(),
+                     (QStringList{QStringLiteral("Staff list"), QStringLiteral("Quillet Alpha"),
+                                  QStringLiteral("Quillet Beta")}));
         });
         ocx.OpenLayout(archive);
-        QCOMPARE(events, (QStringList{QStringLiteral("ModeSwitch(1)"), QStringLiteral("ProcessorSending")}));
+        QCOMPARE(events, (QStringList{QStringLiteral("ModeSwitch(1)"),
+                                      QStringLiteral("ProcessorSending")}));
         QCOMPARE(ocx.curOpenFile(), archive);
         QCOMPARE(ocx.Pageheight(), 16840);
         QCOMPARE(ocx.layout().labels.size(), 2);

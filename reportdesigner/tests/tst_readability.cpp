@@ -71,10 +71,22 @@ QELM_WINDOW(QuilletOCX)
     w->resize(900, 650);
     return w;
 }
-QELM_WINDOW(frmWizard) { return new qelm::quillet::frmWizard; }
-QELM_WINDOW(frmOptions) { return new qelm::quillet::frmOptions; }
-QELM_WINDOW(frmAddReportParameter) { return new qelm::quillet::frmAddReportParameter; }
-QELM_WINDOW(frmLookupSetup) { return new qelm::quillet::frmLookupSetup(designerwindows::lookups()); }
+QELM_WINDOW(frmWizard)
+{
+    return new qelm::quillet::frmWizard;
+}
+QELM_WINDOW(frmOptions)
+{
+    return new qelm::quillet::frmOptions;
+}
+QELM_WINDOW(frmAddReportParameter)
+{
+    return new qelm::quillet::frmAddReportParameter;
+}
+QELM_WINDOW(frmLookupSetup)
+{
+    return new qelm::quillet::frmLookupSetup(designerwindows::lookups());
+}
 QELM_WINDOW(frmReportParameters)
 {
     return new qelm::quillet::frmReportParameters(designerwindows::prompt());
@@ -89,9 +101,21 @@ QELM_WINDOW(frmExtData)
     return new qelm::quillet::frmExtData(
         qelm::quillet::ExtDataOptions::cardApplication(folder, folder, false));
 }
-QELM_WINDOW(frmConnection) { return new qelm::quillet::frmConnection; }
-QELM_WINDOW(frmCoordinate) { return new qelm::quillet::frmCoordinate; }
-QELM_WINDOW(frmBoxCoordinate) { return new qelm::quillet::frmBoxCoordinate; }
-QELM_WINDOW(frmSqlEditor) { return new qelm::quillet::frmSqlEditor; }
+QELM_WINDOW(frmConnection)
+{
+    return new qelm::quillet::frmConnection;
+}
+QELM_WINDOW(frmCoordinate)
+{
+    return new qelm::quillet::frmCoordinate;
+}
+QELM_WINDOW(frmBoxCoordinate)
+{
+    return new qelm::quillet::frmBoxCoordinate;
+}
+QELM_WINDOW(frmSqlEditor)
+{
+    return new qelm::quillet::frmSqlEditor;
+}
 
 QELM_WINDOW_CHECK(designerwindows::DesignerWindows)

@@ -39,7 +39,8 @@ public:
     QString prepare(const QString &statement) override
     {
         if (!statements.contains(statement))
-            throw VbError(3265, QStringLiteral("Runner"), QStringLiteral("No statement ") + statement);
+            throw VbError(3265, QStringLiteral("Runner"),
+                          QStringLiteral("No statement ") + statement);
         prepared << statement;
         last = statement;
         return QStringLiteral("SELECT * FROM ") + statement;
@@ -88,19 +89,22 @@ private slots:
     {
         FakeSource source;
         source.add(QStringLiteral("Staff"), {QStringLiteral("Name")},
-                   column({QStringLiteral("Ann"), QStringLiteral("Bob"), QVariant(QMetaType::fromType<QString>()),
-                           QStringLiteral("Dan"), QStringLiteral("Eve")}));
+                   column({QStringLiteral("Ann"), QStringLiteral("Bob"),
+                           QVariant(QMetaType::fromType<QString>()), QStringLiteral("Dan"),
+                           QStringLiteral("Eve")}));
         ReportLayout layout;
-        layout.labels << box(1000, 500, QStringLiteral("Staff.Name"), QStringLiteral("DATA:Staff.Name"))
+        layout.labels << box(1000, 500, QStringLiteral("Staff.Name"),
+                             QStringLiteral("DATA:Staff.Name"))
                       << box(1200, 3000, QStringLiteral("Moved"))
                       << box(1000, 6000, QStringLiteral("Same top"));
         RecordingSurface surface;
         ReportRenderer(layout, source).render(surface);
 
         const auto texts = surface.ops(RecordingSurface::Op::Text);
-        QCOMPARE(surface.texts(), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob"),
-                                               QStringLiteral("Dan"), QStringLiteral("Eve"),
-                                               QStringLiteral("Moved"), QStringLiteral("Same top")}));
+        QCOMPARE(surface.texts(),
+                 (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Dan"),
+                              QStringLiteral("Eve"), QStringLiteral("Moved"),
+                              QStringLiteral("Same top")}));
         const double line = surface.lineHeight();
         QCOMPARE(texts.at(0).y1, 1000.0);
         QCOMPARE(texts.at(1).y1, 1000.0 + line);
@@ -110,7 +114,8 @@ private slots:
         // Inside the band: drawn at the band's foot; at the band's top: not moved.
         QCOMPARE(texts.at(4).y1, std::nearbyint(1000.0 + 5 * line));
         QCOMPARE(texts.at(5).y1, 1000.0);
-        QCOMPARE(ReportQueryState::current().CurrentReportSQL, QStringLiteral("SELECT * FROM Staff"));
+        QCOMPARE(ReportQueryState::current().CurrentReportSQL,
+                 QStringLiteral("SELECT * FROM Staff"));
         QVERIFY(!ReportQueryState::current().GeneratingOutput);
     }
 
@@ -146,8 +151,9 @@ private slots:
         ReportRenderer(layout, source).render(surface);
         // Once to select the first statement, then once for each pass.
         QCOMPARE(source.prepared.size(), 3);
-        QCOMPARE(surface.texts(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                               QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(surface.texts(),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
         const auto &ops = surface.ops();
         qsizetype fillAt = -1;
         for (qsizetype i = 0; i < ops.size(); ++i) {
@@ -237,7 +243,8 @@ private slots:
     {
         qint32 left = 0;
         qint32 top = 0;
-        QVERIFY(ReportRenderer::checkForPrintOverlap(150.5, 10.5, {100, 120}, {100, 300}, left, top));
+        QVERIFY(
+            ReportRenderer::checkForPrintOverlap(150.5, 10.5, {100, 120}, {100, 300}, left, top));
         QCOMPARE(top, 200);
         QCOMPARE(left, 10); // halves to even
         QVERIFY(!ReportRenderer::checkForPrintOverlap(100, 0, {100}, {100}, left, top));
@@ -248,17 +255,28 @@ private slots:
     {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("result");
-        QTest::newRow("division") << "{Orders.Total}/{Orders.Count}" << "12.5";
-        QTest::newRow("by a number") << "{Orders.Total}/2" << "50";
-        QTest::newRow("no slash") << "Total is {Orders.Total}" << "";
-        QTest::newRow("table part ignored") << "{X.Count}/{Y.Count}" << "1";
-        QTest::newRow("names exact") << "{Orders.total}/2" << "0";
-        QTest::newRow("twice") << "{T.Total}/{T.Total}" << "1";
-        QTest::newRow("missing field") << "{T.None}/2" << "0";
-        QTest::newRow("only first division") << "{T.Total}/{T.Count}/{T.Total}" << "12.5";
-        QTest::newRow("date splits") << "{T.When}/2" << "1.2";
-        QTest::newRow("no end") << "{T.Total/2" << "0";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("division") << "{Orders.Total}/{Orders.Count}"
+                                  << "12.5";
+        QTest::newRow("by a number") << "{Orders.Total}/2"
+                                     << "50";
+        QTest::newRow("no slash") << "Total is {Orders.Total}"
+                                  << "";
+        QTest::newRow("table part ignored") << "{X.Count}/{Y.Count}"
+                                            << "1";
+        QTest::newRow("names exact") << "{Orders.total}/2"
+                                     << "0";
+        QTest::newRow("twice") << "{T.Total}/{T.Total}"
+                               << "1";
+        QTest::newRow("missing field") << "{T.None}/2"
+                                       << "0";
+        QTest::newRow("only first division") << "{T.Total}/{T.Count}/{T.Total}"
+                                             << "12.5";
+        QTest::newRow("date splits") << "{T.When}/2"
+                                     << "1.2";
+        QTest::newRow("no end") << "{T.Total/2"
+                                << "0";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void formulas()
     {
@@ -266,7 +284,9 @@ private slots:
         QFETCH(QString, result);
         Recordset records;
         records.open({QStringLiteral("Total"), QStringLiteral("Count"), QStringLiteral("When")},
-                     Rows{{100, 8, QDateTime(QDate(2004, 5, 6), QTime(0, 0))}, {1, 1, QDateTime()}, {2, 2, QDateTime()}});
+                     Rows{{100, 8, QDateTime(QDate(2004, 5, 6), QTime(0, 0))},
+                          {1, 1, QDateTime()},
+                          {2, 2, QDateTime()}});
         records.MoveNext();
         records.MoveNext();
         QCOMPARE(FormulaEvaluator::evaluate(formula, records), result);
@@ -277,9 +297,15 @@ private slots:
         Recordset records;
         records.open({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")},
                      Rows{{0, 0, QVariant(QMetaType::fromType<int>())}});
-        QCOMPARE(test::errorNumber([&] { FormulaEvaluator::evaluate(QStringLiteral("5/{T.B}"), records); }), 11);
-        QCOMPARE(test::errorNumber([&] { FormulaEvaluator::evaluate(QStringLiteral("{T.A}/{T.B}"), records); }), 6);
-        QCOMPARE(test::errorNumber([&] { FormulaEvaluator::evaluate(QStringLiteral("{T.N}/2"), records); }), 94);
+        QCOMPARE(test::errorNumber(
+                     [&] { FormulaEvaluator::evaluate(QStringLiteral("5/{T.B}"), records); }),
+                 11);
+        QCOMPARE(test::errorNumber(
+                     [&] { FormulaEvaluator::evaluate(QStringLiteral("{T.A}/{T.B}"), records); }),
+                 6);
+        QCOMPARE(test::errorNumber(
+                     [&] { FormulaEvaluator::evaluate(QStringLiteral("{T.N}/2"), records); }),
+                 94);
     }
 };
 

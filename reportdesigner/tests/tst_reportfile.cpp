@@ -24,25 +24,25 @@ SqlReport exampleReport()
     r.parameters.add(QStringLiteral("Person"), ParamKind::Lookup,
                      LookupSetup{1, QStringLiteral("FullName"), QStringLiteral("PersonNo"),
                                  QStringLiteral("SELECT * FROM tblPeople")});
-    r.AddStatement(QStringLiteral("Staff"),
-                   QStringLiteral("SELECT Hours FROM tblStaff\r\nWHERE PersonNo = Person(Lookup)\r\n"));
+    r.AddStatement(
+        QStringLiteral("Staff"),
+        QStringLiteral("SELECT Hours FROM tblStaff\r\nWHERE PersonNo = Person(Lookup)\r\n"));
     r.AddStatement(QStringLiteral("Totals"), QStringLiteral("SELECT Count(*) AS N FROM tblStaff"));
     return r;
 }
 
-const QByteArray exampleBytes =
-    "vantrellexavofile\r\n"
-    "noofparams=2\r\n"
-    "p1=0,StartDate\r\n"
-    "p2=3,Person,1,FullName,PersonNo,SELECT * FROM tblPeople\r\n"
-    "##########\r\n"
-    "2\r\n"
-    "tablename=Staff\r\n"
-    "SELECT Hours FROM tblStaff\r\n"
-    "WHERE PersonNo = Person(Lookup)\r\n"
-    "tablename=Totals\r\n"
-    "SELECT Count(*) AS N FROM tblStaff\r\n"
-    "tablename=endreport";
+const QByteArray exampleBytes = "vantrellexavofile\r\n"
+                                "noofparams=2\r\n"
+                                "p1=0,StartDate\r\n"
+                                "p2=3,Person,1,FullName,PersonNo,SELECT * FROM tblPeople\r\n"
+                                "##########\r\n"
+                                "2\r\n"
+                                "tablename=Staff\r\n"
+                                "SELECT Hours FROM tblStaff\r\n"
+                                "WHERE PersonNo = Person(Lookup)\r\n"
+                                "tablename=Totals\r\n"
+                                "SELECT Count(*) AS N FROM tblStaff\r\n"
+                                "tablename=endreport";
 
 } // namespace
 
@@ -91,7 +91,8 @@ private slots:
         QCOMPARE(back.parameters.lookupRows(), exampleReport().parameters.lookupRows());
         QCOMPARE(back.parameters.reportParameters(), exampleReport().parameters.reportParameters());
         QCOMPARE(back.statementNames(), (QStringList{"Staff", "Totals"}));
-        QCOMPARE(back.statements.at(1).text, QStringLiteral("SELECT Count(*) AS N FROM tblStaff\r\n"));
+        QCOMPARE(back.statements.at(1).text,
+                 QStringLiteral("SELECT Count(*) AS N FROM tblStaff\r\n"));
         QVERIFY(ReportFile::save(back, path, false));
         QCOMPARE(test::fileBytes(path), exampleBytes);
         QCOMPARE(ReportFile::statementNames(path), (QStringList{"Staff", "Totals"}));
@@ -113,12 +114,11 @@ private slots:
         QString text = QStringLiteral("vantrellexavofile\r\nnoofparams=10\r\n");
         for (int i = 1; i <= 9; ++i)
             text += QStringLiteral("p%1=2,S%1\r\n").arg(i);
-        text += QStringLiteral(
-            "p10=1,Total\r\n"
-            "##########\r\n"
-            "5\r\n"
-            "tablename=A\r\nSELECT 1\r\nFROM x\r\n"
-            "tablename=endreport");
+        text += QStringLiteral("p10=1,Total\r\n"
+                               "##########\r\n"
+                               "5\r\n"
+                               "tablename=A\r\nSELECT 1\r\nFROM x\r\n"
+                               "tablename=endreport");
         SqlReport r;
         QCOMPARE(ReportFile::parse(text, r), ReportFile::Status::Loaded);
         QCOMPARE(r.parameters.entries().at(9).label, QStringLiteral("Total(Number)"));
@@ -131,14 +131,16 @@ private slots:
         // A lookup query with commas reads back whole; two lookups stay apart.
         const QString lookups = QStringLiteral(
             "vantrellexavofile\r\nnoofparams=2\r\n"
-            "p1=3,Who,2,FullName,PersonNo,SELECT PersonNo, FullName FROM tblPeople ORDER BY FullName, PersonNo\r\n"
+            "p1=3,Who,2,FullName,PersonNo,SELECT PersonNo, FullName FROM tblPeople ORDER BY "
+            "FullName, PersonNo\r\n"
             "p2=3,Dept,1,Name,DeptNo,SELECT * FROM tblDept\r\n"
             "##########\r\n1\r\ntablename=A\r\nSELECT 1\r\ntablename=B\r\nSELECT 2\r\n"
             "tablename=endreport");
         SqlReport l;
         QCOMPARE(ReportFile::parse(lookups, l), ReportFile::Status::Loaded);
-        QCOMPARE(l.parameters.reportParameters().at(0).SQL,
-                 QStringLiteral("SELECT PersonNo, FullName FROM tblPeople ORDER BY FullName, PersonNo"));
+        QCOMPARE(
+            l.parameters.reportParameters().at(0).SQL,
+            QStringLiteral("SELECT PersonNo, FullName FROM tblPeople ORDER BY FullName, PersonNo"));
         QCOMPARE(l.parameters.reportParameters().at(0).Mode, qint16(2));
         QCOMPARE(l.parameters.lookupRows().at(1),
                  (LookupDetailRow{"2", "1", "SELECT * FROM tblDept", "Name", "DeptNo"}));
@@ -163,11 +165,12 @@ private slots:
             << "vantrellexavofile\r\nnoofparams=2\r\np1=0,A" << malformed
             << valid + ": the file is damaged or cut short.";
         QTest::newRow("kind not a digit")
-            << "vantrellexavofile\r\nnoofparams=1\r\np1=x,A\r\n##########\r\n0\r\ntablename=endreport"
+            << "vantrellexavofile\r\nnoofparams=1\r\np1=x,A\r\n##########\r\n0\r\ntablename="
+               "endreport"
             << malformed << valid + ": the file is damaged or cut short.";
-        QTest::newRow("lookup short")
-            << "vantrellexavofile\r\nnoofparams=1\r\np1=3,A,1\r\n##########\r\n0\r\ntablename=endreport"
-            << malformed << valid + ": the file is damaged or cut short.";
+        QTest::newRow("lookup short") << "vantrellexavofile\r\nnoofparams=1\r\np1=3,A,1\r\n########"
+                                         "##\r\n0\r\ntablename=endreport"
+                                      << malformed << valid + ": the file is damaged or cut short.";
         QTest::newRow("statement count missing")
             << "vantrellexavofile\r\nnoofparams=0\r\n##########" << malformed
             << valid + ": the file is damaged or cut short.";
@@ -215,28 +218,28 @@ private slots:
         QVERIFY(!ReportFile::save(exampleReport(), dir.filePath(QStringLiteral("no/such/SQL.lxr")),
                                   false));
         QCOMPARE(script->shown().size(), 1);
-        QVERIFY(script->lastText().startsWith(QStringLiteral("Unable to save the report file: 76")));
+        QVERIFY(
+            script->lastText().startsWith(QStringLiteral("Unable to save the report file: 76")));
     }
 
     void importsOlderFiles()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("old.tnr"));
-        test::writeBytes(path,
-                         "tndmlexavofile\r\n"
-                         "version=2\r\n"
-                         "noofparams=2\r\n"
-                         "p1=0,From\r\n"
-                         "p2=3,Child,ChildName,ChildNo,tblChildren\r\n"
-                         "unused\r\n"
-                         "unused\r\n"
-                         "2\r\n"
-                         "unused\r\n"
-                         "tablename=Attendance\r\n"
-                         "SELECT * FROM tblDays WHERE Day >= %V#P1%\r\n"
-                         "AND ChildNo = %v#p2%\r\n"
-                         "tablename=Rest\r\n"
-                         "SELECT 1");
+        test::writeBytes(path, "tndmlexavofile\r\n"
+                               "version=2\r\n"
+                               "noofparams=2\r\n"
+                               "p1=0,From\r\n"
+                               "p2=3,Child,ChildName,ChildNo,tblChildren\r\n"
+                               "unused\r\n"
+                               "unused\r\n"
+                               "2\r\n"
+                               "unused\r\n"
+                               "tablename=Attendance\r\n"
+                               "SELECT * FROM tblDays WHERE Day >= %V#P1%\r\n"
+                               "AND ChildNo = %v#p2%\r\n"
+                               "tablename=Rest\r\n"
+                               "SELECT 1");
         SqlReport r = exampleReport();
         QCOMPARE(TnrImport::import(path, r), ReportFile::Status::Loaded);
         QCOMPARE(r.statementNames(), (QStringList{"Attendance", "Rest"}));
@@ -248,12 +251,12 @@ private slots:
         QCOMPARE(r.parameters.reportParameters().size(), 2);
         QString text;
         QVERIFY(ReportFile::toText(r, &text));
-        QVERIFY(text.contains(QStringLiteral("p2=3,Child,1,ChildName,ChildNo,SELECT * FROM tblChildren\r\n")));
+        QVERIFY(text.contains(
+            QStringLiteral("p2=3,Child,1,ChildName,ChildNo,SELECT * FROM tblChildren\r\n")));
 
         // S empty: one statement, named ReportDetails without a section line.
-        test::writeBytes(path,
-                         "tndmlexavofile\r\nversion=\r\nnoofparams=0\r\nunused\r\n"
-                         "SELECT Name\r\nFROM tblChildren");
+        test::writeBytes(path, "tndmlexavofile\r\nversion=\r\nnoofparams=0\r\nunused\r\n"
+                               "SELECT Name\r\nFROM tblChildren");
         QCOMPARE(TnrImport::import(path, r), ReportFile::Status::Loaded);
         QCOMPARE(r.statementNames(), QStringList{"ReportDetails"});
         QCOMPARE(r.statements.at(0).text, QStringLiteral("SELECT Name\r\nFROM tblChildren\r\n"));

@@ -42,8 +42,8 @@ private slots:
         auto box = boxAt(1000, 500, 1485, 870);
         frame.setBoundControl(box.get());
         QCOMPARE(frame.frameRect(), QRectF(900, 400, 1685, 1070));
-        const QList<QPointF> grips{{0, 0},       {792.5, 0},   {1585, 0},    {0, 485},
-                                   {1585, 485},  {0, 970},     {792.5, 970}, {1585, 970}};
+        const QList<QPointF> grips{{0, 0},      {792.5, 0}, {1585, 0},    {0, 485},
+                                   {1585, 485}, {0, 970},   {792.5, 970}, {1585, 970}};
         for (int i = 0; i < 8; ++i)
             QCOMPARE(frame.geometry().gripPlace(i), grips.at(i));
         QCOMPARE(frame.geometry().innerRect(), QRectF(100, 100, 1485, 870));

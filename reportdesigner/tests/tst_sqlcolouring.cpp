@@ -57,28 +57,56 @@ void TestSqlColouring::examples_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<Colours>("colours");
 
-    QTest::newRow("empty") << "" << " " << spans({{1, 0}});
+    QTest::newRow("empty") << ""
+                           << " " << spans({{1, 0}});
     QTest::newRow("select from table")
-        << "select * from employees" << "SELECT * FROM employees "
-        << spans({{6, Q}, {3, 0}, {4, Q}, {1, 0}, {9, T}, {1, 0}});
-    QTest::newRow("alias a is a keyword")
-        << "SELECT a.Name FROM Staff a" << "SELECT A.NAme FROM StAff A "
-        << spans({{6, Q}, {1, 0}, {1, Q}, {1, 0}, {4, F}, {1, 0}, {4, Q}, {1, 0}, {5, T},
-                  {1, 0}, {1, Q}, {1, 0}});
-    QTest::newRow("action statement")
-        << "DELETE FROM Staff WHERE Qty IN (1) order" << "DELETE FROM Staff WHERE Qty IN (1) order "
-        << spans({{6, A}, {1, 0}, {4, A}, {1, 0}, {5, T}, {1, 0}, {5, A}, {1, 0}, {3, 0}, {1, 0},
-                  {2, A}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {5, 0}, {1, 0}});
+        << "select * from employees"
+        << "SELECT * FROM employees " << spans({{6, Q}, {3, 0}, {4, Q}, {1, 0}, {9, T}, {1, 0}});
+    QTest::newRow("alias a is a keyword") << "SELECT a.Name FROM Staff a"
+                                          << "SELECT A.NAme FROM StAff A "
+                                          << spans({{6, Q},
+                                                    {1, 0},
+                                                    {1, Q},
+                                                    {1, 0},
+                                                    {4, F},
+                                                    {1, 0},
+                                                    {4, Q},
+                                                    {1, 0},
+                                                    {5, T},
+                                                    {1, 0},
+                                                    {1, Q},
+                                                    {1, 0}});
+    QTest::newRow("action statement") << "DELETE FROM Staff WHERE Qty IN (1) order"
+                                      << "DELETE FROM Staff WHERE Qty IN (1) order "
+                                      << spans({{6, A},
+                                                {1, 0},
+                                                {4, A},
+                                                {1, 0},
+                                                {5, T},
+                                                {1, 0},
+                                                {5, A},
+                                                {1, 0},
+                                                {3, 0},
+                                                {1, 0},
+                                                {2, A},
+                                                {1, 0},
+                                                {1, 0},
+                                                {1, 0},
+                                                {1, 0},
+                                                {1, 0},
+                                                {5, 0},
+                                                {1, 0}});
     QTest::newRow("select then drop")
-        << "SELECT x DROP" << "SELECT x DROP "
-        << spans({{6, 0}, {1, 0}, {1, 0}, {1, 0}, {4, A}, {1, 0}});
+        << "SELECT x DROP"
+        << "SELECT x DROP " << spans({{6, 0}, {1, 0}, {1, 0}, {1, 0}, {4, A}, {1, 0}});
     QTest::newRow("keyword after a line break")
-        << "SELECT ID\r\nfrom Staff" << "SELECT ID\r\nfrom Staff "
-        << spans({{6, Q}, {1, 0}, {8, 0}, {1, 0}, {5, T}, {1, 0}});
+        << "SELECT ID\r\nfrom Staff"
+        << "SELECT ID\r\nfrom Staff " << spans({{6, Q}, {1, 0}, {8, 0}, {1, 0}, {5, T}, {1, 0}});
     QTest::newRow("keyword ending the text, and before a dot")
-        << "x FROM." << "x FROM. "
-        << spans({{1, 0}, {1, 0}, {4, Q}, {1, 0}, {1, 0}});
-    QTest::newRow("last word whole") << "SELECT" << "SELECT " << spans({{6, Q}, {1, 0}});
+        << "x FROM."
+        << "x FROM. " << spans({{1, 0}, {1, 0}, {4, Q}, {1, 0}, {1, 0}});
+    QTest::newRow("last word whole") << "SELECT"
+                                     << "SELECT " << spans({{6, Q}, {1, 0}});
 }
 
 void TestSqlColouring::examples()
@@ -98,8 +126,7 @@ void TestSqlColouring::quotedTextKeepsItsLetters()
 {
     const KeywordColouring::Result r = KeywordColouring::run(
         QStringLiteral("select * from t where n = 'select in' or m = \"a from\""), {}, {});
-    QCOMPARE(r.text,
-             QStringLiteral("SELECT * FROM T WHERE N = 'select in' OR M = \"a from\" "));
+    QCOMPARE(r.text, QStringLiteral("SELECT * FROM T WHERE N = 'select in' OR M = \"a from\" "));
 }
 
 void TestSqlColouring::keepsColoursWhenNothingIsReset()

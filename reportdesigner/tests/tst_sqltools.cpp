@@ -78,7 +78,9 @@ private slots:
         QCOMPARE(p.ReturnData(), QVariant(30));
         QCOMPARE(test::errorNumber([&] { p.LoadLookupValues(columns, {}, "Display", "Value"); }),
                  3021);
-        QCOMPARE(test::errorNumber([&] { p.LoadLookupValues(columns, {{"A", 1}}, "Display", "No"); }),
+        QCOMPARE(test::errorNumber([&] {
+                     p.LoadLookupValues(columns, {{"A", 1}}, "Display", "No");
+                 }),
                  3265);
     }
 
@@ -142,14 +144,16 @@ private slots:
 
         ScopedMessageScript script;
         QVERIFY(SqlTools::checkSqlAndReport(
-            QStringLiteral("SELECT * FROM tblStaff WHERE Name = who(lookup) AND Hours > Min(Number)"),
+            QStringLiteral(
+                "SELECT * FROM tblStaff WHERE Name = who(lookup) AND Hours > Min(Number)"),
             params, road, today, false));
         QCOMPARE(script->shown().size(), 1);
         QCOMPARE(script->shown().first().text, QStringLiteral("SQL Executed Without Errors"));
         QCOMPARE(script->shown().first().title, QString());
 
         SqlTools::Outcome out = SqlTools::checkSql(
-            QStringLiteral("SELECT * FROM tblStaff WHERE #2000/01/01# < From(Date) AND Hours > Min(Number)"),
+            QStringLiteral(
+                "SELECT * FROM tblStaff WHERE #2000/01/01# < From(Date) AND Hours > Min(Number)"),
             params, road, today, true);
         QVERIFY(out.ok);
         QCOMPARE(out.message,
@@ -165,7 +169,8 @@ private slots:
         QCOMPARE(script->shown().first().title, QStringLiteral("SQL Error"));
 
         // An action statement is refused and changes nothing.
-        out = SqlTools::checkSql(QStringLiteral("DELETE * FROM tblStaff"), params, road, today, false);
+        out = SqlTools::checkSql(QStringLiteral("DELETE * FROM tblStaff"), params, road, today,
+                                 false);
         QVERIFY(!out.ok);
         QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tblStaff")).toInt(), 2);
     }
@@ -206,12 +211,14 @@ private slots:
         };
         SqlTools::Outcome out;
         QVERIFY(SqlTools::previewAndReport(
-            QStringLiteral("SELECT PersonNo FROM tblStaff WHERE Name = WHO(Lookup) AND Hours > Min(Number)"),
+            QStringLiteral(
+                "SELECT PersonNo FROM tblStaff WHERE Name = WHO(Lookup) AND Hours > Min(Number)"),
             params, road, prompter, QDate(2024, 3, 5), state, &out));
-        QCOMPARE(titles, (QStringList{"Please select a value for Who",
-                                      "Please select a value for Min"}));
-        QCOMPARE(state.CurrentReportSQL,
-                 QStringLiteral("SELECT PersonNo FROM tblStaff WHERE Name = 'O''Neil' AND Hours > 5"));
+        QCOMPARE(titles,
+                 (QStringList{"Please select a value for Who", "Please select a value for Min"}));
+        QCOMPARE(
+            state.CurrentReportSQL,
+            QStringLiteral("SELECT PersonNo FROM tblStaff WHERE Name = 'O''Neil' AND Hours > 5"));
         QCOMPARE(out.rows.size(), 1);
         QCOMPARE(out.message, QStringLiteral("RecordCount: 1"));
 
@@ -232,7 +239,8 @@ private slots:
         const QList<QVariantList> rows{{1, "x", 2.5}, {2, "y", 3}};
         QCOMPARE(SqlTools::csvText(rows, track), QStringLiteral("1,x,2.5\r\n2,y,3\r\n"));
         QCOMPARE(progress, (QList<int>{0, 1666, 3333, 5000, 6666, 8333, 10000}));
-        QCOMPARE(percent, (QStringList{"0.00", "16.66", "33.33", "50.00", "66.66", "83.33", "100.00"}));
+        QCOMPARE(percent,
+                 (QStringList{"0.00", "16.66", "33.33", "50.00", "66.66", "83.33", "100.00"}));
         QCOMPARE(SqlTools::csvText({{QVariant(), "a,b", "say \"hi\"", "two\nlines"}}),
                  QStringLiteral(",\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\"\r\n"));
         // A formula typed into a record is written as text; numbers stay numbers.

@@ -48,8 +48,11 @@ void TestColouring::keywordsUpperCasedAndColoured_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("colours");
 
-    QTest::newRow("empty") << "" << " " << ".";
-    QTest::newRow("query") << "select * from t" << "SELECT * FROM T "
+    QTest::newRow("empty") << ""
+                           << " "
+                           << ".";
+    QTest::newRow("query") << "select * from t"
+                           << "SELECT * FROM T "
                            << "qqqqqq.q.qqqq.q.";
     // IN counts as a change keyword inside INSERT once DELETE has been seen.
     QTest::newRow("change") << "DELETE FROM t WHERE x IN (1)"
@@ -59,21 +62,33 @@ void TestColouring::keywordsUpperCasedAndColoured_data()
     QTest::newRow("change anywhere") << "SELECT * FROM t WHERE x = 1 DROP"
                                      << "SELECT * FROM T WHERE x = 1 DROP "
                                      << ".......c.cccc.c.ccccc.......cccc.";
-    QTest::newRow("single letters") << "SELECT a FROM tbl a" << "SELECT A FROM tbl A "
+    QTest::newRow("single letters") << "SELECT a FROM tbl a"
+                                    << "SELECT A FROM tbl A "
                                     << "qqqqqq.q.qqqq.....q.";
-    QTest::newRow("keyword ends the text") << "x SELECT" << "x SELECT " << "..qqqqqq.";
-    QTest::newRow("full stop ends the word") << "x FROM." << "x FROM. " << "..qqqq..";
+    QTest::newRow("keyword ends the text") << "x SELECT"
+                                           << "x SELECT "
+                                           << "..qqqqqq.";
+    QTest::newRow("full stop ends the word") << "x FROM."
+                                             << "x FROM. "
+                                             << "..qqqq..";
     // The part of a keyword counts: ELEC, ROM and OR.
-    QTest::newRow("parts of keywords") << "elec rom" << "ELEC ROM " << "qqqq.qqq.";
-    QTest::newRow("line break joins words") << "FROM\nt" << "FROM\nt " << ".......";
-    QTest::newRow("comma joins words") << "SELECT a,b FROM t" << "SELECT a,b FROM T "
+    QTest::newRow("parts of keywords") << "elec rom"
+                                       << "ELEC ROM "
+                                       << "qqqq.qqq.";
+    QTest::newRow("line break joins words") << "FROM\nt"
+                                            << "FROM\nt "
+                                            << ".......";
+    QTest::newRow("comma joins words") << "SELECT a,b FROM t"
+                                       << "SELECT a,b FROM T "
                                        << "qqqqqq.....qqqq.q.";
     QTest::newRow("quoted text stays") << "select a from t where x = 'bas'"
                                        << "SELECT A FROM T WHERE x = 'bas' "
                                        << "qqqqqq.q.qqqq.q.qqqqq...........";
-    QTest::newRow("double quotes too") << "x in (\"in\", 'in') in" << "x IN (\"in\", 'in') IN "
+    QTest::newRow("double quotes too") << "x in (\"in\", 'in') in"
+                                       << "x IN (\"in\", 'in') IN "
                                        << "..qq..............qq.";
-    QTest::newRow("replaced inside other words") << "select selected" << "SELECT SELECTed "
+    QTest::newRow("replaced inside other words") << "select selected"
+                                                 << "SELECT SELECTed "
                                                  << "qqqqqq..........";
 }
 
@@ -100,8 +115,7 @@ void TestColouring::untouchedTextKeepsItsColours()
 {
     // Nothing to upper-case and the space already there: the text is not
     // set again, so only the words' own runs change colours.
-    const ColouredText result =
-        checkSyntax(QStringLiteral("xx  yy "), {queryColour, changeColour});
+    const ColouredText result = checkSyntax(QStringLiteral("xx  yy "), {queryColour, changeColour});
     QVERIFY(!result.textReset);
     QCOMPARE(colourMap(result), QStringLiteral("..??..."));
 }

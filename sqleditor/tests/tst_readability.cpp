@@ -11,6 +11,9 @@ struct SqlEditorWindows
 };
 } // namespace sqleditorwindows
 
-QELM_WINDOW(Quernel) { return new qelm::sqleditor::Quernel; }
+QELM_WINDOW(Quernel)
+{
+    return new qelm::sqleditor::Quernel;
+}
 
 QELM_WINDOW_CHECK(sqleditorwindows::SqlEditorWindows)

@@ -123,12 +123,14 @@ void TestReferenceFile::failureKeepsThePathAndRaises()
     const QString missing = m_dir.filePath(QStringLiteral("missing.ref"));
     QVERIFY(test::errorNumber([&] {
                 q.CreateDBReferenceFile(m_dir.filePath(QStringLiteral("none.mdb")), missing);
-            }) != 0);
+            })
+            != 0);
     QVERIFY(!QFile::exists(missing));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.mdb"))));
     QVERIFY(test::errorNumber([&] {
                 q.CreateDBReferenceFile(dbPath, m_dir.filePath(QStringLiteral("no/folder/x.ref")));
-            }) != 0);
+            })
+            != 0);
     QCOMPARE(q.referenceFilePath(), ref);
     QCOMPARE(q.namePopup()->referenceFilePath(), ref);
 }

@@ -71,18 +71,16 @@ QString EmergencyContacts::check(const EmergencyContact &contact)
 
 QString EmergencyContacts::refusal(const QString &reasons)
 {
-    return QStringLiteral("This Contact could not be saved for the following reasons : \n\n") +
-           reasons;
+    return QStringLiteral("This Contact could not be saved for the following reasons : \n\n")
+           + reasons;
 }
 
 void EmergencyContacts::save(db::Connection &c, EmergencyContact &contact)
 {
     EmergencyContact working = contact;
     const RowWriter::Values address{
-        {QStringLiteral("Add1"), working.add1},
-        {QStringLiteral("Add2"), working.add2},
-        {QStringLiteral("Add3"), working.add3},
-        {QStringLiteral("Add4"), working.add4},
+        {QStringLiteral("Add1"), working.add1},         {QStringLiteral("Add2"), working.add2},
+        {QStringLiteral("Add3"), working.add3},         {QStringLiteral("Add4"), working.add4},
         {QStringLiteral("Postcode"), working.postcode},
     };
     const RowWriter::Values details{
@@ -97,7 +95,8 @@ void EmergencyContacts::save(db::Connection &c, EmergencyContact &contact)
     bool addressStored = false;
     if (!isNew && !working.addressId.isEmpty()) {
         addressStored = RowWriter::update(c, QStringLiteral("tblAddresss"), address,
-                                          QStringLiteral("AddGUID"), working.addressId) > 0;
+                                          QStringLiteral("AddGUID"), working.addressId)
+                        > 0;
     }
     if (!addressStored) {
         working.addressId = modGenGUID::GenerateGUID();
@@ -128,16 +127,15 @@ void EmergencyContacts::remove(db::Connection &c, const QString &contactId)
     // The contact's address row goes with it, unless a member's own contact
     // details or another contact still name it.
     db::Transaction transaction(c);
-    c.execute(QStringLiteral(
-                  "DELETE FROM tblAddresss WHERE AddGUID IN (SELECT e.ContactAddressID "
-                  "FROM tblEmergencyContacts e WHERE e.ContactID = ?) "
-                  "AND AddGUID NOT IN (SELECT e.ContactAddressID FROM tblEmergencyContacts e "
-                  "WHERE e.ContactID <> ? AND e.ContactAddressID IS NOT NULL) "
-                  "AND AddGUID NOT IN (SELECT t.ContactAddressID FROM tblContacts t "
-                  "WHERE t.ContactAddressID IS NOT NULL)"),
-              {contactId, contactId});
-    c.execute(QStringLiteral("DELETE FROM tblEmergencyContacts WHERE ContactID = ?"),
-              {contactId});
+    c.execute(
+        QStringLiteral("DELETE FROM tblAddresss WHERE AddGUID IN (SELECT e.ContactAddressID "
+                       "FROM tblEmergencyContacts e WHERE e.ContactID = ?) "
+                       "AND AddGUID NOT IN (SELECT e.ContactAddressID FROM tblEmergencyContacts e "
+                       "WHERE e.ContactID <> ? AND e.ContactAddressID IS NOT NULL) "
+                       "AND AddGUID NOT IN (SELECT t.ContactAddressID FROM tblContacts t "
+                       "WHERE t.ContactAddressID IS NOT NULL)"),
+        {contactId, contactId});
+    c.execute(QStringLiteral("DELETE FROM tblEmergencyContacts WHERE ContactID = ?"), {contactId});
     transaction.commit();
 }
 

@@ -15,7 +15,7 @@ struct EmergencyContact
     QString contactId; // empty for a contact not saved yet
     QString userId;
     QString name;
-    qint32 relationship = 0; // a code of lookup list 12; 0 for none chosen
+    qint32 relationship = 0;  // a code of lookup list 12; 0 for none chosen
     QString relationshipText; // the list's description, as listed
     QString homeTel;
     QString workTel;

@@ -10,15 +10,15 @@
 
 namespace qelm::kdl {
 
-
 QList<LookupEntry> MedicalConditions::held(db::Connection &c, const QString &userId)
 {
-    return StaffLookups::entries(c.query(
-        QStringLiteral("SELECT l.DataValue, l.Description FROM tblMedical m, tblLookupDataTable l "
-                       "WHERE l.TableNumber = 16 AND l.DataValue = m.MedicalCode "
-                       "AND m.UserID = ? AND m.MedicalDeleted = 0 "
-                       "ORDER BY l.DataValue, m.DateAdded"),
-        {userId}),
+    return StaffLookups::entries(
+        c.query(QStringLiteral(
+                    "SELECT l.DataValue, l.Description FROM tblMedical m, tblLookupDataTable l "
+                    "WHERE l.TableNumber = 16 AND l.DataValue = m.MedicalCode "
+                    "AND m.UserID = ? AND m.MedicalDeleted = 0 "
+                    "ORDER BY l.DataValue, m.DateAdded"),
+                {userId}),
         false);
 }
 
@@ -27,9 +27,8 @@ QList<LookupEntry> MedicalConditions::available(db::Connection &c, const QString
     QList<LookupEntry> list;
     const QList<LookupEntry> have = held(c, userId);
     for (const LookupEntry &entry : StaffLookups::lookupList(c, StaffLookups::MedicalConditions)) {
-        const bool taken = std::any_of(have.cbegin(), have.cend(), [&](const LookupEntry &h) {
-            return h.code == entry.code;
-        });
+        const bool taken = std::any_of(have.cbegin(), have.cend(),
+                                       [&](const LookupEntry &h) { return h.code == entry.code; });
         if (!taken)
             list.append(entry);
     }
@@ -50,8 +49,7 @@ void MedicalConditions::add(db::Connection &c, const QString &userId, const QLis
     transaction.commit();
 }
 
-void MedicalConditions::remove(db::Connection &c, const QString &userId,
-                               const QList<qint32> &codes)
+void MedicalConditions::remove(db::Connection &c, const QString &userId, const QList<qint32> &codes)
 {
     db::Transaction transaction(c);
     for (const qint32 code : codes) {

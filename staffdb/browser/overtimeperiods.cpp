@@ -16,10 +16,10 @@ namespace {
 
 const QString &periodColumns()
 {
-    static const QString text = QStringLiteral(
-        "tblOvertime.OvertimeID, tblOvertime.UserID, tblUsers.UserRealName, "
-        "tblOvertime.StartDate, tblOvertime.EndDate, tblOvertime.Amount, "
-        "tblOvertime.AmountType");
+    static const QString text =
+        QStringLiteral("tblOvertime.OvertimeID, tblOvertime.UserID, tblUsers.UserRealName, "
+                       "tblOvertime.StartDate, tblOvertime.EndDate, tblOvertime.Amount, "
+                       "tblOvertime.AmountType");
     return text;
 }
 
@@ -56,32 +56,33 @@ QString OvertimePeriods::status(const QDate &start, const QDate &end, const QDat
 
 QString OvertimePeriods::amountText(const OvertimePeriod &period)
 {
-    return period.amount + (period.amountType == PerDay
-                                ? QStringLiteral(" Minutes Per Day")
-                                : QStringLiteral(" Minutes Total for Period"));
+    return period.amount
+           + (period.amountType == PerDay ? QStringLiteral(" Minutes Per Day")
+                                          : QStringLiteral(" Minutes Total for Period"));
 }
 
 QList<OvertimePeriod> OvertimePeriods::forMember(db::Connection &c, const QString &userId)
 {
     // A period of a member no longer in tblUsers is still listed.
-    return readPeriods(c.query(
-        QStringLiteral("SELECT ") + periodColumns() +
-            QStringLiteral(" FROM tblOvertime LEFT JOIN tblUsers "
-                           "ON tblUsers.UserID = tblOvertime.UserID "
-                           "WHERE tblOvertime.UserID = ? AND tblOvertime.Deleted = 0 "
-                           "ORDER BY tblOvertime.OvertimeID"),
-        {userId}));
+    return readPeriods(
+        c.query(QStringLiteral("SELECT ") + periodColumns()
+                    + QStringLiteral(" FROM tblOvertime LEFT JOIN tblUsers "
+                                     "ON tblUsers.UserID = tblOvertime.UserID "
+                                     "WHERE tblOvertime.UserID = ? AND tblOvertime.Deleted = 0 "
+                                     "ORDER BY tblOvertime.OvertimeID"),
+                {userId}));
 }
 
 QList<OvertimePeriod> OvertimePeriods::forCompany(db::Connection &c, const QString &companyId,
                                                   const OvertimeFilter &filter)
 {
-    QString sql = QStringLiteral("SELECT ") + periodColumns() +
-                  QStringLiteral(" FROM tblOvertime, tblTrackerUserInfo, tblDepartment, tblUsers "
-                                 "WHERE tblOvertime.UserID = tblTrackerUserInfo.UserID "
-                                 "AND tblDepartment.DepartmentID = tblTrackerUserInfo.DepartmentID "
-                                 "AND tblUsers.UserID = tblTrackerUserInfo.UserID "
-                                 "AND tblDepartment.CompanyID = ? AND tblOvertime.Deleted = 0");
+    QString sql =
+        QStringLiteral("SELECT ") + periodColumns()
+        + QStringLiteral(" FROM tblOvertime, tblTrackerUserInfo, tblDepartment, tblUsers "
+                         "WHERE tblOvertime.UserID = tblTrackerUserInfo.UserID "
+                         "AND tblDepartment.DepartmentID = tblTrackerUserInfo.DepartmentID "
+                         "AND tblUsers.UserID = tblTrackerUserInfo.UserID "
+                         "AND tblDepartment.CompanyID = ? AND tblOvertime.Deleted = 0");
     QVariantList params{companyId};
     if (filter.applyDates) {
         sql += QStringLiteral(" AND (tblOvertime.StartDate >= ? AND tblOvertime.EndDate <= ?)");
@@ -101,12 +102,12 @@ QList<OvertimePeriod> OvertimePeriods::forCompany(db::Connection &c, const QStri
 
 std::optional<OvertimePeriod> OvertimePeriods::get(db::Connection &c, qint32 overtimeId)
 {
-    const QList<OvertimePeriod> found = readPeriods(c.query(
-        QStringLiteral("SELECT ") + periodColumns() +
-            QStringLiteral(" FROM tblOvertime LEFT JOIN tblUsers "
-                           "ON tblUsers.UserID = tblOvertime.UserID "
-                           "WHERE tblOvertime.OvertimeID = ?"),
-        {overtimeId}));
+    const QList<OvertimePeriod> found =
+        readPeriods(c.query(QStringLiteral("SELECT ") + periodColumns()
+                                + QStringLiteral(" FROM tblOvertime LEFT JOIN tblUsers "
+                                                 "ON tblUsers.UserID = tblOvertime.UserID "
+                                                 "WHERE tblOvertime.OvertimeID = ?"),
+                            {overtimeId}));
     if (found.isEmpty())
         return std::nullopt;
     return found.constLast();
@@ -114,10 +115,11 @@ std::optional<OvertimePeriod> OvertimePeriods::get(db::Connection &c, qint32 ove
 
 QString OvertimePeriods::check(db::Connection &c, const OvertimePeriod &period)
 {
-    const bool known =
-        !period.userId.isEmpty() &&
-        c.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserID = ?"), {period.userId})
-                .toInt() > 0;
+    const bool known = !period.userId.isEmpty()
+                       && c.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserID = ?"),
+                                   {period.userId})
+                                  .toInt()
+                              > 0;
     if (!known)
         return QStringLiteral("You must select a user");
     if (period.start.daysTo(period.end) < 0)
@@ -160,20 +162,21 @@ void OvertimePeriods::remove(db::Connection &c, qint32 overtimeId)
 
 QList<NamedRow> OvertimePeriods::departmentStaff(db::Connection &c, const QString &departmentId)
 {
-    return StaffLookups::namedRows(c.query(
-        QStringLiteral("SELECT tblUsers.UserID, tblUsers.UserRealName "
-                       "FROM tblUsers, tblTrackerUserInfo WHERE tblUsers.UserDeleted = 0 "
-                       "AND tblUsers.UserID = tblTrackerUserInfo.UserID "
-                       "AND tblTrackerUserInfo.DepartmentID = ? "
-                       "ORDER BY tblUsers.UserRealName, tblUsers.UserID"),
-        {departmentId}));
+    return StaffLookups::namedRows(
+        c.query(QStringLiteral("SELECT tblUsers.UserID, tblUsers.UserRealName "
+                               "FROM tblUsers, tblTrackerUserInfo WHERE tblUsers.UserDeleted = 0 "
+                               "AND tblUsers.UserID = tblTrackerUserInfo.UserID "
+                               "AND tblTrackerUserInfo.DepartmentID = ? "
+                               "ORDER BY tblUsers.UserRealName, tblUsers.UserID"),
+                {departmentId}));
 }
 
 QList<NamedRow> OvertimePeriods::currentStaff(db::Connection &c)
 {
-    return StaffLookups::namedRows(c.query(QStringLiteral("SELECT UserID, UserRealName FROM tblUsers "
-                                            "WHERE UserDeleted = 0 "
-                                            "ORDER BY UserRealName, UserID")));
+    return StaffLookups::namedRows(
+        c.query(QStringLiteral("SELECT UserID, UserRealName FROM tblUsers "
+                               "WHERE UserDeleted = 0 "
+                               "ORDER BY UserRealName, UserID")));
 }
 
 } // namespace qelm::kdl

@@ -8,27 +8,28 @@
 
 namespace qelm::kdl {
 
-
 QList<LookupEntry> Qualifications::held(db::Connection &c, const QString &userId)
 {
-    return StaffLookups::entries(c.query(
-        QStringLiteral("SELECT DISTINCT l.DataValue, l.Description "
-                       "FROM tblQualifications q, tblLookupDataTable l "
-                       "WHERE q.QualificationCode = l.DataValue AND l.TableNumber = 7 "
-                       "AND q.Deleted = 0 AND q.UserID = ? ORDER BY l.DataValue, l.Description"),
-        {userId}),
+    return StaffLookups::entries(
+        c.query(QStringLiteral(
+                    "SELECT DISTINCT l.DataValue, l.Description "
+                    "FROM tblQualifications q, tblLookupDataTable l "
+                    "WHERE q.QualificationCode = l.DataValue AND l.TableNumber = 7 "
+                    "AND q.Deleted = 0 AND q.UserID = ? ORDER BY l.DataValue, l.Description"),
+                {userId}),
         true);
 }
 
 QList<LookupEntry> Qualifications::available(db::Connection &c, const QString &userId)
 {
-    return StaffLookups::entries(c.query(
-        QStringLiteral("SELECT DataValue, Description FROM tblLookupDataTable "
-                       "WHERE TableNumber = 7 AND DataValue NOT IN "
-                       "(SELECT QualificationCode FROM tblQualifications "
-                       "WHERE Deleted = 0 AND UserID = ? AND QualificationCode IS NOT NULL) "
-                       "ORDER BY DataValue, Description"),
-        {userId}),
+    return StaffLookups::entries(
+        c.query(
+            QStringLiteral("SELECT DataValue, Description FROM tblLookupDataTable "
+                           "WHERE TableNumber = 7 AND DataValue NOT IN "
+                           "(SELECT QualificationCode FROM tblQualifications "
+                           "WHERE Deleted = 0 AND UserID = ? AND QualificationCode IS NOT NULL) "
+                           "ORDER BY DataValue, Description"),
+            {userId}),
         true);
 }
 

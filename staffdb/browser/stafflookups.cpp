@@ -103,8 +103,7 @@ QString StaffLookups::GetUserIDFromRealName(db::Connection &c, const QString &Us
                      {UserRealName});
 }
 
-QString StaffLookups::GetUserDepartment(db::Connection &c, const QString &UserID,
-                                        qint32 ReturnType)
+QString StaffLookups::GetUserDepartment(db::Connection &c, const QString &UserID, qint32 ReturnType)
 {
     QSqlQuery tracker = c.query(
         QStringLiteral("SELECT DepartmentID FROM tblTrackerUserInfo WHERE UserID = ?"), {UserID});
@@ -146,9 +145,9 @@ qint16 StaffLookups::GetNextCode(db::Connection &c, const QString &TableName,
 QList<NamedRow> StaffLookups::departments(db::Connection &c, const QString &CompanyID)
 {
     if (CompanyID.isEmpty()) {
-        return namedRows(c.query(QStringLiteral(
-            "SELECT DepartmentID, DepartmentName FROM tblDepartment "
-            "WHERE DepartmentDeleted = 0 ORDER BY DepartmentName, DepartmentID")));
+        return namedRows(c.query(
+            QStringLiteral("SELECT DepartmentID, DepartmentName FROM tblDepartment "
+                           "WHERE DepartmentDeleted = 0 ORDER BY DepartmentName, DepartmentID")));
     }
     return namedRows(c.query(QStringLiteral("SELECT DepartmentID, DepartmentName FROM "
                                             "tblDepartment WHERE DepartmentDeleted = 0 AND "
@@ -159,8 +158,8 @@ QList<NamedRow> StaffLookups::departments(db::Connection &c, const QString &Comp
 
 QList<NamedRow> StaffLookups::staffNames(db::Connection &c)
 {
-    return namedRows(c.query(QStringLiteral(
-        "SELECT UserID, UserRealName FROM tblUsers ORDER BY UserRealName, UserID")));
+    return namedRows(c.query(
+        QStringLiteral("SELECT UserID, UserRealName FROM tblUsers ORDER BY UserRealName, UserID")));
 }
 
 } // namespace qelm::kdl

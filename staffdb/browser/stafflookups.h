@@ -67,8 +67,7 @@ public:
     // The department of the member's first tracker row: its DepartmentID
     // when ReturnType is 2, else its name; empty when the member has no
     // tracker row or the row names no department.
-    static QString GetUserDepartment(db::Connection &c, const QString &UserID,
-                                     qint32 ReturnType);
+    static QString GetUserDepartment(db::Connection &c, const QString &UserID, qint32 ReturnType);
     // The column's largest value plus 1, or 1 when it holds none. Only
     // tables and columns of the staff schema are taken (error 5 otherwise);
     // from 32767 on the result overflows (error 6).

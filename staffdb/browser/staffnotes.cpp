@@ -16,9 +16,9 @@ namespace {
 
 const QString &columns()
 {
-    static const QString text = QStringLiteral(
-        "tblNotes.NoteID, tblNotes.UserID, tblNotes.NoteType, tblNotes.NoteAdded, "
-        "tblNotes.NoteTitle, tblNotes.Notes");
+    static const QString text =
+        QStringLiteral("tblNotes.NoteID, tblNotes.UserID, tblNotes.NoteType, tblNotes.NoteAdded, "
+                       "tblNotes.NoteTitle, tblNotes.Notes");
     return text;
 }
 
@@ -44,21 +44,21 @@ QList<StaffNote> StaffNotes::forMember(db::Connection &c, const QString &userId,
                                        const QString &companyId)
 {
     return readNotes(c.query(
-        QStringLiteral("SELECT ") + columns() +
-            QStringLiteral(" FROM tblNotes, tblTrackerUserInfo, tblDepartment "
-                           "WHERE tblNotes.NoteDeleted = 0 "
-                           "AND tblTrackerUserInfo.UserID = tblNotes.UserID "
-                           "AND tblTrackerUserInfo.DepartmentID = tblDepartment.DepartmentID "
-                           "AND tblDepartment.CompanyID = ? AND tblTrackerUserInfo.UserID = ? "
-                           "ORDER BY tblNotes.NoteAdded ASC, tblNotes.NoteID"),
+        QStringLiteral("SELECT ") + columns()
+            + QStringLiteral(" FROM tblNotes, tblTrackerUserInfo, tblDepartment "
+                             "WHERE tblNotes.NoteDeleted = 0 "
+                             "AND tblTrackerUserInfo.UserID = tblNotes.UserID "
+                             "AND tblTrackerUserInfo.DepartmentID = tblDepartment.DepartmentID "
+                             "AND tblDepartment.CompanyID = ? AND tblTrackerUserInfo.UserID = ? "
+                             "ORDER BY tblNotes.NoteAdded ASC, tblNotes.NoteID"),
         {companyId, userId}));
 }
 
 QList<StaffNote> StaffNotes::filtered(db::Connection &c, const QString &userId,
                                       const NoteFilter &filter)
 {
-    QString sql = QStringLiteral("SELECT ") + columns() +
-                  QStringLiteral(" FROM tblNotes WHERE UserID = ? AND NoteDeleted = 0");
+    QString sql = QStringLiteral("SELECT ") + columns()
+                  + QStringLiteral(" FROM tblNotes WHERE UserID = ? AND NoteDeleted = 0");
     QVariantList params{userId};
     if (filter.type != 0) {
         sql += QStringLiteral(" AND NoteType = ?");
@@ -81,7 +81,8 @@ QList<StaffNote> StaffNotes::filtered(db::Connection &c, const QString &userId,
         break;
     case NoteFilter::Year:
         sql += QStringLiteral(" AND (NoteAdded >= ? AND NoteAdded <= ?)");
-        params << StaffDays::number(QDate(filter.year, 1, 1)) << StaffDays::number(QDate(filter.year, 12, 31));
+        params << StaffDays::number(QDate(filter.year, 1, 1))
+               << StaffDays::number(QDate(filter.year, 12, 31));
         break;
     }
     sql += QStringLiteral(" ORDER BY NoteAdded ASC, NoteID");
@@ -90,8 +91,8 @@ QList<StaffNote> StaffNotes::filtered(db::Connection &c, const QString &userId,
 
 QString StaffNotes::lineText(const StaffNote &note)
 {
-    return note.title + QStringLiteral(" (") + note.date.toString(QStringLiteral("dd/MM/yyyy")) +
-           QLatin1Char(')');
+    return note.title + QStringLiteral(" (") + note.date.toString(QStringLiteral("dd/MM/yyyy"))
+           + QLatin1Char(')');
 }
 
 QString StaffNotes::check(const QString &date, const QString &type, const QString &title,

@@ -27,9 +27,9 @@ struct NoteFilter
 
     qint32 type = 0; // 0: all types
     Time time = Any;
-    QDate first;     // Up To, After, Between
-    QDate second;    // Between
-    int year = 0;    // Year
+    QDate first;  // Up To, After, Between
+    QDate second; // Between
+    int year = 0; // Year
 };
 
 // Dated notes on a staff member (tblNotes). Titles and texts are stored

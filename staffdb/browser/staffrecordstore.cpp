@@ -15,21 +15,52 @@
 
 #include <QSqlQuery>
 
-
 namespace qelm::kdl {
 
 namespace {
 
 enum Column {
-    UserID, UserRealName, UserStartDate, UserEndDate, UserDOB, UserCardIdentifier,
-    UserContactID, UserImageGUID,
-    ContactPhoneHome, ContactPhoneWork, ContactPhoneHomeMobile, ContactPhoneWorkMobile,
-    ContactEmailHome, ContactEmailWork, ContactAddressID,
-    Add1, Add2, Add3, Add4, Postcode, ImageData,
-    PayrollRefNo, PaymentMethodCode, WeeklyHours, WeeklyShifts, HolidayAllowance, DepartmentID,
-    PositionCode, GradeCode, EthnicCode, MaritalStatus, Sex, LeavingCode, LeavingReason,
-    NINumber, BankID,
-    BankName, BankBranch, BankAccountNo, BankSortCode, BuildingSocietyReference,
+    UserID,
+    UserRealName,
+    UserStartDate,
+    UserEndDate,
+    UserDOB,
+    UserCardIdentifier,
+    UserContactID,
+    UserImageGUID,
+    ContactPhoneHome,
+    ContactPhoneWork,
+    ContactPhoneHomeMobile,
+    ContactPhoneWorkMobile,
+    ContactEmailHome,
+    ContactEmailWork,
+    ContactAddressID,
+    Add1,
+    Add2,
+    Add3,
+    Add4,
+    Postcode,
+    ImageData,
+    PayrollRefNo,
+    PaymentMethodCode,
+    WeeklyHours,
+    WeeklyShifts,
+    HolidayAllowance,
+    DepartmentID,
+    PositionCode,
+    GradeCode,
+    EthnicCode,
+    MaritalStatus,
+    Sex,
+    LeavingCode,
+    LeavingReason,
+    NINumber,
+    BankID,
+    BankName,
+    BankBranch,
+    BankAccountNo,
+    BankSortCode,
+    BuildingSocietyReference,
 };
 
 const QString &recordQuery()
@@ -242,10 +273,10 @@ void saveNew(db::Connection &c, StaffRecord &r)
     RowWriter::insert(c, QStringLiteral("tblContacts"), contact);
     RowWriter::insert(c, QStringLiteral("tblAddresss"),
                       with(addressValues(r), QStringLiteral("AddGUID"), r.addressId));
-    RowWriter::insert(c, QStringLiteral("tblImages"),
-                      {{QStringLiteral("ImageID"), r.imageId},
-                       {QStringLiteral("ImageData"),
-                        StaffPicture::toColumn(r.picture, c.backend())}});
+    RowWriter::insert(
+        c, QStringLiteral("tblImages"),
+        {{QStringLiteral("ImageID"), r.imageId},
+         {QStringLiteral("ImageData"), StaffPicture::toColumn(r.picture, c.backend())}});
 
     r.bankId = modGenGUID::GenerateGUID();
     RowWriter::Values tracker = trackerValues(r);
@@ -262,8 +293,8 @@ void saveExisting(db::Connection &c, const StaffRecord &r)
                       r.userId);
     RowWriter::update(c, QStringLiteral("tblContacts"), contactValues(r),
                       QStringLiteral("ContactGUID"), r.contactId);
-    RowWriter::update(c, QStringLiteral("tblAddresss"), addressValues(r),
-                      QStringLiteral("AddGUID"), r.addressId);
+    RowWriter::update(c, QStringLiteral("tblAddresss"), addressValues(r), QStringLiteral("AddGUID"),
+                      r.addressId);
     StaffPicture::write(c, r.imageId, r.picture);
 
     // The tracker and bank row as the record joined them; gone since the

@@ -12,8 +12,8 @@ QStringList StaffSearch::matchesFor(const QList<Node> &nodes, const QString &tex
             keys.append(node.key);
     }
     for (const Node &node : nodes) {
-        if (!StaffTree::isDepartmentKey(node.key) &&
-            node.text.contains(text, Qt::CaseInsensitive) && !keys.contains(node.key))
+        if (!StaffTree::isDepartmentKey(node.key) && node.text.contains(text, Qt::CaseInsensitive)
+            && !keys.contains(node.key))
             keys.append(node.key);
     }
     return keys;

@@ -34,14 +34,14 @@ bool StaffTree::isDepartmentKey(const QString &key)
     return key.contains(QLatin1String("Department"), Qt::CaseInsensitive);
 }
 
-QList<StaffTreeNode> StaffTree::build(db::Connection &c, bool usersOnly,
-                                      const QString &companyId)
+QList<StaffTreeNode> StaffTree::build(db::Connection &c, bool usersOnly, const QString &companyId)
 {
     // The first tracker row of each member and the first row of each
     // department decide, as the one-by-one look-ups did.
     QHash<QString, QString> memberDepartment;
     {
-        QSqlQuery q = c.query(QStringLiteral("SELECT UserID, DepartmentID FROM tblTrackerUserInfo"));
+        QSqlQuery q =
+            c.query(QStringLiteral("SELECT UserID, DepartmentID FROM tblTrackerUserInfo"));
         while (q.next()) {
             const QString user = q.value(0).toString();
             if (!memberDepartment.contains(user))

@@ -13,7 +13,7 @@ namespace qelm::kdl {
 // One node of the staff tree, in the order the tree shows them.
 struct StaffTreeNode
 {
-    QString key;       // UserID, DepartmentID, "Departments" or "Leavers"
+    QString key; // UserID, DepartmentID, "Departments" or "Leavers"
     QString text;
     QString image;     // "Departments", "Department" or "User"
     QString parentKey; // empty for a top-level node
@@ -37,8 +37,7 @@ public:
     // has one, else under the root. UsersOnly: the company's current staff
     // as top-level nodes, no departments and no leavers. Database failures
     // reach the caller.
-    static QList<StaffTreeNode> build(db::Connection &c, bool usersOnly,
-                                      const QString &companyId);
+    static QList<StaffTreeNode> build(db::Connection &c, bool usersOnly, const QString &companyId);
 
     // A member whose UserEndDate, read as a number, is above 0.
     static bool isLeaver(const QVariant &userEndDate);

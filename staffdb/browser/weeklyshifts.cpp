@@ -20,7 +20,7 @@ QString amountText(const QVariant &value)
         return QString();
     // Money comes back as text with four decimals from some servers.
     return value.typeId() == QMetaType::QString ? QString::number(value.toDouble())
-                                               : value.toString();
+                                                : value.toString();
 }
 
 } // namespace

@@ -271,8 +271,8 @@ inline void backends()
     QTest::newRow("postgres") << int(qelm::db::Backend::PostgreSQL);
 }
 
-#define FETCH_BACKEND()                                                                           \
-    QFETCH(int, backendValue);                                                                    \
-    const ::qelm::db::Backend backend = ::qelm::db::Backend(backendValue);                        \
-    if (backend == ::qelm::db::Backend::PostgreSQL)                                               \
+#define FETCH_BACKEND()                                                                            \
+    QFETCH(int, backendValue);                                                                     \
+    const ::qelm::db::Backend backend = ::qelm::db::Backend(backendValue);                         \
+    if (backend == ::qelm::db::Backend::PostgreSQL)                                                \
     QELM_REQUIRE_POSTGRES()

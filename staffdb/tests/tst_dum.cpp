@@ -47,8 +47,8 @@ int version(Connection &c)
 QStringList lookupLists(Connection &c)
 {
     QStringList lists;
-    QSqlQuery names = c.query(QStringLiteral(
-        "SELECT TableNumber, Description FROM tblLookupTable ORDER BY TableNumber"));
+    QSqlQuery names = c.query(
+        QStringLiteral("SELECT TableNumber, Description FROM tblLookupTable ORDER BY TableNumber"));
     while (names.next()) {
         const int number = names.value(0).toInt();
         QStringList entries;
@@ -238,8 +238,7 @@ void TstDum::versionOneIsUpgradedWithEveryRow()
 {
     FETCH_BACKEND();
     ScratchDatabases places(backend);
-    std::unique_ptr<Connection> c(
-        ScratchDatabases::open(places.location(QStringLiteral("v1"))));
+    std::unique_ptr<Connection> c(ScratchDatabases::open(places.location(QStringLiteral("v1"))));
     makeVersionOneDatabase(*c);
     if (QTest::currentTestFailed())
         return;
@@ -367,8 +366,7 @@ void TstDum::failingStepLeavesTheDatabaseAsItWas()
 {
     FETCH_BACKEND();
     ScratchDatabases places(backend);
-    std::unique_ptr<Connection> c(
-        ScratchDatabases::open(places.location(QStringLiteral("fail"))));
+    std::unique_ptr<Connection> c(ScratchDatabases::open(places.location(QStringLiteral("fail"))));
     makeVersionOneDatabase(*c);
     if (QTest::currentTestFailed())
         return;
@@ -393,9 +391,9 @@ void TstDum::failingStepLeavesTheDatabaseAsItWas()
     dum.CheckDatabaseVersion();
     QCOMPARE(script->shown().size(), 1);
     const QString text = script->lastText();
-    QVERIFY2(text.startsWith(upgradeError(7) + QString::number(vberr::SqlError)
-                             + QStringLiteral(" - ")),
-             qPrintable(text));
+    QVERIFY2(
+        text.startsWith(upgradeError(7) + QString::number(vberr::SqlError) + QStringLiteral(" - ")),
+        qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("provoked failure")), qPrintable(text));
     QVERIFY(text.endsWith(QStringLiteral("\n\n") + DUM::supportContactText()));
     QCOMPARE(script->shown().first().style, int(vbOKOnly));
@@ -411,10 +409,9 @@ void TstDum::failingStepLeavesTheDatabaseAsItWas()
     QCOMPARE(
         countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblLookupTable WHERE TableNumber > 7")),
         0);
-    QCOMPARE(
-        c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
-            .toString(),
-        QStringLiteral("730"));
+    QCOMPARE(c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
+                 .toString(),
+             QStringLiteral("730"));
 
     // Mended, the next check goes on from step 7.
     c->execute(
@@ -425,18 +422,16 @@ void TstDum::failingStepLeavesTheDatabaseAsItWas()
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(version(*c), 12);
     QCOMPARE(schemaSnapshot(*c), expectedSnapshot(backend));
-    QCOMPARE(
-        c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
-            .toString(),
-        QStringLiteral("0"));
+    QCOMPARE(c->scalar(QStringLiteral("SELECT UserEndDate FROM tblUsers WHERE UserID = ?"), {guidA})
+                 .toString(),
+             QStringLiteral("0"));
 }
 
 void TstDum::unreadableOldSwipeStopsStepOne()
 {
     FETCH_BACKEND();
     ScratchDatabases places(backend);
-    std::unique_ptr<Connection> c(
-        ScratchDatabases::open(places.location(QStringLiteral("swipe"))));
+    std::unique_ptr<Connection> c(ScratchDatabases::open(places.location(QStringLiteral("swipe"))));
     makeVersionOneDatabase(*c);
     if (QTest::currentTestFailed())
         return;
@@ -448,17 +443,16 @@ void TstDum::unreadableOldSwipeStopsStepOne()
     DUM dum;
     dum.setDBCnn(c.get());
     dum.CheckDatabaseVersion();
-    QCOMPARE(
-        script->texts(),
-        QStringList{QStringLiteral("An error occured while performing Data Upgrade 1\n\n"
-                                   "Error Information : '13 - Swipe1 of a roster row of staff "
-                                   "member %1 holds 'yesterday', which is not a date and "
-                                   "time'\n\n")
-                        .arg(guidA)
-                    + DUM::supportContactText()});
+    QCOMPARE(script->texts(),
+             QStringList{QStringLiteral("An error occured while performing Data Upgrade 1\n\n"
+                                        "Error Information : '13 - Swipe1 of a roster row of staff "
+                                        "member %1 holds 'yesterday', which is not a date and "
+                                        "time'\n\n")
+                             .arg(guidA)
+                         + DUM::supportContactText()});
     QCOMPARE(version(*c), 1);
-    QCOMPARE(
-        countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE Swipe1 IS NOT NULL")), 2);
+    QCOMPARE(countOf(*c, QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE Swipe1 IS NOT NULL")),
+             2);
     QVERIFY(c->tableExists(QStringLiteral("tblHoliday")));
 }
 
@@ -473,9 +467,8 @@ void TstDum::versionThatCannotBeReadLosesNothing()
     const QString otherCompany = QStringLiteral("{E0000000-0000-0000-0000-000000000001}");
     c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserEndDate) VALUES (?, '730')"),
               {guidA});
-    c.execute(
-        QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName) VALUES (?, 'Other')"),
-        {otherCompany});
+    c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName) VALUES (?, 'Other')"),
+              {otherCompany});
     c.execute(QStringLiteral("UPDATE tblDepartment SET CompanyID = ?, TndRoomcode = 42"),
               {otherCompany});
     dum.AddTrackerInfoForUsers();
@@ -533,10 +526,9 @@ void TstDum::textFlagsAndCardIdentifiers()
               {guidB, QStringLiteral("Alice"), QStringLiteral("ABC"), db::boolValue(false)});
     c.execute(insert, {guidB, QStringLiteral("Carl"), QStringLiteral("X"), 0});
 
-    QCOMPARE(
-        column0(c.query(QStringLiteral("SELECT UserRealName FROM tblUsers "
-                                       "ORDER BY UserRealName"))),
-        (QStringList{QStringLiteral("Alice"), QStringLiteral("bob"), QStringLiteral("Carl")}));
+    QCOMPARE(column0(c.query(QStringLiteral("SELECT UserRealName FROM tblUsers "
+                                            "ORDER BY UserRealName"))),
+             (QStringList{QStringLiteral("Alice"), QStringLiteral("bob"), QStringLiteral("Carl")}));
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserRealName = ?"),
                      {QStringLiteral("BOB")}),
              1);
@@ -699,8 +691,8 @@ void TstDum::makeSQLTableAndAddFieldToTable()
              91);
     dum.setDBCnn(c.get());
     QVERIFY(dum.MakeSQLTable(QStringLiteral("tblX"),
-                             {QStringLiteral("ID uniqueidentifier"), QStringLiteral("A int")},
-                             true, QStringLiteral("ID"), QStringLiteral("XIndex")));
+                             {QStringLiteral("ID uniqueidentifier"), QStringLiteral("A int")}, true,
+                             QStringLiteral("ID"), QStringLiteral("XIndex")));
     c->execute(QStringLiteral("INSERT INTO tblX (ID, A) VALUES ('k', 1)"));
 
     // An unreadable field string never costs the table its rows.
@@ -746,9 +738,8 @@ void TstDum::lateBoundThroughItsProgId()
     const QString path = dir.filePath(QStringLiteral("late.mdb"));
     ScopedMessageScript script;
     std::unique_ptr<QObject> maker(CreateObject(QStringLiteral("Qelm_KdlCore.DUM")));
-    QVERIFY(
-        CallByName(maker.get(), QStringLiteral("CreateStaffDatabase"), CallType::Method, {path})
-            .toBool());
+    QVERIFY(CallByName(maker.get(), QStringLiteral("CreateStaffDatabase"), CallType::Method, {path})
+                .toBool());
     QObject *connection =
         CallByName(maker.get(), QStringLiteral("DBCnn"), CallType::Get).value<QObject *>();
     QVERIFY(qobject_cast<Connection *>(connection));

@@ -19,9 +19,7 @@ namespace {
 class StubbornField : public GuidField
 {
 public:
-    explicit StubbornField(int refusals)
-        : m_refusals(refusals)
-    {}
+    explicit StubbornField(int refusals) : m_refusals(refusals) {}
     QString name() const override { return QStringLiteral("BankID"); }
     QVariant value() const override { return m_value; }
     void setValue(const QVariant &value) override

@@ -68,37 +68,48 @@ void TstStaffColumns::columnRules_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<int>("error");
     const QVariant none;
-    QTest::newRow("name of 128") << "tblUsers" << "UserRealName" << QVariant(QString(128, 'n'))
+    QTest::newRow("name of 128") << "tblUsers"
+                                 << "UserRealName" << QVariant(QString(128, 'n'))
                                  << QVariant(QString(128, 'n')) << 0;
-    QTest::newRow("name of 129") << "tblUsers" << "UserRealName" << QVariant(QString(129, 'n'))
-                                 << none << ColumnRules::FieldTooSmall;
-    QTest::newRow("postcode of 33") << "tblAddresss" << "Postcode" << QVariant(QString(33, 'P'))
-                                    << none << ColumnRules::FieldTooSmall;
-    QTest::newRow("card id is text of 128")
-        << "tblUsers" << "UserCardIdentifier" << QVariant(QString(129, '1')) << none
-        << ColumnRules::FieldTooSmall;
-    QTest::newRow("memo has no limit") << "tblNotes" << "Notes" << QVariant(QString(70000, 'n'))
-                                       << QVariant(QString(70000, 'n')) << 0;
-    QTest::newRow("number text") << "tblTrackerUserInfo" << "WeeklyHours"
-                                 << QVariant(QStringLiteral(" 37 ")) << QVariant(37) << 0;
-    QTest::newRow("half to even") << "tblTrackerUserInfo" << "WeeklyHours" << QVariant(36.5)
-                                  << QVariant(36) << 0;
+    QTest::newRow("name of 129") << "tblUsers"
+                                 << "UserRealName" << QVariant(QString(129, 'n')) << none
+                                 << ColumnRules::FieldTooSmall;
+    QTest::newRow("postcode of 33")
+        << "tblAddresss"
+        << "Postcode" << QVariant(QString(33, 'P')) << none << ColumnRules::FieldTooSmall;
+    QTest::newRow("card id is text of 128") << "tblUsers"
+                                            << "UserCardIdentifier" << QVariant(QString(129, '1'))
+                                            << none << ColumnRules::FieldTooSmall;
+    QTest::newRow("memo has no limit")
+        << "tblNotes"
+        << "Notes" << QVariant(QString(70000, 'n')) << QVariant(QString(70000, 'n')) << 0;
+    QTest::newRow("number text") << "tblTrackerUserInfo"
+                                 << "WeeklyHours" << QVariant(QStringLiteral(" 37 "))
+                                 << QVariant(37) << 0;
+    QTest::newRow("half to even") << "tblTrackerUserInfo"
+                                  << "WeeklyHours" << QVariant(36.5) << QVariant(36) << 0;
     QTest::newRow("empty text in a number")
-        << "tblTrackerUserInfo" << "PaymentMethodCode" << QVariant(QString("")) << none
-        << int(vberr::TypeMismatch);
-    QTest::newRow("letters in a number") << "tblOvertime" << "Amount"
-                                         << QVariant(QStringLiteral("30 mins")) << none
-                                         << int(vberr::TypeMismatch);
-    QTest::newRow("int overflow") << "tblOvertime" << "Amount" << QVariant(3000000000.0) << none
+        << "tblTrackerUserInfo"
+        << "PaymentMethodCode" << QVariant(QString("")) << none << int(vberr::TypeMismatch);
+    QTest::newRow("letters in a number")
+        << "tblOvertime"
+        << "Amount" << QVariant(QStringLiteral("30 mins")) << none << int(vberr::TypeMismatch);
+    QTest::newRow("int overflow") << "tblOvertime"
+                                  << "Amount" << QVariant(3000000000.0) << none
                                   << int(vberr::Overflow);
-    QTest::newRow("smallint overflow") << "tblUsers" << "UserDeleted" << QVariant(40000) << none
-                                       << int(vberr::Overflow);
-    QTest::newRow("null stays null") << "tblUsers" << "UserDOB" << none << none << 0;
-    QTest::newRow("required column") << "tblNotes" << "NoteDeleted" << none << none << 3162;
-    QTest::newRow("money") << "tblWeeklyShifts" << "HourlyRate"
-                           << QVariant(QStringLiteral("7.12345")) << QVariant(7.1234) << 0;
-    QTest::newRow("no such column") << "tblUsers" << "Nothing" << QVariant(1) << none
-                                    << int(vberr::InvalidProcedureCall);
+    QTest::newRow("smallint overflow")
+        << "tblUsers"
+        << "UserDeleted" << QVariant(40000) << none << int(vberr::Overflow);
+    QTest::newRow("null stays null") << "tblUsers"
+                                     << "UserDOB" << none << none << 0;
+    QTest::newRow("required column") << "tblNotes"
+                                     << "NoteDeleted" << none << none << 3162;
+    QTest::newRow("money") << "tblWeeklyShifts"
+                           << "HourlyRate" << QVariant(QStringLiteral("7.12345"))
+                           << QVariant(7.1234) << 0;
+    QTest::newRow("no such column")
+        << "tblUsers"
+        << "Nothing" << QVariant(1) << none << int(vberr::InvalidProcedureCall);
 }
 
 void TstStaffColumns::columnRules()
@@ -115,8 +126,8 @@ void TstStaffColumns::columnRules()
         QCOMPARE(result.toString(), stored.toString());
         QCOMPARE(result.isNull(), stored.isNull());
     } else {
-        QVERIFY2(e.description().contains(table + QLatin1Char('.') + column) ||
-                     error == vberr::InvalidProcedureCall,
+        QVERIFY2(e.description().contains(table + QLatin1Char('.') + column)
+                     || error == vberr::InvalidProcedureCall,
                  qPrintable(e.description()));
     }
 }
@@ -181,8 +192,7 @@ void TstStaffColumns::pictureKeepsEveryByte()
         QCOMPARE(c->scalar(QStringLiteral("SELECT length(ImageData) FROM tblImages")).toInt(),
                  5001);
     }
-    QCOMPARE(modImageFunctions::Chunk2Image(StaffPicture::read(*c, imageId)).size(),
-             QSize(16, 12));
+    QCOMPARE(modImageFunctions::Chunk2Image(StaffPicture::read(*c, imageId)).size(), QSize(16, 12));
 
     // No picture is the empty text; Base64 text written by the other
     // backend reads back the same.

@@ -69,12 +69,10 @@ void TstButtonForeColor::placement_data()
     const int line = Qt::AlignHCenter | Qt::TextSingleLine;
     QTest::newRow("centre") << 4 << false << 0 << face << (line | Qt::AlignVCenter);
     QTest::newRow("top") << 0 << false << 0 << QRect(0, 4, 100, 26) << (line | Qt::AlignTop);
-    QTest::newRow("bottom") << 8 << false << 0 << QRect(0, 0, 100, 26)
-                            << (line | Qt::AlignBottom);
+    QTest::newRow("bottom") << 8 << false << 0 << QRect(0, 0, 100, 26) << (line | Qt::AlignBottom);
     QTest::newRow("nudged") << 12 << false << 0 << QRect(-1, -1, 100, 30)
                             << (line | Qt::AlignVCenter);
-    QTest::newRow("pressed") << 4 << true << 0 << QRect(1, 1, 100, 30)
-                             << (line | Qt::AlignVCenter);
+    QTest::newRow("pressed") << 4 << true << 0 << QRect(1, 1, 100, 30) << (line | Qt::AlignVCenter);
     QTest::newRow("nudged pressed") << 12 << true << 0 << face << (line | Qt::AlignVCenter);
     QTest::newRow("other code") << 5 << false << 0 << face << (line | Qt::AlignVCenter);
     QTest::newRow("control 2") << 4 << false << 2 << QRect(0, 46, 100, -16)

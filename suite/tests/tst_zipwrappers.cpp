@@ -46,8 +46,7 @@ QStringList listing(const QString &folder)
     return paths;
 }
 
-template <typename F>
-VbError expectError(F &&call)
+template <typename F> VbError expectError(F &&call)
 {
     try {
         call();
@@ -215,8 +214,8 @@ void TestZipWrappers::climbingEntriesRefused()
 {
     const QString archivePath = path("evil.zip");
     int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(archivePath).constData(),
-                              ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t *archive =
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     QVERIFY(archive);
     static const char ok[] = "fine";
     static const char evil[] = "evil";

@@ -112,8 +112,8 @@ void TestCtlSwipe::linesArriveByteByByteAsEvents()
     // come one event each, in order.
     QVERIFY(m_reader->write("5\r6\n7\r\nAB\r\nCD\r\n") > 0);
     QTRY_COMPARE(lines.size(), 5);
-    QCOMPARE(lines.mid(2), QStringList({QStringLiteral("5\r6\n7"), QStringLiteral("AB"),
-                                        QStringLiteral("CD")}));
+    QCOMPARE(lines.mid(2),
+             QStringList({QStringLiteral("5\r6\n7"), QStringLiteral("AB"), QStringLiteral("CD")}));
 
     // Opening an open port again does not reopen it but says it is open.
     reader.setPortOpen(true);
@@ -133,13 +133,13 @@ void TestCtlSwipe::endlessLineIsDroppedAndHandlerErrorsTrapped()
     ctlSwipe reader;
     reader.ReadProperties({});
     QStringList lines;
-    QVERIFY(ConnectEvent(&reader, QStringLiteral("DataReceived"), this,
-                         [&lines](QVariantList &args) {
-                             lines << args.at(0).toString();
-                             if (lines.size() == 1)
-                                 throw VbError(91, QStringLiteral("frmMonitor::Swipe"),
-                                               QStringLiteral("Object variable not set"));
-                         }));
+    QVERIFY(
+        ConnectEvent(&reader, QStringLiteral("DataReceived"), this, [&lines](QVariantList &args) {
+            lines << args.at(0).toString();
+            if (lines.size() == 1)
+                throw VbError(91, QStringLiteral("frmMonitor::Swipe"),
+                              QStringLiteral("Object variable not set"));
+        }));
     reader.setPortOpen(true);
     QVERIFY(reader.PortOpen());
 
@@ -239,7 +239,7 @@ void TestCtlSwipe::lostDeviceIsShownClosed()
 void TestCtlSwipe::invalidSettingsAndPortsAreRefused()
 {
     ctlSwipe reader;
-    const QStringList bad = {QStringLiteral("9600,n,8"), QStringLiteral("fast,n,8,1"),
+    const QStringList bad = {QStringLiteral("9600,n,8"),   QStringLiteral("fast,n,8,1"),
                              QStringLiteral("9600,x,8,1"), QStringLiteral("9600,n,9,1"),
                              QStringLiteral("9600,n,8,3"), QStringLiteral("-1,n,8,1")};
     for (const QString &text : bad) {
@@ -270,8 +270,8 @@ void TestCtlSwipe::propertyBagKeepsOnlyChangedValues()
     reader.setCurCommPort(2);
     reader.setForeColor(0xFF);
     const QVariantMap bag = reader.WriteProperties();
-    QCOMPARE(bag, QVariantMap({{QStringLiteral("Port"), 2},
-                               {QStringLiteral("ForeColor"), quint32(0xFF)}}));
+    QCOMPARE(bag, QVariantMap(
+                      {{QStringLiteral("Port"), 2}, {QStringLiteral("ForeColor"), quint32(0xFF)}}));
 
     std::unique_ptr<QObject> loaded(CreateObject(QStringLiteral("Qelm_RtvCore.ctlSwipe")));
     CallByName(loaded.get(), QStringLiteral("ReadProperties"), CallType::Method, {bag});

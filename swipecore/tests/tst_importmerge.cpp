@@ -62,10 +62,10 @@ QStringList roster(db::Connection &c)
     }
     // Rows of one day in the order they were made (SQLite keeps it; the
     // shapes give PostgreSQL one row a day).
-    QSqlQuery q = c.query(QStringLiteral("SELECT %1 FROM tblRoster ORDER BY UserID, SwipeDate1%2")
-                              .arg(columns.join(QStringLiteral(", ")),
-                                   c.backend() == db::Backend::SQLite ? QStringLiteral(", rowid")
-                                                                      : QString()));
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT %1 FROM tblRoster ORDER BY UserID, SwipeDate1%2")
+            .arg(columns.join(QStringLiteral(", ")),
+                 c.backend() == db::Backend::SQLite ? QStringLiteral(", rowid") : QString()));
     QStringList rows;
     while (q.next()) {
         QStringList values;
@@ -82,8 +82,9 @@ qint64 filledSlots(db::Connection &c)
     for (int n = 1; n <= RosterWriter::slotCount; ++n)
         terms << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END")
                      .arg(RosterWriter::slotColumn("SwipeDate", n));
-    return c.scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM tblRoster")
-                        .arg(terms.join(QStringLiteral(" + "))))
+    return c
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM tblRoster")
+                    .arg(terms.join(QStringLiteral(" + "))))
         .toLongLong();
 }
 
@@ -128,10 +129,10 @@ void addHistory(db::Connection &c, const Shape &shape, QRandomGenerator &random)
                 QStringList marks;
                 for (int i = 0; i < names.size(); ++i)
                     marks << QStringLiteral("?");
-                c.execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
-                              .arg(names.join(QStringLiteral(", ")),
-                                   marks.join(QStringLiteral(", "))),
-                          values);
+                c.execute(
+                    QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
+                        .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    values);
             }
         }
     }
@@ -177,9 +178,9 @@ private:
 void TestImportMerge::addShapes(db::Backend backend, const char *name)
 {
     const auto row = [&](const char *shape, const Shape &s) {
-        QTest::addRow("%s %s", name, shape) << int(backend) << s.staff << s.days << s.swipes
-                                            << s.heldBefore << s.twoRows << s.repeated
-                                            << s.unknownEvery << s.byUserIdEvery << s.stretch;
+        QTest::addRow("%s %s", name, shape)
+            << int(backend) << s.staff << s.days << s.swipes << s.heldBefore << s.twoRows
+            << s.repeated << s.unknownEvery << s.byUserIdEvery << s.stretch;
     };
     row("many members few days", {120, 2, 2500, 0, false, false, 50, 7, 0});
     row("few members many days", {3, 40, 2500, 0, false, false, 0, 0, 0});
@@ -220,8 +221,8 @@ void TestImportMerge::sameRosterAsOneSwipeAtATime()
     QFETCH(int, unknownEvery);
     QFETCH(int, byUserIdEvery);
     QFETCH(int, stretch);
-    shape = {staff, days, swipes, heldBefore, twoRows, repeated, unknownEvery, byUserIdEvery,
-             stretch};
+    shape = {staff,    days,         swipes,        heldBefore, twoRows,
+             repeated, unknownEvery, byUserIdEvery, stretch};
     if (shape.stretch > 0)
         RosterBatch::setCapacity(shape.stretch);
     const auto restore = qScopeGuard([] {
@@ -278,11 +279,10 @@ void TestImportMerge::sameRosterAsOneSwipeAtATime()
             }
         }
     }
-    QVERIFY2(mergedRows == singleRows,
-             qPrintable(QStringLiteral("seed %1: %2 against %3 rows")
-                            .arg(seed)
-                            .arg(mergedRows.size())
-                            .arg(singleRows.size())));
+    QVERIFY2(mergedRows == singleRows, qPrintable(QStringLiteral("seed %1: %2 against %3 rows")
+                                                      .arg(seed)
+                                                      .arg(mergedRows.size())
+                                                      .arg(singleRows.size())));
 
     QCOMPARE(summary.swipes, qint64(file.size()));
     QCOMPARE(summary.stored, filledSlots(*single) - before);

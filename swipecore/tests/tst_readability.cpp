@@ -11,6 +11,9 @@ struct SwipeWindows
 };
 } // namespace swipewindows
 
-QELM_WINDOW(ctlSwipe) { return new qelm::ctlSwipe; }
+QELM_WINDOW(ctlSwipe)
+{
+    return new qelm::ctlSwipe;
+}
 
 QELM_WINDOW_CHECK(swipewindows::SwipeWindows)

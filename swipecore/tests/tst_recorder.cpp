@@ -100,8 +100,8 @@ void TestRecorder::init()
     QVERIFY(QDir().mkpath(m_syncFolder));
     modRtvCore::setSyncFolder(m_syncFolder);
     const QString path = m_dir->filePath(QStringLiteral("qelm_kdl.mdb"));
-    std::unique_ptr<db::Connection>(
-        db::Connection::open(db::ConnectionString::forFile(m_template)))->backupTo(path);
+    std::unique_ptr<db::Connection>(db::Connection::open(db::ConnectionString::forFile(m_template)))
+        ->backupTo(path);
     m_db.reset(db::Connection::open(db::ConnectionString::forFile(path)));
     fixture::addStaff(*m_db, userA, QStringLiteral("Ann Able"), cardA);
     fixture::addStaff(*m_db, userQuote, QStringLiteral("Pat O'Brien"), quoteCard);
@@ -303,8 +303,8 @@ void TestRecorder::syncFileBytesAndLines()
     const QString path = modRtvCore::syncWriter().path();
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("20241213-1.sync"));
     QCOMPARE(QFileInfo(path).absolutePath(), QDir(m_syncFolder).absolutePath());
-    QByteArray expected = "QELM_SYNC_FILE\r\n###########\r\n" + userA.toLatin1()
-        + ",16418,08:59:12,2\r\n";
+    QByteArray expected =
+        "QELM_SYNC_FILE\r\n###########\r\n" + userA.toLatin1() + ",16418,08:59:12,2\r\n";
     QCOMPARE(readAll(path), expected);
 
     // A swipe for another day and time: its line carries that day and time,
@@ -484,9 +484,10 @@ void TestRecorder::createdByProgId()
 {
     std::unique_ptr<QObject> core(CreateObject(QStringLiteral("Qelm_RtvCore.clsRtvCore")));
     QVERIFY(qobject_cast<clsRtvCore *>(core.get()));
-    QCOMPARE(CallByName(core.get(), QStringLiteral("GetUserNameFromSwipeID"), CallType::Method,
-                        {cardA}).toString(),
-             QStringLiteral("Ann Able"));
+    QCOMPARE(
+        CallByName(core.get(), QStringLiteral("GetUserNameFromSwipeID"), CallType::Method, {cardA})
+            .toString(),
+        QStringLiteral("Ann Able"));
     // As the monitor calls it: card, code, no day, no time, a sync line.
     ScopedMessageScript script;
     QVERIFY(CallByName(core.get(), QStringLiteral("NewSwipeRecorded"), CallType::Method,
@@ -529,7 +530,8 @@ void TestRecorder::postgresBackend()
         const QString sync = files.filePath(QStringLiteral("day.sync"));
         QList<SyncSwipe> swipes;
         for (int i = 0; i < 60; ++i)
-            swipes.append({cardA, 9581, QStringLiteral("09:%1:00").arg(i, 2, 10, QLatin1Char('0')), 1});
+            swipes.append(
+                {cardA, 9581, QStringLiteral("09:%1:00").arg(i, 2, 10, QLatin1Char('0')), 1});
         SyncFileWriter::writeFile(sync, swipes);
         SwipeImportSummary summary = SwipeFileImport::run(*pg, sync);
         QVERIFY2(summary.imported, qPrintable(summary.text()));
@@ -540,9 +542,11 @@ void TestRecorder::postgresBackend()
         QCOMPARE(summary.dayFull, qint64(10));
         QCOMPARE(script->shown().size(), 0);
 
-        QSqlQuery q = pg->query(QStringLiteral(
-            "SELECT SwipeDate1, SwipeTime1, SwipeCode1, SwipeTime2, SwipeCode2, SwipeTime50, "
-            "SwipeDate3 FROM tblRoster WHERE UserID = ? ORDER BY SwipeDate1"), {userA});
+        QSqlQuery q = pg->query(
+            QStringLiteral(
+                "SELECT SwipeDate1, SwipeTime1, SwipeCode1, SwipeTime2, SwipeCode2, SwipeTime50, "
+                "SwipeDate3 FROM tblRoster WHERE UserID = ? ORDER BY SwipeDate1"),
+            {userA});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 9580);
         QCOMPARE(q.value(1).toString(), QStringLiteral("08:00:00"));

@@ -32,9 +32,11 @@ const QString importUserNoCard = fixture::userIdFor(5);
 // "<who>|<day>|<time>|<code>" of every filled slot, in row and slot order.
 QStringList storedSwipes(db::Connection &c)
 {
-    const QHash<QString, QString> who = {
-        {importUserA, QStringLiteral("A")}, {userJose, QStringLiteral("J")}, {userZoe, QStringLiteral("Z")},
-        {userNell, QStringLiteral("N")}, {importUserNoCard, QStringLiteral("X")}};
+    const QHash<QString, QString> who = {{importUserA, QStringLiteral("A")},
+                                         {userJose, QStringLiteral("J")},
+                                         {userZoe, QStringLiteral("Z")},
+                                         {userNell, QStringLiteral("N")},
+                                         {importUserNoCard, QStringLiteral("X")}};
     QStringList swipes;
     QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster ORDER BY rowid"));
     while (q.next()) {
@@ -106,7 +108,8 @@ void TestSwipeFileImport::initTestCase()
     m_template = m_templateDir.filePath(QStringLiteral("template.mdb"));
     std::unique_ptr<db::Connection> c = fixture::createStaffDatabase(m_template);
     fixture::addStaff(*c, importUserA, QStringLiteral("Ann Able"), QStringLiteral("CARD-A"));
-    fixture::addStaff(*c, userJose, QStringLiteral("Jos\u00E9 Ruiz"), QStringLiteral("JOS\u00C9-1"));
+    fixture::addStaff(*c, userJose, QStringLiteral("Jos\u00E9 Ruiz"),
+                      QStringLiteral("JOS\u00C9-1"));
     fixture::addStaff(*c, userZoe, QStringLiteral("Zo\u00EB Hart"), QStringLiteral("ZO\u00CB-2"));
     fixture::addStaff(*c, userNell, QStringLiteral("Nell Gray"), QStringLiteral("CARD-A"));
     fixture::addStaff(*c, importUserNoCard, QStringLiteral("No Card"), QStringLiteral(""));
@@ -117,8 +120,8 @@ void TestSwipeFileImport::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(QStringLiteral("qelm_kdl.mdb"));
-    std::unique_ptr<db::Connection>(
-        db::Connection::open(db::ConnectionString::forFile(m_template)))->backupTo(m_path);
+    std::unique_ptr<db::Connection>(db::Connection::open(db::ConnectionString::forFile(m_template)))
+        ->backupTo(m_path);
     m_db.reset(db::Connection::open(db::ConnectionString::forFile(m_path)));
 }
 
@@ -144,22 +147,25 @@ void TestSwipeFileImport::importsAFile_data()
     const QByteArray header = "QELM_SYNC_FILE\r\n###########\r\n";
     // One Windows-1252 line no longer turns the UTF-8 lines around it.
     QTest::newRow("mixed encodings")
-        << header + "JOS\xC3\x89-1,9580,08:00:00,1\r\nZO\xCB-2,9580,08:05:00,1\r\n"
-           "JOS\xC3\x89-1,9580,17:00:00,2\r\n"
-        << "3/0/0/0/0" << QStringList{"J|9580|08:00:00|1", "J|9580|17:00:00|2", "Z|9580|08:05:00|1"};
+        << header
+               + "JOS\xC3\x89-1,9580,08:00:00,1\r\nZO\xCB-2,9580,08:05:00,1\r\n"
+                 "JOS\xC3\x89-1,9580,17:00:00,2\r\n"
+        << "3/0/0/0/0"
+        << QStringList{"J|9580|08:00:00|1", "J|9580|17:00:00|2", "Z|9580|08:05:00|1"};
     QTest::newRow("bare CR line ends")
-        << QByteArray(header).replace("\r\n", "\r") + "CARD-A,9580,08:00:00,1\rCARD-A,9580,17:00:00,2\r"
+        << QByteArray(header).replace("\r\n", "\r")
+               + "CARD-A,9580,08:00:00,1\rCARD-A,9580,17:00:00,2\r"
         << "2/0/0/0/0" << QStringList{"A|9580|08:00:00|1", "A|9580|17:00:00|2"};
     QTest::newRow("blank lines and a final line end")
         << header + "\r\nCARD-A,9580,08:00:00,1\r\n\r\n   \r\n" + "CARD-A,9580,17:00:00,2\r\n\r\n"
         << "2/0/0/0/0" << QStringList{"A|9580|08:00:00|1", "A|9580|17:00:00|2"};
     QTest::newRow("a UserID is recorded under the member's card")
-        << header + userZoe.toUtf8() + ",9580,08:00:00,1\r\n" << "1/0/0/0/0"
-        << QStringList{"Z|9580|08:00:00|1"};
+        << header + userZoe.toUtf8() + ",9580,08:00:00,1\r\n"
+        << "1/0/0/0/0" << QStringList{"Z|9580|08:00:00|1"};
     // The card itself stays its first holder's.
     QTest::newRow("a UserID stands for its member, its card shared or empty")
         << header + userNell.toUtf8() + ",9580,08:00:00,1\r\nCARD-A,9580,09:00:00,1\r\n"
-           + importUserNoCard.toUtf8().toLower() + ",9580,10:00:00,1\r\n"
+               + importUserNoCard.toUtf8().toLower() + ",9580,10:00:00,1\r\n"
         << "3/0/0/0/0"
         << QStringList{"N|9580|08:00:00|1", "A|9580|09:00:00|1", "X|9580|10:00:00|1"};
     QTest::newRow("only headers") << header + header << "0/0/0/0/0" << QStringList();
@@ -168,7 +174,8 @@ void TestSwipeFileImport::importsAFile_data()
         << "2/0/1/0/0" << QStringList{"A|9580|08:00:00|1", "A|9580|17:00:00|2"};
     QByteArray full = header;
     for (int i = 0; i < 51; ++i)
-        full += QStringLiteral("CARD-A,9580,08:%1:00,1\r\n").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
+        full +=
+            QStringLiteral("CARD-A,9580,08:%1:00,1\r\n").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
     QStringList fifty;
     for (int i = 0; i < 50; ++i)
         fifty << QStringLiteral("A|9580|08:%1:00|1").arg(i, 2, 10, QLatin1Char('0'));
@@ -176,8 +183,8 @@ void TestSwipeFileImport::importsAFile_data()
     QTest::newRow("a bad line in the middle stores nothing")
         << header + "CARD-A,9580,08:00:00,1\r\nCARD-A,9580,25:61:00,1\r\nCARD-A,9580,17:00:00,2\r\n"
         << "-0/0/0/0/1" << QStringList();
-    QTest::newRow("free text in a time stores nothing")
-        << header + "CARD-A,9580,early,1\r\n" << "-0/0/0/0/1" << QStringList();
+    QTest::newRow("free text in a time stores nothing") << header + "CARD-A,9580,early,1\r\n"
+                                                        << "-0/0/0/0/1" << QStringList();
 }
 
 void TestSwipeFileImport::importsAFile()
@@ -250,8 +257,8 @@ void TestSwipeFileImport::messageNamesEveryBadLine()
 // two imports started meanwhile wait for it, and both complete.
 void TestSwipeFileImport::waitsForAnotherWriter()
 {
-    const QString first = writeFile(swipeLines(300, QStringLiteral("CARD-A"), 9000),
-                                    QStringLiteral("first.sync"));
+    const QString first =
+        writeFile(swipeLines(300, QStringLiteral("CARD-A"), 9000), QStringLiteral("first.sync"));
     const QString second = writeFile(swipeLines(200, QStringLiteral("ZO\u00CB-2"), 9000),
                                      QStringLiteral("second.sync"));
     const QString connectionString = db::ConnectionString::forFile(m_path);

@@ -10,7 +10,6 @@
 #include <QTest>
 #include "testmain.h"
 
-
 using namespace qelm;
 
 namespace {
@@ -52,13 +51,13 @@ void TestSyncFile::readerPassesOverHeadersAndBlankLines()
     // lines, a bare CR, a bare LF, a Windows-1252 line among UTF-8 ones and
     // a last line without its line end.
     test::writeBytes(path, "QELM_SYNC_FILE\r\n###########\r\nA,1,08:00:00,1\r\n"
-                     "QELM_SYNC_FILE\r\n###########\r\nB,2,09:00:00,2\r"
-                     "QELM_SYNC_FILE \r\n\r\n  \r\n##########\nJos\xE9,3,10:00:00,1\r\n"
-                     "Jos\xC3\xA9,4,11:00:00,2");
-    QCOMPARE(readLines(path),
-             QStringList({"3|A,1,08:00:00,1", "6|B,2,09:00:00,2", "7|QELM_SYNC_FILE ",
-                          "10|##########", "11|Jos\u00E9,3,10:00:00,1",
-                          "12|Jos\u00E9,4,11:00:00,2"}));
+                           "QELM_SYNC_FILE\r\n###########\r\nB,2,09:00:00,2\r"
+                           "QELM_SYNC_FILE \r\n\r\n  \r\n##########\nJos\xE9,3,10:00:00,1\r\n"
+                           "Jos\xC3\xA9,4,11:00:00,2");
+    QCOMPARE(
+        readLines(path),
+        QStringList({"3|A,1,08:00:00,1", "6|B,2,09:00:00,2", "7|QELM_SYNC_FILE ", "10|##########",
+                     "11|Jos\u00E9,3,10:00:00,1", "12|Jos\u00E9,4,11:00:00,2"}));
 
     test::writeBytes(path, SyncFileWriter::headerBytes() + "\r\n");
     QCOMPARE(readLines(path), QStringList());
@@ -74,40 +73,58 @@ void TestSyncFile::recordsAreChecked_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("swipe"); // "identifier|day|time|code", or why it is none
-    QTest::newRow("plain") << "C,9580,08:31:05,1" << "C|9580|08:31:05|1";
-    QTest::newRow("guid, out") << "{0A1B},16418,08:59:12,2" << "{0A1B}|16418|08:59:12|2";
-    QTest::newRow("blanks around fields") << " C ,9580, 08:31:05 , 2" << "C|9580|08:31:05|2";
-    QTest::newRow("half day to even") << "C,9580.5,08:31:05,1" << "C|9580|08:31:05|1";
-    QTest::newRow("half day up") << "C,9581.5,08:31:05,1" << "C|9582|08:31:05|1";
-    QTest::newRow("last day") << "C,2929244,23:59:59,1" << "C|2929244|23:59:59|1";
+    QTest::newRow("plain") << "C,9580,08:31:05,1"
+                           << "C|9580|08:31:05|1";
+    QTest::newRow("guid, out") << "{0A1B},16418,08:59:12,2"
+                               << "{0A1B}|16418|08:59:12|2";
+    QTest::newRow("blanks around fields") << " C ,9580, 08:31:05 , 2"
+                                          << "C|9580|08:31:05|2";
+    QTest::newRow("half day to even") << "C,9580.5,08:31:05,1"
+                                      << "C|9580|08:31:05|1";
+    QTest::newRow("half day up") << "C,9581.5,08:31:05,1"
+                                 << "C|9582|08:31:05|1";
+    QTest::newRow("last day") << "C,2929244,23:59:59,1"
+                              << "C|2929244|23:59:59|1";
     QTest::newRow("too few fields")
-        << "C,9580,08:31:05" << "it has 3 fields, not the four of a swipe (identifier,day,time,code)";
-    QTest::newRow("five fields: the code is the last")
-        << "C,9580,08:31:05,x,2" << "C|9580|08:31:05|2";
+        << "C,9580,08:31:05"
+        << "it has 3 fields, not the four of a swipe (identifier,day,time,code)";
+    QTest::newRow("five fields: the code is the last") << "C,9580,08:31:05,x,2"
+                                                       << "C|9580|08:31:05|2";
     QTest::newRow("five fields, the last no code")
-        << "C,9580,08:31:05,2,x" << "the swipe code 'x' is not a swipe type (1 in, 2 out)";
+        << "C,9580,08:31:05,2,x"
+        << "the swipe code 'x' is not a swipe type (1 in, 2 out)";
     QTest::newRow("header with a blank")
-        << "QELM_SYNC_FILE " << "it has 1 field, not the four of a swipe (identifier,day,time,code)";
-    QTest::newRow("no identifier") << " ,9580,08:31:05,1" << "the staff identifier is empty";
-    QTest::newRow("day is text") << "C,abc,08:31:05,1" << "the day 'abc' is not a day number";
-    QTest::newRow("day after text") << "C,12abc,08:31:05,1" << "the day '12abc' is not a day number";
-    QTest::newRow("negative day") << "C,-3,08:31:05,1" << "the day '-3' is not a day number";
-    QTest::newRow("day 0")
-        << "C,0,08:31:05,1" << "the day 0 is not a date from 02/01/1980 to 31/12/9999";
+        << "QELM_SYNC_FILE "
+        << "it has 1 field, not the four of a swipe (identifier,day,time,code)";
+    QTest::newRow("no identifier") << " ,9580,08:31:05,1"
+                                   << "the staff identifier is empty";
+    QTest::newRow("day is text") << "C,abc,08:31:05,1"
+                                 << "the day 'abc' is not a day number";
+    QTest::newRow("day after text") << "C,12abc,08:31:05,1"
+                                    << "the day '12abc' is not a day number";
+    QTest::newRow("negative day") << "C,-3,08:31:05,1"
+                                  << "the day '-3' is not a day number";
+    QTest::newRow("day 0") << "C,0,08:31:05,1"
+                           << "the day 0 is not a date from 02/01/1980 to 31/12/9999";
     QTest::newRow("day after the last")
-        << "C,2929245,08:31:05,1" << "the day 2929245 is not a date from 02/01/1980 to 31/12/9999";
+        << "C,2929245,08:31:05,1"
+        << "the day 2929245 is not a date from 02/01/1980 to 31/12/9999";
     QTest::newRow("day beyond 9999")
         << "C,99999999999,08:31:05,1"
         << "the day 99999999999 is not a date from 02/01/1980 to 31/12/9999";
-    QTest::newRow("hour 25") << "C,9580,25:61:00,1" << "the time '25:61:00' is not a time of day (hh:mm:ss)";
-    QTest::newRow("free text time")
-        << "C,9580,half past eight,1" << "the time 'half past eight' is not a time of day (hh:mm:ss)";
-    QTest::newRow("short time") << "C,9580,8:31:05,1" << "the time '8:31:05' is not a time of day (hh:mm:ss)";
-    QTest::newRow("code 3")
-        << "C,9580,08:31:05,3" << "the swipe code '3' is not a swipe type (1 in, 2 out)";
+    QTest::newRow("hour 25") << "C,9580,25:61:00,1"
+                             << "the time '25:61:00' is not a time of day (hh:mm:ss)";
+    QTest::newRow("free text time") << "C,9580,half past eight,1"
+                                    << "the time 'half past eight' is not a time of day (hh:mm:ss)";
+    QTest::newRow("short time") << "C,9580,8:31:05,1"
+                                << "the time '8:31:05' is not a time of day (hh:mm:ss)";
+    QTest::newRow("code 3") << "C,9580,08:31:05,3"
+                            << "the swipe code '3' is not a swipe type (1 in, 2 out)";
     QTest::newRow("code beyond 16 bits")
-        << "C,9580,08:31:05,40000" << "the swipe code '40000' is not a swipe type (1 in, 2 out)";
-    QTest::newRow("code 0") << "C,9580,08:31:05,0" << "the swipe code '0' is not a swipe type (1 in, 2 out)";
+        << "C,9580,08:31:05,40000"
+        << "the swipe code '40000' is not a swipe type (1 in, 2 out)";
+    QTest::newRow("code 0") << "C,9580,08:31:05,0"
+                            << "the swipe code '0' is not a swipe type (1 in, 2 out)";
 }
 
 void TestSyncFile::recordsAreChecked()
@@ -132,7 +149,8 @@ void TestSyncFile::overlongLineIsNamedNotHeld()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.sync"));
-    test::writeBytes(path, "C," + QByteArray(10 * 1024 * 1024, '9') + ",08:00:00,1\r\nC,9580,08:00:00,1");
+    test::writeBytes(path,
+                     "C," + QByteArray(10 * 1024 * 1024, '9') + ",08:00:00,1\r\nC,9580,08:00:00,1");
     SyncFileReader reader(path);
     SyncFileReader::NumberedLine line;
     QVERIFY(reader.next(line));
@@ -246,7 +264,8 @@ void TestSyncFile::failedWholeFileKeepsTheEarlierFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("manual.sync"));
     test::writeBytes(path, "earlier");
-    const QList<SyncSwipe> many(2000, {QStringLiteral("CARD"), 16419, QStringLiteral("17:00:00"), 2});
+    const QList<SyncSwipe> many(2000,
+                                {QStringLiteral("CARD"), 16419, QStringLiteral("17:00:00"), 2});
 
     // A file size limit fails the write half-way, as a full disk does, even
     // for root.

@@ -29,15 +29,16 @@ inline std::unique_ptr<qelm::db::Connection> makeDatabase(const QString &path)
 inline QStringList annSwipes(qelm::db::Connection &c)
 {
     QStringList swipes;
-    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ? ORDER BY SwipeDate1"),
-                          {ann()});
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ? ORDER BY SwipeDate1"), {ann()});
     while (q.next()) {
         for (int n = 1; n <= 50; ++n) {
             const QVariant day = q.value(QStringLiteral("SwipeDate%1").arg(n));
             if (day.isNull())
                 continue;
             swipes << QStringLiteral("%1|%2|%3")
-                          .arg(day.toString(), q.value(QStringLiteral("SwipeTime%1").arg(n)).toString(),
+                          .arg(day.toString(),
+                               q.value(QStringLiteral("SwipeTime%1").arg(n)).toString(),
                                q.value(QStringLiteral("SwipeCode%1").arg(n)).toString());
         }
     }

@@ -108,9 +108,10 @@ void TestFaces::serverSaveAndAutostart()
              QStringLiteral("6000"));
     const AutostartEntry entry(FrmServer::autostartName());
     QVERIFY(entry.exists());
-    QVERIFY(test::fileBytes(entry.path())
-                .contains("Exec=" + desktopentry::execLine(QCoreApplication::applicationFilePath())
-                                        ->toUtf8()));
+    QVERIFY(
+        test::fileBytes(entry.path())
+            .contains("Exec="
+                      + desktopentry::execLine(QCoreApplication::applicationFilePath())->toUtf8()));
     QVERIFY(frm.diagnostics()->text().contains(QStringLiteral("Application Sent to System Tray")));
 
     frm.restoreFromTray();
@@ -162,7 +163,8 @@ void TestFaces::serverExit()
 
 void TestFaces::clientSchedule()
 {
-    SaveSetting(clientTitle(), section(), QStringLiteral("SyncTimes"), QStringLiteral("08:00#12:30"));
+    SaveSetting(clientTitle(), section(), QStringLiteral("SyncTimes"),
+                QStringLiteral("08:00#12:30"));
     ScopedMessageScript script({QStringLiteral("17:45"), QStringLiteral("cancel")});
     FrmClient frm(false);
     frm.cmdAdd_Click();

@@ -189,8 +189,8 @@ void TestLogic::bareNames()
 {
     for (const char *good : {"20240105-1.sync", "barsync", "a b.sync", "..sync"})
         QVERIFY2(protocol::isBareFileName(QString::fromLatin1(good)), good);
-    for (const char *bad : {"", ".", "..", "../x.sync", "/etc/x.sync", "a\\b.sync", "c:x.sync",
-                            "a\nb.sync"})
+    for (const char *bad :
+         {"", ".", "..", "../x.sync", "/etc/x.sync", "a\\b.sync", "c:x.sync", "a\nb.sync"})
         QVERIFY2(!protocol::isBareFileName(QString::fromLatin1(bad)), bad);
     QVERIFY(!protocol::isBareFileName(QString(300, QLatin1Char('a'))));
 }
@@ -223,7 +223,8 @@ void TestLogic::toastSlides()
 {
     FrmSwipeStatus toast(QString(), QString(), QRectF(0, 0, 15360, 11520));
     QCOMPARE(toast.twipsGeometry(), QRectF(15360 - (2560 - 25), 11520, 2560 - 25, 1920));
-    QCOMPARE(toast.labelText(), QStringLiteral("\r\nLast No Swipes have Occured\r\n\r\nClick to Close"));
+    QCOMPARE(toast.labelText(),
+             QStringLiteral("\r\nLast No Swipes have Occured\r\n\r\nClick to Close"));
     toast.show();
     QVERIFY(toast.slidingUp());
     toast.clickLabel(); // still sliding up: ignored
@@ -236,8 +237,9 @@ void TestLogic::toastSlides()
     QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 5000);
     QVERIFY(toast.twipsGeometry().top() >= 11520 + 20);
 
-    const QString text = ToastGeometry::text(QStringLiteral("Swipe Synchronise completed at 12:30:05"),
-                                             QStringLiteral("Swipe Synchronise stopped at 17:45:00: no server"));
+    const QString text =
+        ToastGeometry::text(QStringLiteral("Swipe Synchronise completed at 12:30:05"),
+                            QStringLiteral("Swipe Synchronise stopped at 17:45:00: no server"));
     QVERIFY(text.contains(QStringLiteral("Last Swipe Synchronise completed at 12:30:05\r\n")));
     QVERIFY(text.contains(QStringLiteral("stopped at 17:45:00: no server")));
 }
@@ -268,8 +270,10 @@ void TestLogic::diagnosticSwitch()
     QVERIFY(FennixMain::isDiagnostic({"FennixServer", "x", "nondiagnostical"}));
     QVERIFY(!FennixMain::isDiagnostic({"diagnostic/FennixServer"}));
     QVERIFY(!FennixMain::isDiagnostic({"FennixServer", "diag"}));
-    QCOMPARE(FennixMain::title(QStringLiteral("Client")), QStringLiteral("Swipe Data Synchroniser"));
-    QCOMPARE(FennixMain::title(QStringLiteral("Server")), QStringLiteral("Swipe Synchroniser Server"));
+    QCOMPARE(FennixMain::title(QStringLiteral("Client")),
+             QStringLiteral("Swipe Data Synchroniser"));
+    QCOMPARE(FennixMain::title(QStringLiteral("Server")),
+             QStringLiteral("Swipe Synchroniser Server"));
 }
 
 QELM_TEST_MAIN(TestLogic)

@@ -30,9 +30,18 @@ qelm::fennix::DiagnosticLog &log()
 
 } // namespace syncerwindows
 
-QELM_WINDOW(FrmServer) { return new qelm::fennix::FrmServer(true); }
-QELM_WINDOW(FrmClient) { return new qelm::fennix::FrmClient(true); }
-QELM_WINDOW(FrmDebug) { return new qelm::fennix::FrmDebug(&syncerwindows::log()); }
+QELM_WINDOW(FrmServer)
+{
+    return new qelm::fennix::FrmServer(true);
+}
+QELM_WINDOW(FrmClient)
+{
+    return new qelm::fennix::FrmClient(true);
+}
+QELM_WINDOW(FrmDebug)
+{
+    return new qelm::fennix::FrmDebug(&syncerwindows::log());
+}
 QELM_WINDOW(FrmSwipeStatus)
 {
     return new qelm::fennix::FrmSwipeStatus(

@@ -181,8 +181,7 @@ protected:
                 } else if (!up
                            && message.value(QStringLiteral("type")) == QLatin1String("challenge")) {
                     const QByteArray guess = protocol::serverProof(
-                        "password", nonce,
-                        protocol::bytesField(message, "nonce"),
+                        "password", nonce, protocol::bytesField(message, "nonce"),
                         down->sslConfiguration().localCertificate().digest(
                             QCryptographicHash::Sha256),
                         message.value(QStringLiteral("sender")).toString());
@@ -578,25 +577,27 @@ void TestTransport::journalOnPostgres()
     QELM_REQUIRE_POSTGRES();
     test::ScratchDatabases places(db::Backend::PostgreSQL);
     std::unique_ptr<db::Connection> pg;
-    const VbError made = test::raised(
-        [&] { pg = fixture::makeDatabase(places.location(QStringLiteral("staff"))); });
+    const VbError made =
+        test::raised([&] { pg = fixture::makeDatabase(places.location(QStringLiteral("staff"))); });
     QVERIFY2(made.number() == 0, qPrintable(made.text()));
     const QByteArray bytes = fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)});
     ReceiveResult first;
     const VbError failed = test::raised([&] {
-        first = SwipeReceiver::save(*pg, QStringLiteral("site-a"), QStringLiteral("a.sync"), 0,
-                                    bytes);
+        first =
+            SwipeReceiver::save(*pg, QStringLiteral("site-a"), QStringLiteral("a.sync"), 0, bytes);
     });
     QVERIFY2(failed.number() == 0, qPrintable(failed.text()));
     QVERIFY(!first.repeat);
     QCOMPARE(first.stored, 1);
-    ReceiveResult again = SwipeReceiver::save(*pg, QStringLiteral("site-a"), QStringLiteral("a.sync"), 0, bytes);
+    ReceiveResult again =
+        SwipeReceiver::save(*pg, QStringLiteral("site-a"), QStringLiteral("a.sync"), 0, bytes);
     QVERIFY(again.repeat);
     QCOMPARE(fixture::annSwipes(*pg), QStringList{"16075|08:59:00|1"});
     QVERIFY(test::raised([&] {
                 SwipeReceiver::save(*pg, QStringLiteral("site-a"), QStringLiteral("b.sync"), 0,
                                     "not a swipe\r\n");
-            }).number() != 0);
+            }).number()
+            != 0);
     QCOMPARE(pg->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 1);
 
     // The server's saver opens its own connection from the text alone (the
@@ -613,8 +614,8 @@ void TestTransport::certificateMadeOnce()
     const QString key = joinPath(ServerCertificate::defaultFolder(), QStringLiteral("server.key"));
     const QString cert = joinPath(ServerCertificate::defaultFolder(), QStringLiteral("server.crt"));
     QVERIFY(QFileInfo::exists(key));
-    QCOMPARE(QFileInfo(key).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
-                                             | QFile::WriteOther),
+    QCOMPARE(QFileInfo(key).permissions()
+                 & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
     const QString first = m_server->certificateFingerprint();
     startServer();
@@ -630,16 +631,16 @@ void TestTransport::refusedFileSetAside_data()
     QTest::addColumn<QString>("said");
     QTest::addColumn<bool>("goesOnceChanged");
     const QByteArray good = fixture::syncFile({fixture::swipeLine(QStringLiteral("07:00:00"), 1)});
-    const QByteArray bad = fixture::syncFile({"not a swipe\r\n", fixture::swipeLine("07:00:00", 1)});
-    QTest::newRow("not a swipe") << "a.sync" << bad << defaultMaxFileSize
-                                 << "1 line is not a swipe" << true;
+    const QByteArray bad =
+        fixture::syncFile({"not a swipe\r\n", fixture::swipeLine("07:00:00", 1)});
+    QTest::newRow("not a swipe") << "a.sync" << bad << defaultMaxFileSize << "1 line is not a swipe"
+                                 << true;
     const QByteArray large = fixture::syncFile({fixture::swipeLine(QStringLiteral("07:00:00"), 1),
                                                 fixture::swipeLine(QStringLiteral("07:30:00"), 2),
                                                 fixture::swipeLine(QStringLiteral("07:45:00"), 1)});
-    QTest::newRow("too large") << "a.sync" << large << qint64(good.size()) << "larger than"
-                               << true;
-    QTest::newRow("bad name") << "a\tb.sync" << good << defaultMaxFileSize
-                              << "not a bare file name" << false;
+    QTest::newRow("too large") << "a.sync" << large << qint64(good.size()) << "larger than" << true;
+    QTest::newRow("bad name") << "a\tb.sync" << good << defaultMaxFileSize << "not a bare file name"
+                              << false;
 }
 
 // A file the server refuses for what it holds is said once and set aside
@@ -697,9 +698,9 @@ void TestTransport::unterminatedLastLine()
     // takes the complete lines (the capture core may still be writing), the
     // next finds it unchanged and sends the rest.
     const QString path = m_sites + QStringLiteral("/d.sync");
-    test::writeBytes(path, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1),
-                                              fixture::swipeLine(QStringLiteral("18:00:00"), 2)
-                                                  .chopped(2)}));
+    test::writeBytes(
+        path, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1),
+                                 fixture::swipeLine(QStringLiteral("18:00:00"), 2).chopped(2)}));
     const ClientSync::SendPart send = sender();
     QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList{"d.sync"});
     QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
@@ -751,7 +752,8 @@ void TestTransport::partlyStoredSaidOnBothSides()
                  && run.problems.first().contains(QStringLiteral("Line 3: no staff member")),
              qPrintable(run.problems.first()));
     QCOMPARE(clientTray->balloons().last().kind, TrayIcon::BalloonKind::Warning);
-    QCOMPARE(clientTray->balloons().last().text, QStringLiteral("1 swipe not stored (see the log)"));
+    QCOMPARE(clientTray->balloons().last().text,
+             QStringLiteral("1 swipe not stored (see the log)"));
     QVERIFY(test::fileBytes(programLogPath()).contains("Line 3: no staff member"));
     // The server says it too, outside diagnostic mode, and not as a success.
     QCOMPARE(saved.count(), 0);

@@ -28,12 +28,11 @@ AbsenceRow readRow(QSqlQuery &q)
 }
 
 const char absencestoreColumns[] = "a.AbsenceID, a.UserID, a.StartDate, a.EndDate, a.AbsentCode, "
-                       "a.StartTime, a.EndTime, a.WorkingHours, a.PaymentPercentage ";
+                                   "a.StartTime, a.EndTime, a.WorkingHours, a.PaymentPercentage ";
 
 } // namespace
 
-QList<AbsenceRow> AbsenceStore::list(const QString &companyId, const QDate &from,
-                                     const QDate &to)
+QList<AbsenceRow> AbsenceStore::list(const QString &companyId, const QDate &from, const QDate &to)
 {
     QString sql = QStringLiteral("SELECT ") + QLatin1String(absencestoreColumns)
                   + QStringLiteral("FROM tblAbsences a WHERE a.Deleted = 0");
@@ -69,10 +68,14 @@ bool AbsenceStore::load(qint64 absenceId, AbsenceRow *row)
 
 qint64 AbsenceStore::save(const AbsenceRow &row)
 {
-    const QVariantList values{row.UserID,           adminstore::dayOf(row.start),
-                              adminstore::dayOf(row.end), row.AbsentCode,
-                              row.StartTime,        row.EndTime,
-                              row.WorkingHours ? 1 : 0, row.PaymentPercentage};
+    const QVariantList values{row.UserID,
+                              adminstore::dayOf(row.start),
+                              adminstore::dayOf(row.end),
+                              row.AbsentCode,
+                              row.StartTime,
+                              row.EndTime,
+                              row.WorkingHours ? 1 : 0,
+                              row.PaymentPercentage};
     if (row.AbsenceID != 0) {
         m_c.execute(QStringLiteral("UPDATE tblAbsences SET UserID = ?, StartDate = ?, "
                                    "EndDate = ?, AbsentCode = ?, Deleted = 0, StartTime = ?, "

@@ -32,8 +32,7 @@ public:
 
     // Current absences, of one company's staff when companyId is not empty;
     // with a range only those lying wholly inside it (both ends included).
-    QList<AbsenceRow> list(const QString &companyId, const QDate &from = {},
-                           const QDate &to = {});
+    QList<AbsenceRow> list(const QString &companyId, const QDate &from = {}, const QDate &to = {});
     // False when there is no such absence.
     bool load(qint64 absenceId, AbsenceRow *row);
     // A new row (AbsenceID 0) gets the next number; answers the number.

@@ -49,7 +49,8 @@ qint64 nextCode(db::Connection &connection, const char *table, const char *colum
                       QStringLiteral("Invalid procedure call or argument"));
     // Text codes ("1".."10") are compared as numbers, not as text.
     qint64 largest = 0;
-    QSqlQuery q = connection.query(QStringLiteral("SELECT %1 FROM %2").arg(pair.second, pair.first));
+    QSqlQuery q =
+        connection.query(QStringLiteral("SELECT %1 FROM %2").arg(pair.second, pair.first));
     while (q.next()) {
         bool ok = false;
         const qint64 v = q.value(0).toString().trimmed().toLongLong(&ok);

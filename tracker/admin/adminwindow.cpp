@@ -20,8 +20,8 @@ int twipsY(double twips)
     return twipsToScreenY(twips);
 }
 
-void setUpAdminWindow(QDialog *window, const char *name, const QString &title,
-                      double widthTwips, double heightTwips, bool closeBox)
+void setUpAdminWindow(QDialog *window, const char *name, const QString &title, double widthTwips,
+                      double heightTwips, bool closeBox)
 {
     window->setObjectName(QLatin1String(name));
     window->setWindowTitle(title);

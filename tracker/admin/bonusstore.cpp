@@ -8,8 +8,9 @@ namespace qelm {
 
 namespace {
 
-const char bonusstoreColumns[] = "SELECT b.BonusID, b.UserID, b.BonusMonth, b.BonusYear, b.BonusType, "
-                       "b.BonusAmount FROM tblBonus b ";
+const char bonusstoreColumns[] =
+    "SELECT b.BonusID, b.UserID, b.BonusMonth, b.BonusYear, b.BonusType, "
+    "b.BonusAmount FROM tblBonus b ";
 
 BonusRow bonusstoreReadRow(QSqlQuery &q)
 {
@@ -45,8 +46,8 @@ QList<BonusRow> BonusStore::list(const QString &companyId)
 
 bool BonusStore::load(const QString &bonusId, BonusRow *row)
 {
-    QSqlQuery q = m_c.query(QLatin1String(bonusstoreColumns) + QStringLiteral("WHERE b.BonusID = ?"),
-                            {bonusId});
+    QSqlQuery q = m_c.query(
+        QLatin1String(bonusstoreColumns) + QStringLiteral("WHERE b.BonusID = ?"), {bonusId});
     if (!q.next())
         return false;
     *row = bonusstoreReadRow(q);

@@ -209,7 +209,7 @@ void frmAbsenceEdit::save()
     row.start = DTStart->date();
     row.end = DTEnd->date();
     row.AbsentCode = cmbTypes->currentData().isValid() ? cmbTypes->currentData().toInt()
-                                                        : cmbTypes->currentIndex() + 1;
+                                                       : cmbTypes->currentIndex() + 1;
     row.StartTime = DTStartTime->time().toString(QStringLiteral("HH:mm:ss"));
     row.EndTime = DTEndTime->time().toString(QStringLiteral("HH:mm:ss"));
     row.WorkingHours = chkInclude->isChecked();

@@ -113,8 +113,8 @@ void frmAbsentTypeBrowser::LoadAbsenceList(bool inRange)
                            {w / 8 * 2, w / 8 * 2, w / 8 * 2, w / 8 * 2 - 50});
     lvwAbsence->sortBy(m_sortColumn, m_direction);
     AbsenceStore store(adminstore::shared());
-    const QList<AbsenceRow> rows = inRange ? store.list(CompanyID, DTStart->date(), DTEnd->date())
-                                           : store.list(CompanyID);
+    const QList<AbsenceRow> rows =
+        inRange ? store.list(CompanyID, DTStart->date(), DTEnd->date()) : store.list(CompanyID);
     for (const AbsenceRow &row : rows) {
         lvwAbsence->addRow(QStringLiteral("Abs") + QString::number(row.AbsenceID),
                            {modGeneral::GetUserRealNameFromID(row.UserID),

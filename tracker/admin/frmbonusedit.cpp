@@ -137,7 +137,7 @@ void frmBonusEdit::save()
     row.BonusMonth = cmbMonths->currentIndex() + 1;
     row.BonusYear = year;
     row.BonusType = cmbBonus->currentData().isValid() ? cmbBonus->currentData().toInt()
-                                                       : cmbBonus->currentIndex() + 1;
+                                                      : cmbBonus->currentIndex() + 1;
     row.BonusAmount = amount;
     BonusStore(adminstore::shared()).save(row);
     accept();

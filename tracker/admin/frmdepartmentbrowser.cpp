@@ -123,7 +123,8 @@ void frmDepartmentBrowser::LoadDepartmentList()
 
 void frmDepartmentBrowser::UpdateButtonStates()
 {
-    const bool selected = lstDepartments->currentItem() && lstDepartments->currentItem()->isSelected();
+    const bool selected =
+        lstDepartments->currentItem() && lstDepartments->currentItem()->isSelected();
     cmdModify->setEnabled(selected);
     cmdRemove->setEnabled(selected);
 }

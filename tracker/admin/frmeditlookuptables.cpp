@@ -15,8 +15,7 @@ namespace qelm {
 
 frmEditLookupTables::frmEditLookupTables(QWidget *parent) : QDialog(parent)
 {
-    setUpAdminWindow(this, "frmEditLookupTables", QStringLiteral("Edit Lookup Tables"), 5625,
-                     3960);
+    setUpAdminWindow(this, "frmEditLookupTables", QStringLiteral("Edit Lookup Tables"), 5625, 3960);
     lstTable = new AdminList(this);
     lstTable->setObjectName(QStringLiteral("lstTable"));
     placeTwips(lstTable, 15, 60, 2910, 2970);
@@ -116,8 +115,8 @@ void frmEditLookupTables::editValue()
     const QString text = askForText();
     if (text.isEmpty())
         return;
-    LookupStore(connectionString()).rename(table, key.section(QLatin1Char(':'), 0, 0).toInt(),
-                                           text);
+    LookupStore(connectionString())
+        .rename(table, key.section(QLatin1Char(':'), 0, 0).toInt(), text);
     LoadLookupValues();
 }
 

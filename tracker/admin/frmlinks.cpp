@@ -31,9 +31,8 @@ frmLinks::frmLinks(QWidget *parent) : QDialog(parent)
     cmdSave = adminButton(this, "cmdSave", QStringLiteral("&Save"));
     cmdSave->setDefault(true);
     cmdCancel = adminButton(this, "cmdCancel", QStringLiteral("&Cancel"));
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        trapErrors(QStringLiteral("frmLinks::cmdSave_Click"), [this] { save(); });
-    });
+    connect(cmdSave, &QPushButton::clicked, this,
+            [this] { trapErrors(QStringLiteral("frmLinks::cmdSave_Click"), [this] { save(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -31,11 +31,20 @@ struct Column
 
 // Salary holds five figures and pence: it takes a little of the names' room.
 const Column Columns[14] = {
-    {"Name", 4.85},      {"Salary", 1.75},      {"Start Date", 1.699},
-    {"Basic", 1.5},      {"Health Cover", 0},   {"Training Credits", 2},
-    {"Owed", 1.6},       {"Overtime", 1.6},     {"Sick", 1.6},
-    {"Pre-Tax Deds", 0}, {"Bonus", 1.6},        {"Total Gross", 1.6},
-    {"Less Already Paid", 0}, {"Less Health", 0},
+    {"Name", 4.85},
+    {"Salary", 1.75},
+    {"Start Date", 1.699},
+    {"Basic", 1.5},
+    {"Health Cover", 0},
+    {"Training Credits", 2},
+    {"Owed", 1.6},
+    {"Overtime", 1.6},
+    {"Sick", 1.6},
+    {"Pre-Tax Deds", 0},
+    {"Bonus", 1.6},
+    {"Total Gross", 1.6},
+    {"Less Already Paid", 0},
+    {"Less Health", 0},
 };
 
 constexpr double GridWidth = 11580;
@@ -118,8 +127,8 @@ void frmPayrollBrowser::AddTotals()
         QFont font(QStringLiteral("Verdana"), 5);
         font.setBold(true);
         Money ignored;
-        const bool totalled = last > 0
-                              && CurrencyText::parse(grdPayroll->TextMatrix(last, c), &ignored);
+        const bool totalled =
+            last > 0 && CurrencyText::parse(grdPayroll->TextMatrix(last, c), &ignored);
         grdTotals->setTextMatrix(1, c, QString());
         QTableWidgetItem *cell = grdTotals->item(1, c);
         cell->setFont(font);

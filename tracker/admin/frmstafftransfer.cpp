@@ -20,8 +20,7 @@ namespace qelm {
 
 frmStaffTransfer::frmStaffTransfer(QWidget *parent) : QDialog(parent)
 {
-    setUpAdminWindow(this, "frmStaffTransfer", QStringLiteral("Staff Transfer Window"), 7710,
-                     5070);
+    setUpAdminWindow(this, "frmStaffTransfer", QStringLiteral("Staff Transfer Window"), 7710, 5070);
     cmbCompanies = new QComboBox(this);
     cmbCompanies->setObjectName(QStringLiteral("cmbCompanies"));
     placeTwips(cmbCompanies, 75, 135, 3480, 315);

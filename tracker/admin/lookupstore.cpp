@@ -6,8 +6,7 @@
 
 namespace qelm {
 
-LookupStore::LookupStore(const QString &connectionString) : m_connectionString(connectionString)
-{}
+LookupStore::LookupStore(const QString &connectionString) : m_connectionString(connectionString) {}
 
 LookupStore::~LookupStore() = default;
 

@@ -15,10 +15,9 @@ namespace {
 const QDate DayZero(1980, 1, 1);
 
 // Every query of the payroll joins the person to their company.
-const char CompanyJoin[] =
-    "FROM tblUsers u, tblTrackerUserInfo t, tblDepartment d, tblCompany c%1 "
-    "WHERE t.UserID = u.UserID AND d.DepartmentID = t.DepartmentID "
-    "AND d.CompanyID = c.CompanyID AND c.CompanyID = ? AND ";
+const char CompanyJoin[] = "FROM tblUsers u, tblTrackerUserInfo t, tblDepartment d, tblCompany c%1 "
+                           "WHERE t.UserID = u.UserID AND d.DepartmentID = t.DepartmentID "
+                           "AND d.CompanyID = c.CompanyID AND c.CompanyID = ? AND ";
 
 QString joined(const char *extraTable)
 {
@@ -97,8 +96,8 @@ qint32 PayrollSheet::lastDay(int month, int year)
     return dayNumberOf(first.addDays(first.daysInMonth() - 1));
 }
 
-PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &companyId,
-                                   int month, int year)
+PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &companyId, int month,
+                                   int year)
 {
     if (month < 1 || month > 12 || year < 100 || year > 9999)
         throw VbError(vberr::InvalidProcedureCall, QStringLiteral("clsPayroll::LoadGrid"),
@@ -143,7 +142,8 @@ PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &co
         QSqlQuery q = connection.query(
             QStringLiteral("SELECT b.UserID, b.BonusAmount ") + joined(", tblBonus b")
                 + QStringLiteral("b.UserID = u.UserID AND ")
-                + (credits ? QStringLiteral("b.BonusType = 2 ") : QStringLiteral("b.BonusType <> 2 "))
+                + (credits ? QStringLiteral("b.BonusType = 2 ")
+                           : QStringLiteral("b.BonusType <> 2 "))
                 + QStringLiteral("AND b.BonusMonth = ? AND b.BonusYear = ? AND b.Deleted = 0 "
                                  "ORDER BY b.UserID"),
             {companyId, month, year});
@@ -167,9 +167,9 @@ PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &co
             const UserFinanceDetail &d = line.detail;
             if (d.tWeeklyShifts == 0)
                 return false;
-            const qint64 days =
-                row.value(3).toInt() == 1 ? row.value(2).toLongLong() - row.value(1).toLongLong() + 1
-                                          : 1;
+            const qint64 days = row.value(3).toInt() == 1
+                                    ? row.value(2).toLongLong() - row.value(1).toLongLong() + 1
+                                    : 1;
             const qint64 minutes = row.value(4).toLongLong();
             // days x minutes x (hours / shifts) x rate / 60
             const qint64 numerator = mulChecked(

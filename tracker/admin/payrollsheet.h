@@ -57,8 +57,8 @@ struct PayrollSheet
 
     // Raises 5 for a month outside 1..12 or a year outside 100..9999;
     // database errors pass to the caller.
-    static PayrollSheet compute(db::Connection &connection, const QString &companyId,
-                                int month, int year);
+    static PayrollSheet compute(db::Connection &connection, const QString &companyId, int month,
+                                int year);
 
     // The day numbers (days since 1980-01-01) of a month's first and last day.
     static qint32 firstDay(int month, int year);

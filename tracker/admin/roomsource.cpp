@@ -110,8 +110,8 @@ QList<Room> RoomSource::read(const QString &path)
     if (!QFile::exists(path))
         fail(QStringLiteral("The nursery database %1 was not found").arg(path));
     if (isSqliteFile(path)) {
-        std::unique_ptr<db::Connection> c(db::Connection::open(
-            db::ConnectionString::forFile(path)));
+        std::unique_ptr<db::Connection> c(
+            db::Connection::open(db::ConnectionString::forFile(path)));
         QList<Room> rooms;
         QSqlQuery q = c->query(QStringLiteral("SELECT RoomCode, RoomDescription FROM tblRoom"));
         while (q.next())

@@ -41,19 +41,18 @@ namespace qelm {
 namespace {
 
 constexpr int ColourRole = Qt::UserRole + 1;
-const char *const StateNames[] = {"Absent",     "Overtime",   "OverWorked",
+const char *const StateNames[] = {"Absent",      "Overtime",   "OverWorked",
                                   "Underworked", "SwipeError", "Attended"};
 
 QRect twipsRect(double left, double top, double width, double height)
 {
     const double x = screenTwipsPerPixelX();
     const double y = screenTwipsPerPixelY();
-    return QRect(int(std::lround(left / x)), int(std::lround(top / y)),
-                 int(std::lround(width / x)), int(std::lround(height / y)));
+    return QRect(int(std::lround(left / x)), int(std::lround(top / y)), int(std::lround(width / x)),
+                 int(std::lround(height / y)));
 }
 
-template <typename T>
-T *named(T *widget, const char *name)
+template <typename T> T *named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -118,8 +117,7 @@ ctlDayView::ctlDayView(QWidget *parent) : QWidget(parent)
         item->setCheckState(Qt::Unchecked);
     }
     connect(lstDayStates, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        trapErrors(QStringLiteral("lstDayStates_ItemCheck"),
-                         [this, item] { stateClicked(item); });
+        trapErrors(QStringLiteral("lstDayStates_ItemCheck"), [this, item] { stateClicked(item); });
     });
 
     imgUser = named(new QLabel(this), "imgUser");
@@ -241,8 +239,7 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     const QDate date = modGeneral::readDateTime(tDate, "ctlDayView::LoadDay").date();
     m_day = qint32(DateFunctions().DateToDayNumber(date));
     const auto showTitle = [&] {
-        const QString title =
-            DayBreakdown::title(date, modGeneral::GetUserRealNameFromID(tUserID));
+        const QString title = DayBreakdown::title(date, modGeneral::GetUserRealNameFromID(tUserID));
         QWidget *host = parentWidget();
         if (host && host->isWindow() && !m_analysisMode)
             host->setWindowTitle(title);
@@ -255,8 +252,7 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
         lvwDay->setColumnCount(1);
         lvwDay->setHeaderLabels({QStringLiteral("Absent")});
         lvwDay->headerItem()->setData(0, Qt::UserRole, QStringLiteral("Absent"));
-        lvwDay->setColumnWidth(
-            0, twipsToScreenX(twipsWide(lvwDay) - 50));
+        lvwDay->setColumnWidth(0, twipsToScreenX(twipsWide(lvwDay) - 50));
         auto *item = new QTreeWidgetItem(lvwDay, {absence});
         item->setData(0, Qt::UserRole, QStringLiteral("Absent"));
         setCell(0, quint32(stateColour(Absent)), QString());
@@ -282,8 +278,8 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     lvwDay->setHeaderLabels(captions);
     QTreeWidgetItem *header = lvwDay->headerItem();
     for (int k = 0; k <= n; ++k) {
-        header->setData(k, Qt::UserRole, k < n ? QStringLiteral("Swipe%1").arg(k + 1)
-                                               : QStringLiteral("Total"));
+        header->setData(k, Qt::UserRole,
+                        k < n ? QStringLiteral("Swipe%1").arg(k + 1) : QStringLiteral("Total"));
         lvwDay->setColumnWidth(k, int(std::lround(width / screenTwipsPerPixelX())));
     }
 
@@ -326,18 +322,17 @@ void ctlDayView::ShowUserDetails()
     const QByteArray picture = member.value(2).toByteArray();
     member = QSqlQuery();
 
-    QSqlQuery shifts = c.query(
-        QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblWeeklyShifts "
-                       "WHERE UserID = ? AND (StartDate <= ? AND EndDate >= ?)"),
-        {m_row->userId, m_day, m_day});
+    QSqlQuery shifts =
+        c.query(QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblWeeklyShifts "
+                               "WHERE UserID = ? AND (StartDate <= ? AND EndDate >= ?)"),
+                {m_row->userId, m_day, m_day});
     std::optional<DayBreakdown::Contract> contract;
     if (shifts.next())
         contract = DayBreakdown::Contract{shifts.value(0), shifts.value(1)};
     shifts = QSqlQuery();
 
-    lblStats->setText(DayBreakdown::statsText(m_dateText,
-                                              modGeneral::GetUserRealNameFromID(userId), card,
-                                              contract, m_minutes / 60.0));
+    lblStats->setText(DayBreakdown::statsText(m_dateText, modGeneral::GetUserRealNameFromID(userId),
+                                              card, contract, m_minutes / 60.0));
     if (!picture.isEmpty()) {
         const QImage image = modImageFunctions::Chunk2Image(picture);
         if (!image.isNull())

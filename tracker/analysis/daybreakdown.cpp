@@ -53,15 +53,15 @@ QString statsText(const QString &dateText, const QString &name, const QString &c
         const auto amount = [](qint32 h, qint32 m, const char *unit) {
             QString text = QString::number(h) + QStringLiteral(" Hours ");
             if (m != 0)
-                text += QString::number(m) + QLatin1Char(' ') + QLatin1String(unit)
-                        + QLatin1Char(' ');
+                text +=
+                    QString::number(m) + QLatin1Char(' ') + QLatin1String(unit) + QLatin1Char(' ');
             return text;
         };
         lines << QStringLiteral("Expected Attendance : ") + amount(eH, eM, "Minutes")
               << QStringLiteral("Actual Attendance : ") + amount(aH, aM, "Minutes")
               << QStringLiteral("Attendance Difference (Mins) : ")
                      + (difference.startsWith(QLatin1Char('-')) ? difference
-                                                                 : QLatin1Char('+') + difference);
+                                                                : QLatin1Char('+') + difference);
     }
     return lines.join(QStringLiteral("\r\n\r\n"));
 }

@@ -44,7 +44,6 @@ QDateEdit *picker(QWidget *parent, const char *name)
     return edit;
 }
 
-
 } // namespace
 
 frmDataEditor::frmDataEditor(QWidget *parent) : QDialog(parent)
@@ -93,8 +92,10 @@ frmDataEditor::frmDataEditor(QWidget *parent) : QDialog(parent)
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(3, 1);
 
-    m_connection.reset(db::Connection::open(db::ConnectionString::forSetting(RtvPreferences::LastRtvDB())));
-    QSqlQuery staff = m_connection->query(QStringLiteral("SELECT UserID, UserRealName FROM tblUsers"));
+    m_connection.reset(
+        db::Connection::open(db::ConnectionString::forSetting(RtvPreferences::LastRtvDB())));
+    QSqlQuery staff =
+        m_connection->query(QStringLiteral("SELECT UserID, UserRealName FROM tblUsers"));
     while (staff.next())
         cmbUserID->addItem(staff.value(1).toString(), staff.value(0));
     cmbUserID->setCurrentIndex(0);

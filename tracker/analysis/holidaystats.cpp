@@ -46,7 +46,9 @@ bool atMost(const QVariant &value, double bound)
 
 QString dateText(const QVariant &dayNumber)
 {
-    return DateFunctions().DayNumberToDate(vb::CDbl(dayNumber)).toString(QStringLiteral("dd/MM/yyyy"));
+    return DateFunctions()
+        .DayNumberToDate(vb::CDbl(dayNumber))
+        .toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 } // namespace
@@ -54,9 +56,9 @@ QString dateText(const QVariant &dayNumber)
 QPair<qint32, qint32> HolidayStats::holidayYear(const QString &holidayStart, int year)
 {
     const auto first = [&](int y) {
-        const QDate date = modGeneral::readDateTime(
-                               holidayStart + QLatin1Char('/') + QString::number(y), Source)
-                               .date();
+        const QDate date =
+            modGeneral::readDateTime(holidayStart + QLatin1Char('/') + QString::number(y), Source)
+                .date();
         return qint32(vb::Round(DateFunctions().DateToDayNumber(date)));
     };
     return {first(year), first(year + 1)};
@@ -81,10 +83,10 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
     // keeps them; identifiers match exactly, as the original compared them.
     QHash<QString, QList<Absence>> absences;
     {
-        QSqlQuery q = c.query(QStringLiteral(
-            "SELECT UserID, StartDate, EndDate, StartTime, EndTime FROM tblAbsences "
-            "WHERE AbsentCode = 2 AND Deleted = 0 ORDER BY %1")
-                                  .arg(RosterRow::rowRefColumn(c.backend())));
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, EndTime FROM tblAbsences "
+                           "WHERE AbsentCode = 2 AND Deleted = 0 ORDER BY %1")
+                .arg(RosterRow::rowRefColumn(c.backend())));
         while (q.next())
             absences[q.value(0).toString()].append(
                 {q.value(1), q.value(2), q.value(3).toString(), q.value(4).toString()});
@@ -110,12 +112,12 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
                   {member, available, used, available - used});
     };
 
-    QSqlQuery shifts = c.query(
-        QStringLiteral("SELECT UserID, StartDate, EndDate, WeeklyHours, WeeklyShifts "
-                       "FROM tblWeeklyShifts WHERE (StartDate <= ? OR EndDate >= ?) "
-                       "AND ShiftDeleted = 0 ORDER BY %1")
-            .arg(RosterRow::rowRefColumn(c.backend())),
-        {y0, y0});
+    QSqlQuery shifts =
+        c.query(QStringLiteral("SELECT UserID, StartDate, EndDate, WeeklyHours, WeeklyShifts "
+                               "FROM tblWeeklyShifts WHERE (StartDate <= ? OR EndDate >= ?) "
+                               "AND ShiftDeleted = 0 ORDER BY %1")
+                    .arg(RosterRow::rowRefColumn(c.backend())),
+                {y0, y0});
     while (shifts.next()) {
         const QString userId = shifts.value(0).toString();
         if (userId != member) {
@@ -142,7 +144,8 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
         if (hoursPerShift == 0)
             throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
                           QStringLiteral("Division by zero"));
-        const double rate = vb::Round(holidaystatsNumber(allowances.value(member)) / hoursPerShift / 365, 6);
+        const double rate =
+            vb::Round(holidaystatsNumber(allowances.value(member)) / hoursPerShift / 365, 6);
         const double days = std::min(p1, double(y1)) - std::max(p0, double(y0));
         const double earned = vb::Round(days * rate);
         available = qint64(vb::Round(hoursPerShift * earned));
@@ -151,7 +154,8 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
                 continue;
             if (b.start.isNull() || b.end.isNull())
                 continue;
-            double hours = hoursPerShift * (holidaystatsNumber(b.end) - holidaystatsNumber(b.start));
+            double hours =
+                hoursPerShift * (holidaystatsNumber(b.end) - holidaystatsNumber(b.start));
             if (hours == 0) {
                 hours = modGeneral::GetMinutesBetween(
                             dateText(b.start) + QLatin1Char(' ') + b.startTime,

@@ -11,9 +11,8 @@ namespace qelm {
 
 QString InOutSwipe::identifierFor(db::Connection &c, const QString &userId)
 {
-    const QVariant card =
-        c.scalar(QStringLiteral("SELECT UserCardIdentifier FROM tblUsers WHERE UserID = ?"),
-                 {userId});
+    const QVariant card = c.scalar(
+        QStringLiteral("SELECT UserCardIdentifier FROM tblUsers WHERE UserID = ?"), {userId});
     const QString text = card.isNull() ? QString() : card.toString().trimmed();
     if (text.isEmpty() || text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('\n'))
         || text.contains(QLatin1Char('\r')))
@@ -25,8 +24,7 @@ QString InOutSwipe::identifierFor(db::Connection &c, const QString &userId)
     return holders > 1 ? userId : text;
 }
 
-SyncSwipe InOutSwipe::make(db::Connection &c, const QString &userId, int code,
-                           const QDateTime &now)
+SyncSwipe InOutSwipe::make(db::Connection &c, const QString &userId, int code, const QDateTime &now)
 {
     SyncSwipe swipe;
     swipe.identifier = identifierFor(c, userId);
@@ -41,8 +39,8 @@ QString InOutSwipe::write(const SyncSwipe &swipe)
     GeneralFunctions functions;
     QVariant number;
     QVariant text;
-    const QString path = functions.GetTempFileName(number, text, QStringLiteral("~"),
-                                                   QStringLiteral(".tmp"));
+    const QString path =
+        functions.GetTempFileName(number, text, QStringLiteral("~"), QStringLiteral(".tmp"));
     try {
         SyncFileWriter::writeFile(path, {swipe});
     } catch (...) {

@@ -37,10 +37,10 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
         }
     }
 
-    QSqlQuery contracts = c.query(
-        QStringLiteral("SELECT tblUsers.UserID, WeeklyHours, WeeklyShifts "
-                       "FROM tblUsers, tblTrackerUserInfo "
-                       "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID"));
+    QSqlQuery contracts =
+        c.query(QStringLiteral("SELECT tblUsers.UserID, WeeklyHours, WeeklyShifts "
+                               "FROM tblUsers, tblTrackerUserInfo "
+                               "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID"));
     while (contracts.next()) {
         Member &m = m_members[key(contracts.value(0).toString())];
         if (!m.hasContract) {

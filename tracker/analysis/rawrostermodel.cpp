@@ -106,8 +106,9 @@ Qt::ItemFlags RawRosterModel::flags(const QModelIndex &index) const
 bool RawRosterModel::isNumberColumn(int column) const
 {
     const QString &name = m_columns.at(column);
-    return name.startsWith(QLatin1String("SwipeDate")) || name.startsWith(QLatin1String("SwipeCode"))
-           || name == QLatin1String("Analysed") || name == QLatin1String("State");
+    return name.startsWith(QLatin1String("SwipeDate"))
+           || name.startsWith(QLatin1String("SwipeCode")) || name == QLatin1String("Analysed")
+           || name == QLatin1String("State");
 }
 
 std::optional<QVariant> RawRosterModel::valueFor(int column, const QString &text) const
@@ -165,9 +166,8 @@ bool RawRosterModel::setData(const QModelIndex &index, const QVariant &value, in
                vbExclamation, QStringLiteral("Data Editor"));
         return false;
     }
-    const bool done = trapErrors(QStringLiteral("DataGrid1_AfterColUpdate"), [&] {
-        write(index.row(), index.column(), *stored);
-    });
+    const bool done = trapErrors(QStringLiteral("DataGrid1_AfterColUpdate"),
+                                 [&] { write(index.row(), index.column(), *stored); });
     if (done)
         emit dataChanged(index, index);
     return done;

@@ -150,12 +150,14 @@ void RebuildLog::install()
                     .arg(name, event, table, body));
         };
         const QString rosterUpdate = QStringLiteral("UPDATE OF ") + rosterColumns;
-        trigger(QStringLiteral("qelm_roster_insert"), QStringLiteral("INSERT"),
-                QStringLiteral("tblRoster"),
-                sqliteLog(RosterDay, QStringLiteral("NEW.UserID"), QStringLiteral("NEW.SwipeDate1")));
-        trigger(QStringLiteral("qelm_roster_delete"), QStringLiteral("DELETE"),
-                QStringLiteral("tblRoster"),
-                sqliteLog(RosterDay, QStringLiteral("OLD.UserID"), QStringLiteral("OLD.SwipeDate1")));
+        trigger(
+            QStringLiteral("qelm_roster_insert"), QStringLiteral("INSERT"),
+            QStringLiteral("tblRoster"),
+            sqliteLog(RosterDay, QStringLiteral("NEW.UserID"), QStringLiteral("NEW.SwipeDate1")));
+        trigger(
+            QStringLiteral("qelm_roster_delete"), QStringLiteral("DELETE"),
+            QStringLiteral("tblRoster"),
+            sqliteLog(RosterDay, QStringLiteral("OLD.UserID"), QStringLiteral("OLD.SwipeDate1")));
         trigger(QStringLiteral("qelm_roster_update"), rosterUpdate, QStringLiteral("tblRoster"),
                 sqliteLog(RosterDay, QStringLiteral("OLD.UserID"), QStringLiteral("OLD.SwipeDate1"))
                     + sqliteLog(RosterDay, QStringLiteral("NEW.UserID"),
@@ -201,9 +203,11 @@ void RebuildLog::install()
         run(QStringLiteral(
                 "CREATE OR REPLACE FUNCTION qelm_log_roster() RETURNS trigger LANGUAGE plpgsql "
                 "AS $body$ BEGIN "
-                "IF TG_OP <> 'INSERT' THEN PERFORM qelm_log_change(%1, OLD.UserID, OLD.SwipeDate1); "
+                "IF TG_OP <> 'INSERT' THEN PERFORM qelm_log_change(%1, OLD.UserID, "
+                "OLD.SwipeDate1); "
                 "END IF; "
-                "IF TG_OP <> 'DELETE' THEN PERFORM qelm_log_change(%1, NEW.UserID, NEW.SwipeDate1); "
+                "IF TG_OP <> 'DELETE' THEN PERFORM qelm_log_change(%1, NEW.UserID, "
+                "NEW.SwipeDate1); "
                 "END IF; RETURN NULL; END $body$")
                 .arg(RosterDay));
         run(QStringLiteral(
@@ -241,8 +245,8 @@ void RebuildLog::install()
 RebuildLog::Changes RebuildLog::changes()
 {
     Changes changes;
-    QSqlQuery q = m_connection.query(
-        QStringLiteral("SELECT Kind, UserID, DayNumber FROM tblRebuildChanges"));
+    QSqlQuery q =
+        m_connection.query(QStringLiteral("SELECT Kind, UserID, DayNumber FROM tblRebuildChanges"));
     while (q.next()) {
         switch (q.value(0).toInt()) {
         case RosterDay:
@@ -275,8 +279,8 @@ QString RebuildLog::value(const QString &item)
 {
     if (!m_connection.tableExists(QStringLiteral("tblRebuildState")))
         return QString();
-    return m_connection.scalar(QStringLiteral("SELECT Value FROM tblRebuildState WHERE Item = ?"),
-                               {item})
+    return m_connection
+        .scalar(QStringLiteral("SELECT Value FROM tblRebuildState WHERE Item = ?"), {item})
         .toString();
 }
 

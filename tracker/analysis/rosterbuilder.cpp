@@ -125,8 +125,8 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
 
     const bool weekly = r.method == RosterRequest::Weekly;
     const qint32 first = qint32(DateFunctions().DateToDayNumber(r.start));
-    const int days = weekly ? 7 : modGeneral::GetDaysInMonth(qint16(r.start.month()),
-                                                              r.start.year());
+    const int days =
+        weekly ? 7 : modGeneral::GetDaysInMonth(qint16(r.start.month()), r.start.year());
     const qint32 last = first + days - 1;
     const Filter filter = filterFor(r);
     const db::Backend backend = m_connection.backend();
@@ -177,8 +177,7 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
         while (q.next()) {
             const QString id = q.value(0).toString();
             const auto found = rowsOf.constFind(MemberDays::key(id));
-            all << (found != rowsOf.constEnd() && !found->isEmpty() ? found->first().userId
-                                                                     : id);
+            all << (found != rowsOf.constEnd() && !found->isEmpty() ? found->first().userId : id);
         }
         members = all;
     }
@@ -288,12 +287,10 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
         }
 
         // The end of the staff row: its total, then the day colours.
-        const qint64 hours = qint64(
-            vb::Round(vb::Round(double(minutes) / 60, decimalPlaces)));
+        const qint64 hours = qint64(vb::Round(vb::Round(double(minutes) / 60, decimalPlaces)));
         RosterGrid::Cell &total = at(row, cols - 1);
         total.text = totalText(minutes);
-        total.foreColor = colours[std::clamp(periodState(hours, person.weeklyHours, days),
-                                             0, 6)];
+        total.foreColor = colours[std::clamp(periodState(hours, person.weeklyHours, days), 0, 6)];
         for (int i = 0; i < dayStates.size(); ++i) {
             RosterGrid::Cell &cell = at(row, i + 2);
             const qint32 entry = dayStates.at(i);

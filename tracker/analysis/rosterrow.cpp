@@ -59,7 +59,8 @@ RosterRow RosterRow::read(const QSqlQuery &query, int count, bool *more)
     record.analysed = query.value(tail);
     record.state = query.value(tail + 1);
     if (more)
-        *more = count < SlotCount && record.swipes.size() == count && query.value(tail + 2).toInt() != 0;
+        *more = count < SlotCount && record.swipes.size() == count
+                && query.value(tail + 2).toInt() != 0;
     return record;
 }
 
@@ -70,9 +71,9 @@ QList<RosterRow> RosterRow::select(db::Connection &c, const QString &tail,
     QList<RosterRow> rows;
     QList<qsizetype> longer;
     {
-        QSqlQuery q = c.query(QStringLiteral("SELECT %1 FROM tblRoster ").arg(selectList(backend, ShortSlots))
-                                  + tail,
-                              params);
+        QSqlQuery q = c.query(
+            QStringLiteral("SELECT %1 FROM tblRoster ").arg(selectList(backend, ShortSlots)) + tail,
+            params);
         while (q.next()) {
             bool more = false;
             rows.append(read(q, ShortSlots, &more));

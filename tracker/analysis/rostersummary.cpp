@@ -110,9 +110,9 @@ void RosterSummary::addRow(Week &week, const RosterRow &row)
     const int weekday = DateFunctions::dayZero().addDays(dayNumber).dayOfWeek() - 1;
     const SwipeMoment last = *day.last();
     const bool single = day.singleSwipe();
-    week.days[weekday] = QPair<QString, QString>{
-        SwipeMoment::hourMinute(first.time),
-        single ? QStringLiteral("-") : SwipeMoment::hourMinute(last.time)};
+    week.days[weekday] =
+        QPair<QString, QString>{SwipeMoment::hourMinute(first.time),
+                                single ? QStringLiteral("-") : SwipeMoment::hourMinute(last.time)};
     if (single)
         return;
     week.minutes += day.spanMinutes();
@@ -164,8 +164,10 @@ void RosterSummary::store(const Week &week, const QPair<qint32, qint32> &lookup,
     values << numberText(vb::Round(double(week.minutes) / 60, 3));
     values += rateValues(week.userId, week.minutes, lookup);
     values << week.userId << weekText(week.weekStart);
-    const QVariant first = week.pair ? QVariant(week.pair->first) : QVariant(QMetaType::fromType<int>());
-    const QVariant last = week.pair ? QVariant(week.pair->second) : QVariant(QMetaType::fromType<int>());
+    const QVariant first =
+        week.pair ? QVariant(week.pair->first) : QVariant(QMetaType::fromType<int>());
+    const QVariant last =
+        week.pair ? QVariant(week.pair->second) : QVariant(QMetaType::fromType<int>());
     if (!replace || m_connection.execute(updateSummary(), values) == 0)
         m_connection.execute(insertSummary(), values);
     if (!replace
@@ -337,10 +339,10 @@ void RosterSummary::rebuildChanged(const QList<QPair<QString, qint32>> &days,
         const qint32 weekStart = it.key().second;
         std::optional<std::optional<QPair<qint32, qint32>>> before; // the week's old pair, if any
         {
-            QSqlQuery old = m_connection.query(
-                QStringLiteral("SELECT PairFirst, PairLast FROM tblRebuildWeeks "
-                               "WHERE UserID = ? AND WeekStart = ?"),
-                {userId, weekStart});
+            QSqlQuery old =
+                m_connection.query(QStringLiteral("SELECT PairFirst, PairLast FROM tblRebuildWeeks "
+                                                  "WHERE UserID = ? AND WeekStart = ?"),
+                                   {userId, weekStart});
             if (old.next()) {
                 before.emplace();
                 if (!old.value(0).isNull())

@@ -80,7 +80,8 @@ StartupRebuilds::Done StartupRebuilds::rosterSummary(db::Connection &c)
         RebuildLog log(c);
         const bool ready = log.prepare();
         const RebuildLog::Changes changes = log.changes();
-        if (ready && !changes.dayless && log.value(summaryCompleteItem()) == QLatin1String("True")) {
+        if (ready && !changes.dayless
+            && log.value(summaryCompleteItem()) == QLatin1String("True")) {
             if (changes.days.isEmpty() && changes.shiftMembers.isEmpty()) {
                 transaction.commit();
                 return Done::Nothing;

@@ -33,8 +33,7 @@ QStringList SwipeStatusStore::names(int browserState)
 void SwipeStatusStore::hide(const QString &name)
 {
     m_connection.execute(
-        QStringLiteral("UPDATE tblSwipeStatus SET StatusVisible = 0 WHERE StatusName = ?"),
-        {name});
+        QStringLiteral("UPDATE tblSwipeStatus SET StatusVisible = 0 WHERE StatusName = ?"), {name});
 }
 
 std::optional<SwipeStatusStore::Status> SwipeStatusStore::first(const QString &name)
@@ -64,16 +63,16 @@ std::optional<SwipeStatusStore::Status> SwipeStatusStore::first(const QString &n
 qint32 SwipeStatusStore::add(const Status &s)
 {
     // The code after the next one, as the editor always gave.
-    const qint32 code =
-        qint32(modGeneral::GetNextCode(QStringLiteral("tblSwipeStatus"), QStringLiteral("StatusCode")))
-        + 1;
+    const qint32 code = qint32(modGeneral::GetNextCode(QStringLiteral("tblSwipeStatus"),
+                                                       QStringLiteral("StatusCode")))
+                        + 1;
     m_connection.execute(
         QStringLiteral("INSERT INTO tblSwipeStatus (StatusCode, StatusName, StatusDescription, "
                        "StatusColor, StatusLength, StatusLimit, StatusWork, StatusHasFinish, "
                        "StatusVisible, StatusEditable, StatusInternal) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1, 1, 1)"),
-        {code, s.name, s.description, QString::number(s.colour), s.length,
-         s.length + s.tolerance, s.work ? 1 : 0});
+        {code, s.name, s.description, QString::number(s.colour), s.length, s.length + s.tolerance,
+         s.work ? 1 : 0});
     return code;
 }
 
@@ -88,9 +87,9 @@ void SwipeStatusStore::change(const Status &s)
         {s.name, s.description, QString::number(s.colour), s.length, s.length + s.tolerance,
          s.work ? 1 : 0, s.rowRef});
     if (changed == 0) {
-        throw VbError(3021, QStringLiteral("frmSwipeStatusEditor::cmdSave"),
-                      QStringLiteral("The swipe status '%1' is no longer in the database.")
-                          .arg(s.name));
+        throw VbError(
+            3021, QStringLiteral("frmSwipeStatusEditor::cmdSave"),
+            QStringLiteral("The swipe status '%1' is no longer in the database.").arg(s.name));
     }
 }
 

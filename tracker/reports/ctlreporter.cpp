@@ -251,7 +251,8 @@ void ctlReporter::UserControl_Resize()
     place(txtSQLActual, 60, actualTop, tabWidth - 150, std::max(0.0, pageHeight - 50 - actualTop));
     lblInfo->resize(px(tabWidth - 150), px(std::abs(pageHeight - tw(lblInfo->y()) * 1.1)));
     fraWordProg->move(px(90), px(gridTop + th + 1245 + 50));
-    fraExecuteCommands->move(fraExecuteCommands->x(), fraFields->y() + fraFields->height() + px(50));
+    fraExecuteCommands->move(fraExecuteCommands->x(),
+                             fraFields->y() + fraFields->height() + px(50));
 }
 
 void ctlReporter::ShowControls(bool tVal, bool ExecuteOnlyMode)
@@ -283,7 +284,8 @@ void ctlReporter::ShowControls(bool tVal, bool ExecuteOnlyMode)
         fraReportButtons->raise();
     else
         cmdDoCRX->raise();
-    fraExecuteCommands->move(fraExecuteCommands->x(), fraFields->y() + fraFields->height() + px(50));
+    fraExecuteCommands->move(fraExecuteCommands->x(),
+                             fraFields->y() + fraFields->height() + px(50));
 }
 
 void ctlReporter::removeParameterBoxes(int count)
@@ -355,8 +357,8 @@ void ctlReporter::buildParameterBox(int i)
         b.combo->setEditable(true);
         place(b.combo, TextBoxWidth * 1.3, labelTop - 100, 1695, 315);
         const QString t = p.TableName;
-        const QString sql = QStringLiteral("Select %1.%2 , %1.%3 from %1")
-                                .arg(t, p.DisplayField, p.ReturnField);
+        const QString sql =
+            QStringLiteral("Select %1.%2 , %1.%3 from %1").arg(t, p.DisplayField, p.ReturnField);
         const db::UserSqlResult rows = road().run(sql);
         for (const QVariantList &row : rows.rows) {
             if (row.value(0).isNull() || row.value(1).isNull())
@@ -375,9 +377,9 @@ void ctlReporter::buildParameterBox(int i)
     }
 }
 
-bool ctlReporter::LoadReport(const QString &ReportPathTitle, bool PrintReport,
-                             bool UseParameters, const QVariant &p1, const QVariant &P2,
-                             const QVariant &P3, const QVariant &P4, const QVariant &)
+bool ctlReporter::LoadReport(const QString &ReportPathTitle, bool PrintReport, bool UseParameters,
+                             const QVariant &p1, const QVariant &P2, const QVariant &P3,
+                             const QVariant &P4, const QVariant &)
 {
     const QString path = ReportPathTitle;
     const QString fileName = modGeneral::GetFileName(path);
@@ -562,8 +564,8 @@ void ctlReporter::OpenAllRecordSets()
 QString ctlReporter::pageTitle() const
 {
     QString name = m_reportFileName;
-    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('\\')),
-                                   name.lastIndexOf(QLatin1Char('/')));
+    const qsizetype cut =
+        std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
     return name.mid(cut + 1);
 }
 
@@ -619,8 +621,7 @@ void ctlReporter::cmdExportClick()
             fields << m_model->text(r, c);
         text += CsvText::line(fields) + lineEnd;
     }
-    writeWholeFile(path, text.toUtf8(),
-                   QStringLiteral("ctlReporter::cmdExport_Click"));
+    writeWholeFile(path, text.toUtf8(), QStringLiteral("ctlReporter::cmdExport_Click"));
 }
 
 void ctlReporter::setWordProgress(const QString &caption)

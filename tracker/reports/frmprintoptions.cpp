@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-
 namespace qelm {
 
 namespace {
@@ -20,7 +19,8 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, d
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(twipsToScreenX(60), twipsToScreenX(top), twipsToScreenX(2040), twipsToScreenX(255));
+    box->setGeometry(twipsToScreenX(60), twipsToScreenX(top), twipsToScreenX(2040),
+                     twipsToScreenX(255));
     return box;
 }
 
@@ -44,17 +44,18 @@ frmPrintOptions::frmPrintOptions(QWidget *parent) : QDialog(parent)
     txtWatermark = new QLineEdit(QStringLiteral("Enter your Text Here"), this);
     txtWatermark->setObjectName(QStringLiteral("txtWatermark"));
     txtWatermark->setAlignment(Qt::AlignCenter);
-    txtWatermark->setGeometry(twipsToScreenX(60), twipsToScreenX(1335), twipsToScreenX(3000), twipsToScreenX(300));
+    txtWatermark->setGeometry(twipsToScreenX(60), twipsToScreenX(1335), twipsToScreenX(3000),
+                              twipsToScreenX(300));
     chkPreview = checkBox(this, "chkPreview", QStringLiteral("Show Preview Window"), 1815);
     cmdPrint = new QPushButton(QStringLiteral("Print"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdPrint->setGeometry(twipsToScreenX(90), twipsToScreenX(2175), twipsToScreenX(2970), twipsToScreenX(420));
+    cmdPrint->setGeometry(twipsToScreenX(90), twipsToScreenX(2175), twipsToScreenX(2970),
+                          twipsToScreenX(420));
 
     modGeneral::CentreForm(this);
     modButtonForeColor::SetButtonForeColor(cmdPrint, 0xFFFFFF, 4);
-    connect(chkWatermark, &QCheckBox::clicked, this, [this] {
-        txtWatermark->setEnabled(chkWatermark->checkState() != Qt::Unchecked);
-    });
+    connect(chkWatermark, &QCheckBox::clicked, this,
+            [this] { txtWatermark->setEnabled(chkWatermark->checkState() != Qt::Unchecked); });
     connect(cmdPrint, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdPrint_Click"), [this] {
                 SaveOptions();

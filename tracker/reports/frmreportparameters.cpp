@@ -14,7 +14,6 @@
 #include <QLocale>
 #include <QPushButton>
 
-
 namespace qelm {
 
 namespace {
@@ -28,22 +27,29 @@ frmReportParameters::frmReportParameters(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(twipsToScreenX(4680), twipsToScreenX(1710));
     lblTitle = new QLabel(QStringLiteral("Title"), this);
-    lblTitle->setGeometry(twipsToScreenX(90), twipsToScreenX(120), twipsToScreenX(4530), twipsToScreenX(420));
+    lblTitle->setGeometry(twipsToScreenX(90), twipsToScreenX(120), twipsToScreenX(4530),
+                          twipsToScreenX(420));
     dtpDate = new QDateEdit(QDate::currentDate(), this);
     dtpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtpDate->setCalendarPopup(true);
-    dtpDate->setGeometry(twipsToScreenX(1545), twipsToScreenX(645), twipsToScreenX(1500), twipsToScreenX(330));
+    dtpDate->setGeometry(twipsToScreenX(1545), twipsToScreenX(645), twipsToScreenX(1500),
+                         twipsToScreenX(330));
     cmbLookup = new QComboBox(this);
-    cmbLookup->setGeometry(twipsToScreenX(255), twipsToScreenX(675), twipsToScreenX(4140), twipsToScreenX(315));
+    cmbLookup->setGeometry(twipsToScreenX(255), twipsToScreenX(675), twipsToScreenX(4140),
+                           twipsToScreenX(315));
     txtNumber = new QLineEdit(QStringLiteral("Text1"), this);
-    txtNumber->setGeometry(twipsToScreenX(240), twipsToScreenX(660), twipsToScreenX(4140), twipsToScreenX(315));
+    txtNumber->setGeometry(twipsToScreenX(240), twipsToScreenX(660), twipsToScreenX(4140),
+                           twipsToScreenX(315));
     txtString = new QLineEdit(QStringLiteral("Text1"), this);
-    txtString->setGeometry(twipsToScreenX(255), twipsToScreenX(660), twipsToScreenX(4140), twipsToScreenX(315));
+    txtString->setGeometry(twipsToScreenX(255), twipsToScreenX(660), twipsToScreenX(4140),
+                           twipsToScreenX(315));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setGeometry(twipsToScreenX(1080), twipsToScreenX(1125), twipsToScreenX(1215), twipsToScreenX(495));
+    cmdOK->setGeometry(twipsToScreenX(1080), twipsToScreenX(1125), twipsToScreenX(1215),
+                       twipsToScreenX(495));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setGeometry(twipsToScreenX(2385), twipsToScreenX(1125), twipsToScreenX(1215), twipsToScreenX(495));
+    cmdCancel->setGeometry(twipsToScreenX(2385), twipsToScreenX(1125), twipsToScreenX(1215),
+                           twipsToScreenX(495));
     connect(cmdOK, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdOK_Click"), [this] { cmdOKClick(); }));
     connect(cmdCancel, &QPushButton::clicked, this,
@@ -135,8 +141,8 @@ bool frmReportParameters::cmdOKClick()
         // An empty list has nothing to choose.
         const int at = cmbLookup->currentIndex();
         if (at < 0 || at >= m_lookupReturnValues.size()) {
-            messages().msgBox(QStringLiteral("Please choose an entry from the list"),
-                              vbInformation, QStringLiteral("Report Parameters"));
+            messages().msgBox(QStringLiteral("Please choose an entry from the list"), vbInformation,
+                              QStringLiteral("Report Parameters"));
             return false;
         }
         m_value = m_lookupReturnValues.at(at);

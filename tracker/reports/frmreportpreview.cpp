@@ -32,13 +32,16 @@ frmReportPreview::frmReportPreview(QWidget *parent) : QDialog(parent, Qt::Tool)
     setWindowTitle(QStringLiteral("Report Preview"));
     cmdPrint = new QPushButton(QStringLiteral("Print"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdPrint->setGeometry(twipsToScreenX(60), twipsToScreenX(45), twipsToScreenX(1215), twipsToScreenX(390));
+    cmdPrint->setGeometry(twipsToScreenX(60), twipsToScreenX(45), twipsToScreenX(1215),
+                          twipsToScreenX(390));
     cmdExport = new QPushButton(QStringLiteral("Export"), this);
     cmdExport->setObjectName(QStringLiteral("cmdExport"));
-    cmdExport->setGeometry(twipsToScreenX(1305), twipsToScreenX(45), twipsToScreenX(1215), twipsToScreenX(390));
+    cmdExport->setGeometry(twipsToScreenX(1305), twipsToScreenX(45), twipsToScreenX(1215),
+                           twipsToScreenX(390));
     prgExport = new QProgressBar(this);
     prgExport->setObjectName(QStringLiteral("prgExport"));
-    prgExport->setGeometry(twipsToScreenX(2565), twipsToScreenX(60), twipsToScreenX(5355), twipsToScreenX(360));
+    prgExport->setGeometry(twipsToScreenX(2565), twipsToScreenX(60), twipsToScreenX(5355),
+                           twipsToScreenX(360));
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
     Browser->setOpenLinks(false);
@@ -94,8 +97,10 @@ void frmReportPreview::resizeEvent(QResizeEvent *event)
         resize(std::max(width(), twipsToScreenX(5430)), std::max(height(), twipsToScreenX(5175)));
         return;
     }
-    Browser->setGeometry(twipsToScreenX(60), twipsToScreenX(495), width() - twipsToScreenX(150), height() - twipsToScreenX(950));
-    prgExport->setGeometry(twipsToScreenX(2565), prgExport->y(), width() - twipsToScreenX(2765), prgExport->height());
+    Browser->setGeometry(twipsToScreenX(60), twipsToScreenX(495), width() - twipsToScreenX(150),
+                         height() - twipsToScreenX(950));
+    prgExport->setGeometry(twipsToScreenX(2565), prgExport->y(), width() - twipsToScreenX(2765),
+                           prgExport->height());
 }
 
 bool frmReportPreview::mayReplace(const QString &target)
@@ -133,7 +138,8 @@ bool frmReportPreview::exportTo(const QString &folder)
             return false;
         prgExport->setValue(++step);
         if (!QFile::copy(file, target))
-            throw VbError(75, frmreportpreviewSource, QStringLiteral("Path/File access error: ") + target);
+            throw VbError(75, frmreportpreviewSource,
+                          QStringLiteral("Path/File access error: ") + target);
         newNames << name;
     }
     const QString target = dir.filePath(ReportName + QStringLiteral(".html"));

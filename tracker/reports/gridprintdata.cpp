@@ -58,7 +58,8 @@ GridPrintData GridPrintData::fromTableWidget(const QTableWidget &table)
     data.fontName = table.font().family();
     for (int c = 0; c < table.columnCount(); ++c) {
         const int col = c + 1;
-        data.setColWidth(col, table.isColumnHidden(c) ? 0.0 : table.columnWidth(c) * screenTwipsPerPixelX());
+        data.setColWidth(
+            col, table.isColumnHidden(c) ? 0.0 : table.columnWidth(c) * screenTwipsPerPixelX());
         if (const QTableWidgetItem *header = table.horizontalHeaderItem(c))
             data.setText(0, col, header->text());
         int alignment = AlignGeneral;

@@ -20,7 +20,6 @@ namespace qelm {
 
 namespace {
 
-
 // Pen positions are whole twips, rounded halves to even as stored.
 double twip(double value)
 {
@@ -59,7 +58,7 @@ void placeText(DrawingSurface &surface, const QString &text, int alignment, doub
     const double tw = surface.textWidth(text);
     if (alignment == GridPrintData::AlignGeneral)
         alignment = modPrintGrid::readsAsNumber(text) ? GridPrintData::AlignRight
-                                                       : GridPrintData::AlignLeft;
+                                                      : GridPrintData::AlignLeft;
     switch (alignment) {
     case GridPrintData::AlignCentre: {
         const double half = vb::Int((w - tw) / 2.0);
@@ -135,8 +134,8 @@ QList<Band> splitBands(const GridPrintData &grid, double pageWidth, bool scaleWi
     return bands;
 }
 
-void printTotals(const GridPrintData &grid, DrawingSurface &surface, const Band &band,
-                 double left, double y)
+void printTotals(const GridPrintData &grid, DrawingSurface &surface, const Band &band, double left,
+                 double y)
 {
     double x = left - 750;
     surface.drawMode = 1;
@@ -202,8 +201,7 @@ bool modPrintGrid::readsAsNumber(const QString &text, double *value)
 
 double modPrintGrid::PrintPageHeading(const GridPrintData &grid, bool scaleWidths,
                                       double tableWidthTwips, int firstCol, int lastCol,
-                                      DrawingSurface &surface, QString &title,
-                                      int titleAlignment)
+                                      DrawingSurface &surface, QString &title, int titleAlignment)
 {
     surface.fontUnderline = false;
     surface.fontBold = true;
@@ -236,9 +234,8 @@ double modPrintGrid::PrintPageHeading(const GridPrintData &grid, bool scaleWidth
     return x;
 }
 
-bool modPrintGrid::PrintGrid(const GridPrintData &grid, DrawingSurface &surface,
-                             bool scaleWidths, QString &title, int titleAlignment,
-                             bool showTotals)
+bool modPrintGrid::PrintGrid(const GridPrintData &grid, DrawingSurface &surface, bool scaleWidths,
+                             QString &title, int titleAlignment, bool showTotals)
 {
     surface.fontSize = 10;
     surface.fontName = grid.fontName;

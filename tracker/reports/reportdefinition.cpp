@@ -110,13 +110,15 @@ ReportParam ReportDefinition::ParseParameterLine(const QString &text)
     ReportParam p;
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq < 0)
-        throw VbError(5, reportdefinitionSource, QStringLiteral("Invalid procedure call or argument"));
+        throw VbError(5, reportdefinitionSource,
+                      QStringLiteral("Invalid procedure call or argument"));
     QString rest = text.mid(eq + 1);
     const auto take = [&rest](bool required) {
         const qsizetype comma = rest.indexOf(QLatin1Char(','));
         if (comma < 0) {
             if (required)
-                throw VbError(5, reportdefinitionSource, QStringLiteral("Invalid procedure call or argument"));
+                throw VbError(5, reportdefinitionSource,
+                              QStringLiteral("Invalid procedure call or argument"));
             const QString all = rest;
             rest.clear();
             return all;

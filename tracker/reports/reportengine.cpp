@@ -23,7 +23,6 @@ ReportEngine::Factory &factory()
     return installed;
 }
 
-
 } // namespace
 
 ReportEngine::~ReportEngine() = default;

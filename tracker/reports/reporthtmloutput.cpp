@@ -65,7 +65,8 @@ QString ReportHtmlOutput::temporaryFile(const QString &extension)
                             .filePath(QStringLiteral("~RtvXXXXXX") + extension));
     file.setAutoRemove(false);
     if (!file.open())
-        throw VbError(75, reporthtmloutputSource, QStringLiteral("Path/File access error: ") + file.fileName());
+        throw VbError(75, reporthtmloutputSource,
+                      QStringLiteral("Path/File access error: ") + file.fileName());
     return file.fileName();
 }
 
@@ -96,8 +97,9 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
                               QStringLiteral("The query of '%1' returned no rows.").arg(table));
             const int at = first.indexOf(name);
             if (at < 0)
-                throw VbError(3265, reporthtmloutputSource,
-                              QStringLiteral("Item '%1' cannot be found in '%2'.").arg(name, table));
+                throw VbError(
+                    3265, reporthtmloutputSource,
+                    QStringLiteral("Item '%1' cannot be found in '%2'.").arg(name, table));
             return first.value(at);
         };
         // A mark that this block lacks is left for a later block to fill.
@@ -122,10 +124,12 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
             const QImage picture =
                 modImageFunctions::Chunk2Image(StaffPicture::fromColumn(column(name)));
             if (picture.isNull())
-                throw VbError(481, reporthtmloutputSource, QStringLiteral("Invalid picture (%1)").arg(name));
+                throw VbError(481, reporthtmloutputSource,
+                              QStringLiteral("Invalid picture (%1)").arg(name));
             const QString file = temporaryFile(QStringLiteral(".bmp"));
             if (!picture.save(file, "BMP"))
-                throw VbError(75, reporthtmloutputSource, QStringLiteral("Path/File access error: ") + file);
+                throw VbError(75, reporthtmloutputSource,
+                              QStringLiteral("Path/File access error: ") + file);
             page.pictures << file;
             text.replace(QStringLiteral("<&") + name + QStringLiteral("&>"),
                          QStringLiteral("<img src=\"%1\">").arg(QFileInfo(file).fileName()));

@@ -26,8 +26,7 @@ public:
     static Page make(ctlReporter &runner, const QString &databasePath);
 
     // The marks of one kind on a line, in order ("<*", "*>" or "<&", "&>").
-    static QStringList marksOnLine(const QString &line, const QString &open,
-                                   const QString &close);
+    static QStringList marksOnLine(const QString &line, const QString &open, const QString &close);
     // A new file in the temporary folder, "~Rtv....<extension>".
     static QString temporaryFile(const QString &extension);
 };

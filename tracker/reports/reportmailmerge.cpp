@@ -94,8 +94,9 @@ void ReportMailMerge::setOpener(Opener installed)
 QString ReportMailMerge::fillOdt(const QString &body, const QStringList &columns,
                                  const QVariantList &row)
 {
-    static const QRegularExpression field(QStringLiteral(
-        "<text:database-display\\b[^>]*text:column-name=\"([^\"]*)\"[^>]*?(?:/>|>.*?</text:database-display>)"),
+    static const QRegularExpression field(
+        QStringLiteral("<text:database-display\\b[^>]*text:column-name=\"([^\"]*)\"[^>]*?(?:/"
+                       ">|>.*?</text:database-display>)"),
         QRegularExpression::DotMatchesEverythingOption);
     QString out;
     qsizetype last = 0;
@@ -119,7 +120,8 @@ QString ReportMailMerge::fillDocx(const QString &body, const QStringList &column
     QString xml = body;
     // Simple fields.
     static const QRegularExpression simple(
-        QStringLiteral("<w:fldSimple\\b[^>]*w:instr=\"\\s*MERGEFIELD\\s+\"?([^\"\\s\\\\]+)[^>]*?(?:/>|>.*?</w:fldSimple>)"),
+        QStringLiteral("<w:fldSimple\\b[^>]*w:instr=\"\\s*MERGEFIELD\\s+\"?([^\"\\s\\\\]+)[^>]*?(?:"
+                       "/>|>.*?</w:fldSimple>)"),
         QRegularExpression::DotMatchesEverythingOption);
     {
         QString out;
@@ -138,8 +140,9 @@ QString ReportMailMerge::fillDocx(const QString &body, const QStringList &column
     // the shown result, end; the whole span becomes one run.
     static const QRegularExpression runRe(QStringLiteral("<w:r\\b[^>]*>.*?</w:r>"),
                                           QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression instr(QStringLiteral("<w:instrText\\b[^>]*>(.*?)</w:instrText>"),
-                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression instr(
+        QStringLiteral("<w:instrText\\b[^>]*>(.*?)</w:instrText>"),
+        QRegularExpression::DotMatchesEverythingOption);
     QString out;
     qsizetype last = 0;
     qsizetype fieldStart = -1;
@@ -201,12 +204,14 @@ ReportMailMerge::Kind ReportMailMerge::merge(const QString &letter, const QStrin
     }
     QTemporaryDir work;
     if (!work.isValid())
-        throw VbError(75, reportmailmergeSource, QStringLiteral("No temporary folder for the merge."));
+        throw VbError(75, reportmailmergeSource,
+                      QStringLiteral("No temporary folder for the merge."));
     reader.extract(work.path());
     const QString contentPath = QDir(work.path()).filePath(contentName);
     QFile content(contentPath);
     if (!content.open(QIODevice::ReadOnly))
-        throw VbError(75, reportmailmergeSource, QStringLiteral("Path/File access error: ") + contentName);
+        throw VbError(75, reportmailmergeSource,
+                      QStringLiteral("Path/File access error: ") + contentName);
     QString xml = QString::fromUtf8(content.readAll());
     content.close();
 
@@ -220,12 +225,11 @@ ReportMailMerge::Kind ReportMailMerge::merge(const QString &letter, const QStrin
         QStringList copies;
         for (const QVariantList &row : rows)
             copies << fillOdt(body, columns, row);
-        const QString pageBreak =
-            QStringLiteral("<text:p text:style-name=\"QelmMergeBreak\"/>");
+        const QString pageBreak = QStringLiteral("<text:p text:style-name=\"QelmMergeBreak\"/>");
         xml = xml.left(start) + copies.join(pageBreak) + xml.mid(end);
-        const QString style = QStringLiteral(
-            "<style:style style:name=\"QelmMergeBreak\" style:family=\"paragraph\">"
-            "<style:paragraph-properties fo:break-before=\"page\"/></style:style>");
+        const QString style =
+            QStringLiteral("<style:style style:name=\"QelmMergeBreak\" style:family=\"paragraph\">"
+                           "<style:paragraph-properties fo:break-before=\"page\"/></style:style>");
         const qsizetype styles = xml.indexOf(QStringLiteral("</office:automatic-styles>"));
         if (styles >= 0) {
             xml.insert(styles, style);
@@ -235,8 +239,8 @@ ReportMailMerge::Kind ReportMailMerge::merge(const QString &letter, const QStrin
                                + QStringLiteral("</office:automatic-styles>"));
         }
     } else {
-        QString body = between(xml, QStringLiteral("<w:body"), QStringLiteral("</w:body>"),
-                               &start, &end);
+        QString body =
+            between(xml, QStringLiteral("<w:body"), QStringLiteral("</w:body>"), &start, &end);
         if (end == 0)
             throw VbError(5, reportmailmergeSource, QStringLiteral("The letter has no body."));
         // The section properties close the body once, after every copy.
@@ -293,34 +297,35 @@ QString ReportMailMerge::convertToPdf(const QString &document, const QString &fo
     QTemporaryDir profile;
     QProcess p;
     p.setProgram(soffice);
-    p.setArguments({QStringLiteral("-env:UserInstallation=")
-                        + QUrl::fromLocalFile(profile.path()).toString(),
-                    QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                    QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                    QStringLiteral("--outdir"), folder, document});
+    p.setArguments(
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"),
+         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder,
+         document});
     p.start();
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
-        throw VbError(75, reportmailmergeSource, QStringLiteral("LibreOffice did not finish converting %1.")
-                                      .arg(document));
+        throw VbError(75, reportmailmergeSource,
+                      QStringLiteral("LibreOffice did not finish converting %1.").arg(document));
     }
-    const QString pdf = QDir(folder).filePath(QFileInfo(document).completeBaseName()
-                                              + QStringLiteral(".pdf"));
+    const QString pdf =
+        QDir(folder).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
     if (p.exitCode() != 0 || !QFileInfo::exists(pdf))
-        throw VbError(75, reportmailmergeSource, QStringLiteral("LibreOffice could not convert %1: %2")
-                                      .arg(document, QString::fromLocal8Bit(p.readAllStandardError())));
+        throw VbError(75, reportmailmergeSource,
+                      QStringLiteral("LibreOffice could not convert %1: %2")
+                          .arg(document, QString::fromLocal8Bit(p.readAllStandardError())));
     return pdf;
 }
 
 void ReportMailMerge::run(ctlReporter &runner)
 {
     const ReportInfo &info = runner.definition().info;
-    const bool view = messages().msgBox(QStringLiteral("Would you like to view/modify the "
-                                                       "letter(s) before they are printed?"),
-                                        vbYesNo | vbQuestion | vbDefaultButton2,
-                                        QStringLiteral("Rotavo"))
-                      == vbYes;
+    const bool view =
+        messages().msgBox(QStringLiteral("Would you like to view/modify the "
+                                         "letter(s) before they are printed?"),
+                          vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("Rotavo"))
+        == vbYes;
     const QString letter = runner.ReportFolder() + info.OutputDocument;
     if (!QFileInfo(letter).isFile())
         throw VbError(53, reportmailmergeSource, QStringLiteral("File not found: ") + letter);
@@ -339,14 +344,14 @@ void ReportMailMerge::run(ctlReporter &runner)
             cells << valueOf(rows.columns, row, rows.columns.at(i));
         lines << cells.join(QLatin1Char(','));
     }
-    writeWholeFile(dataDocument, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
+    writeWholeFile(dataDocument,
+                   (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
                    reportmailmergeSource);
     runner.setWordProgress(QString());
 
     const QFileInfo letterInfo(letter);
-    const QString merged = letterInfo.dir().filePath(letterInfo.completeBaseName()
-                                                     + QStringLiteral("_Merged.")
-                                                     + letterInfo.suffix());
+    const QString merged = letterInfo.dir().filePath(
+        letterInfo.completeBaseName() + QStringLiteral("_Merged.") + letterInfo.suffix());
     try {
         merge(letter, merged, rows.columns, rows.rows);
     } catch (...) {
@@ -355,11 +360,11 @@ void ReportMailMerge::run(ctlReporter &runner)
     }
     QFile::remove(dataDocument);
     if (view) {
-        const bool opened = opener() ? opener()(merged)
-                                     : QDesktopServices::openUrl(QUrl::fromLocalFile(merged));
+        const bool opened =
+            opener() ? opener()(merged) : QDesktopServices::openUrl(QUrl::fromLocalFile(merged));
         if (!opened)
-            throw VbError(75, reportmailmergeSource, QStringLiteral("The merged letters %1 could not be opened.")
-                                          .arg(merged));
+            throw VbError(75, reportmailmergeSource,
+                          QStringLiteral("The merged letters %1 could not be opened.").arg(merged));
         return;
     }
     const QString pdf = convertToPdf(merged, letterInfo.absolutePath());
@@ -369,10 +374,12 @@ void ReportMailMerge::run(ctlReporter &runner)
         int n = 1;
         QString target;
         do {
-            target = QDir(folder).filePath(QStringLiteral("%1-%2.pdf").arg(runner.ReportTitle()).arg(n++));
+            target = QDir(folder).filePath(
+                QStringLiteral("%1-%2.pdf").arg(runner.ReportTitle()).arg(n++));
         } while (QFileInfo::exists(target));
         if (!QFile::copy(pdf, target))
-            throw VbError(75, reportmailmergeSource, QStringLiteral("Path/File access error: ") + target);
+            throw VbError(75, reportmailmergeSource,
+                          QStringLiteral("Path/File access error: ") + target);
         return;
     }
     QProcess lp;

@@ -32,8 +32,8 @@ bool attempt(const std::function<void()> &step)
                                   .arg(e.number())
                                   .arg(e.description()),
                               vbOKOnly, QStringLiteral("Rotavo"));
-            if (messages().msgBox(QStringLiteral("Try again"), vbYesNo | vbQuestion | vbDefaultButton2,
-                                  QStringLiteral("Rotavo"))
+            if (messages().msgBox(QStringLiteral("Try again"),
+                                  vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("Rotavo"))
                 != vbYes)
                 return false;
         }

@@ -54,9 +54,8 @@ int dayNumber(const QDate &date)
 
 TimeSheet::TimeSheet(QObject *parent) : QObject(parent) {}
 
-void TimeSheet::CreateTimeSheet(const QDate &tsStart, const QDate &tsEnd,
-                                const QString &tsUserID, int tsDestination,
-                                QObject *tsPreviewDestination)
+void TimeSheet::CreateTimeSheet(const QDate &tsStart, const QDate &tsEnd, const QString &tsUserID,
+                                int tsDestination, QObject *tsPreviewDestination)
 {
     DrawingSurface *preview = nullptr;
     if (auto *object = qobject_cast<SurfaceObject *>(tsPreviewDestination))
@@ -64,9 +63,8 @@ void TimeSheet::CreateTimeSheet(const QDate &tsStart, const QDate &tsEnd,
     createTimeSheet(tsStart, tsEnd, tsUserID, tsDestination, preview);
 }
 
-void TimeSheet::createTimeSheet(const QDate &tsStart, const QDate &tsEnd,
-                                const QString &tsUserID, int tsDestination,
-                                DrawingSurface *tsPreviewDestination)
+void TimeSheet::createTimeSheet(const QDate &tsStart, const QDate &tsEnd, const QString &tsUserID,
+                                int tsDestination, DrawingSurface *tsPreviewDestination)
 {
     if (!tsPreviewDestination && tsDestination == tsPreview) {
         messages().msgBox(QStringLiteral("Preview Destination Error\r\n\r\n"
@@ -78,7 +76,8 @@ void TimeSheet::createTimeSheet(const QDate &tsStart, const QDate &tsEnd,
         std::unique_ptr<PrinterSurface> printer =
             clsPrintDialog::currentPrinter(QStringLiteral("Time Sheet"));
         // A cancelled print dialog prints nothing.
-        if (!RtvPreferences::UseDefaultPrinter() && !clsPrintDialog::shared().showStandard(*printer))
+        if (!RtvPreferences::UseDefaultPrinter()
+            && !clsPrintDialog::shared().showStandard(*printer))
             return;
         drawTimeSheet(*printer, tsStart, tsEnd, tsUserID);
         if (!printer->endDoc())

@@ -126,8 +126,7 @@ QString TimeSheetFigures::GetHoursText(double Value)
 }
 
 AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, int StartDay,
-                                                         int EndDay,
-                                                         const QStringList &HoursList,
+                                                         int EndDay, const QStringList &HoursList,
                                                          int DayCount)
 {
     AttendanceFigures f;
@@ -157,11 +156,11 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
     f.expected = QStringLiteral("Hours Expected : ") + figure(haveExpected, expected);
     f.worked = QStringLiteral("Hours Worked : ") + figure(true, worked);
     // Hours worked over what was expected keep their sign, whole or not.
-    const QString over = difference < 0 ? QStringLiteral("-") + GetHoursText(-difference)
-                                        : GetHoursText(difference);
-    f.difference = QStringLiteral("Hours Difference : ")
-                   + (over.isEmpty() || over == QLatin1String("-") ? QString::fromLatin1(NoData)
-                                                                   : over);
+    const QString over =
+        difference < 0 ? QStringLiteral("-") + GetHoursText(-difference) : GetHoursText(difference);
+    f.difference =
+        QStringLiteral("Hours Difference : ")
+        + (over.isEmpty() || over == QLatin1String("-") ? QString::fromLatin1(NoData) : over);
     return f;
 }
 
@@ -213,9 +212,9 @@ HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int En
         {UserID, dayOf(periodStart), EndDay});
     qint64 used = 0;
     while (q.next()) {
-        const double x = absenceHours(vb::CLng(q.value(0)), vb::CLng(q.value(1)),
-                                      modGeneral::NullToEmpty(q.value(2)),
-                                      modGeneral::NullToEmpty(q.value(3)));
+        const double x =
+            absenceHours(vb::CLng(q.value(0)), vb::CLng(q.value(1)),
+                         modGeneral::NullToEmpty(q.value(2)), modGeneral::NullToEmpty(q.value(3)));
         used = qint64(std::nearbyint(double(used) + x));
     }
     qint64 allowance = 0;
@@ -231,14 +230,14 @@ HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int En
             return label + QString::fromLatin1(NoData);
         QString text = label + QString::number(hours) + QStringLiteral(" Hours");
         if (HoursPerDay > 0)
-            text += QStringLiteral(" (") + numberText(hours / HoursPerDay)
-                    + QStringLiteral(" Days)");
+            text +=
+                QStringLiteral(" (") + numberText(hours / HoursPerDay) + QStringLiteral(" Days)");
         return text;
     };
     f.allowance = line(QStringLiteral("Holiday Allowance : "), allowance, allowance != 0);
     f.used = line(QStringLiteral("Holiday Used : "), used, used != 0);
-    f.remaining = line(QStringLiteral("Holiday Remaining : "), allowance - used,
-                       allowance != 0 || used != 0);
+    f.remaining =
+        line(QStringLiteral("Holiday Remaining : "), allowance - used, allowance != 0 || used != 0);
     return f;
 }
 

@@ -51,12 +51,10 @@ public:
     static TimeSheetRows GetTimeSheetRows(const QString &UserID, int StartDay, int EndDay);
     // "7 Hours 15 Mins", "8 Hours"; empty for a whole value of 0 or less.
     static QString GetHoursText(double Value);
-    static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay,
-                                                  int EndDay, const QStringList &HoursList,
-                                                  int DayCount);
+    static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay, int EndDay,
+                                                  const QStringList &HoursList, int DayCount);
     // The holiday year is the one that holds EndDay.
-    static HolidayFigures GetHolidayFigures(const QString &UserID, int EndDay,
-                                            double HoursPerDay);
+    static HolidayFigures GetHolidayFigures(const QString &UserID, int EndDay, double HoursPerDay);
 
     // A number as the original wrote it: up to 15 significant digits, no
     // trailing zeros, no exponent.

@@ -206,8 +206,8 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
     p.print(W - (s.textWidth(printed) + 350), printed);
     p.font(9, true, true);
     s.currentY = 250;
-    const QString title = QStringLiteral("User Details for ")
-                          + text(staff.value(QStringLiteral("UserRealName")));
+    const QString title =
+        QStringLiteral("User Details for ") + text(staff.value(QStringLiteral("UserRealName")));
     p.print(C - s.textWidth(title) / 2, title);
     s.fontSize = 8;
     s.fontUnderline = false;
@@ -230,18 +230,21 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
     }
     p.halfStep();
     p.font(8);
-    p.print(TextColumn, QStringLiteral("Name : ") + text(staff.value(QStringLiteral("UserRealName"))));
     p.print(TextColumn,
-            QStringLiteral("Start Date : ") + userdetailreportDateOfDay(staff.value(QStringLiteral("UserStartDate"))));
+            QStringLiteral("Name : ") + text(staff.value(QStringLiteral("UserRealName"))));
+    p.print(TextColumn,
+            QStringLiteral("Start Date : ")
+                + userdetailreportDateOfDay(staff.value(QStringLiteral("UserStartDate"))));
     if (number(staff.value(QStringLiteral("UserEndDate"))) > 0)
-        p.print(TextColumn, QStringLiteral("Leaving Date : ")
-                                + userdetailreportDateOfDay(staff.value(QStringLiteral("UserEndDate"))));
-    p.print(TextColumn,
-            QStringLiteral("Date of Birth : ") + userdetailreportDateOfDay(staff.value(QStringLiteral("UserDOB"))));
+        p.print(TextColumn,
+                QStringLiteral("Leaving Date : ")
+                    + userdetailreportDateOfDay(staff.value(QStringLiteral("UserEndDate"))));
+    p.print(TextColumn, QStringLiteral("Date of Birth : ")
+                            + userdetailreportDateOfDay(staff.value(QStringLiteral("UserDOB"))));
     const auto coded = [&](const QString &label, const char *column, int list) {
         const double code = number(staff.value(QLatin1String(column)));
-        p.print(TextColumn, label + (code > 0 ? description(list, qint64(code))
-                                              : QStringLiteral("Unknown")));
+        p.print(TextColumn,
+                label + (code > 0 ? description(list, qint64(code)) : QStringLiteral("Unknown")));
     };
     coded(QStringLiteral("Sex : "), "Sex", 11);
     coded(QStringLiteral("Marital Status : "), "MaritalStatus", 10);
@@ -287,8 +290,8 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
             QString line = QStringLiteral("Medical Conditions : ")
                            + description(16, qint64(number(medical.value(0))));
             while (medical.next()) {
-                const QString separator = s.textWidth(line) < W - 700 ? QStringLiteral(", ")
-                                                                      : QStringLiteral("\r\n");
+                const QString separator =
+                    s.textWidth(line) < W - 700 ? QStringLiteral(", ") : QStringLiteral("\r\n");
                 line += separator + description(16, qint64(number(medical.value(0))));
             }
             p.print(M, line);
@@ -316,8 +319,7 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
             p.halfStep();
             p.font(8);
             p.print(x, text(contacts.value(0)) + QStringLiteral(" (")
-                           + description(12, qint64(number(contacts.value(1))))
-                           + QLatin1Char(')'));
+                           + description(12, qint64(number(contacts.value(1)))) + QLatin1Char(')'));
             p.halfStep();
             p.print(x, QStringLiteral("Address : ") + text(contacts.value(2)));
             const double under = x + s.textWidth(QStringLiteral("Address : "));
@@ -349,10 +351,11 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
     codedLine(QStringLiteral("Position : "), "PositionCode", 5);
     codedLine(QStringLiteral("Grade : "), "GradeCode", 6);
     {
-        QSqlQuery q = userdetailreportShared().query(QStringLiteral("SELECT QualificationCode FROM "
-                                                    "tblQualifications WHERE UserID = ? AND "
-                                                    "Deleted = 0"),
-                                     {prUserID});
+        QSqlQuery q =
+            userdetailreportShared().query(QStringLiteral("SELECT QualificationCode FROM "
+                                                          "tblQualifications WHERE UserID = ? AND "
+                                                          "Deleted = 0"),
+                                           {prUserID});
         if (!q.next()) {
             p.print(M, QStringLiteral("No Known Qualifications"));
         } else {
@@ -398,10 +401,10 @@ bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Dest
     p.print(M, QStringLiteral("Hourly Rate : ")
                    + (havePeriod ? amount("HourlyRate") : QStringLiteral("Unknown")));
 
-    const QSqlRecord bank = firstRow(
-        QStringLiteral("SELECT BankName, BankBranch, BankAccountNo, BankSortCode, "
-                       "BuildingSocietyReference FROM tblBank WHERE BankID = ?"),
-        {text(staff.value(QStringLiteral("BankID")))}, true);
+    const QSqlRecord bank =
+        firstRow(QStringLiteral("SELECT BankName, BankBranch, BankAccountNo, BankSortCode, "
+                                "BuildingSocietyReference FROM tblBank WHERE BankID = ?"),
+                 {text(staff.value(QStringLiteral("BankID")))}, true);
     const auto orUnknown = [&](int i) {
         const QString v = text(bank.value(i));
         return v.isEmpty() ? QStringLiteral("Unknown") : v;

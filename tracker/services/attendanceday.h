@@ -65,8 +65,7 @@ public:
     // The day's state: missingState(), else the worked time against the
     // contract (none raises "no current record" as the contract look-up
     // does), the tolerance and the day's overtime allowance, in hours.
-    qint32 state(const std::optional<Contract> &contract, double allowance,
-                 double tolerance) const;
+    qint32 state(const std::optional<Contract> &contract, double allowance, double tolerance) const;
 
     // The failure of a day whose member has no contract row.
     [[noreturn]] static void noContract();

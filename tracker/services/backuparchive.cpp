@@ -54,9 +54,8 @@ bool ExportPreferences(QString &FileName)
         if (FileName.isEmpty()) {
             // A database on a server has no folder of its own to put it beside.
             const QString last = RtvPreferences::LastRtvDB();
-            QString folder = db::ConnectionString::isConnectionText(last)
-                                 ? QString()
-                                 : GetFolderFromPath(last);
+            QString folder =
+                db::ConnectionString::isConnectionText(last) ? QString() : GetFolderFromPath(last);
             if (folder.isEmpty())
                 folder = appFolder() + QLatin1Char('/');
             FileName = folder + QLatin1String(SettingsFileName);
@@ -106,8 +105,7 @@ bool BackupDatabase(const QString &ZipPath)
             return backupFailed(QStringLiteral("A PostgreSQL database is backed up by its "
                                                "server, not into a backup archive."));
         }
-        const QString databaseName =
-            GetFileName(GetDataSourceFromConnectionString(connectionText));
+        const QString databaseName = GetFileName(GetDataSourceFromConnectionString(connectionText));
         if (databaseName.isEmpty() || databaseName == QLatin1String(SettingsFileName))
             return backupFailed(QStringLiteral("No database file is open."));
         const QString databaseCopy = work->filePath(databaseName);

@@ -74,8 +74,8 @@ void CheckCardIDs()
         if (changed > 0)
             names += row.name + QLatin1Char('\n');
     }
-    MsgBox(QStringLiteral("All Card ID's have now been Corrected for : \n\n") + names +
-               QStringLiteral("\nThese card's will need to be re-printed"),
+    MsgBox(QStringLiteral("All Card ID's have now been Corrected for : \n\n") + names
+               + QStringLiteral("\nThese card's will need to be re-printed"),
            vbInformation);
 }
 

@@ -11,9 +11,7 @@ QELM_REGISTER_COMPONENT("Qelm_Rotavo.clsData", qelm::clsData)
 
 namespace qelm {
 
-clsData::clsData(QObject *parent) : QObject(parent)
-{
-}
+clsData::clsData(QObject *parent) : QObject(parent) {}
 
 clsData &clsData::shared()
 {

@@ -15,10 +15,10 @@ namespace qelm {
 class clsData : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(qelm::RtvConnection *RtvDataConnection READ RtvDataConnection
-                   WRITE setRtvDataConnection)
-    Q_PROPERTY(QString RtvDataConnectionString READ RtvDataConnectionString
-                   WRITE setRtvDataConnectionString)
+    Q_PROPERTY(
+        qelm::RtvConnection *RtvDataConnection READ RtvDataConnection WRITE setRtvDataConnection)
+    Q_PROPERTY(QString RtvDataConnectionString READ RtvDataConnectionString WRITE
+                   setRtvDataConnectionString)
 
 public:
     // The connection template of the tracker: a Jet provider, which the

@@ -11,14 +11,14 @@ namespace qelm::modGeneral {
 
 namespace {
 
-const char *const MonthNames[] = {"January", "February", "March",     "April",
-                                  "May",     "June",     "July",      "August",
-                                  "September", "October", "November", "December"};
+const char *const MonthNames[] = {"January",   "February", "March",    "April",
+                                  "May",       "June",     "July",     "August",
+                                  "September", "October",  "November", "December"};
 
 QDateTime tryRead(const QString &text)
 {
-    static const QStringList dateForms = {
-        QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy"), QStringLiteral("yyyy-MM-dd")};
+    static const QStringList dateForms = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy"),
+                                          QStringLiteral("yyyy-MM-dd")};
     static const QStringList timeForms = {QStringLiteral("HH:mm:ss"), QStringLiteral("H:mm:ss"),
                                           QStringLiteral("HH:mm"), QStringLiteral("H:mm")};
     const QString t = text.simplified();
@@ -125,8 +125,8 @@ qint32 GetMinutesBetween(const QString &StartText, const QString &EndText)
     const QDateTime end = readDateTime(EndText, source);
     // Minute boundaries crossed: both moments are cut to their minute first.
     auto minutes = [](const QDateTime &t) {
-        return qint64(QDate(1899, 12, 30).daysTo(t.date())) * 1440 + t.time().hour() * 60 +
-               t.time().minute();
+        return qint64(QDate(1899, 12, 30).daysTo(t.date())) * 1440 + t.time().hour() * 60
+               + t.time().minute();
     };
     return qint32(minutes(end) - minutes(start));
 }

@@ -31,16 +31,16 @@ qint32 classifyDay(double worked, double expected, double tolerance, double allo
 qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID)
 {
     const bool noOut = TimeOut.isEmpty() || TimeOut == QLatin1String("-------");
-    if (const std::optional<qint32> missing = AttendanceDay::missingState(!TimeIn.isEmpty(),
-                                                                          !noOut))
+    if (const std::optional<qint32> missing =
+            AttendanceDay::missingState(!TimeIn.isEmpty(), !noOut))
         return *missing;
 
     RtvConnection &c = *clsData::shared().RtvDataConnection();
-    QSqlQuery contractRow = c.query(
-        QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblUsers, tblTrackerUserInfo "
-                       "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID AND "
-                       "tblUsers.UserID = ?"),
-        {UserID});
+    QSqlQuery contractRow =
+        c.query(QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblUsers, tblTrackerUserInfo "
+                               "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID AND "
+                               "tblUsers.UserID = ?"),
+                {UserID});
     if (!contractRow.next())
         AttendanceDay::noContract();
     const AttendanceDay::Contract contract{contractRow.value(0), contractRow.value(1)};

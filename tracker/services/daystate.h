@@ -34,8 +34,7 @@ qint32 classifyDay(double worked, double expected, double tolerance, double allo
 //
 // The day's overtime allowance in hours from a tblOvertime row: AmountType 1
 // holds hours, any other type minutes, rounded to the DecimalPlaces setting.
-double overtimeAllowance(const QVariant &AmountType, const QVariant &Amount,
-                         int decimalPlaces);
+double overtimeAllowance(const QVariant &AmountType, const QVariant &Amount, int decimalPlaces);
 // Minutes worked between both swipes against the contract (WeeklyHours over
 // WeeklyShifts of tblTrackerUserInfo), with the tolerance in hours. Raises
 // 11 when the contract has no shifts.

@@ -68,11 +68,12 @@ void FillDepartmentCombo(QComboBox *Combo, const QString &CompanyID, bool Includ
     RtvConnection *c = readyConnection();
     if (!c)
         return;
-    QSqlQuery q = CompanyID.isEmpty()
-        ? c->query(QStringLiteral("SELECT DepartmentName, DepartmentID FROM tblDepartment"))
-        : c->query(QStringLiteral("SELECT DepartmentName, DepartmentID FROM tblDepartment "
-                                  "WHERE CompanyID = ?"),
-                   {CompanyID});
+    QSqlQuery q =
+        CompanyID.isEmpty()
+            ? c->query(QStringLiteral("SELECT DepartmentName, DepartmentID FROM tblDepartment"))
+            : c->query(QStringLiteral("SELECT DepartmentName, DepartmentID FROM tblDepartment "
+                                      "WHERE CompanyID = ?"),
+                       {CompanyID});
     if (DepartmentIDs)
         DepartmentIDs->clear();
     while (q.next()) {
@@ -161,9 +162,8 @@ bool FillStaffTree(QTreeWidget *Tree, bool UsersOnly, const QString &CompanyID,
         for (const Staff &member : std::as_const(staff)) {
             QTreeWidgetItem *parent = root;
             // Without a company the departments come from every company.
-            const QString departmentId = (!CompanyID.isEmpty() || !UsersOnly)
-                ? GetUserDepartment(member.id, 2)
-                : QString();
+            const QString departmentId =
+                (!CompanyID.isEmpty() || !UsersOnly) ? GetUserDepartment(member.id, 2) : QString();
             // Without a tracker row a member belongs to no company.
             if (!CompanyID.isEmpty() && departmentId.isEmpty())
                 continue;
@@ -183,8 +183,8 @@ bool FillStaffTree(QTreeWidget *Tree, bool UsersOnly, const QString &CompanyID,
                 if (!UsersOnly) {
                     parent = findNode(Tree, key);
                     if (!parent) {
-                        parent = addNode(Tree, root, key, name, QStringLiteral("Department"),
-                                         Images);
+                        parent =
+                            addNode(Tree, root, key, name, QStringLiteral("Department"), Images);
                     }
                 }
             }

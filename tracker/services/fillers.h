@@ -19,7 +19,7 @@ namespace qelm::modGeneral {
 
 // Roles of the tree items: the node key (DepartmentID, UserID or
 // "Departments") and the image key ("Departments", "Department", "User").
-constexpr int NodeKeyRole = 0x0100;  // Qt::UserRole
+constexpr int NodeKeyRole = 0x0100; // Qt::UserRole
 constexpr int NodeImageRole = 0x0101;
 
 // "All Departments" first when IncludeAll (no item data); then the

@@ -136,7 +136,7 @@ void frmPref::buildWindow()
         button->setAutoDefault(false);
         connect(button, &skcmd::Click, this, [this](int index) {
             trapErrors(QStringLiteral("Preferences Page"),
-                             [this, index] { pageButtonClick(index); });
+                       [this, index] { pageButtonClick(index); });
         });
         m_pageButtons[std::size_t(i)] = button;
         pageRow->addWidget(button);
@@ -166,9 +166,8 @@ void frmPref::buildWindow()
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     cancel->setCaption(QStringLiteral("Cancel"));
     cancel->setAutoDefault(false);
-    connect(save, &skcmd::Click, this, [this] {
-        trapErrors(QStringLiteral("Preferences Save"), [this] { saveClick(); });
-    });
+    connect(save, &skcmd::Click, this,
+            [this] { trapErrors(QStringLiteral("Preferences Save"), [this] { saveClick(); }); });
     connect(cancel, &skcmd::Click, this, &QDialog::reject);
     bottom->addWidget(save);
     bottom->addWidget(cancel);
@@ -180,11 +179,11 @@ QFrame *frmPref::buildProgramPage()
     QFrame *page = borderlessPage("fraProgram");
     auto *layout = new QVBoxLayout(page);
     m_chkPrintPreview = checkBox("chkPrintPreview", QStringLiteral("Print Preview"));
-    m_chkCheckForUpdates = checkBox("chkCheckForUpdatesAtStartUp",
-                                    QStringLiteral("Check For Updates At Startup"));
-    m_chkAutoLoadRtvDB = checkBox("chkAutoLoadRtvDB",
-                                  QStringLiteral("Automatically Open Last Rotavo Database on "
-                                                 "Startup"));
+    m_chkCheckForUpdates =
+        checkBox("chkCheckForUpdatesAtStartUp", QStringLiteral("Check For Updates At Startup"));
+    m_chkAutoLoadRtvDB =
+        checkBox("chkAutoLoadRtvDB", QStringLiteral("Automatically Open Last Rotavo Database on "
+                                                    "Startup"));
     // Start-up always opens the last database, so the choice is not offered.
     m_chkAutoLoadRtvDB->setVisible(false);
     m_chkDefaultPrinter = checkBox("chkDefaultPrinter", QStringLiteral("Use Default Printer"));
@@ -248,9 +247,8 @@ QFrame *frmPref::buildDatabasePage()
     holidayRow->addWidget(m_cmbHolDay);
     holidayRow->addWidget(new QLabel(QStringLiteral("Month")));
     holidayRow->addWidget(m_cmbHolMonth);
-    connect(m_cmbHolMonth, &QComboBox::activated, this, [this] {
-        trapErrors(QStringLiteral("Preferences Month"), [this] { monthClick(); });
-    });
+    connect(m_cmbHolMonth, &QComboBox::activated, this,
+            [this] { trapErrors(QStringLiteral("Preferences Month"), [this] { monthClick(); }); });
     grid->addWidget(new QLabel(QStringLiteral("Holiday Counter Start Date")), row, 0);
     grid->addWidget(holiday, row++, 1, Qt::AlignLeft);
 
@@ -260,7 +258,8 @@ QFrame *frmPref::buildDatabasePage()
     grid->addWidget(new QLabel(QStringLiteral("Payroll Cutoff Day")), row, 0);
     grid->addWidget(m_cmbCutOff, row++, 1, Qt::AlignLeft);
 
-    m_chkAnalyse = checkBox("chkAnalyse", QStringLiteral("Use Smart Analyse when Creating Rosters"));
+    m_chkAnalyse =
+        checkBox("chkAnalyse", QStringLiteral("Use Smart Analyse when Creating Rosters"));
     grid->addWidget(m_chkAnalyse, row++, 0, 1, 2);
     auto *note = new QLabel(
         QStringLiteral("(The 'Smart Analyse' option may need to be disabled on older PC's)"));

@@ -87,18 +87,14 @@ frmWallpaper::frmWallpaper(QWidget *parent) : QDialog(parent)
     grid->addWidget(m_imgPreview, 0, 2, 4, 1, Qt::AlignTop);
     grid->setColumnStretch(0, 1);
 
-    connect(browse, &QPushButton::clicked, this, [this] {
-        trapErrors(QStringLiteral("Wallpaper Browse"), [this] { browseClick(); });
-    });
-    connect(apply, &QPushButton::clicked, this, [this] {
-        trapErrors(QStringLiteral("Wallpaper Apply"), [this] { applyClick(); });
-    });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        trapErrors(QStringLiteral("Wallpaper Remove"), [this] { removeClick(); });
-    });
-    connect(ok, &QPushButton::clicked, this, [this] {
-        trapErrors(QStringLiteral("Wallpaper OK"), [this] { okClick(); });
-    });
+    connect(browse, &QPushButton::clicked, this,
+            [this] { trapErrors(QStringLiteral("Wallpaper Browse"), [this] { browseClick(); }); });
+    connect(apply, &QPushButton::clicked, this,
+            [this] { trapErrors(QStringLiteral("Wallpaper Apply"), [this] { applyClick(); }); });
+    connect(remove, &QPushButton::clicked, this,
+            [this] { trapErrors(QStringLiteral("Wallpaper Remove"), [this] { removeClick(); }); });
+    connect(ok, &QPushButton::clicked, this,
+            [this] { trapErrors(QStringLiteral("Wallpaper OK"), [this] { okClick(); }); });
     connect(cancel, &QPushButton::clicked, this, &frmWallpaper::reject);
 
     trapErrors(QStringLiteral("Wallpaper Load"), [this] {
@@ -129,9 +125,8 @@ void frmWallpaper::browseClick()
     FileDialogRequest request;
     request.filter = WallpaperChoice::pictureFilter();
     const QString stored = RtvPreferences::WallpaperFile();
-    request.initialDir = stored.isEmpty()
-        ? modGeneral::FindSystemFolder(kDocumentsFolder)
-        : QFileInfo(stored).absolutePath();
+    request.initialDir = stored.isEmpty() ? modGeneral::FindSystemFolder(kDocumentsFolder)
+                                          : QFileInfo(stored).absolutePath();
     const QString chosen = messages().openFileName(request);
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return;

@@ -19,8 +19,8 @@ namespace qelm {
 class frmWallpaper : public QDialog
 {
     Q_OBJECT
-    Q_PROPERTY(QLabel *WallpaperImageControl READ WallpaperImageControl
-                   WRITE setWallpaperImageControl)
+    Q_PROPERTY(
+        QLabel *WallpaperImageControl READ WallpaperImageControl WRITE setWallpaperImageControl)
 
 public:
     // Window and preview sizes, in twips.

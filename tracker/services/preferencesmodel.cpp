@@ -182,15 +182,15 @@ void PreferencesModel::load()
     const QString storedColours[kStatusCount] = {P::AbsentColor(),      P::OvertimeColor(),
                                                  P::UnderWorkedColor(), P::OverWorkedColor(),
                                                  P::SwipeErrorColor(),  P::OkayColor()};
-    static const char *const colourNames[kStatusCount] = {
-        "AbsentColor", "OvertimeColor", "UnderWorkedColor", "OverWorkedColor",
-        "SwipeErrorColor", "OkayColor"};
+    static const char *const colourNames[kStatusCount] = {"AbsentColor",      "OvertimeColor",
+                                                          "UnderWorkedColor", "OverWorkedColor",
+                                                          "SwipeErrorColor",  "OkayColor"};
     for (int row = 0; row < kStatusCount; ++row) {
         const std::optional<quint32> colour = parseColorText(storedColours[row].trimmed());
         // A system colour is shown, and kept, as what it looks like now.
         if (colour)
-            colours[std::size_t(row)] = isSystemColor(*colour) ? fromQColor(toQColor(*colour))
-                                                               : *colour;
+            colours[std::size_t(row)] =
+                isSystemColor(*colour) ? fromQColor(toQColor(*colour)) : *colour;
         else
             bad << QLatin1String(colourNames[row]);
     }
@@ -268,8 +268,7 @@ void PreferencesModel::save() const
 
 std::optional<PreferencesModel::Problem> PreferencesModel::validate() const
 {
-    const auto needWhole = [](const QString &typed, int maximum, Page page,
-                              const QString &control,
+    const auto needWhole = [](const QString &typed, int maximum, Page page, const QString &control,
                               const QString &message) -> std::optional<Problem> {
         if (wholeNumber(typed, maximum))
             return std::nullopt;
@@ -278,25 +277,28 @@ std::optional<PreferencesModel::Problem> PreferencesModel::validate() const
 
     if (auto p = needWhole(numberOfBreaks, kMaxBreaks, DatabasePage, QStringLiteral("txtNumBreaks"),
                            QStringLiteral("The Number of Breaks Per Day must be a whole number "
-                                          "from 0 to %1.").arg(kMaxBreaks)))
+                                          "from 0 to %1.")
+                               .arg(kMaxBreaks)))
         return p;
     if (auto p = needWhole(swipeIgnoreDelay, kMaxMinutes, DatabasePage,
                            QStringLiteral("txtSwipeIgnoreDelay"),
                            QStringLiteral("The Swipe Ignore Delay must be a whole number of "
-                                          "minutes from 0 to %1.").arg(kMaxMinutes)))
+                                          "minutes from 0 to %1.")
+                               .arg(kMaxMinutes)))
         return p;
     if (auto p = needWhole(decimalPlaces, kMaxDecimalPlaces, DatabasePage,
                            QStringLiteral("txtDecimalPlaces"),
                            QStringLiteral("The Number of Decimal Places must be a whole number "
-                                          "from 0 to %1.").arg(kMaxDecimalPlaces)))
+                                          "from 0 to %1.")
+                               .arg(kMaxDecimalPlaces)))
         return p;
     if (m_databaseAvailable && m_cutOffDay == 0)
         return Problem{DatabasePage, QStringLiteral("cmbCutOff"),
                        QStringLiteral("Please choose the Payroll Cutoff Day.")};
 
     static const char *const toleranceBoxes[kStatusCount] = {
-        "txtAbsentTolerance",    "txtOvertimeTolerance",   "txtUnderWorkTolerance",
-        "txtOverWorkTolerance",  "txtSwipeErrorTolerance", "txtAttendTolerance"};
+        "txtAbsentTolerance",   "txtOvertimeTolerance",   "txtUnderWorkTolerance",
+        "txtOverWorkTolerance", "txtSwipeErrorTolerance", "txtAttendTolerance"};
     for (int row = 0; row < kStatusCount; ++row) {
         if (auto p = needWhole(tolerances[row], kMaxMinutes, StatusColorsPage,
                                QLatin1String(toleranceBoxes[row]),
@@ -317,8 +319,7 @@ std::optional<PreferencesModel::Problem> PreferencesModel::validate() const
             return Problem{StatusColorsPage, QLatin1String(colourBoxes[row]),
                            QStringLiteral("The %1 and the %2 are the same. Please choose a "
                                           "different colour for each status.")
-                               .arg(colourCaption(Status(earlier)),
-                                    colourCaption(Status(row)))};
+                               .arg(colourCaption(Status(earlier)), colourCaption(Status(row)))};
         }
     }
     return std::nullopt;

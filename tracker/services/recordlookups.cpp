@@ -13,7 +13,6 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-
 namespace qelm::modGeneral {
 
 namespace {
@@ -87,8 +86,7 @@ QString GetLookupDescription(qint16 TableNumber, qint32 DataValue)
 
 QString GetUserRealNameFromID(const QString &UserID)
 {
-    return guarded(QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserID = ?"),
-                   {UserID});
+    return guarded(QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserID = ?"), {UserID});
 }
 
 QString GetDepartmentIDFromName(const QString &DepartmentName)
@@ -112,10 +110,10 @@ QString GetUserDepartment(const QString &UserID, qint32 ReturnType)
         return QString();
     const QVariant departmentId = info.value(0);
     info = QSqlQuery();
-    QSqlQuery department = shared().query(
-        QStringLiteral("SELECT DepartmentID, DepartmentName FROM tblDepartment "
-                       "WHERE DepartmentID = ?"),
-        {departmentId.isNull() ? QVariant(QString()) : departmentId});
+    QSqlQuery department =
+        shared().query(QStringLiteral("SELECT DepartmentID, DepartmentName FROM tblDepartment "
+                                      "WHERE DepartmentID = ?"),
+                       {departmentId.isNull() ? QVariant(QString()) : departmentId});
     if (!department.next())
         noCurrentRecord("GetUserDepartment");
     return department.value(ReturnType == 2 ? 0 : 1).toString();
@@ -123,18 +121,17 @@ QString GetUserDepartment(const QString &UserID, qint32 ReturnType)
 
 QString GetAbsenceTypeOnDate(const QString &UserID, qint32 DayNumber)
 {
-    QSqlQuery absence = shared().query(
-        QStringLiteral("SELECT AbsentCode FROM tblAbsences WHERE UserID = ? "
-                       "AND (StartDate <= ? AND EndDate >= ?)"),
-        {UserID, DayNumber, DayNumber});
+    QSqlQuery absence =
+        shared().query(QStringLiteral("SELECT AbsentCode FROM tblAbsences WHERE UserID = ? "
+                                      "AND (StartDate <= ? AND EndDate >= ?)"),
+                       {UserID, DayNumber, DayNumber});
     if (!absence.next())
         return QString();
     const QVariant code = absence.value(0);
     absence = QSqlQuery();
-    QSqlQuery type = shared().query(
-        QStringLiteral("SELECT Description FROM tblLookupDataTable "
-                       "WHERE TableNumber = 4 AND DataValue = ?"),
-        {code});
+    QSqlQuery type = shared().query(QStringLiteral("SELECT Description FROM tblLookupDataTable "
+                                                   "WHERE TableNumber = 4 AND DataValue = ?"),
+                                    {code});
     if (code.isNull() || !type.next())
         return QStringLiteral("Unknown");
     return type.value(0).toString();
@@ -142,10 +139,9 @@ QString GetAbsenceTypeOnDate(const QString &UserID, qint32 DayNumber)
 
 bool HasWeeklyShiftOnDate(const QString &UserID, qint32 DayNumber)
 {
-    QSqlQuery q = shared().query(
-        QStringLiteral("SELECT 1 FROM tblWeeklyShifts WHERE UserID = ? "
-                       "AND (StartDate <= ? AND EndDate >= ?)"),
-        {UserID, DayNumber, DayNumber});
+    QSqlQuery q = shared().query(QStringLiteral("SELECT 1 FROM tblWeeklyShifts WHERE UserID = ? "
+                                                "AND (StartDate <= ? AND EndDate >= ?)"),
+                                 {UserID, DayNumber, DayNumber});
     return q.next();
 }
 
@@ -178,16 +174,15 @@ qint16 GetNextCode(const QString &TableName, const QString &FieldName)
     RtvConnection &c = shared();
     c.backend(); // a closed connection fails here, as any statement would
     // Only names of the database itself go into the text of the statement.
-    const bool known = isPlainName(TableName) && isPlainName(FieldName) &&
-                       c.tableExists(TableName) &&
-                       c.columns(TableName).contains(FieldName, Qt::CaseInsensitive);
+    const bool known = isPlainName(TableName) && isPlainName(FieldName) && c.tableExists(TableName)
+                       && c.columns(TableName).contains(FieldName, Qt::CaseInsensitive);
     if (!known) {
-        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("modGeneral::GetNextCode"),
-                      QStringLiteral("'%1.%2' is not a column of the database.")
-                          .arg(TableName, FieldName));
+        throw VbError(
+            vberr::InvalidProcedureCall, QStringLiteral("modGeneral::GetNextCode"),
+            QStringLiteral("'%1.%2' is not a column of the database.").arg(TableName, FieldName));
     }
-    const QVariant max = c.scalar(QStringLiteral("SELECT MAX(%1) AS MaxCode FROM %2")
-                                      .arg(FieldName, TableName));
+    const QVariant max =
+        c.scalar(QStringLiteral("SELECT MAX(%1) AS MaxCode FROM %2").arg(FieldName, TableName));
     if (!max.isValid() || max.isNull())
         return 1;
     return vb::CInt(QVariant(vb::CDbl(max) + 1));

@@ -61,8 +61,8 @@ QList<ReportField> sqliteFields(db::Connection &source, const QString &sql)
     auto *handle = static_cast<sqlite3 *>(source.sqliteHandle());
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr)
+        != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(handle));
         sqlite3_finalize(statement);
         throw VbError(vberr::SqlError, QStringLiteral("modGeneral::CreateTableFromQuery"), why);
@@ -103,8 +103,8 @@ QString GetReportDatabaseName(const QString &DatabasePath, bool UseTemporary)
         GeneralFunctions functions;
         QVariant number;
         QVariant text;
-        const QString path = functions.GetTempFileName(number, text, QStringLiteral("~Rtv"),
-                                                       QStringLiteral(".mdb"));
+        const QString path =
+            functions.GetTempFileName(number, text, QStringLiteral("~Rtv"), QStringLiteral(".mdb"));
         // The name is reserved in the user's private folder; the report
         // runner makes the database itself.
         QFile::remove(path);
@@ -135,18 +135,18 @@ int adoTypeOfColumn(const QString &declaredType, int metaTypeId)
 {
     const QString t = declaredType.trimmed().toLower();
     if (!t.isEmpty()) {
-        if (t.contains(QLatin1String("uniqueidentifier")) || t.contains(QLatin1String("guid")) ||
-            t == QLatin1String("uuid"))
+        if (t.contains(QLatin1String("uniqueidentifier")) || t.contains(QLatin1String("guid"))
+            || t == QLatin1String("uuid"))
             return adGUID;
-        if (t.startsWith(QLatin1String("memo")) || t.contains(QLatin1String("longtext")) ||
-            t.startsWith(QLatin1String("ntext")) || t.contains(QLatin1String("clob")))
+        if (t.startsWith(QLatin1String("memo")) || t.contains(QLatin1String("longtext"))
+            || t.startsWith(QLatin1String("ntext")) || t.contains(QLatin1String("clob")))
             return adLongVarWChar;
         if (t.startsWith(QLatin1String("date")) || t.startsWith(QLatin1String("time")))
             return adDate;
         if (t.startsWith(QLatin1String("decimal")) || t.startsWith(QLatin1String("numeric")))
             return adNumeric;
-        if (t.contains(QLatin1String("char")) || t.startsWith(QLatin1String("text")) ||
-            t.startsWith(QLatin1String("citext")) || t.startsWith(QLatin1String("string")))
+        if (t.contains(QLatin1String("char")) || t.startsWith(QLatin1String("text"))
+            || t.startsWith(QLatin1String("citext")) || t.startsWith(QLatin1String("string")))
             return adVarWChar;
         return 0;
     }
@@ -171,10 +171,9 @@ QStringList reportIndexFields(const QList<ReportField> &Fields)
         if (names.size() >= 10)
             break;
         const QString trimmed = f.name.trimmed();
-        const bool keyLike = trimmed.endsWith(QLatin1String("GUID")) ||
-                             trimmed.endsWith(QLatin1String("ID")) ||
-                             trimmed.endsWith(QLatin1String("guid")) ||
-                             trimmed.endsWith(QLatin1String("id"));
+        const bool keyLike =
+            trimmed.endsWith(QLatin1String("GUID")) || trimmed.endsWith(QLatin1String("ID"))
+            || trimmed.endsWith(QLatin1String("guid")) || trimmed.endsWith(QLatin1String("id"));
         if (f.adoType == adGUID || (f.adoType == adVarWChar && keyLike))
             names.append(f.name);
     }
@@ -184,12 +183,11 @@ QStringList reportIndexFields(const QList<ReportField> &Fields)
 QString reportCreateStatement(const QString &TableName, const QList<ReportField> &Fields,
                               db::Backend backend)
 {
-    QString statement = QStringLiteral("create table ") + sqlName(TableName) +
-                        QStringLiteral(" (");
+    QString statement = QStringLiteral("create table ") + sqlName(TableName) + QStringLiteral(" (");
     for (qsizetype i = 0; i < Fields.size(); ++i) {
-        statement += QLatin1Char(' ') + sqlName(Fields.at(i).name) + QLatin1Char(' ') +
-                     backendType(reportColumnType(Fields.at(i).adoType), backend) +
-                     QLatin1Char(' ');
+        statement += QLatin1Char(' ') + sqlName(Fields.at(i).name) + QLatin1Char(' ')
+                     + backendType(reportColumnType(Fields.at(i).adoType), backend)
+                     + QLatin1Char(' ');
         if (i + 1 < Fields.size())
             statement += QLatin1String(", ");
     }
@@ -204,9 +202,9 @@ QString reportIndexStatement(const QString &TableName, const QList<ReportField> 
     QStringList quoted;
     for (const QString &n : names)
         quoted.append(sqlName(n));
-    return QStringLiteral("CREATE INDEX ") + sqlName(TableName + QStringLiteral("index")) +
-           QStringLiteral(" ON ") + sqlName(TableName) + QStringLiteral(" (") +
-           quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("CREATE INDEX ") + sqlName(TableName + QStringLiteral("index"))
+           + QStringLiteral(" ON ") + sqlName(TableName) + QStringLiteral(" (")
+           + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 void CreateTableFromQuery(const QString &DestConnectionString, const QString &TableName,
@@ -242,14 +240,14 @@ void CreateTableFromQuery(const QString &DestConnectionString, const QString &Ta
                           QStringLiteral("'%1' is not a table name.").arg(TableName));
         }
         for (const ReportField &f : std::as_const(fields)) {
-            messageLog().WriteMessage(sqlName(f.name) + QLatin1Char(' ') +
-                                      reportColumnType(f.adoType));
+            messageLog().WriteMessage(sqlName(f.name) + QLatin1Char(' ')
+                                      + reportColumnType(f.adoType));
         }
         statement = reportCreateStatement(TableName, fields, destination->backend());
     } catch (const VbError &e) {
-        MsgBox(QStringLiteral("Whilst creating the table '") + TableName +
-                   QStringLiteral("', the following error occurred.\n\n") + e.text() +
-                   QStringLiteral("\n\nDetails:") + statement,
+        MsgBox(QStringLiteral("Whilst creating the table '") + TableName
+                   + QStringLiteral("', the following error occurred.\n\n") + e.text()
+                   + QStringLiteral("\n\nDetails:") + statement,
                vbCritical, QStringLiteral("Rotavo"));
         return;
     }

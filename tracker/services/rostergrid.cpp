@@ -307,13 +307,12 @@ QVariant RosterGrid::data(const QModelIndex &index, int role) const
         return at.text;
     case Qt::ForegroundRole:
         // A status colour as text on the cell's ground; a block hides it.
-        return QBrush(toQColor(at.foreColor == at.backColor ? at.foreColor
-                                                            : textColorOnLight(at.foreColor)));
+        return QBrush(
+            toQColor(at.foreColor == at.backColor ? at.foreColor : textColorOnLight(at.foreColor)));
     case Qt::BackgroundRole:
         return QBrush(toQColor(at.backColor));
     case Qt::TextAlignmentRole:
-        return index.column() == 1 ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                                   : int(Qt::AlignCenter);
+        return index.column() == 1 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
     case Qt::FontRole:
         if (index.row() == 0) {
             QFont bold;

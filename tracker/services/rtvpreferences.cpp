@@ -22,16 +22,15 @@ QString app()
 
 QString RtvPreferences::text(const char *section, const char *key, const QString &defaultValue)
 {
-    return GetSetting(app(), QString::fromLatin1(section), QString::fromLatin1(key),
-                      defaultValue);
+    return GetSetting(app(), QString::fromLatin1(section), QString::fromLatin1(key), defaultValue);
 }
 
 bool RtvPreferences::boolean(const char *section, const char *key, bool defaultValue)
 {
     // The stored defaults were "1" and "0"; a stored word that is no Boolean
     // raises a type mismatch rather than passing for the default.
-    const QString value = text(section, key, defaultValue ? QStringLiteral("1")
-                                                          : QStringLiteral("0"));
+    const QString value =
+        text(section, key, defaultValue ? QStringLiteral("1") : QStringLiteral("0"));
     return vb::CBool(QVariant(value));
 }
 
@@ -45,18 +44,51 @@ void RtvPreferences::save(const char *section, const char *key, bool value)
     SaveSetting(app(), QString::fromLatin1(section), QString::fromLatin1(key), value);
 }
 
-void RtvPreferences::setFirstRun(bool value) { save(P, "FirstRun", value); }
+void RtvPreferences::setFirstRun(bool value)
+{
+    save(P, "FirstRun", value);
+}
 
-bool RtvPreferences::WallpaperStretch() { return boolean(P, "WallpaperStretch", true); }
-void RtvPreferences::setWallpaperStretch(bool value) { save(P, "WallpaperStretch", value); }
-QString RtvPreferences::WallpaperFile() { return text(P, "WallpaperFile", QString()); }
-void RtvPreferences::setWallpaperFile(const QString &value) { save(P, "WallpaperFile", value); }
-bool RtvPreferences::AutoLoadLastRtvDB() { return boolean(P, "AutoLoadLastRtvDB", false); }
-void RtvPreferences::setAutoLoadLastRtvDB(bool value) { save(P, "AutoLoadLastRtvDB", value); }
-QString RtvPreferences::AppPath() { return text(P, "AppPath", QString()); }
-void RtvPreferences::setAppPath(const QString &value) { save(P, "AppPath", value); }
-bool RtvPreferences::PrintPreview() { return boolean(P, "PrintPreview", false); }
-void RtvPreferences::setPrintPreview(bool value) { save(P, "PrintPreview", value); }
+bool RtvPreferences::WallpaperStretch()
+{
+    return boolean(P, "WallpaperStretch", true);
+}
+void RtvPreferences::setWallpaperStretch(bool value)
+{
+    save(P, "WallpaperStretch", value);
+}
+QString RtvPreferences::WallpaperFile()
+{
+    return text(P, "WallpaperFile", QString());
+}
+void RtvPreferences::setWallpaperFile(const QString &value)
+{
+    save(P, "WallpaperFile", value);
+}
+bool RtvPreferences::AutoLoadLastRtvDB()
+{
+    return boolean(P, "AutoLoadLastRtvDB", false);
+}
+void RtvPreferences::setAutoLoadLastRtvDB(bool value)
+{
+    save(P, "AutoLoadLastRtvDB", value);
+}
+QString RtvPreferences::AppPath()
+{
+    return text(P, "AppPath", QString());
+}
+void RtvPreferences::setAppPath(const QString &value)
+{
+    save(P, "AppPath", value);
+}
+bool RtvPreferences::PrintPreview()
+{
+    return boolean(P, "PrintPreview", false);
+}
+void RtvPreferences::setPrintPreview(bool value)
+{
+    save(P, "PrintPreview", value);
+}
 
 bool RtvPreferences::CheckForUpdatesAtStartUp()
 {
@@ -73,11 +105,26 @@ QString RtvPreferences::DefaultRVRPath()
     return text(P, "DefaultRVRPath", AppPath() + QStringLiteral("/RtvReports"));
 }
 
-void RtvPreferences::setDefaultRVRPath(const QString &value) { save(P, "DefaultRVRPath", value); }
-QString RtvPreferences::LastRtvDB() { return text(P, "LastRtvDB", QString()); }
-void RtvPreferences::setLastRtvDB(const QString &value) { save(P, "LastRtvDB", value); }
-QString RtvPreferences::NumberOfBreaks() { return text(P, "NumberOfBreaks", QStringLiteral("0")); }
-void RtvPreferences::setNumberOfBreaks(const QString &value) { save(P, "NumberOfBreaks", value); }
+void RtvPreferences::setDefaultRVRPath(const QString &value)
+{
+    save(P, "DefaultRVRPath", value);
+}
+QString RtvPreferences::LastRtvDB()
+{
+    return text(P, "LastRtvDB", QString());
+}
+void RtvPreferences::setLastRtvDB(const QString &value)
+{
+    save(P, "LastRtvDB", value);
+}
+QString RtvPreferences::NumberOfBreaks()
+{
+    return text(P, "NumberOfBreaks", QStringLiteral("0"));
+}
+void RtvPreferences::setNumberOfBreaks(const QString &value)
+{
+    save(P, "NumberOfBreaks", value);
+}
 
 QString RtvPreferences::SwipeIgnoreDelay()
 {
@@ -89,17 +136,32 @@ void RtvPreferences::setSwipeIgnoreDelay(const QString &value)
     save(P, "SwipeIgnoreDelay", value);
 }
 
-QString RtvPreferences::TimeUnits() { return text(P, "TimeUnits", QStringLiteral("Hours")); }
-void RtvPreferences::setTimeUnits(const QString &value) { save(P, "TimeUnits", value); }
-QString RtvPreferences::DecimalPlaces() { return text(P, "DecimalPlaces", QStringLiteral("2")); }
-void RtvPreferences::setDecimalPlaces(const QString &value) { save(P, "DecimalPlaces", value); }
+QString RtvPreferences::TimeUnits()
+{
+    return text(P, "TimeUnits", QStringLiteral("Hours"));
+}
+void RtvPreferences::setTimeUnits(const QString &value)
+{
+    save(P, "TimeUnits", value);
+}
+QString RtvPreferences::DecimalPlaces()
+{
+    return text(P, "DecimalPlaces", QStringLiteral("2"));
+}
+void RtvPreferences::setDecimalPlaces(const QString &value)
+{
+    save(P, "DecimalPlaces", value);
+}
 
 QString RtvPreferences::OvertimeColor()
 {
     return text(P, "OvertimeColor", QStringLiteral("33023"));
 }
 
-void RtvPreferences::setOvertimeColor(const QString &value) { save(P, "OvertimeColor", value); }
+void RtvPreferences::setOvertimeColor(const QString &value)
+{
+    save(P, "OvertimeColor", value);
+}
 
 QString RtvPreferences::UnderWorkedColor()
 {
@@ -121,8 +183,14 @@ void RtvPreferences::setOverWorkedColor(const QString &value)
     save(P, "OverWorkedColor", value);
 }
 
-QString RtvPreferences::AbsentColor() { return text(P, "AbsentColor", QStringLiteral("65280")); }
-void RtvPreferences::setAbsentColor(const QString &value) { save(P, "AbsentColor", value); }
+QString RtvPreferences::AbsentColor()
+{
+    return text(P, "AbsentColor", QStringLiteral("65280"));
+}
+void RtvPreferences::setAbsentColor(const QString &value)
+{
+    save(P, "AbsentColor", value);
+}
 
 QString RtvPreferences::SwipeErrorColor()
 {
@@ -134,31 +202,64 @@ void RtvPreferences::setSwipeErrorColor(const QString &value)
     save(P, "SwipeErrorColor", value);
 }
 
-QString RtvPreferences::OkayColor() { return text(P, "OkayColor", QStringLiteral("12582912")); }
-void RtvPreferences::setOkayColor(const QString &value) { save(P, "OkayColor", value); }
+QString RtvPreferences::OkayColor()
+{
+    return text(P, "OkayColor", QStringLiteral("12582912"));
+}
+void RtvPreferences::setOkayColor(const QString &value)
+{
+    save(P, "OkayColor", value);
+}
 
-bool RtvPreferences::AutoAnalyse() { return boolean(P, "AutoAnalyse", true); }
-void RtvPreferences::setAutoAnalyse(bool value) { save(P, "AutoAnalyse", value); }
+bool RtvPreferences::AutoAnalyse()
+{
+    return boolean(P, "AutoAnalyse", true);
+}
+void RtvPreferences::setAutoAnalyse(bool value)
+{
+    save(P, "AutoAnalyse", value);
+}
 
 QString RtvPreferences::CompanyName()
 {
     return text(P, "CompanyName", QStringLiteral("Enter your Company Name Here"));
 }
 
-void RtvPreferences::setCompanyName(const QString &value) { save(P, "CompanyName", value); }
+void RtvPreferences::setCompanyName(const QString &value)
+{
+    save(P, "CompanyName", value);
+}
 
-bool RtvPreferences::UseDefaultPrinter() { return boolean(Printing, "UseDefaultPrinter", true); }
+bool RtvPreferences::UseDefaultPrinter()
+{
+    return boolean(Printing, "UseDefaultPrinter", true);
+}
 
 void RtvPreferences::setUseDefaultPrinter(bool value)
 {
     save(Printing, "UseDefaultPrinter", value);
 }
 
-bool RtvPreferences::IncludeLegend() { return boolean(Printing, "IncludeLegend", true); }
-void RtvPreferences::setIncludeLegend(bool value) { save(Printing, "IncludeLegend", value); }
-bool RtvPreferences::IncludeStats() { return boolean(Printing, "IncludeStats", true); }
-void RtvPreferences::setIncludeStats(bool value) { save(Printing, "IncludeStats", value); }
-bool RtvPreferences::IncludeWatermark() { return boolean(Printing, "IncludeWatermark", true); }
+bool RtvPreferences::IncludeLegend()
+{
+    return boolean(Printing, "IncludeLegend", true);
+}
+void RtvPreferences::setIncludeLegend(bool value)
+{
+    save(Printing, "IncludeLegend", value);
+}
+bool RtvPreferences::IncludeStats()
+{
+    return boolean(Printing, "IncludeStats", true);
+}
+void RtvPreferences::setIncludeStats(bool value)
+{
+    save(Printing, "IncludeStats", value);
+}
+bool RtvPreferences::IncludeWatermark()
+{
+    return boolean(Printing, "IncludeWatermark", true);
+}
 
 void RtvPreferences::setIncludeWatermark(bool value)
 {
@@ -175,8 +276,14 @@ void RtvPreferences::setWatermarkText(const QString &value)
     save(Printing, "WatermarkText", value);
 }
 
-bool RtvPreferences::ShowPreview() { return boolean(Printing, "ShowPreview", false); }
-void RtvPreferences::setShowPreview(bool value) { save(Printing, "ShowPreview", value); }
+bool RtvPreferences::ShowPreview()
+{
+    return boolean(Printing, "ShowPreview", false);
+}
+void RtvPreferences::setShowPreview(bool value)
+{
+    save(Printing, "ShowPreview", value);
+}
 
 QString RtvPreferences::AbsentStatusTolerance()
 {

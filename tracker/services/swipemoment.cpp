@@ -5,7 +5,6 @@
 #include "platform/toolbox/datefunctions.h"
 #include "platform/core/vbrt.h"
 
-
 namespace qelm {
 
 std::optional<qint64> SwipeMoment::wholeDay(const QVariant &day)

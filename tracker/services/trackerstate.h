@@ -26,7 +26,13 @@ struct TrackerState
 TrackerState &trackerState();
 
 // Shorthands for the development flag.
-inline bool developmentMode() { return trackerState().DevelopmentMode; }
-inline void setDevelopmentMode(bool on) { trackerState().DevelopmentMode = on; }
+inline bool developmentMode()
+{
+    return trackerState().DevelopmentMode;
+}
+inline void setDevelopmentMode(bool on)
+{
+    trackerState().DevelopmentMode = on;
+}
 
 } // namespace qelm

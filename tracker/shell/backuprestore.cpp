@@ -28,8 +28,7 @@ namespace qelm {
 
 namespace {
 
-constexpr const char *FolderTitle =
-    "Browse for the folder you wish to restore your data in to";
+constexpr const char *FolderTitle = "Browse for the folder you wish to restore your data in to";
 // The shell folder browser's flags: no network folders below the domain
 // level, and a status line.
 constexpr qint32 FolderFlags = 6;
@@ -59,14 +58,13 @@ struct ArchiveContents
 ArchiveContents contentsOf(const QString &folder)
 {
     ArchiveContents contents;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo &file : files) {
         const QString name = file.fileName();
         if (name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
             contents.databases.append(file.absoluteFilePath());
-        else if (name.compare(QLatin1String(BackupRestore::SettingsMember),
-                              Qt::CaseInsensitive) == 0)
+        else if (name.compare(QLatin1String(BackupRestore::SettingsMember), Qt::CaseInsensitive)
+                 == 0)
             contents.settings = file.absoluteFilePath();
     }
     return contents;
@@ -75,7 +73,7 @@ ArchiveContents contentsOf(const QString &folder)
 bool isBackupMember(const QString &name)
 {
     return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)
-        || name.compare(QLatin1String(BackupRestore::SettingsMember), Qt::CaseInsensitive) == 0;
+           || name.compare(QLatin1String(BackupRestore::SettingsMember), Qt::CaseInsensitive) == 0;
 }
 
 // Unpacks the databases and the settings file of a backup, nothing else. A
@@ -228,7 +226,8 @@ void applySettingLine(const QString &file, int number, const QString &line)
         if (!line.startsWith(key))
             continue;
         if (line.size() == key.size()) {
-            throw VbError(vberr::InvalidProcedureCall, backuprestoreSource("ImportSettingsFromFile"),
+            throw VbError(vberr::InvalidProcedureCall,
+                          backuprestoreSource("ImportSettingsFromFile"),
                           QStringLiteral("Line %1 of the settings file %2 holds the key %3 "
                                          "without a value; the settings of the lines before "
                                          "it were imported.")
@@ -376,8 +375,8 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
         }
     }
 
-    if (MsgBox(QStringLiteral("Would you like to open this database now ?"),
-               vbQuestion | vbYesNo, backuprestoreRotavo())
+    if (MsgBox(QStringLiteral("Would you like to open this database now ?"), vbQuestion | vbYesNo,
+               backuprestoreRotavo())
         != vbYes)
         return;
     try {
@@ -396,9 +395,9 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
 void BackupRestore::ImportSettingsFromFile(const QString &SettingsFile)
 {
     if (!QFileInfo(SettingsFile).isFile()) {
-        throw VbError(vberr::FileNotFound, backuprestoreSource("ImportSettingsFromFile"),
-                      QStringLiteral("The settings file %1 was not found.")
-                          .arg(shown(SettingsFile)));
+        throw VbError(
+            vberr::FileNotFound, backuprestoreSource("ImportSettingsFromFile"),
+            QStringLiteral("The settings file %1 was not found.").arg(shown(SettingsFile)));
     }
     const QStringList lines = TextFile::readLines(SettingsFile);
     // A site whose database is on a server keeps it: a settings file made on

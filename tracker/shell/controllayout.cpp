@@ -61,13 +61,13 @@ ControlLayout::Result ControlLayout::apply(QSizeF size)
     r.version = QRectF(50, BannerHeight / 3 - VersionLabelHeight / 2, r.logoLeft.left() - 150,
                        VersionLabelHeight);
 
-    r.updateStrip = QRectF(r.banner.left(), h - UpdateStripHeight, r.banner.width(),
-                           UpdateStripHeight);
+    r.updateStrip =
+        QRectF(r.banner.left(), h - UpdateStripHeight, r.banner.width(), UpdateStripHeight);
     r.downloadLabel = QRectF(r.updateStrip.width() / 2 - DownloadLabelSize.width() / 2, 50,
                              DownloadLabelSize.width(), DownloadLabelSize.height());
-    r.progress = QRectF(r.updateStrip.width() / 2 - ProgressSize.width() / 2,
-                        DownloadLabelSize.height() + 120, ProgressSize.width(),
-                        ProgressSize.height());
+    r.progress =
+        QRectF(r.updateStrip.width() / 2 - ProgressSize.width() / 2,
+               DownloadLabelSize.height() + 120, ProgressSize.width(), ProgressSize.height());
     return r;
 }
 

@@ -41,9 +41,9 @@ public:
         QRectF wallpaper; // inside main
         QRectF roster;    // fraRoster
         QRectF analyse;
-        QRectF grid;          // inside roster
-        QRectF createRoster;  // inside roster
-        QRectF legend;        // inside roster
+        QRectF grid;         // inside roster
+        QRectF createRoster; // inside roster
+        QRectF legend;       // inside roster
         QRectF browser;
         QRectF reportRunner;
         QRectF viewRoster;

@@ -313,8 +313,7 @@ void ctlRotavo::ImportSettingsFromFile(const QString &SettingsFile)
 QVariant ctlRotavo::CreateRosterOutput(QObject *rObject, bool IncludeStats, bool IncludeLegend,
                                        const QString &WatermarkText)
 {
-    return m_printLayout->CreateRosterOutput(rObject, IncludeStats, IncludeLegend,
-                                             WatermarkText);
+    return m_printLayout->CreateRosterOutput(rObject, IncludeStats, IncludeLegend, WatermarkText);
 }
 
 QVariant ctlRotavo::ImportSwipeData(const QString &swDataFile)
@@ -422,11 +421,10 @@ void ctlRotavo::checkForUpdates()
             return;
         }
     }
-    const UpdateChecker::Answer answer =
-        UpdateChecker::check(source, ctlrotavoRotavo(), VersionMajor, VersionMinor, VersionRevision);
+    const UpdateChecker::Answer answer = UpdateChecker::check(
+        source, ctlrotavoRotavo(), VersionMajor, VersionMinor, VersionRevision);
     if (answer.outcome == UpdateChecker::Outcome::Failed)
-        writeProgramLog(
-            QStringLiteral("Update check of %1 failed: %2").arg(source, answer.detail));
+        writeProgramLog(QStringLiteral("Update check of %1 failed: %2").arg(source, answer.detail));
     MsgBox(UpdateChecker::message(answer), vbInformation);
 }
 

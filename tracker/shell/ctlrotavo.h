@@ -143,10 +143,7 @@ private:
     void saveTreeState() override;
     void loadTreeMenu() override { LoadTreeMenu(); }
     void requestUnload() override { emit UnloadRequest(); }
-    QVariant importSwipeData(const QString &syncFile) override
-    {
-        return ImportSwipeData(syncFile);
-    }
+    QVariant importSwipeData(const QString &syncFile) override { return ImportSwipeData(syncFile); }
     bool backupPreferences() override { return BackupPreferences(); }
     void showLocalPage(const QString &path) override;
     void showReportFile(const QString &path) override;

@@ -22,10 +22,10 @@ ExtraSwipesPanel::ExtraSwipesPanel(QWidget *control, QFrame *rosterFrame)
         panel(control, "fraExtraSwipes", QStringLiteral("View Extra Swipes"), false, &form);
     ESStartDate = dateBox(fraExtraSwipes, "ESStartDate");
     ESEndDate = dateBox(fraExtraSwipes, "ESEndDate");
-    optESAllUsers = named(new QRadioButton(QStringLiteral("All Users"), fraExtraSwipes),
-                          "optESAllUsers");
-    optESSpecificUser = named(
-        new QRadioButton(QStringLiteral("Specific User"), fraExtraSwipes), "optESSpecificUser");
+    optESAllUsers =
+        named(new QRadioButton(QStringLiteral("All Users"), fraExtraSwipes), "optESAllUsers");
+    optESSpecificUser = named(new QRadioButton(QStringLiteral("Specific User"), fraExtraSwipes),
+                              "optESSpecificUser");
     optESAllUsers->setChecked(true);
     cmbESUsers = staffCombo(fraExtraSwipes, "cmbESUsers", false);
     cmbESUsers->setEnabled(false);

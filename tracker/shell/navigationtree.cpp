@@ -39,7 +39,8 @@ NavigationTree::NavigationTree(QWidget *parent) : QTreeWidget(parent)
         if (!clicked)
             return;
         const QString key = clicked->data(0, KeyRole).toString();
-        QMetaObject::invokeMethod(this, [this, key] { clickNode(key); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, key] { clickNode(key); }, Qt::QueuedConnection);
     });
 }
 
@@ -101,8 +102,8 @@ int NavigationTree::neededWidth() const
     const QFontMetrics fm(font());
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int icon = iconSize().isValid()
-        ? iconSize().width()
-        : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+                         ? iconSize().width()
+                         : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     int widest = 0;
     for (QTreeWidgetItemIterator it(const_cast<NavigationTree *>(this)); *it; ++it) {
         int depth = rootIsDecorated() ? 1 : 0;

@@ -138,8 +138,8 @@ void addButtons(QFormLayout *form, QPushButton *first, QPushButton *second)
 
 const QString &staffTip()
 {
-    static const QString tip = QStringLiteral(
-        "Here you can either Select a User or Begin a Search by Typing a Name");
+    static const QString tip =
+        QStringLiteral("Here you can either Select a User or Begin a Search by Typing a Name");
     return tip;
 }
 

@@ -39,8 +39,7 @@ QString noStaffText();
 // has been told, when there are none.
 bool fillStaffList(QComboBox *combo, const QString &companyId);
 
-template <typename T>
-T *named(T *widget, const char *name)
+template <typename T> T *named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -65,7 +64,6 @@ QString dateText(const QDate &date);
 QObject *objectValue(const QVariant &value);
 // The tracker's open database; raises when it is closed.
 db::Connection &sharedDatabase();
-
 
 } // namespace panelparts
 

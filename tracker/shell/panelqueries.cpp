@@ -36,9 +36,9 @@ std::optional<int> PanelQueries::latestSwipeDay(db::Connection &database)
 
 bool PanelQueries::hasRosterRows(db::Connection &database, int startDay, int endDay)
 {
-    QSqlQuery q = database.query(
-        QStringLiteral("SELECT 1 FROM tblRoster WHERE SwipeDate1 BETWEEN ? AND ?"),
-        {startDay, endDay});
+    QSqlQuery q =
+        database.query(QStringLiteral("SELECT 1 FROM tblRoster WHERE SwipeDate1 BETWEEN ? AND ?"),
+                       {startDay, endDay});
     return q.next();
 }
 

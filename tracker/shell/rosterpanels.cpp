@@ -202,27 +202,25 @@ void RosterPanels::buildLegend()
 void RosterPanels::buildMenus()
 {
     mnuRosterPopup = named(new QMenu(m_control), "mnuRosterPopup");
-    mnuRosterCreate = menuItem(mnuRosterPopup, "mnuRosterCreate",
-                               QStringLiteral("Create New Roster"));
-    mnuRosterRecreate = menuItem(mnuRosterPopup, "mnuRosterRecreate",
-                                 QStringLiteral("Re-Create Roster"));
+    mnuRosterCreate =
+        menuItem(mnuRosterPopup, "mnuRosterCreate", QStringLiteral("Create New Roster"));
+    mnuRosterRecreate =
+        menuItem(mnuRosterPopup, "mnuRosterRecreate", QStringLiteral("Re-Create Roster"));
     mnuRosterRecreate->setVisible(false);
     mnuRosterRecreate->setEnabled(false);
     mnuRosterPrint = menuItem(mnuRosterPopup, "mnuRosterPrint", QStringLiteral("Print Roster"));
     mnuRosterPopup->addSeparator();
     mnuRosterText = menuItem(mnuRosterPopup, "mnuRosterText", QStringLiteral("TextMode"), true);
     mnuRosterText->setChecked(true);
-    mnuRosterBlock = menuItem(mnuRosterPopup, "mnuRosterBlock", QStringLiteral("BlockMode"),
-                              true);
+    mnuRosterBlock = menuItem(mnuRosterPopup, "mnuRosterBlock", QStringLiteral("BlockMode"), true);
     mnuRosterPopup->addSeparator();
-    mnuRosterLegend = menuItem(mnuRosterPopup, "mnuRosterLegend", QStringLiteral("Show Legend"),
-                               true);
+    mnuRosterLegend =
+        menuItem(mnuRosterPopup, "mnuRosterLegend", QStringLiteral("Show Legend"), true);
     mnuRosterLegend->setChecked(true);
 
-    mnuPopupWallpaper = named(new QMenu(QStringLiteral("Wallpaper Settings"), m_control),
-                              "mnuPopupWallpaper");
-    mnuWallLoad = menuItem(mnuPopupWallpaper, "mnuWallLoad",
-                           QStringLiteral("Customise Wallpaper"));
+    mnuPopupWallpaper =
+        named(new QMenu(QStringLiteral("Wallpaper Settings"), m_control), "mnuPopupWallpaper");
+    mnuWallLoad = menuItem(mnuPopupWallpaper, "mnuWallLoad", QStringLiteral("Customise Wallpaper"));
 }
 
 void RosterPanels::buildViewRoster(QWidget *control)
@@ -234,10 +232,10 @@ void RosterPanels::buildViewRoster(QWidget *control)
     ViewEndDate->hide();
     cmbMethod = named(new QComboBox(fraViewRoster), "cmbMethod");
     cmbDepartment = named(new QComboBox(fraViewRoster), "cmbDepartment");
-    optViewAllUsers = named(new QRadioButton(QStringLiteral("All Users"), fraViewRoster),
-                            "optViewAllUsers");
-    optViewSpecificUser = named(
-        new QRadioButton(QStringLiteral("Specific User"), fraViewRoster), "optViewSpecificUser");
+    optViewAllUsers =
+        named(new QRadioButton(QStringLiteral("All Users"), fraViewRoster), "optViewAllUsers");
+    optViewSpecificUser = named(new QRadioButton(QStringLiteral("Specific User"), fraViewRoster),
+                                "optViewSpecificUser");
     optViewAllUsers->setChecked(true);
     cmbViewUsers = staffCombo(fraViewRoster, "cmbViewUsers", true);
     cmbViewUsers->setToolTip(staffTip());
@@ -584,7 +582,6 @@ void RosterPanels::gridDoubleClick(int row, int col)
             applyBlockMode();
     });
 }
-
 
 ctlDayView *RosterPanels::dayView()
 {

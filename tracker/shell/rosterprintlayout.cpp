@@ -26,8 +26,7 @@ constexpr quint32 WatermarkColor = 15790320; // &HF0F0F0
 constexpr quint32 Black = 0;
 
 // Draws what it can: a step that fails is left out and the page goes on.
-template <typename Step>
-void guarded(Step &&step)
+template <typename Step> void guarded(Step &&step)
 {
     try {
         step();
@@ -72,9 +71,9 @@ std::optional<quint32> colourOf(const QString &setting)
 
 QString monthName(int month)
 {
-    static const char *const names[] = {"January", "February", "March",     "April",
-                                        "May",     "June",     "July",      "August",
-                                        "September", "October", "November", "December"};
+    static const char *const names[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
     return month >= 1 && month <= 12 ? QLatin1String(names[month - 1]) : QString();
 }
 
@@ -164,9 +163,8 @@ QString RosterPrintLayout::title(qint32 method, const QString &start)
     if (!first.isValid())
         return {};
     if (method == 1)
-        return QStringLiteral("Roster for Week Commencing ")
-               + first.toString(QStringLiteral("dd")) + QLatin1Char(' ')
-               + monthName(first.month()) + QLatin1Char(' ')
+        return QStringLiteral("Roster for Week Commencing ") + first.toString(QStringLiteral("dd"))
+               + QLatin1Char(' ') + monthName(first.month()) + QLatin1Char(' ')
                + first.toString(QStringLiteral("yyyy"));
     return QStringLiteral("Roster for ") + monthName(first.month()) + QLatin1Char(' ')
            + first.toString(QStringLiteral("yyyy"));
@@ -178,8 +176,8 @@ QString RosterPrintLayout::printedNumber(double value)
     return value < 0 ? text : QLatin1Char(' ') + text;
 }
 
-void RosterPrintLayout::countDayState(
-    const std::array<std::optional<quint32>, StateCount> &colours, quint32 colour, double hours)
+void RosterPrintLayout::countDayState(const std::array<std::optional<quint32>, StateCount> &colours,
+                                      quint32 colour, double hours)
 {
     for (int i = 0; i < StateCount; ++i) {
         if (!colours[i] || *colours[i] != colour)

@@ -24,9 +24,9 @@ QString ShellPaths::defaultDatabase()
 QString ShellPaths::reportFolder()
 {
     // Read as stored: the setting's own default would be built on an empty AppPath.
-    const QString stored = GetSetting(QLatin1String(RtvPreferences::Application),
-                                      QLatin1String(RtvPreferences::Section),
-                                      QStringLiteral("DefaultRVRPath"));
+    const QString stored =
+        GetSetting(QLatin1String(RtvPreferences::Application),
+                   QLatin1String(RtvPreferences::Section), QStringLiteral("DefaultRVRPath"));
     return stored.isEmpty() ? joinPath(appPath(), QStringLiteral("RtvReports")) : stored;
 }
 

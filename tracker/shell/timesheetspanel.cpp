@@ -56,8 +56,7 @@ void TimeSheetsPanel::open(db::Connection &database, const QString &companyId)
         TSStartDate->setDate(today.addDays(-7));
         TSEndDate->setDate(today);
     } else {
-        const QDate start =
-            PanelQueries::timeSheetStart(QDate(1980, 1, 1).addDays(*latest));
+        const QDate start = PanelQueries::timeSheetStart(QDate(1980, 1, 1).addDays(*latest));
         TSStartDate->setDate(start);
         TSEndDate->setDate(start.addDays(7));
     }
@@ -81,8 +80,7 @@ void TimeSheetsPanel::cmdTSCreateClick()
         if (PrinterSurface::printerCount() < 1 || RtvPreferences::PrintPreview()) {
             auto *preview = new frmRawReportPreview(m_control->window());
             preview->setAttribute(Qt::WA_DeleteOnClose);
-            sheet.createTimeSheet(start, end, userId, TimeSheet::tsPreview,
-                                  &preview->picPreview());
+            sheet.createTimeSheet(start, end, userId, TimeSheet::tsPreview, &preview->picPreview());
             // The preview stays open beside the tracker until the user closes it.
             preview->refresh();
             ReportWindows::showModeless(preview);

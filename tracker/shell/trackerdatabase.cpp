@@ -38,7 +38,7 @@ bool TrackerDatabase::isOpenDatabase(const QString &path)
     if (db::ConnectionString::namesServer(path)) {
         RtvConnection *connection = clsData::shared().RtvDataConnection();
         return connection->isOpen()
-            && connection->connectionString() == db::ConnectionString::forSetting(path);
+               && connection->connectionString() == db::ConnectionString::forSetting(path);
     }
     const QString open = openPath();
     if (open.isEmpty())
@@ -61,15 +61,14 @@ QString TrackerDatabase::openFailureText(const QString &path, const VbError &err
     const QString shown = db::ConnectionString::isConnectionText(path)
                               ? db::ConnectionString::describeSetting(path)
                               : QDir::toNativeSeparators(path);
-    return QStringLiteral("The database could not be opened:\n\n%1\n\n%2")
-        .arg(shown, error.text());
+    return QStringLiteral("The database could not be opened:\n\n%1\n\n%2").arg(shown, error.text());
 }
 
 bool TrackerDatabase::isServerDatabase()
 {
     RtvConnection *connection = clsData::shared().RtvDataConnection();
     return connection->isOpen() && connection->connection()
-        && connection->connection()->backend() == db::Backend::PostgreSQL;
+           && connection->connection()->backend() == db::Backend::PostgreSQL;
 }
 
 void TrackerDatabase::explainServerOnly(const QString &what)

@@ -222,8 +222,7 @@ void TreeDispatcher::staffBrowser()
 
 void TreeDispatcher::overtimeBrowser()
 {
-    std::unique_ptr<QObject> functions =
-        Neighbours::create(QLatin1String(neighbour::ExtFunctions));
+    std::unique_ptr<QObject> functions = Neighbours::create(QLatin1String(neighbour::ExtFunctions));
     if (!functions) {
         Neighbours::showNotAvailable(QStringLiteral("Overtime Browser"));
         return;
@@ -371,10 +370,10 @@ void TreeDispatcher::openServerDatabase()
 bool TreeDispatcher::mayCloseOpenDatabase()
 {
     return !clsData::shared().RtvDataConnection()->isOpen()
-        || MsgBox(QStringLiteral("It appears you already have a Tracker Database open.\n\n"
-                                 "Are you sure you want to close it?"),
-                  vbQuestion | vbYesNo, rotavo())
-               == vbYes;
+           || MsgBox(QStringLiteral("It appears you already have a Tracker Database open.\n\n"
+                                    "Are you sure you want to close it?"),
+                     vbQuestion | vbYesNo, rotavo())
+                  == vbYes;
 }
 
 void TreeDispatcher::makeDatabase(const QString &setting, bool replace)

@@ -47,9 +47,9 @@ struct Company
 QList<Company> readCompanies(db::Connection &database)
 {
     QList<Company> companies;
-    QSqlQuery q = database.query(QStringLiteral(
-        "SELECT CompanyID, CompanyName FROM tblCompany "
-        "WHERE CompanyDeleted = 0 OR CompanyDeleted IS NULL ORDER BY CompanyName"));
+    QSqlQuery q = database.query(
+        QStringLiteral("SELECT CompanyID, CompanyName FROM tblCompany "
+                       "WHERE CompanyDeleted = 0 OR CompanyDeleted IS NULL ORDER BY CompanyName"));
     while (q.next())
         companies.append({q.value(0).toString(), q.value(1).toString()});
     return companies;
@@ -85,8 +85,7 @@ void addCompany(NodeList &list, const Company &company, const QStringList &repor
     add(NavNodeKind::HolidayBrowser, view, QStringLiteral("ViewHolidayBrowser"),
         QStringLiteral("Holiday Browser"), QStringLiteral("Holiday"), QStringLiteral("Holiday"));
     add(NavNodeKind::OvertimeBrowser, view, QStringLiteral("ViewOvertimeBrowser"),
-        QStringLiteral("Overtime Browser"), QStringLiteral("Overtime"),
-        QStringLiteral("Overtime"));
+        QStringLiteral("Overtime Browser"), QStringLiteral("Overtime"), QStringLiteral("Overtime"));
     add(NavNodeKind::InOutMarker, view, QStringLiteral("ViewInOutMarker"),
         QStringLiteral("In/Out Marker"), {});
     add(NavNodeKind::BonusBrowser, view, QStringLiteral("ViewBonusBrowser"),

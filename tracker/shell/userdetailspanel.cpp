@@ -71,7 +71,8 @@ void UserDetailsPanel::cmdDPPrintClick()
                 || clsPrintDialog::shared().showStandard(*printer)) {
                 report.printReport(userId, *printer);
                 if (!printer->endDoc())
-                    throw VbError(printer->errorNumber(), QStringLiteral("RosterPanels::cmdDPPrint"),
+                    throw VbError(printer->errorNumber(),
+                                  QStringLiteral("RosterPanels::cmdDPPrint"),
                                   printer->errorString());
             }
         }

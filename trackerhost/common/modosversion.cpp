@@ -20,8 +20,8 @@ QString unquote(const QString &raw)
     if (value.size() >= 2 && value.front() == QLatin1Char('\'')
         && value.back() == QLatin1Char('\''))
         return value.mid(1, value.size() - 2);
-    const bool doubleQuoted = value.size() >= 2 && value.front() == QLatin1Char('"')
-                              && value.back() == QLatin1Char('"');
+    const bool doubleQuoted =
+        value.size() >= 2 && value.front() == QLatin1Char('"') && value.back() == QLatin1Char('"');
     if (doubleQuoted)
         value = value.mid(1, value.size() - 2);
     QString out;
@@ -95,8 +95,8 @@ QString linuxVersionName(const QString &osRelease, const QString &kernelName,
         const QString version = osReleaseValue(osRelease, QStringLiteral("VERSION_ID")).trimmed();
         distribution = (name + QLatin1Char(' ') + version).trimmed();
     }
-    const QString kernel = (kernelName.trimmed() + QLatin1Char(' ') + kernelRelease.trimmed())
-                               .trimmed();
+    const QString kernel =
+        (kernelName.trimmed() + QLatin1Char(' ') + kernelRelease.trimmed()).trimmed();
     if (distribution.isEmpty() && kernel.isEmpty())
         return QStringLiteral("Linux");
     if (distribution.isEmpty())
@@ -113,7 +113,7 @@ QString WindowsVersionName()
     return windowsVersionName(quint32(current.majorVersion()), quint32(current.minorVersion()),
                               VER_PLATFORM_WIN32_NT);
 #elif defined(Q_OS_UNIX)
-    utsname system {};
+    utsname system{};
     QString kernelName;
     QString kernelRelease;
     if (uname(&system) == 0) {

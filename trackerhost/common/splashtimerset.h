@@ -11,8 +11,7 @@ namespace qelm {
 // The timers of a splash window: Count of them, named by the enumeration Ids
 // (0 to Count - 1). The programs run them on Qt timers (QtSplashTimerSet);
 // tests put in a set they step by hand, so a fade is checked tick by tick.
-template <typename Ids, int Count>
-class SplashTimerSet
+template <typename Ids, int Count> class SplashTimerSet
 {
 public:
     using Timer = Ids;
@@ -41,8 +40,7 @@ private:
 };
 
 // A splash window's timer set (a SplashTimerSet) on Qt's event loop.
-template <typename Set>
-class QtSplashTimerSet : public Set
+template <typename Set> class QtSplashTimerSet : public Set
 {
 public:
     QtSplashTimerSet()
@@ -66,7 +64,7 @@ public:
 
 private:
     QObject m_owner; // the timers' parent
-    std::array<QTimer *, Set::TimerCount> m_timers {};
+    std::array<QTimer *, Set::TimerCount> m_timers{};
 };
 
 } // namespace qelm

@@ -44,8 +44,8 @@ public:
 
 private:
     qint64 m_now = 0;
-    std::array<bool, TimerCount> m_running {};
-    std::array<int, TimerCount> m_interval {};
-    std::array<int, TimerCount> m_slowed {};
-    std::array<qint64, TimerCount> m_due {};
+    std::array<bool, TimerCount> m_running{};
+    std::array<int, TimerCount> m_interval{};
+    std::array<int, TimerCount> m_slowed{};
+    std::array<qint64, TimerCount> m_due{};
 };

@@ -66,17 +66,20 @@ void tst_CommandLine::parse_data()
     QTest::addColumn<QString>("restore");
     QTest::addColumn<QString>("import");
 
-    QTest::newRow("nothing") << QStringList() << false << false << "" << "";
+    QTest::newRow("nothing") << QStringList() << false << false << ""
+                             << "";
     QTest::newRow("development") << QStringList{"/developmentmode"} << true << false << ""
                                  << "";
-    QTest::newRow("capitals set nothing") << QStringList{"/DevelopmentMode"} << false << false
-                                          << "" << "";
-    QTest::newRow("switch followed by letters") << QStringList{"/developmentmodeplus"} << true
-                                                << false << "" << "";
+    QTest::newRow("capitals set nothing") << QStringList{"/DevelopmentMode"} << false << false << ""
+                                          << "";
+    QTest::newRow("switch followed by letters")
+        << QStringList{"/developmentmodeplus"} << true << false << ""
+        << "";
     QTest::newRow("diagnostic alone") << QStringList{"/diagnostic"} << false << true << ""
                                       << "";
-    QTest::newRow("both switches") << QStringList{"/diagnostic", "/developmentmode"} << true
-                                   << true << "" << "";
+    QTest::newRow("both switches")
+        << QStringList{"/diagnostic", "/developmentmode"} << true << true << ""
+        << "";
     QTest::newRow("one quoted argument with a blank")
         << QStringList{"@/my dir/swipes.sync"} << false << false << ""
         << "@/my dir/swipes.sync";
@@ -84,29 +87,34 @@ void tst_CommandLine::parse_data()
         << QStringList{"/@/my dir/swipes.sync"} << false << false << ""
         << "@/my dir/swipes.sync";
     QTest::newRow("unquoted, split at the blanks")
-        << QStringList{"/", "@/my", "dir/week", "1.rvk"} << false << false
-        << "@/my dir/week 1.rvk" << "";
+        << QStringList{"/", "@/my", "dir/week", "1.rvk"} << false << false << "@/my dir/week 1.rvk"
+        << "";
     QTest::newRow("unquoted sync file named in the current folder too")
         << QStringList{"/@/my", "dir/swipes.sync"} << false << false << ""
         << "@/my dir/swipes.sync";
     QTest::newRow("backup with switches around it")
         << QStringList{"/diagnostic", "@/my dir/week 1.rvk", "more"} << false << true
-        << "@/my dir/week 1.rvk" << "";
+        << "@/my dir/week 1.rvk"
+        << "";
     QTest::newRow("backup and sync") << QStringList{"@/my dir/week 1.rvk", "@/my dir/swipes.sync"}
                                      << false << false << "@/my dir/week 1.rvk"
                                      << "@/my dir/swipes.sync";
-    QTest::newRow("extension in a folder name") << QStringList{"@/old.sync.d/day.sync"} << false
-                                                << false << "" << "@/old.sync.d/day.sync";
-    QTest::newRow("capital extension") << QStringList{"@/MY DIR/SWIPES.SYNC"} << false << false
-                                       << "" << "";
+    QTest::newRow("extension in a folder name")
+        << QStringList{"@/old.sync.d/day.sync"} << false << false << ""
+        << "@/old.sync.d/day.sync";
+    QTest::newRow("capital extension")
+        << QStringList{"@/MY DIR/SWIPES.SYNC"} << false << false << ""
+        << "";
     QTest::newRow("missing file") << QStringList{"@/nowhere/a.sync", "@/nowhere/b.rvk"} << false
-                                  << false << "" << "";
+                                  << false << ""
+                                  << "";
     QTest::newRow("a folder is no file") << QStringList{"@/folder.sync"} << false << false << ""
                                          << "";
-    QTest::newRow("settings file ignored") << QStringList{"@/settings.rvs"} << false << false
-                                           << "" << "";
-    QTest::newRow("relative to the current folder") << QStringList{"swipes.sync"} << false
-                                                    << false << "" << "@/here/swipes.sync";
+    QTest::newRow("settings file ignored") << QStringList{"@/settings.rvs"} << false << false << ""
+                                           << "";
+    QTest::newRow("relative to the current folder")
+        << QStringList{"swipes.sync"} << false << false << ""
+        << "@/here/swipes.sync";
 }
 
 void tst_CommandLine::parse()

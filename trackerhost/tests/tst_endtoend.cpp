@@ -64,8 +64,7 @@ void makeStaffDatabase(const QString &path)
 }
 
 // A failure raised by the libraries fails the case instead of ending the run.
-template<typename Steps>
-void guarded(Steps steps)
+template <typename Steps> void guarded(Steps steps)
 {
     try {
         steps();
@@ -112,8 +111,8 @@ void tst_EndToEnd::importRunSaysWhatItStored_data()
     QTest::addColumn<QStringList>("stored");
 
     const QStringList both{"08:00:00|1", "12:30:00|2"};
-    QTest::newRow("all stored") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 1 << 0
-                                << "" << both;
+    QTest::newRow("all stored") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 1 << 0 << ""
+                                << both;
     QTest::newRow("sent again") << QStringList{"@,#,08:00:00,1", "@,#,12:30:00,2"} << 2 << 0
                                 << "MSG|Information|Rotavo|The swipe file @F was imported: 0 "
                                    "swipes stored, 2 already there."
@@ -184,7 +183,7 @@ QStringList storedSwipes(const QString &database)
     while (row.next()) {
         for (int n = 1; n <= 50 && !row.value(QStringLiteral("SwipeDate%1").arg(n)).isNull(); ++n)
             swipes << row.value(QStringLiteral("SwipeTime%1").arg(n)).toString() + "|"
-                    + row.value(QStringLiteral("SwipeCode%1").arg(n)).toString();
+                          + row.value(QStringLiteral("SwipeCode%1").arg(n)).toString();
     }
     return swipes;
 }
@@ -369,8 +368,8 @@ void tst_EndToEnd::startsOnTheDefaultDatabaseUnderXvfbSteps()
             tree = candidate;
     }
     QVERIFY(tree);
-    const QList<QTreeWidgetItem *> nodes = tree->findItems(
-        QStringLiteral("Backup Rotavo"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> nodes =
+        tree->findItems(QStringLiteral("Backup Rotavo"), Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(nodes.size(), 1);
     QTemporaryDir out;
     ScopedMessageScript backup({out.filePath(QStringLiteral("week1")), "ok", "ok"});

@@ -37,7 +37,7 @@ QStringList readExec(const QString &value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value[++i];
-            unescaped += next == QLatin1Char('s')   ? QStringLiteral(" ")
+            unescaped += next == QLatin1Char('s')    ? QStringLiteral(" ")
                          : next == QLatin1Char('\\') ? QStringLiteral("\\")
                                                      : QString(QLatin1Char('\\')) + next;
             continue;
@@ -142,12 +142,18 @@ void tst_FileTypes::execQuotesTheProgramPath_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain") << "/opt/qelm/bin/Rotavo" << "\"/opt/qelm/bin/Rotavo\" %f";
-    QTest::newRow("blank") << "/home/ann/my apps/Rotavo" << "\"/home/ann/my apps/Rotavo\" %f";
-    QTest::newRow("quote") << "/x/a\"b/Rotavo" << "\"/x/a\\\\\"b/Rotavo\" %f";
-    QTest::newRow("dollar and backtick") << "/x/$y`z/Rotavo" << "\"/x/\\\\$y\\\\`z/Rotavo\" %f";
-    QTest::newRow("backslash") << "/x/a\\b/Rotavo" << "\"/x/a\\\\\\\\b/Rotavo\" %f";
-    QTest::newRow("percent") << "/x/100%/Rotavo" << "\"/x/100%%/Rotavo\" %f";
+    QTest::newRow("plain") << "/opt/qelm/bin/Rotavo"
+                           << "\"/opt/qelm/bin/Rotavo\" %f";
+    QTest::newRow("blank") << "/home/ann/my apps/Rotavo"
+                           << "\"/home/ann/my apps/Rotavo\" %f";
+    QTest::newRow("quote") << "/x/a\"b/Rotavo"
+                           << "\"/x/a\\\\\"b/Rotavo\" %f";
+    QTest::newRow("dollar and backtick") << "/x/$y`z/Rotavo"
+                                         << "\"/x/\\\\$y\\\\`z/Rotavo\" %f";
+    QTest::newRow("backslash") << "/x/a\\b/Rotavo"
+                               << "\"/x/a\\\\\\\\b/Rotavo\" %f";
+    QTest::newRow("percent") << "/x/100%/Rotavo"
+                             << "\"/x/100%%/Rotavo\" %f";
 }
 
 void tst_FileTypes::execQuotesTheProgramPath()
@@ -198,11 +204,11 @@ void tst_FileTypes::refreshWritesMissingEntriesOnce()
     const FileTypes::Refresh first = FileTypes::refreshUserEntries(data, program);
     QVERIFY2(first.failures.isEmpty(), qPrintable(first.failures.join('\n')));
     const QString icons = data + "/icons/hicolor/scalable/";
-    QCOMPARE(first.written,
-             (QStringList{data + "/mime/packages/Rotavo.xml",
-                          data + "/applications/Rotavo.desktop", icons + "apps/rotavo.svg",
-                          icons + "mimetypes/application-x-rotavo-backup.svg",
-                          icons + "mimetypes/application-x-rotavo-settings.svg"}));
+    QCOMPARE(
+        first.written,
+        (QStringList{data + "/mime/packages/Rotavo.xml", data + "/applications/Rotavo.desktop",
+                     icons + "apps/rotavo.svg", icons + "mimetypes/application-x-rotavo-backup.svg",
+                     icons + "mimetypes/application-x-rotavo-settings.svg"}));
     QCOMPARE(readAll(data + "/mime/packages/Rotavo.xml"), FileTypes::mimePackage());
     QCOMPARE(readExec(execLine(readAll(data + "/applications/Rotavo.desktop"))),
              (QStringList{program, "%f"}));
@@ -272,8 +278,8 @@ void tst_FileTypes::desktopKnowsTheTypesAfterRefresh()
     QDir(data).removeRecursively();
     FileTypes::refreshUserEntries(data, QStringLiteral("/opt/q/Rotavo"));
     QMimeDatabase mime;
-    const QMimeType backup = mime.mimeTypeForFile(QStringLiteral("week 1.rvk"),
-                                                  QMimeDatabase::MatchExtension);
+    const QMimeType backup =
+        mime.mimeTypeForFile(QStringLiteral("week 1.rvk"), QMimeDatabase::MatchExtension);
     QCOMPARE(backup.name(), QStringLiteral("application/x-rotavo-backup"));
     QCOMPARE(backup.comment(), QStringLiteral("Rotavo Backup File"));
     QCOMPARE(mime.mimeTypeForFile(QStringLiteral("a.rvs"), QMimeDatabase::MatchExtension).name(),
@@ -300,8 +306,8 @@ void tst_FileTypes::installWritesTheSameEntries()
     QCOMPARE(readExec(execLine(entry)), (QStringList{prefix + "/bin/Rotavo", "%f"}));
     QCOMPARE(readAll(share + "/mime/packages/Rotavo.xml"), FileTypes::mimePackage());
     QVERIFY(QFile::exists(share + "/icons/hicolor/scalable/apps/rotavo.svg"));
-    QVERIFY(QFile::exists(share
-                          + "/icons/hicolor/scalable/mimetypes/application-x-rotavo-backup.svg"));
+    QVERIFY(
+        QFile::exists(share + "/icons/hicolor/scalable/mimetypes/application-x-rotavo-backup.svg"));
     validateEntry(share + "/applications/Rotavo.desktop");
 }
 

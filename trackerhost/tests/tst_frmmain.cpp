@@ -94,8 +94,7 @@ void tst_frmMain::loadHandsOverPathAndFlag_data()
     QTest::newRow("plain") << false << false << "Rotavo";
     QTest::newRow("development") << true << false << "Rotavo    (Development Mode)";
     QTest::newRow("diagnostic") << false << true << "Rotavo    (Diagnostic Mode)";
-    QTest::newRow("both") << true << true
-                          << "Rotavo    (Development Mode)    (Diagnostic Mode)";
+    QTest::newRow("both") << true << true << "Rotavo    (Development Mode)    (Diagnostic Mode)";
 }
 
 void tst_frmMain::loadHandsOverPathAndFlag()
@@ -113,9 +112,9 @@ void tst_frmMain::loadHandsOverPathAndFlag()
     QCOMPARE(form->Rotavo1()->objectName(), QStringLiteral("Rotavo1"));
     QCOMPARE(form->Rotavo1()->window(), form.get());
     QCOMPARE(calls(*form),
-             (QStringList{"Created|hidden", "ApplicationPath|" + appFolder() + "|hidden",
-                          QStringLiteral("DevelopmentMode|%1|hidden")
-                              .arg(development ? "True" : "False")}));
+             (QStringList{
+                 "Created|hidden", "ApplicationPath|" + appFolder() + "|hidden",
+                 QStringLiteral("DevelopmentMode|%1|hidden").arg(development ? "True" : "False")}));
     // Load offers the menu for /diagnostic; the first activation offers it in
     // development mode only.
     QCOMPARE(form->diagnosticMenuVisible(), diagnostic);
@@ -139,9 +138,8 @@ void tst_frmMain::startSequenceRunsOnceAtFirstActivation()
     form->show();
     QTRY_COMPARE(callsAfterLoad(*form).size(), 5);
     QCOMPARE(callsAfterLoad(*form),
-             (QStringList{"WindowShown", "ShowWizard|shown",
-                          "RestoreBackup|/data/week 1.rvk|shown", "SetupControl|shown",
-                          "BackupPreferences|shown"}));
+             (QStringList{"WindowShown", "ShowWizard|shown", "RestoreBackup|/data/week 1.rvk|shown",
+                          "SetupControl|shown", "BackupPreferences|shown"}));
     QVERIFY(form->Rotavo1()->isVisible());
 
     // One of the program's own dialogs comes and goes: the window is activated

@@ -132,15 +132,14 @@ void tst_Program::importRunShowsNoWindow()
     const Run result = run(arguments, {{"QT_QPA_PLATFORM", QString()}});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.calls,
-             (QStringList{"Created|hidden",
-                          "ApplicationPath|" + m_dir->filePath(QStringLiteral("app")) + "|hidden",
-                          QStringLiteral("DevelopmentMode|%1|hidden")
-                              .arg(development ? "True" : "False"),
-                          "ImportSwipeData|" + sync + "|hidden", "Destroyed|hidden"}));
+             (QStringList{
+                 "Created|hidden",
+                 "ApplicationPath|" + m_dir->filePath(QStringLiteral("app")) + "|hidden",
+                 QStringLiteral("DevelopmentMode|%1|hidden").arg(development ? "True" : "False"),
+                 "ImportSwipeData|" + sync + "|hidden", "Destroyed|hidden"}));
     QCOMPARE(fileHash(sync), before);
     if (development)
-        QCOMPARE(result.messages,
-                 QStringLiteral("MSG|None|Rotavo|Completed File Sync : ") + sync);
+        QCOMPARE(result.messages, QStringLiteral("MSG|None|Rotavo|Completed File Sync : ") + sync);
     else
         QCOMPARE(result.messages, QString());
     // File types are looked after on every start, import runs included.
@@ -207,10 +206,10 @@ void tst_Program::startsAndShowsItsWindowUnderXvfb()
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfbRun.isEmpty())
         QSKIP("xvfb-run is not installed");
-    const Run result = run({"-a", "-s", "-screen 0 1280x1024x24", rotavo()},
-                           {{"QT_QPA_PLATFORM", "xcb"}, {"QELM_FAKE_ROTAVO_REPORT", "1"},
-                            {"DISPLAY", QString()}},
-                           xvfbRun);
+    const Run result =
+        run({"-a", "-s", "-screen 0 1280x1024x24", rotavo()},
+            {{"QT_QPA_PLATFORM", "xcb"}, {"QELM_FAKE_ROTAVO_REPORT", "1"}, {"DISPLAY", QString()}},
+            xvfbRun);
     QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
     QCOMPARE(result.calls.count(QStringLiteral("SetupControl|shown")), 1);
     const QStringList reports = result.calls.filter(QRegularExpression("^Report\\|"));

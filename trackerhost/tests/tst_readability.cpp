@@ -23,14 +23,20 @@ struct HostWindows
         const QString path = qelm::joinPath(qelm::appFolder(), QStringLiteral("qelm_kdl.mdb"));
         QFile::remove(path);
         std::unique_ptr<QObject> maker(qelm::CreateObject(QStringLiteral("Qelm_KdlCore.DUM")));
-        qelm::CallByName(maker.get(), QStringLiteral("CreateStaffDatabase"),
-                         qelm::CallType::Method, {path, true, false});
+        qelm::CallByName(maker.get(), QStringLiteral("CreateStaffDatabase"), qelm::CallType::Method,
+                         {path, true, false});
     }
 };
 
 } // namespace hostwindows
 
-QELM_WINDOW(frmMain) { return qelm::modGeneral::loadMainWindow(qelm::CommandLine()).release(); }
-QELM_WINDOW(frmSplash) { return new qelm::frmSplash(false, [] {}); }
+QELM_WINDOW(frmMain)
+{
+    return qelm::modGeneral::loadMainWindow(qelm::CommandLine()).release();
+}
+QELM_WINDOW(frmSplash)
+{
+    return new qelm::frmSplash(false, [] {});
+}
 
 QELM_WINDOW_CHECK(hostwindows::HostWindows)

@@ -176,7 +176,8 @@ void tst_Splash::windowFadesCentredAndShowsTheMainWindow()
     auto clock = std::make_unique<ManualSplashClock>();
     ManualSplashClock *steps = clock.get();
     int shown = 0;
-    QPointer<frmSplash> splash = new frmSplash(true, [&shown] { ++shown; }, std::move(clock));
+    QPointer<frmSplash> splash = new frmSplash(
+        true, [&shown] { ++shown; }, std::move(clock));
     QCOMPARE(splash->windowOpacity(), 0.0);
     QVERIFY(splash->lblVersion()->text().isEmpty());
     QCOMPARE(splash->width(), qRound(4095 / screenTwipsPerPixelX()));

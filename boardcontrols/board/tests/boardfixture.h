@@ -26,10 +26,10 @@ public:
         using namespace qelm;
         const QString original = seeded(postgres);
         if (postgres) {
-            const QString source = db::ConnectionString::parse(original).value(
-                QStringLiteral("Database"));
-            m_database = QStringLiteral("qelm_board_%1").arg(
-                QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            const QString source =
+                db::ConnectionString::parse(original).value(QStringLiteral("Database"));
+            m_database = QStringLiteral("qelm_board_%1")
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
             admin()->execute(
                 QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_database, source));
             m_text = test::postgresConnectionString(m_database);
@@ -125,8 +125,8 @@ private:
         c.execute(QStringLiteral("INSERT INTO tblBulletinDestination (DestinationID, "
                                  "DestinationName, DestinationDescription, DestinationColor, "
                                  "Deleted) VALUES (?, ?, ?, ?, ?)"),
-                  {qelm::test::guidFor(1000 + number), name, description,
-                   QString::number(colour), deleted ? 1 : 0});
+                  {qelm::test::guidFor(1000 + number), name, description, QString::number(colour),
+                   deleted ? 1 : 0});
     }
 
     static std::unique_ptr<qelm::db::Connection> admin()

@@ -47,10 +47,7 @@ void clickLabel(QLabel *label)
 // A board on the fixture's database; messages are kept, not shown.
 struct Scene
 {
-    explicit Scene(bool postgres) : fixture(postgres)
-    {
-        board.setDataConnString(fixture.text());
-    }
+    explicit Scene(bool postgres) : fixture(postgres) { board.setDataConnString(fixture.text()); }
 
     BoardFixture fixture;
     ScopedMessageScript messages;
@@ -120,8 +117,8 @@ void TestBoard::staffTilesFillRowsOfTileColumns_data()
 {
     QTest::addColumn<int>("columns");
     QTest::addColumn<QList<QPointF>>("places");
-    QTest::newRow("three columns") << 3
-        << QList<QPointF>{{50, 50}, {2320, 50}, {4590, 50}, {50, 1465}, {2320, 1465}};
+    QTest::newRow("three columns")
+        << 3 << QList<QPointF>{{50, 50}, {2320, 50}, {4590, 50}, {50, 1465}, {2320, 1465}};
     // No room for a single column: one column rather than a tile on itself.
     QTest::newRow("no columns") << 0 << QList<QPointF>{{50, 50}, {50, 1465}, {50, 2880}};
 }
@@ -145,10 +142,11 @@ void TestBoard::destinationTilesWrapAfterTheFirstFullRow_data()
     QTest::addColumn<QList<QPointF>>("places");
     // Room right of the first tile (100 + 2 x 1365 + 300 = 3130), none right
     // of the second (1565 + 2 x 1365 + 300 = 4595).
-    QTest::newRow("two a row") << 4000.0
+    QTest::newRow("two a row")
+        << 4000.0
         << QList<QPointF>{{100, 100}, {1565, 100}, {100, 1400}, {1565, 1400}, {100, 2700}};
-    QTest::newRow("too narrow for two") << 3000.0
-        << QList<QPointF>{{100, 100}, {100, 1400}, {100, 2700}};
+    QTest::newRow("too narrow for two")
+        << 3000.0 << QList<QPointF>{{100, 100}, {100, 1400}, {100, 2700}};
 }
 
 void TestBoard::destinationTilesWrapAfterTheFirstFullRow()
@@ -218,9 +216,8 @@ void TestBoard::chooseAndAccept()
     typeCode(board.keyPad(), QStringLiteral("1234"));
     QCOMPARE(tileNames(board.destinationTiles()),
              (QStringList{QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Lunch")}));
-    QCOMPARE(board.DestinationColors(),
-             (QStringList{QStringLiteral("65280"), QStringLiteral("255"),
-                          QStringLiteral("16711680")}));
+    QCOMPARE(board.DestinationColors(), (QStringList{QStringLiteral("65280"), QStringLiteral("255"),
+                                                     QStringLiteral("16711680")}));
 
     emit board.destinationTiles().at(2)->Click();
     for (int i = 1; i <= 3; ++i) {
@@ -302,7 +299,7 @@ void TestBoard::handlerFailuresAreReported()
     QCOMPARE(scene.messages->shown().size(), 1);
     QCOMPARE(scene.messages->shown()[0].title, QStringLiteral("Qelm_Bulletin"));
     QVERIFY(scene.messages->shown()[0].text.contains(QStringLiteral("tblBulletinDestination"),
-                                             Qt::CaseInsensitive));
+                                                     Qt::CaseInsensitive));
     QCOMPARE(board.CurrentStaffName(), bob);
     QVERIFY(!board.destinationPanel()->isVisibleTo(&board));
     QCOMPARE(board.keyPad()->entry(), QString());

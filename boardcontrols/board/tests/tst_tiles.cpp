@@ -40,8 +40,7 @@ void TestTiles::captionGeometryAndFontSize_data()
     QTest::addColumn<QRectF>("caption");
     QTest::addColumn<int>("fontSize");
     QTest::newRow("staff tile") << QSizeF(2220, 1365) << QRectF(150, 382.5, 1920, 682.5) << 11;
-    QTest::newRow("destination tile") << QSizeF(1365, 1200) << QRectF(150, 300, 1065, 600)
-                                      << 10;
+    QTest::newRow("destination tile") << QSizeF(1365, 1200) << QRectF(150, 300, 1065, 600) << 10;
     // 1312.5 / 125 = 10.5: halves go to the even size.
     QTest::newRow("half") << QSizeF(2000, 1312.5) << QRectF(150, 356.25, 1700, 656.25) << 10;
 }
@@ -143,7 +142,8 @@ void TestTiles::keypadNeverGetsSmallerThanItsMinimum()
     pad.show();
     setTwipsGeometry(&pad, QRectF(0, 0, 1000, 1000));
     QCOMPARE(twipsSize(&pad), QSizeF(2325, 2820));
-    QCOMPARE(twipsSize(pad.digitButton(5)).width(), double(std::lround((2325 - 200) / 3.0 / 15) * 15));
+    QCOMPARE(twipsSize(pad.digitButton(5)).width(),
+             double(std::lround((2325 - 200) / 3.0 / 15) * 15));
 }
 
 void TestTiles::digitsEnterAndReset()

@@ -23,7 +23,8 @@ class FailingSurface : public RecordingSurface
 public:
     FailingSurface(double w, double h, int failingLine, int failuresPerLine)
         : RecordingSurface(w, h), m_line(failingLine), m_failures(failuresPerLine)
-    {}
+    {
+    }
     int tries = 0;
 
 protected:
@@ -160,7 +161,7 @@ void TestGradient::angleZeroSweepsColumnsLeftToRight()
 void TestGradient::sweepStartsAtTheEdgeTheAngleNames_data()
 {
     QTest::addColumn<float>("angle");
-    QTest::addColumn<QPoint>("firstEnd");  // the coordinate that matters
+    QTest::addColumn<QPoint>("firstEnd"); // the coordinate that matters
     QTest::addColumn<QPoint>("step");
     // 0: Color1 at the left; 90 at the bottom; 180 at the right; 270 at
     // the top. Exactly 90 and 180 and 270 belong to the range they close.

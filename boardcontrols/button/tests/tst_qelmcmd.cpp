@@ -36,19 +36,21 @@ struct Driver
         QObject::connect(&button, &Qelm_Cmd::DblClick, record("DblClick"));
         QObject::connect(&button, &Qelm_Cmd::MouseEnter, record("MouseEnter"));
         QObject::connect(&button, &Qelm_Cmd::MouseLeave, record("MouseLeave"));
-        QObject::connect(&button, &Qelm_Cmd::MouseMove,
-                         [this](qint16 b, qint16, float, float) { log << QStringLiteral("MouseMove%1").arg(b); });
-        QObject::connect(&button, &Qelm_Cmd::MouseDown,
-                         [this](qint16 b, qint16, float, float) { log << QStringLiteral("MouseDown%1").arg(b); });
-        QObject::connect(&button, &Qelm_Cmd::MouseUp,
-                         [this](qint16 b, qint16, float, float) { log << QStringLiteral("MouseUp%1").arg(b); });
+        QObject::connect(&button, &Qelm_Cmd::MouseMove, [this](qint16 b, qint16, float, float) {
+            log << QStringLiteral("MouseMove%1").arg(b);
+        });
+        QObject::connect(&button, &Qelm_Cmd::MouseDown, [this](qint16 b, qint16, float, float) {
+            log << QStringLiteral("MouseDown%1").arg(b);
+        });
+        QObject::connect(&button, &Qelm_Cmd::MouseUp, [this](qint16 b, qint16, float, float) {
+            log << QStringLiteral("MouseUp%1").arg(b);
+        });
     }
 
     void mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held)
     {
         const QPointF at(10, 10);
-        QMouseEvent event(type, at, this->button.mapToGlobal(at), button, held,
-                          Qt::NoModifier);
+        QMouseEvent event(type, at, this->button.mapToGlobal(at), button, held, Qt::NoModifier);
         QApplication::sendEvent(&this->button, &event);
     }
 
@@ -124,29 +126,29 @@ void TestQelmCmd::stateTable_data()
     const auto events = [](const char *text) {
         return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     };
-    QTest::newRow("enter") << "over move0 move0" << events("MouseMove0 MouseEnter MouseMove0")
-                           << 1 << true;
+    QTest::newRow("enter") << "over move0 move0" << events("MouseMove0 MouseEnter MouseMove0") << 1
+                           << true;
     QTest::newRow("enter event") << "over enter move0" << events("MouseEnter MouseMove0") << 1
                                  << true;
-    QTest::newRow("leave") << "over move0 off leave"
-                           << events("MouseMove0 MouseEnter MouseLeave") << 0 << false;
-    QTest::newRow("leave while still over") << "over move0 leave"
-                                            << events("MouseMove0 MouseEnter") << 1 << true;
+    QTest::newRow("leave") << "over move0 off leave" << events("MouseMove0 MouseEnter MouseLeave")
+                           << 0 << false;
+    QTest::newRow("leave while still over")
+        << "over move0 leave" << events("MouseMove0 MouseEnter") << 1 << true;
     QTest::newRow("leave without entry") << "off leave" << events("") << 0 << false;
-    QTest::newRow("left press") << "over move0 down1"
-                                << events("MouseMove0 MouseEnter MouseDown1") << 2 << true;
+    QTest::newRow("left press") << "over move0 down1" << events("MouseMove0 MouseEnter MouseDown1")
+                                << 2 << true;
     QTest::newRow("drag off and back")
         << "over move0 down1 off move1 over move1"
         << events("MouseMove0 MouseEnter MouseDown1 MouseMove1 MouseMove1") << 2 << false;
-    QTest::newRow("drag off shows normal") << "over move0 down1 off move1"
-                                           << events("MouseMove0 MouseEnter MouseDown1 MouseMove1")
-                                           << 0 << false;
+    QTest::newRow("drag off shows normal")
+        << "over move0 down1 off move1" << events("MouseMove0 MouseEnter MouseDown1 MouseMove1")
+        << 0 << false;
     QTest::newRow("release over clicks")
-        << "over move0 down1 up1" << events("MouseMove0 MouseEnter MouseDown1 MouseUp1 Click")
-        << 1 << true;
-    QTest::newRow("release elsewhere") << "over move0 down1 off up1"
-                                       << events("MouseMove0 MouseEnter MouseDown1 MouseUp1") << 0
-                                       << true;
+        << "over move0 down1 up1" << events("MouseMove0 MouseEnter MouseDown1 MouseUp1 Click") << 1
+        << true;
+    QTest::newRow("release elsewhere")
+        << "over move0 down1 off up1" << events("MouseMove0 MouseEnter MouseDown1 MouseUp1") << 0
+        << true;
     QTest::newRow("entry again after a left move")
         << "over move1 move0" << events("MouseMove1 MouseMove0 MouseEnter") << 1 << true;
     QTest::newRow("right button") << "over move0 down2"
@@ -157,8 +159,7 @@ void TestQelmCmd::stateTable_data()
         << true;
     QTest::newRow("double click")
         << "over move0 down1 up1 dbl1 up1"
-        << events("MouseMove0 MouseEnter MouseDown1 MouseUp1 Click DblClick MouseUp1") << 1
-        << true;
+        << events("MouseMove0 MouseEnter MouseDown1 MouseUp1 Click DblClick MouseUp1") << 1 << true;
 }
 
 void TestQelmCmd::stateTable()
@@ -261,8 +262,8 @@ void TestQelmCmd::looksDrawFaceBandsAndCaption()
     QCOMPARE(texts.size(), 1);
     QCOMPARE(texts[0].text, caption);
     QCOMPARE(texts[0].color, captionColor);
-    const QPointF at = captionPosition(1875, 1125, surface.textWidth(caption),
-                                       surface.textHeight(caption));
+    const QPointF at =
+        captionPosition(1875, 1125, surface.textWidth(caption), surface.textHeight(caption));
     QCOMPARE(QPointF(texts[0].x1, texts[0].y1), at);
     QCOMPARE(at.x(), std::nearbyint(937.5 - surface.textWidth(caption) / 2));
 }
@@ -290,13 +291,13 @@ void TestQelmCmd::picturesAreFitted_data()
     QTest::addColumn<QSizeF>("picture");
     QTest::addColumn<QSizeF>("box");
     QTest::addColumn<QSizeF>("drawn");
-    QTest::newRow("smaller keeps its size") << QSizeF(600, 300) << QSizeF(1500, 900)
-                                            << QSizeF(600, 300);
+    QTest::newRow("smaller keeps its size")
+        << QSizeF(600, 300) << QSizeF(1500, 900) << QSizeF(600, 300);
     QTest::newRow("three times as wide, as high")
         << QSizeF(4500, 900) << QSizeF(1500, 900) << QSizeF(1500, 300);
     QTest::newRow("too high") << QSizeF(750, 1800) << QSizeF(1500, 900) << QSizeF(375, 900);
-    QTest::newRow("same ratio fills") << QSizeF(3000, 1800) << QSizeF(1500, 900)
-                                      << QSizeF(1500, 900);
+    QTest::newRow("same ratio fills")
+        << QSizeF(3000, 1800) << QSizeF(1500, 900) << QSizeF(1500, 900);
 }
 
 void TestQelmCmd::picturesAreFitted()
@@ -304,13 +305,12 @@ void TestQelmCmd::picturesAreFitted()
     QFETCH(QSizeF, picture);
     QFETCH(QSizeF, box);
     QFETCH(QSizeF, drawn);
-    const QSizeF fitted = modScalePicture::FitPicture(picture.width(), picture.height(),
-                                                      box.width(), box.height());
+    const QSizeF fitted =
+        modScalePicture::FitPicture(picture.width(), picture.height(), box.width(), box.height());
     QCOMPARE(fitted, drawn);
 
     // Drawn into a box 4 pixels larger, centred on the smaller area.
-    const QImage image(int(picture.width() / 15), int(picture.height() / 15),
-                       QImage::Format_RGB32);
+    const QImage image(int(picture.width() / 15), int(picture.height() / 15), QImage::Format_RGB32);
     RecordingSurface surface(box.width() + 60, box.height() + 60);
     modScalePicture::DrawScaledPicture(image, surface);
     const QList<RecordingSurface::Op> pictures = surface.ops(RecordingSurface::Op::Picture);

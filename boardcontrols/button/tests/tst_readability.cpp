@@ -11,6 +11,9 @@ struct ButtonWindows
 };
 } // namespace buttonwindows
 
-QELM_WINDOW(Qelm_Cmd) { return new qelm::Qelm_Cmd; }
+QELM_WINDOW(Qelm_Cmd)
+{
+    return new qelm::Qelm_Cmd;
+}
 
 QELM_WINDOW_CHECK(buttonwindows::ButtonWindows)

@@ -70,8 +70,7 @@ void TestClock::handsPointAtTheirValues_data()
     QTest::newRow("minute 45") << 45.0 << 60.0 << 950.0 << QPointF(cx - 950, cy);
     QTest::newRow("hour 6") << 6.0 << 12.0 << 850.0 << QPointF(cx, cy + 850);
     // 19 points where 7 does, but for what 3.142 makes of a whole turn.
-    QTest::newRow("hour 19") << 19.0 << 12.0 << 850.0
-                             << handEnd(cx, cy, 7, 12, 850);
+    QTest::newRow("hour 19") << 19.0 << 12.0 << 850.0 << handEnd(cx, cy, 7, 12, 850);
 }
 
 void TestClock::handsPointAtTheirValues()

@@ -11,6 +11,9 @@ struct ClockWindows
 };
 } // namespace clockwindows
 
-QELM_WINDOW(Clock) { return new qelm::display::Clock; }
+QELM_WINDOW(Clock)
+{
+    return new qelm::display::Clock;
+}
 
 QELM_WINDOW_CHECK(clockwindows::ClockWindows)

@@ -18,7 +18,8 @@ int main(int argc, char *argv[])
         const qsizetype at = args.indexOf(name);
         return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
     };
-    const QString description = option(QStringLiteral("--description"), QStringLiteral("Fake Recorder"));
+    const QString description =
+        option(QStringLiteral("--description"), QStringLiteral("Fake Recorder"));
     const QString swipesPath = option(QStringLiteral("--swipes"), QString());
     const QString logPath = option(QStringLiteral("--log"), QString());
     int mode = option(QStringLiteral("--mode"), QStringLiteral("1")).toInt();

@@ -25,8 +25,8 @@ int main(int argc, char **argv)
     const QString library = QFileInfo(args.at(1)).canonicalFilePath();
     QLibrary loader(library);
     if (library.isEmpty() || !loader.load()) {
-        std::fprintf(stderr, "qelm_progidindex: %s cannot be loaded: %s\n",
-                     qPrintable(args.at(1)), qPrintable(loader.errorString()));
+        std::fprintf(stderr, "qelm_progidindex: %s cannot be loaded: %s\n", qPrintable(args.at(1)),
+                     qPrintable(loader.errorString()));
         return 1;
     }
     qelm::ComponentRegistry &registry = qelm::ComponentRegistry::instance();

@@ -83,23 +83,22 @@ void TstQelmSql::runsReadOnly()
     {
         auto c = test::makeStaffDatabase(database, false);
         test::addStaffMember(*c, QStringLiteral("{U1}"), QStringLiteral("O'Neill"), QVariant());
-        test::addStaffMember(*c, QStringLiteral("{U2}"), QStringLiteral("Smith"), QVariant(),
-                             true);
+        test::addStaffMember(*c, QStringLiteral("{U2}"), QStringLiteral("Smith"), QVariant(), true);
         c->execute(QStringLiteral("UPDATE tblUsers SET UserStartDate = '9556', UserDOB = ? "
                                   "WHERE UserID = '{U1}'"),
                    {QStringLiteral("tab\there")});
     }
 
-    const Run r = tool(
-        {QStringLiteral("--db"), test::ScratchDatabases::connectionString(database),
-         QStringLiteral("--param"), QStringLiteral("o'neill")},
-        QStringLiteral(
-            "SELECT UserRealName, DateAdd('d', UserStartDate, #1980/01/01#) AS Started, 1/3, "
-            "Null AS Nothing, UserDOB FROM tblUsers WHERE UserRealName = ?\n"
-            "DELETE * FROM tblUsers\n"
-            "SELECT Count(*) AS N FROM tblUsers WHERE UserDeleted = False\n"
-            "SELECT 1/0\n"
-            "SELECT * FROM tblAddresss\n"));
+    const Run r =
+        tool({QStringLiteral("--db"), test::ScratchDatabases::connectionString(database),
+              QStringLiteral("--param"), QStringLiteral("o'neill")},
+             QStringLiteral(
+                 "SELECT UserRealName, DateAdd('d', UserStartDate, #1980/01/01#) AS Started, 1/3, "
+                 "Null AS Nothing, UserDOB FROM tblUsers WHERE UserRealName = ?\n"
+                 "DELETE * FROM tblUsers\n"
+                 "SELECT Count(*) AS N FROM tblUsers WHERE UserDeleted = False\n"
+                 "SELECT 1/0\n"
+                 "SELECT * FROM tblAddresss\n"));
     QCOMPARE(r.status, 1);
     // Fields named as declared, also on a server that folds names.
     QCOMPARE(r.out, QStringLiteral("UserRealName\tStarted\tExpr1000\tNothing\tUserDOB\n"
@@ -120,9 +119,10 @@ void TstQelmSql::refusesABadCommandLine()
     QCOMPARE(tool({}, QString()).status, 2);
     QCOMPARE(tool({QStringLiteral("--translate"), QStringLiteral("oracle")}, QString()).status, 2);
     test::ScratchDatabases places;
-    const Run r = tool({QStringLiteral("--db"), test::ScratchDatabases::connectionString(
-                                                    places.location(QStringLiteral("none")))},
-                       QStringLiteral("SELECT 1\n"));
+    const Run r =
+        tool({QStringLiteral("--db"),
+              test::ScratchDatabases::connectionString(places.location(QStringLiteral("none")))},
+             QStringLiteral("SELECT 1\n"));
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(QStringLiteral("3024")), qPrintable(r.err));
 }

@@ -141,8 +141,8 @@ void TstGeneralFunctions::tempFileNames()
 
     QVariant errNumber = 99;
     QVariant errText = QStringLiteral("stale");
-    const QString first = m_gf.GetTempFileName(errNumber, errText, QStringLiteral("~Rtv"),
-                                               QStringLiteral(".html"));
+    const QString first =
+        m_gf.GetTempFileName(errNumber, errText, QStringLiteral("~Rtv"), QStringLiteral(".html"));
     const QString second =
         m_gf.GetTempFileName(errNumber, errText, QStringLiteral("~"), QStringLiteral("tmp"));
     QCOMPARE(errNumber.toInt(), 0);
@@ -158,7 +158,9 @@ void TstGeneralFunctions::tempFileNames()
         QCOMPARE(QFileInfo(path).size(), 0);
     }
     // The folder is private again, whatever mode it had.
-    struct stat info {};
+    struct stat info
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 07777), 0700);
 
@@ -261,8 +263,8 @@ void TstGeneralFunctions::sqlDateWorksInSqlite()
 
     // The literal finds the rows whose stored date it names.
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("sqldate"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sqldate"));
         db.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(db.open());
         QSqlQuery q(db);
@@ -282,20 +284,42 @@ void TstGeneralFunctions::pathAndDelimiterTexts_data()
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("folder unix") << "folder" << "/home/a/Reports/staff.rvr" << "/home/a/Reports/";
-    QTest::newRow("folder windows") << "folder" << "C:\\Qelm\\Reports\\staff.rvr"
+    QTest::newRow("folder unix") << "folder"
+                                 << "/home/a/Reports/staff.rvr"
+                                 << "/home/a/Reports/";
+    QTest::newRow("folder windows") << "folder"
+                                    << "C:\\Qelm\\Reports\\staff.rvr"
                                     << "C:/Qelm/Reports/";
-    QTest::newRow("folder mixed") << "folder" << "C:\\Qelm/Reports\\staff.rvr"
+    QTest::newRow("folder mixed") << "folder"
+                                  << "C:\\Qelm/Reports\\staff.rvr"
                                   << "C:/Qelm/Reports/";
-    QTest::newRow("folder bare name") << "folder" << "staff.rvr" << "";
-    QTest::newRow("folder of folder") << "folder" << "/home/a/" << "/home/a/";
-    QTest::newRow("after first") << "after" << "Name,Dept,Start" << "Dept,Start";
-    QTest::newRow("before first") << "before" << "Name,Dept,Start" << "Name";
-    QTest::newRow("after missing") << "after" << "Name" << "";
-    QTest::newRow("before missing") << "before" << "Name" << "Name";
-    QTest::newRow("after empty field") << "after" << ",x" << "x";
-    QTest::newRow("caption windows") << "caption" << "C:\\Pics\\logo.bmp" << "logo.bmp";
-    QTest::newRow("caption unix") << "caption" << "/srv/pics/logo.bmp" << "logo.bmp";
+    QTest::newRow("folder bare name") << "folder"
+                                      << "staff.rvr"
+                                      << "";
+    QTest::newRow("folder of folder") << "folder"
+                                      << "/home/a/"
+                                      << "/home/a/";
+    QTest::newRow("after first") << "after"
+                                 << "Name,Dept,Start"
+                                 << "Dept,Start";
+    QTest::newRow("before first") << "before"
+                                  << "Name,Dept,Start"
+                                  << "Name";
+    QTest::newRow("after missing") << "after"
+                                   << "Name"
+                                   << "";
+    QTest::newRow("before missing") << "before"
+                                    << "Name"
+                                    << "Name";
+    QTest::newRow("after empty field") << "after"
+                                       << ",x"
+                                       << "x";
+    QTest::newRow("caption windows") << "caption"
+                                     << "C:\\Pics\\logo.bmp"
+                                     << "logo.bmp";
+    QTest::newRow("caption unix") << "caption"
+                                  << "/srv/pics/logo.bmp"
+                                  << "logo.bmp";
 }
 
 void TstGeneralFunctions::pathAndDelimiterTexts()
@@ -320,8 +344,8 @@ void TstGeneralFunctions::valueConversions()
     // A NULL read from a real query is a typed null, not an invalid variant.
     QVariant sqlNull;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("nulls"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nulls"));
         db.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(db.open());
         QSqlQuery q(QStringLiteral("SELECT CAST(NULL AS TEXT)"), db);
@@ -421,12 +445,11 @@ void TstGeneralFunctions::messageLogCarriesPendingError()
 
     QFile file(programLogPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'),
-                                                                      Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines.at(0).endsWith(QLatin1String(" Import started")));
-    QVERIFY(lines.at(1).endsWith(
-        QLatin1String(" Import failed\\nline two (53 - File not found)")));
+    QVERIFY(lines.at(1).endsWith(QLatin1String(" Import failed\\nline two (53 - File not found)")));
     QVERIFY(lines.at(3).endsWith(QLatin1String(" 61 - Disk full")));
 }
 

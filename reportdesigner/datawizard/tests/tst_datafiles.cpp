@@ -28,7 +28,7 @@ namespace {
 QFileDevice::Permissions ownerOnly()
 {
     return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-        | QFileDevice::WriteUser;
+           | QFileDevice::WriteUser;
 }
 
 } // namespace
@@ -66,8 +66,8 @@ private slots:
     void qdxJoinsEntriesAndDropsPasswords()
     {
         DataConnectionChoices c;
-        c.connectionString = QStringLiteral(
-            "Provider=PostgreSQL;Host=h;Password=secret;Database=d;User ID=u");
+        c.connectionString =
+            QStringLiteral("Provider=PostgreSQL;Host=h;Password=secret;Database=d;User ID=u");
         c.tables = {QStringLiteral("tblA"), QStringLiteral("tblB")};
         c.links = {QStringLiteral("tblA.ID = tblB.AID"), QStringLiteral("tblA.X < tblB.Y")};
         c.params = {QStringLiteral("tblA.Name Like x")};
@@ -85,7 +85,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("none") << "Provider=SQLite;Data Source=a.mdb"
                               << "Provider=SQLite;Data Source=a.mdb";
-        QTest::newRow("garbage kept") << "not a connection" << "not a connection";
+        QTest::newRow("garbage kept") << "not a connection"
+                                      << "not a connection";
         QTest::newRow("password") << "Provider=PostgreSQL;Host=h;Password=pw;User ID=u"
                                   << "Provider=PostgreSQL;Host=h;User ID=u";
         QTest::newRow("pwd any case") << "Provider=PostgreSQL;PWD=pw;Host=h"
@@ -93,7 +94,8 @@ private slots:
         QTest::newRow("jet database password")
             << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=pw"
             << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb";
-        QTest::newRow("badly formed") << "Host=h;Password=\"pw;x" << "Host=h;";
+        QTest::newRow("badly formed") << "Host=h;Password=\"pw;x"
+                                      << "Host=h;";
     }
 
     void withoutPassword()
@@ -143,9 +145,9 @@ private slots:
         QFETCH(QStringList, links);
         QFETCH(QStringList, params);
         QFETCH(QString, where);
-        QCOMPARE(ExtDataSql::buildStatement({QStringLiteral("tblA.Name"), QStringLiteral("tblB.Title")},
-                                            {QStringLiteral("tblA"), QStringLiteral("tblB")},
-                                            links, params),
+        QCOMPARE(ExtDataSql::buildStatement(
+                     {QStringLiteral("tblA.Name"), QStringLiteral("tblB.Title")},
+                     {QStringLiteral("tblA"), QStringLiteral("tblB")}, links, params),
                  QStringLiteral("SELECT tblA.Name, tblB.Title\r\nFROM tblA, tblB") + where);
     }
 
@@ -162,8 +164,9 @@ private slots:
     {
         // The seed names an SQLite file; a path with ';' stays one value.
         const QString seed = ConnectionSettings::seed(QStringLiteral("/data/a;b.mdb"));
-        QCOMPARE(seed, QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/data/a;b.mdb\";"
-                                      "Persist Security Info=False"));
+        QCOMPARE(seed,
+                 QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/data/a;b.mdb\";"
+                                "Persist Security Info=False"));
         ConnectionSettings s = ConnectionSettings::fromString(seed);
         QCOMPARE(s.backend, db::Backend::SQLite);
         QCOMPARE(s.file, QStringLiteral("/data/a;b.mdb"));
@@ -176,8 +179,9 @@ private slots:
         QCOMPARE(s.port, QStringLiteral("5433"));
         QCOMPARE(s.database, QStringLiteral("staff"));
         QCOMPARE(s.user, QStringLiteral("ann"));
-        QCOMPARE(s.toString(),
-                 QStringLiteral("Provider=PostgreSQL;Host=db1;Port=5433;Database=staff;User ID=ann"));
+        QCOMPARE(
+            s.toString(),
+            QStringLiteral("Provider=PostgreSQL;Host=db1;Port=5433;Database=staff;User ID=ann"));
 
         // Text the platform cannot read starts the dialog empty.
         s = ConnectionSettings::fromString(QStringLiteral("Provider=Oracle;Data Source=x"));

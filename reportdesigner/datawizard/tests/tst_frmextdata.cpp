@@ -27,9 +27,7 @@ using namespace qelm::quillet;
 
 namespace {
 
-
-template <typename T>
-T *child(const QWidget &w, const char *name)
+template <typename T> T *child(const QWidget &w, const char *name)
 {
     T *found = w.findChild<T *>(QLatin1String(name));
     if (!found)
@@ -212,8 +210,8 @@ private slots:
         // Fields: the broken view is skipped, the others listed.
         w.cmdNext_Click();
         QCOMPARE(entries(w, "lstAvailableFields"),
-                 QStringList({"my table.id", "my table.odd col", "tblA.ID", "tblA.Name",
-                              "tblB.AID", "tblB.Title"}));
+                 QStringList({"my table.id", "my table.odd col", "tblA.ID", "tblA.Name", "tblB.AID",
+                              "tblB.Title"}));
         w.cmdNext_Click();
         QCOMPARE(script->lastText(),
                  QStringLiteral("At least one field must be selected before proceeding"));
@@ -225,8 +223,8 @@ private slots:
         w.cmdNext_Click();
         QCOMPARE(w.WizardStep(), qint16(5));
         QCOMPARE(comboEntries(w, "cmbParamField"),
-                 QStringList({"my table.id", "my table.odd col", "tblA.ID", "tblA.Name",
-                              "tblB.AID", "tblB.Title"}));
+                 QStringList({"my table.id", "my table.odd col", "tblA.ID", "tblA.Name", "tblB.AID",
+                              "tblB.Title"}));
         QVERIFY(!button(w, "cmdAddParam")->isEnabled());
         choose(w, "cmbParamField", QStringLiteral("tblA.Name"));
         choose(w, "cmbParamType", QStringLiteral("Like"));
@@ -242,8 +240,8 @@ private slots:
         QVERIFY(button(w, "cmdNext")->isHidden());
         QVERIFY(!button(w, "cmdFinish")->isHidden());
         const QString sql = QStringLiteral("SELECT [my table].[odd col], tblA.Name\r\n"
-                                     "FROM [my table], tblA, tblB, vwBroken\r\n"
-                                     "WHERE tblA.ID = tblB.AID and tblA.Name Like 'A%'");
+                                           "FROM [my table], tblA, tblB, vwBroken\r\n"
+                                           "WHERE tblA.ID = tblB.AID and tblA.Name Like 'A%'");
         QCOMPARE(child<QPlainTextEdit>(w, "txtSQL")->toPlainText(),
                  QString(sql).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
@@ -346,7 +344,8 @@ private slots:
         QVERIFY(script->texts().isEmpty());
 
         // Without a saved text the box is empty.
-        frmExtData fresh(ExtDataOptions::reportGenerator(shared, QString(), dbFile, working, false));
+        frmExtData fresh(
+            ExtDataOptions::reportGenerator(shared, QString(), dbFile, working, false));
         QVERIFY(child<QLineEdit>(fresh, "txtcnnString")->text().isEmpty());
     }
 
@@ -356,8 +355,8 @@ private slots:
         const QString missing =
             db::ConnectionString::forFile(dir.filePath(QStringLiteral("none.mdb")));
         ScopedMessageScript script;
-        frmExtData w(ExtDataOptions::reportGenerator(missing, QString(), QString(),
-                                                     QString(), false));
+        frmExtData w(
+            ExtDataOptions::reportGenerator(missing, QString(), QString(), QString(), false));
         QCOMPARE(script->texts().size(), 1);
         QVERIFY(script->lastText().startsWith(QStringLiteral("Error ")));
         QVERIFY(script->lastText().endsWith(

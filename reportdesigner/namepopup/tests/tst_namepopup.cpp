@@ -38,7 +38,8 @@ struct Editor
         other->setGeometry(10, 360, 100, 30);
         popup = new NamePopup(edit, &window, &window);
         const QString ref = dir.filePath(QStringLiteral("ref.txt"));
-        test::writeBytes(ref, "Staff.\r\nStaff.ID\r\nStaff.Name\r\n!\r\nDept.\r\nDept.Code\r\n!\r\n");
+        test::writeBytes(ref,
+                         "Staff.\r\nStaff.ID\r\nStaff.Name\r\n!\r\nDept.\r\nDept.Code\r\n!\r\n");
         popup->setReferenceFilePath(ref);
         popup->setNameTaken([this] { ++taken; });
         window.show();
@@ -90,8 +91,7 @@ void TestNamePopup::opensOnTableName()
     QCOMPARE(e.selected(), QStringLiteral("Staff."));
     QCOMPARE(e.edit->textCursor().selectionStart(), 0);
     QVERIFY(e.popup->list()->hasFocus());
-    QCOMPARE(e.window.findChild<QListWidget *>(QStringLiteral("lstIntellisense")),
-             e.popup->list());
+    QCOMPARE(e.window.findChild<QListWidget *>(QStringLiteral("lstIntellisense")), e.popup->list());
     QVERIFY(e.window.findChild<QFrame *>(QStringLiteral("picIListCont")));
 
     // The header is found in any case; the prefix stays as typed.

@@ -36,9 +36,9 @@ void makeTables(db::Connection &c)
             "THEN CREATE ROLE np_reader; END IF; END $$"));
         // Listed (it may be written to) but not readable.
         c.execute(QStringLiteral("GRANT INSERT ON Secret TO np_reader"));
-        c.execute(QStringLiteral(
-            "GRANT SELECT ON Staff, \"MSysObjects\", msysnotes, \"Odd \"\"Name\", Gone, vStaff, Seq "
-            "TO np_reader"));
+        c.execute(QStringLiteral("GRANT SELECT ON Staff, \"MSysObjects\", msysnotes, \"Odd "
+                                 "\"\"Name\", Gone, vStaff, Seq "
+                                 "TO np_reader"));
         c.execute(QStringLiteral("SET ROLE np_reader"));
     } else {
         c.execute(QStringLiteral("CREATE TABLE Seq (n integer primary key autoincrement)"));
@@ -89,23 +89,21 @@ void TestReferenceFile::checkWriter(db::Backend backend)
     const QString path = dir.filePath(QStringLiteral("ref.txt"));
     const ReferenceFile::Contents contents = ReferenceFile::write(*c, path);
 
-    QStringList blocks = {
-        "Gone.\r\nGone.x\r\n!\r\n",
-        "msysnotes.\r\nmsysnotes.Note\r\n!\r\n",
-        "Odd \"Name.\r\nOdd \"Name.Select\r\nOdd \"Name.a b\r\n!\r\n",
-        "Seq.\r\nSeq.n\r\n!\r\n",
-        "Staff.\r\nStaff.ID\r\nStaff.Name\r\n!\r\n",
-        "vStaff.\r\nvStaff.Name\r\n!\r\n"};
+    QStringList blocks = {"Gone.\r\nGone.x\r\n!\r\n",
+                          "msysnotes.\r\nmsysnotes.Note\r\n!\r\n",
+                          "Odd \"Name.\r\nOdd \"Name.Select\r\nOdd \"Name.a b\r\n!\r\n",
+                          "Seq.\r\nSeq.n\r\n!\r\n",
+                          "Staff.\r\nStaff.ID\r\nStaff.Name\r\n!\r\n",
+                          "vStaff.\r\nvStaff.Name\r\n!\r\n"};
     if (pg) {
         // Unquoted names fold to lower case there, unless the schema's
         // owner registered their spellings.
-        blocks = QStringList{
-            "gone.\r\ngone.x\r\n!\r\n",
-            "msysnotes.\r\nmsysnotes.note\r\n!\r\n",
-            "Odd \"Name.\r\nOdd \"Name.Select\r\nOdd \"Name.a b\r\n!\r\n",
-            "seq.\r\nseq.n\r\n!\r\n",
-            "Staff.\r\nStaff.ID\r\nStaff.Name\r\n!\r\n",
-            "vstaff.\r\nvstaff.Name\r\n!\r\n"};
+        blocks = QStringList{"gone.\r\ngone.x\r\n!\r\n",
+                             "msysnotes.\r\nmsysnotes.note\r\n!\r\n",
+                             "Odd \"Name.\r\nOdd \"Name.Select\r\nOdd \"Name.a b\r\n!\r\n",
+                             "seq.\r\nseq.n\r\n!\r\n",
+                             "Staff.\r\nStaff.ID\r\nStaff.Name\r\n!\r\n",
+                             "vstaff.\r\nvstaff.Name\r\n!\r\n"};
     }
     QCOMPARE(QString::fromUtf8(test::fileBytes(path)), blocks.join(QString()));
     QCOMPARE(contents.text, blocks.join(QString()));
@@ -152,7 +150,8 @@ void TestReferenceFile::staffExample()
                 ReferenceFile::write(QStringLiteral("Provider=SQLite;Data Source=")
                                          + dir.filePath(QStringLiteral("none.mdb")),
                                      path);
-            }) != 0);
+            })
+            != 0);
     QCOMPARE(QString::fromUtf8(test::fileBytes(path)), text);
 }
 
@@ -182,16 +181,16 @@ void TestReferenceFile::reader_data()
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QStringList>("names");
 
-    const QStringList file = {"Staff.", "Staff.ID", "Staff.Name", "!",
-                              "Depts.", "", "Depts.Code", "  ", "!", "Empty.", "!"};
+    const QStringList file = {"Staff.",     "Staff.ID", "Staff.Name", "!",      "Depts.", "",
+                              "Depts.Code", "  ",       "!",          "Empty.", "!"};
     QTest::newRow("as typed") << file << "Staff." << QStringList{"ID", "Name"};
     QTest::newRow("other case, names as listed") << file << "staff." << QStringList{"ID", "Name"};
     QTest::newRow("blank lines passed over") << file << "DEPTS." << QStringList{"Code"};
     QTest::newRow("no fields") << file << "Empty." << QStringList{};
     QTest::newRow("no such table") << file << "COUNT(Staff." << QStringList{};
     QTest::newRow("bare dot") << file << "." << QStringList{};
-    QTest::newRow("header with blanks") << QStringList{"  T.  ", "T.A", "!"} << "t."
-                                        << QStringList{"A"};
+    QTest::newRow("header with blanks")
+        << QStringList{"  T.  ", "T.A", "!"} << "t." << QStringList{"A"};
     QTest::newRow("empty file") << QStringList{} << "Staff." << QStringList{};
 }
 
@@ -212,8 +211,8 @@ void TestReferenceFile::readerNeverRunsPastTheEnd()
     QCOMPARE(ReferenceFile::fieldsUnder(path, QStringLiteral("b.")), QStringList({"y", "z"}));
     QCOMPARE(ReferenceFile::fieldsUnder(path, QStringLiteral("A.")), QStringList({"x"}));
     QVERIFY(ReferenceFile::fieldsUnder(path, QStringLiteral("C.")).isEmpty());
-    QVERIFY(ReferenceFile::fieldsUnder(dir.filePath(QStringLiteral("none")),
-                                       QStringLiteral("A.")).isEmpty());
+    QVERIFY(ReferenceFile::fieldsUnder(dir.filePath(QStringLiteral("none")), QStringLiteral("A."))
+                .isEmpty());
     QVERIFY(ReferenceFile::fieldsUnder(QString(), QStringLiteral("A.")).isEmpty());
 }
 
@@ -233,8 +232,7 @@ void TestReferenceFile::prefix_data()
     QTest::newRow("caret at the start") << "Staff." << 0 << "Sta.";
     QTest::newRow("long word cut at 20")
         << "SELECT AVeryLongTableNameIndeed." << 32 << "LongTableNameIndeed.";
-    QTest::newRow("caret before the dot")
-        << "Staff.ID" << 5 << "Staff.";
+    QTest::newRow("caret before the dot") << "Staff.ID" << 5 << "Staff.";
 }
 
 void TestReferenceFile::prefix()

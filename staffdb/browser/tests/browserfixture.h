@@ -32,8 +32,9 @@ inline const QString John1 = QStringLiteral("{A0000000-0000-0000-0000-0000000000
 inline const QString John2 = QStringLiteral("{A0000000-0000-0000-0000-000000000004}"); // Office
 inline const QString Leo = QStringLiteral("{A0000000-0000-0000-0000-000000000005}");   // leaver
 inline const QString Mary = QStringLiteral("{A0000000-0000-0000-0000-000000000006}");  // Kitchen
-inline const QString Nia = QStringLiteral("{A0000000-0000-0000-0000-000000000007}");   // no tracker row
-inline const QString Zoe = QStringLiteral("{A0000000-0000-0000-0000-000000000008}");   // Zeta's
+inline const QString Nia =
+    QStringLiteral("{A0000000-0000-0000-0000-000000000007}"); // no tracker row
+inline const QString Zoe = QStringLiteral("{A0000000-0000-0000-0000-000000000008}"); // Zeta's
 
 inline QString key(const QString &member, char table)
 {
@@ -60,12 +61,10 @@ inline void addMember(Connection &c, const QString &id, const QString &name,
                              {QStringLiteral("UserDOB"), QStringLiteral("4000")}});
     c.execute(QStringLiteral("INSERT INTO tblContacts (ContactGUID, ContactPhoneHome, "
                              "ContactEmailWork, ContactAddressID) VALUES (?,?,?,?)"),
-              {contact, QStringLiteral("0161 496 0000"), QStringLiteral("a@example.org"),
-               address});
+              {contact, QStringLiteral("0161 496 0000"), QStringLiteral("a@example.org"), address});
     c.execute(QStringLiteral("INSERT INTO tblAddresss (AddGUID, Add1, Postcode) VALUES (?,?,?)"),
               {address, QStringLiteral("1 High St"), QStringLiteral("AB1 2CD")});
-    c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
-              {image});
+    c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"), {image});
     if (department.isEmpty())
         return;
     c.execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?,?)"),

@@ -35,8 +35,7 @@ public:
     // Runs the call once the present handler has returned.
     static void later(std::function<void()> call) { QTimer::singleShot(0, std::move(call)); }
 
-    template <typename T>
-    static T *child(QWidget *window, const char *name)
+    template <typename T> static T *child(QWidget *window, const char *name)
     {
         T *found = window->findChild<T *>(QLatin1String(name));
         if (!found)

@@ -150,12 +150,11 @@ void TstCtlStaffBrowser::lateBoundHostScenario()
     auto *browser = qobject_cast<ctlStaffBrowser *>(object.get());
     QVERIFY(browser);
     browser->show();
-    QVERIFY(!CallByName(browser, QStringLiteral("curConnection"), CallType::Get)
-                 .value<QObject *>());
+    QVERIFY(
+        !CallByName(browser, QStringLiteral("curConnection"), CallType::Get).value<QObject *>());
     CallByName(browser, QStringLiteral("curConnection"), CallType::Set,
                {QVariant::fromValue<QObject *>(&c)});
-    QCOMPARE(CallByName(browser, QStringLiteral("curConnection"), CallType::Get)
-                 .value<QObject *>(),
+    QCOMPARE(CallByName(browser, QStringLiteral("curConnection"), CallType::Get).value<QObject *>(),
              &c);
     let(browser, "BrowserMode", 1);
     let(browser, "SBDevelopmentMode", false);
@@ -354,8 +353,8 @@ void TstCtlStaffBrowser::failedSaveKeepsFormAndNewMember()
     browser.AddStaffMember();
     waitFor(driver);
     QCOMPARE(script->shown().size(), 1);
-    QVERIFY2(script->lastText().startsWith(QString::number(ColumnRules::FieldTooSmall) +
-                                           QStringLiteral(" - ")),
+    QVERIFY2(script->lastText().startsWith(QString::number(ColumnRules::FieldTooSmall)
+                                           + QStringLiteral(" - ")),
              qPrintable(script->lastText()));
     QVERIFY(script->lastText().endsWith(QStringLiteral("\n\nUser Save Aborted")));
     QVERIFY(browser.NewMember);
@@ -458,9 +457,9 @@ void TstCtlStaffBrowser::databaseCommands()
                               "Database created\n\nWould you like to open this database now ?"}));
     }
     QVERIFY(QFile::exists(made));
-    QCOMPARE(CallByName(&browser, QStringLiteral("curConnection"), CallType::Get)
-                 .value<QObject *>(),
-             &host);
+    QCOMPARE(
+        CallByName(&browser, QStringLiteral("curConnection"), CallType::Get).value<QObject *>(),
+        &host);
     QVERIFY(host.connectionString().contains(QLatin1String("made.mdb")));
     QVERIFY(host.isOpen());
     QCOMPARE(treeTexts(browser.tvwStaff()), QStringList{"Departments"});
@@ -646,7 +645,8 @@ void TstCtlStaffBrowser::emergencyAndNotesTabs()
         ModalDriver::child<QLineEdit>(window, "txtTitle")->setText(QStringLiteral("Bob's review"));
         ModalDriver::child<QPushButton>(window, "cmdSave")->click();
         QVERIFY(window->isVisible()); // the text is still empty
-        ModalDriver::child<QPlainTextEdit>(window, "txtNotes")->setPlainText(QStringLiteral("Fine"));
+        ModalDriver::child<QPlainTextEdit>(window, "txtNotes")
+            ->setPlainText(QStringLiteral("Fine"));
         ModalDriver::child<QPushButton>(window, "cmdSave")->click();
     });
     {

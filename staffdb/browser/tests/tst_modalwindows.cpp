@@ -25,10 +25,10 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows(test::windowsMadeBare<frmGlobalOvertimeBrowser, frmSelector,
-                                                     frmNoteEditor, frmPicPreview, frmNewMember,
-                                                     frmOvertimeBrowser, frmOvertimeEdit,
-                                                     frmQualifications>());
+        test::walkModalWindows(
+            test::windowsMadeBare<frmGlobalOvertimeBrowser, frmSelector, frmNoteEditor,
+                                  frmPicPreview, frmNewMember, frmOvertimeBrowser, frmOvertimeEdit,
+                                  frmQualifications>());
     }
 };
 

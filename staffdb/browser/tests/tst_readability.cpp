@@ -53,20 +53,50 @@ QWidget *record(const QString &member, int mode = qelm::kdl::ctlStaffBrowser::Ro
 
 } // namespace browserwindows
 
-QELM_WINDOW(ctlStaffBrowser) { return browserwindows::record(browserfixture::Mary); }
-QELM_WINDOW(LeaverRecord) { return browserwindows::record(browserfixture::Leo); }
+QELM_WINDOW(ctlStaffBrowser)
+{
+    return browserwindows::record(browserfixture::Mary);
+}
+QELM_WINDOW(LeaverRecord)
+{
+    return browserwindows::record(browserfixture::Leo);
+}
 // Cardola's browser shows every tab of the record.
 QELM_WINDOW(CardolaRecord)
 {
     return browserwindows::record(browserfixture::Mary, qelm::kdl::ctlStaffBrowser::Cardola);
 }
-QELM_WINDOW(frmGlobalOvertimeBrowser) { return new qelm::kdl::frmGlobalOvertimeBrowser; }
-QELM_WINDOW(frmNewMember) { return new qelm::kdl::frmNewMember; }
-QELM_WINDOW(frmNoteEditor) { return new qelm::kdl::frmNoteEditor; }
-QELM_WINDOW(frmOvertimeBrowser) { return new qelm::kdl::frmOvertimeBrowser; }
-QELM_WINDOW(frmOvertimeEdit) { return new qelm::kdl::frmOvertimeEdit; }
-QELM_WINDOW(frmPicPreview) { return new qelm::kdl::frmPicPreview; }
-QELM_WINDOW(frmQualifications) { return new qelm::kdl::frmQualifications; }
-QELM_WINDOW(frmSelector) { return new qelm::kdl::frmSelector; }
+QELM_WINDOW(frmGlobalOvertimeBrowser)
+{
+    return new qelm::kdl::frmGlobalOvertimeBrowser;
+}
+QELM_WINDOW(frmNewMember)
+{
+    return new qelm::kdl::frmNewMember;
+}
+QELM_WINDOW(frmNoteEditor)
+{
+    return new qelm::kdl::frmNoteEditor;
+}
+QELM_WINDOW(frmOvertimeBrowser)
+{
+    return new qelm::kdl::frmOvertimeBrowser;
+}
+QELM_WINDOW(frmOvertimeEdit)
+{
+    return new qelm::kdl::frmOvertimeEdit;
+}
+QELM_WINDOW(frmPicPreview)
+{
+    return new qelm::kdl::frmPicPreview;
+}
+QELM_WINDOW(frmQualifications)
+{
+    return new qelm::kdl::frmQualifications;
+}
+QELM_WINDOW(frmSelector)
+{
+    return new qelm::kdl::frmSelector;
+}
 
 QELM_WINDOW_CHECK(browserwindows::BrowserWindows)

@@ -43,8 +43,8 @@ int rowsOf(Connection &c, const char *table)
 QList<int> sixTables(Connection &c)
 {
     QList<int> counts;
-    for (const char *t : {"tblUsers", "tblContacts", "tblAddresss", "tblImages",
-                          "tblTrackerUserInfo", "tblBank"})
+    for (const char *t :
+         {"tblUsers", "tblContacts", "tblAddresss", "tblImages", "tblTrackerUserInfo", "tblBank"})
         counts.append(rowsOf(c, t));
     return counts;
 }
@@ -89,20 +89,19 @@ void TstStaffLogic::tree_data()
     QTest::addColumn<QString>("company");
     QTest::addColumn<bool>("usersOnly");
     QTest::addColumn<QStringList>("expected");
-    const QStringList acme{"|Departments",          "Departments|Office's", "Office's|Adam Ant",
-                           "Departments|Kitchen",   "Kitchen|John Smith",   "Office's|John Smith",
-                           "Kitchen|Mary O'Neill",  "Departments|Leavers",  "Leavers|Leo Leaver"};
+    const QStringList acme{"|Departments",         "Departments|Office's", "Office's|Adam Ant",
+                           "Departments|Kitchen",  "Kitchen|John Smith",   "Office's|John Smith",
+                           "Kitchen|Mary O'Neill", "Departments|Leavers",  "Leavers|Leo Leaver"};
     const QStringList zeta{"|Departments", "Departments|Stores", "Stores|Zoe Zeta",
                            "Departments|Leavers", "Leavers|Leo Leaver"};
     const QStringList acmeUsers{"|Adam Ant", "|John Smith", "|John Smith", "|Mary O'Neill"};
-    const QStringList everyone{"|Departments",         "Departments|Office's", "Office's|Adam Ant",
-                               "Departments|Kitchen",  "Kitchen|John Smith",
-                               "Office's|John Smith",  "Kitchen|Mary O'Neill",
-                               "Departments|Nia Notrack", "Departments|Stores",
-                               "Stores|Zoe Zeta",      "Departments|Leavers",
-                               "Leavers|Leo Leaver"};
-    for (const auto &[name, backend] : {std::pair{"sqlite", Backend::SQLite},
-                                        std::pair{"postgres", Backend::PostgreSQL}}) {
+    const QStringList everyone{
+        "|Departments",         "Departments|Office's",    "Office's|Adam Ant",
+        "Departments|Kitchen",  "Kitchen|John Smith",      "Office's|John Smith",
+        "Kitchen|Mary O'Neill", "Departments|Nia Notrack", "Departments|Stores",
+        "Stores|Zoe Zeta",      "Departments|Leavers",     "Leavers|Leo Leaver"};
+    for (const auto &[name, backend] :
+         {std::pair{"sqlite", Backend::SQLite}, std::pair{"postgres", Backend::PostgreSQL}}) {
         QTest::addRow("%s company", name) << int(backend) << Acme << false << acme;
         QTest::addRow("%s other company", name) << int(backend) << Zeta << false << zeta;
         QTest::addRow("%s users only", name) << int(backend) << Acme << true << acmeUsers;
@@ -139,12 +138,9 @@ void TstStaffLogic::search()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, shown);
-    const QList<StaffSearch::Node> nodes{{"Departments", "Departments"},
-                                         {"{D1}", "Kitchen"},
-                                         {"joanne", "Joanne"},
-                                         {"ann1", "Ann"},
-                                         {"Leavers", "Leavers"},
-                                         {"ann2", "Ann Smith"}};
+    const QList<StaffSearch::Node> nodes{{"Departments", "Departments"}, {"{D1}", "Kitchen"},
+                                         {"joanne", "Joanne"},           {"ann1", "Ann"},
+                                         {"Leavers", "Leavers"},         {"ann2", "Ann Smith"}};
     StaffSearch search;
     QStringList seen{search.search(nodes, text)};
     while (seen.size() < shown.size())
@@ -394,12 +390,24 @@ void TstStaffLogic::saveChecks_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty name") << "" << "123456789012" << "Please Enter a Valid Staff Member Name";
-    QTest::newRow("blank name passes") << " " << "" << "";
-    QTest::newRow("short card") << "Ann" << "12345678901" << "Please Enter a 12 Digit Card ID";
-    QTest::newRow("one character") << "Ann" << "1" << "Please Enter a 12 Digit Card ID";
-    QTest::newRow("no card") << "Ann" << "" << "";
-    QTest::newRow("long card") << "Ann" << "ABCDEFGHIJKLMN" << "";
+    QTest::newRow("empty name") << ""
+                                << "123456789012"
+                                << "Please Enter a Valid Staff Member Name";
+    QTest::newRow("blank name passes") << " "
+                                       << ""
+                                       << "";
+    QTest::newRow("short card") << "Ann"
+                                << "12345678901"
+                                << "Please Enter a 12 Digit Card ID";
+    QTest::newRow("one character") << "Ann"
+                                   << "1"
+                                   << "Please Enter a 12 Digit Card ID";
+    QTest::newRow("no card") << "Ann"
+                             << ""
+                             << "";
+    QTest::newRow("long card") << "Ann"
+                               << "ABCDEFGHIJKLMN"
+                               << "";
 }
 
 void TstStaffLogic::saveChecks()
@@ -468,13 +476,17 @@ void TstStaffLogic::cardIdentifiers_data()
     QTest::addColumn<QString>("guid");
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("digits");
-    QTest::newRow("hex letters") << "{12345678-1234-1234-1234-9A3F00B2C71E}" << "09A3F00B2C71"
+    QTest::newRow("hex letters") << "{12345678-1234-1234-1234-9A3F00B2C71E}"
+                                 << "09A3F00B2C71"
                                  << "090350012271";
     QTest::newRow("failed generator") << "{00000000-0000-0000-0000-000000000000}"
-                                      << "000000000000" << "000000000000";
+                                      << "000000000000"
+                                      << "000000000000";
     QTest::newRow("reads as a number") << "{12345678-1234-1234-1234-12345E678901}"
-                                       << "012345E67890" << "012345467890";
-    QTest::newRow("digits only") << "{12345678-1234-1234-1234-123456789012}" << "012345678901"
+                                       << "012345E67890"
+                                       << "012345467890";
+    QTest::newRow("digits only") << "{12345678-1234-1234-1234-123456789012}"
+                                 << "012345678901"
                                  << "012345678901";
 }
 
@@ -534,16 +546,17 @@ void TstStaffLogic::csvExport()
 
     // Chosen out of order, written in the source's order; a member without an
     // address row is left out; members in name order.
-    const QByteArray bytes = StaffCsvExport::build(
-        c, {Mary, Nia, John1, Adam},
-        {QStringLiteral("ImageData"), QStringLiteral("Add1"), QStringLiteral("UserRealName"),
-         QStringLiteral("UserEndDate")},
-        true);
-    const QByteArray expected =
-        "UserRealName,UserEndDate,Add1,ImageData\r\n"
-        "Adam Ant,0,\"Line one\r\nLine two\"," + picture.toBase64() + "\r\n"
-        "Mary O'Neill,0,\"Flat \"\"B\"\", 1 High St\",\r\n"
-        "Nia Notrack,0,1 High St,\r\n";
+    const QByteArray bytes =
+        StaffCsvExport::build(c, {Mary, Nia, John1, Adam},
+                              {QStringLiteral("ImageData"), QStringLiteral("Add1"),
+                               QStringLiteral("UserRealName"), QStringLiteral("UserEndDate")},
+                              true);
+    const QByteArray expected = "UserRealName,UserEndDate,Add1,ImageData\r\n"
+                                "Adam Ant,0,\"Line one\r\nLine two\","
+                                + picture.toBase64()
+                                + "\r\n"
+                                  "Mary O'Neill,0,\"Flat \"\"B\"\", 1 High St\",\r\n"
+                                  "Nia Notrack,0,1 High St,\r\n";
     QCOMPARE(bytes, expected);
     QCOMPARE(StaffCsvExport::build(c, {Mary}, {}, true), QByteArray("\r\n\r\n"));
     QCOMPARE(StaffCsvExport::build(c, {}, {QStringLiteral("UserID")}, false), QByteArray());
@@ -553,15 +566,24 @@ void TstStaffLogic::csvField_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("field");
-    QTest::newRow("plain") << "O'Neill" << "O'Neill";
-    QTest::newRow("comma") << "a,b" << "\"a,b\"";
-    QTest::newRow("quote") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-    QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blanks kept") << " x " << " x ";
-    QTest::newRow("formula") << "=1+1" << "'=1+1";
-    QTest::newRow("number") << "-5" << "-5";
+    QTest::newRow("plain") << "O'Neill"
+                           << "O'Neill";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quote") << "say \"hi\""
+                           << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line feed") << "a\nb"
+                               << "\"a\nb\"";
+    QTest::newRow("carriage return") << "a\rb"
+                                     << "\"a\rb\"";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks kept") << " x "
+                                 << " x ";
+    QTest::newRow("formula") << "=1+1"
+                             << "'=1+1";
+    QTest::newRow("number") << "-5"
+                            << "-5";
 }
 
 void TstStaffLogic::csvField()

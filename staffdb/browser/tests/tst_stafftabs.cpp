@@ -124,10 +124,10 @@ void TstStaffTabs::emergencyContacts()
     EmergencyContacts::save(c, changed);
     QCOMPARE(EmergencyContacts::list(c, Mary).at(0).add1, QStringLiteral("4 Mill Lane"));
     QCOMPARE(EmergencyContacts::list(c, Mary).at(1).add1, QStringLiteral("3 Mill Lane"));
-    QCOMPARE(c.scalar(QStringLiteral("SELECT Add1 FROM tblAddresss WHERE AddGUID = ?"),
-                      {key(Mary, 'E')})
-                 .toString(),
-             QStringLiteral("1 High St"));
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT Add1 FROM tblAddresss WHERE AddGUID = ?"), {key(Mary, 'E')})
+            .toString(),
+        QStringLiteral("1 High St"));
 
     // A contact whose address row is gone gets a new one when saved.
     c.execute(QStringLiteral("DELETE FROM tblAddresss WHERE AddGUID = ?"), {changed.addressId});
@@ -171,8 +171,7 @@ void TstStaffTabs::emergencyContacts()
               {own, last.contactId});
     EmergencyContacts::remove(c, last.contactId);
     QVERIFY(EmergencyContacts::list(c, Mary).isEmpty());
-    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAddresss WHERE AddGUID = ?"),
-                      {own})
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAddresss WHERE AddGUID = ?"), {own})
                  .toInt(),
              1);
 }
@@ -227,10 +226,10 @@ void TstStaffTabs::notes()
     const StaffNote stored = StaffNotes::get(c, first.noteId);
     QCOMPARE(stored.text, QStringLiteral("It's \"noted\"; DROP TABLE tblNotes; --"));
     QCOMPARE(StaffNotes::lineText(stored), QStringLiteral("Year end (31/12/2023)"));
-    QCOMPARE(c.scalar(QStringLiteral("SELECT DateAdded FROM tblNotes WHERE NoteID = ?"),
-                      {first.noteId})
-                 .toString(),
-             QStringLiteral("2024-06-15 09:30:00"));
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT DateAdded FROM tblNotes WHERE NoteID = ?"), {first.noteId})
+            .toString(),
+        QStringLiteral("2024-06-15 09:30:00"));
 
     struct Case
     {
@@ -339,8 +338,7 @@ void TstStaffTabs::qualifications()
                                  "Description) VALUES (7, ?, ?)"),
                   {code, QString::fromLatin1(text)});
     }
-    QCOMPARE(descriptions(Qualifications::available(c, Mary)),
-             (QStringList{"First Aid", "NVQ 2"}));
+    QCOMPARE(descriptions(Qualifications::available(c, Mary)), (QStringList{"First Aid", "NVQ 2"}));
     Qualifications::give(c, Mary, 2);
     Qualifications::give(c, Mary, 2);
     Qualifications::give(c, John1, 2);
@@ -386,18 +384,19 @@ void TstStaffTabs::weeklyShifts()
     QCOMPARE(listed.first().holidayAllowance, QStringLiteral("25"));
 
     // An entry the column cannot take stores no part of the period.
-    const char *bad[][2] = {{"weeklyHours", ""}, {"weeklyShifts", "five"},
-                            {"annualSalary", "99999999999"}, {"hourlyRate", "cheap"}};
+    const char *bad[][2] = {{"weeklyHours", ""},
+                            {"weeklyShifts", "five"},
+                            {"annualSalary", "99999999999"},
+                            {"hourlyRate", "cheap"}};
     for (const auto &entry : bad) {
         WeeklyShift wrong = listed.first();
         QString &box = entry[0] == QByteArray("weeklyHours")    ? wrong.weeklyHours
                        : entry[0] == QByteArray("weeklyShifts") ? wrong.weeklyShifts
                        : entry[0] == QByteArray("annualSalary") ? wrong.annualSalary
-                                                               : wrong.hourlyRate;
+                                                                : wrong.hourlyRate;
         box = QString::fromLatin1(entry[1]);
         wrong.start = QDate(2000, 1, 1);
-        QVERIFY2(qelm::test::raised([&] { WeeklyShifts::save(c, wrong); }).number() != 0,
-                 entry[0]);
+        QVERIFY2(qelm::test::raised([&] { WeeklyShifts::save(c, wrong); }).number() != 0, entry[0]);
         QCOMPARE(WeeklyShifts::list(c, Mary).first().start, QDate(2024, 4, 1));
     }
     WeeklyShift fresh = shift;
@@ -446,8 +445,8 @@ void TstStaffTabs::overtimeRows()
         OvertimePeriods::save(c, p);
         QCOMPARE(p.overtimeId, i + 1);
     }
-    OvertimePeriod other = period(John1, day, day.addDays(7), QStringLiteral("90"),
-                                  OvertimePeriods::WholePeriod);
+    OvertimePeriod other =
+        period(John1, day, day.addDays(7), QStringLiteral("90"), OvertimePeriods::WholePeriod);
     OvertimePeriods::save(c, other);
     const QList<OvertimePeriod> mine = OvertimePeriods::forMember(c, Mary);
     QCOMPARE(ids(mine), (QList<qint32>{3, 2, 1}));

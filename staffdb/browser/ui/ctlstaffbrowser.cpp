@@ -53,11 +53,12 @@ namespace {
 const char *const tabCaptions[] = {"&Personal", "&Financial", "&Qualifications", "&Overtime",
                                    "&Medical",  "&Emergency", "&Notes"};
 const char *const tabFrameNames[] = {"fraPersonal", "fraFinance", "fraQualifications",
-                                     "fraOvertime", "fraMedical", "fraEmergency", "fraNotes"};
-const double tabFramePlaces[7][4] = {
-    {255, 1320, 7995, 5910}, {210, 1365, 8025, 5835}, {300, 1530, 7935, 4095},
-    {285, 1860, 7935, 4095}, {390, 1890, 7560, 4920}, {210, 1365, 8010, 5295},
-    {255, 1650, 7935, 4095}};
+                                     "fraOvertime", "fraMedical", "fraEmergency",
+                                     "fraNotes"};
+const double tabFramePlaces[7][4] = {{255, 1320, 7995, 5910}, {210, 1365, 8025, 5835},
+                                     {300, 1530, 7935, 4095}, {285, 1860, 7935, 4095},
+                                     {390, 1890, 7560, 4920}, {210, 1365, 8010, 5295},
+                                     {255, 1650, 7935, 4095}};
 
 const QString databaseFilter = QStringLiteral("Microsoft Access Databases (*.mdb)");
 
@@ -97,9 +98,11 @@ void ctlStaffBrowser::build()
     m_searcher = form.make<Searcher>("Searcher1", 0, 6975, 3105, 960);
 
     m_infoFrame = form.frame("fraInfo", 5595, 1000, 4050, 1290);
-    m_info = FormBuilder(m_infoFrame).label("lblInfo", QStringLiteral("Click on a User to View "
-                                                                      "their Details"),
-                                            180, 255, 3600, 855);
+    m_info = FormBuilder(m_infoFrame)
+                 .label("lblInfo",
+                        QStringLiteral("Click on a User to View "
+                                       "their Details"),
+                        180, 255, 3600, 855);
     m_info->setAlignment(Qt::AlignCenter);
     m_info->setWordWrap(true);
     m_info->setFont(QFont(QStringLiteral("Verdana"), 15));
@@ -139,14 +142,14 @@ void ctlStaffBrowser::build()
     const FormBuilder overtime(m_frames[3]);
     m_setupOvertime = overtime.button("cmdSetupOvertime", QStringLiteral("Setup Overtime"), 2880,
                                       1500, 2175, 495);
-    overtime.label("lblOvertimeLimit", QStringLiteral("Weekly Overtime Limit"), 2880, 900, 2175,
-                   240)
+    overtime
+        .label("lblOvertimeLimit", QStringLiteral("Weekly Overtime Limit"), 2880, 900, 2175, 240)
         ->hide();
     auto member = [this] { return UserRecord ? UserRecord->userId : CurrentUserID; };
     m_medical = new MedicalTab(m_frames[4], member);
     m_emergency = new EmergencyTab(m_frames[5], this, member);
-    m_notes = new NotesTab(m_frames[6], [this] { return CurrentUserID; },
-                           [this] { return CompanyID; });
+    m_notes = new NotesTab(
+        m_frames[6], [this] { return CurrentUserID; }, [this] { return CompanyID; });
     m_shifts = new ShiftsTab(m_frames[1], m_form->txtHolidayAllowance(), member);
     m_form->setShiftBoxes(m_shifts->txtWeeklyHours(), m_shifts->txtShifts(),
                           m_shifts->txtAnnualSalary(), m_shifts->txtHourlyRate());
@@ -316,7 +319,8 @@ void ctlStaffBrowser::NewDB()
             if (!QFileInfo::exists(path))
                 break;
             if (MsgBox(QStringLiteral("Are you sure you want to overwrite the existing file ?"),
-                       vbYesNo | vbQuestion) == vbYes) {
+                       vbYesNo | vbQuestion)
+                == vbYes) {
                 overwrite = true;
                 break;
             }
@@ -327,14 +331,14 @@ void ctlStaffBrowser::NewDB()
             created = maker.CreateStaffDatabase(path, true, overwrite);
         }
         if (!created) {
-            MsgBox(QStringLiteral("The database '%1' could not be created.").arg(path),
-                   vbCritical);
+            MsgBox(QStringLiteral("The database '%1' could not be created.").arg(path), vbCritical);
             return;
         }
         StaffData::setLastConnectionString(db::ConnectionString::forSetting(path));
         if (MsgBox(QStringLiteral("Database created\n\nWould you like to open this database "
                                   "now ?"),
-                   vbYesNo | vbQuestion) != vbYes)
+                   vbYesNo | vbQuestion)
+            != vbYes)
             return;
         StaffData::openStaffConnection(StaffData::LastConnectionString());
         FillStaffTree(m_tree, false, CompanyID);
@@ -374,7 +378,8 @@ void ctlStaffBrowser::OpenDB()
             }
             if (MsgBox(QStringLiteral("The Database you have selected is not a valid Cardola "
                                       "Database\n\nWould you like to select another database ?"),
-                       vbYesNo | vbQuestion) != vbYes)
+                       vbYesNo | vbQuestion)
+                != vbYes)
                 return;
         }
     });
@@ -627,9 +632,10 @@ void ctlStaffBrowser::ExportStaffMembers()
 
 void ctlStaffBrowser::ExportStaffToCSV(const QStringList &UserIDs, const QString &FilePath)
 {
-    if (QFileInfo::exists(FilePath) &&
-        MsgBox(QStringLiteral("Would you,like to overwrite the existing file ?"),
-               vbYesNo | vbQuestion) != vbYes)
+    if (QFileInfo::exists(FilePath)
+        && MsgBox(QStringLiteral("Would you,like to overwrite the existing file ?"),
+                  vbYesNo | vbQuestion)
+               != vbYes)
         return;
     db::Connection &c = StaffData::requireConnection(QStringLiteral("ExportStaffToCSV"));
     QStringList fields;
@@ -642,7 +648,8 @@ void ctlStaffBrowser::ExportStaffToCSV(const QStringList &UserIDs, const QString
     }
     const bool header = MsgBox(QStringLiteral("Would you like to include Field Names in the "
                                               "exported file ?"),
-                               vbYesNo | vbQuestion) == vbYes;
+                               vbYesNo | vbQuestion)
+                        == vbYes;
     // Whole or not at all: the old file stays until the new one is complete.
     writeWholeFile(FilePath, StaffCsvExport::build(c, UserIDs, fields, header),
                    QStringLiteral("ctlStaffBrowser::ExportStaffToCSV"));

@@ -81,8 +81,8 @@ EmergencyTab::EmergencyTab(QWidget *frame, QWidget *popupOwner, std::function<QS
     m_add3 = entry("txtContactAdd3", QString(), 2850);
     m_add4 = entry("txtContactAdd4", QString(), 3240);
     m_postcode = entry("txtContactAddPostcode", QStringLiteral("Contact Postcode"), 3615, 45);
-    m_save = in.button("cmdSaveContact", QStringLiteral("&Save Contact Details"), 45, 4125, 2160,
-                       525);
+    m_save =
+        in.button("cmdSaveContact", QStringLiteral("&Save Contact Details"), 45, 4125, 2160, 525);
     m_cancel = in.button("cmdCancelContact", QStringLiteral("&Cancel"), 2265, 4125, 2160, 525);
 
     m_popup = new QMenu(QStringLiteral("Contacts"), popupOwner);
@@ -163,8 +163,8 @@ void EmergencyTab::newContact()
 
 void EmergencyTab::emptyBoxes()
 {
-    for (QLineEdit *box : {m_add1, m_add2, m_add3, m_add4, m_postcode, m_homeTel, m_workTel,
-                           m_mobile})
+    for (QLineEdit *box :
+         {m_add1, m_add2, m_add3, m_add4, m_postcode, m_homeTel, m_workTel, m_mobile})
         box->clear();
 }
 

@@ -19,8 +19,8 @@ void ExtFunctions::LoadOvertimeBrowser(QObject *DataConn, const QString &CompID)
 {
     db::Connection *connection = nullptr;
     try {
-        connection = db::connectionFrom(DataConn,
-                                         QStringLiteral("ExtFunctions.LoadOvertimeBrowser"));
+        connection =
+            db::connectionFrom(DataConn, QStringLiteral("ExtFunctions.LoadOvertimeBrowser"));
     } catch (const VbError &e) {
         MsgBox(e.text(), vbExclamation);
         return;

@@ -37,8 +37,8 @@ void FormBuilder::place(QWidget *widget, double left, double top, double width, 
     widget->setGeometry(rect(left, top, width, height));
 }
 
-void FormBuilder::setUpWindow(QDialog *window, const char *name, const QString &title,
-                              double width, double height, bool closeButton)
+void FormBuilder::setUpWindow(QDialog *window, const char *name, const QString &title, double width,
+                              double height, bool closeButton)
 {
     window->setObjectName(QLatin1String(name));
     window->setWindowTitle(title);
@@ -86,8 +86,8 @@ QComboBox *FormBuilder::combo(const char *name, double left, double top, double 
     return make<QComboBox>(name, left, top, width, height);
 }
 
-QPushButton *FormBuilder::button(const char *name, const QString &text, double left,
-                                 double top, double width, double height) const
+QPushButton *FormBuilder::button(const char *name, const QString &text, double left, double top,
+                                 double width, double height) const
 {
     auto *w = make<QPushButton>(name, left, top, width, height);
     w->setText(text);

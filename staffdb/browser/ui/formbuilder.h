@@ -32,16 +32,13 @@ public:
     QLabel *label(const char *name, const QString &text, double left, double top, double width,
                   double height, bool rightAligned = true) const;
     QLineEdit *edit(const char *name, double left, double top, double width, double height) const;
-    QComboBox *combo(const char *name, double left, double top, double width,
-                     double height) const;
+    QComboBox *combo(const char *name, double left, double top, double width, double height) const;
     QPushButton *button(const char *name, const QString &text, double left, double top,
                         double width, double height) const;
-    QDateEdit *date(const char *name, double left, double top, double width,
-                    double height) const;
-    QCheckBox *check(const char *name, const QString &text, double left, double top,
-                     double width, double height) const;
-    QListWidget *list(const char *name, double left, double top, double width,
-                      double height) const;
+    QDateEdit *date(const char *name, double left, double top, double width, double height) const;
+    QCheckBox *check(const char *name, const QString &text, double left, double top, double width,
+                     double height) const;
+    QListWidget *list(const char *name, double left, double top, double width, double height) const;
     // A borderless frame.
     QFrame *frame(const char *name, double left, double top, double width, double height) const;
 
@@ -53,8 +50,8 @@ public:
     static void paintWhite(QWidget *widget);
     // A modal tool window of a fixed size, white, with a title bar (and a
     // close button when asked for).
-    static void setUpWindow(QDialog *window, const char *name, const QString &title,
-                            double width, double height, bool closeButton = true);
+    static void setUpWindow(QDialog *window, const char *name, const QString &title, double width,
+                            double height, bool closeButton = true);
 
     // A control of the kind, named and placed.
     template <typename T>

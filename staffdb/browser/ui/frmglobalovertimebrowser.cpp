@@ -45,8 +45,8 @@ frmGlobalOvertimeBrowser::frmGlobalOvertimeBrowser(QWidget *parent) : QDialog(pa
     m_frame = form.frame("fraDataView", 105, 4785, 6870, 1515);
     m_frame->setFrameShape(QFrame::StyledPanel);
     const FormBuilder inFrame(m_frame);
-    m_applyDates = inFrame.check("chkApplyDates", QStringLiteral("Apply Date Range"), 240, 285,
-                                 1800, 300);
+    m_applyDates =
+        inFrame.check("chkApplyDates", QStringLiteral("Apply Date Range"), 240, 285, 1800, 300);
     inFrame.caption(QStringLiteral("Start Date"), 2040, 285, 930, 240);
     m_start = inFrame.date("DTStart", 3030, 255, 1275, 300);
     inFrame.caption(QStringLiteral("End Date"), 4320, 285, 855, 240);
@@ -99,9 +99,9 @@ void frmGlobalOvertimeBrowser::LoadOvertime(const OvertimeFilter &filter)
     OvertimeList::reset(m_list, OvertimeList::CompanyColumns);
     try {
         db::Connection &c = connection();
-        const QList<OvertimePeriod> periods = BrowserMode == 2
-            ? OvertimePeriods::forCompany(c, ovCompanyID, filter)
-            : OvertimePeriods::forMember(c, ovUserID);
+        const QList<OvertimePeriod> periods =
+            BrowserMode == 2 ? OvertimePeriods::forCompany(c, ovCompanyID, filter)
+                             : OvertimePeriods::forMember(c, ovUserID);
         OvertimeList::add(m_list, OvertimeList::CompanyColumns, periods, Clock::today());
     } catch (const VbError &e) {
         OvertimeList::reportLoadError(e.description());
@@ -152,8 +152,8 @@ void frmGlobalOvertimeBrowser::departmentChosen()
     // "All Departments" leaves the member list as it is.
     if (m_departments->currentIndex() <= 0)
         return;
-    fillUsers(OvertimePeriods::departmentStaff(connection(),
-                                               m_departments->currentData().toString()));
+    fillUsers(
+        OvertimePeriods::departmentStaff(connection(), m_departments->currentData().toString()));
 }
 
 void frmGlobalOvertimeBrowser::edit(int mode, qint32 id, const QString &userId,

@@ -30,8 +30,8 @@ void frmOvertimeEdit::run(QWidget *parent, int mode, qint32 id, const QString &u
 
 frmOvertimeEdit::frmOvertimeEdit(QWidget *parent) : QDialog(parent)
 {
-    FormBuilder::setUpWindow(this, "frmOvertimeEdit", QStringLiteral("Overtime Editor"), 3660,
-                             3240, false);
+    FormBuilder::setUpWindow(this, "frmOvertimeEdit", QStringLiteral("Overtime Editor"), 3660, 3240,
+                             false);
     const FormBuilder form(this);
     form.caption(QStringLiteral("User"), 0, 255, 615, 315);
     m_users = form.combo("cmbUsers", 675, 255, 2235, 315);
@@ -76,9 +76,8 @@ void frmOvertimeEdit::activate()
     else if (!ovUserName.isEmpty())
         m_users->setCurrentIndex(m_users->findText(ovUserName, Qt::MatchExactly));
     if (SetFormMode == ChangeMode) {
-        const std::optional<OvertimePeriod> period =
-            OvertimePeriods::get(StaffData::requireConnection(QStringLiteral("frmOvertimeEdit")),
-                                 ovID);
+        const std::optional<OvertimePeriod> period = OvertimePeriods::get(
+            StaffData::requireConnection(QStringLiteral("frmOvertimeEdit")), ovID);
         if (!period)
             return;
         m_users->setCurrentIndex(m_users->findData(period->userId));

@@ -11,8 +11,8 @@ frmPicPreview::frmPicPreview(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPicPreview"));
     setWindowTitle(QStringLiteral("Picture Previewer"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     FormBuilder::paintWhite(this);
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("imgPreview"));

@@ -53,8 +53,8 @@ NotesTab::NotesTab(QWidget *frame, std::function<QString()> member,
     m_start = form.date("DTNoteStart", 5190, 45, 1320, 315);
     m_and = form.label("lblAnd", QStringLiteral("and"), 4380, 495, 645, 225);
     m_end = form.date("DTNoteEnd", 5190, 450, 1320, 315);
-    m_apply = form.button("cmdApplyNotes", QStringLiteral("Apply View Options"), 6555, 105, 1305,
-                          510);
+    m_apply =
+        form.button("cmdApplyNotes", QStringLiteral("Apply View Options"), 6555, 105, 1305, 510);
     m_add = form.button("cmdNotesAdd", QStringLiteral("&Add"), 6555, 855, 1335, 405);
     m_remove = form.button("cmdNotesRemove", QStringLiteral("&Remove"), 6555, 1305, 1335, 405);
     m_remove->setEnabled(false);
@@ -149,7 +149,8 @@ NoteFilter NotesTab::chosenFilter() const
 {
     NoteFilter filter;
     filter.type = m_view->currentIndex() > 0 ? m_view->currentData().toInt() : 0;
-    filter.time = m_time->currentIndex() < 0 ? NoteFilter::Any : NoteFilter::Time(m_time->currentIndex());
+    filter.time =
+        m_time->currentIndex() < 0 ? NoteFilter::Any : NoteFilter::Time(m_time->currentIndex());
     filter.first = m_start->date();
     filter.second = m_end->date();
     filter.year = m_years->currentText().toInt();
@@ -178,8 +179,8 @@ bool NotesTab::runEditor(StaffNote &note)
         editor.cmbType()->addItem(m_view->itemText(i), m_view->itemData(i));
     editor.NoteDate = note.date.toString(notestabDateFormat);
     const int type = m_view->findData(note.type);
-    editor.NoteType = type > 0 ? m_view->itemText(type)
-                               : (m_view->count() > 1 ? m_view->itemText(1) : QString());
+    editor.NoteType =
+        type > 0 ? m_view->itemText(type) : (m_view->count() > 1 ? m_view->itemText(1) : QString());
     editor.NoteTitle = note.title;
     editor.Notes = note.text;
     execModal(&editor);

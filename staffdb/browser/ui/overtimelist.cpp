@@ -40,11 +40,12 @@ void OvertimeList::reset(QTreeWidget *list, Kind kind)
 {
     list->clear();
     const int w = list->width();
-    const QStringList headings = kind == MemberColumns
-        ? QStringList{QStringLiteral("Start Date"), QStringLiteral("End Date"),
-                      QStringLiteral("Amount (mins)"), QStringLiteral("Status")}
-        : QStringList{QStringLiteral("Name"), QStringLiteral("Start Date"),
-                      QStringLiteral("End Date"), QStringLiteral("Status")};
+    const QStringList headings =
+        kind == MemberColumns
+            ? QStringList{QStringLiteral("Start Date"), QStringLiteral("End Date"),
+                          QStringLiteral("Amount (mins)"), QStringLiteral("Status")}
+            : QStringList{QStringLiteral("Name"), QStringLiteral("Start Date"),
+                          QStringLiteral("End Date"), QStringLiteral("Status")};
     const QList<double> widths = kind == MemberColumns ? QList<double>{1.8, 1.8, 3.9, 2.5}
                                                        : QList<double>{3.9, 1.8, 1.8, 2.5};
     list->setHeaderLabels(headings);

@@ -19,8 +19,8 @@ QualificationsTab::QualificationsTab(QWidget *frame, std::function<QString()> me
     const FormBuilder form(frame);
     form.caption(QStringLiteral("Qualifications"), 60, 900, 1245, 225);
     m_list = form.list("lstQualifications", 1410, 870, 2310, 1425);
-    m_edit = form.button("cmdQualifications", QStringLiteral("Add/Edit Qualifications"), 1395,
-                         2295, 2310, 330);
+    m_edit = form.button("cmdQualifications", QStringLiteral("Add/Edit Qualifications"), 1395, 2295,
+                         2310, 330);
     connect(m_edit, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdQualifications_Click"), [this] {
                 const QString member = m_member();

@@ -39,8 +39,7 @@ Searcher::Searcher(QWidget *parent) : QWidget(parent)
 
 bool Searcher::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text && event->type() == QEvent::MouseButtonPress &&
-        m_text->text() == Hint) {
+    if (watched == m_text && event->type() == QEvent::MouseButtonPress && m_text->text() == Hint) {
         trapErrors(QStringLiteral("txtSearch_Click"), [this] {
             m_text->clear();
             QPalette black = m_text->palette();

@@ -25,8 +25,7 @@ db::Connection &shiftstabConnection()
 
 } // namespace
 
-ShiftsTab::ShiftsTab(QWidget *frame, QLineEdit *holidayAllowance,
-                     std::function<QString()> member)
+ShiftsTab::ShiftsTab(QWidget *frame, QLineEdit *holidayAllowance, std::function<QString()> member)
     : QObject(frame), m_member(std::move(member)), m_holiday(holidayAllowance)
 {
     const FormBuilder form(frame);

@@ -35,7 +35,8 @@ class ClickFilter : public QObject
 public:
     ClickFilter(std::function<void()> onClick, QObject *parent)
         : QObject(parent), m_onClick(std::move(onClick))
-    {}
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -144,8 +145,8 @@ void StaffRecordForm::buildPersonal(QWidget *frame)
     m_postcode = form.edit("txtPostcode", 4950, 3105, 3000, 330);
     form.caption(QStringLiteral("Card ID No."), 3960, 3525, 990, 345, false);
     m_cardId = form.edit("txtCardID", 4950, 3525, 3000, 345);
-    m_genCardId = form.button("cmdGenCardID", QStringLiteral("Generate Unique Card ID"), 4950,
-                              3900, 3000, 345);
+    m_genCardId = form.button("cmdGenCardID", QStringLiteral("Generate Unique Card ID"), 4950, 3900,
+                              3000, 345);
     m_img = form.label("img", QString(), 5040, 0, 1350, 1200);
     m_img->setScaledContents(true);
     m_img->setFrameShape(QFrame::Box);
@@ -329,8 +330,8 @@ void StaffRecordForm::show(const StaffRecord &r)
     if (m_shifts)
         m_shifts->setText(r.weeklyShifts);
     // A code the list lacks leaves the list on its first entry.
-    const int payment = r.paymentMethodCode.isValid()
-        ? m_payment->findData(r.paymentMethodCode.toInt()) : -1;
+    const int payment =
+        r.paymentMethodCode.isValid() ? m_payment->findData(r.paymentMethodCode.toInt()) : -1;
     m_payment->setCurrentIndex(payment >= 0 ? payment : (m_payment->count() > 0 ? 0 : -1));
     const int department = m_department->findData(r.departmentId);
     m_department->setCurrentIndex(department >= 0 ? department
@@ -390,7 +391,8 @@ StaffRecord StaffRecordForm::read() const
     const int reason = m_leaveReason->currentIndex();
     r.leavingCode = reason > 0 ? 12 + reason : 0;
     r.leavingReason = reason > 0 && m_leavingDetail->currentIndex() > 0
-        ? chosenCode(m_leavingDetail) : QVariant(0);
+                          ? chosenCode(m_leavingDetail)
+                          : QVariant(0);
     r.payrollRefNo = m_payroll->text();
     r.paymentMethodCode = chosenCode(m_payment);
     // The shift editor fills these boxes with a shift period's figures (or
@@ -401,8 +403,8 @@ StaffRecord StaffRecordForm::read() const
     r.weeklyHours = typed(m_weeklyHours, m_shown.weeklyHours);
     r.weeklyShifts = typed(m_shifts, m_shown.weeklyShifts);
     r.holidayAllowance = typed(m_holiday, m_shown.holidayAllowance);
-    r.departmentId = m_department->currentIndex() < 0 ? QString()
-                                                       : m_department->currentData().toString();
+    r.departmentId =
+        m_department->currentIndex() < 0 ? QString() : m_department->currentData().toString();
     r.positionCode = chosenCode(m_position);
     r.gradeCode = chosenCode(m_grade);
     r.niNumber = m_ni->text();
@@ -436,8 +438,8 @@ void StaffRecordForm::clear()
     m_department->setCurrentIndex(m_department->count() > 0 ? 0 : -1);
     for (QLineEdit *box : {m_bankAccount, m_bankBranch, m_bankName, m_sortCode, m_society})
         box->clear();
-    for (QComboBox *box : {m_ethnic, m_grade, m_leaveReason, m_leavingDetail, m_marital,
-                           m_position, m_sex})
+    for (QComboBox *box :
+         {m_ethnic, m_grade, m_leaveReason, m_leavingDetail, m_marital, m_position, m_sex})
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     m_ni->clear();
     // Unlike the original form, a cleared record is not leaving and has no

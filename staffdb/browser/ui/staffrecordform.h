@@ -122,7 +122,7 @@ private:
     void previewPicture();
 
     StaffRecord m_shown;
-    QByteArray m_chunk;   // the picture as stored, kept while unchanged
+    QByteArray m_chunk; // the picture as stored, kept while unchanged
     QImage m_image;
     std::function<QString()> m_cardIdMaker;
     QLabel *m_memberName;

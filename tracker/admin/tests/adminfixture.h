@@ -85,19 +85,18 @@ public:
             c(), userId, name, userId.mid(25, 12), false,
             {{QStringLiteral("UserStartDate"),
               startDay.isValid() ? QVariant(startDay.toString()) : QVariant()}});
-        qelm::test::addTrackerRow(c(), userId, departmentId, leavingCode,
-                                  {{QStringLiteral("WeeklyHours"), 40},
-                                   {QStringLiteral("WeeklyShifts"), 5}});
+        qelm::test::addTrackerRow(
+            c(), userId, departmentId, leavingCode,
+            {{QStringLiteral("WeeklyHours"), 40}, {QStringLiteral("WeeklyShifts"), 5}});
     }
     void addShift(const QString &userId, const QDate &from, const QDate &to, int salary,
-                  const QVariant &rate, const QVariant &hours = 40, int shifts = 5,
-                  int deleted = 0)
+                  const QVariant &rate, const QVariant &hours = 40, int shifts = 5, int deleted = 0)
     {
         c().execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, "
                                    "EndDate, WeeklyHours, WeeklyShifts, AnnualSalary, "
                                    "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {QStringLiteral("S%1").arg(++m_rows), userId, dayNumber(from),
-                     dayNumber(to), hours, shifts, salary, rate, deleted});
+                    {QStringLiteral("S%1").arg(++m_rows), userId, dayNumber(from), dayNumber(to),
+                     hours, shifts, salary, rate, deleted});
     }
     void addBonus(const QString &userId, int month, int year, int type, const QVariant &amount,
                   bool deleted = false)
@@ -137,8 +136,7 @@ private:
 };
 
 // The named control of a window; a missing one stops the test.
-template <typename T>
-T *child(const QObject &window, const QString &name)
+template <typename T> T *child(const QObject &window, const QString &name)
 {
     T *found = window.findChild<T *>(name);
     if (!found)

@@ -100,9 +100,8 @@ void TstAbsences::ratesAndDates()
     editor.DTStart->setDate(QDate(2006, 3, 20));
     ScopedMessageScript script;
     click(editor, QStringLiteral("cmdSave"));
-    QCOMPARE(script->texts(),
-             QStringList{"Start Date cannot be later than the End Date\r\n\r\n"
-                         "Please Change the Dates and Try Again"});
+    QCOMPARE(script->texts(), QStringList{"Start Date cannot be later than the End Date\r\n\r\n"
+                                          "Please Change the Dates and Try Again"});
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM tblAbsences")).toInt(), 0);
 }
 

@@ -22,7 +22,6 @@ using namespace admintest;
 
 namespace {
 
-
 void fillBonuses(StaffDatabase &db)
 {
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));

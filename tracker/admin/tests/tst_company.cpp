@@ -22,7 +22,6 @@ using namespace admintest;
 
 namespace {
 
-
 QString makeNursery(const QString &folder)
 {
     const QString path = folder + QStringLiteral("/nursery.mdb");
@@ -89,10 +88,14 @@ void TstCompany::browseAddsTheExtension_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("path");
-    QTest::newRow("lower") << "/d/tnd.mdb" << "/d/tnd.mdb";
-    QTest::newRow("upper") << "/d/TND.MDB" << "/d/TND.MDB";
-    QTest::newRow("none") << "/d/tnd" << "/d/tnd.mdb";
-    QTest::newRow("other") << "/d/tnd.accdb" << "/d/tnd.accdb.mdb";
+    QTest::newRow("lower") << "/d/tnd.mdb"
+                           << "/d/tnd.mdb";
+    QTest::newRow("upper") << "/d/TND.MDB"
+                           << "/d/TND.MDB";
+    QTest::newRow("none") << "/d/tnd"
+                          << "/d/tnd.mdb";
+    QTest::newRow("other") << "/d/tnd.accdb"
+                           << "/d/tnd.accdb.mdb";
 }
 
 void TstCompany::browseAddsTheExtension()
@@ -104,10 +107,10 @@ void TstCompany::browseAddsTheExtension()
 
 void TstCompany::roomsFromExport()
 {
-    const QList<Room> rooms = RoomSource::fromCsv(
-        QStringLiteral("\"RoomCode\",\"RoomDescription\",\"Capacity\"\n"
-                       "7,\"Babies, under 2\",10\n"
-                       "9,\"The \"\"Big\"\" Room\",20\n"));
+    const QList<Room> rooms =
+        RoomSource::fromCsv(QStringLiteral("\"RoomCode\",\"RoomDescription\",\"Capacity\"\n"
+                                           "7,\"Babies, under 2\",10\n"
+                                           "9,\"The \"\"Big\"\" Room\",20\n"));
     QCOMPARE(rooms.size(), 2);
     QCOMPARE(rooms[0].RoomCode, 7);
     QCOMPARE(rooms[0].RoomDescription, QStringLiteral("Babies, under 2"));
@@ -136,9 +139,10 @@ void TstCompany::linksStartWithNone()
     links.cmbRooms[1]->setCurrentIndex(links.cmbRooms[1]->findText(QStringLiteral("Pre-school")));
     click(links, QStringLiteral("cmdSave"));
     const auto code = [&](int n) {
-        return db.value(QStringLiteral("SELECT TndRoomcode FROM tblDepartment WHERE "
-                                       "DepartmentID = ?"),
-                        {guidFor(n)})
+        return db
+            .value(QStringLiteral("SELECT TndRoomcode FROM tblDepartment WHERE "
+                                  "DepartmentID = ?"),
+                   {guidFor(n)})
             .toInt();
     };
     QCOMPARE(code(11), 9);
@@ -152,9 +156,7 @@ void TstCompany::linksStartWithNone()
     window.txtName->setText(QStringLiteral("Changed"));
     window.txtTndwin32->setText(nursery);
     bool shown = false;
-    window.showLinks = [&](frmLinks &l) {
-        shown = l.TndDB == nursery && l.CompanyID == Acme;
-    };
+    window.showLinks = [&](frmLinks &l) { shown = l.TndDB == nursery && l.CompanyID == Acme; };
     click(window, QStringLiteral("cmdLinks"));
     QVERIFY(shown);
     QCOMPARE(window.txtName->text(), QStringLiteral("Acme Ltd"));

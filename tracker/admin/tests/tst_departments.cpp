@@ -192,8 +192,8 @@ void TstDepartments::transferMovesAllOrNothing()
 
     // A failing statement leaves nobody moved.
     db.c().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tblUsers "
-                                  "WHEN NEW.UserID = '") + John
-                   + QStringLiteral("' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+                                  "WHEN NEW.UserID = '")
+                   + John + QStringLiteral("' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     db.c().execute(QStringLiteral("UPDATE tblTrackerUserInfo SET DepartmentID = ?"), {AcmeStores});
     frmStaffTransfer again;
     again.Load();
@@ -206,9 +206,9 @@ void TstDepartments::transferMovesAllOrNothing()
     again.cmdTransfer->click();
     QCOMPARE(script->texts().size(), 1);
     QVERIFY(script->lastText().startsWith(QStringLiteral("Error In Staff Transfer Operation")));
-    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserDeleted <> 0"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        db.value(QStringLiteral("SELECT COUNT(*) FROM tblUsers WHERE UserDeleted <> 0")).toInt(),
+        0);
 }
 
 QELM_TEST_MAIN(TstDepartments)

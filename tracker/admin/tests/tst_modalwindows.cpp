@@ -21,7 +21,6 @@
 
 using namespace qelm;
 
-
 class TestModalWindows : public QObject
 {
     Q_OBJECT
@@ -29,12 +28,11 @@ class TestModalWindows : public QObject
 private slots:
     void everyWindowAnswersUnattended()
     {
-        test::walkModalWindows(test::windowsMadeBare<frmPayrollBrowser, frmBonusEdit,
-                                                     frmStaffBrowser, frmAbsenceEdit,
-                                                     frmStaffTransfer, frmDepUsers, frmCompany,
-                                                     frmBonusBrowser, frmLinks,
-                                                     frmDepartmentBrowser, frmEditLookupTables,
-                                                     frmAbsentTypeBrowser>());
+        test::walkModalWindows(
+            test::windowsMadeBare<frmPayrollBrowser, frmBonusEdit, frmStaffBrowser, frmAbsenceEdit,
+                                  frmStaffTransfer, frmDepUsers, frmCompany, frmBonusBrowser,
+                                  frmLinks, frmDepartmentBrowser, frmEditLookupTables,
+                                  frmAbsentTypeBrowser>());
     }
 };
 

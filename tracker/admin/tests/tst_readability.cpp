@@ -69,14 +69,38 @@ QWidget *forCompany(Result (Window::*load)() = nullptr)
     return w;
 }
 
-QELM_WINDOW(frmAbsenceEdit) { return forCompany(&frmAbsenceEdit::Load); }
-QELM_WINDOW(frmAbsentTypeBrowser) { return forCompany<frmAbsentTypeBrowser>(); }
-QELM_WINDOW(frmBonusBrowser) { return forCompany<frmBonusBrowser>(); }
-QELM_WINDOW(frmBonusEdit) { return forCompany(&frmBonusEdit::Load); }
-QELM_WINDOW(frmCompany) { return forCompany(&frmCompany::Activate); }
-QELM_WINDOW(frmDepartmentBrowser) { return forCompany<frmDepartmentBrowser>(); }
-QELM_WINDOW(frmDepUsers) { return new frmDepUsers; }
-QELM_WINDOW(frmEditLookupTables) { return new frmEditLookupTables; }
+QELM_WINDOW(frmAbsenceEdit)
+{
+    return forCompany(&frmAbsenceEdit::Load);
+}
+QELM_WINDOW(frmAbsentTypeBrowser)
+{
+    return forCompany<frmAbsentTypeBrowser>();
+}
+QELM_WINDOW(frmBonusBrowser)
+{
+    return forCompany<frmBonusBrowser>();
+}
+QELM_WINDOW(frmBonusEdit)
+{
+    return forCompany(&frmBonusEdit::Load);
+}
+QELM_WINDOW(frmCompany)
+{
+    return forCompany(&frmCompany::Activate);
+}
+QELM_WINDOW(frmDepartmentBrowser)
+{
+    return forCompany<frmDepartmentBrowser>();
+}
+QELM_WINDOW(frmDepUsers)
+{
+    return new frmDepUsers;
+}
+QELM_WINDOW(frmEditLookupTables)
+{
+    return new frmEditLookupTables;
+}
 QELM_WINDOW(frmLinks)
 {
     auto *w = new frmLinks;
@@ -85,8 +109,14 @@ QELM_WINDOW(frmLinks)
     w->Activate();
     return w;
 }
-QELM_WINDOW(frmPayrollBrowser) { return new frmPayrollBrowser; }
-QELM_WINDOW(frmStaffBrowser) { return forCompany(&frmStaffBrowser::Activate); }
+QELM_WINDOW(frmPayrollBrowser)
+{
+    return new frmPayrollBrowser;
+}
+QELM_WINDOW(frmStaffBrowser)
+{
+    return forCompany(&frmStaffBrowser::Activate);
+}
 QELM_WINDOW(frmStaffTransfer)
 {
     auto *w = new frmStaffTransfer;

@@ -63,10 +63,7 @@ public:
         return qelm::test::ScratchDatabases::connectionString(m_location);
     }
 
-    void openShared()
-    {
-        qelm::clsData::shared().setRtvDataConnectionString(connectionString());
-    }
+    void openShared() { qelm::clsData::shared().setRtvDataConnectionString(connectionString()); }
 
     // A staff member with a tracker record.
     void addStaff(const QString &userId, const QString &name, const QVariant &card = QVariant(),
@@ -86,18 +83,18 @@ public:
         c().execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, "
                                    "EndDate, WeeklyHours, WeeklyShifts, HourlyRate, ShiftDeleted) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {QStringLiteral("S%1").arg(++m_shifts), userId, dayNumber(from),
-                     dayNumber(to), weeklyHours, weeklyShifts, hourlyRate, deleted});
+                    {QStringLiteral("S%1").arg(++m_shifts), userId, dayNumber(from), dayNumber(to),
+                     weeklyHours, weeklyShifts, hourlyRate, deleted});
     }
     void addAbsence(const QString &userId, const QDate &from, const QDate &to, int code,
                     const QString &startTime = QStringLiteral("00:00:00"),
                     const QString &endTime = QStringLiteral("00:00:00"))
     {
-        c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
-                                   "AbsentCode, Deleted, StartTime, EndTime) "
-                                   "VALUES (?, ?, ?, ?, ?, 0, ?, ?)"),
-                    {++m_absences, userId, dayNumber(from), dayNumber(to), code, startTime,
-                     endTime});
+        c().execute(
+            QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
+                           "AbsentCode, Deleted, StartTime, EndTime) "
+                           "VALUES (?, ?, ?, ?, ?, 0, ?, ?)"),
+            {++m_absences, userId, dayNumber(from), dayNumber(to), code, startTime, endTime});
     }
     // One roster row; codes default to in and out in turn.
     void addDay(const QString &userId, const QDate &date, const QStringList &times,

@@ -36,7 +36,6 @@ const QString John1 = guidFor(2);
 const QString John2 = guidFor(3);
 const QString Orphan = guidFor(9);
 
-
 // Ann: a lone in-swipe, an afternoon, a holiday with swipes, a stored colour
 // and a long day with overtime; the first John Smith one attended day and a
 // Saturday no shift covers; the second, of another company's Kitchen, one
@@ -44,7 +43,8 @@ const QString Orphan = guidFor(9);
 void fill(StaffDatabase &db)
 {
     Connection &c = db.c();
-    for (const auto &[id, name] : {std::pair{C1, QStringLiteral("Acme")}, {C2, QStringLiteral("Zeta")}})
+    for (const auto &[id, name] :
+         {std::pair{C1, QStringLiteral("Acme")}, {C2, QStringLiteral("Zeta")}})
         c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyDeleted) "
                                  "VALUES (?, ?, 0)"),
                   {id, name});
@@ -75,7 +75,9 @@ void fill(StaffDatabase &db)
     // A day longer than most: its last out-swipe is in slot 10.
     QStringList tuesday;
     for (int i = 0; i < 10; ++i)
-        tuesday << QTime(8, 0).addSecs(i * 3600 + (i == 9 ? 3600 : 0)).toString(QStringLiteral("HH:mm:ss"));
+        tuesday << QTime(8, 0)
+                       .addSecs(i * 3600 + (i == 9 ? 3600 : 0))
+                       .toString(QStringLiteral("HH:mm:ss"));
     db.addDay(John1, Monday.addDays(1), tuesday);
     db.addDay(John2, Monday.addDays(1), {QStringLiteral("08:30:00"), QStringLiteral("16:30:00")});
     db.addDay(Orphan, Monday.addDays(2), {QStringLiteral("09:00:00"), QStringLiteral("17:00:00")});
@@ -160,8 +162,8 @@ void TstAttendanceGrid::week()
     const QString none = QStringLiteral("-------------");
     QCOMPARE(texts(grid, 1), (QStringList{"Ann O'Hara", "8 - ?", "1 - 5", "Holiday", "8 - 4",
                                           "8 - 5", none, none, "21:30"}));
-    QCOMPARE(colours(grid, 1), (QList<quint32>{0, SwipeError, UnderWorked, 0, 255, Overtime,
-                                               Absent, Absent, UnderWorked}));
+    QCOMPARE(colours(grid, 1), (QList<quint32>{0, SwipeError, UnderWorked, 0, 255, Overtime, Absent,
+                                               Absent, UnderWorked}));
     // A day no shift covers: magenta on grey.
     QCOMPARE(grid.TextMatrix(2, 7), QStringLiteral("10 - 12"));
     QCOMPARE(grid.cell(2, 7).foreColor, quint32(RosterGrid::Magenta));
@@ -228,9 +230,12 @@ void TstAttendanceGrid::widthBands_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("empty");
     QTest::addColumn<QString>("monday");
-    QTest::newRow("narrow") << 5996 << 499 << "--" << "M";
-    QTest::newRow("middle") << 6000 << 500 << "--------" << "Mon";
-    QTest::newRow("wide") << 9497 << 1000 << "-------------" << "Monday";
+    QTest::newRow("narrow") << 5996 << 499 << "--"
+                            << "M";
+    QTest::newRow("middle") << 6000 << 500 << "--------"
+                            << "Mon";
+    QTest::newRow("wide") << 9497 << 1000 << "-------------"
+                          << "Monday";
 }
 
 void TstAttendanceGrid::widthBands()
@@ -344,7 +349,8 @@ void TstAttendanceGrid::moduleKeepsTheLastBuild()
     ScopedMessageScript script;
     request.start = QDate(2020, 6, 1);
     QVERIFY(!modRoster::GenerateRoster(request, grid));
-    QCOMPARE(script->texts(), QStringList{QStringLiteral("No Attendance Data Found for the Selected Date")});
+    QCOMPARE(script->texts(),
+             QStringList{QStringLiteral("No Attendance Data Found for the Selected Date")});
     QCOMPARE(modRoster::RosterStartDate(), QString::number(dayNumber(QDate(2020, 6, 1))));
     QVERIFY(!modRoster::rosterStart().isValid());
 }

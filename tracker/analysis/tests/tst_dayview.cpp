@@ -63,8 +63,9 @@ QList<int> codes(StaffDatabase &db, int count)
 {
     QList<int> found;
     for (int n = 1; n <= count; ++n) {
-        found << db.value(QStringLiteral("SELECT SwipeCode%1 FROM tblRoster WHERE UserID = ?").arg(n),
-                          {Mary})
+        found << db.value(
+                       QStringLiteral("SELECT SwipeCode%1 FROM tblRoster WHERE UserID = ?").arg(n),
+                       {Mary})
                      .toInt();
     }
     return found;
@@ -256,7 +257,8 @@ void TstDayView::cardAndTicks()
     frmDayView window;
     window.LoadDayDetails(MondayText, Mary, qint32(Overtime), false);
     ctlDayView &view = *window.DayView;
-    QCOMPARE(window.windowTitle(), QStringLiteral("Breakdown of Monday 02 March 2026 for Mary Moss"));
+    QCOMPARE(window.windowTitle(),
+             QStringLiteral("Breakdown of Monday 02 March 2026 for Mary Moss"));
     QCOMPARE(view.lblTitle->text(), window.windowTitle());
     QCOMPARE(view.lblStats->text(), QString());
     QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Overtime));
@@ -285,15 +287,17 @@ void TstDayView::cardAndTicks()
     // No contract covering the day: unknown attendance.
     db.c().execute(QStringLiteral("DELETE FROM tblWeeklyShifts"));
     view.LoadDay(MondayText, Mary, 0, false);
-    QVERIFY(view.lblStats->text().endsWith(QStringLiteral("Attendance Difference (Mins) : Unknown")));
+    QVERIFY(
+        view.lblStats->text().endsWith(QStringLiteral("Attendance Difference (Mins) : Unknown")));
 }
 
 void TstDayView::absentDay()
 {
     StaffDatabase db;
     openMary(db);
-    db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"),
-                             QStringLiteral("13:32:00"), QStringLiteral("17:00:00")});
+    db.addDay(Mary, Monday,
+              {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"), QStringLiteral("13:32:00"),
+               QStringLiteral("17:00:00")});
     db.addAbsence(Mary, Monday, Monday, 1);
     ctlDayView view;
     view.LoadDay(MondayText, Mary, 0, true);
@@ -310,8 +314,9 @@ void TstDayView::analysis()
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     openMary(db);
-    db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"),
-                             QStringLiteral("13:32:00"), QStringLiteral("17:00:00")});
+    db.addDay(Mary, Monday,
+              {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"), QStringLiteral("13:32:00"),
+               QStringLiteral("17:00:00")});
     ctlDayView view;
     view.LoadDay(MondayText, Mary, 0, true);
     QCOMPARE(codes(db, 4), (QList<int>{1, 3, 3, 2}));
@@ -345,8 +350,9 @@ void TstDayView::analysis()
     QCOMPARE(tip(view, 1), QString());
 
     // No visible type: one box, nothing written.
-    db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"),
-                             QStringLiteral("12:46:00"), QStringLiteral("17:00:00")});
+    db.addDay(Mary, Monday,
+              {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"), QStringLiteral("12:46:00"),
+               QStringLiteral("17:00:00")});
     db.c().execute(QStringLiteral("UPDATE tblSwipeStatus SET StatusVisible = 0"));
     ScopedMessageScript script;
     view.LoadDay(MondayText, Mary, 0, true);

@@ -53,8 +53,7 @@ void select(QListWidget *list, const QString &name)
     emit list->itemClicked(item);
 }
 
-template <typename Window>
-void whenShown(const std::function<void(Window &)> &act)
+template <typename Window> void whenShown(const std::function<void(Window &)> &act)
 {
     QTimer::singleShot(0, [act] {
         if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget()))

@@ -16,7 +16,6 @@
 
 using namespace qelm;
 
-
 class TestModalWindows : public QObject
 {
     Q_OBJECT
@@ -29,8 +28,7 @@ private slots:
         database.openShared();
         RtvPreferences::setLastRtvDB(database.location());
         test::walkModalWindows(test::windowsMadeBare<frmSwipeStatusBrowser, frmDataEditor,
-                                                     frmDayView, frmInOut,
-                                                     frmSwipeStatusEditor>());
+                                                     frmDayView, frmInOut, frmSwipeStatusEditor>());
     }
 };
 

@@ -44,9 +44,21 @@ QELM_WINDOW(frmDayView)
     w->LoadDayDetails(QStringLiteral("02/03/2026"), analysiswindows::Member, 0, false);
     return w;
 }
-QELM_WINDOW(frmDataEditor) { return new qelm::frmDataEditor; }
-QELM_WINDOW(frmInOut) { return new qelm::frmInOut; }
-QELM_WINDOW(frmSwipeStatusBrowser) { return new qelm::frmSwipeStatusBrowser; }
-QELM_WINDOW(frmSwipeStatusEditor) { return new qelm::frmSwipeStatusEditor; }
+QELM_WINDOW(frmDataEditor)
+{
+    return new qelm::frmDataEditor;
+}
+QELM_WINDOW(frmInOut)
+{
+    return new qelm::frmInOut;
+}
+QELM_WINDOW(frmSwipeStatusBrowser)
+{
+    return new qelm::frmSwipeStatusBrowser;
+}
+QELM_WINDOW(frmSwipeStatusEditor)
+{
+    return new qelm::frmSwipeStatusEditor;
+}
 
 QELM_WINDOW_CHECK(analysiswindows::AnalysisWindows)

@@ -19,7 +19,6 @@ using namespace analysistest;
 
 namespace {
 
-
 QStringList tableRows(Connection &c, const QString &table, const QString &order)
 {
     QStringList rows;
@@ -105,20 +104,17 @@ void TstRebuilds::holidayStatistics()
     db.addStaff(guidFor(9), QStringLiteral("After the failure"));
     db.addShift(guidFor(9), jan1, dec31);
 
-    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
-             StartupRebuilds::Done::Whole);
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
     QCOMPARE(tableRows(db.c(), QStringLiteral("tblHolidayStats"), QStringLiteral("UserID")),
              (QStringList{guidFor(1) + "|160|0|160", guidFor(2) + "|160|32|128",
                           guidFor(3) + "|160|4|156"}));
 
     // Nothing changed: the next start leaves the table; a changed absence
     // or a new holiday year makes it again.
-    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
-             StartupRebuilds::Done::Nothing);
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Nothing);
     db.c().execute(QStringLiteral("UPDATE tblAbsences SET Deleted = -1 WHERE UserID = ?"),
                    {guidFor(2)});
-    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
-             StartupRebuilds::Done::Whole);
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
     QCOMPARE(db.value(QStringLiteral("SELECT HolidayUsedThisYear FROM tblHolidayStats WHERE "
                                      "UserID = ?"),
                       {guidFor(2)})
@@ -142,8 +138,9 @@ void TstRebuilds::summaryRows()
     db.addShift(a, Monday, Monday.addDays(4), 40, 5, 7.25);
     db.addDay(a, Monday, {QStringLiteral("08:30:00"), QStringLiteral("17:00:00")});
     db.addDay(a, Monday.addDays(1), {QStringLiteral("09:00:00")});
-    db.addDay(a, Monday.addDays(2), {QStringLiteral("08:00:00"), QStringLiteral("12:00:00"),
-                                     QStringLiteral("12:30:00"), QStringLiteral("17:00:00")});
+    db.addDay(a, Monday.addDays(2),
+              {QStringLiteral("08:00:00"), QStringLiteral("12:00:00"), QStringLiteral("12:30:00"),
+               QStringLiteral("17:00:00")});
     // Saturday and Sunday fall into two weeks; fifty swipes end at the last.
     db.addDay(b, Monday.addDays(5), {QStringLiteral("10:00:00"), QStringLiteral("11:00:00")});
     QStringList fifty;

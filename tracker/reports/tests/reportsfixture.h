@@ -97,17 +97,17 @@ public:
         c().execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, "
                                    "EndDate, WeeklyHours, WeeklyShifts, AnnualSalary, HourlyRate, "
                                    "ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                    {QStringLiteral("S%1").arg(++m_shifts), userId, dayNumber(from),
-                     dayNumber(to), weeklyHours, weeklyShifts, annualSalary, hourlyRate});
+                    {QStringLiteral("S%1").arg(++m_shifts), userId, dayNumber(from), dayNumber(to),
+                     weeklyHours, weeklyShifts, annualSalary, hourlyRate});
     }
     void addAbsence(const QString &userId, const QDate &from, const QDate &to, int code,
                     const QString &startTime, const QString &endTime)
     {
-        c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
-                                   "EndDate, AbsentCode, Deleted, StartTime, EndTime) "
-                                   "VALUES (?, ?, ?, ?, ?, 0, ?, ?)"),
-                    {++m_absences, userId, dayNumber(from), dayNumber(to), code, startTime,
-                     endTime});
+        c().execute(
+            QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                           "EndDate, AbsentCode, Deleted, StartTime, EndTime) "
+                           "VALUES (?, ?, ?, ?, ?, 0, ?, ?)"),
+            {++m_absences, userId, dayNumber(from), dayNumber(to), code, startTime, endTime});
     }
     void addDay(const QString &userId, const QDate &date, const QStringList &times)
     {

@@ -60,8 +60,8 @@ void TstPrintWindows::pageRangeKeepsItsOrder()
 void TstPrintWindows::standardSequence()
 {
     QTemporaryDir dir;
-    auto printer = PrinterSurface::forPdfFile(dir.filePath(QStringLiteral("a.pdf")),
-                                              QStringLiteral("Job"));
+    auto printer =
+        PrinterSurface::forPdfFile(dir.filePath(QStringLiteral("a.pdf")), QStringLiteral("Job"));
     clsPrintDialog dialog;
     ScopedMessageScript script({QStringLiteral("ok")});
     QVERIFY(dialog.showStandard(*printer));
@@ -74,8 +74,8 @@ void TstPrintWindows::standardSequence()
 void TstPrintWindows::cancel()
 {
     QTemporaryDir dir;
-    auto printer = PrinterSurface::forPdfFile(dir.filePath(QStringLiteral("a.pdf")),
-                                              QStringLiteral("Job"));
+    auto printer =
+        PrinterSurface::forPdfFile(dir.filePath(QStringLiteral("a.pdf")), QStringLiteral("Job"));
     clsPrintDialog dialog;
     dialog.setMin(2);
     {

@@ -29,10 +29,25 @@ struct ReportWindows
 
 } // namespace reportwindows
 
-QELM_WINDOW(ctlReporter) { return new qelm::ctlReporter; }
-QELM_WINDOW(frmPrintOptions) { return new qelm::frmPrintOptions; }
-QELM_WINDOW(frmRawReportPreview) { return new qelm::frmRawReportPreview; }
-QELM_WINDOW(frmReportParameters) { return new qelm::frmReportParameters; }
-QELM_WINDOW(frmReportPreview) { return new qelm::frmReportPreview; }
+QELM_WINDOW(ctlReporter)
+{
+    return new qelm::ctlReporter;
+}
+QELM_WINDOW(frmPrintOptions)
+{
+    return new qelm::frmPrintOptions;
+}
+QELM_WINDOW(frmRawReportPreview)
+{
+    return new qelm::frmRawReportPreview;
+}
+QELM_WINDOW(frmReportParameters)
+{
+    return new qelm::frmReportParameters;
+}
+QELM_WINDOW(frmReportPreview)
+{
+    return new qelm::frmReportPreview;
+}
 
 QELM_WINDOW_CHECK(reportwindows::ReportWindows)

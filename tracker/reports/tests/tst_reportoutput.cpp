@@ -97,8 +97,9 @@ QString odtLetter(const QString &dir)
               "</text:p><text:p>Card «UserCardIdentifier» is ready.</text:p>"
               "</office:text></office:body></office:document-content>"));
     const QString letter = QDir(dir).filePath(QStringLiteral("Letter.odt"));
-    zipFolder(src, {QStringLiteral("mimetype"), QStringLiteral("META-INF/manifest.xml"),
-                    QStringLiteral("content.xml")},
+    zipFolder(src,
+              {QStringLiteral("mimetype"), QStringLiteral("META-INF/manifest.xml"),
+               QStringLiteral("content.xml")},
               letter);
     return letter;
 }
@@ -106,15 +107,16 @@ QString odtLetter(const QString &dir)
 QString docxLetter(const QString &dir)
 {
     const QString src = QDir(dir).filePath(QStringLiteral("docx"));
-    write(src + "/[Content_Types].xml",
-          QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-                         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                         "<Default Extension=\"rels\" "
-                         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                         "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                         "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-                         "</Types>"));
+    write(
+        src + "/[Content_Types].xml",
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                       "<Default Extension=\"rels\" "
+                       "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                       "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                       "</Types>"));
     write(src + "/_rels/.rels",
           QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -136,8 +138,9 @@ QString docxLetter(const QString &dir)
               "</w:r></w:fldSimple></w:p>"
               "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>"));
     const QString letter = QDir(dir).filePath(QStringLiteral("Letter.docx"));
-    zipFolder(src, {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
-                    QStringLiteral("word/document.xml")},
+    zipFolder(src,
+              {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+               QStringLiteral("word/document.xml")},
               letter);
     return letter;
 }
@@ -189,17 +192,17 @@ void TstReportOutput::cleanup()
 QString TstReportOutput::outputReport(const QString &output, const QString &document)
 {
     const QString path = QDir(m_dir.path()).filePath(QStringLiteral("Staff List.rvr"));
-    write(path, QStringList{QStringLiteral("rtvlexavofile"), QStringLiteral("Output=") + output,
-                            QStringLiteral("Parameters=1"),
-                            QStringLiteral("p1=1,Name,UserRealName,,tblUsers"), QString(),
-                            document, QStringLiteral("2"), QString(),
-                            QStringLiteral("tablename=staff"),
-                            QStringLiteral("SELECT UserRealName, UserCardIdentifier FROM tblUsers"),
-                            QStringLiteral("WHERE UserRealName LIKE '%v#p1%' ORDER BY UserRealName"),
-                            QStringLiteral("tablename=leave"),
-                            QStringLiteral("SELECT COUNT(*) AS Total FROM tblUsers"),
-                            QStringLiteral("tablename=endreport")}
-                    .join(QStringLiteral("\r\n")));
+    write(path,
+          QStringList{QStringLiteral("rtvlexavofile"), QStringLiteral("Output=") + output,
+                      QStringLiteral("Parameters=1"),
+                      QStringLiteral("p1=1,Name,UserRealName,,tblUsers"), QString(), document,
+                      QStringLiteral("2"), QString(), QStringLiteral("tablename=staff"),
+                      QStringLiteral("SELECT UserRealName, UserCardIdentifier FROM tblUsers"),
+                      QStringLiteral("WHERE UserRealName LIKE '%v#p1%' ORDER BY UserRealName"),
+                      QStringLiteral("tablename=leave"),
+                      QStringLiteral("SELECT COUNT(*) AS Total FROM tblUsers"),
+                      QStringLiteral("tablename=endreport")}
+              .join(QStringLiteral("\r\n")));
     return path;
 }
 
@@ -207,16 +210,15 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
 {
     ReportEngine::setFactory([] { return std::make_unique<FakeEngine>(); });
     ScopedMessageScript script;
-    QVERIFY(m_runner->LoadReport(outputReport(QStringLiteral("Crystal"),
-                                              QStringLiteral("staff.kvz"))));
+    QVERIFY(
+        m_runner->LoadReport(outputReport(QStringLiteral("Crystal"), QStringLiteral("staff.kvz"))));
     qobject_cast<QLineEdit *>(m_runner->parameterBox(1))->setText(QStringLiteral("%o%"));
     m_runner->cmdDoCRXClick();
     QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
     const QString reportFile = m_runner->ReportFolder() + QStringLiteral("staff.kvz");
-    QCOMPARE(engineCalls(),
-             (QStringList{"112", "3=" + reportFile, "102", "108=", "32(0)=repDB.mdb", "108=sub0",
-                          "32(0)=repDB.mdb", "108=sub1", "32(0)=repDB.mdb", "34=1", "24=0",
-                          "67=0", "17=1"}));
+    QCOMPARE(engineCalls(), (QStringList{"112", "3=" + reportFile, "102", "108=", "32(0)=repDB.mdb",
+                                         "108=sub0", "32(0)=repDB.mdb", "108=sub1",
+                                         "32(0)=repDB.mdb", "34=1", "24=0", "67=0", "17=1"}));
     std::unique_ptr<db::Connection> c(db::Connection::open(
         db::ConnectionString::forFile(ReportDatabase::pathFor(m_runner->ReportFolder()))));
     QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM staff")).toInt(), 2);
@@ -228,13 +230,13 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
 void TstReportOutput::engineNotInTheBuildIsSaid()
 {
     ScopedMessageScript script({QStringLiteral("ok"), QStringLiteral("no")});
-    QVERIFY(m_runner->LoadReport(outputReport(QStringLiteral("Crystal"),
-                                              QStringLiteral("staff.kvz"))));
+    QVERIFY(
+        m_runner->LoadReport(outputReport(QStringLiteral("Crystal"), QStringLiteral("staff.kvz"))));
     if (ComponentRegistry::instance().metaObject(QLatin1String(QuilletReportEngine::ProgId)))
         QSKIP("the report generator is in this build");
     m_runner->cmdDoCRXClick();
-    QVERIFY(script->texts().value(0).startsWith(
-        QStringLiteral("Unable to run report. Please contact Vantrel for more information.\r\n\r\n429 : ")));
+    QVERIFY(script->texts().value(0).startsWith(QStringLiteral(
+        "Unable to run report. Please contact Vantrel for more information.\r\n\r\n429 : ")));
     QVERIFY(script->texts().value(0).contains(QStringLiteral("not in this build")));
     QCOMPARE(script->texts().value(1), QStringLiteral("Try again"));
 }
@@ -247,7 +249,8 @@ void TstReportOutput::htmlPageFillsItsMarksAndExports()
     frmReportPreview *shown = nullptr;
     ReportWindows::setHook([&](QWidget *w, bool) { shown = qobject_cast<frmReportPreview *>(w); });
     ScopedMessageScript script;
-    QVERIFY(m_runner->LoadReport(outputReport(QStringLiteral("html"), QStringLiteral("page.html"))));
+    QVERIFY(
+        m_runner->LoadReport(outputReport(QStringLiteral("html"), QStringLiteral("page.html"))));
     qobject_cast<QLineEdit *>(m_runner->parameterBox(1))->setText(QStringLiteral("Ann%"));
     m_runner->cmdDoCRXClick();
     QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
@@ -324,7 +327,8 @@ void TstReportOutput::mergedLettersReadByLibreOffice()
     QTemporaryDir pdfs;
     qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
     ScopedMessageScript script({QStringLiteral("no")});
-    QVERIFY(m_runner->LoadReport(outputReport(QStringLiteral("Word"), QFileInfo(letter).fileName())));
+    QVERIFY(
+        m_runner->LoadReport(outputReport(QStringLiteral("Word"), QFileInfo(letter).fileName())));
     qobject_cast<QLineEdit *>(m_runner->parameterBox(1))->setText(QStringLiteral("%"));
     m_runner->cmdDoCRXClick();
     qunsetenv("QELM_PRINT_PDF");
@@ -333,7 +337,8 @@ void TstReportOutput::mergedLettersReadByLibreOffice()
     const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")});
     QCOMPARE(files.size(), 1);
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QDir(pdfs.path()).filePath(files.first()), QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QDir(pdfs.path()).filePath(files.first()), QStringLiteral("-")});
     QVERIFY(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(text.contains(QStringLiteral("Dear Ann Smith")), qPrintable(text));

@@ -35,7 +35,8 @@ QString writeReport(const QTemporaryDir &dir, const QString &name, const QString
     return path;
 }
 
-ReportParam param(int kind, const QVariant &value, const QString &table = QStringLiteral("tblUsers"),
+ReportParam param(int kind, const QVariant &value,
+                  const QString &table = QStringLiteral("tblUsers"),
                   const QString &display = QStringLiteral("UserRealName"))
 {
     ReportParam p;
@@ -129,10 +130,12 @@ void TstReportRunner::parameterLines()
     QCOMPARE(p.DisplayField, QStringLiteral("DepartmentName"));
     QCOMPARE(p.ReturnField, QStringLiteral("DepartmentID"));
     QCOMPARE(p.TableName, QStringLiteral("tblDepartment"));
-    const ReportParam short_ = ReportDefinition::ParseParameterLine(QStringLiteral("x= 1.5 ,Name,F"));
+    const ReportParam short_ =
+        ReportDefinition::ParseParameterLine(QStringLiteral("x= 1.5 ,Name,F"));
     QCOMPARE(short_.ParamKind, 2); // halves to even
     QVERIFY(short_.ReturnField.isEmpty() && short_.TableName.isEmpty());
-    QCOMPARE(test::errorNumber([] { ReportDefinition::ParseParameterLine(QStringLiteral("p=x,N,F,,")); }),
+    QCOMPARE(test::errorNumber(
+                 [] { ReportDefinition::ParseParameterLine(QStringLiteral("p=x,N,F,,")); }),
              13);
 }
 
@@ -168,8 +171,9 @@ void TstReportRunner::outputLineKinds()
 void TstReportRunner::queryBlocks()
 {
     QStringList lines{QStringLiteral("rtvlexavofile"), QStringLiteral("Output=html"),
-                      QStringLiteral("Parameters=0"), QStringLiteral("free"),
-                      QStringLiteral("page.html"), QStringLiteral("33"), QStringLiteral("free")};
+                      QStringLiteral("Parameters=0"),  QStringLiteral("free"),
+                      QStringLiteral("page.html"),     QStringLiteral("33"),
+                      QStringLiteral("free")};
     for (int b = 1; b <= 33; ++b) {
         lines << QStringLiteral("tablename=T%1").arg(b) << QStringLiteral("SELECT %1").arg(b);
         if (b == 1)
@@ -200,7 +204,8 @@ void TstReportRunner::boxPlaceholders_data()
                           << QStringLiteral("not (0) = not (0)") << QVariantList{};
     QTest::newRow("field in capitals, value mark in capitals stays")
         << QStringLiteral("%F#P1% = %V#P1% OR x = %v#p1%") << param(1, QStringLiteral("Ann"))
-        << QStringLiteral("tblUsers.UserRealName = %V#P1% OR x = ?") << QVariantList{QStringLiteral("Ann")};
+        << QStringLiteral("tblUsers.UserRealName = %V#P1% OR x = ?")
+        << QVariantList{QStringLiteral("Ann")};
     QTest::newRow("lookup number") << QStringLiteral("Code = %v#p1%") << param(3, 12)
                                    << QStringLiteral("Code = ?") << QVariantList{12LL};
     QTest::newRow("lookup identifier")
@@ -260,9 +265,9 @@ void TstReportRunner::exampleLoadsAsGridReport()
 {
     const QString path = writeReport(
         m_dir, QStringLiteral("Staff List.rvr"),
-        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
-         QStringLiteral("Parameters=1"), QStringLiteral("p1=2,Name,UserRealName,,tblUsers"),
-         QStringLiteral("any text"), QStringLiteral("SELECT UserRealName FROM tblUsers"),
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="), QStringLiteral("Parameters=1"),
+         QStringLiteral("p1=2,Name,UserRealName,,tblUsers"), QStringLiteral("any text"),
+         QStringLiteral("SELECT UserRealName FROM tblUsers"),
          QStringLiteral("WHERE UserRealName LIKE '%v#p1%'")});
     ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
@@ -285,9 +290,9 @@ void TstReportRunner::valuesAreBoundNotPasted()
 {
     const QString path = writeReport(
         m_dir, QStringLiteral("n.rvr"),
-        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
-         QStringLiteral("Parameters=1"), QStringLiteral("p1=1,Name,UserRealName,,tblUsers"),
-         QString(), QStringLiteral("SELECT UserRealName FROM tblUsers"),
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="), QStringLiteral("Parameters=1"),
+         QStringLiteral("p1=1,Name,UserRealName,,tblUsers"), QString(),
+         QStringLiteral("SELECT UserRealName FROM tblUsers"),
          QStringLiteral("WHERE UserRealName = %v#p1% OR UserRealName LIKE '%v#p1%'")});
     ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
@@ -338,11 +343,10 @@ void TstReportRunner::negativeParameterCountIsRefused_data()
 void TstReportRunner::negativeParameterCountIsRefused()
 {
     QFETCH(QString, count);
-    const QString path = writeReport(
-        m_dir, QStringLiteral("negative.rvr"),
-        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
-         QStringLiteral("noofparams=") + count, QString(),
-         QStringLiteral("SELECT UserRealName FROM tblUsers")});
+    const QString path = writeReport(m_dir, QStringLiteral("negative.rvr"),
+                                     {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
+                                      QStringLiteral("noofparams=") + count, QString(),
+                                      QStringLiteral("SELECT UserRealName FROM tblUsers")});
     ScopedMessageScript script({QStringLiteral("cancel")});
     QVERIFY(!m_runner->LoadReport(path));
     QVERIFY(script->lastText().startsWith(QStringLiteral("Error 9: ")));
@@ -353,9 +357,9 @@ void TstReportRunner::noParametersRunsAtOnce()
 {
     const QString path = writeReport(
         m_dir, QStringLiteral("all.rvr"),
-        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
-         QStringLiteral("Parameters=0"), QStringLiteral("SELECT 'skipped'"),
-         QStringLiteral("SELECT UserRealName\tFROM tblUsers"), QStringLiteral("ORDER BY 1")});
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="), QStringLiteral("Parameters=0"),
+         QStringLiteral("SELECT 'skipped'"), QStringLiteral("SELECT UserRealName\tFROM tblUsers"),
+         QStringLiteral("ORDER BY 1")});
     ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
     QCOMPARE(m_runner->matchCountText(), QStringLiteral("3 Record(s) Found."));
@@ -367,9 +371,8 @@ void TstReportRunner::headingClicksToggleSort()
 {
     const QString path = writeReport(
         m_dir, QStringLiteral("sort.rvr"),
-        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
-         QStringLiteral("Parameters=0"), QString(),
-         QStringLiteral("SELECT UserRealName, UserCardIdentifier FROM tblUsers")});
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="), QStringLiteral("Parameters=0"),
+         QString(), QStringLiteral("SELECT UserRealName, UserCardIdentifier FROM tblUsers")});
     ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
     m_runner->sortByColumn(0);
@@ -387,19 +390,19 @@ void TstReportRunner::headingClicksToggleSort()
 
 void TstReportRunner::failingQueryShowsItsError()
 {
-    const QString path = writeReport(
-        m_dir, QStringLiteral("broken.rvr"),
-        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
-         QStringLiteral("Parameters=0"), QString(), QStringLiteral("SELECT Nope FROM tblNothing")});
+    const QString path = writeReport(m_dir, QStringLiteral("broken.rvr"),
+                                     {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
+                                      QStringLiteral("Parameters=0"), QString(),
+                                      QStringLiteral("SELECT Nope FROM tblNothing")});
     ScopedMessageScript script;
     QVERIFY(m_runner->LoadReport(path));
     QVERIFY2(m_runner->matchCountText().startsWith(QStringLiteral("Error ")),
              qPrintable(m_runner->matchCountText()));
     // Only reading: a write never reaches the database.
-    const QString write = writeReport(
-        m_dir, QStringLiteral("write.rvr"),
-        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
-         QStringLiteral("Parameters=0"), QString(), QStringLiteral("DELETE FROM tblUsers")});
+    const QString write = writeReport(m_dir, QStringLiteral("write.rvr"),
+                                      {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
+                                       QStringLiteral("Parameters=0"), QString(),
+                                       QStringLiteral("DELETE FROM tblUsers")});
     QVERIFY(m_runner->LoadReport(write));
     QVERIFY(m_runner->matchCountText().startsWith(QStringLiteral("Error ")));
     QCOMPARE(m_db->c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers")).toInt(), 3);
@@ -424,12 +427,12 @@ void TstReportRunner::outputReportAndCommandListModes()
     QVERIFY(!tabs->isTabVisible(1));
     QVERIFY(!m_runner->findChild<QWidget *>(QStringLiteral("Command1"))->isVisible());
 
-    const QString commands = writeReport(
-        m_dir, QStringLiteral("cmd.rvr"),
-        {QStringLiteral("rtvmultiexecutorfile"), QStringLiteral("Output=x"),
-         QStringLiteral("Parameters=0"), QString(), QString(), QStringLiteral("2"), QString(),
-         QStringLiteral("tablename=First"), QStringLiteral("SELECT 1"),
-         QStringLiteral("tablename=Second"), QStringLiteral("SELECT 2")});
+    const QString commands =
+        writeReport(m_dir, QStringLiteral("cmd.rvr"),
+                    {QStringLiteral("rtvmultiexecutorfile"), QStringLiteral("Output=x"),
+                     QStringLiteral("Parameters=0"), QString(), QString(), QStringLiteral("2"),
+                     QString(), QStringLiteral("tablename=First"), QStringLiteral("SELECT 1"),
+                     QStringLiteral("tablename=Second"), QStringLiteral("SELECT 2")});
     QVERIFY(m_runner->LoadReport(commands));
     QCOMPARE(tabs->tabText(0), QStringLiteral("Commands"));
     QVERIFY(!tabs->isTabVisible(1) && !tabs->isTabVisible(2));
@@ -445,12 +448,12 @@ void TstReportRunner::lookupListGivesReturnValue()
     m_db->addCompany(guidFor(90), QStringLiteral("Acme"));
     m_db->addDepartment(guidFor(91), QStringLiteral("Sales"), guidFor(90));
     m_db->addDepartment(guidFor(92), QStringLiteral("Stores"), guidFor(90));
-    m_db->c().execute(QStringLiteral("UPDATE tblTrackerUserInfo SET DepartmentID = ? WHERE UserID = ?"),
-                      {guidFor(92), guidFor(3)});
+    m_db->c().execute(
+        QStringLiteral("UPDATE tblTrackerUserInfo SET DepartmentID = ? WHERE UserID = ?"),
+        {guidFor(92), guidFor(3)});
     const QString path = writeReport(
         m_dir, QStringLiteral("dept.rvr"),
-        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
-         QStringLiteral("Parameters=1"),
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="), QStringLiteral("Parameters=1"),
          QStringLiteral("p1=3,Department,DepartmentName,DepartmentID,tblDepartment"), QString(),
          QStringLiteral("SELECT UserID FROM tblTrackerUserInfo WHERE DepartmentID = '%v#p1%'")});
     ScopedMessageScript script;
@@ -468,9 +471,8 @@ void TstReportRunner::exportWritesCsv()
 {
     const QString path = writeReport(
         m_dir, QStringLiteral("csv.rvr"),
-        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
-         QStringLiteral("Parameters=0"), QString(),
-         QStringLiteral("SELECT UserRealName FROM tblUsers ORDER BY UserRealName")});
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="), QStringLiteral("Parameters=0"),
+         QString(), QStringLiteral("SELECT UserRealName FROM tblUsers ORDER BY UserRealName")});
     const QString csv = m_dir.filePath(QStringLiteral("out.csv"));
     ScopedMessageScript script({csv});
     QVERIFY(m_runner->LoadReport(path));
@@ -480,8 +482,8 @@ void TstReportRunner::exportWritesCsv()
     // Cells a spreadsheet would run as formulas are written as text.
     const QString formulas = writeReport(
         m_dir, QStringLiteral("formulas.rvr"),
-        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="),
-         QStringLiteral("Parameters=0"), QString(),
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="), QStringLiteral("Parameters=0"),
+         QString(),
          QStringLiteral("SELECT '=1+1' AS Sum, '-2+3' AS Sign, -5 AS Figure FROM tblUsers "
                         "WHERE UserRealName = 'Ann Smith'")});
     ScopedMessageScript again({csv});

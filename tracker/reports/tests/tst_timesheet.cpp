@@ -105,8 +105,8 @@ void TstTimeSheet::figuresOfAWeek()
     const QStringList header = TimeSheetFigures::GetTimeSheetHeader(m_user);
     QCOMPARE(header, (QStringList{QStringLiteral("Acme Ltd"), QStringLiteral("Ann O'Neil"),
                                   QStringLiteral("Stores")}));
-    const TimeSheetRows rows = TimeSheetFigures::GetTimeSheetRows(
-        m_user, dayNumber(Monday), dayNumber(Friday));
+    const TimeSheetRows rows =
+        TimeSheetFigures::GetTimeSheetRows(m_user, dayNumber(Monday), dayNumber(Friday));
     QCOMPARE(rows.dayCount, 3);
     QCOMPARE(rows.rows.at(0).EntryDate, QStringLiteral("06/03/2006"));
     QCOMPARE(rows.rows.at(0).HoursWorked, QStringLiteral("8 Hours 30 Mins"));
@@ -114,8 +114,8 @@ void TstTimeSheet::figuresOfAWeek()
     QCOMPARE(rows.rows.at(1).HoursWorked, QStringLiteral("7 Hours 15 Mins"));
     QCOMPARE(rows.rows.at(2).TimeOut, QStringLiteral("-------"));
     QCOMPARE(rows.rows.at(2).HoursWorked, QStringLiteral("Swipe Error"));
-    QCOMPARE(rows.hours, (QStringList{QStringLiteral("8.5"), QStringLiteral("7.25"),
-                                      QStringLiteral("0")}));
+    QCOMPARE(rows.hours,
+             (QStringList{QStringLiteral("8.5"), QStringLiteral("7.25"), QStringLiteral("0")}));
     const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
         m_user, dayNumber(Monday), dayNumber(Friday), rows.hours, rows.dayCount);
     QCOMPARE(f.hoursPerDay, 7.5);
@@ -128,7 +128,8 @@ void TstTimeSheet::figuresOfAWeek()
         {{QStringLiteral("12"), QStringLiteral("11.5")}, QStringLiteral("-1 Hours")},
         {{QStringLiteral("12"), QStringLiteral("12")}, QStringLiteral("-1 Hours 30 Mins")},
         {{QStringLiteral("11"), QStringLiteral("12")}, QStringLiteral("-0 Hours 30 Mins")},
-        {{QStringLiteral("11"), QStringLiteral("11.5")}, QStringLiteral("No Attendance Data Available")}};
+        {{QStringLiteral("11"), QStringLiteral("11.5")},
+         QStringLiteral("No Attendance Data Available")}};
     for (const auto &[hours, difference] : over) {
         const AttendanceFigures o = TimeSheetFigures::GetAttendanceFigures(
             m_user, dayNumber(Monday), dayNumber(Friday), hours, 3);
@@ -179,8 +180,7 @@ void TstTimeSheet::pageOnTheRecordingSurface()
     QHash<QString, RecordingSurface::Op> at;
     for (const auto &op : surface.ops(RecordingSurface::Op::Text))
         at.insert(op.text, op);
-    const QString title =
-        QStringLiteral("Time Sheet for Ann O'Neil (06/03/2006 To 10/03/2006)");
+    const QString title = QStringLiteral("Time Sheet for Ann O'Neil (06/03/2006 To 10/03/2006)");
     QVERIFY(at.contains(title));
     QVERIFY(at.value(title).font.bold && at.value(title).font.underline);
     QCOMPARE(at.value(title).font.name, QStringLiteral("Verdana"));
@@ -204,8 +204,8 @@ void TstTimeSheet::pageOnTheRecordingSurface()
     QCOMPARE(at.value(QStringLiteral("Holiday Statistics")).x1, m + 11906 / 2.0);
     // Rows are coloured by their day state; the statistics are black.
     QVERIFY(at.value(QStringLiteral("Swipe Error")).color
-            != at.value(QStringLiteral("8 Hours 30 Mins")).color
-        || at.value(QStringLiteral("Swipe Error")).color != 0);
+                != at.value(QStringLiteral("8 Hours 30 Mins")).color
+            || at.value(QStringLiteral("Swipe Error")).color != 0);
     QCOMPARE(at.value(QStringLiteral("Hours Worked : 15 Hours 45 Mins")).color, 0u);
     QCOMPARE(surface.ops(RecordingSurface::Op::Line).size(), 3);
     QELM_VERIFY_PAGES(surface);

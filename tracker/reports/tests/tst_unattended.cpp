@@ -101,7 +101,7 @@ private slots:
     void everyWindowAnswersUnattended()
     {
         test::walkModalWindows(test::windowsMadeBare<frmPrintOptions, frmRawReportPreview,
-                                                        frmReportParameters, frmReportPreview>());
+                                                     frmReportParameters, frmReportPreview>());
     }
 
     void theBridgesPromptAnswersFromTheRun()
@@ -119,8 +119,9 @@ private slots:
                        {QStringLiteral("hours.kvz"), QVariant::fromValue<QObject *>(nullptr)});
             QVERIFY(generator.rendered.isEmpty());
             QCOMPARE(run.logLines(QStringLiteral("DLG|Window|")).size(), 1);
-            QVERIFY(run.logLines(QStringLiteral("DLG|Window|")).first().endsWith(
-                QStringLiteral("|qelm::frmReportParameters: Cancel")));
+            QVERIFY(run.logLines(QStringLiteral("DLG|Window|"))
+                        .first()
+                        .endsWith(QStringLiteral("|qelm::frmReportParameters: Cancel")));
         }
         {
             // "ok" in QELM_ANSWERS takes the prompt's own OK with its value.
@@ -128,8 +129,9 @@ private slots:
             CallByName(bridge.get(), QStringLiteral("PrintReport"), CallType::Method,
                        {QStringLiteral("hours.kvz"), QVariant::fromValue<QObject *>(nullptr)});
             QCOMPARE(generator.rendered, QVariantList{0});
-            QVERIFY(run.logLines(QStringLiteral("DLG|Window|")).first().endsWith(
-                QStringLiteral(": OK")));
+            QVERIFY(run.logLines(QStringLiteral("DLG|Window|"))
+                        .first()
+                        .endsWith(QStringLiteral(": OK")));
         }
     }
 

@@ -51,14 +51,26 @@ void TstUserDetailReport::sparseRecord()
     RecordingSurface surface;
     const QStringList texts = draw(surface);
     QELM_VERIFY_PAGES(surface);
-    for (const char *line :
-         {"User Details for Ann Smith", "Personal Information", "Name : Ann Smith",
-          "Sex : Unknown", "Marital Status : Unknown", "Ethnic Origin : Unknown",
-          "Emergency Information", "No Known Medical Conditions", "No Known Emergency Contacts",
-          "Employment Information", "Position : Unknown", "Grade : Unknown",
-          "No Known Qualifications", "Financial Information", "Weekly Hours : No Data Available",
-          "Holiday Allowance : No Data Available", "Annual Salary : Unknown",
-          "Bank Name : Northern", "Bank Branch : Unknown", "Bank Account Number : 123"})
+    for (const char *line : {"User Details for Ann Smith",
+                             "Personal Information",
+                             "Name : Ann Smith",
+                             "Sex : Unknown",
+                             "Marital Status : Unknown",
+                             "Ethnic Origin : Unknown",
+                             "Emergency Information",
+                             "No Known Medical Conditions",
+                             "No Known Emergency Contacts",
+                             "Employment Information",
+                             "Position : Unknown",
+                             "Grade : Unknown",
+                             "No Known Qualifications",
+                             "Financial Information",
+                             "Weekly Hours : No Data Available",
+                             "Holiday Allowance : No Data Available",
+                             "Annual Salary : Unknown",
+                             "Bank Name : Northern",
+                             "Bank Branch : Unknown",
+                             "Bank Account Number : 123"})
         QVERIFY2(texts.contains(QLatin1String(line)), line);
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Leaving Date")));
     QVERIFY(surface.ops(RecordingSurface::Op::Picture).isEmpty());
@@ -93,20 +105,20 @@ void TstUserDetailReport::fullRecord()
                       {m_user});
     m_db->c().execute(QStringLiteral("INSERT INTO tblAddresss (AddGUID, Add1, Add2) VALUES "
                                      "('A1', '1 High St', 'Leeds')"));
-    m_db->c().execute(QStringLiteral("INSERT INTO tblEmergencyContacts (ContactID, UserID, "
-                                     "ContactName, ContactRelationship, ContactHomeTel, "
-                                     "ContactAddressID) VALUES ('C1', ?, 'Jo Smith', 1, '0113', 'A1')"),
-                      {m_user});
+    m_db->c().execute(
+        QStringLiteral("INSERT INTO tblEmergencyContacts (ContactID, UserID, "
+                       "ContactName, ContactRelationship, ContactHomeTel, "
+                       "ContactAddressID) VALUES ('C1', ?, 'Jo Smith', 1, '0113', 'A1')"),
+        {m_user});
     const QDate today = QDate::currentDate();
     m_db->addShift(m_user, today.addDays(-10), today.addDays(10), 40, 5, 0, 12.5);
     RecordingSurface surface;
     const QStringList texts = draw(surface);
-    for (const char *line :
-         {"Sex : Female", "Position : Manager", "Qualifications : First Aid", "Forklift",
-          "Medical Conditions : Asthma", "Emergency Contact 1", "Jo Smith (Sister)",
-          "Address : 1 High St", "Leeds", "Home Tel : 0113", "Weekly Hours : 40",
-          "Weekly Shifts : 5", "Holiday Allowance : 25", "Annual Salary : Unknown",
-          "Leaving Date : 14/04/2006"})
+    for (const char *line : {"Sex : Female", "Position : Manager", "Qualifications : First Aid",
+                             "Forklift", "Medical Conditions : Asthma", "Emergency Contact 1",
+                             "Jo Smith (Sister)", "Address : 1 High St", "Leeds", "Home Tel : 0113",
+                             "Weekly Hours : 40", "Weekly Shifts : 5", "Holiday Allowance : 25",
+                             "Annual Salary : Unknown", "Leaving Date : 14/04/2006"})
         QVERIFY2(texts.contains(QLatin1String(line)), line);
     QVERIFY(texts.join(QLatin1Char('|')).contains(QStringLiteral("Hourly Rate : ")));
     QVERIFY(texts.join(QLatin1Char('|')).contains(QStringLiteral("12.50")));

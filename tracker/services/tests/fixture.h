@@ -62,11 +62,10 @@ inline void addRows(qelm::db::Connection &c)
     user(NoTracker, QStringLiteral("Nia Notrack"), 0, QStringLiteral("Zulu"));
     user(Zed, QStringLiteral("Zed Zeta"), 0, QStringLiteral("k9"));
     user(PartTimer, QStringLiteral("Pat Parttime"), 0, QStringLiteral("aa7"));
-    auto tracker = [&](const QString &id, int hours, int shifts, const QString &dep,
-                       int leaving) {
-        qelm::test::addTrackerRow(c, id, dep, leaving,
-                                  {{QStringLiteral("WeeklyHours"), hours},
-                                   {QStringLiteral("WeeklyShifts"), shifts}});
+    auto tracker = [&](const QString &id, int hours, int shifts, const QString &dep, int leaving) {
+        qelm::test::addTrackerRow(
+            c, id, dep, leaving,
+            {{QStringLiteral("WeeklyHours"), hours}, {QStringLiteral("WeeklyShifts"), shifts}});
     };
     tracker(Mary, 40, 5, D1, 0);
     tracker(John1, 40, 5, D1, 0);

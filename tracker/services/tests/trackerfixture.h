@@ -62,8 +62,7 @@ inline QString stored(const QString &key, const QString &section = QStringLitera
 }
 
 // The named control of a window; a test that asks for a missing one stops.
-template <typename T>
-T *child(const QWidget &window, const QString &name)
+template <typename T> T *child(const QWidget &window, const QString &name)
 {
     T *found = window.findChild<T *>(name);
     if (!found)

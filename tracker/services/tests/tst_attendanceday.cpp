@@ -74,20 +74,19 @@ void TstAttendanceDay::days_data()
     QTest::newRow("same minute") << swipes({"08:00:10", "08:00:50"}) << 0 << false << 0 << 4;
     // The gap analysis writes status codes over the swipes around a lunch:
     // the first in and the last out still frame the day.
-    QTest::newRow("analysed lunch") << swipes({"08:00:00", "12:00:00", "13:00:00", "16:00:00"},
-                                              {1, 3, 3, 2})
-                                    << 480 << false << 480 << 6;
+    QTest::newRow("analysed lunch")
+        << swipes({"08:00:00", "12:00:00", "13:00:00", "16:00:00"}, {1, 3, 3, 2}) << 480 << false
+        << 480 << 6;
     // Codes out of order: the first in, the last out.
-    QTest::newRow("out before in") << swipes({"07:00:00", "08:00:00", "16:00:00", "17:00:00"},
-                                             {2, 1, 2, 1})
-                                   << 600 << false << 480 << 6;
-    QTest::newRow("last out before first in") << swipes({"16:00:00", "08:00:00"}, {1, 2})
-                                              << -480 << false << -480 << 4;
-    QTest::newRow("night shift") << swipes({"22:00:00", "+06:00:00"}) << 480 << false << 480
-                                 << 6;
+    QTest::newRow("out before in")
+        << swipes({"07:00:00", "08:00:00", "16:00:00", "17:00:00"}, {2, 1, 2, 1}) << 600 << false
+        << 480 << 6;
+    QTest::newRow("last out before first in")
+        << swipes({"16:00:00", "08:00:00"}, {1, 2}) << -480 << false << -480 << 4;
+    QTest::newRow("night shift") << swipes({"22:00:00", "+06:00:00"}) << 480 << false << 480 << 6;
     // The same time a day later reads as one swipe for the span's ends.
-    QTest::newRow("a whole day round") << swipes({"08:00:00", "+08:00:00"}) << 1440 << true
-                                       << 1440 << 3;
+    QTest::newRow("a whole day round")
+        << swipes({"08:00:00", "+08:00:00"}) << 1440 << true << 1440 << 3;
 }
 
 void TstAttendanceDay::days()
@@ -134,15 +133,16 @@ void TstAttendanceDay::fromTimes_data()
     QTest::addColumn<int>("worked");
     QTest::addColumn<int>("inDay");
 
-    QTest::newRow("a day") << "03/03/2026 08:00:00" << "03/03/2026 16:30:00" << 510
-                           << dayNumber(Tuesday);
-    QTest::newRow("night") << "03/03/2026 22:00:00" << "04/03/2026 06:00:00" << 480
-                           << dayNumber(Tuesday);
+    QTest::newRow("a day") << "03/03/2026 08:00:00"
+                           << "03/03/2026 16:30:00" << 510 << dayNumber(Tuesday);
+    QTest::newRow("night") << "03/03/2026 22:00:00"
+                           << "04/03/2026 06:00:00" << 480 << dayNumber(Tuesday);
     // Times alone (the time sheet's) fall on the zero date, so a night runs
     // backwards.
-    QTest::newRow("times alone") << "22:00" << "06:00" << -960
-                                 << dayNumber(QDate(1899, 12, 30));
-    QTest::newRow("no out") << "03/03/2026 08:00:00" << "" << 0 << dayNumber(Tuesday);
+    QTest::newRow("times alone") << "22:00"
+                                 << "06:00" << -960 << dayNumber(QDate(1899, 12, 30));
+    QTest::newRow("no out") << "03/03/2026 08:00:00"
+                            << "" << 0 << dayNumber(Tuesday);
 }
 
 void TstAttendanceDay::fromTimes()
@@ -156,8 +156,7 @@ void TstAttendanceDay::fromTimes()
     QCOMPARE(day.workedMinutes(), worked);
     QCOMPARE(day.firstIn()->dayNumber(), inDay);
     QCOMPARE(day.lastOut().has_value(), !out.isEmpty());
-    QVERIFY_THROWS_EXCEPTION(VbError, AttendanceDay::fromTimes(in, QStringLiteral("then"),
-                                                               "test"));
+    QVERIFY_THROWS_EXCEPTION(VbError, AttendanceDay::fromTimes(in, QStringLiteral("then"), "test"));
 }
 
 QELM_TEST_APPLESS_MAIN(TstAttendanceDay)

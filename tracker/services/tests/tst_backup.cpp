@@ -117,12 +117,16 @@ void TestBackup::archiveNames_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("archive");
-    QTest::newRow("zip") << "/b/week1.zip" << "/b/week1.rvk";
+    QTest::newRow("zip") << "/b/week1.zip"
+                         << "/b/week1.rvk";
     QTest::newRow("folder with .zip") << "/b/old.zip.files/week1.zip"
                                       << "/b/old.zip.files/week1.rvk";
-    QTest::newRow("upper case") << "/b/WEEK1.ZIP" << "/b/WEEK1.rvk";
-    QTest::newRow("rvk already") << "/b/week1.rvk" << "/b/week1.rvk";
-    QTest::newRow("no suffix") << "/b.zip/week1" << "/b.zip/week1.rvk";
+    QTest::newRow("upper case") << "/b/WEEK1.ZIP"
+                                << "/b/WEEK1.rvk";
+    QTest::newRow("rvk already") << "/b/week1.rvk"
+                                 << "/b/week1.rvk";
+    QTest::newRow("no suffix") << "/b.zip/week1"
+                               << "/b.zip/week1.rvk";
 }
 
 void TestBackup::archiveNames()
@@ -195,18 +199,23 @@ void TestBackup::backupWhileAnotherConnectionWrites()
         db::Connection::open(clsData::connectionStringForFile(path("restored/qelm_kdl.mdb"))));
     QCOMPARE(restored->scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
              QStringLiteral("ok"));
-    const int copied = restored->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLookupDataTable "
-                                                       "WHERE TableNumber = 99")).toInt();
-    QVERIFY2(copied >= before && copied <= writer.written,
-             qPrintable(QStringLiteral("%1 not in %2..%3").arg(copied).arg(before)
-                            .arg(writer.written.load())));
+    const int copied = restored
+                           ->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLookupDataTable "
+                                                   "WHERE TableNumber = 99"))
+                           .toInt();
+    QVERIFY2(
+        copied >= before && copied <= writer.written,
+        qPrintable(
+            QStringLiteral("%1 not in %2..%3").arg(copied).arg(before).arg(writer.written.load())));
     // Apart from the load rows, the restored database holds exactly the live rows.
     std::unique_ptr<db::Connection> live(db::Connection::open(text));
     live->execute(QStringLiteral("DELETE FROM tblLookupDataTable WHERE TableNumber = 99"));
     restored->execute(QStringLiteral("DELETE FROM tblLookupDataTable WHERE TableNumber = 99"));
     QCOMPARE(allRows(*restored), allRows(*live));
-    QCOMPARE(restored->scalar(QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserID = ?"),
-                              {fixture::Mary}).toString(),
+    QCOMPARE(restored
+                 ->scalar(QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserID = ?"),
+                          {fixture::Mary})
+                 .toString(),
              QStringLiteral("Mary O'Neill"));
 
     // The settings file brings the settings back.

@@ -37,8 +37,7 @@ private slots:
     void databaseSettings();
 
 private:
-    QString makeDatabase(const QString &name, const QVariant &holidayStart,
-                         const QVariant &cutOff);
+    QString makeDatabase(const QString &name, const QVariant &holidayStart, const QVariant &cutOff);
     QTemporaryDir m_dir;
 };
 
@@ -147,8 +146,9 @@ void TestClsData::jetTemplate()
     const QString odd = makeDatabase(QStringLiteral("a;b/it's.mdb"), QStringLiteral("9/9"), {});
     clsData data;
     data.setRtvDataConnectionString(clsData::connectionStringForFile(odd));
-    QCOMPARE(data.RtvDataConnection()->scalar(
-                 QStringLiteral("SELECT HolidayStart FROM tblParameters")).toString(),
+    QCOMPARE(data.RtvDataConnection()
+                 ->scalar(QStringLiteral("SELECT HolidayStart FROM tblParameters"))
+                 .toString(),
              QStringLiteral("9/9"));
 }
 
@@ -156,8 +156,8 @@ void TestClsData::registeredByProgId()
 {
     std::unique_ptr<QObject> o(CreateObject(QStringLiteral("Qelm_Rotavo.clsData")));
     QVERIFY(qobject_cast<clsData *>(o.get()));
-    QVERIFY(CallByName(o.get(), QStringLiteral("RtvDataConnection"), CallType::Get)
-                .value<QObject *>());
+    QVERIFY(
+        CallByName(o.get(), QStringLiteral("RtvDataConnection"), CallType::Get).value<QObject *>());
 }
 
 void TestClsData::defaultsOnEmptyStore()
@@ -210,9 +210,9 @@ void TestClsData::booleansStoredAsWords()
     const QString app = QStringLiteral("Rotavo");
     QCOMPARE(GetSetting(app, QStringLiteral("Preferences"), QStringLiteral("WallpaperStretch")),
              QStringLiteral("False"));
-    QCOMPARE(GetSetting(app, QStringLiteral("Preferences\\Printing"),
-                        QStringLiteral("ShowPreview")),
-             QStringLiteral("True"));
+    QCOMPARE(
+        GetSetting(app, QStringLiteral("Preferences\\Printing"), QStringLiteral("ShowPreview")),
+        QStringLiteral("True"));
     QCOMPARE(GetSetting(app, QStringLiteral("Preferences"), QStringLiteral("FirstRun")),
              QStringLiteral("True"));
     QCOMPARE(P::WallpaperStretch(), false);

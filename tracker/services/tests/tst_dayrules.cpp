@@ -82,12 +82,18 @@ void TestDayRules::hour12_data()
 {
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("hour");
-    QTest::newRow("14:05") << "14:05" << "2";
-    QTest::newRow("09:30") << "09:30" << "9";
-    QTest::newRow("12:00") << "12:00" << "12";
-    QTest::newRow("00:15") << "00:15" << "0";
-    QTest::newRow("23:59:00") << "23:59:00" << "11";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("14:05") << "14:05"
+                           << "2";
+    QTest::newRow("09:30") << "09:30"
+                           << "9";
+    QTest::newRow("12:00") << "12:00"
+                           << "12";
+    QTest::newRow("00:15") << "00:15"
+                           << "0";
+    QTest::newRow("23:59:00") << "23:59:00"
+                              << "11";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestDayRules::hour12()
@@ -121,8 +127,8 @@ void TestDayRules::minutesBetween()
     QCOMPARE(mg::GetMinutesBetween(QStringLiteral("10/01/2024 22:00:00"),
                                    QStringLiteral("11/01/2024 06:00:00")),
              480);
-    QVERIFY_THROWS_EXCEPTION(VbError, mg::GetMinutesBetween(QStringLiteral("later"),
-                                                            QStringLiteral("08:00")));
+    QVERIFY_THROWS_EXCEPTION(
+        VbError, mg::GetMinutesBetween(QStringLiteral("later"), QStringLiteral("08:00")));
 }
 
 void TestDayRules::splitHours_data()
@@ -205,9 +211,12 @@ void TestDayRules::dayState_data()
     QTest::addColumn<int>("state");
     const QString mary = fixture::Mary;
     const QString day = QStringLiteral("09/01/2024 ");
-    QTest::newRow("absent") << "" << "" << mary << 1;
-    QTest::newRow("no out") << day + "08:00:00" << "" << mary << 5;
-    QTest::newRow("placeholder out") << day + "08:00:00" << "-------" << mary << 5;
+    QTest::newRow("absent") << ""
+                            << "" << mary << 1;
+    QTest::newRow("no out") << day + "08:00:00"
+                            << "" << mary << 5;
+    QTest::newRow("placeholder out") << day + "08:00:00"
+                                     << "-------" << mary << 5;
     QTest::newRow("no in") << "" << day + "16:00:00" << mary << 5;
     QTest::newRow("8 hours") << day + "08:00:00" << day + "16:00:00" << mary << 6;
     QTest::newRow("16:09") << day + "08:00:00" << day + "16:09:00" << mary << 6;
@@ -222,14 +231,13 @@ void TestDayRules::dayState_data()
     QTest::newRow("90 minutes 17:30") << ot90 + "08:00:00" << ot90 + "17:30:00" << mary << 2;
     QTest::newRow("90 minutes 17:31") << ot90 + "08:00:00" << ot90 + "17:31:00" << mary << 3;
     const QString deleted = QStringLiteral("12/01/2024 ");
-    QTest::newRow("deleted overtime") << deleted + "08:00:00" << deleted + "16:30:00" << mary
-                                      << 3;
-    QTest::newRow("7.5 contract worked") << day + "09:00:00" << day + "16:30:00"
-                                         << fixture::PartTimer << 6;
-    QTest::newRow("7.5 contract short") << day + "09:00:00" << day + "16:20:00"
-                                        << fixture::PartTimer << 4;
-    QTest::newRow("7.5 contract 8 hours") << day + "09:00:00" << day + "17:00:00"
-                                          << fixture::PartTimer << 3;
+    QTest::newRow("deleted overtime") << deleted + "08:00:00" << deleted + "16:30:00" << mary << 3;
+    QTest::newRow("7.5 contract worked")
+        << day + "09:00:00" << day + "16:30:00" << fixture::PartTimer << 6;
+    QTest::newRow("7.5 contract short")
+        << day + "09:00:00" << day + "16:20:00" << fixture::PartTimer << 4;
+    QTest::newRow("7.5 contract 8 hours")
+        << day + "09:00:00" << day + "17:00:00" << fixture::PartTimer << 3;
 }
 
 void TestDayRules::dayState()
@@ -247,8 +255,7 @@ void TestDayRules::dayStateFailures()
     const QString out = QStringLiteral("09/01/2024 16:00:00");
     // No tracker row.
     QVERIFY_THROWS_EXCEPTION(VbError, mg::GetDayState(in, out, fixture::NoTracker));
-    QVERIFY_THROWS_EXCEPTION(VbError, mg::GetDayState(QStringLiteral("then"), out,
-                                                      fixture::Mary));
+    QVERIFY_THROWS_EXCEPTION(VbError, mg::GetDayState(QStringLiteral("then"), out, fixture::Mary));
     RtvConnection *c = clsData::shared().RtvDataConnection();
     c->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyShifts = 0 WHERE UserID = ?"),
                {fixture::Zed});

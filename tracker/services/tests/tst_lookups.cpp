@@ -85,8 +85,8 @@ void TestLookups::guardedLookupsWhenNotReady()
     setDevelopmentMode(true);
     QCOMPARE(mg::GetLookupDescription(4, 1), QString());
     QCOMPARE(script->shown().size(), 1);
-    QVERIFY(script->lastText().startsWith(QString::number(vberr::DbTableNotFound) +
-                                          QStringLiteral(" - ")));
+    QVERIFY(script->lastText().startsWith(QString::number(vberr::DbTableNotFound)
+                                          + QStringLiteral(" - ")));
     // Closed: empty without touching the database, and no box.
     c->close();
     QCOMPARE(mg::GetUserRealNameFromID(fixture::Mary), QString());
@@ -139,8 +139,8 @@ void TestLookups::nextCode()
     // Names go into the statement, so only the database's own are taken.
     QVERIFY_THROWS_EXCEPTION(VbError, mg::GetNextCode(QStringLiteral("tblUsers; DROP TABLE x"),
                                                       QStringLiteral("UserDeleted")));
-    QVERIFY_THROWS_EXCEPTION(VbError, mg::GetNextCode(QStringLiteral("tblUsers"),
-                                                      QStringLiteral("Nope")));
+    QVERIFY_THROWS_EXCEPTION(VbError,
+                             mg::GetNextCode(QStringLiteral("tblUsers"), QStringLiteral("Nope")));
 }
 
 void TestLookups::pathAndTextHelpers()
@@ -165,9 +165,9 @@ void TestLookups::dataSource_data()
                               << "C:\\db\\x.mdb";
     QTest::newRow("at end") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\db\\x.mdb"
                             << "C:\\db\\x.mdb";
-    QTest::newRow("last item") << "Data Source=a.mdb;Data Source=/b/c.mdb" << "/b/c.mdb";
-    QTest::newRow("quoted") << clsData::connectionStringForFile("/a;b/it's.mdb")
-                            << "/a;b/it's.mdb";
+    QTest::newRow("last item") << "Data Source=a.mdb;Data Source=/b/c.mdb"
+                               << "/b/c.mdb";
+    QTest::newRow("quoted") << clsData::connectionStringForFile("/a;b/it's.mdb") << "/a;b/it's.mdb";
 }
 
 void TestLookups::dataSource()
@@ -211,8 +211,10 @@ void TestLookups::comboFillers()
     QCOMPARE(combo.itemData(2).toString(), ids.at(1));
     // Every department without a company, deleted ones and the seeded one too.
     mg::FillDepartmentCombo(&combo, QString(), false, nullptr);
-    QCOMPARE(combo.count(), clsData::shared().RtvDataConnection()->scalar(
-                                QStringLiteral("SELECT COUNT(*) FROM tblDepartment")).toInt());
+    QCOMPARE(combo.count(), clsData::shared()
+                                .RtvDataConnection()
+                                ->scalar(QStringLiteral("SELECT COUNT(*) FROM tblDepartment"))
+                                .toInt());
     QVERIFY(entries(combo).contains(QStringLiteral("Stores")));
 
     mg::FillCompanyCombo(&combo);
@@ -230,8 +232,8 @@ void TestLookups::staffComboTellsNamesApart()
     QComboBox combo;
     mg::FillStaffCombo(&combo, QString());
     // No leaver, no deleted member, no member without a tracker row.
-    QCOMPARE(entries(combo), QStringList({"John Smith", "John Smith", "Mary O'Neill",
-                                          "Pat Parttime", "Zed Zeta"}));
+    QCOMPARE(entries(combo),
+             QStringList({"John Smith", "John Smith", "Mary O'Neill", "Pat Parttime", "Zed Zeta"}));
     QStringList johns = {combo.itemData(0).toString(), combo.itemData(1).toString()};
     johns.sort();
     QCOMPARE(johns, QStringList({fixture::John1, fixture::John2}));
@@ -259,8 +261,8 @@ static QStringList treeLines(QTreeWidget &tree)
 {
     QStringList lines;
     std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *item, int depth) {
-        lines.append(QString(depth * 2, QLatin1Char(' ')) + item->text(0) +
-                     (item->isExpanded() || item->childCount() == 0 ? "" : " (closed)"));
+        lines.append(QString(depth * 2, QLatin1Char(' ')) + item->text(0)
+                     + (item->isExpanded() || item->childCount() == 0 ? "" : " (closed)"));
         for (int i = 0; i < item->childCount(); ++i)
             walk(item->child(i), depth + 1);
     };
@@ -275,8 +277,7 @@ void TestLookups::staffTree()
     QVERIFY(mg::FillStaffTree(&tree, false, fixture::C1));
     QCOMPARE(treeLines(tree),
              QStringList({"Departments", "  Kitchen", "    John Smith", "    Lee Leaver",
-                          "    Mary O'Neill", "  Office's", "    John Smith",
-                          "    Pat Parttime"}));
+                          "    Mary O'Neill", "  Office's", "    John Smith", "    Pat Parttime"}));
     QTreeWidgetItem *mary = mg::findNode(&tree, fixture::Mary);
     QVERIFY(mary);
     QCOMPARE(mary->data(0, mg::NodeImageRole).toString(), QStringLiteral("User"));
@@ -318,15 +319,23 @@ void TestLookups::cardIdentifiers_data()
 {
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<QString>("digits");
-    QTest::newRow("ab12") << "ab12" << "0112";
-    QTest::newRow("AB12") << "AB12" << "0112";
-    QTest::newRow("k9") << "k9" << "99";
-    QTest::newRow("Zulu") << "Zulu" << "2111";
-    QTest::newRow("aa7") << "aa7" << "007";
+    QTest::newRow("ab12") << "ab12"
+                          << "0112";
+    QTest::newRow("AB12") << "AB12"
+                          << "0112";
+    QTest::newRow("k9") << "k9"
+                        << "99";
+    QTest::newRow("Zulu") << "Zulu"
+                          << "2111";
+    QTest::newRow("aa7") << "aa7"
+                         << "007";
     // Characters the map has no digit for are dropped, and the loop ends.
-    QTest::newRow("g") << "g12" << "12";
-    QTest::newRow("hyphen") << "12-34 x" << "12342";
-    QTest::newRow("nothing left") << "--" << "0";
+    QTest::newRow("g") << "g12"
+                       << "12";
+    QTest::newRow("hyphen") << "12-34 x"
+                            << "12342";
+    QTest::newRow("nothing left") << "--"
+                                  << "0";
 }
 
 void TestLookups::cardIdentifiers()

@@ -11,7 +11,6 @@
 
 using namespace qelm;
 
-
 class TestModalWindows : public QObject
 {
     Q_OBJECT

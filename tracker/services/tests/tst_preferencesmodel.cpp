@@ -43,8 +43,8 @@ void TstPreferencesModel::init()
 
 void TstPreferencesModel::defaultsOnEmptyStore()
 {
-    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
-                QStringLiteral("AppPath"), QStringLiteral("/opt/rotavo"));
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"), QStringLiteral("AppPath"),
+                QStringLiteral("/opt/rotavo"));
     PreferencesModel model;
     model.load();
     QVERIFY(!model.printPreview);
@@ -105,8 +105,8 @@ void TstPreferencesModel::saveWritesEverySetting()
     QCOMPARE(stored(QStringLiteral("OverworkedStatusTolerance")), QStringLiteral("10"));
     // The report folder default becomes a stored value.
     QCOMPARE(stored(QStringLiteral("DefaultRVRPath")), QStringLiteral("/RtvReports"));
-    QCOMPARE(storedParameters(), (QPair<QString, QString>{QStringLiteral("30/4"),
-                                                          QStringLiteral("5")}));
+    QCOMPARE(storedParameters(),
+             (QPair<QString, QString>{QStringLiteral("30/4"), QStringLiteral("5")}));
 
     PreferencesModel again;
     again.load();
@@ -128,19 +128,19 @@ void TstPreferencesModel::holidayStartRead_data()
 
     QTest::newRow("slash") << QVariant(QStringLiteral("15/8")) << QVariant(1) << 15 << 8 << 1
                            << false;
-    QTest::newRow("leading zeros") << QVariant(QStringLiteral("01/04")) << QVariant(30) << 1 << 4
-                                   << 30 << false;
-    QTest::newRow("backslash") << QVariant(QStringLiteral("1\\4")) << QVariant(18) << 1 << 4
-                               << 18 << false;
-    QTest::newRow("leap day in a common year") << QVariant(QStringLiteral("29/2")) << QVariant(18)
-                                               << 28 << 2 << 18 << false;
+    QTest::newRow("leading zeros")
+        << QVariant(QStringLiteral("01/04")) << QVariant(30) << 1 << 4 << 30 << false;
+    QTest::newRow("backslash") << QVariant(QStringLiteral("1\\4")) << QVariant(18) << 1 << 4 << 18
+                               << false;
+    QTest::newRow("leap day in a common year")
+        << QVariant(QStringLiteral("29/2")) << QVariant(18) << 28 << 2 << 18 << false;
     QTest::newRow("empty text") << QVariant(QString()) << QVariant(18) << 1 << 1 << 18 << false;
-    QTest::newRow("no slash") << QVariant(QStringLiteral("April")) << QVariant(18) << 1 << 1
-                              << 18 << true;
+    QTest::newRow("no slash") << QVariant(QStringLiteral("April")) << QVariant(18) << 1 << 1 << 18
+                              << true;
     QTest::newRow("month 13") << QVariant(QStringLiteral("1/13")) << QVariant(18) << 1 << 1 << 18
                               << true;
-    QTest::newRow("cut-off outside the list") << QVariant(QStringLiteral("1/1")) << QVariant(31)
-                                              << 1 << 1 << 0 << false;
+    QTest::newRow("cut-off outside the list")
+        << QVariant(QStringLiteral("1/1")) << QVariant(31) << 1 << 1 << 0 << false;
     QTest::newRow("cut-off 0") << QVariant(QStringLiteral("1/1")) << QVariant(0) << 1 << 1 << 0
                                << false;
 }
@@ -193,28 +193,36 @@ void TstPreferencesModel::validation_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("breaks not a number")
-        << "breaks" << "two" << 1 << "txtNumBreaks"
+        << "breaks"
+        << "two" << 1 << "txtNumBreaks"
         << "The Number of Breaks Per Day must be a whole number from 0 to 24.";
     QTest::newRow("breaks too many")
-        << "breaks" << "25" << 1 << "txtNumBreaks"
+        << "breaks"
+        << "25" << 1 << "txtNumBreaks"
         << "The Number of Breaks Per Day must be a whole number from 0 to 24.";
     QTest::newRow("delay negative")
-        << "delay" << "-1" << 1 << "txtSwipeIgnoreDelay"
+        << "delay"
+        << "-1" << 1 << "txtSwipeIgnoreDelay"
         << "The Swipe Ignore Delay must be a whole number of minutes from 0 to 1440.";
     QTest::newRow("decimals empty")
-        << "decimals" << "" << 1 << "txtDecimalPlaces"
+        << "decimals"
+        << "" << 1 << "txtDecimalPlaces"
         << "The Number of Decimal Places must be a whole number from 0 to 10.";
     QTest::newRow("decimals fraction")
-        << "decimals" << "2.5" << 1 << "txtDecimalPlaces"
+        << "decimals"
+        << "2.5" << 1 << "txtDecimalPlaces"
         << "The Number of Decimal Places must be a whole number from 0 to 10.";
-    QTest::newRow("no cut-off day")
-        << "cutoff" << "0" << 1 << "cmbCutOff" << "Please choose the Payroll Cutoff Day.";
+    QTest::newRow("no cut-off day") << "cutoff"
+                                    << "0" << 1 << "cmbCutOff"
+                                    << "Please choose the Payroll Cutoff Day.";
     QTest::newRow("tolerance")
-        << "overworked" << "1441" << 3 << "txtOverWorkTolerance"
+        << "overworked"
+        << "1441" << 3 << "txtOverWorkTolerance"
         << "The Swipe Status Tolerance for Over Worked must be a whole number of minutes from "
            "0 to 1440.";
     QTest::newRow("same colours")
-        << "colour" << "65280" << 3 << "colSwipeError"
+        << "colour"
+        << "65280" << 3 << "colSwipeError"
         << "The Absent Color and the Swipe Error Color are the same. Please choose a different "
            "colour for each status.";
 }
@@ -260,9 +268,9 @@ void TstPreferencesModel::unreadableValuesShowDefaults()
     SaveSetting(app, section, QStringLiteral("AutoAnalyse"), QStringLiteral("0"));
     PreferencesModel model;
     model.load();
-    QCOMPARE(model.unreadable(), (QStringList{QStringLiteral("PrintPreview"),
-                                              QStringLiteral("AbsentColor"),
-                                              QStringLiteral("RxqMode")}));
+    QCOMPARE(model.unreadable(),
+             (QStringList{QStringLiteral("PrintPreview"), QStringLiteral("AbsentColor"),
+                          QStringLiteral("RxqMode")}));
     QVERIFY(!model.printPreview);
     QVERIFY(!model.rxqMode);
     QVERIFY(!model.autoAnalyse);

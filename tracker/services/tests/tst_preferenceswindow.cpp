@@ -166,8 +166,8 @@ void TstPreferencesWindow::saveWritesWhatChanged()
     QCOMPARE(stored(QStringLiteral("CheckForUpdatesAtStartUp")), QStringLiteral("False"));
     QCOMPARE(stored(QStringLiteral("AbsentColor")), QStringLiteral("65280"));
     QCOMPARE(stored(QStringLiteral("RxqMode")), QStringLiteral("0"));
-    QCOMPARE(storedParameters(), (QPair<QString, QString>{QStringLiteral("6/4"),
-                                                          QStringLiteral("25")}));
+    QCOMPARE(storedParameters(),
+             (QPair<QString, QString>{QStringLiteral("6/4"), QStringLiteral("25")}));
 }
 
 void TstPreferencesWindow::cancelWritesNothing()
@@ -189,10 +189,10 @@ void TstPreferencesWindow::cancelWritesNothing()
     QCOMPARE(window.result(), int(QDialog::Rejected));
 
     QVERIFY(GetAllSettings(QStringLiteral("Rotavo"), QStringLiteral("Preferences")).isEmpty());
-    QVERIFY(GetAllSettings(QStringLiteral("Rotavo"),
-                           QStringLiteral("Preferences\\Printing")).isEmpty());
-    QCOMPARE(storedParameters(), (QPair<QString, QString>{QStringLiteral("1\\4"),
-                                                          QStringLiteral("7")}));
+    QVERIFY(GetAllSettings(QStringLiteral("Rotavo"), QStringLiteral("Preferences\\Printing"))
+                .isEmpty());
+    QCOMPARE(storedParameters(),
+             (QPair<QString, QString>{QStringLiteral("1\\4"), QStringLiteral("7")}));
 }
 
 void TstPreferencesWindow::invalidEntryKeepsWindowOpen()
@@ -201,7 +201,8 @@ void TstPreferencesWindow::invalidEntryKeepsWindowOpen()
     frmPref window;
     window.show();
     click(window, QStringLiteral("cmdPrefs(0)"));
-    child<QLineEdit>(window, QStringLiteral("txtSwipeErrorTolerance"))->setText(QStringLiteral("x"));
+    child<QLineEdit>(window, QStringLiteral("txtSwipeErrorTolerance"))
+        ->setText(QStringLiteral("x"));
     click(window, QStringLiteral("cmdOK"));
     QVERIFY(window.isVisible());
     QCOMPARE(script->shown().size(), 1);
@@ -214,7 +215,8 @@ void TstPreferencesWindow::invalidEntryKeepsWindowOpen()
     QVERIFY(GetAllSettings(QStringLiteral("Rotavo"), QStringLiteral("Preferences")).isEmpty());
     QCOMPARE(storedParameters(), (QPair<QString, QString>{QString(), QString()}));
 
-    child<QLineEdit>(window, QStringLiteral("txtSwipeErrorTolerance"))->setText(QStringLiteral("12"));
+    child<QLineEdit>(window, QStringLiteral("txtSwipeErrorTolerance"))
+        ->setText(QStringLiteral("12"));
     click(window, QStringLiteral("cmdOK"));
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QCOMPARE(stored(QStringLiteral("SwipeErrorStatusTolerance")), QStringLiteral("12"));
@@ -275,10 +277,12 @@ void TstPreferencesWindow::rxqModeChecksCardIdentifiers()
                           QStringLiteral("All Card ID's have now been Corrected for : \n\n"
                                          "Mary O'Neill\n\nThese card's will need to be "
                                          "re-printed")}));
-    QCOMPARE(clsData::shared().RtvDataConnection()->scalar(
-                 QStringLiteral("SELECT UserCardIdentifier FROM tblUsers WHERE UserID = '{A}'"))
-                 .toString(),
-             QStringLiteral("0112"));
+    QCOMPARE(
+        clsData::shared()
+            .RtvDataConnection()
+            ->scalar(QStringLiteral("SELECT UserCardIdentifier FROM tblUsers WHERE UserID = '{A}'"))
+            .toString(),
+        QStringLiteral("0112"));
 
     // The check runs at every Save while the box is ticked; now it finds nothing.
     frmPref again;

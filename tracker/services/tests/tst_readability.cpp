@@ -26,7 +26,13 @@ struct ServiceWindows
 
 } // namespace servicewindows
 
-QELM_WINDOW(frmPref) { return new qelm::frmPref; }
-QELM_WINDOW(frmWallpaper) { return new qelm::frmWallpaper; }
+QELM_WINDOW(frmPref)
+{
+    return new qelm::frmPref;
+}
+QELM_WINDOW(frmWallpaper)
+{
+    return new qelm::frmWallpaper;
+}
 
 QELM_WINDOW_CHECK(servicewindows::ServiceWindows)

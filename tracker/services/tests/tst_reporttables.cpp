@@ -55,11 +55,10 @@ void TestReportTables::statements()
                                         {QStringLiteral("B"), 3}};
     QCOMPARE(mg::reportCreateStatement(QStringLiteral("T"), two),
              QStringLiteral("create table T ( A nvarchar(128) ,  B nvarchar(255) )"));
-    QCOMPARE(mg::reportIndexStatement(QStringLiteral("T"), {{QStringLiteral("B"), 3}}),
-             QString());
+    QCOMPARE(mg::reportIndexStatement(QStringLiteral("T"), {{QStringLiteral("B"), 3}}), QString());
     // Names that need it are quoted, never pasted bare.
-    QCOMPARE(mg::reportCreateStatement(QStringLiteral("T"), {{QStringLiteral("Start Date"),
-                                                              mg::adDate}}),
+    QCOMPARE(mg::reportCreateStatement(QStringLiteral("T"),
+                                       {{QStringLiteral("Start Date"), mg::adDate}}),
              QStringLiteral("create table T ( \"Start Date\" date )"));
     QCOMPARE(mg::reportCreateStatement(QStringLiteral("T"), fields, db::Backend::PostgreSQL),
              QStringLiteral("create table T ( UserID varchar(255) ,  SwipeDate timestamp ,  "
@@ -122,7 +121,9 @@ QString TestReportTables::makeSource()
 void TestReportTables::createFromQuery()
 {
     const QString destPath = m_dir.filePath(QStringLiteral("report.mdb"));
-    { std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(destPath)); }
+    {
+        std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(destPath));
+    }
     const QString dest = clsData::connectionStringForFile(destPath);
     ScopedMessageScript script;
     // Dropping a table that is not there is silent.
@@ -132,13 +133,12 @@ void TestReportTables::createFromQuery()
     std::unique_ptr<db::Connection> c(db::Connection::open(dest));
     QCOMPARE(c->columns(QStringLiteral("T")),
              QStringList({"UserID", "SwipeDate", "Hours", "Notes", "Paid"}));
-    QCOMPARE(c->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'T'"))
-                 .toString(),
+    QCOMPARE(c->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'T'")).toString(),
              QStringLiteral("CREATE TABLE T ( UserID nvarchar(255) ,  SwipeDate date ,  "
                             "Hours decimal(2) ,  Notes memo ,  Paid nvarchar(255) )"));
-    QCOMPARE(c->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Tindex'"))
-                 .toString(),
-             QStringLiteral("CREATE INDEX Tindex ON T (UserID)"));
+    QCOMPARE(
+        c->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Tindex'")).toString(),
+        QStringLiteral("CREATE INDEX Tindex ON T (UserID)"));
     c->execute(QStringLiteral("INSERT INTO T (UserID) VALUES ('x')"));
     // Again with DropFirst: an empty table of the same shape.
     c.reset();
@@ -156,8 +156,8 @@ void TestReportTables::createFailures()
         clsData::connectionStringForFile(m_dir.filePath(QStringLiteral("report.mdb")));
     ScopedMessageScript script;
     mg::CreateTableFromQuery(clsData::connectionStringForFile(m_dir.filePath("none.mdb")),
-                             QStringLiteral("T"), QStringLiteral("SELECT * FROM src"),
-                             makeSource(), false);
+                             QStringLiteral("T"), QStringLiteral("SELECT * FROM src"), makeSource(),
+                             false);
     QCOMPARE(script->shown().size(), 1);
     QVERIFY(script->lastText().startsWith(QStringLiteral("3024 - ")));
     QCOMPARE(script->shown().last().title, QStringLiteral("Rotavo"));

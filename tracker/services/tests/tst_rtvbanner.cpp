@@ -55,7 +55,8 @@ void TstRtvBanner::bannerTextByProgIdAndBag()
     QVERIFY(banner);
     auto *title = banner->findChild<QLabel *>(QStringLiteral("lblName"));
 
-    CallByName(banner, QStringLiteral("BannerText"), CallType::Let, {QStringLiteral("Preferences")});
+    CallByName(banner, QStringLiteral("BannerText"), CallType::Let,
+               {QStringLiteral("Preferences")});
     QCOMPARE(title->text(), QStringLiteral("Preferences"));
     QCOMPARE(CallByName(banner, QStringLiteral("BannerText"), CallType::Get).toString(),
              QStringLiteral("Preferences"));

@@ -119,8 +119,7 @@ void TstWallpaperWindow::browseApplyCancel()
     QCOMPARE(script->shown().first().kind, QStringLiteral("OpenFile"));
     QCOMPARE(script->shown().first().text, QStringLiteral("Picture Files (*.jpg *.gif *.bmp)"));
     QCOMPARE(boxText(window), m_blue);
-    QCOMPARE(shownColour(*child<QLabel>(window, QStringLiteral("imgPreview"))),
-             QColor(Qt::blue));
+    QCOMPARE(shownColour(*child<QLabel>(window, QStringLiteral("imgPreview"))), QColor(Qt::blue));
 
     child<QCheckBox>(window, QStringLiteral("chkStretchImage"))->setChecked(false);
     click(window, QStringLiteral("cmdApply"));
@@ -221,9 +220,9 @@ void TstWallpaperWindow::notAPicture()
     window.setWallpaperImageControl(&m_live);
     window.show();
     click(window, QStringLiteral("cmdBrowse"));
-    QCOMPARE(script->texts(),
-             QStringList{QStringLiteral("Error in Wallpaper Browse : 481 - Invalid picture: ") +
-                         fake});
+    QCOMPARE(
+        script->texts(),
+        QStringList{QStringLiteral("Error in Wallpaper Browse : 481 - Invalid picture: ") + fake});
     QCOMPARE(script->shown().last().style, int(vbCritical));
     QCOMPARE(boxText(window), QString());
     // A file that is not there changes nothing and says nothing.

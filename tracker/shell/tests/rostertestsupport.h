@@ -60,8 +60,7 @@ inline void fillGrid(qelm::RosterGrid &grid, const QDate &start, int dayCount,
             qelm::RosterGrid::Cell cell;
             cell.text = day.text;
             cell.foreColor = day.noShift ? qelm::RosterGrid::Magenta : day.colour;
-            cell.backColor = day.noShift ? qelm::RosterGrid::NoShiftColor
-                                         : qelm::RosterGrid::White;
+            cell.backColor = day.noShift ? qelm::RosterGrid::NoShiftColor : qelm::RosterGrid::White;
             grid.setCell(r, d + 2, cell);
         }
         grid.setTextMatrix(r, dayCount + 2, row.total);
@@ -81,15 +80,29 @@ inline QList<StaffRow> fixtureWeek()
     const Day absent{QStringLiteral("--------"), AbsentColour};
     const Day noShift{QStringLiteral("--"), 0, true};
     return {
-        {userId(21), QStringLiteral("Anne Bell"),
-         {okay, okay, absent, {QStringLiteral("08:00 - 18:30"), OvertimeColour},
-          {QStringLiteral("09:00 - 13:00"), UnderWorkedColour}, noShift, noShift},
+        {userId(21),
+         QStringLiteral("Anne Bell"),
+         {okay,
+          okay,
+          absent,
+          {QStringLiteral("08:00 - 18:30"), OvertimeColour},
+          {QStringLiteral("09:00 - 13:00"), UnderWorkedColour},
+          noShift,
+          noShift},
          QStringLiteral("41.50")},
-        {userId(22), QStringLiteral("John Moss"),
-         {okay, okay, okay, okay, okay, noShift, noShift}, QStringLiteral("42.50")},
-        {userId(25), QStringLiteral("John Moss"),
-         {{QStringLiteral("08:30 - --------"), SwipeErrorColour}, okay,
-          {QStringLiteral("07:00 - 17:15"), OverWorkedColour}, absent, okay, noShift, noShift},
+        {userId(22),
+         QStringLiteral("John Moss"),
+         {okay, okay, okay, okay, okay, noShift, noShift},
+         QStringLiteral("42.50")},
+        {userId(25),
+         QStringLiteral("John Moss"),
+         {{QStringLiteral("08:30 - --------"), SwipeErrorColour},
+          okay,
+          {QStringLiteral("07:00 - 17:15"), OverWorkedColour},
+          absent,
+          okay,
+          noShift,
+          noShift},
          QStringLiteral("27.25")},
     };
 }

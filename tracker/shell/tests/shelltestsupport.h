@@ -40,8 +40,7 @@ inline std::unique_ptr<Connection> makeStaffDatabase(const QString &path)
     return c;
 }
 
-inline void addCompany(Connection &c, const QString &id, const QString &name,
-                       bool deleted = false)
+inline void addCompany(Connection &c, const QString &id, const QString &name, bool deleted = false)
 {
     c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyDeleted) "
                              "VALUES (?, ?, ?)"),

@@ -100,28 +100,27 @@ void TstAttendanceDays::fiveViewsOfADay_data()
     QTest::addColumn<int>("sheetState");
 
     const QList<int> inOut;
-    QTest::newRow("attended") << QStringList{"08:00:00", "16:00:00"} << inOut << false << 0
-                              << 480 << 480 << 6 << 6;
+    QTest::newRow("attended") << QStringList{"08:00:00", "16:00:00"} << inOut << false << 0 << 480
+                              << 480 << 6 << 6;
     // Breaks stay in the day everywhere.
-    QTest::newRow("breaks") << QStringList{"08:00:00", "12:00:00", "12:30:00", "16:30:00"}
-                            << inOut << false << 0 << 510 << 510 << 3 << 3;
+    QTest::newRow("breaks") << QStringList{"08:00:00", "12:00:00", "12:30:00", "16:30:00"} << inOut
+                            << false << 0 << 510 << 510 << 3 << 3;
     // The time sheet's times fall on no day, so no overtime covers them.
-    QTest::newRow("overtime") << QStringList{"08:00:00", "17:00:00"} << inOut << false << 1
-                              << 540 << 540 << 2 << 3;
+    QTest::newRow("overtime") << QStringList{"08:00:00", "17:00:00"} << inOut << false << 1 << 540
+                              << 540 << 2 << 3;
     // A night read from times alone runs backwards on the sheet.
     QTest::newRow("night shift") << QStringList{"22:00:00", "+06:00:00"} << inOut << false << 0
                                  << 480 << 480 << 6 << 4;
     QTest::newRow("across midnight with a break")
         << QStringList{"18:00:00", "23:50:00", "+00:10:00", "+02:00:00"} << inOut << false << 0
         << 480 << 480 << 6 << 4;
-    QTest::newRow("lone in-swipe") << QStringList{"08:00:00"} << inOut << false << 0 << 0 << 0
-                                   << 5 << 5;
+    QTest::newRow("lone in-swipe")
+        << QStringList{"08:00:00"} << inOut << false << 0 << 0 << 0 << 5 << 5;
     // The grid and the state end the day at the last out; the others at
     // the last swipe.
     QTest::newRow("missing last out") << QStringList{"08:00:00", "12:00:00", "12:30:00"} << inOut
                                       << false << 0 << 240 << 270 << 4 << 4;
-    QTest::newRow("50 swipes") << everyQuarter(50) << inOut << false << 0 << 735 << 735 << 3
-                               << 3;
+    QTest::newRow("50 swipes") << everyQuarter(50) << inOut << false << 0 << 735 << 735 << 3 << 3;
     QTest::newRow("codes of an analysed lunch")
         << QStringList{"08:00:00", "12:00:00", "13:00:00", "16:00:00"} << QList<int>{1, 3, 3, 2}
         << false << 0 << 480 << 480 << 6 << 6;
@@ -129,8 +128,8 @@ void TstAttendanceDays::fiveViewsOfADay_data()
     QTest::newRow("absence") << QStringList{"08:00:00", "16:00:00"} << inOut << true << 0 << 480
                              << 480 << 6 << 6;
     // Its ends read as one swipe in the summary and on the sheet.
-    QTest::newRow("a whole day round") << QStringList{"08:00:00", "+08:00:00"} << inOut << false
-                                       << 0 << 1440 << 1440 << 3 << 5;
+    QTest::newRow("a whole day round")
+        << QStringList{"08:00:00", "+08:00:00"} << inOut << false << 0 << 1440 << 1440 << 3 << 5;
 }
 
 void TstAttendanceDays::fiveViewsOfADay()
@@ -173,8 +172,7 @@ void TstAttendanceDays::fiveViewsOfADay()
     const qint32 summed = day.singleSwipe() ? 0 : span;
 
     // The day state of its first in and last out.
-    QCOMPARE(modGeneral::GetDayState(textOf(day.firstIn()), textOf(day.lastOut()), Member),
-             state);
+    QCOMPARE(modGeneral::GetDayState(textOf(day.firstIn()), textOf(day.lastOut()), Member), state);
 
     // The grid: the Tuesday cell and the week's total.
     RosterGrid grid;
@@ -182,8 +180,7 @@ void TstAttendanceDays::fiveViewsOfADay()
     RosterRequest request;
     request.start = Monday;
     QVERIFY(RosterBuilder(db.c()).build(request, grid));
-    QCOMPARE(grid.cell(1, 3).foreColor,
-             absent ? 0u : quint32(modGeneral::GetDayStateColor(state)));
+    QCOMPARE(grid.cell(1, 3).foreColor, absent ? 0u : quint32(modGeneral::GetDayStateColor(state)));
     QCOMPARE(grid.TextMatrix(1, 9), RosterBuilder::totalText(absent ? 0 : worked));
 
     // The roster summary's week.

@@ -45,7 +45,8 @@ QStringList dump(const QString &path)
             for (int i = 0; i < q.record().count(); ++i) {
                 if (table.compare(QLatin1String("tblParameters"), Qt::CaseInsensitive) == 0
                     && q.record().fieldName(i).compare(QLatin1String("LastModified"),
-                                                       Qt::CaseInsensitive) == 0)
+                                                       Qt::CaseInsensitive)
+                           == 0)
                     continue;
                 values.append(q.value(i).isNull() ? QStringLiteral("<null>")
                                                   : q.value(i).toString());
@@ -61,8 +62,8 @@ QStringList dump(const QString &path)
 // database.
 QStringList entriesOf(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     names.removeIf([](const QString &name) {
         return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
     });
@@ -335,9 +336,9 @@ void TstBackupRestore::importsOnlyTheTrackersSettings()
     const QString second = folder(QStringLiteral("second"));
     ScopedMessageScript again({second, QStringLiteral("no")});
     BackupRestore(nullptr).RestoreBackup(archive);
-    QCOMPARE(GetAllSettings(App, Prefs).contains(
-                 {QStringLiteral("LastRtvDB"),
-                  QStringLiteral("C:\\Program Files\\Rotavo\\qelm_kdl.mdb")}),
+    QCOMPARE(GetAllSettings(App, Prefs)
+                 .contains({QStringLiteral("LastRtvDB"),
+                            QStringLiteral("C:\\Program Files\\Rotavo\\qelm_kdl.mdb")}),
              false);
     QCOMPARE(RtvPreferences::LastRtvDB(), QString());
 }
@@ -362,8 +363,8 @@ void TstBackupRestore::badArchivesChangeNothing_data()
         << QStringLiteral("The backup file %1 holds more than one staff database (a.mdb, "
                           "b.mdb), so nothing was restored.");
     // A small archive whose database inflates past the cap (1 MB here).
-    QTest::newRow("database over the cap") << QStringList{QStringLiteral("big.mdb")} << 321
-                                           << QString();
+    QTest::newRow("database over the cap")
+        << QStringList{QStringLiteral("big.mdb")} << 321 << QString();
 }
 
 void TstBackupRestore::badArchivesChangeNothing()

@@ -74,8 +74,7 @@ QStringList childTexts(const NavigationTree *tree, const QString &key)
     return texts;
 }
 
-template <typename Window>
-void whenRotavoShown(const std::function<void(Window &)> &act)
+template <typename Window> void whenRotavoShown(const std::function<void(Window &)> &act)
 {
     QTimer::singleShot(0, [act] {
         if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget()))
@@ -358,8 +357,7 @@ void TstCtlRotavo::publicInterface()
     auto *shared = CallByName(m_control, "curConnection", CallType::Get).value<QObject *>();
     QCOMPARE(shared, static_cast<QObject *>(clsData::shared().RtvDataConnection()));
     RtvConnection blank;
-    CallByName(m_control, "curConnection", CallType::Set,
-               {QVariant::fromValue<QObject *>(&blank)});
+    CallByName(m_control, "curConnection", CallType::Set, {QVariant::fromValue<QObject *>(&blank)});
     QCOMPARE(clsData::shared().RtvDataConnection(), shared);
 
     // Exit raises UnloadRequest for the host.
@@ -383,8 +381,7 @@ void TstCtlRotavo::panelsOfTheTree()
     // The leaver is not offered; each name carries its staff member's key.
     QCOMPARE(itemTexts(panels->cmbViewUsers), (QStringList{"Anne Bell", "John Moss"}));
     QCOMPARE(itemKeys(panels->cmbViewUsers), (QStringList{m_fixture.anne, m_fixture.john}));
-    QCOMPARE(itemTexts(panels->cmbDepartment),
-             (QStringList{"All Departments", "Sales", "Stores"}));
+    QCOMPARE(itemTexts(panels->cmbDepartment), (QStringList{"All Departments", "Sales", "Stores"}));
     QVERIFY(panels->cmbDepartment->isEnabled());
     QCOMPARE(panels->ViewStartDate->date(), Clock::today());
 
@@ -430,9 +427,9 @@ void TstCtlRotavo::popupMenuAndRebuildKeepExpansion()
     QCOMPARE(entries, (QStringList{"Expand Main", "-", "Expand All", "-", "Close All"}));
 
     menu->actions().at(0)->trigger();
-    for (const QString &key : {QStringLiteral("Companies"), m_fixture.acme, m_fixture.zeta,
-                               QStringLiteral("Global"), QStringLiteral("FileRoot"),
-                               QStringLiteral("HelpRoot")})
+    for (const QString &key :
+         {QStringLiteral("Companies"), m_fixture.acme, m_fixture.zeta, QStringLiteral("Global"),
+          QStringLiteral("FileRoot"), QStringLiteral("HelpRoot")})
         QVERIFY2(tree->item(key)->isExpanded(), qPrintable(key));
     QVERIFY(!tree->item("ViewRoot" + m_fixture.acme)->isExpanded());
 
@@ -515,9 +512,8 @@ void TstCtlRotavo::updateCheckAtStartUp()
     SaveSetting("Rotavo", "Preferences", "UpdateSource", dir.path());
     ScopedMessageScript script;
     setup();
-    QCOMPARE(script->texts(),
-             QStringList{"A newer version of Rotavo is available: 1.4.0.\n\n"
-                         "It can be obtained from: /srv/setup"});
+    QCOMPARE(script->texts(), QStringList{"A newer version of Rotavo is available: 1.4.0.\n\n"
+                                          "It can be obtained from: /srv/setup"});
 }
 
 void TstCtlRotavo::manualPageShowsInTheControl()
@@ -701,7 +697,8 @@ void TstCtlRotavo::backupFromTheOpenTrackerRestores()
     }
     const QString restored = joinPath(fresh, QStringLiteral("qelm_kdl.mdb"));
     QVERIFY(QFileInfo(restored).isFile());
-    std::unique_ptr<Connection> copy(Connection::open(qelm::db::ConnectionString::forFile(restored)));
+    std::unique_ptr<Connection> copy(
+        Connection::open(qelm::db::ConnectionString::forFile(restored)));
     QCOMPARE(rowCounts(*copy), live);
     QVERIFY(copy->scalar(QStringLiteral("SELECT CompanyName FROM tblCompany WHERE "
                                         "CompanyID = ?"),
@@ -772,8 +769,7 @@ void TstCtlRotavo::programsStartInTheApplicationFolder()
                          .arg(note)
                          .toUtf8());
     }
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner
-                                               | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     // What the control runs for the tree's Launch Cardola node.
     QVERIFY(ShellPaths::startProgram(program));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(note), 10000);

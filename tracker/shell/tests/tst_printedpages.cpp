@@ -26,14 +26,14 @@ QList<StaffRow> staff(int days, const QString &total)
 {
     QList<Day> week;
     for (int d = 0; d < days; ++d) {
-        const quint32 colours[] = {OkayColour, OverWorkedColour, AbsentColour, OvertimeColour,
-                                   UnderWorkedColour, SwipeErrorColour};
+        const quint32 colours[] = {OkayColour,     OverWorkedColour,  AbsentColour,
+                                   OvertimeColour, UnderWorkedColour, SwipeErrorColour};
         week.append(Day{QStringLiteral("08:30 - 17:00"), colours[d % 6]});
     }
     QList<StaffRow> rows;
     for (int n = 0; n < 12; ++n)
-        rows.append({userId(21 + n), QStringLiteral("Annabel Worthington-Smythe %1").arg(n), week,
-                     total});
+        rows.append(
+            {userId(21 + n), QStringLiteral("Annabel Worthington-Smythe %1").arg(n), week, total});
     return rows;
 }
 
@@ -88,10 +88,10 @@ private slots:
         // A picture of the page, to look at.
         qelm::ImageSurface picture(s.width(), s.height(), 96);
         layout.draw(picture, grid, page(method, blockMode), true, true, QString());
-        picture.image().save(QDir(qEnvironmentVariable("QELM_WINDOW_PICTURES"))
-                                 .filePath(QStringLiteral("roster-%1%2.png")
-                                               .arg(method)
-                                               .arg(blockMode ? "-blocks" : "")));
+        picture.image().save(
+            QDir(qEnvironmentVariable("QELM_WINDOW_PICTURES"))
+                .filePath(
+                    QStringLiteral("roster-%1%2.png").arg(method).arg(blockMode ? "-blocks" : "")));
         QELM_VERIFY_PAGES(s);
     }
 };

@@ -51,7 +51,8 @@ void fillMonth(Connection &c)
         for (QDate d(2023, 3, 1); d.month() == 3; d = d.addDays(1)) {
             if (d.dayOfWeek() > 5)
                 continue;
-            const QString out = d.day() == 15 ? QStringLiteral("19:45:00") : QStringLiteral("17:00:00");
+            const QString out =
+                d.day() == 15 ? QStringLiteral("19:45:00") : QStringLiteral("17:00:00");
             c.execute(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, "
                                      "SwipeCode1, SwipeDate2, SwipeTime2, SwipeCode2) "
                                      "VALUES (?, ?, '08:30:00', 1, ?, ?, 2)"),
@@ -76,7 +77,8 @@ struct TrackerWindows
 
 QWidget *control()
 {
-    auto *control = qobject_cast<ctlRotavo *>(CreateObject(QStringLiteral("Qelm_Rotavo.ctlRotavo")));
+    auto *control =
+        qobject_cast<ctlRotavo *>(CreateObject(QStringLiteral("Qelm_Rotavo.ctlRotavo")));
     control->resize(1000, 640);
     CallByName(control, QStringLiteral("SetupControl"), CallType::Method);
     return control;
@@ -99,7 +101,10 @@ QWidget *roster(const QString &method)
 
 } // namespace shellwindows
 
-QELM_WINDOW(ctlRotavo) { return shellwindows::control(); }
+QELM_WINDOW(ctlRotavo)
+{
+    return shellwindows::control();
+}
 // The About banner as it ends its slide, at the foot of the control.
 QELM_WINDOW(AboutBanner)
 {
@@ -121,8 +126,8 @@ QELM_WINDOW(ViewRosterPanel)
 QELM_WINDOW(TimeSheetsPanel)
 {
     auto *control = qobject_cast<ctlRotavo *>(shellwindows::control());
-    control->rosterPanels()->timeSheets->open(
-        *clsData::shared().RtvDataConnection()->connection(), shellwindows::Acme);
+    control->rosterPanels()->timeSheets->open(*clsData::shared().RtvDataConnection()->connection(),
+                                              shellwindows::Acme);
     return control;
 }
 QELM_WINDOW(UserDetailsPanel)
@@ -131,7 +136,13 @@ QELM_WINDOW(UserDetailsPanel)
     control->rosterPanels()->userDetails->open(shellwindows::Acme);
     return control;
 }
-QELM_WINDOW(WeeklyRoster) { return shellwindows::roster(QStringLiteral("Weekly")); }
-QELM_WINDOW(MonthlyRoster) { return shellwindows::roster(QStringLiteral("Monthly")); }
+QELM_WINDOW(WeeklyRoster)
+{
+    return shellwindows::roster(QStringLiteral("Weekly"));
+}
+QELM_WINDOW(MonthlyRoster)
+{
+    return shellwindows::roster(QStringLiteral("Monthly"));
+}
 
 QELM_WINDOW_CHECK(shellwindows::TrackerWindows)

@@ -157,7 +157,8 @@ void addDay(Connection &c, const QString &user, const QDate &date, const QString
     QStringList columns{QStringLiteral("UserID")};
     QVariantList values{user};
     for (int i = 0; i < times.size(); ++i) {
-        columns << QStringLiteral("SwipeDate%1").arg(i + 1) << QStringLiteral("SwipeTime%1").arg(i + 1)
+        columns << QStringLiteral("SwipeDate%1").arg(i + 1)
+                << QStringLiteral("SwipeTime%1").arg(i + 1)
                 << QStringLiteral("SwipeCode%1").arg(i + 1);
         values << dayNumber(date) << times.at(i) << (i % 2 == 0 ? 1 : 2);
     }
@@ -175,17 +176,19 @@ void fillWeek(Connection &c)
     c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyHours = 40, WeeklyShifts = 5"));
     const QDate monday = fixtureMonday();
     for (const auto &[user, days] : {std::pair{userId(21), 4}, {userId(22), 4}, {userId(25), 5}}) {
-        c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
-                                 "WeeklyHours, WeeklyShifts, ShiftDeleted) VALUES (?, ?, ?, ?, 40, "
-                                 "5, 0)"),
-                  {user + QStringLiteral("S"), user, dayNumber(monday),
-                   dayNumber(monday.addDays(days))});
+        c.execute(
+            QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                           "WeeklyHours, WeeklyShifts, ShiftDeleted) VALUES (?, ?, ?, ?, 40, "
+                           "5, 0)"),
+            {user + QStringLiteral("S"), user, dayNumber(monday), dayNumber(monday.addDays(days))});
     }
     const QStringList day{QStringLiteral("08:30:00"), QStringLiteral("16:30:00")};
     addDay(c, userId(21), monday, day);
     addDay(c, userId(21), monday.addDays(1), day);
-    addDay(c, userId(21), monday.addDays(3), {QStringLiteral("08:00:00"), QStringLiteral("18:30:00")});
-    addDay(c, userId(21), monday.addDays(4), {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
+    addDay(c, userId(21), monday.addDays(3),
+           {QStringLiteral("08:00:00"), QStringLiteral("18:30:00")});
+    addDay(c, userId(21), monday.addDays(4),
+           {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
     for (int d = 0; d < 5; ++d) {
         addDay(c, userId(22), monday.addDays(d),
                d == 1 ? QStringList{QStringLiteral("08:30:00"), QStringLiteral("12:30:00"),
@@ -196,9 +199,11 @@ void fillWeek(Connection &c)
     addDay(c, userId(25), monday.addDays(1),
            {QStringLiteral("08:30:00"), QStringLiteral("12:30:00"), QStringLiteral("13:32:00"),
             QStringLiteral("16:30:00")});
-    addDay(c, userId(25), monday.addDays(2), {QStringLiteral("07:00:00"), QStringLiteral("17:15:00")});
+    addDay(c, userId(25), monday.addDays(2),
+           {QStringLiteral("07:00:00"), QStringLiteral("17:15:00")});
     addDay(c, userId(25), monday.addDays(4), day);
-    addDay(c, userId(25), monday.addDays(6), {QStringLiteral("10:00:00"), QStringLiteral("12:00:00")});
+    addDay(c, userId(25), monday.addDays(6),
+           {QStringLiteral("10:00:00"), QStringLiteral("12:00:00")});
 }
 
 } // namespace
@@ -247,9 +252,9 @@ void TstRosterPanels::init()
 
 QVariant TstRosterPanels::stored(const QString &column, const QString &user, const QDate &date)
 {
-    return m_db->scalar(QStringLiteral("SELECT %1 FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ?")
-                            .arg(column),
-                        {user, dayNumber(date)});
+    return m_db->scalar(
+        QStringLiteral("SELECT %1 FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ?").arg(column),
+        {user, dayNumber(date)});
 }
 
 void TstRosterPanels::cleanup()
@@ -483,8 +488,8 @@ void TstRosterPanels::typeAheadCompletesNames()
 {
     QComboBox *combo = m_panels->cmbViewUsers;
     fillKeyed(combo, {{userId(21), QStringLiteral("Anne Bell")},
-                                    {userId(22), QStringLiteral("John Moss")},
-                                    {userId(23), QStringLiteral("Joan Kerr")}});
+                      {userId(22), QStringLiteral("John Moss")},
+                      {userId(23), QStringLiteral("Joan Kerr")}});
     combo->setEnabled(true);
     combo->setEditText(QString());
     QTest::keyClicks(combo, QStringLiteral("jo"));
@@ -532,7 +537,8 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
     const bool canRead = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
     if (canRead) {
         const QString text = pdfText(QDir(m_pdfFolder).filePath(pdfs().first()));
-        QVERIFY(text.contains(QStringLiteral("Time Sheet for John Moss (03/03/2024 To 10/03/2024)")));
+        QVERIFY(
+            text.contains(QStringLiteral("Time Sheet for John Moss (03/03/2024 To 10/03/2024)")));
         QVERIFY(text.contains(QStringLiteral("No Attendances During this Time Period")));
     }
     RtvPreferences::setPrintPreview(true);
@@ -574,8 +580,9 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
         files.sort();
         bool found = false;
         for (const QString &file : files)
-            found = found || pdfText(QDir(m_pdfFolder).filePath(file))
-                                 .contains(QStringLiteral("User Details for John Moss"));
+            found = found
+                    || pdfText(QDir(m_pdfFolder).filePath(file))
+                           .contains(QStringLiteral("User Details for John Moss"));
         QVERIFY(found);
     }
     QVERIFY(m_panels->userDetails->fraDP->isHidden());
@@ -593,8 +600,10 @@ void TstRosterPanels::longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing()
                   {user});
     m_db->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = UserID WHERE UserID = ?"),
                   {user});
-    m_db->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"), {user});
-    m_db->execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"), {user});
+    m_db->execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
+                  {user});
+    m_db->execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'North')"),
+                  {user});
     m_db->execute(QStringLiteral("DELETE FROM tblLookupDataTable WHERE TableNumber = 7"));
     for (int code = 1; code <= 80; ++code) {
         m_db->execute(QStringLiteral("INSERT INTO tblLookupDataTable (TableNumber, DataValue, "

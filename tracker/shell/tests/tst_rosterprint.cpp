@@ -98,7 +98,12 @@ public:
                           const QString &flags)
     {
         lines.append(QStringLiteral("%1,%2-%3,%4 %5 %6")
-                         .arg(x1).arg(y1).arg(x2).arg(y2).arg(color).arg(flags));
+                         .arg(x1)
+                         .arg(y1)
+                         .arg(x2)
+                         .arg(y2)
+                         .arg(color)
+                         .arg(flags));
     }
 };
 
@@ -142,8 +147,8 @@ void TstRosterPrint::weeklyPageInTextMode()
     QVERIFY(company);
     QCOMPARE(company->x1, A4Width / 2 - 13 * 84);
     QCOMPARE(company->y1, A4Height / 22);
-    QCOMPARE(company->font, (RecordingSurface::Font{QStringLiteral("Verdana"), 14, true, false,
-                                                    true, false}));
+    QCOMPARE(company->font,
+             (RecordingSurface::Font{QStringLiteral("Verdana"), 14, true, false, true, false}));
     const RecordingSurface::Op *department = textOp(s, QStringLiteral("Department : Sales"));
     QVERIFY(department);
     QCOMPARE(department->x1, A4Width / 2 - 18 * 60);
@@ -376,9 +381,12 @@ void TstRosterPrint::headingLines_data()
 {
     QTest::addColumn<QString>("department");
     QTest::addColumn<QString>("line");
-    QTest::newRow("named") << "Sales" << "Department : Sales";
-    QTest::newRow("all") << "All Departments" << "All Departments";
-    QTest::newRow("none") << "" << "";
+    QTest::newRow("named") << "Sales"
+                           << "Department : Sales";
+    QTest::newRow("all") << "All Departments"
+                         << "All Departments";
+    QTest::newRow("none") << ""
+                          << "";
 }
 
 void TstRosterPrint::headingLines()
@@ -496,8 +504,8 @@ void TstRosterPrint::pdfIsReadable()
     const QString text = QString::fromUtf8(extract.readAllStandardOutput());
     for (const char *expected :
          {"Acme Supplies", "Department : Sales", "Roster for Week Commencing 06 March 2023",
-          "Member", "Anne Bell", "John Moss", "08:30 - 17:00", "Attended Correctly",
-          "76.5", "Absent ="})
+          "Member", "Anne Bell", "John Moss", "08:30 - 17:00", "Attended Correctly", "76.5",
+          "Absent ="})
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
 }
 

@@ -108,14 +108,15 @@ void TstServerSite::trackerRunsOnTheServer()
     }
     Connection &db = *clsData::shared().RtvDataConnection()->connection();
     const auto swipesOfJohn = [&db, this] {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE UserID = ? AND "
-                                        "SwipeDate1 = 16004 AND SwipeTime2 = '17:00:00'"),
-                         {m_fixture.john})
+        return db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE UserID = ? AND "
+                                   "SwipeDate1 = 16004 AND SwipeTime2 = '17:00:00'"),
+                    {m_fixture.john})
             .toInt();
     };
     for (int run = 0; run < 2; ++run) {
-        const QVariant result = CallByName(m_control, QStringLiteral("ImportSwipeData"),
-                                           CallType::Method, {sync});
+        const QVariant result =
+            CallByName(m_control, QStringLiteral("ImportSwipeData"), CallType::Method, {sync});
         QVERIFY(!result.isValid() || result.toBool());
         QCOMPARE(swipesOfJohn(), 1);
     }
@@ -185,9 +186,8 @@ void TstServerSite::serverDatabasesFromTheTree()
     chosen = m_setting;
     script->clear();
     m_control->treeMenu()->clickNode(QStringLiteral("FileOpenServerDB"));
-    QCOMPARE(script->texts(),
-             QStringList{"It appears you already have a Tracker Database open.\n\n"
-                         "Are you sure you want to close it?"});
+    QCOMPARE(script->texts(), QStringList{"It appears you already have a Tracker Database open.\n\n"
+                                          "Are you sure you want to close it?"});
     QVERIFY(TrackerDatabase::isOpenDatabase(m_setting));
     QVERIFY(m_control->treeMenu()->item("ViewRoster" + m_fixture.acme));
 

@@ -104,8 +104,8 @@ void TstSwipeImport::init()
                   {John});
     m_db->execute(QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = ? WHERE UserID = ?"),
                   {QStringLiteral("7731"), Joan});
-    m_db->execute(
-        QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = NULL WHERE UserID = ?"), {Nell});
+    m_db->execute(QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = NULL WHERE UserID = ?"),
+                  {Nell});
     RtvPreferences::setLastRtvDB(m_path);
 }
 
@@ -135,9 +135,9 @@ void TstSwipeImport::importsAndSaysWhatWasNotStored()
         QStringLiteral("QELM_SYNC_FILE"),
         Anne + QStringLiteral(",9580.5,12:00:00,2"), // halves go to the even day
         Anne + QStringLiteral(",9581.5,09:00:00,1"),
-        QStringLiteral("7731,9583, 08:31:05 , 2"),  // blanks around fields go
-        John + QStringLiteral(",9580,08:00:00,1"),  // no card: recorded under his UserID
-        QStringLiteral("7731,9584,17:02:00,x,2"),   // five fields: the code is the last
+        QStringLiteral("7731,9583, 08:31:05 , 2"), // blanks around fields go
+        John + QStringLiteral(",9580,08:00:00,1"), // no card: recorded under his UserID
+        QStringLiteral("7731,9584,17:02:00,x,2"),  // five fields: the code is the last
         QStringLiteral("NOBODY,9580,08:00:00,1"),
     });
     const QString file = writeFile(bytes);
@@ -172,23 +172,24 @@ void TstSwipeImport::importsAndSaysWhatWasNotStored()
 void TstSwipeImport::answersAndReports_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("times");        // imports of the same file
-    QTest::addColumn<QString>("answer");   // of the last import: "empty", "False" or a number
-    QTest::addColumn<int>("icon");         // of its one message; 0: only logged
-    QTest::addColumn<QString>("text");     // the message's start
+    QTest::addColumn<int>("times");      // imports of the same file
+    QTest::addColumn<QString>("answer"); // of the last import: "empty", "False" or a number
+    QTest::addColumn<int>("icon");       // of its one message; 0: only logged
+    QTest::addColumn<QString>("text");   // the message's start
 
     const QByteArray one = "C-ANNE,9580,08:00:00,1\r\n";
     QTest::newRow("all stored") << one << 1 << "empty" << 0 << "";
-    QTest::newRow("sent again") << one << 2 << "empty" << int(vbInformation)
-                                << "The swipe file @ was imported: 0 swipes stored, 1 already there.";
-    QTest::newRow("a bad line") << one + "C-ANNE,9580,08:00,1\r\n" << 1 << "False"
-                                << int(vbCritical)
+    QTest::newRow("sent again")
+        << one << 2 << "empty" << int(vbInformation)
+        << "The swipe file @ was imported: 0 swipes stored, 1 already there.";
+    QTest::newRow("a bad line") << one + "C-ANNE,9580,08:00,1\r\n"
+                                << 1 << "False" << int(vbCritical)
                                 << "The swipe file @ was not imported: 1 line is not a swipe, so "
                                    "no swipe of the file was stored. Mend the file and import it "
                                    "again.\n\nLine 2: the time '08:00' is not a time of "
                                    "day (hh:mm:ss): C-ANNE,9580,08:00,1";
-    QTest::newRow("only headers") << QByteArray("QELM_SYNC_FILE\r\n###########\r\n") << 1
-                                  << "empty" << 0 << "";
+    QTest::newRow("only headers") << QByteArray("QELM_SYNC_FILE\r\n###########\r\n") << 1 << "empty"
+                                  << 0 << "";
 }
 
 void TstSwipeImport::answersAndReports()
@@ -207,8 +208,9 @@ void TstSwipeImport::answersAndReports()
     ScopedMessageScript script;
     result = SwipeImporter().ImportSwipeData(path);
     const QString got = !result.isValid() ? QStringLiteral("empty")
-        : result.metaType().id() == QMetaType::Bool ? (result.toBool() ? "True" : "False")
-                                                    : result.toString();
+                        : result.metaType().id() == QMetaType::Bool
+                            ? (result.toBool() ? "True" : "False")
+                            : result.toString();
     QCOMPARE(got, answer);
     if (icon == 0) {
         QCOMPARE(script->shown().size(), 0);
@@ -307,18 +309,18 @@ void TstSwipeImport::throughTheControlWithoutSetup()
 {
     std::unique_ptr<QObject> control(CreateObject(QStringLiteral("Qelm_Rotavo.ctlRotavo")));
     QVERIFY(control);
-    const QString file = writeFile(crlf({QStringLiteral("QELM_SYNC_FILE"),
-                                         QStringLiteral("###########"),
-                                         Anne + QStringLiteral(",9580,08:31:05,1")}));
+    const QString file =
+        writeFile(crlf({QStringLiteral("QELM_SYNC_FILE"), QStringLiteral("###########"),
+                        Anne + QStringLiteral(",9580,08:31:05,1")}));
     ScopedMessageScript script;
-    const QVariant result = CallByName(control.get(), QStringLiteral("ImportSwipeData"),
-                                       CallType::Method, {file});
+    const QVariant result =
+        CallByName(control.get(), QStringLiteral("ImportSwipeData"), CallType::Method, {file});
     QVERIFY(!result.isValid());
     QCOMPARE(swipesOf(*m_db, Anne), QStringList({"9580|08:31:05|1"}));
-    QCOMPARE(CallByName(control.get(), QStringLiteral("GetSwipeIDFromUserID"), CallType::Method,
-                        {Anne})
-                 .toString(),
-             QStringLiteral("C-ANNE"));
+    QCOMPARE(
+        CallByName(control.get(), QStringLiteral("GetSwipeIDFromUserID"), CallType::Method, {Anne})
+            .toString(),
+        QStringLiteral("C-ANNE"));
     QCOMPARE(script->shown().size(), 0);
 }
 

@@ -58,9 +58,9 @@ class FakeExtFunctions : public QObject
 public:
     Q_INVOKABLE void LoadOvertimeBrowser(QObject *DataConn, const QString &CompID)
     {
-        calls().append(QStringLiteral("LoadOvertimeBrowser(%1,%2)")
-                           .arg(qobject_cast<db::Connection *>(DataConn) ? "connection" : "none",
-                                CompID));
+        calls().append(
+            QStringLiteral("LoadOvertimeBrowser(%1,%2)")
+                .arg(qobject_cast<db::Connection *>(DataConn) ? "connection" : "none", CompID));
     }
 };
 
@@ -266,10 +266,10 @@ void TstTreeDispatcher::commandsOpenTheirWindows_data()
     QTest::newRow("edit company") << "EditCompany"
                                   << QStringList{"hidePanels", "frmCompany.CompanyID=" + id,
                                                  "frmCompany.Show", "saveTree", "loadTree"};
-    QTest::newRow("departments")
-        << "ViewDepartmentBrowser"
-        << QStringList{"hidePanels", "frmDepartmentBrowser.CompanyID=" + id,
-                       "frmDepartmentBrowser.Show"};
+    QTest::newRow("departments") << "ViewDepartmentBrowser"
+                                 << QStringList{"hidePanels",
+                                                "frmDepartmentBrowser.CompanyID=" + id,
+                                                "frmDepartmentBrowser.Show"};
     QTest::newRow("holidays") << "ViewHolidayBrowser"
                               << QStringList{"hidePanels", "frmAbsentTypeBrowser.CompanyID=" + id,
                                              "frmAbsentTypeBrowser.HolidayMode=True",
@@ -308,8 +308,7 @@ void TstTreeDispatcher::commandsOpenTheirWindows()
     RtvPreferences::setRxqMode(1);
     const QString acme = m_fixture.acme;
     const bool global = prefix == "StaffTransfer" || prefix.startsWith("Options")
-                        || prefix.startsWith("Help") || prefix == "ExitRoot"
-                        || prefix == "ViewID"
+                        || prefix.startsWith("Help") || prefix == "ExitRoot" || prefix == "ViewID"
                         || prefix == "Global";
     click(global ? prefix : prefix + acme);
     expected.replaceInStrings("CARDOLA", ShellPaths::cardolaProgram());
@@ -322,9 +321,12 @@ void TstTreeDispatcher::adminWindowsOpen_data()
 {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("window");
-    QTest::newRow("payroll") << "ViewPayrollBrowser" << "frmPayrollBrowser";
-    QTest::newRow("bonus") << "ViewBonusBrowser" << "frmBonusBrowser";
-    QTest::newRow("lookups") << "EditLookup" << "frmEditLookupTables";
+    QTest::newRow("payroll") << "ViewPayrollBrowser"
+                             << "frmPayrollBrowser";
+    QTest::newRow("bonus") << "ViewBonusBrowser"
+                           << "frmBonusBrowser";
+    QTest::newRow("lookups") << "EditLookup"
+                             << "frmEditLookupTables";
 }
 
 void TstTreeDispatcher::adminWindowsOpen()
@@ -379,9 +381,9 @@ void TstTreeDispatcher::mustOpenADatabaseFirst()
 
     script->clear();
     calls().clear();
-    for (const QString &key : {"ViewPlrBrowser" + acme, QStringLiteral("OptionsPref"),
-                               QStringLiteral("HelpAbout"), QStringLiteral("ExitRoot"),
-                               QStringLiteral("FileRoot"), QStringLiteral("Global")})
+    for (const QString &key :
+         {"ViewPlrBrowser" + acme, QStringLiteral("OptionsPref"), QStringLiteral("HelpAbout"),
+          QStringLiteral("ExitRoot"), QStringLiteral("FileRoot"), QStringLiteral("Global")})
         click(key);
     // None of them asks for a database first (the preferences window may still
     // say that it could not read the database's own settings).
@@ -395,8 +397,7 @@ void TstTreeDispatcher::mustOpenADatabaseFirst()
 namespace {
 
 // Runs act on the modal window of that class once it is shown.
-template <typename Window>
-void whenShown(const std::function<void(Window &)> &act)
+template <typename Window> void whenShown(const std::function<void(Window &)> &act)
 {
     QTimer::singleShot(0, [act] {
         if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget()))

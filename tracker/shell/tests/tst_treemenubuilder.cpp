@@ -82,8 +82,7 @@ void TstTreeMenuBuilder::twoCompaniesWithTheirCommandsAndReports()
     QVERIFY(built.errors.isEmpty());
     const NavNodeList &nodes = built.nodes;
 
-    QCOMPARE(childrenOf(nodes, QString()),
-             (QStringList{"Companies", "HelpRoot", "ExitRoot"}));
+    QCOMPARE(childrenOf(nodes, QString()), (QStringList{"Companies", "HelpRoot", "ExitRoot"}));
     // By name, the deleted company left out, Global last.
     QCOMPARE(childrenOf(nodes, "Companies"),
              (QStringList{m_fixture.acme, m_fixture.zeta, "Global"}));
@@ -107,8 +106,7 @@ void TstTreeMenuBuilder::twoCompaniesWithTheirCommandsAndReports()
         "ViewRoot" + id + "|ViewPayrollBrowser" + id + "|Payroll Browser||",
         id + "|ReportsRoot" + id + "|Reports|Reports|",
         "ReportsRoot" + id + "|TimeSheet" + id + "|Create Time Sheets|TimeSheet|TimeSheet",
-        "ReportsRoot" + id + "|UserDetail" + id
-            + "|Print User Detail Report|UserReport|UserReport",
+        "ReportsRoot" + id + "|UserDetail" + id + "|Print User Detail Report|UserReport|UserReport",
         "ReportsRoot" + id + "|RVR:" + old + id + "|old.rvr|KVZ|KVZ",
         "ReportsRoot" + id + "|RVR:" + list + id + "|Staff List|KVZ|KVZ",
     };
@@ -130,8 +128,7 @@ void TstTreeMenuBuilder::twoCompaniesWithTheirCommandsAndReports()
              (QStringList{"|HelpRoot|Help|Help|", "HelpRoot|HelpAbout|About|HelpAbout|",
                           "HelpRoot|HelpSupport|Support|HelpSupport|",
                           "HelpRoot|HelpFaulr|Send Fault Report|Fault|",
-                          "HelpRoot|HelpManual|View Help Manual|Manual|",
-                          "|ExitRoot|Exit|Exit|"}));
+                          "HelpRoot|HelpManual|View Help Manual|Manual|", "|ExitRoot|Exit|Exit|"}));
 
     // Parents always come before their children: the order on screen.
     QSet<QString> seen;
@@ -203,10 +200,14 @@ void TstTreeMenuBuilder::reportTitles_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/r/Staff List.rvr" << "Staff List";
-    QTest::newRow("later extension") << "/r/old.rvr.bak" << "old.rvr";
-    QTest::newRow("capitals") << "/r/WEEK.RVR" << "WEEK";
-    QTest::newRow("short") << "/r/.rvr" << "";
+    QTest::newRow("plain") << "/r/Staff List.rvr"
+                           << "Staff List";
+    QTest::newRow("later extension") << "/r/old.rvr.bak"
+                                     << "old.rvr";
+    QTest::newRow("capitals") << "/r/WEEK.RVR"
+                              << "WEEK";
+    QTest::newRow("short") << "/r/.rvr"
+                           << "";
 }
 
 void TstTreeMenuBuilder::reportTitles()

@@ -92,20 +92,32 @@ void tst_HostCommon::linuxName_data()
     QTest::addColumn<QString>("kernel");
     QTest::addColumn<QString>("release");
     QTest::addColumn<QString>("name");
-    const QString debian = QStringLiteral(
-        "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
-        "VERSION_ID=\"12\"\nID=debian\n");
-    QTest::newRow("debian") << debian << "Linux" << "6.1.0-18-amd64"
+    const QString debian =
+        QStringLiteral("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+                       "VERSION_ID=\"12\"\nID=debian\n");
+    QTest::newRow("debian") << debian << "Linux"
+                            << "6.1.0-18-amd64"
                             << "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64";
-    QTest::newRow("no pretty name")
-        << "NAME=Fedora\nVERSION_ID=40\n" << "Linux" << "6.8.5"
-        << "Fedora 40, Linux 6.8.5";
-    QTest::newRow("no os-release") << "" << "Linux" << "6.1.0" << "Linux 6.1.0";
-    QTest::newRow("no kernel") << debian << "" << "" << "Debian GNU/Linux 12 (bookworm)";
-    QTest::newRow("nothing") << "" << "" << "" << "Linux";
+    QTest::newRow("no pretty name") << "NAME=Fedora\nVERSION_ID=40\n"
+                                    << "Linux"
+                                    << "6.8.5"
+                                    << "Fedora 40, Linux 6.8.5";
+    QTest::newRow("no os-release") << ""
+                                   << "Linux"
+                                   << "6.1.0"
+                                   << "Linux 6.1.0";
+    QTest::newRow("no kernel") << debian << ""
+                               << ""
+                               << "Debian GNU/Linux 12 (bookworm)";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << ""
+                             << "Linux";
     QTest::newRow("comment and blank pretty name")
-        << "# PRETTY_NAME=\"Wrong\"\nPRETTY_NAME=\"\"\nNAME='Arch Linux'\n" << "Linux"
-        << "6.9" << "Arch Linux, Linux 6.9";
+        << "# PRETTY_NAME=\"Wrong\"\nPRETTY_NAME=\"\"\nNAME='Arch Linux'\n"
+        << "Linux"
+        << "6.9"
+        << "Arch Linux, Linux 6.9";
 }
 
 void tst_HostCommon::linuxName()
@@ -131,7 +143,7 @@ void tst_HostCommon::osReleaseQuoting()
 
 void tst_HostCommon::runningSystemNamed()
 {
-    utsname system {};
+    utsname system{};
     QCOMPARE(uname(&system), 0);
     const QString name = modOSVersion::WindowsVersionName();
     QVERIFY2(name.endsWith(QString::fromLocal8Bit(system.sysname) + QLatin1Char(' ')

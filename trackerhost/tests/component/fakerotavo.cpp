@@ -14,8 +14,7 @@ QELM_REGISTER_COMPONENT("Qelm_Rotavo.ctlRotavo", qelm::fake::ctlRotavo)
 namespace qelm::fake {
 
 ctlRotavo::ctlRotavo(QWidget *parent)
-    : QWidget(parent),
-      m_failOn(qEnvironmentVariable("QELM_FAKE_ROTAVO_FAIL")),
+    : QWidget(parent), m_failOn(qEnvironmentVariable("QELM_FAKE_ROTAVO_FAIL")),
       m_logPath(qEnvironmentVariable("QELM_FAKE_ROTAVO_LOG")),
       m_reportAndExit(!qEnvironmentVariableIsEmpty("QELM_FAKE_ROTAVO_REPORT")),
       m_connection(new FakeConnection(this))
@@ -50,8 +49,7 @@ void ctlRotavo::record(const QString &member, const QStringList &arguments)
 bool ctlRotavo::event(QEvent *event)
 {
     // Watch the window the host puts the control on, to log when it is shown.
-    if (event->type() == QEvent::ParentChange && window() != this
-        && window() != m_watchedWindow) {
+    if (event->type() == QEvent::ParentChange && window() != this && window() != m_watchedWindow) {
         if (m_watchedWindow)
             m_watchedWindow->removeEventFilter(this);
         m_watchedWindow = window();

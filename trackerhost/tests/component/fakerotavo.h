@@ -37,8 +37,7 @@ class ctlRotavo : public QWidget
     Q_PROPERTY(QObject *curConnection READ curConnection)
     Q_PROPERTY(QStringList Calls READ Calls)
     Q_PROPERTY(QString FailOn READ FailOn WRITE setFailOn)
-    Q_PROPERTY(QString TestConnectionString READ TestConnectionString
-                   WRITE setTestConnectionString)
+    Q_PROPERTY(QString TestConnectionString READ TestConnectionString WRITE setTestConnectionString)
     Q_PROPERTY(bool TestNoConnection READ TestNoConnection WRITE setTestNoConnection)
 
 public:

@@ -76,6 +76,20 @@ class SheetPrintTest : public QObject
         return layoutFile;
     }
 
+    // The sheet container by ProgID on a layout file, printing without a
+    // printer dialog.
+    static std::unique_ptr<QObject> openContainer(const QString &layoutFile)
+    {
+        std::unique_ptr<QObject> made(
+            CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
+        if (auto *container = qobject_cast<ctlPageContainer *>(made.get())) {
+            container->resize(800, 600);
+            container->setProperty("UseDefaultPrinter", true);
+            container->LoadFile(layoutFile);
+        }
+        return made;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -109,13 +123,9 @@ private slots:
         const QString layoutFile = writeA4Layout();
         clsLabelLayout &layout = *library().CurrentPageLayout();
 
-        std::unique_ptr<QObject> made(
-            CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
+        std::unique_ptr<QObject> made = openContainer(layoutFile);
         auto *container = qobject_cast<ctlPageContainer *>(made.get());
         QVERIFY(container);
-        container->resize(800, 600);
-        container->setProperty("UseDefaultPrinter", true);
-        container->LoadFile(layoutFile);
         QCOMPARE(container->CurrentLayoutFile(), layoutFile);
         container->cmbZoom()->setCurrentIndex(4); // 50 %: the sheet is shown small
         QCOMPARE(library().ZoomDivisor, qint16(60));
@@ -222,13 +232,9 @@ private slots:
         Extender::setBounds(frame, 200, 100, 1500, 1400);
         SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
 
-        std::unique_ptr<QObject> made(
-            CreateObject(QStringLiteral("Qelm_Cardola.ctlPageContainer")));
+        std::unique_ptr<QObject> made = openContainer(writeA4Layout());
         auto *container = qobject_cast<ctlPageContainer *>(made.get());
         QVERIFY(container);
-        container->resize(800, 600);
-        container->setProperty("UseDefaultPrinter", true);
-        container->LoadFile(writeA4Layout());
         container->cmbZoom()->setCurrentIndex(9); // 100 %
         clsData &data = *library().DataContext();
         data.setColCurUsers({StaffFixture::ann()});

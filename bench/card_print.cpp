@@ -152,7 +152,7 @@ int main(int argc, char **argv)
         for (int s = 0; s < sheets; ++s) {
             ctlPage *sheet = container.Page(s);
             for (qint32 p : std::as_const(sheet->colSelected)) {
-                renderer.RenderCardPicture(*sheet->label(p), picture);
+                renderer.RenderCardPicture(sheet->label(p)->model(), picture);
                 picture.image();
             }
         }

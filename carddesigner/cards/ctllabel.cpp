@@ -8,12 +8,20 @@
 #include "textbox.h"
 
 #include "carddesigner/layout/clslabelitemprops.h"
+#include "carddesigner/printing/cardrenderer.h"
+
+#include "platform/imagesurface.h"
+#include "platform/twips.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/vberror.h"
 
 #include <QFileInfo>
+#include <QChildEvent>
 #include <QImageReader>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.ctlLabel", qelm::cardola::ctlLabel)
 
@@ -39,7 +47,7 @@ QWidget *makeBarcode(QWidget *parent)
 
 } // namespace
 
-ctlLabel::ctlLabel(QWidget *parent) : QWidget(parent)
+ctlLabel::ctlLabel(QWidget *parent) : QWidget(parent), m_renderer(std::make_unique<CardRenderer>())
 {
     m_properties = new clsLabelItemProps(this);
     m_shape = new CardShape(this);
@@ -116,6 +124,8 @@ void ctlLabel::UnloadItems()
 {
     for (ControlArray *set : {m_txt, m_pic, m_barcode})
         set->unloadAll();
+    m_renderer = std::make_unique<CardRenderer>();
+    update();
 }
 
 CardModel ctlLabel::model() const
@@ -131,6 +141,79 @@ CardModel ctlLabel::model() const
             card.items.append(cardItemOf(kind, element));
     }
     return card;
+}
+
+void ctlLabel::setDisplayScale(double scale)
+{
+    if (scale <= 0.0 || scale == m_displayScale)
+        return;
+    m_displayScale = scale;
+    update();
+}
+
+QImage ctlLabel::face() const
+{
+    const double twipsPerPixel = screenTwipsPerPixelX();
+    ImageSurface surface(width() * twipsPerPixel / m_displayScale,
+                         height() * twipsPerPixel / m_displayScale,
+                         kTwipsPerInch / twipsPerPixel * m_displayScale);
+    surface.setBackColor(m_shape->isHidden() ? 0xFFFFFF : quint32(m_shape->BackColor()));
+    CardRenderer::drawCard(m_renderer->prepareForScreen(model()), surface);
+    return surface.image();
+}
+
+void ctlLabel::leavePaintingToFace(QWidget *widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget *inner : widget->findChildren<QWidget *>())
+        inner->installEventFilter(this);
+}
+
+bool ctlLabel::event(QEvent *event)
+{
+    // Every widget on the card, and every widget inside one, leaves its
+    // painting to the face.
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            leavePaintingToFace(child);
+    }
+    return QWidget::event(event);
+}
+
+bool ctlLabel::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            leavePaintingToFace(child);
+        break;
+    case QEvent::Polish:
+    case QEvent::Show:
+        // A widget that fills its background or paints its whole area would
+        // hide the face under it.
+        static_cast<QWidget *>(watched)->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        static_cast<QWidget *>(watched)->setAttribute(Qt::WA_NoSystemBackground);
+        break;
+    case QEvent::Paint:
+        // An item drew itself anew; at another scale its place on the face
+        // differs from its widget's, so the whole face is drawn again.
+        if (!m_wholeFacePainted && m_displayScale != 1.0)
+            update();
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ctlLabel::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, face());
+    if (event->rect().contains(rect()) && !m_wholeFacePainted) {
+        m_wholeFacePainted = true;
+        QTimer::singleShot(0, this, [this] { m_wholeFacePainted = false; });
+    }
 }
 
 void ctlLabel::resizeEvent(QResizeEvent *event)

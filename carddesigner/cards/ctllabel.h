@@ -10,8 +10,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 namespace qelm::cardola {
 
+class CardRenderer;
 class ControlArray;
 class PictureBox;
 
@@ -19,7 +22,9 @@ class PictureBox;
 // (a shape in the card colour, or a background picture at its natural size)
 // and the three item sets the card layout reader fills and the renderer
 // walks: text boxes Txt, picture boxes Pic and barcode controls Barcode,
-// each with its hidden template as element 0.
+// each with its hidden template as element 0. The card's face on screen is
+// its model drawn by the card renderer, as printing draws it, at the sheet's
+// scale; the item widgets only place and hold the items and paint nothing.
 class ctlLabel : public QWidget
 {
     Q_OBJECT
@@ -82,13 +87,25 @@ public:
     // pictures, barcodes, each set in rising order), as the renderer draws it.
     CardModel model() const;
 
+    // The sheet's zoom as a scale of the card's face (1 at the real size).
+    double displayScale() const { return m_displayScale; }
+    void setDisplayScale(double scale);
+    // The face as the screen shows it: the card's colour (white under a
+    // background picture) with its model drawn over it at the display scale.
+    QImage face() const;
+
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QObject *textObjectAsObject() const;
     QObject *pictureObjectAsObject() const;
     QObject *barcodeObjectAsObject() const;
+    // Watches the widget and those inside it so that none paints itself.
+    void leavePaintingToFace(QWidget *widget);
 
     QPointer<clsLabelItemProps> m_properties;
     QPointer<QObject> m_labelImage;
@@ -100,6 +117,12 @@ private:
     ControlArray *m_txt = nullptr;
     ControlArray *m_pic = nullptr;
     ControlArray *m_barcode = nullptr;
+    // Picture files read once for the face; forgotten when the items go.
+    std::unique_ptr<CardRenderer> m_renderer;
+    double m_displayScale = 1.0;
+    // Set while a paint of the whole face runs, so that the items' own
+    // paints in the same pass ask for no further one.
+    bool m_wholeFacePainted = false;
 };
 
 } // namespace qelm::cardola

@@ -1,6 +1,5 @@
 #include "cardrenderer.h"
 
-#include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/sheets/sheetscale.h"
 
 #include "barcode/barcodevectorizer.h"
@@ -80,10 +79,18 @@ QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRuns(const QStringList &lin
     return runs;
 }
 
-QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &item)
+QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &item, Refusals refusals)
 {
-    const BarcodeEncoding encoding =
-        ctlBarcode::printEncoding(item.barcode.barcodeType, item.barcode.barcodeString);
+    BarcodeEncoding encoding;
+    if (refusals == Refusals::Told) {
+        encoding = ctlBarcode::printEncoding(item.barcode.barcodeType, item.barcode.barcodeString);
+    } else {
+        try {
+            encoding = ctlBarcode::encode(item.barcode.barcodeType, item.barcode.barcodeString);
+        } catch (const VbError &) {
+            return {};
+        }
+    }
     if (encoding.isEmpty())
         return {};
     // The library's bars, one unit a column, with the light columns between
@@ -186,6 +193,31 @@ CardRenderer::PreparedCard CardRenderer::prepare(const CardModel &card)
     return prepared;
 }
 
+CardRenderer::PreparedCard CardRenderer::prepareForScreen(const CardModel &card)
+{
+    PreparedCard prepared;
+    prepared.background = card.background;
+    for (const CardItem &item : card.items) {
+        try {
+            switch (item.kind) {
+            case CardItem::Kind::Picture:
+                prepared.pictures.append(placedPicture(item));
+                break;
+            case CardItem::Kind::Text:
+                prepared.texts.append(item);
+                break;
+            case CardItem::Kind::Barcode:
+                if (QList<BarcodeRun> runs = barcodeRunsOf(item, Refusals::Silent); !runs.isEmpty())
+                    prepared.barcodes.append(PlacedBarcode{item, std::move(runs)});
+                break;
+            }
+        } catch (const VbError &) {
+            // Left off the screen; printing the card tells what failed.
+        }
+    }
+    return prepared;
+}
+
 void CardRenderer::drawBars(DrawingSurface &surface, const QList<BarcodeRun> &runs, double x,
                             double y, double width, double height, double barHeight,
                             bool paintWhite)
@@ -203,11 +235,6 @@ void CardRenderer::drawBars(DrawingSurface &surface, const QList<BarcodeRun> &ru
         surface.filledBox(snap(surface, start), snap(surface, y), snap(surface, end),
                           snap(surface, bottom), cardrendererBlack);
     }
-}
-
-void CardRenderer::RenderCardPicture(const ctlLabel &card, DrawingSurface &surface)
-{
-    RenderCardPicture(card.model(), surface);
 }
 
 void CardRenderer::RenderCardPicture(const CardModel &card, DrawingSurface &surface)
@@ -235,12 +262,6 @@ void CardRenderer::drawCard(const PreparedCard &card, DrawingSurface &surface)
         drawBars(surface, b.runs, b.item.left, b.item.top, b.item.width, b.item.height,
                  b.item.barcode.barcodeHeight, true);
     }
-}
-
-void CardRenderer::drawPreviewCard(const ctlLabel &card, DrawingSurface &page, double leftTwips,
-                                   double topTwips)
-{
-    drawPreviewCard(card.model(), page, leftTwips, topTwips);
 }
 
 void CardRenderer::drawPreviewCard(const CardModel &card, DrawingSurface &page, double leftTwips,

@@ -15,8 +15,6 @@ class DrawingSurface;
 
 namespace qelm::cardola {
 
-class ctlLabel;
-
 // Draws card models: one card on a card-sized picture for printing, or
 // every chosen card on a page picture for the preview. Both
 // draw the model's items, barcodes from the barcode library's bars; neither
@@ -46,7 +44,11 @@ public:
     // The bars of a barcode item as runs of columns (empty when it has no
     // barcode): a Code 128 or EAN module 15 columns, a Code 39 narrow
     // element 20.
-    static QList<BarcodeRun> barcodeRunsOf(const CardItem &item);
+    // A text the symbology refuses is told (an EAN's message) or, for the
+    // screen that draws again at every paint, left undrawn in silence.
+    enum class Refusals { Told, Silent };
+    static QList<BarcodeRun> barcodeRunsOf(const CardItem &item,
+                                           Refusals refusals = Refusals::Told);
     // Pictures named by picture items, each read from disk once per renderer.
     QImage pictureFile(const QString &path);
 
@@ -81,21 +83,22 @@ public:
         QList<PlacedBarcode> barcodes;
     };
     PreparedCard prepare(const CardModel &card);
+    // The card as the screen shows it: every item that can be drawn, those
+    // that fail (a missing picture, a refused barcode text) left out in
+    // silence, as printing is where they are reported.
+    PreparedCard prepareForScreen(const CardModel &card);
 
     // Draws the card on a card-sized surface: background picture, pictures,
     // texts, barcodes, each at its place on the card. The surface is cleared
     // first.
     static void drawCard(const PreparedCard &card, DrawingSurface &surface);
     void RenderCardPicture(const CardModel &card, DrawingSurface &surface);
-    void RenderCardPicture(const ctlLabel &card, DrawingSurface &surface);
     // Draws the card on a page surface with the card's top-left corner at
     // the given place (twips): texts at their items' left edges, pictures
     // over them, barcodes over both.
     static void drawPreview(const PreparedCard &card, DrawingSurface &page, double leftTwips,
                             double topTwips);
     void drawPreviewCard(const CardModel &card, DrawingSurface &page, double leftTwips,
-                         double topTwips);
-    void drawPreviewCard(const ctlLabel &card, DrawingSurface &page, double leftTwips,
                          double topTwips);
 
 private:

@@ -123,7 +123,11 @@ void ctlPage::PageLoad(QObject *tLabelLayout)
 
 void ctlPage::LoadItem(qint32 Index, qint32 iLeft, qint32 iTop, qint32 iHeight, qint32 iWidth)
 {
-    QWidget *card = m_labels->load(Index);
+    auto *card = static_cast<ctlLabel *>(m_labels->load(Index));
+    // The cards' faces are drawn at the sheet's zoom; a divisor of 10 is the
+    // real size.
+    const qint16 divisor = library().ZoomDivisor;
+    card->setDisplayScale(10.0 / (divisor == 0 ? 1 : divisor));
     Extender::setWidth(card, iWidth);
     Extender::setHeight(card, iHeight);
     Extender::setLeft(card, iLeft);
@@ -293,7 +297,7 @@ void ctlPage::DrawPrintPreview(QObject *picToPreviewIn)
         // A card that fails is reported and the next one drawn.
         try {
             const QPointF place = SheetPrinter::cardPlace(*this, i);
-            renderer.drawPreviewCard(*label(i), page, place.x(), place.y());
+            renderer.drawPreviewCard(label(i)->model(), page, place.x(), place.y());
         } catch (...) {
             MsgBox(errorOf(std::current_exception()).text());
         }

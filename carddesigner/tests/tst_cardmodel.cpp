@@ -298,12 +298,12 @@ private slots:
         CardRenderer renderer;
         RecordingSurface fromCard(3400, 1700);
         RecordingSurface fromModel(3400, 1700);
-        renderer.RenderCardPicture(card, fromCard);
+        renderer.RenderCardPicture(card.model(), fromCard);
         renderer.RenderCardPicture(model, fromModel);
         QCOMPARE(drawn(fromCard), drawn(fromModel));
         RecordingSurface pageFromCard;
         RecordingSurface pageFromModel;
-        renderer.drawPreviewCard(card, pageFromCard, 1133, 567);
+        renderer.drawPreviewCard(card.model(), pageFromCard, 1133, 567);
         renderer.drawPreviewCard(model, pageFromModel, 1133, 567);
         QCOMPARE(drawn(pageFromCard), drawn(pageFromModel));
         QVERIFY(!pageFromModel.ops(Op::FilledBox).isEmpty());

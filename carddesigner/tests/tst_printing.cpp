@@ -84,7 +84,7 @@ private slots:
         fillCard(card, picture);
         RecordingSurface surface(3400, 1700);
         CardRenderer renderer;
-        renderer.RenderCardPicture(card, surface);
+        renderer.RenderCardPicture(card.model(), surface);
         QELM_VERIFY_PAGES(surface);
 
         const QList<Op> &ops = surface.ops();
@@ -139,14 +139,14 @@ private slots:
         RecordingSurface surface(3400, 1700);
         CardRenderer renderer;
         try {
-            renderer.RenderCardPicture(card, surface);
+            renderer.RenderCardPicture(card.model(), surface);
             QFAIL("a missing picture file must fail");
         } catch (const VbError &e) {
             QCOMPARE(e.number(), 53);
         }
         card.PictureObject().unload(1);
         surface.clearOps();
-        renderer.RenderCardPicture(card, surface);
+        renderer.RenderCardPicture(card.model(), surface);
         for (const Op &op : surface.ops())
             QVERIFY(op.kind != Op::FilledBox); // no barcode, nothing drawn for it
     }
@@ -157,7 +157,7 @@ private slots:
         fillCard(card, writePicture(m_dir.filePath(QStringLiteral("blue.png")), Qt::blue));
         RecordingSurface page(11906, 16838);
         CardRenderer renderer;
-        renderer.drawPreviewCard(card, page, 1133, 0);
+        renderer.drawPreviewCard(card.model(), page, 1133, 0);
         QList<Op::Kind> kinds;
         for (const Op &op : page.ops()) {
             if (kinds.isEmpty() || kinds.last() != op.kind)

@@ -140,6 +140,13 @@ private slots:
             sheet->LoadLabelLayouts();
             QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
         }
+        // The faces are drawn at the sheet's zoom: the photograph (twips
+        // 2400-3300 across, 100-1100 down) lies a sixth as far in.
+        ctlLabel &first = *sheet->label(1);
+        QCOMPARE(first.displayScale(), 10.0 / 60);
+        const QImage face = first.grab().toImage();
+        QVERIFY(face.pixel(31, 6) != QColor(Qt::white).rgb());
+        QCOMPARE(face.pixel(10, 9), QColor(Qt::white).rgb());
         const QStringList before = filesUnder(m_temp);
 
         {
@@ -246,8 +253,9 @@ private slots:
             sheet->LoadLabelLayouts();
             QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
         }
+        // The photograph as the card's face shows it, where its box lies.
         QWidget *box = sheet->label(1)->PictureObject().element(1);
-        const QImage screen = box->grab().toImage();
+        const QImage screen = sheet->label(1)->grab(box->geometry()).toImage();
 
         for (const QString &old : QDir(m_pdf).entryList({QStringLiteral("*.pdf")}))
             QFile::remove(QDir(m_pdf).filePath(old));

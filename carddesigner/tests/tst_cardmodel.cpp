@@ -275,6 +275,43 @@ private slots:
         QCOMPARE(boxes.at(1).y2, 1400.0);
     }
 
+    // The face on screen is drawn at every paint: an item that cannot be
+    // drawn (here a picture file that is gone) is left off without a message,
+    // the others still show, and the face follows the sheet's scale.
+    void theFaceLeavesOutWhatFailsInSilence()
+    {
+        ctlLabel card;
+        fillCard(card, m_dir.filePath(QStringLiteral("gone.png")));
+        Extender::resize(&card, 3400, 1700);
+        ScopedMessageScript script;
+        const QImage face = card.face();
+        QCOMPARE(face.size(), card.size());
+        const auto inked = [](const QImage &image, const QRect &twips, double scale) {
+            const QRect r(int(twips.x() * scale / 15), int(twips.y() * scale / 15),
+                          int(twips.width() * scale / 15), int(twips.height() * scale / 15));
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    if (image.pixel(x, y) != QColor(Qt::white).rgb())
+                        return true;
+                }
+            }
+            return false;
+        };
+        const QRect text(100, 200, 2000, 300);
+        const QRect picture(300, 400, 300, 300);
+        const QRect bars(500, 1000, 2500, 400);
+        QVERIFY(inked(face, text, 1.0));
+        QVERIFY(!inked(face, picture, 1.0));
+        QVERIFY(inked(face, bars, 1.0));
+
+        card.setDisplayScale(0.5);
+        const QImage half = card.face();
+        QVERIFY(inked(half, text, 0.5));
+        QVERIFY(inked(half, bars, 0.5));
+        QVERIFY(!inked(half, QRect(3500, 0, 3000, 1600), 0.5)); // past the card at half size
+        QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+    }
+
     // What prints and what the preview shows are the card's model drawn:
     // the card instance and its model give the same drawing.
     void aCardDrawsAsItsModel()

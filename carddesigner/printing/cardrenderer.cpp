@@ -165,30 +165,33 @@ CardRenderer::PlacedPicture CardRenderer::placedPicture(const CardItem &item)
     return placed;
 }
 
+void CardRenderer::prepareItem(PreparedCard &prepared, const CardItem &item, Refusals refusals)
+{
+    switch (item.kind) {
+    case CardItem::Kind::Picture:
+        prepared.pictures.append(placedPicture(item));
+        break;
+    case CardItem::Kind::Text:
+        prepared.texts.append(item);
+        break;
+    case CardItem::Kind::Barcode:
+        if (QList<BarcodeRun> runs = barcodeRunsOf(item, refusals); !runs.isEmpty())
+            prepared.barcodes.append(PlacedBarcode{item, std::move(runs)});
+        break;
+    }
+}
+
 CardRenderer::PreparedCard CardRenderer::prepare(const CardModel &card)
 {
     PreparedCard prepared;
     prepared.background = card.background;
-    for (const CardItem &item : card.items) {
-        switch (item.kind) {
-        case CardItem::Kind::Picture:
-            prepared.pictures.append(placedPicture(item));
-            break;
-        case CardItem::Kind::Text:
-            prepared.texts.append(item);
-            break;
-        case CardItem::Kind::Barcode:
-            break;
-        }
-    }
     // Barcodes last, as they are drawn: a refused text is told after the
     // pictures are found.
-    for (const CardItem &item : card.items) {
-        if (item.kind != CardItem::Kind::Barcode)
-            continue;
-        QList<BarcodeRun> runs = barcodeRunsOf(item);
-        if (!runs.isEmpty())
-            prepared.barcodes.append(PlacedBarcode{item, std::move(runs)});
+    for (const bool barcodes : {false, true}) {
+        for (const CardItem &item : card.items) {
+            if ((item.kind == CardItem::Kind::Barcode) == barcodes)
+                prepareItem(prepared, item, Refusals::Told);
+        }
     }
     return prepared;
 }
@@ -199,18 +202,7 @@ CardRenderer::PreparedCard CardRenderer::prepareForScreen(const CardModel &card)
     prepared.background = card.background;
     for (const CardItem &item : card.items) {
         try {
-            switch (item.kind) {
-            case CardItem::Kind::Picture:
-                prepared.pictures.append(placedPicture(item));
-                break;
-            case CardItem::Kind::Text:
-                prepared.texts.append(item);
-                break;
-            case CardItem::Kind::Barcode:
-                if (QList<BarcodeRun> runs = barcodeRunsOf(item, Refusals::Silent); !runs.isEmpty())
-                    prepared.barcodes.append(PlacedBarcode{item, std::move(runs)});
-                break;
-            }
+            prepareItem(prepared, item, Refusals::Silent);
         } catch (const VbError &) {
             // Left off the screen; printing the card tells what failed.
         }

@@ -107,6 +107,7 @@ private:
     static void drawBars(DrawingSurface &surface, const QList<BarcodeRun> &runs, double x, double y,
                          double width, double height, double barHeight, bool paintWhite);
     PlacedPicture placedPicture(const CardItem &item);
+    void prepareItem(PreparedCard &prepared, const CardItem &item, Refusals refusals);
 
     QHash<QString, QImage> m_pictures;
 };

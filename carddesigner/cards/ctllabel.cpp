@@ -210,7 +210,11 @@ void ctlLabel::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, face());
-    if (event->rect().contains(rect()) && !m_wholeFacePainted) {
+    // Whole as far as it can be seen: a card scrolled half out of the sheet's
+    // view never gets a paint of all of it.
+    const QRect seen = visibleRegion().boundingRect();
+    const bool whole = seen.isEmpty() || event->rect().contains(seen);
+    if (whole && !m_wholeFacePainted) {
         m_wholeFacePainted = true;
         QTimer::singleShot(0, this, [this] { m_wholeFacePainted = false; });
     }

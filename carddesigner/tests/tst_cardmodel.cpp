@@ -17,7 +17,9 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/twips.h"
 
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include "testmain.h"
 
 using namespace qelm;
@@ -310,6 +312,56 @@ private slots:
         QVERIFY(inked(half, bars, 0.5));
         QVERIFY(!inked(half, QRect(3500, 0, 3000, 1600), 0.5)); // past the card at half size
         QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+    }
+
+    // On a shown sheet at another scale a changed item draws the face anew,
+    // and a card half out of view settles instead of painting on and on.
+    void aShownFaceFollowsItsItemsAndSettles()
+    {
+        QWidget sheet;
+        sheet.resize(200, 100);
+        auto *card = new ctlLabel(&sheet);
+        fillCard(*card, writePicture(m_dir.filePath(QStringLiteral("red.png")), Qt::red));
+        card->setDisplayScale(0.5);
+        card->setGeometry(100, 10, 227, 114); // its right part out of view
+        card->TextObject()[1]->show();        // as the layout reader shows its items
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTest::qWait(50);
+
+        struct PaintCounter : QObject
+        {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        card->installEventFilter(&counter);
+        QTest::qWait(100);
+        QCOMPARE(counter.paints, 0);
+
+        // The name's item widget sits at its unscaled place; its text shows
+        // at half the place on the face, once the face is drawn again.
+        const auto shown = [&sheet] {
+            return sheet.windowHandle()->screen()->grabWindow(sheet.winId()).toImage();
+        };
+        const QRect name(100 + 100 / 30, 10 + 200 / 30, 2000 / 30, 300 / 30);
+        const auto inkIn = [](const QImage &image, const QRect &r) {
+            int ink = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x)
+                    ink += qGray(image.pixel(x, y)) < 128;
+            }
+            return ink;
+        };
+        const int before = inkIn(shown(), name);
+        QVERIFY(before > 0);
+        static_cast<TextBox *>(card->TextObject()[1])->setText_(QStringLiteral("A"));
+        QTest::qWait(100);
+        QVERIFY(inkIn(shown(), name) < before);
+        QVERIFY(counter.paints <= 4);
     }
 
     // What prints and what the preview shows are the card's model drawn:

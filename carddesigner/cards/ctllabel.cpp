@@ -4,6 +4,7 @@
 #include "cardshape.h"
 #include "controlarray.h"
 #include "extender.h"
+#include "facepainting.h"
 #include "carddesigner/cards/picturebox.h"
 #include "textbox.h"
 
@@ -17,11 +18,7 @@
 #include "platform/core/vberror.h"
 
 #include <QFileInfo>
-#include <QChildEvent>
 #include <QImageReader>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QTimer>
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.ctlLabel", qelm::cardola::ctlLabel)
 
@@ -49,6 +46,7 @@ QWidget *makeBarcode(QWidget *parent)
 
 ctlLabel::ctlLabel(QWidget *parent) : QWidget(parent), m_renderer(std::make_unique<CardRenderer>())
 {
+    m_facePainting = new FacePainting(this, [this] { return face(); });
     m_properties = new clsLabelItemProps(this);
     m_shape = new CardShape(this);
     m_shape->setObjectName(QStringLiteral("Shape1"));
@@ -148,6 +146,7 @@ void ctlLabel::setDisplayScale(double scale)
     if (scale <= 0.0 || scale == m_displayScale)
         return;
     m_displayScale = scale;
+    m_facePainting->setScale(scale);
     update();
 }
 
@@ -160,64 +159,6 @@ QImage ctlLabel::face() const
     surface.setBackColor(m_shape->isHidden() ? 0xFFFFFF : quint32(m_shape->BackColor()));
     CardRenderer::drawCard(m_renderer->prepareForScreen(model()), surface);
     return surface.image();
-}
-
-void ctlLabel::leavePaintingToFace(QWidget *widget)
-{
-    widget->installEventFilter(this);
-    for (QWidget *inner : widget->findChildren<QWidget *>())
-        inner->installEventFilter(this);
-}
-
-bool ctlLabel::event(QEvent *event)
-{
-    // Every widget on the card, and every widget inside one, leaves its
-    // painting to the face.
-    if (event->type() == QEvent::ChildAdded) {
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
-            leavePaintingToFace(child);
-    }
-    return QWidget::event(event);
-}
-
-bool ctlLabel::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ChildAdded:
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
-            leavePaintingToFace(child);
-        break;
-    case QEvent::Polish:
-    case QEvent::Show:
-        // A widget that fills its background or paints its whole area would
-        // hide the face under it.
-        static_cast<QWidget *>(watched)->setAttribute(Qt::WA_OpaquePaintEvent, false);
-        static_cast<QWidget *>(watched)->setAttribute(Qt::WA_NoSystemBackground);
-        break;
-    case QEvent::Paint:
-        // An item drew itself anew; at another scale its place on the face
-        // differs from its widget's, so the whole face is drawn again.
-        if (!m_wholeFacePainted && m_displayScale != 1.0)
-            update();
-        return true;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void ctlLabel::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    painter.drawImage(0, 0, face());
-    // Whole as far as it can be seen: a card scrolled half out of the sheet's
-    // view never gets a paint of all of it.
-    const QRect seen = visibleRegion().boundingRect();
-    const bool whole = seen.isEmpty() || event->rect().contains(seen);
-    if (whole && !m_wholeFacePainted) {
-        m_wholeFacePainted = true;
-        QTimer::singleShot(0, this, [this] { m_wholeFacePainted = false; });
-    }
 }
 
 void ctlLabel::resizeEvent(QResizeEvent *event)

@@ -16,6 +16,7 @@ namespace qelm::cardola {
 
 class CardRenderer;
 class ControlArray;
+class FacePainting;
 class PictureBox;
 
 // One card on a label sheet (ProgID Qelm_Cardola.ctlLabel): its background
@@ -95,17 +96,12 @@ public:
     QImage face() const;
 
 protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QObject *textObjectAsObject() const;
     QObject *pictureObjectAsObject() const;
     QObject *barcodeObjectAsObject() const;
-    // Watches the widget and those inside it so that none paints itself.
-    void leavePaintingToFace(QWidget *widget);
 
     QPointer<clsLabelItemProps> m_properties;
     QPointer<QObject> m_labelImage;
@@ -120,9 +116,7 @@ private:
     // Picture files read once for the face; forgotten when the items go.
     std::unique_ptr<CardRenderer> m_renderer;
     double m_displayScale = 1.0;
-    // Set while a paint of the whole face runs, so that the items' own
-    // paints in the same pass ask for no further one.
-    bool m_wholeFacePainted = false;
+    FacePainting *m_facePainting = nullptr;
 };
 
 } // namespace qelm::cardola

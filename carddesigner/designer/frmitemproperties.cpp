@@ -8,8 +8,10 @@
 #include "modalrunner.h"
 #include "sizer.h"
 
+#include "carddesigner/cards/carditemview.h"
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/extender.h"
+#include "carddesigner/cards/facepainting.h"
 #include "carddesigner/cards/frmextfields.h"
 #include "carddesigner/cards/frmselector.h"
 #include "carddesigner/model/itemlayoutarchive.h"
@@ -21,9 +23,11 @@
 #include "carddesigner/cards/stafftree.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
+#include "carddesigner/printing/cardrenderer.h"
 
 #include "platform/drawingsurface.h"
 #include "platform/errortrap.h"
+#include "platform/imagesurface.h"
 #include "platform/messageservice.h"
 #include "platform/twips.h"
 #include "platform/core/vbrt.h"
@@ -107,7 +111,8 @@ QImage loadPictureFile(const QString &path)
 
 } // namespace
 
-frmItemProperties::frmItemProperties(QWidget *parent) : QDialog(parent)
+frmItemProperties::frmItemProperties(QWidget *parent)
+    : QDialog(parent), m_renderer(std::make_unique<CardRenderer>())
 {
     setWindowTitle(QStringLiteral("Item Properties"));
     setObjectName(QStringLiteral("frmItemProperties"));
@@ -125,6 +130,16 @@ frmItemProperties::frmItemProperties(QWidget *parent) : QDialog(parent)
     m_layout->setBackColor(0xFFFFFF);
     Extender::setBounds(m_layout, 50, 50, 8895, 7000);
     m_layout->installEventFilter(this);
+    // The card shows as the renderer draws it; a text being typed in and a
+    // picture item still empty (which prints nothing) show themselves.
+    new FacePainting(
+        m_layout, [this] { return face(); },
+        [this](const QWidget *item) {
+            if (qobject_cast<const DesignTextBox *>(item))
+                return item->hasFocus();
+            return item->parentWidget() == m_layout
+                   && Extender::tag(item) == QLatin1String(NoPictureTag);
+        });
 
     m_txt = new ControlArray(QStringLiteral("Txt"), m_layout,
                              [](QWidget *p) { return new DesignTextBox(p); });
@@ -832,6 +847,39 @@ QImage surfaceImage(PictureBox *surface)
 }
 
 } // namespace
+
+CardModel frmItemProperties::model() const
+{
+    CardModel card;
+    card.backColor = quint32(m_layout->BackColor());
+    card.background = surfaceImage(m_layout);
+    for (const FaceElement &element : layoutElements()) {
+        CardItem::Kind kind;
+        const QString tag = Extender::tag(element.element);
+        if (!itemKindOf(element.setName, &kind) || tag == QLatin1String(DeletedTag))
+            continue;
+        if (element.element == itemArray(element.setName)->templateElement())
+            continue;
+        CardItem item = cardItemOf(kind, element.element);
+        // The merge puts the staff photograph where the placeholder is.
+        if (kind == CardItem::Kind::Picture && tag.contains(QLatin1String("<<"))) {
+            if (const auto *box = qobject_cast<const PictureBox *>(element.element))
+                item.picture = box->Image();
+        }
+        card.items.append(item);
+    }
+    return card;
+}
+
+QImage frmItemProperties::face() const
+{
+    const double twipsPerPixel = screenTwipsPerPixelX();
+    ImageSurface surface(m_layout->width() * twipsPerPixel, m_layout->height() * twipsPerPixel,
+                         kTwipsPerInch / twipsPerPixel);
+    surface.setBackColor(quint32(m_layout->BackColor()));
+    CardRenderer::drawCard(m_renderer->prepareForScreen(model()), surface);
+    return surface.image();
+}
 
 void frmItemProperties::SaveAsTemplate()
 {

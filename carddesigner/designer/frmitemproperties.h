@@ -1,6 +1,7 @@
 #pragma once
 
 #include "carddesigner/cards/itemlayoutform.h"
+#include "carddesigner/model/cardmodel.h"
 
 #include <QDialog>
 #include <QImage>
@@ -15,6 +16,7 @@ class QPushButton;
 
 namespace qelm::cardola {
 
+class CardRenderer;
 class ControlArray;
 class PictureBox;
 class Sizer;
@@ -103,6 +105,13 @@ public:
     void firstShowing();
 
     QList<FaceElement> layoutElements() const override;
+    // The card being designed as data, as the renderer draws it: its colour,
+    // background and items in stacking order, a staff photograph's
+    // placeholder as the picture it shows.
+    CardModel model() const;
+    // The card's face as the designer shows it: its colour with its model
+    // drawn over it, as it prints.
+    QImage face() const;
     // Lets a new element of an item array take part in selection and, for
     // pictures, in the size floor.
     void watchItem(QWidget *item);
@@ -145,6 +154,8 @@ private:
     ControlArray *m_barcode = nullptr;
     Sizer *m_sizer = nullptr;
     QImage m_backImage;
+    // Picture files read once for the face.
+    std::unique_ptr<CardRenderer> m_renderer;
     QPushButton *m_apply = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;

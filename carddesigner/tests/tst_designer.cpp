@@ -6,6 +6,7 @@
 #include "carddesigner/cards/frmselector.h"
 #include "carddesigner/cards/picturebox.h"
 #include "carddesigner/model/barcodetag.h"
+#include "carddesigner/model/cardmodel.h"
 #include "carddesigner/designer/frmcommondialog.h"
 #include "carddesigner/designer/frmitemproperties.h"
 #include "carddesigner/designer/modalrunner.h"
@@ -156,6 +157,62 @@ private slots:
         QCOMPARE(w.dataFieldCount(), qint16(2));
         w.AddBarcodeObject(QStringLiteral("#<<CardID>>#"), QStringLiteral("Code128"));
         QCOMPARE(w.dataFieldCount(), qint16(3));
+    }
+
+    void theCardShowsAsTheRendererDrawsIt()
+    {
+        // The card being designed is drawn by the card renderer from its
+        // model, as it prints; the item widgets only hold and select items,
+        // and a text being typed in shows itself.
+        ScopedMessageScript script({"Title", "Gone"});
+        Designer d;
+        frmItemProperties &w = d.window;
+        w.AddPictureObject(QStringLiteral("<<UserImage>>"), 1200, 1500);
+        w.AddTextObject(QStringLiteral("<<UserRealName>>"), QStringLiteral("DATA"));
+        w.AddTextObject(QStringLiteral("Staff card"), QString());
+        w.AddBarcodeObject(QString(), QString());
+        w.AddTextObject(QStringLiteral("gone"), QString());
+        w.selectItem(w.Txt().element(3));
+        w.RemoveItem(frmItemProperties::ItemKind::Text);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        const CardModel card = w.model();
+        // Back to front, the removed text left out; the photograph's
+        // placeholder is what the face shows in its place.
+        QCOMPARE(card.items.size(), 4);
+        QCOMPARE(card.items.at(0).kind, CardItem::Kind::Picture);
+        QVERIFY(card.items.at(0).holdsPicture());
+        QCOMPARE(card.items.at(2).text, QStringLiteral("Staff card"));
+        QCOMPARE(card.items.at(3).kind, CardItem::Kind::Barcode);
+
+        const auto shown = [&w] {
+            return w.picLayout()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage face = w.face().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(face.size(), w.picLayout()->size());
+        if (!qEnvironmentVariableIsEmpty("QELM_GRAB_DIR"))
+            w.grab().save(qEnvironmentVariable("QELM_GRAB_DIR") + QStringLiteral("/designer.png")),
+                face.save(qEnvironmentVariable("QELM_GRAB_DIR") + QStringLiteral("/face.png"));
+        QCOMPARE(shown(), face);
+
+        // Changing an item shows on the face.
+        QWidget *text = w.Txt().element(2);
+        text->setProperty("ForeColor", qint32(0x0000FF));
+        QCOMPARE(w.model().items.at(2).foreColor, 0x0000FFu);
+        const QImage recoloured = w.face().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(recoloured != face);
+        QCOMPARE(shown(), recoloured);
+
+        // The text typed in draws itself over the face while it has focus.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        text->setFocus();
+        QTRY_VERIFY(text->hasFocus());
+        QTRY_VERIFY(shown() != w.face().convertToFormat(QImage::Format_RGB32));
+        text->clearFocus();
+        QTRY_VERIFY(!text->hasFocus());
+        QTRY_COMPARE(shown(), w.face().convertToFormat(QImage::Format_RGB32));
     }
 
     void removeKeepsTheIndex()

@@ -24,8 +24,10 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include "testmain.h"
 
 using namespace qelm;
@@ -203,6 +205,19 @@ private slots:
         const QImage recoloured = w.face().convertToFormat(QImage::Format_RGB32);
         QVERIFY(recoloured != face);
         QCOMPARE(shown(), recoloured);
+        // So does moving one, on the screen at both its old and its new place.
+        Extender::setLeft(text, 300);
+        QCOMPARE(w.model().items.at(2).left, 300.0);
+        const auto onScreen = [&w] {
+            const QPoint at = w.picLayout()->mapTo(&w, QPoint(0, 0));
+            return w.windowHandle()
+                ->screen()
+                ->grabWindow(w.winId(), at.x(), at.y(), w.picLayout()->width(),
+                             w.picLayout()->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QTRY_COMPARE(onScreen(), w.face().convertToFormat(QImage::Format_RGB32));
 
         // The text typed in draws itself over the face while it has focus.
         w.activateWindow();

@@ -355,6 +355,11 @@ private slots:
         QCOMPARE(surface.pixelColor(5, 5), QColor(Qt::blue));
         QCOMPARE(surface.pixelColor(40, 40), QColor(Qt::red));
         QCOMPARE(surface.pixelColor(100, 100), QColor(Qt::white));
+        // The face on screen draws it as the card's background.
+        const QImage face = w.face();
+        QCOMPARE(face.pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(face.pixelColor(40, 40), QColor(Qt::red));
+        QCOMPARE(face.pixelColor(100, 100), QColor(Qt::white));
         w.NewLayout();
         QVERIFY(w.HasBGImage());
         QCOMPARE(w.Pic().count(), 1);

@@ -1,6 +1,7 @@
 #include "printersurface.h"
 
 #include "messageservice.h"
+#include "platform/core/appfolder.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 
@@ -14,8 +15,6 @@
 #include <cerrno>
 #include <exception>
 #include <filesystem>
-
-#include <signal.h>
 
 namespace qelm {
 
@@ -61,11 +60,6 @@ qint64 partialOwner(const QString &fileName)
     bool ok = false;
     const qint64 pid = rest.section(QLatin1Char('.'), -1).toLongLong(&ok);
     return ok && pid > 0 ? pid : 0;
-}
-
-bool processRuns(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
 
 // Partials of jobs whose process has ended.

@@ -17,8 +17,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <signal.h>
 #include <unistd.h>
 
 namespace qelm::fennix {
@@ -28,11 +26,6 @@ namespace {
 // Numbering beyond this is not kept: the blank lines that keep it would
 // cost as many bytes.
 constexpr qint64 maxFirstLine = 10'000'000;
-
-bool processRuns(qint64 pid)
-{
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
 
 // A message as the sender may read it: the private folder's path goes, the
 // bare file name stays.

@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <signal.h>
+
 namespace qelm {
 
 QString appFolder()
@@ -49,6 +52,12 @@ QString fileNameOfPath(const QString &path)
 {
     const QStringList parts = splitPath(path);
     return parts.isEmpty() ? QString() : parts.last();
+}
+
+bool processRuns(qint64 pid)
+{
+    // A process of another user answers EPERM: it runs all the same.
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
 } // namespace qelm

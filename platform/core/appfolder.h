@@ -22,4 +22,8 @@ QStringList splitPath(const QString &path);
 // The last part of a path of either style.
 QString fileNameOfPath(const QString &path);
 
+// Whether the process of that id still runs: files and folders a program
+// names after its process are its leftovers once it has gone.
+bool processRuns(qint64 pid);
+
 } // namespace qelm

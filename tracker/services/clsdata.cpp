@@ -28,11 +28,6 @@ clsData &clsData::shared()
     return *instance;
 }
 
-QString clsData::connectionStringForFile(const QString &databasePath)
-{
-    return db::ConnectionString::forSetting(databasePath);
-}
-
 RtvConnection *clsData::RtvDataConnection()
 {
     if (!m_connection)

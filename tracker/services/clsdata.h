@@ -31,10 +31,6 @@ public:
     // The library's one instance, made on first use and never destroyed.
     static clsData &shared();
 
-    // The template with the path in place of %db% (quoted when the path
-    // holds a ';', a quote or outer blanks, so it stays one item).
-    static QString connectionStringForFile(const QString &databasePath);
-
     // Never null: a closed connection is made and kept when none is held.
     RtvConnection *RtvDataConnection();
     // Replaces the held connection; the previous one is not closed. Null

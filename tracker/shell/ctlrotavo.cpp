@@ -371,7 +371,7 @@ void ctlRotavo::SetupControl()
         LoadTreeMenu();
         if (ReportRunner && !RtvPreferences::LastRtvDB().isEmpty())
             ReportRunner->setConnectionString(
-                TrackerDatabase::connectionString(RtvPreferences::LastRtvDB()));
+                db::ConnectionString::forSetting(RtvPreferences::LastRtvDB()));
         rebuildSummaryTables();
     });
 }
@@ -400,7 +400,7 @@ void ctlRotavo::openLastDatabase()
     if (last.isEmpty() || !RtvPreferences::AutoLoadLastRtvDB())
         return;
     try {
-        clsData::shared().setRtvDataConnectionString(TrackerDatabase::connectionString(last));
+        clsData::shared().setRtvDataConnectionString(db::ConnectionString::forSetting(last));
     } catch (const VbError &e) {
         MsgBox(TrackerDatabase::openFailureText(last, e), vbCritical, ctlrotavoRotavo());
     }
@@ -435,7 +435,7 @@ QVariant ctlRotavo::LoadDatabase()
         return {};
     try {
         RtvConnection *shared = clsData::shared().RtvDataConnection();
-        shared->open(TrackerDatabase::connectionString(last));
+        shared->open(db::ConnectionString::forSetting(last));
         m_panels->loadUserNames(*shared->connection());
     } catch (const VbError &e) {
         writeProgramLog(QStringLiteral("LoadDatabase: ") + e.text());
@@ -519,7 +519,7 @@ void ctlRotavo::showLocalPage(const QString &path)
 void ctlRotavo::showReportFile(const QString &path)
 {
     ReportRunner->setConnectionString(
-        TrackerDatabase::connectionString(RtvPreferences::LastRtvDB()));
+        db::ConnectionString::forSetting(RtvPreferences::LastRtvDB()));
     ReportRunner->ClearReport();
     if (QFileInfo(path).isFile())
         ReportRunner->LoadReport(path);

@@ -79,7 +79,7 @@ QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
         // The host's import run: the tracker has not opened its database.
         // Opening never creates a missing file.
         try {
-            own.reset(db::Connection::open(clsData::connectionStringForFile(database)));
+            own.reset(db::Connection::open(db::ConnectionString::forSetting(database)));
             connection = own.get();
         } catch (const VbError &e) {
             summary.file = swDataFile;
@@ -108,7 +108,7 @@ QString SwipeImporter::GetSwipeIDFromUserID(const QString &UserID)
         // The host's import run has no shared connection: a short one of our
         // own. Opening never creates a missing file.
         std::unique_ptr<db::Connection> own(
-            db::Connection::open(clsData::connectionStringForFile(database)));
+            db::Connection::open(db::ConnectionString::forSetting(database)));
         return cardFor(*own, UserID);
     } catch (const std::exception &) {
         return QString();

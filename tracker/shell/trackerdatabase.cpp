@@ -15,11 +15,6 @@
 
 namespace qelm {
 
-QString TrackerDatabase::connectionString(const QString &path)
-{
-    return db::ConnectionString::forSetting(path);
-}
-
 bool TrackerDatabase::isOpen()
 {
     return clsData::shared().RtvDataConnection()->isOpen();
@@ -52,7 +47,7 @@ bool TrackerDatabase::isOpenDatabase(const QString &path)
 
 void TrackerDatabase::open(const QString &path)
 {
-    clsData::shared().setRtvDataConnectionString(connectionString(path));
+    clsData::shared().setRtvDataConnectionString(db::ConnectionString::forSetting(path));
     RtvPreferences::setLastRtvDB(path);
 }
 

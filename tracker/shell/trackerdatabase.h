@@ -14,9 +14,6 @@ class VbError;
 class TrackerDatabase
 {
 public:
-    // The connection text for a database setting: a file's path or a
-    // connection text.
-    static QString connectionString(const QString &path);
     static bool isOpen();
     // The file the shared connection is open on; empty when closed.
     static QString openPath();

@@ -119,7 +119,7 @@ inline void open(const QString &path)
         qFatal("Cannot copy the fixture database");
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     qelm::clsData::shared().setRtvDataConnectionString(
-        qelm::clsData::connectionStringForFile(path));
+        qelm::db::ConnectionString::forSetting(path));
 }
 
 } // namespace fixture

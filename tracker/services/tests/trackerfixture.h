@@ -34,7 +34,7 @@ inline QString makeParameters(const QString &path, const QVariant &holidayStart,
 inline void openShared(const QString &path)
 {
     qelm::clsData::shared().setRtvDataConnectionString(
-        qelm::clsData::connectionStringForFile(path));
+        qelm::db::ConnectionString::forSetting(path));
 }
 
 inline void closeShared()

@@ -155,7 +155,7 @@ void TestBackup::backupWhileAnotherConnectionWrites()
         unzip.setHonorDirectories(false);
         QCOMPARE(unzip.Unzip(path("pending.rvk"), path("pending")), 0);
         std::unique_ptr<db::Connection> copy(
-            db::Connection::open(clsData::connectionStringForFile(path("pending/qelm_kdl.mdb"))));
+            db::Connection::open(db::ConnectionString::forSetting(path("pending/qelm_kdl.mdb"))));
         QCOMPARE(copy->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany")).toInt(), 3);
     }
 
@@ -196,7 +196,7 @@ void TestBackup::backupWhileAnotherConnectionWrites()
     unzip.setHonorDirectories(false);
     QCOMPARE(unzip.Unzip(path("backups/old.zip.d/week1.rvk"), path("restored")), 0);
     std::unique_ptr<db::Connection> restored(
-        db::Connection::open(clsData::connectionStringForFile(path("restored/qelm_kdl.mdb"))));
+        db::Connection::open(db::ConnectionString::forSetting(path("restored/qelm_kdl.mdb"))));
     QCOMPARE(restored->scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
              QStringLiteral("ok"));
     const int copied = restored

@@ -84,16 +84,16 @@ void TestClsData::reopenKeepsIdentity()
     const QString b = makeDatabase(QStringLiteral("b.mdb"), QStringLiteral("2/5"), 6);
     clsData data;
     RtvConnection *c = data.RtvDataConnection();
-    data.setRtvDataConnectionString(clsData::connectionStringForFile(a));
+    data.setRtvDataConnectionString(db::ConnectionString::forSetting(a));
     QCOMPARE(c->state(), 1);
     QCOMPARE(c->scalar(QStringLiteral("SELECT HolidayStart FROM tblParameters")).toString(),
              QStringLiteral("1/4"));
-    data.setRtvDataConnectionString(clsData::connectionStringForFile(b));
+    data.setRtvDataConnectionString(db::ConnectionString::forSetting(b));
     QCOMPARE(data.RtvDataConnection(), c);
     QCOMPARE(c->scalar(QStringLiteral("SELECT HolidayStart FROM tblParameters")).toString(),
              QStringLiteral("2/5"));
     // The same text again closes and reopens.
-    data.setRtvDataConnectionString(clsData::connectionStringForFile(b));
+    data.setRtvDataConnectionString(db::ConnectionString::forSetting(b));
     QCOMPARE(c->state(), 1);
 }
 
@@ -101,12 +101,12 @@ void TestClsData::failedOpenKeepsText()
 {
     clsData data;
     data.setRtvDataConnectionString(
-        clsData::connectionStringForFile(makeDatabase(QStringLiteral("c.mdb"), {}, {})));
+        db::ConnectionString::forSetting(makeDatabase(QStringLiteral("c.mdb"), {}, {})));
     RtvConnection *c = data.RtvDataConnection();
     QVERIFY_THROWS_EXCEPTION(VbError, data.setRtvDataConnectionString(QString()));
     QCOMPARE(data.RtvDataConnectionString(), QString());
     QCOMPARE(c->state(), 0);
-    const QString missing = clsData::connectionStringForFile(m_dir.filePath("none.mdb"));
+    const QString missing = db::ConnectionString::forSetting(m_dir.filePath("none.mdb"));
     QVERIFY_THROWS_EXCEPTION(VbError, data.setRtvDataConnectionString(missing));
     QCOMPARE(data.RtvDataConnectionString(), missing);
     QVERIFY(!QFile::exists(m_dir.filePath("none.mdb")));
@@ -119,7 +119,7 @@ void TestClsData::outsideConnectionIsReopened()
     RtvConnection *own = data.RtvDataConnection();
     RtvConnection outside;
     data.setRtvDataConnection(&outside);
-    data.setRtvDataConnectionString(clsData::connectionStringForFile(a));
+    data.setRtvDataConnectionString(db::ConnectionString::forSetting(a));
     QCOMPARE(outside.state(), 1);
     QCOMPARE(own->state(), 0);
     data.setRtvDataConnection(nullptr);
@@ -128,7 +128,7 @@ void TestClsData::outsideConnectionIsReopened()
 
     // A db::Connection of someone else is used, never closed here.
     std::unique_ptr<db::Connection> theirs(
-        db::Connection::open(clsData::connectionStringForFile(a)));
+        db::Connection::open(db::ConnectionString::forSetting(a)));
     RtvConnection wrap;
     wrap.adopt(theirs.get());
     QCOMPARE(wrap.connection(), theirs.get());
@@ -138,14 +138,14 @@ void TestClsData::outsideConnectionIsReopened()
 
 void TestClsData::jetTemplate()
 {
-    QCOMPARE(clsData::connectionStringForFile(QStringLiteral("/data/x.mdb")),
+    QCOMPARE(db::ConnectionString::forSetting(QStringLiteral("/data/x.mdb")),
              QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/x.mdb;"
                             "Persist Security Info=False"));
     // A path with ';' stays one item.
     QDir().mkpath(m_dir.filePath("a;b"));
     const QString odd = makeDatabase(QStringLiteral("a;b/it's.mdb"), QStringLiteral("9/9"), {});
     clsData data;
-    data.setRtvDataConnectionString(clsData::connectionStringForFile(odd));
+    data.setRtvDataConnectionString(db::ConnectionString::forSetting(odd));
     QCOMPARE(data.RtvDataConnection()
                  ->scalar(QStringLiteral("SELECT HolidayStart FROM tblParameters"))
                  .toString(),
@@ -263,7 +263,7 @@ void TestClsData::databaseSettings()
 
     clsData &data = clsData::shared();
     data.setRtvDataConnectionString(
-        clsData::connectionStringForFile(makeDatabase(QStringLiteral("p.mdb"), {}, {})));
+        db::ConnectionString::forSetting(makeDatabase(QStringLiteral("p.mdb"), {}, {})));
     QCOMPARE(RtvPreferences::HolidayStart(), QStringLiteral("01/01"));
     QCOMPARE(RtvPreferences::CutOffDay(), QStringLiteral("18"));
 

@@ -167,7 +167,7 @@ void TestLookups::dataSource_data()
                             << "C:\\db\\x.mdb";
     QTest::newRow("last item") << "Data Source=a.mdb;Data Source=/b/c.mdb"
                                << "/b/c.mdb";
-    QTest::newRow("quoted") << clsData::connectionStringForFile("/a;b/it's.mdb") << "/a;b/it's.mdb";
+    QTest::newRow("quoted") << db::ConnectionString::forSetting("/a;b/it's.mdb") << "/a;b/it's.mdb";
 }
 
 void TestLookups::dataSource()

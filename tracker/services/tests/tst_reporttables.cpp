@@ -115,7 +115,7 @@ QString TestReportTables::makeSource()
                                   "Hours decimal(10,2), Notes memo, Paid integer)"));
         c->execute(QStringLiteral("INSERT INTO src VALUES ('{A}', '2024-01-01', 7.5, 'n', 1)"));
     }
-    return clsData::connectionStringForFile(path);
+    return db::ConnectionString::forSetting(path);
 }
 
 void TestReportTables::createFromQuery()
@@ -124,7 +124,7 @@ void TestReportTables::createFromQuery()
     {
         std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(destPath));
     }
-    const QString dest = clsData::connectionStringForFile(destPath);
+    const QString dest = db::ConnectionString::forSetting(destPath);
     ScopedMessageScript script;
     // Dropping a table that is not there is silent.
     mg::CreateTableFromQuery(dest, QStringLiteral("T"), QStringLiteral("SELECT * FROM src"),
@@ -153,9 +153,9 @@ void TestReportTables::createFromQuery()
 void TestReportTables::createFailures()
 {
     const QString dest =
-        clsData::connectionStringForFile(m_dir.filePath(QStringLiteral("report.mdb")));
+        db::ConnectionString::forSetting(m_dir.filePath(QStringLiteral("report.mdb")));
     ScopedMessageScript script;
-    mg::CreateTableFromQuery(clsData::connectionStringForFile(m_dir.filePath("none.mdb")),
+    mg::CreateTableFromQuery(db::ConnectionString::forSetting(m_dir.filePath("none.mdb")),
                              QStringLiteral("T"), QStringLiteral("SELECT * FROM src"), makeSource(),
                              false);
     QCOMPARE(script->shown().size(), 1);

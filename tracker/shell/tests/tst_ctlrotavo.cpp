@@ -288,7 +288,7 @@ void TstCtlRotavo::readOnlyDatabaseIsReadAndSaidToBe()
     });
     {
         test::ScopedReader reader;
-        clsData::shared().setRtvDataConnectionString(TrackerDatabase::connectionString(m_default));
+        clsData::shared().setRtvDataConnectionString(db::ConnectionString::forSetting(m_default));
     }
     ScopedMessageScript script;
     TrackerDatabase::checkVersion();
@@ -546,7 +546,7 @@ void TstCtlRotavo::reportFilesRunInTheReportRunner()
     file.write("rtvlexavofile\r\nOutput=\r\nParameters=0\r\n\r\n"
                "SELECT UserRealName FROM tblUsers\r\n");
     file.close();
-    const QString connection = TrackerDatabase::connectionString(m_default);
+    const QString connection = db::ConnectionString::forSetting(m_default);
     ScopedMessageScript script;
     setup();
 

@@ -81,7 +81,7 @@ void TstOvertimeLink::opensTheCompanyOvertimeBrowser()
                {fixture.anne});
     const NavNode node = overtimeNode(*c, folder.path(), fixture.acme);
     c.reset();
-    clsData::shared().setRtvDataConnectionString(clsData::connectionStringForFile(path));
+    clsData::shared().setRtvDataConnectionString(db::ConnectionString::forSetting(path));
 
     QuietHost host;
     TreeDispatcher dispatcher(host);

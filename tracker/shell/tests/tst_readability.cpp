@@ -70,7 +70,7 @@ struct TrackerWindows
         QFile::remove(path);
         std::unique_ptr<Connection> c = makeStaffDatabase(path);
         fillMonth(*c);
-        clsData::shared().setRtvDataConnectionString(clsData::connectionStringForFile(path));
+        clsData::shared().setRtvDataConnectionString(db::ConnectionString::forSetting(path));
         trackerState().CurrentCompanyID = Acme;
     }
 };

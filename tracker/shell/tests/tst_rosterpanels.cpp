@@ -233,7 +233,7 @@ void TstRosterPanels::init()
     QVERIFY(QFile::copy(m_template, path));
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_db.reset(Connection::open(qelm::db::ConnectionString::forFile(path)));
-    clsData::shared().setRtvDataConnectionString(clsData::connectionStringForFile(path));
+    clsData::shared().setRtvDataConnectionString(db::ConnectionString::forSetting(path));
 
     clearSettings();
     DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences\\Printing"));

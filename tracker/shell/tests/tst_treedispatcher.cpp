@@ -234,7 +234,7 @@ void TstTreeDispatcher::cleanup()
 
 void TstTreeDispatcher::openFixture()
 {
-    clsData::shared().setRtvDataConnectionString(clsData::connectionStringForFile(m_database));
+    clsData::shared().setRtvDataConnectionString(db::ConnectionString::forSetting(m_database));
     RtvPreferences::setLastRtvDB(m_database);
 }
 

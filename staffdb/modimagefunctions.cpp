@@ -2,9 +2,11 @@
 
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace qelm::modImageFunctions {
@@ -20,11 +22,10 @@ QString Chunk2File(const QByteArray &Chunk)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Chunk) != Chunk.size()
         || !file.flush()) {
         const QString why = file.errorString();
-        const bool full = file.error() == QFileDevice::ResourceError;
+        const int number = writeFailureNumber(file, QFileInfo(path).absolutePath(), Chunk.size());
         file.close();
         QFile::remove(path);
-        throw VbError(full ? vberr::DiskFull : vberr::PathFileAccess,
-                      QStringLiteral("modImageFunctions::Chunk2File"),
+        throw VbError(number, QStringLiteral("modImageFunctions::Chunk2File"),
                       QStringLiteral("Cannot write '%1': %2").arg(path, why));
     }
     return path;

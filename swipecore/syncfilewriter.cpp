@@ -19,11 +19,6 @@ QString source(const char *member)
     return QStringLiteral("SyncFileWriter::") + QString::fromLatin1(member);
 }
 
-int writeErrorNumber(QFileDevice::FileError error)
-{
-    return error == QFileDevice::ResourceError ? vberr::DiskFull : vberr::PathFileAccess;
-}
-
 } // namespace
 
 SyncFileWriter::~SyncFileWriter()
@@ -126,14 +121,15 @@ void SyncFileWriter::writeWhole(const QByteArray &bytes, const char *member)
     const qint64 written = m_file.write(bytes);
     if (written == bytes.size() && m_file.flush())
         return;
-    const QFileDevice::FileError error = m_file.error();
+    const int number =
+        writeFailureNumber(m_file, QFileInfo(m_file.fileName()).absolutePath(), bytes.size());
     const QString why = m_file.errorString();
     // Whatever part of the line reached the file would run into the next one.
     m_file.unsetError();
     m_file.resize(before);
     m_file.seek(before);
     throw VbError(
-        writeErrorNumber(error), source(member),
+        number, source(member),
         QStringLiteral("Cannot write to the sync file '%1': %2.").arg(m_file.fileName(), why));
 }
 

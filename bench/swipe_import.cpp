@@ -5,7 +5,8 @@
 // the same statements prepared once, one transaction; the best of three
 // rounds each. Then the import of a day's 10,000 swipes into a database
 // holding two years of the staff's swipes against the same import into one
-// holding none (the history must not slow it down). Then the peak memory
+// holding none, and the same import into half a year of history against
+// five years (the history must not slow it down). Then the peak memory
 // of a million-line import through ImportSwipeData, and of one twice as
 // long, each in a process of its own. One "name value" figure a line.
 //
@@ -49,8 +50,11 @@ constexpr int firstDay = 16437; // 1 January 2025
 constexpr int swipesPerStaffDay = 30;
 constexpr const char *childOption = "--import-child";
 constexpr int rounds = 3;
-// The history: two years of days, each member's day a row of four swipes.
+// The history: two years of days, each member's day a row of four swipes;
+// half a year and five years to show how the import grows with the years.
 constexpr int historyDays = 730;
+constexpr int halfYearDays = 182;
+constexpr int fiveYearDays = 1826;
 constexpr int historySwipesPerDay = 4;
 constexpr qint64 historyImportSwipes = 10000;
 constexpr int historyRounds = 5;
@@ -221,9 +225,9 @@ void rawImport(const QString &path, const QString &syncPath)
     sqlite3_close(db);
 }
 
-// A copy of the database holding two years of swipes of every member before
-// firstDay, written with the raw C API in one transaction.
-void makeHistoryDatabase(const QString &templateDb, const QString &path, int staffCount)
+// A copy of the database holding that many days of swipes of every member
+// before firstDay, written with the raw C API in one transaction.
+void makeHistoryDatabase(const QString &templateDb, const QString &path, int staffCount, int days)
 {
     {
         std::unique_ptr<db::Connection> c(
@@ -244,7 +248,7 @@ void makeHistoryDatabase(const QString &templateDb, const QString &path, int sta
     static const QByteArray times[historySwipesPerDay] = {"08:00:00", "12:30:00", "13:00:00",
                                                           "17:00:00"};
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
-    for (int d = historyDays; d >= 1; --d) {
+    for (int d = days; d >= 1; --d) {
         for (int staff = 1; staff <= staffCount; ++staff) {
             bindText(insert, 1, fixture::userIdFor(staff).toUtf8());
             for (int n = 0; n < historySwipesPerDay; ++n) {
@@ -462,7 +466,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         if (history) {
             const QString historyDb = dir.filePath(QStringLiteral("history.mdb"));
-            makeHistoryDatabase(templateDb, historyDb, staffCount);
+            makeHistoryDatabase(templateDb, historyDb, staffCount, historyDays);
             const QString daySync = dir.filePath(QStringLiteral("day.sync"));
             writeSyncFile(daySync, historyImportSwipes, staffCount);
             const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
@@ -481,6 +485,21 @@ int main(int argc, char **argv)
             std::printf("raw_history_day_seconds %.3f\n", rawOld);
             std::printf("raw_history_ratio %.2f\n", rawOld / rawFresh);
             std::printf("history_day_ratio %.2f\n", rawOld / old);
+            std::fflush(stdout);
+
+            // Past the first months every member's index entries fill pages
+            // of their own, and a new row costs the same whatever the years.
+            const auto importInto = [&](int days) {
+                makeHistoryDatabase(templateDb, historyDb, staffCount, days);
+                const double seconds = bestImportSeconds(historyDb, copy, daySync, historyRounds);
+                QFile::remove(historyDb);
+                return seconds;
+            };
+            const double halfYear = importInto(halfYearDays);
+            const double fiveYears = importInto(fiveYearDays);
+            std::printf("half_year_day_import_seconds %.3f\n", halfYear);
+            std::printf("five_years_day_import_seconds %.3f\n", fiveYears);
+            std::printf("history_growth %.2f\n", fiveYears / halfYear);
             std::fflush(stdout);
         }
         if (memory) {

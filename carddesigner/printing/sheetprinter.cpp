@@ -18,6 +18,7 @@
 #include "platform/twips.h"
 
 #include <QPrinter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <deque>
@@ -56,8 +57,8 @@ QPointF SheetPrinter::cardPlace(const ctlPage &sheet, qint32 position)
 
 namespace {
 
-// One card on its way to the paper: its JPEG written and read back, and the
-// failure if that went wrong.
+// One card on its way to the paper: the picture the printer gets and its
+// size on the paper in twips.
 struct CardFile
 {
     QImage picture;
@@ -65,13 +66,19 @@ struct CardFile
     double height = 0.0;
 };
 
-CardFile throughJpeg(const QImage &card, double widthTwips, double heightTwips, double dpi)
+// The card's picture as the printer takes it: the bitmap's size (a few
+// pixels short of the card, as ever), at the resolution it was drawn at. It
+// goes to the print engine as drawn: the engine compresses every picture of
+// a page itself, so a JPEG pass of our own would only cost time and blur the
+// card away from what the screen shows.
+CardFile printedCard(const QImage &card, double widthTwips, double heightTwips, double dpi)
 {
     const double perPixel = twipsPerPixel(dpi);
     const QSize size = modJpegStuff::DibSize(widthTwips, heightTwips, perPixel, perPixel);
     CardFile file;
-    file.picture = modJpegStuff::DecodeJpeg(modJpegStuff::EncodeJpeg(card, size, 100, dpi),
-                                            &file.width, &file.height);
+    file.picture = card.copy(QRect(QPoint(0, 0), size));
+    file.width = size.width() * perPixel;
+    file.height = size.height() * perPixel;
     return file;
 }
 
@@ -88,16 +95,15 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
     sheet.setMousePointer(11);
 
     // The cards are prepared here, in order (their pictures read, their
-    // barcodes encoded, anything that fails failing here); drawing each and
-    // writing and reading back its JPEG runs beside the next ones, a few at
-    // a time.
+    // barcodes encoded, anything that fails failing here); drawing each runs
+    // beside the next ones, a few at a time.
     struct Pending
     {
         qint32 position;
         std::future<CardFile> file;
     };
     std::deque<Pending> pending;
-    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 3u);
+    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
 
     const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
     const double cardWidth = std::max(1, life.iWidth);
@@ -128,13 +134,15 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
         try {
             CardRenderer::PreparedCard prepared = renderer.prepare(sheet.label(i)->model());
             const double dpi = target.dpi;
-            pending.push_back({i, std::async(std::launch::async, [prepared = std::move(prepared),
-                                                                  cardWidth, cardHeight, dpi] {
-                                   ImageSurface card(cardWidth, cardHeight, dpi);
-                                   CardRenderer::drawCard(prepared, card);
-                                   return throughJpeg(card.image(), card.width(), card.height(),
-                                                      dpi);
-                               })});
+            auto task = std::make_shared<std::packaged_task<CardFile()>>(
+                [prepared = std::move(prepared), cardWidth, cardHeight, dpi] {
+                    ImageSurface card(cardWidth, cardHeight, dpi);
+                    CardRenderer::drawCard(prepared, card);
+                    return printedCard(card.image(), card.width(), card.height(), dpi);
+                });
+            pending.push_back({i, task->get_future()});
+            // Threads that outlive a card keep their fonts loaded for the next.
+            QThreadPool::globalInstance()->start([task] { (*task)(); });
             while (pending.size() > helpers)
                 paintFirst();
         } catch (...) {

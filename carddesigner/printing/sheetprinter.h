@@ -14,9 +14,8 @@ class CardRenderer;
 class ctlPage;
 
 // Prints one label sheet as one printer page: every chosen card is rendered
-// at the printer's resolution, written as a JPEG (in memory, the job's own),
-// read back and painted at its life-size place on the paper, whatever the
-// sheet's zoom. The sheet then starts a new page, or, as the last sheet,
+// at the printer's resolution and painted at its life-size place on the
+// paper, whatever the sheet's zoom. The sheet then starts a new page, or, as the last sheet,
 // ends the document.
 class SheetPrinter
 {

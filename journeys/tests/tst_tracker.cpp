@@ -305,10 +305,6 @@ void tst_Tracker::timeSheetPrinted()
     }
     const QString total =
         QStringLiteral("Hours Worked : ") + span(m_site->workedMinutes(member, from, to));
-    QEXPECT_FAIL("",
-                 "a fault this journey found, not yet filed: the week's total is a minute "
-                 "over the sum of its days (43 Hours 21 Mins for five days of 8 Hours 40 Mins)",
-                 Continue);
     QVERIFY2(text.contains(total), qPrintable(total + QStringLiteral(" not in:\n") + text));
 }
 

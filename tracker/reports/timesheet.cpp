@@ -168,7 +168,7 @@ void TimeSheet::drawTimeSheet(DrawingSurface &s, const QDate &tsStart, const QDa
     }
 
     const AttendanceFigures attendance = TimeSheetFigures::GetAttendanceFigures(
-        tsUserID, startDay, endDay, rows.hours, rows.dayCount);
+        tsUserID, startDay, endDay, rows.workedHours, rows.dayCount);
     font(s, 8);
     double yr2 = y + 3 * l8;
     // The statistics follow the last row, on a new page when they would not fit.

@@ -76,6 +76,7 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
                        "SwipeDate1 <= ?) ORDER BY SwipeDate1 asc"),
         {UserID, StartDay, EndDay});
     const int places = vb::CInt(QVariant(RtvPreferences::DecimalPlaces().trimmed()));
+    qint64 minutes = 0;
     while (q.next()) {
         ++out.dayCount;
         const QSqlRecord record = q.record();
@@ -104,6 +105,7 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
         info.TimeOut = hhmm(slotTime(last));
         if (info.TimeOut == info.TimeIn)
             info.TimeOut = QStringLiteral("-------");
+        minutes += day.spanMinutes();
         const double hours = vb::Round(day.spanMinutes() / 60.0, places);
         out.hours << numberText(hours);
         info.HoursWorked = GetHoursText(hours);
@@ -111,6 +113,7 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
             info.HoursWorked = QStringLiteral("Swipe Error");
         out.rows << info;
     }
+    out.workedHours = vb::Round(minutes / 60.0, places);
     return out;
 }
 
@@ -129,10 +132,16 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
                                                          int EndDay, const QStringList &HoursList,
                                                          int DayCount)
 {
-    AttendanceFigures f;
     double worked = 0.0;
     for (const QString &h : HoursList)
         worked += vb::Val(h);
+    return GetAttendanceFigures(UserID, StartDay, EndDay, worked, DayCount);
+}
+
+AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, int StartDay,
+                                                         int EndDay, double Worked, int DayCount)
+{
+    AttendanceFigures f;
     QSqlQuery q = shared().query(
         QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblWeeklyShifts WHERE UserID = ? "
                        "AND (StartDate <= ? AND EndDate >= ?) AND ShiftDeleted = 0"),
@@ -148,13 +157,13 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
             haveExpected = true;
         }
     }
-    const double difference = (haveExpected ? expected : 0.0) - worked;
+    const double difference = (haveExpected ? expected : 0.0) - Worked;
     const auto figure = [](bool present, double value) {
         const QString text = present ? GetHoursText(value) : QString();
         return text.isEmpty() ? QString::fromLatin1(NoData) : text;
     };
     f.expected = QStringLiteral("Hours Expected : ") + figure(haveExpected, expected);
-    f.worked = QStringLiteral("Hours Worked : ") + figure(true, worked);
+    f.worked = QStringLiteral("Hours Worked : ") + figure(true, Worked);
     // Hours worked over what was expected keep their sign, whole or not.
     const QString over =
         difference < 0 ? QStringLiteral("-") + GetHoursText(-difference) : GetHoursText(difference);

@@ -21,6 +21,9 @@ struct TimeSheetRows
     QList<TimeSheetInfo> rows;
     QStringList hours; // each row's hours as a number text
     int dayCount = 0;
+    // The rows' hours together, from their minutes, rounded once as a row's
+    // are: the sum of the rounded rows can be a minute off what they show.
+    double workedHours = 0.0;
 };
 
 struct AttendanceFigures
@@ -51,8 +54,11 @@ public:
     static TimeSheetRows GetTimeSheetRows(const QString &UserID, int StartDay, int EndDay);
     // "7 Hours 15 Mins", "8 Hours"; empty for a whole value of 0 or less.
     static QString GetHoursText(double Value);
+    // Worked is the sum of HoursList.
     static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay, int EndDay,
                                                   const QStringList &HoursList, int DayCount);
+    static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay, int EndDay,
+                                                  double Worked, int DayCount);
     // The holiday year is the one that holds EndDay.
     static HolidayFigures GetHolidayFigures(const QString &UserID, int EndDay, double HoursPerDay);
 

@@ -43,6 +43,7 @@ private slots:
     void hoursText_data();
     void hoursText();
     void figuresOfAWeek();
+    void weekTotalIsItsDaysMinutes();
     void holidays();
     void holidayYearHoldsTheLastDay();
     void pageOnTheRecordingSurface();
@@ -116,6 +117,7 @@ void TstTimeSheet::figuresOfAWeek()
     QCOMPARE(rows.rows.at(2).HoursWorked, QStringLiteral("Swipe Error"));
     QCOMPARE(rows.hours,
              (QStringList{QStringLiteral("8.5"), QStringLiteral("7.25"), QStringLiteral("0")}));
+    QCOMPARE(rows.workedHours, 15.75);
     const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
         m_user, dayNumber(Monday), dayNumber(Friday), rows.hours, rows.dayCount);
     QCOMPARE(f.hoursPerDay, 7.5);
@@ -142,6 +144,24 @@ void TstTimeSheet::figuresOfAWeek()
     QCOMPARE(none.hoursPerDay, -1.0);
     QCOMPARE(none.expected, QStringLiteral("Hours Expected : No Attendance Data Available"));
     QCOMPARE(none.worked, QStringLiteral("Hours Worked : No Attendance Data Available"));
+}
+
+// Five days of 8:40 show 8.67 hours each; the week is 43 hours 20 minutes,
+// not five rounded days (43.35 hours, a minute over).
+void TstTimeSheet::weekTotalIsItsDaysMinutes()
+{
+    const QDate week(2006, 4, 3);
+    for (int d = 0; d < 5; ++d)
+        m_db->addDay(m_user, week.addDays(d),
+                     {QStringLiteral("08:00:00"), QStringLiteral("16:40:00")});
+    const TimeSheetRows rows =
+        TimeSheetFigures::GetTimeSheetRows(m_user, dayNumber(week), dayNumber(week.addDays(4)));
+    QCOMPARE(rows.rows.size(), 5);
+    QCOMPARE(rows.rows.at(0).HoursWorked, QStringLiteral("8 Hours 40 Mins"));
+    QCOMPARE(rows.workedHours, 43.33);
+    const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
+        m_user, dayNumber(week), dayNumber(week.addDays(4)), rows.workedHours, rows.dayCount);
+    QCOMPARE(f.worked, QStringLiteral("Hours Worked : 43 Hours 20 Mins"));
 }
 
 void TstTimeSheet::holidays()

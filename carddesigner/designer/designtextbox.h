@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QLineEdit>
+#include "carddesigner/cards/textitemlook.h"
 
-#include <functional>
+#include <QLineEdit>
 
 namespace qelm::cardola {
 
-// A text item of the card designer, typed into in place: its text, font,
-// colours (0x00BBGGRR) and alignment (0 left, 1 right, 2 centre) under the
-// names the card layout archive reads and writes. Position, size and Tag
-// come from the Extender.
-class DesignTextBox : public QLineEdit
+// A text item of the card designer, typed into in place, with the look of a
+// card's text item. Position, size and Tag come from the Extender.
+class DesignTextBox : public QLineEdit, public TextItemLook
 {
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE setText_)
@@ -28,28 +26,9 @@ public:
 
     QString Text() const { return text(); }
     void setText_(const QString &value) { setText(value); }
-    QString FontName() const { return font().family(); }
-    void setFontName(const QString &value);
-    bool FontBold() const { return font().bold(); }
-    void setFontBold(bool value);
-    double FontSize() const { return font().pointSizeF(); }
-    void setFontSize(double value);
-    bool FontItalic() const { return font().italic(); }
-    void setFontItalic(bool value);
-    qint32 ForeColor() const { return qint32(m_foreColor); }
-    void setForeColor(qint32 value);
-    qint32 BackColor() const { return qint32(m_backColor); }
-    void setBackColor(qint32 value);
-    qint32 Alignment() const { return m_alignment; }
-    void setAlignment_(qint32 value);
 
 private:
-    void applyColors();
-    void changeFont(const std::function<void(QFont &)> &change);
-
-    quint32 m_foreColor = 0x000000;
-    quint32 m_backColor = 0xFFFFFF;
-    qint32 m_alignment = 0;
+    void showAlignment(Qt::Alignment horizontal) override;
 };
 
 } // namespace qelm::cardola

@@ -119,6 +119,8 @@ Sizer::Sizer(QWidget *parent) : QWidget(parent)
     m_frame.changed = [this] { layOut(); };
     m_frame.setFrame({0, 0, 4 * SizerFrame::GripSize, 4 * SizerFrame::GripSize});
     raise();
+    // Grips around nothing would only cover the card's corner.
+    hide();
 }
 
 Sizer::~Sizer()
@@ -137,13 +139,13 @@ void Sizer::setBoundControl(QWidget *item)
     if (!item) {
         m_frame.setBoundControl(nullptr);
         m_item.reset();
+        hide();
         return;
     }
     m_item = std::make_unique<WidgetItem>(item);
-    if (item->parentWidget() && item->parentWidget() != parentWidget()) {
+    if (item->parentWidget() && item->parentWidget() != parentWidget())
         setParent(item->parentWidget());
-        show();
-    }
+    show();
     raise();
     m_frame.setBoundControl(m_item.get());
 }

@@ -11,6 +11,7 @@
 #include "carddesigner/printing/frmprintpreview.h"
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/sheets/frmsheetprintproperties.h"
+#include "carddesigner/sheets/sheetscale.h"
 #include "referencelayout.h"
 
 #include "platform/core/componentregistry.h"
@@ -52,7 +53,14 @@ QELM_WINDOW(frmSelector)
 }
 QELM_WINDOW(frmItemProperties)
 {
-    return new qelm::cardola::frmItemProperties;
+    // Sized at its first showing to the card it designs, as the sheet
+    // container opens it.
+    auto *w = new qelm::cardola::frmItemProperties;
+    const auto life =
+        qelm::cardola::SheetScale::of(*qelm::cardola::library().CurrentPageLayout(), 10);
+    w->CardWidth = life.iWidth;
+    w->CardHeight = life.iHeight;
+    return w;
 }
 QELM_WINDOW(frmObjectOrder)
 {

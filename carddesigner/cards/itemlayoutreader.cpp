@@ -12,6 +12,7 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/layout/recordset.h"
+#include "carddesigner/model/cardscript.h"
 #include "carddesigner/model/itemlayoutarchive.h"
 
 #include "platform/core/componentregistry.h"
@@ -207,24 +208,12 @@ private:
             m_state = 4;
         if (keyed(line, "Type", &v))
             newItem(v);
-        CardItem &item = m_current.item;
-        if (keyed(line, "Name", &v)
-            && (reading(CardItem::Kind::Text) || reading(CardItem::Kind::Barcode)))
-            item.tag = v;
-        if (m_current.widget) {
-            if (keyed(line, "Left", &v))
-                item.left = vb::CDbl(v);
-            if (keyed(line, "Top", &v))
-                item.top = vb::CDbl(v);
-            if (keyed(line, "Height", &v))
-                item.height = vb::CDbl(v);
-            if (keyed(line, "Width", &v))
-                item.width = vb::CDbl(v);
-        }
+        if (!m_current.widget || CardScript::readItemLine(m_current.item, line))
+            return;
         if (keyed(line, "PicPath", &v) && reading(CardItem::Kind::Picture))
             picturePath(v);
-        if (reading(CardItem::Kind::Text))
-            textLine(line);
+        if (keyed(line, "Text", &v) && reading(CardItem::Kind::Text))
+            text(v);
         if (reading(CardItem::Kind::Barcode)) {
             for (const char *key :
                  {"IncludeText", "BarcodeString", "BarcodeHeight", "BarcodeType"}) {
@@ -232,35 +221,6 @@ private:
                     barcodeLine(key, line, v);
             }
         }
-    }
-
-    void textLine(const QString &line)
-    {
-        // Values convert as the text boxes' own members take them.
-        const auto as = [](const QString &value, QMetaType type) {
-            return convertForCall(value, type);
-        };
-        CardItem &item = m_current.item;
-        QString v;
-        if (keyed(line, "Text", &v))
-            text(v);
-        if (keyed(line, "FontName", &v))
-            item.fontName = v;
-        if (keyed(line, "FontBold", &v))
-            item.fontBold = as(v, QMetaType::fromType<bool>()).toBool();
-        if (keyed(line, "FontItalic", &v))
-            item.fontItalic = as(v, QMetaType::fromType<bool>()).toBool();
-        if (keyed(line, "FontSize", &v)) {
-            const double size = as(v, QMetaType::fromType<double>()).toDouble();
-            if (size > 0)
-                item.fontSize = size;
-        }
-        if (keyed(line, "Forecolor", &v))
-            item.foreColor = quint32(vb::CLng(v));
-        if (keyed(line, "BackColor", &v))
-            item.backColor = quint32(vb::CLng(v));
-        if (keyed(line, "Alignment", &v))
-            item.alignment = vb::CLng(v);
     }
 
     void backImage(const QString &name)

@@ -3,6 +3,7 @@
 #include "itemlayoutarchive.h"
 
 #include "platform/colors.h"
+#include "platform/core/latebound.h"
 #include "platform/core/vbrt.h"
 
 #include <QStringList>
@@ -83,6 +84,53 @@ QString itemRecord(const CardItem &item, const QString &storedPicture, int pictu
 QString end()
 {
     return QString::fromLatin1(ItemLayoutArchive::ScriptEnd);
+}
+
+bool readItemLine(CardItem &item, const QString &line)
+{
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return false;
+    const QStringView key = QStringView(line).left(equals);
+    const QString value = line.mid(equals + 1);
+    if (key == u"Name") {
+        if (item.kind == CardItem::Kind::Picture)
+            return false;
+        item.tag = value;
+        return true;
+    }
+    for (const auto &[name, member] :
+         {std::pair{u"Left", &CardItem::left}, std::pair{u"Top", &CardItem::top},
+          std::pair{u"Height", &CardItem::height}, std::pair{u"Width", &CardItem::width}}) {
+        if (key == name) {
+            item.*member = vb::CDbl(value);
+            return true;
+        }
+    }
+    if (item.kind != CardItem::Kind::Text)
+        return false;
+    // Values convert as a text box's own members take them.
+    const auto as = [&value](QMetaType type) { return convertForCall(value, type); };
+    if (key == u"FontName") {
+        item.fontName = value;
+    } else if (key == u"FontBold") {
+        item.fontBold = as(QMetaType::fromType<bool>()).toBool();
+    } else if (key == u"FontItalic") {
+        item.fontItalic = as(QMetaType::fromType<bool>()).toBool();
+    } else if (key == u"FontSize") {
+        const double size = as(QMetaType::fromType<double>()).toDouble();
+        if (size > 0)
+            item.fontSize = size;
+    } else if (key == u"Forecolor") {
+        item.foreColor = quint32(vb::CLng(value));
+    } else if (key == u"BackColor") {
+        item.backColor = quint32(vb::CLng(value));
+    } else if (key == u"Alignment") {
+        item.alignment = vb::CLng(value);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 } // namespace qelm::cardola::CardScript

@@ -19,6 +19,13 @@ QString itemRecord(const CardItem &item, const QString &storedPicture = QString(
                    int pictureHandle = 0);
 QString end();
 
+// Reads one line of an item's record into the item, as itemRecord writes
+// it: the Name of a text or barcode, the place and size, a text's font,
+// colours and alignment (a font size of 0 or less is ignored). False for a
+// line it leaves to the reader: the Type, a text's Text, a picture's lines
+// and a barcode's, whose content may come from the staff record.
+bool readItemLine(CardItem &item, const QString &line);
+
 // The name of an item's set in the script: "Txt", "Pic", "Barcode".
 QString setName(CardItem::Kind kind);
 

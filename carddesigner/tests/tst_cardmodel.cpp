@@ -168,8 +168,36 @@ private slots:
         item.fontSize = 12.5;
         item.foreColor = 0xFF;
         item.alignment = 2;
-        QCOMPARE(CardScript::itemRecord(item, QStringLiteral("face.png"), 3),
-                 QString(record).replace(QLatin1Char('|'), QStringLiteral("\r\n")));
+        const QString written = CardScript::itemRecord(item, QStringLiteral("face.png"), 3);
+        QCOMPARE(written, QString(record).replace(QLatin1Char('|'), QStringLiteral("\r\n")));
+
+        // Read back, the record gives the item again, but for what the
+        // reader fills itself: a text's Text, a picture's file, a barcode.
+        CardItem back;
+        back.kind = item.kind;
+        QStringList left;
+        for (const QString &line : written.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            if (!CardScript::readItemLine(back, line))
+                left << line.section(QLatin1Char('='), 0, 0);
+        }
+        CardItem expected = item;
+        expected.text.clear();
+        if (item.kind != Kind::Text) {
+            expected = CardItem{};
+            expected.kind = item.kind;
+            expected.left = item.left;
+            expected.top = item.top;
+            expected.width = item.width;
+            expected.height = item.height;
+        }
+        QCOMPARE(back, expected);
+        const QStringList readerLines =
+            item.kind == Kind::Text ? QStringList{"Type", "Text", "######"}
+            : item.kind == Kind::Picture
+                ? QStringList{"Type", "Name", "Picture", "PicPath", "######"}
+                : QStringList{"Type",          "IncludeText", "BarcodeString",
+                              "BarcodeHeight", "BarcodeType", "######"};
+        QCOMPARE(left, readerLines);
     }
 
     // The designer's items read as card items: a data text names its

@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QWidget>
 #include <QSize>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelm {
@@ -16,6 +18,16 @@ QScreen *primaryScreen()
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return nullptr;
     return QGuiApplication::primaryScreen();
+}
+
+// Whole screen pixels, held within what a widget can take, so that a
+// length read from a damaged file cannot overflow.
+int screenPixels(double twips, double twipsPerPixel)
+{
+    const double pixels = std::nearbyint(twips / twipsPerPixel);
+    if (std::isnan(pixels))
+        return 0;
+    return int(std::clamp(pixels, -double(QWIDGETSIZE_MAX), double(QWIDGETSIZE_MAX)));
 }
 
 } // namespace
@@ -36,12 +48,12 @@ double screenTwipsPerPixelY()
 
 int twipsToScreenX(double twips)
 {
-    return int(std::nearbyint(twips / screenTwipsPerPixelX()));
+    return screenPixels(twips, screenTwipsPerPixelX());
 }
 
 int twipsToScreenY(double twips)
 {
-    return int(std::nearbyint(twips / screenTwipsPerPixelY()));
+    return screenPixels(twips, screenTwipsPerPixelY());
 }
 
 QSize twipsToScreenSize(double width, double height)

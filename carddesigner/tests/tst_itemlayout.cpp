@@ -494,6 +494,25 @@ private slots:
                  qPrintable(e.description()));
         QCOMPARE(library().TextItemCount, 1000);
     }
+
+    // A length beyond any screen (a damaged script) places the item at the
+    // widget's limit instead of overflowing the conversion to pixels.
+    void aLengthBeyondAnyScreenIsHeldAtTheWidgetLimit()
+    {
+        const QString archive = packArchive(
+            QStringLiteral("far.kdl"),
+            {{QStringLiteral("LayoutScript.qsx"),
+              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
+              "###########\r\nType=Txt\r\nName=A\r\nText=x\r\nLeft=1e39\r\nTop=-1e39\r\n"
+              "######\r\nEND"}});
+        ctlLabel card;
+        loadOnto(card, archive);
+        QCOMPARE(library().TextItemCount, 1);
+        const QWidget *item = card.TextObject().loaded().value(0);
+        QVERIFY(item);
+        QCOMPARE(item->x(), QWIDGETSIZE_MAX);
+        QCOMPARE(item->y(), -QWIDGETSIZE_MAX);
+    }
 };
 
 QELM_TEST_MAIN(ItemLayoutTest)

@@ -59,7 +59,7 @@ namespace {
 
 // One card on its way to the paper: the picture the printer gets and its
 // size on the paper in twips.
-struct CardFile
+struct CardPicture
 {
     QImage picture;
     double width = 0.0;
@@ -71,15 +71,12 @@ struct CardFile
 // goes to the print engine as drawn: the engine compresses every picture of
 // a page itself, so a JPEG pass of our own would only cost time and blur the
 // card away from what the screen shows.
-CardFile printedCard(const QImage &card, double widthTwips, double heightTwips, double dpi)
+CardPicture printedCard(const QImage &card, double widthTwips, double heightTwips, double dpi)
 {
     const double perPixel = twipsPerPixel(dpi);
     const QSize size = modJpegStuff::DibSize(widthTwips, heightTwips, perPixel, perPixel);
-    CardFile file;
-    file.picture = card.copy(QRect(QPoint(0, 0), size));
-    file.width = size.width() * perPixel;
-    file.height = size.height() * perPixel;
-    return file;
+    return {card.copy(QRect(QPoint(0, 0), size)), size.width() * perPixel,
+            size.height() * perPixel};
 }
 
 } // namespace
@@ -100,7 +97,7 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
     struct Pending
     {
         qint32 position;
-        std::future<CardFile> file;
+        std::future<CardPicture> picture;
     };
     std::deque<Pending> pending;
     const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
@@ -114,7 +111,7 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
         if (library().DevMode)
             return false;
         for (Pending &p : pending)
-            p.file.wait();
+            p.picture.wait();
         // The job is ended here, so nothing prints over this page later.
         target.surface.endDoc();
         return true;
@@ -122,9 +119,9 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
     const auto paintFirst = [&]() {
         Pending next = std::move(pending.front());
         pending.pop_front();
-        const CardFile file = next.file.get();
+        const CardPicture card = next.picture.get();
         const QPointF place = cardPlace(sheet, next.position) - target.offset;
-        target.surface.paintPicture(file.picture, place.x(), place.y(), file.width, file.height);
+        target.surface.paintPicture(card.picture, place.x(), place.y(), card.width, card.height);
     };
 
     const qint32 positions = sheet.pItemsWide * sheet.pItemsHigh;
@@ -134,7 +131,7 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
         try {
             CardRenderer::PreparedCard prepared = renderer.prepare(sheet.label(i)->model());
             const double dpi = target.dpi;
-            auto task = std::make_shared<std::packaged_task<CardFile()>>(
+            auto task = std::make_shared<std::packaged_task<CardPicture()>>(
                 [prepared = std::move(prepared), cardWidth, cardHeight, dpi] {
                     ImageSurface card(cardWidth, cardHeight, dpi);
                     CardRenderer::drawCard(prepared, card);

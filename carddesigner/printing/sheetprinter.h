@@ -15,8 +15,8 @@ class ctlPage;
 
 // Prints one label sheet as one printer page: every chosen card is rendered
 // at the printer's resolution and painted at its life-size place on the
-// paper, whatever the sheet's zoom. The sheet then starts a new page, or, as the last sheet,
-// ends the document.
+// paper, whatever the sheet's zoom. The sheet then starts a new page, or, as
+// the last sheet, ends the document.
 class SheetPrinter
 {
 public:

@@ -139,7 +139,8 @@ void TstSchema::newDatabase()
     QCOMPARE(countOf(c, QStringLiteral("tblUsers")), 1);
     const QString stored = c.scalar(QStringLiteral("SELECT userpassword FROM tblUsers")).toString();
     QVERIFY(stored.startsWith(QLatin1String("$argon2id$")));
-    QVERIFY(!stored.contains(QLatin1String("4711")));
+    // (Not "contains no 4711": the salt and hash are random base64, which
+    // holds any four given characters once in a few hundred thousand runs.)
     clsUser *user = instance.userObject();
     QVERIFY(user->Login(QStringLiteral("Admin"), QStringLiteral("4711")));
     QCOMPARE(user->UserRealName, QStringLiteral("System Administrator"));

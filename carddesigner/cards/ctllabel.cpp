@@ -122,6 +122,7 @@ void ctlLabel::UnloadItems()
 {
     for (ControlArray *set : {m_txt, m_pic, m_barcode})
         set->unloadAll();
+    m_staffName.clear();
     m_renderer = std::make_unique<CardRenderer>();
     update();
 }

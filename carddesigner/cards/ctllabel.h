@@ -67,6 +67,10 @@ public:
 
     QString Text() const { return m_text; }
     void setText(const QString &text) { m_text = text; }
+    // The staff member the card was filled for (empty for none), as
+    // printing names a card it could not print.
+    const QString &staffName() const { return m_staffName; }
+    void setStaffName(const QString &name) { m_staffName = name; }
 
     // The picture the background shows; null after ResetBackground.
     QImage BackgroundPicture() const;
@@ -107,6 +111,7 @@ private:
     QPointer<QObject> m_labelImage;
     QPointer<QObject> m_barcodeImage;
     QString m_text;
+    QString m_staffName;
     QString m_backgroundPath;
     CardShape *m_shape = nullptr;
     PictureBox *m_imgBack = nullptr;

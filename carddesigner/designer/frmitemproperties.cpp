@@ -24,6 +24,7 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/printing/cardrenderer.h"
+#include "carddesigner/sheets/staffrecord.h"
 
 #include "platform/drawingsurface.h"
 #include "platform/errortrap.h"
@@ -409,6 +410,7 @@ void frmItemProperties::showEvent(QShowEvent *event)
 void frmItemProperties::firstShowing()
 {
     m_shown = true;
+    m_sampleCard.reset();
     Applied = false;
     Cancelled = false;
     HasDataFields = false;
@@ -877,8 +879,31 @@ QImage frmItemProperties::face() const
     ImageSurface surface(m_layout->width() * twipsPerPixel, m_layout->height() * twipsPerPixel,
                          kTwipsPerInch / twipsPerPixel);
     surface.setBackColor(quint32(m_layout->BackColor()));
-    CardRenderer::drawCard(m_renderer->prepareForScreen(model()), surface);
+    CardModel card = model();
+    // A staff barcode shows a real card number, at the width it will print.
+    for (CardItem &item : card.items) {
+        if (item.kind == CardItem::Kind::Barcode
+            && item.barcode.barcodeString.contains(QLatin1String("<<")))
+            item.barcode.barcodeString = sampleCardNumber();
+    }
+    CardRenderer::drawCard(m_renderer->prepareForScreen(card), surface);
     return surface.image();
+}
+
+QString frmItemProperties::sampleCardNumber() const
+{
+    if (!m_sampleCard) {
+        QString longest;
+        if (databaseConnected()) {
+            try {
+                longest = StaffRecord::longestCardNumber(*library().DataContext());
+            } catch (const VbError &) {
+                // The screen shows a generated number's width instead.
+            }
+        }
+        m_sampleCard = longest.isEmpty() ? QString::fromLatin1(GeneratedCardNumber) : longest;
+    }
+    return *m_sampleCard;
 }
 
 void frmItemProperties::SaveAsTemplate()

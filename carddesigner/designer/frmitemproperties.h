@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -110,8 +111,13 @@ public:
     // placeholder as the picture it shows.
     CardModel model() const;
     // The card's face as the designer shows it: its colour with its model
-    // drawn over it, as it prints.
+    // drawn over it, as it prints, a barcode of the staff's card number
+    // showing the longest card number of the staff.
     QImage face() const;
+    // The card number a staff barcode shows on the designer: the longest of
+    // the open database's staff, or a generated one's twelve characters.
+    QString sampleCardNumber() const;
+    static constexpr const char *GeneratedCardNumber = "09A3F00B2C71";
     // Lets a new element of an item array take part in selection and, for
     // pictures, in the size floor.
     void watchItem(QWidget *item);
@@ -172,6 +178,7 @@ private:
     double m_windowHeight = 7905;
     bool m_shown = false;
     bool m_flooring = false;
+    mutable std::optional<QString> m_sampleCard;
 };
 
 } // namespace qelm::cardola

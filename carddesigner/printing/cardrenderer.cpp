@@ -79,18 +79,19 @@ QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRuns(const QStringList &lin
     return runs;
 }
 
-QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &item, Refusals refusals)
+BarcodeEncoding CardRenderer::encodingOf(const CardItem &item, Refusals refusals)
 {
-    BarcodeEncoding encoding;
-    if (refusals == Refusals::Told) {
-        encoding = ctlBarcode::printEncoding(item.barcode.barcodeType, item.barcode.barcodeString);
-    } else {
-        try {
-            encoding = ctlBarcode::encode(item.barcode.barcodeType, item.barcode.barcodeString);
-        } catch (const VbError &) {
-            return {};
-        }
+    if (refusals == Refusals::Told)
+        return ctlBarcode::printEncoding(item.barcode.barcodeType, item.barcode.barcodeString);
+    try {
+        return ctlBarcode::encode(item.barcode.barcodeType, item.barcode.barcodeString);
+    } catch (const VbError &) {
+        return {};
     }
+}
+
+QList<CardRenderer::BarcodeRun> CardRenderer::runsOf(const BarcodeEncoding &encoding)
+{
     if (encoding.isEmpty())
         return {};
     // The library's bars, one unit a column, with the light columns between
@@ -117,6 +118,29 @@ QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &item
     }
     append(column, end - column, false);
     return runs;
+}
+
+QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &item, Refusals refusals)
+{
+    return runsOf(encodingOf(item, refusals));
+}
+
+std::optional<CardRenderer::BarcodeFit> CardRenderer::fitBarcode(int modules, int moduleColumns,
+                                                                 int quietLeft, int quietRight,
+                                                                 double itemWidth, double dotTwips)
+{
+    if (1.0 + double(modules) * moduleColumns <= itemWidth)
+        return BarcodeFit{};
+    // Cut at the item's edge a symbol loses its check and stop characters
+    // and scans as nothing: it is drawn narrower instead, each module the
+    // same whole number of dots so that every bar keeps its proportions.
+    const double span = double(modules + quietLeft + quietRight);
+    double module = itemWidth / span;
+    if (dotTwips > 0.0)
+        module = std::floor(module / dotTwips + 1e-9) * dotTwips;
+    if (!(module > 0.0) || module < dotTwips)
+        return std::nullopt;
+    return BarcodeFit{module / moduleColumns, quietLeft * module};
 }
 
 QImage CardRenderer::pictureFile(const QString &path)
@@ -174,10 +198,30 @@ void CardRenderer::prepareItem(PreparedCard &prepared, const CardItem &item, Ref
     case CardItem::Kind::Text:
         prepared.texts.append(item);
         break;
-    case CardItem::Kind::Barcode:
-        if (QList<BarcodeRun> runs = barcodeRunsOf(item, refusals); !runs.isEmpty())
-            prepared.barcodes.append(PlacedBarcode{item, std::move(runs)});
+    case CardItem::Kind::Barcode: {
+        const BarcodeEncoding encoding = encodingOf(item, refusals);
+        QList<BarcodeRun> runs = runsOf(encoding);
+        if (runs.isEmpty())
+            break;
+        const std::optional<BarcodeFit> fit =
+            fitBarcode(int(encoding.modules().size()), encoding.moduleColumns(),
+                       encoding.leftQuietZone(), encoding.rightQuietZone(), item.width, m_dotTwips);
+        if (fit) {
+            prepared.barcodes.append(PlacedBarcode{item, std::move(runs), *fit});
+        } else if (refusals == Refusals::Told) {
+            // A card with a code that cannot scan is not printed at all.
+            const double needed =
+                (encoding.modules().size() + encoding.leftQuietZone() + encoding.rightQuietZone())
+                * m_dotTwips;
+            throw VbError(BarcodeTooWide, QStringLiteral("CardRenderer::prepare"),
+                          QStringLiteral("the barcode of \"%1\" needs %2 mm at the printer's "
+                                         "finest bars, and its item is %3 mm wide")
+                              .arg(item.barcode.barcodeString)
+                              .arg(needed / SheetScale::TwipsPerMillimetre, 0, 'f', 1)
+                              .arg(item.width / SheetScale::TwipsPerMillimetre, 0, 'f', 1));
+        }
         break;
+    }
     }
 }
 
@@ -210,20 +254,21 @@ CardRenderer::PreparedCard CardRenderer::prepareForScreen(const CardModel &card)
     return prepared;
 }
 
-void CardRenderer::drawBars(DrawingSurface &surface, const QList<BarcodeRun> &runs, double x,
-                            double y, double width, double height, double barHeight,
-                            bool paintWhite)
+void CardRenderer::drawBars(DrawingSurface &surface, const PlacedBarcode &barcode)
 {
-    const double right = x + width;
-    const double bottom = y + std::min(barHeight, height);
-    if (paintWhite)
-        surface.filledBox(snap(surface, x), snap(surface, y), snap(surface, right),
-                          snap(surface, y + height), White);
-    for (const BarcodeRun &run : runs) {
-        const double start = x + 1 + run.first;
+    const CardItem &item = barcode.item;
+    const double x = item.left;
+    const double y = item.top;
+    const double right = x + item.width;
+    const double bottom = y + std::min(item.barcode.barcodeHeight, item.height);
+    surface.filledBox(snap(surface, x), snap(surface, y), snap(surface, right),
+                      snap(surface, y + item.height), White);
+    const double column = barcode.fit.columnTwips;
+    for (const BarcodeRun &run : barcode.runs) {
+        const double start = x + barcode.fit.offset + run.first * column;
         if (!run.black || start >= right)
             continue;
-        const double end = std::min(start + run.count, right);
+        const double end = std::min(start + run.count * column, right);
         surface.filledBox(snap(surface, start), snap(surface, y), snap(surface, end),
                           snap(surface, bottom), cardrendererBlack);
     }
@@ -251,8 +296,7 @@ void CardRenderer::drawCard(const PreparedCard &card, DrawingSurface &surface)
         surface.printText(text.text);
     }
     for (const PlacedBarcode &b : card.barcodes) {
-        drawBars(surface, b.runs, b.item.left, b.item.top, b.item.width, b.item.height,
-                 b.item.barcode.barcodeHeight, true);
+        drawBars(surface, b);
     }
 }
 
@@ -291,13 +335,15 @@ void CardRenderer::drawPreview(const PreparedCard &card, DrawingSurface &page, d
         const double top = y(b.item.top);
         const double bottom = top + b.item.barcode.barcodeHeight * scale;
         // Every column is drawn, white ones too, but only over the bars' reach.
-        const double reach = b.runs.last().first + b.runs.last().count + 1;
-        page.filledBox(left + scale, top, left + reach * scale, bottom, White);
+        const double column = b.fit.columnTwips * scale;
+        const double first = left + b.fit.offset * scale;
+        const double reach = first + (b.runs.last().first + b.runs.last().count) * column;
+        page.filledBox(first, top, reach, bottom, White);
         for (const BarcodeRun &run : b.runs) {
             if (!run.black)
                 continue;
-            const double start = left + (1 + run.first) * scale;
-            page.filledBox(start, top, start + run.count * scale, bottom, cardrendererBlack);
+            const double start = first + run.first * column;
+            page.filledBox(start, top, start + run.count * column, bottom, cardrendererBlack);
         }
     }
 }

@@ -9,9 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace qelm {
+class BarcodeEncoding;
 class DrawingSurface;
-}
+} // namespace qelm
 
 namespace qelm::cardola {
 
@@ -49,6 +52,28 @@ public:
     enum class Refusals { Told, Silent };
     static QList<BarcodeRun> barcodeRunsOf(const CardItem &item,
                                            Refusals refusals = Refusals::Told);
+
+    // How a barcode's columns lie in its item: twips per column and the
+    // first column's distance from the item's left edge.
+    struct BarcodeFit
+    {
+        double columnTwips = 1.0;
+        double offset = 1.0;
+        bool operator==(const BarcodeFit &) const = default;
+    };
+    // A symbol that fits its item is drawn a twip a column from a twip
+    // inside its left edge. A wider one is drawn narrower, its module a
+    // whole number of printer dots, with its quiet zones inside the item; a
+    // symbol that would need modules under one dot does not fit (none).
+    static std::optional<BarcodeFit> fitBarcode(int modules, int moduleColumns, int quietLeft,
+                                                int quietRight, double itemWidth, double dotTwips);
+    // The error a barcode too wide for its item raises when printing.
+    static constexpr int BarcodeTooWide = -2147221504 + 516;
+    // The printer dot barcodes are fitted to (twips); a 300-dpi printer's
+    // until set, which is what the screen shows.
+    static constexpr double DefaultPrinterDpi = 300.0;
+    void setPrinterDot(double twips) { m_dotTwips = twips; }
+    double printerDot() const { return m_dotTwips; }
     // Pictures named by picture items, each read from disk once per renderer.
     QImage pictureFile(const QString &path);
 
@@ -70,6 +95,7 @@ public:
     {
         CardItem item;
         QList<BarcodeRun> runs;
+        BarcodeFit fit;
     };
     // A card ready to draw: its picture files read and its barcodes encoded,
     // so that drawing it needs nothing but the surface and may run on any
@@ -102,14 +128,16 @@ public:
                          double topTwips);
 
 private:
-    // The barcode's bars, each run a filled rectangle one twip per column
-    // starting a twip right of x, on white covering the item.
-    static void drawBars(DrawingSurface &surface, const QList<BarcodeRun> &runs, double x, double y,
-                         double width, double height, double barHeight, bool paintWhite);
+    // The barcode's bars, each run a filled rectangle laid as its fit says,
+    // on white covering the item.
+    static void drawBars(DrawingSurface &surface, const PlacedBarcode &barcode);
+    static BarcodeEncoding encodingOf(const CardItem &item, Refusals refusals);
+    static QList<BarcodeRun> runsOf(const BarcodeEncoding &encoding);
     PlacedPicture placedPicture(const CardItem &item);
     void prepareItem(PreparedCard &prepared, const CardItem &item, Refusals refusals);
 
     QHash<QString, QImage> m_pictures;
+    double m_dotTwips = 1440.0 / DefaultPrinterDpi;
 };
 
 } // namespace qelm::cardola

@@ -124,12 +124,37 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
         target.surface.paintPicture(card.picture, place.x(), place.y(), card.width, card.height);
     };
 
+    // Barcodes are fitted to the dots of this printer; a card whose barcode
+    // cannot be is left off the page and named at the end.
+    renderer.setPrinterDot(twipsPerPixel(target.dpi));
+    QStringList tooWide;
+    const auto reportTooWide = [&tooWide] {
+        if (tooWide.isEmpty())
+            return;
+        MsgBox(QStringLiteral("These cards were not printed, as their barcode cannot be drawn "
+                              "in its item with bars a scanner can read:\n\n")
+                   + tooWide.join(QLatin1Char('\n'))
+                   + QStringLiteral("\n\nWiden the barcode item in the card designer, or print "
+                                    "on a printer with finer dots."),
+               vbExclamation);
+    };
+
     const qint32 positions = sheet.pItemsWide * sheet.pItemsHigh;
     for (qint32 i = 1; i <= positions; ++i) {
         if (!sheet.colSelected.contains(i))
             continue;
         try {
-            CardRenderer::PreparedCard prepared = renderer.prepare(sheet.label(i)->model());
+            CardRenderer::PreparedCard prepared;
+            try {
+                prepared = renderer.prepare(sheet.label(i)->model());
+            } catch (const VbError &e) {
+                if (e.number() != CardRenderer::BarcodeTooWide)
+                    throw;
+                const QString name = sheet.label(i)->staffName();
+                tooWide.append((name.isEmpty() ? QStringLiteral("Card %1").arg(i) : name)
+                               + QStringLiteral(": ") + e.description() + QLatin1Char('.'));
+                continue;
+            }
             const double dpi = target.dpi;
             auto task = std::make_shared<std::packaged_task<CardPicture()>>(
                 [prepared = std::move(prepared), cardWidth, cardHeight, dpi] {
@@ -143,18 +168,23 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
             while (pending.size() > helpers)
                 paintFirst();
         } catch (...) {
-            if (fail())
+            if (fail()) {
+                reportTooWide();
                 return false;
+            }
         }
     }
     while (!pending.empty()) {
         try {
             paintFirst();
         } catch (...) {
-            if (fail())
+            if (fail()) {
+                reportTooWide();
                 return false;
+            }
         }
     }
+    reportTooWide();
 
     if (isLastSheet) {
         if (!target.surface.endDoc()) {

@@ -231,9 +231,12 @@ void ctlPage::LoadLabelLayouts()
             data.setCurRst(StaffRecord::open(data, userId));
             Recordset *record = data.CurRst();
             // A member without a staff row leaves the position empty.
-            if (StaffRecord::found(*record))
+            if (StaffRecord::found(*record)) {
                 buildCard(colSelected.at(i - 1));
-            else
+                const QVariant name = record->Fields(QStringLiteral("UserRealName"));
+                label(colSelected.at(i - 1))
+                    ->setStaffName(name.isNull() ? QString() : name.toString());
+            } else
                 notFound.append(userId);
             data.setCurRst(nullptr);
         } catch (...) {

@@ -43,4 +43,18 @@ void reportNotFound(const QStringList &userIds)
            vbInformation);
 }
 
+QString longestCardNumber(clsData &data)
+{
+    QSqlQuery query = data.KdlDataConnection()->query(
+        QStringLiteral("SELECT UserCardIdentifier FROM tblUsers "
+                       "WHERE UserCardIdentifier IS NOT NULL ORDER BY UserCardIdentifier"));
+    QString longest;
+    while (query.next()) {
+        const QString card = query.value(0).toString().trimmed();
+        if (card.size() > longest.size())
+            longest = card;
+    }
+    return longest;
+}
+
 } // namespace qelm::cardola::StaffRecord

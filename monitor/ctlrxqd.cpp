@@ -28,14 +28,19 @@ ctlRxqD::Launcher &launcher()
     return l;
 }
 
-const QString kField = QStringLiteral("background: #39B183; color: white;");
+const QString kField = QStringLiteral("background: #2A8361; color: white;");
 
 } // namespace
 
 ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
 {
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("QWidget { background: #328968; color: white; }"));
+    // The buttons keep a face of the panel's green, dark enough for white.
+    setStyleSheet(QStringLiteral("QWidget { background: #25644C; color: white; }"
+                                 " QPushButton { background: #2A8361; border: 1px solid #1B4636;"
+                                 " border-radius: 2px; }"
+                                 " QPushButton:pressed { background: #1B4636; }"
+                                 " QPushButton:disabled { color: #9CC2B3; }"));
     auto label = [this](const QString &text, double left, double top) {
         auto *l = new QLabel(text, this);
         l->move(twipsToScreenX(left), twipsToScreenY(top));

@@ -108,9 +108,10 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setObjectName(QStringLiteral("frmMain"));
+    // White is the face's own text colour: set on its frames and headings, it
+    // stays out of the boxes and windows the monitor opens.
     setStyleSheet(
-        QStringLiteral("#frmMain { background: #39B183; } QWidget { font-family: Verdana; }"
-                       " QCheckBox, QLabel { color: white; }"));
+        QStringLiteral("#frmMain { background: #2A8361; } QWidget { font-family: Verdana; }"));
 
     // What only reports something goes to the logs, never to a box that
     // waits for a user.
@@ -167,9 +168,9 @@ frmMain::~frmMain()
 void frmMain::buildNormalFace()
 {
     setFixedSize(twipsToScreenX(5445), twipsToScreenY(7815));
-    const QString dark = QStringLiteral("background: #328968;");
-    const QString field = QStringLiteral("background: #39B183; color: white;");
-    const QString list = QStringLiteral("background: #369D75; color: white;");
+    const QString dark = QStringLiteral("background: #25644C;");
+    const QString field = QStringLiteral("background: #2A8361; color: white;");
+    const QString list = QStringLiteral("background: #287356; color: white;");
 
     m_heading1 = new QLabel(QStringLiteral("Rotavo"), this);
     m_heading1->move(twipsToScreenX(375), twipsToScreenY(210));
@@ -178,6 +179,8 @@ void frmMain::buildNormalFace()
     big.setBold(true);
     m_heading1->setFont(big);
     m_heading2 = new QLabel(QStringLiteral("Glimmet"), this);
+    m_heading1->setStyleSheet(QStringLiteral("color: white;"));
+    m_heading2->setStyleSheet(QStringLiteral("color: white;"));
     // The two words side by side, a space apart, before the Startup frame
     // (at 2790 twips): the size steps down until the face fits there.
     const int room = twipsToScreenX(2790 - 60) - m_heading1->x();
@@ -196,7 +199,7 @@ void frmMain::buildNormalFace()
         auto *f = new QFrame(this);
         f->setGeometry(place);
         f->setFrameShape(QFrame::StyledPanel);
-        f->setStyleSheet(style);
+        f->setStyleSheet(QStringLiteral("* { %1 } QLabel, QCheckBox { color: white; }").arg(style));
         auto *caption = new QLabel(title, f);
         caption->move(6, 0);
         return f;
@@ -214,7 +217,7 @@ void frmMain::buildNormalFace()
         frame(QStringLiteral("Startup Properties"), twipsToScreenRect(2790, 120, 2505, 1215), dark);
     m_chkStartupMin = check(m_fraStartup, QStringLiteral("Start in System Tray"), 180, 240);
     m_chkStartupSwipe = check(m_fraStartup, QStringLiteral("Swipe 'On' at Startup"), 180, 525);
-    m_chkWindows = check(m_fraStartup, QStringLiteral("Start with Windows"), 180, 825);
+    m_chkWindows = check(m_fraStartup, QStringLiteral("Start at Log-in"), 180, 825);
     m_fraDatabase =
         frame(QStringLiteral("Tracker Database"), twipsToScreenRect(120, 1410, 5175, 690), dark);
     m_txtDB = new QLineEdit(m_fraDatabase);
@@ -231,7 +234,7 @@ void frmMain::buildNormalFace()
     m_lstLogin->setGeometry(twipsToScreenRect(135, 2340, 5160, 3180));
     m_lstLogin->setStyleSheet(field);
 
-    const QString light = QStringLiteral("background: #39B183;");
+    const QString light = QStringLiteral("background: #2A8361;");
     m_fraSwipe =
         frame(QStringLiteral("Swipe Properties"), twipsToScreenRect(165, 5505, 5130, 1755), light);
     m_chkInternal = check(m_fraSwipe, QStringLiteral("Use Internal Swipe"), 315, 375);
@@ -242,7 +245,7 @@ void frmMain::buildNormalFace()
     m_cmbPortsExt = new QComboBox(m_fraSwipe);
     m_cmbPortsExt->setGeometry(twipsToScreenRect(3255, 765, 1260, 315));
     m_cmbPortsExt->setStyleSheet(list);
-    m_cmdSwipe = new QPushButton(QStringLiteral("Turn Swipes On"), m_fraSwipe);
+    m_cmdSwipe = new QPushButton(QStringLiteral("Turn Swipe On"), m_fraSwipe);
     m_cmdSwipe->setGeometry(twipsToScreenRect(90, 1305, 4965, 360));
     m_cmbPortsExt->setEnabled(false);
     m_cmbPortsInt->setEnabled(false);
@@ -263,7 +266,13 @@ void frmMain::buildRetrieverFace()
     m_tabRxqUnits->addTab(kRetrievalTab);
     m_stack = new QStackedWidget(this);
     m_fraRetrieval = new QFrame;
-    m_fraRetrieval->setStyleSheet(QStringLiteral("background: #328968; color: white;"));
+    // The buttons as on the device panels: a face of the green, dark enough for white.
+    m_fraRetrieval->setStyleSheet(
+        QStringLiteral("* { background: #25644C; color: white; }"
+                       " QPushButton { background: #2A8361; border: 1px solid #1B4636;"
+                       " border-radius: 2px; }"
+                       " QPushButton:pressed { background: #1B4636; }"
+                       " QPushButton:disabled { color: #9CC2B3; }"));
     auto *lblSchedule = new QLabel(QStringLiteral("Data Retrieval Schedule"), m_fraRetrieval);
     lblSchedule->move(twipsToScreenX(90), twipsToScreenY(150));
     m_lstTimes = new QListWidget(m_fraRetrieval);
@@ -299,7 +308,13 @@ void frmMain::buildRetrieverFace()
                                twipsToScreenY(450));
     m_stack->setGeometry(m_fraDatabase->x(), tabTop + twipsToScreenY(450), twipsToScreenX(4875),
                          twipsToScreenY(4425));
-    m_stack->hide();
+    // An empty area under the tabs until one is clicked says nothing: the
+    // schedule shows, under its tab, until a device is loaded.
+    {
+        const QSignalBlocker blocker(m_tabRxqUnits);
+        m_tabRxqUnits->setCurrentIndex(m_tabRxqUnits->count() - 1);
+    }
+    m_stack->setCurrentWidget(m_fraRetrieval);
     setFixedSize(width(), m_stack->y() + m_stack->height() + twipsToScreenY(600));
     setWindowTitle(modGeneral::retrievalTitle());
 }

@@ -20,7 +20,7 @@ frmSplash::frmSplash(bool rxqModeOnly, bool useLayeredWindows, std::function<voi
       m_useLayered(useLayeredWindows), m_runTimers(runTimers), m_showMain(std::move(showMainWindow))
 {
     setFixedSize(twipsToScreenX(3000), twipsToScreenY(1485));
-    setStyleSheet(QStringLiteral("background: #39B183; color: white; font-family: Verdana;"));
+    setStyleSheet(QStringLiteral("background: #2A8361; color: white; font-family: Verdana;"));
 
     auto picture = [this](const QString &text) {
         auto *l = new QLabel(text, this);

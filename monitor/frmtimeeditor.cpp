@@ -16,7 +16,9 @@ frmTimeEditor::frmTimeEditor(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Time Editor"));
     setModal(true);
-    setStyleSheet(QStringLiteral("frmTimeEditor { background: #328968; }"));
+    // By its name: the class selector would need the class's namespace.
+    setObjectName(QStringLiteral("frmTimeEditor"));
+    setStyleSheet(QStringLiteral("#frmTimeEditor { background: #25644C; }"));
     setFixedSize(twipsToScreenX(3345), twipsToScreenY(4590));
 
     m_clock = new display::Clock(this);

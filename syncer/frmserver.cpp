@@ -40,7 +40,7 @@ QString flagText(bool on)
 
 FrmServer::FrmServer(bool diagnosticMode, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_startWindows(new QCheckBox(QStringLiteral("Start Application at Windows Startup"))),
+      m_startWindows(new QCheckBox(QStringLiteral("Start Application at Log-in"))),
       m_startInTray(new QCheckBox(QStringLiteral("Start Application in System Tray"))),
       m_startServer(new QCheckBox(QStringLiteral("Start Server when Application Starts"))),
       m_port(new QLineEdit), m_db(new QLineEdit),
@@ -98,7 +98,7 @@ FrmServer::FrmServer(bool diagnosticMode, QWidget *parent)
                                  .arg(QString::fromLatin1(name), flagText(on)));
         });
     };
-    checkLine(m_startWindows, "Start with Windows");
+    checkLine(m_startWindows, "Start at Log-in");
     checkLine(m_startInTray, "Start in Tray");
     checkLine(m_startServer, "Server Running at Startup");
     connect(m_db, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -261,6 +261,8 @@ void FrmServer::cmdSave_Click()
     settings.portNumber = m_port->text();
     settings.save();
     try {
+        // An entry of the old name would start a second server at log-in.
+        AutostartEntry(oldAutostartName()).remove();
         AutostartEntry entry(autostartName());
         entry.remove();
         if (m_startWindows->isChecked())

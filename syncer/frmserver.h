@@ -56,7 +56,10 @@ public:
     bool cmdExit_Click();
     void goToTray();
     void restoreFromTray();
-    static QString autostartName() { return QStringLiteral("Swipe Sychronisation Server"); }
+    // Named after the program, as the monitor's is.
+    static QString autostartName() { return QStringLiteral("FennixServer"); }
+    // The name earlier versions gave the entry, removed on every save.
+    static QString oldAutostartName() { return QStringLiteral("Swipe Sychronisation Server"); }
 
 signals:
     // The window closed for good (Exit confirmed).

@@ -80,7 +80,7 @@ void tst_Swipes::cardToSecondSite()
     const QDate today = QDate::currentDate();
     const int day = SiteFixture::dayNumber(today);
 
-    journey.step(QStringLiteral("Glimmet: Turn Swipes On with the reader on COM1"));
+    journey.step(QStringLiteral("Glimmet: Turn Swipe On with the reader on COM1"));
     test::PtyPair reader(dir.path(), QStringLiteral("reader"));
     QVERIFY(reader.ready());
     ComPorts::setDevicePath(1, reader.b);
@@ -95,7 +95,7 @@ void tst_Swipes::cardToSecondSite()
         glimmet::frmMain monitor;
         monitor.show();
         monitor.Form_Activate(); // as its first activation does
-        QAbstractButton *on = button(&monitor, QStringLiteral("Turn Swipes On"));
+        QAbstractButton *on = button(&monitor, QStringLiteral("Turn Swipe On"));
         QVERIFY(on);
         on->click();
         QVERIFY2(button(&monitor, QStringLiteral("Turn Swipe Off")),

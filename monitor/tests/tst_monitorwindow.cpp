@@ -191,7 +191,7 @@ private slots:
         frmMain window;
         window.Form_Activate();
         window.cmdSwipe_Click();
-        QCOMPARE(window.swipeCaption(), QStringLiteral("Turn Swipes On"));
+        QCOMPARE(window.swipeCaption(), QStringLiteral("Turn Swipe On"));
         QVERIFY(window.logLines().isEmpty());
         QVERIFY(FakeTrayIcon::last()->balloons().isEmpty());
     }

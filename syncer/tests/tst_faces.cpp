@@ -114,11 +114,19 @@ void TestFaces::serverSaveAndAutostart()
                       + desktopentry::execLine(QCoreApplication::applicationFilePath())->toUtf8()));
     QVERIFY(frm.diagnostics()->text().contains(QStringLiteral("Application Sent to System Tray")));
 
+    QCOMPARE(QFileInfo(entry.path()).fileName(), QStringLiteral("FennixServer.desktop"));
+
+    // An entry of the old, misspelt name goes when the box is unticked.
+    const AutostartEntry old(QStringLiteral("Swipe Sychronisation Server"));
+    old.write(QStringLiteral("Swipe Synchronisation Server"),
+              QCoreApplication::applicationFilePath());
+    QVERIFY(old.exists());
     frm.restoreFromTray();
     QVERIFY(!frm.isInTray());
     frm.chkStartwindows()->setChecked(false);
     frm.cmdSave_Click();
     QVERIFY(!entry.exists());
+    QVERIFY(!old.exists());
 
     // Cancel drops unsaved edits.
     frm.restoreFromTray();

@@ -849,7 +849,7 @@ void frmMain::Form_Unload()
         const QStringList folders = session.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &name : folders) {
             if (name.contains(QLatin1String("curItemTemps"), Qt::CaseInsensitive))
-                QDir(session.filePath(name)).removeRecursively();
+                removeLeftover(session.filePath(name));
         }
     } catch (...) {
         // Nothing to tidy when the folder cannot be had.

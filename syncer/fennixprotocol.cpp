@@ -112,12 +112,20 @@ bool isBareFileName(const QString &name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
         || name.toUtf8().size() > 255)
         return false;
+    bool blank = true;
     for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')
-            || c.unicode() < 0x20 || c.unicode() == 0x7f)
+        const char16_t u = c.unicode();
+        // Control characters (C0, DEL, C1) and the marks that turn text
+        // around would show a name in a journal or a log as another one.
+        const bool turning = u == 0x061C || u == 0x200E || u == 0x200F
+                             || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || u < 0x20
+            || (u >= 0x7f && u <= 0x9f) || turning || c.isNonCharacter()
+            || (c.isSurrogate() && !QStringView(name).isValidUtf16()))
             return false;
+        blank = blank && (c.isSpace() || c.category() == QChar::Other_Format);
     }
-    return true;
+    return !blank;
 }
 
 QString sha256Hex(const QByteArray &bytes)

@@ -3,6 +3,10 @@
 #include "platform/core/appfolder.h"
 #include "platform/core/settings.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace qelm::fennix {
 
 namespace {
@@ -71,7 +75,27 @@ ServerSettings ServerSettings::load()
     const int pending = get(app, "MaxPendingClients").toInt(&ok);
     if (ok && pending > 0)
         s.maxPendingClients = pending;
+    const int perAddress = get(app, "MaxPendingPerAddress").toInt(&ok);
+    if (ok && perAddress > 0)
+        s.maxPendingPerAddress = perAddress;
+    const int rate = get(app, "NewPerAddressPerSecond").toInt(&ok);
+    if (ok && rate > 0)
+        s.newPerAddressPerSecond = rate;
     return s;
+}
+
+QString ServerSettings::secretFileWarning()
+{
+    const QString path = settingsFilePath(serverTitle());
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0
+        || (info.st_mode & (S_IRGRP | S_IROTH)) == 0)
+        return QString();
+    return QStringLiteral("Warning: the settings file %1 holds the shared secret and other users "
+                          "may read it (mode %2); make it readable by its owner alone "
+                          "(chmod 600).")
+        .arg(path)
+        .arg(info.st_mode & 0777, 4, 8, QLatin1Char('0'));
 }
 
 void ServerSettings::save() const

@@ -24,6 +24,11 @@ constexpr qint64 defaultMaxFileSize = 64 * 1024 * 1024;
 // never do can hold.
 constexpr int defaultAuthTimeoutSeconds = 10;
 constexpr int defaultMaxPendingClients = 32;
+// What one address (an IPv6 network of 64 bits) may hold of them, and how many
+// connections it may open a second that never authenticate (a burst of twice
+// that first): a flood from one address then pushes out no other client.
+constexpr int defaultMaxPendingPerAddress = 4;
+constexpr int defaultNewPerAddressPerSecond = 10;
 
 struct ClientSettings
 {
@@ -55,9 +60,14 @@ struct ServerSettings
     qint64 maxFileSize = defaultMaxFileSize;
     int authTimeoutSeconds = defaultAuthTimeoutSeconds;
     int maxPendingClients = defaultMaxPendingClients;
+    int maxPendingPerAddress = defaultMaxPendingPerAddress;
+    int newPerAddressPerSecond = defaultNewPerAddressPerSecond;
 
     static QString defaultDbPath();
     static ServerSettings load();
+    // A warning for the server's log when the settings file that holds the
+    // shared secret may be read by users other than its owner; empty when not.
+    static QString secretFileWarning();
     void save() const;
 };
 

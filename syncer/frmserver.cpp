@@ -209,6 +209,8 @@ void FrmServer::startServer()
         m_server->setMaxFileSize(settings.maxFileSize);
         m_server->setAuthTimeoutMs(settings.authTimeoutSeconds * 1000);
         m_server->setMaxPendingSessions(settings.maxPendingClients);
+        m_server->setMaxPendingPerAddress(settings.maxPendingPerAddress);
+        m_server->setNewPerAddressPerSecond(settings.newPerAddressPerSecond);
         m_server->Listen();
     } catch (...) {
         // Said in the log as well as in the box: a server started in the tray
@@ -222,6 +224,10 @@ void FrmServer::startServer()
     }
     m_startStop->setText(QStringLiteral("Stop Server"));
     m_log->WriteLine(QStringLiteral("Started Server Listen"));
+    if (const QString warning = ServerSettings::secretFileWarning(); !warning.isEmpty()) {
+        m_log->WriteLine(warning);
+        writeProgramLog(warning);
+    }
 }
 
 void FrmServer::stopServer()

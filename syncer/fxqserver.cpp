@@ -9,6 +9,7 @@
 #include "platform/core/connection.h"
 #include "platform/core/vberror.h"
 
+#include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -35,8 +36,11 @@ struct FxqServer::Identity
 
 FxqServer::FxqServer(QObject *parent)
     : QObject(parent), m_maxFileSize(defaultMaxFileSize),
-      m_authTimeoutMs(defaultAuthTimeoutSeconds * 1000), m_maxPending(defaultMaxPendingClients)
+      m_authTimeoutMs(defaultAuthTimeoutSeconds * 1000), m_maxPending(defaultMaxPendingClients),
+      m_maxPendingPerAddress(defaultMaxPendingPerAddress),
+      m_newPerSecond(defaultNewPerAddressPerSecond)
 {
+    m_clock.start();
 }
 
 FxqServer::~FxqServer()
@@ -58,14 +62,98 @@ SwipeSaver &FxqServer::saver()
     return *m_saver;
 }
 
-int FxqServer::pendingSessions() const
+int FxqServer::pendingSessions(const QString &addressKey) const
 {
     int count = 0;
     for (const QPointer<ServerSession> &session : m_sessions) {
-        if (session && !session->isClosed() && !session->isAuthenticated())
+        if (session && !session->isClosed() && !session->isAuthenticated()
+            && (addressKey.isEmpty() || session->addressKey() == addressKey))
             ++count;
     }
     return count;
+}
+
+QString FxqServer::addressKey(const QHostAddress &address)
+{
+    bool ipv4 = false;
+    const quint32 v4 = address.toIPv4Address(&ipv4);
+    if (ipv4)
+        return QHostAddress(v4).toString();
+    const Q_IPV6ADDR v6 = address.toIPv6Address();
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(v6.c), 8).toHex())
+           + QStringLiteral("::/64");
+}
+
+void FxqServer::authenticated(const ServerSession &session)
+{
+    const auto load = m_addresses.find(session.addressKey());
+    if (load != m_addresses.end())
+        load->tokens = qMin(load->tokens + 1, 2.0 * m_newPerSecond);
+}
+
+bool FxqServer::admit(const QString &key, QString *why)
+{
+    const qint64 now = m_clock.elapsed();
+    // Groups with nothing waiting and a full bucket are forgotten, so the
+    // table stays small whatever addresses come.
+    if (m_addresses.size() > 4096) {
+        for (auto it = m_addresses.begin(); it != m_addresses.end();) {
+            const bool full = it->tokens + (now - it->refilledMs) * m_newPerSecond / 1000.0
+                              >= 2.0 * m_newPerSecond;
+            it = full && pendingSessions(it.key()) == 0 ? m_addresses.erase(it) : std::next(it);
+        }
+    }
+    const bool known = m_addresses.contains(key);
+    AddressLoad &load = m_addresses[key];
+    if (!known) {
+        load.tokens = 2.0 * m_newPerSecond;
+        load.refilledMs = now;
+    }
+    load.tokens =
+        qMin(2.0 * m_newPerSecond, load.tokens + (now - load.refilledMs) * m_newPerSecond / 1000.0);
+    load.refilledMs = now;
+    if (pendingSessions(key) >= m_maxPendingPerAddress) {
+        *why = QStringLiteral("%1 clients of that address were waiting to authenticate")
+                   .arg(m_maxPendingPerAddress);
+    } else if (load.tokens < 1) {
+        *why = QStringLiteral("more than %1 connections a second that did not authenticate")
+                   .arg(m_newPerSecond);
+    } else {
+        load.tokens -= 1;
+        return true;
+    }
+    // Said once in ten seconds of a flood, not for every connection.
+    if (load.noticeMs >= 0 && now - load.noticeMs < 10000)
+        why->clear();
+    else
+        load.noticeMs = now;
+    return false;
+}
+
+void FxqServer::makeRoom()
+{
+    if (pendingSessions() < m_maxPending)
+        return;
+    // The address that holds the most gives up its oldest: a flood from one
+    // address pushes out its own, not another's.
+    QHash<QString, int> held;
+    QString busiest;
+    for (const QPointer<ServerSession> &session : std::as_const(m_sessions)) {
+        if (!session || session->isClosed() || session->isAuthenticated())
+            continue;
+        const int count = ++held[session->addressKey()];
+        if (busiest.isEmpty() || count > held.value(busiest))
+            busiest = session->addressKey();
+    }
+    for (const QPointer<ServerSession> &old : std::as_const(m_sessions)) {
+        if (old && !old->isClosed() && !old->isAuthenticated() && old->addressKey() == busiest) {
+            emit StatusMessage(QStringLiteral("Dropped %1: %2 clients were waiting to authenticate")
+                                   .arg(old->peerText())
+                                   .arg(m_maxPending));
+            old->drop();
+            return;
+        }
+    }
 }
 
 void FxqServer::setConnection(db::Connection *connection)
@@ -164,23 +252,22 @@ void FxqServer::accept(qintptr descriptor)
         delete socket;
         return;
     }
-    socket->setSslConfiguration(m_identity->configuration);
     m_sessions.removeAll(QPointer<ServerSession>());
-    if (pendingSessions() >= m_maxPending) {
-        // Room for the newcomer: the oldest waiting has had the longest to
-        // prove itself.
-        for (const QPointer<ServerSession> &old : std::as_const(m_sessions)) {
-            if (old && !old->isClosed() && !old->isAuthenticated()) {
-                emit StatusMessage(
-                    QStringLiteral("Dropped %1: %2 clients were waiting to authenticate")
-                        .arg(old->peerText())
-                        .arg(m_maxPending));
-                old->drop();
-                break;
-            }
-        }
+    const QString key = addressKey(socket->peerAddress());
+    QString why;
+    if (!admit(key, &why)) {
+        // Closed before any TLS: a flood costs the server next to nothing.
+        if (!why.isEmpty())
+            emit StatusMessage(QStringLiteral("Refused connections from %1: %2")
+                                   .arg(socket->peerAddress().toString(), why));
+        socket->abort();
+        delete socket;
+        return;
     }
+    socket->setSslConfiguration(m_identity->configuration);
+    makeRoom();
     auto *session = new ServerSession(this, socket, m_identity->certificateHash, m_authTimeoutMs);
+    session->setAddressKey(key);
     m_sessions.append(session);
     session->start();
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
+
+class QHostAddress;
 
 namespace qelm {
 namespace db {
@@ -22,7 +26,11 @@ class SwipeSaver;
 // database of the connection it is given before it acknowledges. Saves run
 // on a thread of their own, so clients are accepted meanwhile; a client
 // has authTimeoutMs from its connection to authenticate, and at most
-// maxPendingSessions wait for that at once (the oldest goes for a new one).
+// maxPendingSessions wait for that at once. One address holds at most
+// maxPendingPerAddress of them and opens at most newPerAddressPerSecond
+// connections a second that do not authenticate; beyond either its newcomers
+// are closed at once. A newcomer that finds all places taken pushes out the
+// oldest waiting of the address that holds the most.
 class FxqServer : public QObject
 {
     Q_OBJECT
@@ -45,11 +53,18 @@ public:
     int authTimeoutMs() const { return m_authTimeoutMs; }
     void setMaxPendingSessions(int count) { m_maxPending = qMax(1, count); }
     int maxPendingSessions() const { return m_maxPending; }
+    void setMaxPendingPerAddress(int count) { m_maxPendingPerAddress = qMax(1, count); }
+    int maxPendingPerAddress() const { return m_maxPendingPerAddress; }
+    void setNewPerAddressPerSecond(int count) { m_newPerSecond = qMax(1, count); }
+    int newPerAddressPerSecond() const { return m_newPerSecond; }
     // While a save waits, its client hears this often that it is not lost.
     void setWaitNoticeMs(int ms) { m_waitNoticeMs = ms; }
     int waitNoticeMs() const { return m_waitNoticeMs; }
-    // Connections not yet authenticated.
-    int pendingSessions() const;
+    // Connections not yet authenticated (of one address group when given).
+    int pendingSessions(const QString &addressKey = QString()) const;
+    // The group an address counts in: an IPv4 address on its own, an IPv6
+    // one by its first 64 bits (what one site is given).
+    static QString addressKey(const QHostAddress &address);
 
     // Raises VbError when there is no secret, no connection, no usable
     // certificate or the port cannot be used; nothing listens then.
@@ -72,6 +87,9 @@ public:
         emit SwipesNotStored(sender, text);
     }
     void reportStatus(const QString &text) { emit StatusMessage(text); }
+    // A session proved the secret: its connection is not counted against
+    // its address's rate.
+    void authenticated(const ServerSession &session);
 
 signals:
     void SwipeDataSaved(const QString &sender);
@@ -83,6 +101,18 @@ signals:
 private:
     class Listener;
     void accept(qintptr descriptor);
+    // Whether the address may open one more connection now; takes it.
+    bool admit(const QString &key, QString *why);
+    void makeRoom();
+
+    // A token bucket per address group: a connection takes a token, a
+    // session that authenticates gives it back.
+    struct AddressLoad
+    {
+        double tokens = 0;
+        qint64 refilledMs = 0;
+        qint64 noticeMs = -1;
+    };
 
     QPointer<db::Connection> m_connection;
     QString m_port = QStringLiteral("5889");
@@ -93,6 +123,10 @@ private:
     qint64 m_maxFileSize;
     int m_authTimeoutMs;
     int m_maxPending;
+    int m_maxPendingPerAddress;
+    int m_newPerSecond;
+    QHash<QString, AddressLoad> m_addresses;
+    QElapsedTimer m_clock;
     int m_waitNoticeMs = 15000;
     std::unique_ptr<SwipeSaver> m_saver;
     std::unique_ptr<Listener> m_listener;

@@ -191,6 +191,7 @@ void ServerSession::handleAuth(const QJsonObject &message)
     send({{QStringLiteral("type"), QStringLiteral("welcome")}});
     m_server->reportStatus(
         QStringLiteral("Client %1 at %2 authenticated").arg(m_sender, peerText()));
+    m_server->authenticated(*this);
 }
 
 void ServerSession::handleFileHeader(const QJsonObject &message)
@@ -201,8 +202,14 @@ void ServerSession::handleFileHeader(const QJsonObject &message)
     const qint64 size = message.value(QStringLiteral("size")).toInteger(-1);
     const QString hash = message.value(QStringLiteral("sha256")).toString().toLower();
     if (!protocol::isBareFileName(name)) {
-        refuse(QStringLiteral("the file name \"%1\" is not a bare file name").arg(name.left(100)),
-               true);
+        // Shown with what cannot be seen spelled out, so the log says what came.
+        QString shown;
+        for (const QChar c : name.left(100)) {
+            const bool plain = c.isPrint() && c.category() != QChar::Other_Format;
+            shown += plain ? QString(c)
+                           : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        }
+        refuse(QStringLiteral("the file name \"%1\" is not a bare file name").arg(shown), true);
         return;
     }
     if (size > m_server->maxFileSize()) {

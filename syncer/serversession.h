@@ -34,6 +34,9 @@ public:
     bool isAuthenticated() const;
     bool isClosed() const { return m_state == State::Closed; }
     QString peerText() const;
+    // The address group the connection counts against (see FxqServer).
+    const QString &addressKey() const { return m_addressKey; }
+    void setAddressKey(const QString &key) { m_addressKey = key; }
 
 private:
     enum class State { Handshake, AwaitChallenge, AwaitAuth, AwaitFile, AwaitBody, Saving, Closed };
@@ -67,6 +70,7 @@ private:
     qint64 m_fileLine = 1;
     qint64 m_fileSize = 0;
     QString m_fileHash;
+    QString m_addressKey;
 };
 
 } // namespace qelm::fennix

@@ -68,12 +68,13 @@ QString SwipeReceiver::receivedFolder()
 void SwipeReceiver::removeLeftovers()
 {
     const QDir folder(receivedFolder());
+    // The list holds links to folders as well: they go as links.
     for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         bool ok = false;
         const qint64 pid = name.section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
         if (ok && (pid == QCoreApplication::applicationPid() || processRuns(pid)))
             continue;
-        QDir(folder.filePath(name)).removeRecursively();
+        removeLeftover(folder.filePath(name));
     }
     // Earlier servers kept their private folders in the system's temporary
     // folder, named after the program; such a folder untouched for an hour
@@ -83,8 +84,10 @@ void SwipeReceiver::removeLeftovers()
     for (const QFileInfo &info :
          temp.entryInfoList({serverTitle() + QStringLiteral("-??????")},
                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (info.ownerId() == ::getuid() && info.lastModified().toUTC() < hourAgo)
-            QDir(info.absoluteFilePath()).removeRecursively();
+        // A link there may be anyone's and lead anywhere: only real folders.
+        if (!info.isSymLink() && info.ownerId() == ::getuid()
+            && info.lastModified().toUTC() < hourAgo)
+            removeLeftover(info.absoluteFilePath());
     }
 }
 

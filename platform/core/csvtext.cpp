@@ -26,7 +26,9 @@ bool CsvText::looksLikeFormula(const QString &value)
 QString CsvText::field(const QString &value)
 {
     QString text = looksLikeFormula(value) ? QLatin1Char('\'') + value : value;
-    static const QString special = QStringLiteral(",\"\r\n");
+    // A semicolon or a tab separates cells where the spreadsheet's list
+    // separator is one, so "x;=1+1" would give a formula cell unless quoted.
+    static const QString special = QStringLiteral(",;\t\"\r\n");
     const bool quote =
         std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return special.contains(ch); });
     if (!quote)

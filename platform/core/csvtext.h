@@ -15,7 +15,8 @@ class CsvText
 {
 public:
     // The cell as a line holds it: guarded as above, then quoted with inner
-    // quotes doubled when it holds a comma, a quote, CR or LF.
+    // quotes doubled when it holds a comma, a semicolon, a tab, a quote, CR
+    // or LF (a semicolon or a tab is the separator of some spreadsheets).
     static QString field(const QString &value);
     // The cells as one line, without its line end.
     static QString line(const QStringList &values);

@@ -38,7 +38,13 @@ void TstCsvText::field_data()
     QTest::newRow("at") << "@cmd"
                         << "'@cmd";
     QTest::newRow("tab") << "\t=1"
-                         << "'\t=1";
+                         << "\"'\t=1\"";
+    // Where a semicolon or a tab separates cells, what follows it would be a
+    // cell of its own.
+    QTest::newRow("formula after semicolon") << "x;=1+1"
+                                             << "\"x;=1+1\"";
+    QTest::newRow("formula after tab") << "x\t@cmd"
+                                       << "\"x\t@cmd\"";
     QTest::newRow("carriage return") << "\r=1"
                                      << "\"'\r=1\"";
     QTest::newRow("dde with comma") << "=cmd|' /C calc'!A0,x"

@@ -193,6 +193,15 @@ void TestLogic::bareNames()
          {"", ".", "..", "../x.sync", "/etc/x.sync", "a\\b.sync", "c:x.sync", "a\nb.sync"})
         QVERIFY2(!protocol::isBareFileName(QString::fromLatin1(bad)), bad);
     QVERIFY(!protocol::isBareFileName(QString(300, QLatin1Char('a'))));
+    // Names that would show in the journal and the log as something else.
+    for (const char16_t *bad :
+         {u"a\u0085b.sync", u"a\u009bb.sync", u"a\u007fb.sync", u"\u202Ecnys.exe", u"a\u2067b.sync",
+          u"   ", u"\u3000\u00a0 ", u"\u200B", u"\t"})
+        QVERIFY2(!protocol::isBareFileName(QString::fromUtf16(bad)),
+                 qPrintable(QString::fromUtf16(bad).toUtf8().toHex()));
+    for (const char16_t *good : {u"Caf\u00e9 1.sync", u"\u0645\u0644\u0641.sync", u" a.sync"})
+        QVERIFY2(protocol::isBareFileName(QString::fromUtf16(good)),
+                 qPrintable(QString::fromUtf16(good)));
 }
 
 void TestLogic::toastSize_data()

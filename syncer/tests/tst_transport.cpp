@@ -778,6 +778,9 @@ void TestTransport::slowPeersCut()
     // never more than the cap wait at once, and a good client is served.
     const int deadlineMs = 3000;
     m_server->setAuthTimeoutMs(deadlineMs);
+    // All from one address here: its own limits are not what is tried.
+    m_server->setMaxPendingPerAddress(1000);
+    m_server->setNewPerAddressPerSecond(1000);
     std::vector<std::unique_ptr<HandPeer>> peers;
     QElapsedTimer clock;
     clock.start();

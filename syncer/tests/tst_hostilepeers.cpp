@@ -1,0 +1,311 @@
+// The server against what a hostile peer or a planted link does: a flood of
+// connections from one address, and links among the received folder's
+// leftovers.
+
+#include "fennixfixture.h"
+
+#include "fennixprotocol.h"
+#include "diagnosticlog.h"
+#include "fennixsettings.h"
+#include "frmserver.h"
+#include "fxqserver.h"
+#include "swipereceiver.h"
+
+#include "platform/core/appfolder.h"
+#include "platform/core/settings.h"
+#include "platform/scriptedmessageservice.h"
+#include "platform/trayicon.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include "testmain.h"
+
+using namespace qelm;
+using namespace qelm::fennix;
+
+// Named apart: the folder's tests are compiled together.
+namespace hostilepeers {
+
+const QString secret = QStringLiteral("a secret only the good client knows");
+
+// A client from a loopback address of its choice that proves the secret by
+// hand.
+class LoopbackClient
+{
+public:
+    explicit LoopbackClient(const QString &from)
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.setSslConfiguration(config);
+        bound = socket.bind(QHostAddress(from), 0);
+    }
+    void connectTo(quint16 port)
+    {
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    }
+    QJsonObject next(int ms = 10000)
+    {
+        for (int waited = 0; waited < ms; waited += 10) {
+            reader.append(socket.readAll());
+            if (const auto frame = reader.take())
+                return protocol::parseControl(*frame);
+            if (socket.state() == QAbstractSocket::UnconnectedState)
+                return {};
+            QTest::qWait(10);
+        }
+        return {};
+    }
+    bool authenticate()
+    {
+        const QByteArray serverNonce = protocol::bytesField(next(), "nonce");
+        if (serverNonce.size() != protocol::nonceBytes)
+            return false;
+        const QByteArray nonce = protocol::newNonce();
+        const QByteArray certificate = socket.peerCertificate().digest(QCryptographicHash::Sha256);
+        const QString sender = QStringLiteral("good");
+        socket.write(protocol::controlFrame(
+            {{QStringLiteral("type"), QStringLiteral("challenge")},
+             {QStringLiteral("nonce"), QString::fromLatin1(nonce.toBase64())},
+             {QStringLiteral("sender"), sender}}));
+        const QJsonObject proof = next();
+        const QByteArray secretBytes = secret.toUtf8();
+        if (!protocol::sameBytes(
+                protocol::bytesField(proof, "proof"),
+                protocol::serverProof(secretBytes, serverNonce, nonce, certificate, sender)))
+            return false;
+        const QByteArray mine =
+            protocol::clientProof(secretBytes, serverNonce, nonce, certificate, sender);
+        socket.write(protocol::controlFrame(
+            {{QStringLiteral("type"), QStringLiteral("auth")},
+             {QStringLiteral("proof"), QString::fromLatin1(mine.toBase64())}}));
+        return next().value(QStringLiteral("type")).toString() == QLatin1String("welcome");
+    }
+
+    bool bound = false;
+    QSslSocket socket;
+    protocol::FrameReader reader;
+};
+
+// Plain connections from 127.0.0.1 that never say a word, opened as fast as
+// the event loop runs until `total` were made; those the server closes go.
+class Flood : public QObject
+{
+public:
+    Flood(quint16 port, int total) : m_port(port), m_total(total)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { more(); });
+        m_timer.start(0);
+    }
+    ~Flood() override { qDeleteAll(m_open); }
+    int made() const { return m_made; }
+    bool done() const { return m_made >= m_total; }
+    // Connections the server still holds open.
+    int held() const
+    {
+        int count = 0;
+        for (const QTcpSocket *s : m_open)
+            count += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        return count;
+    }
+
+private:
+    void more()
+    {
+        for (int i = 0; i < 10 && m_made < m_total; ++i, ++m_made) {
+            auto *s = new QTcpSocket;
+            s->bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                m_open.removeOne(s);
+                s->deleteLater();
+            });
+            s->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+            m_open.append(s);
+        }
+        if (done())
+            m_timer.stop();
+    }
+
+    quint16 m_port;
+    int m_total;
+    int m_made = 0;
+    QList<QTcpSocket *> m_open;
+    QTimer m_timer;
+};
+
+class TestHostilePeers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void linksInReceivedFolderRemovedAsLinks();
+    void floodFromOneAddressLeavesOthersIn();
+    void fullServerPushesOutTheBusiestAddress();
+    void secretReadableByOthersWarned();
+
+private:
+    void startServer();
+
+    QTemporaryDir m_work;
+    std::unique_ptr<db::Connection> m_db;
+    std::unique_ptr<FxqServer> m_server;
+};
+
+void TestHostilePeers::initTestCase()
+{
+    FakeTrayIcon::install();
+    setMessageService(std::make_unique<ScriptedMessageService>());
+    fixture::makeDatabase(m_work.filePath(QStringLiteral("staff.mdb")));
+    // Both loopback addresses are there on Linux; say so plainly if not.
+    QTcpSocket probe;
+    QVERIFY2(probe.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0),
+             "127.0.0.2 cannot be bound here");
+}
+
+void TestHostilePeers::init()
+{
+    m_db.reset(db::Connection::open(QStringLiteral("Provider=SQLite;Data Source=")
+                                    + m_work.filePath(QStringLiteral("staff.mdb"))));
+}
+
+void TestHostilePeers::cleanup()
+{
+    m_server.reset();
+    m_db.reset();
+}
+
+void TestHostilePeers::startServer()
+{
+    m_server = std::make_unique<FxqServer>();
+    m_server->setConnection(m_db.get());
+    m_server->setPort(QStringLiteral("0"));
+    m_server->setSharedSecret(secret);
+    m_server->Listen();
+    QVERIFY(m_server->isListening());
+}
+
+void TestHostilePeers::linksInReceivedFolderRemovedAsLinks()
+{
+    // A folder elsewhere with a file, and links to it in the received folder
+    // under the name a killed server's folder has and under another.
+    const QString elsewhere = m_work.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/inner")));
+    test::writeBytes(elsewhere + QStringLiteral("/keep.txt"), "kept");
+    test::writeBytes(elsewhere + QStringLiteral("/inner/keep.txt"), "kept");
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    QVERIFY(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    const QString folder = SwipeReceiver::receivedFolder();
+    const QString deadLink = joinPath(folder, QStringLiteral("%1-AbCdEf").arg(deadPid));
+    const QString otherLink = joinPath(folder, QStringLiteral("planted"));
+    QFile::remove(otherLink); // from a run before
+    QVERIFY(QFile::link(elsewhere, deadLink));
+    QVERIFY(QFile::link(elsewhere, otherLink));
+    // A real leftover folder holding a link to the same place.
+    const QString left = joinPath(folder, QStringLiteral("%1-GhIjKl").arg(deadPid));
+    QVERIFY(QDir().mkpath(left));
+    QVERIFY(QFile::link(elsewhere, left + QStringLiteral("/inside")));
+
+    startServer();
+
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"inner", "keep.txt"}));
+    QVERIFY(QFileInfo::exists(elsewhere + QStringLiteral("/inner/keep.txt")));
+    // The links themselves are gone.
+    QVERIFY(!QFileInfo(deadLink).isSymLink());
+    QVERIFY(!QFileInfo(otherLink).isSymLink());
+    QVERIFY(!QFileInfo::exists(left));
+}
+
+void TestHostilePeers::floodFromOneAddressLeavesOthersIn()
+{
+    // 127.0.0.1 opens 400 connections as fast as it can and never speaks;
+    // meanwhile good clients from 127.0.0.2 log in, one after the other.
+    startServer();
+    QSignalSpy status(m_server.get(), &FxqServer::StatusMessage);
+    Flood flood(m_server->listeningPort(), 400);
+    QTRY_VERIFY_WITH_TIMEOUT(flood.made() >= 40, 10000);
+    int welcomed = 0;
+    for (int i = 0; i < 5; ++i) {
+        LoopbackClient good(QStringLiteral("127.0.0.2"));
+        QVERIFY(good.bound);
+        good.connectTo(m_server->listeningPort());
+        welcomed += good.authenticate() ? 1 : 0;
+        QVERIFY(m_server->pendingSessions(QStringLiteral("127.0.0.1"))
+                <= m_server->maxPendingPerAddress());
+    }
+    QCOMPARE(welcomed, 5);
+    QTRY_VERIFY_WITH_TIMEOUT(flood.done(), 20000);
+    // The flood's surplus was closed at once, its few waiting ones stay.
+    QTRY_VERIFY_WITH_TIMEOUT(flood.held() <= m_server->maxPendingPerAddress(), 10000);
+    QVERIFY(m_server->pendingSessions() <= m_server->maxPendingPerAddress());
+    // Said in the log, but not once a connection.
+    int refusals = 0;
+    for (const QList<QVariant> &args : std::as_const(status))
+        refusals += args.first().toString().startsWith(QStringLiteral("Refused connections from"));
+    QVERIFY(refusals >= 1);
+    QVERIFY2(refusals <= 4, qPrintable(QString::number(refusals)));
+}
+
+void TestHostilePeers::fullServerPushesOutTheBusiestAddress()
+{
+    // Four places, three of them for one address: 127.0.0.2 waits in one,
+    // 127.0.0.1 fills the rest, then another from 127.0.0.2 comes.
+    startServer();
+    m_server->setMaxPendingSessions(4);
+    m_server->setMaxPendingPerAddress(3);
+    m_server->setAuthTimeoutMs(60000);
+    LoopbackClient waiting(QStringLiteral("127.0.0.2"));
+    waiting.connectTo(m_server->listeningPort());
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingSessions(QStringLiteral("127.0.0.2")), 1, 10000);
+    Flood flood(m_server->listeningPort(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingSessions(QStringLiteral("127.0.0.1")), 3, 10000);
+    QCOMPARE(m_server->pendingSessions(), 4);
+
+    LoopbackClient newcomer(QStringLiteral("127.0.0.2"));
+    newcomer.connectTo(m_server->listeningPort());
+    QVERIFY(newcomer.authenticate());
+    QCOMPARE(m_server->pendingSessions(QStringLiteral("127.0.0.1")), 2);
+    QVERIFY(waiting.socket.state() == QAbstractSocket::ConnectedState);
+    QVERIFY(waiting.authenticate());
+}
+
+void TestHostilePeers::secretReadableByOthersWarned()
+{
+    const QString app = serverTitle();
+    SaveSetting(app, section(), QStringLiteral("StartServer"), QStringLiteral("1"));
+    SaveSetting(app, section(), QStringLiteral("DBPath"),
+                m_work.filePath(QStringLiteral("staff.mdb")));
+    SaveSetting(app, section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
+    SaveSetting(app, section(), QStringLiteral("SharedSecret"), secret);
+    const QString file = settingsFilePath(app);
+    const auto warned = [] {
+        FrmServer server(false);
+        server.firstActivation();
+        return server.diagnostics()->text().contains(QStringLiteral("other users may read it"));
+    };
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                            | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(warned());
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(!warned());
+    DeleteSetting(app, section());
+}
+
+} // namespace hostilepeers
+
+using hostilepeers::TestHostilePeers;
+QELM_TEST_MAIN(TestHostilePeers)
+#include "tst_hostilepeers.moc"

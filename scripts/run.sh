@@ -10,8 +10,10 @@ scripts/setup.sh
 # A build folder of its own: the tests' build/ (another build type, warnings
 # as errors) is left alone, and a test run cannot rewrite a library under the
 # running program.
+# Only the programs and the libraries they load are built: no test program,
+# test peer or benchmark.
 export QELM_BUILD_DIR=build-run
-scripts/build.sh
+scripts/build.sh -DQELM_BUILD_TESTS=OFF -DQELM_BUILD_BENCH=OFF
 bin="$QELM_BUILD_DIR/bin"
 if [ ! -x "$bin/Rotavo" ]; then
     echo "run: the tracker program $bin/Rotavo was not built" >&2

@@ -9,8 +9,16 @@ scripts/setup.sh
 # The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
 QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" scripts/build.sh -DQELM_WERROR=ON \
     -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
-# Every reader of outside input, fuzzed for a few seconds on its seed corpus
-# in a build of its own (clang, libFuzzer and the sanitizers).
-scripts/fuzz.sh 5
+# The tests run first and the fuzzers after them, whatever the tests found:
+# each reports on its own, and the run fails when either did.
 rm -rf build/testhome
-scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+tests=0
+scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || tests=$?
+# Every reader of outside input, fuzzed on its seed corpus in a build of its
+# own (clang, libFuzzer and the sanitizers).
+fuzz=0
+scripts/fuzz.sh || fuzz=$?
+echo
+[ "$tests" -eq 0 ] && echo "test: the tests passed" || echo "test: the tests FAILED (ctest exit $tests)"
+[ "$fuzz" -eq 0 ] && echo "test: the fuzzers found nothing" || echo "test: the fuzz run FAILED (exit $fuzz)"
+[ "$tests" -eq 0 ] && [ "$fuzz" -eq 0 ]

@@ -131,11 +131,14 @@ frmItemProperties::frmItemProperties(QWidget *parent)
     m_layout->setBackColor(0xFFFFFF);
     Extender::setBounds(m_layout, 50, 50, 8895, 7000);
     m_layout->installEventFilter(this);
-    // The card shows as the renderer draws it; a text being typed in and a
-    // picture item still empty (which prints nothing) show themselves.
+    // The card shows as the renderer draws it; a text being typed in, a
+    // picture item still empty (which prints nothing) and the selection's
+    // grips and move block show themselves.
     new FacePainting(
         m_layout, [this] { return face(); },
         [this](const QWidget *item) {
+            if (m_sizer && item->parentWidget() == m_sizer)
+                return true;
             if (qobject_cast<const DesignTextBox *>(item))
                 return item->hasFocus();
             return item->parentWidget() == m_layout

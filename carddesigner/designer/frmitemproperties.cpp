@@ -256,7 +256,7 @@ void frmItemProperties::buildMenus()
     file->addSeparator();
     add(file, "mnuFileExit", QStringLiteral("Exit"), [this] {
         moveModeOff();
-        CancelDesign();
+        ExitDesign();
     });
 
     QMenu *insert = bar->addMenu(QStringLiteral("Insert"));
@@ -427,11 +427,19 @@ void frmItemProperties::firstShowing()
     adjustSize();
     Extender::setTop(m_pic->templateElement(), ParkedTop);
     drawPhotoPlaceholders();
+    markSaved();
 }
 
 void frmItemProperties::closeEvent(QCloseEvent *event)
 {
-    // The close box leaves without Applied: the owner takes it as a cancel.
+    // The close box leaves without Applied: the owner takes it as a cancel,
+    // once unsaved changes are saved or let go.
+    bool leave = false; // a failed save keeps the work
+    trapErrors(QStringLiteral("Form_QueryUnload"), [&] { leave = mayLeave(); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 
@@ -823,6 +831,8 @@ void frmItemProperties::LoadLayoutTemplate()
     drawPhotoPlaceholders();
     hideEditMenus();
     moveModeOff();
+    if (!path.isEmpty())
+        markSaved();
 }
 
 QList<FaceElement> frmItemProperties::layoutElements() const
@@ -929,6 +939,7 @@ void frmItemProperties::SaveAsTemplate()
             break;
     }
     SaveItemLayout(this, quint32(m_layout->BackColor()), surfaceImage(m_layout), path, false);
+    markSaved();
 }
 
 void frmItemProperties::Apply()
@@ -961,6 +972,41 @@ void frmItemProperties::Apply()
     }
     Applied = true;
     done(QDialog::Accepted);
+}
+
+void frmItemProperties::markSaved()
+{
+    m_saved = model();
+}
+
+bool frmItemProperties::hasUnsavedChanges() const
+{
+    return model() != m_saved;
+}
+
+bool frmItemProperties::mayLeave()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    const int answer = MsgBox(QStringLiteral("The card layout has changes that are not saved.\n\n"
+                                             "Save them before closing?"),
+                              vbYesNoCancel | vbQuestion, cardola);
+    if (answer == vbCancel)
+        return false;
+    if (answer == vbYes) {
+        SaveAsTemplate();
+        // A save dialog cancelled keeps the designer open with the work.
+        return !hasUnsavedChanges();
+    }
+    return true;
+}
+
+bool frmItemProperties::ExitDesign()
+{
+    if (!mayLeave())
+        return false;
+    CancelDesign();
+    return true;
 }
 
 void frmItemProperties::CancelDesign()

@@ -131,11 +131,14 @@ frmItemProperties::frmItemProperties(QWidget *parent)
     m_layout->setBackColor(0xFFFFFF);
     Extender::setBounds(m_layout, 50, 50, 8895, 7000);
     m_layout->installEventFilter(this);
-    // The card shows as the renderer draws it; a text being typed in and a
-    // picture item still empty (which prints nothing) show themselves.
+    // The card shows as the renderer draws it; a text being typed in, a
+    // picture item still empty (which prints nothing) and the selection's
+    // grips and move block show themselves.
     new FacePainting(
         m_layout, [this] { return face(); },
         [this](const QWidget *item) {
+            if (m_sizer && item->parentWidget() == m_sizer)
+                return true;
             if (qobject_cast<const DesignTextBox *>(item))
                 return item->hasFocus();
             return item->parentWidget() == m_layout
@@ -253,7 +256,7 @@ void frmItemProperties::buildMenus()
     file->addSeparator();
     add(file, "mnuFileExit", QStringLiteral("Exit"), [this] {
         moveModeOff();
-        CancelDesign();
+        ExitDesign();
     });
 
     QMenu *insert = bar->addMenu(QStringLiteral("Insert"));
@@ -424,11 +427,19 @@ void frmItemProperties::firstShowing()
     adjustSize();
     Extender::setTop(m_pic->templateElement(), ParkedTop);
     drawPhotoPlaceholders();
+    markSaved();
 }
 
 void frmItemProperties::closeEvent(QCloseEvent *event)
 {
-    // The close box leaves without Applied: the owner takes it as a cancel.
+    // The close box leaves without Applied: the owner takes it as a cancel,
+    // once unsaved changes are saved or let go.
+    bool leave = false; // a failed save keeps the work
+    trapErrors(QStringLiteral("Form_QueryUnload"), [&] { leave = mayLeave(); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 
@@ -820,6 +831,8 @@ void frmItemProperties::LoadLayoutTemplate()
     drawPhotoPlaceholders();
     hideEditMenus();
     moveModeOff();
+    if (!path.isEmpty())
+        markSaved();
 }
 
 QList<FaceElement> frmItemProperties::layoutElements() const
@@ -926,6 +939,7 @@ void frmItemProperties::SaveAsTemplate()
             break;
     }
     SaveItemLayout(this, quint32(m_layout->BackColor()), surfaceImage(m_layout), path, false);
+    markSaved();
 }
 
 void frmItemProperties::Apply()
@@ -958,6 +972,41 @@ void frmItemProperties::Apply()
     }
     Applied = true;
     done(QDialog::Accepted);
+}
+
+void frmItemProperties::markSaved()
+{
+    m_saved = model();
+}
+
+bool frmItemProperties::hasUnsavedChanges() const
+{
+    return model() != m_saved;
+}
+
+bool frmItemProperties::mayLeave()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    const int answer = MsgBox(QStringLiteral("The card layout has changes that are not saved.\n\n"
+                                             "Save them before closing?"),
+                              vbYesNoCancel | vbQuestion, cardola);
+    if (answer == vbCancel)
+        return false;
+    if (answer == vbYes) {
+        SaveAsTemplate();
+        // A save dialog cancelled keeps the designer open with the work.
+        return !hasUnsavedChanges();
+    }
+    return true;
+}
+
+bool frmItemProperties::ExitDesign()
+{
+    if (!mayLeave())
+        return false;
+    CancelDesign();
+    return true;
 }
 
 void frmItemProperties::CancelDesign()

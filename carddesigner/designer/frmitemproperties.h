@@ -79,6 +79,11 @@ public:
     void SaveAsTemplate();
     void Apply();
     void CancelDesign();
+    // File, Exit: with unsaved changes asks Save / Don't Save / Cancel
+    // first; false when the designer stays open.
+    bool ExitDesign();
+    // The card differs from the one last loaded, saved or opened with.
+    bool hasUnsavedChanges() const;
     void InsertExternalField();
     void BackgroundImage();
     void ObjectOrders();
@@ -151,6 +156,9 @@ private:
     void moveModeOff();
     void floorPicture(QWidget *item);
     bool databaseConnected() const;
+    // Asks about unsaved changes before leaving: true to leave.
+    bool mayLeave();
+    void markSaved();
     QWidget *currentItem(ItemKind kind) const;
 
     PictureBox *m_layout = nullptr;
@@ -179,6 +187,8 @@ private:
     bool m_shown = false;
     bool m_flooring = false;
     mutable std::optional<QString> m_sampleCard;
+    // The card as last loaded or saved.
+    CardModel m_saved;
 };
 
 } // namespace qelm::cardola

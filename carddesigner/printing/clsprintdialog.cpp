@@ -82,10 +82,13 @@ bool clsPrintDialog::ShowPrinter()
     // choose, the range stays as set.
     if (!PrinterSurface::pdfFolder().isEmpty())
         return true;
-    QPrinter &printer = currentPrinter().printer();
+    PrinterSurface &surface = currentPrinter();
+    QPrinter &printer = surface.printer();
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(std::max<int>(1, m_from), std::max<int>(m_from, m_to));
-    if (!messages().printerSetup(printer, QStringLiteral("Print"))) {
+    // Through the surface's own set-up, which takes a printer or a PDF file
+    // chosen where there was no printer as the one to print on.
+    if (!surface.setup(QStringLiteral("Print"))) {
         if (CancelError) {
             throw VbError(32755, QStringLiteral("clsPrintDialog::ShowPrinter"),
                           QStringLiteral("Cancel."));

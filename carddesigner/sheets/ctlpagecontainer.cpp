@@ -445,8 +445,9 @@ void ctlPageContainer::printerSelectClicked()
                vbInformation, Title);
         return;
     }
-    messages().printerSetup(clsPrintDialog::currentPrinter().printer(),
-                            QStringLiteral("Select Printer"));
+    // The surface's set-up, so that a PDF file chosen without a printer is
+    // printed on.
+    clsPrintDialog::currentPrinter().setup(QStringLiteral("Select Printer"));
 }
 
 void ctlPageContainer::vScrollChanged(int value)

@@ -1,6 +1,8 @@
 #include "staffbookkeeping.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
+#include "platform/core/vberror.h"
 
 namespace qelm {
 
@@ -61,6 +63,22 @@ bool StaffBookkeeping::ensureSyncJournal(db::Connection &connection)
     connection.execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idxSyncJournal ON tblSyncJournal (FileName, FileHash)"));
     return true;
+}
+
+void StaffBookkeeping::requireStaffDatabase(db::Connection &connection)
+{
+    if (connection.tableExists(QStringLiteral("tblUsers")))
+        return;
+    const QString described = db::ConnectionString::describeSetting(connection.connectionString());
+    const QString named = connection.backend() == db::Backend::SQLite
+                              ? QStringLiteral("The file '%1'").arg(described)
+                              : QStringLiteral("The ") + described;
+    throw VbError(vberr::DbTableNotFound, QStringLiteral("StaffBookkeeping::requireStaffDatabase"),
+                  QStringLiteral("%1 is not a staff database of this suite: it has no staff "
+                                 "table (tblUsers). Nothing in it was changed. Choose the "
+                                 "suite's staff database, or make one in the tracker (File, "
+                                 "New Database or New Server Database).")
+                      .arg(named));
 }
 
 } // namespace qelm

@@ -40,6 +40,10 @@ public:
     static bool ensureSyncJournal(db::Connection &connection);
 
     static bool hasIndex(db::Connection &connection, const QString &index);
+
+    // Raises a clear error when the database is not a staff database of the
+    // suite (it has no staff table): the program then leaves it as it is.
+    static void requireStaffDatabase(db::Connection &connection);
 };
 
 } // namespace qelm

@@ -1,5 +1,6 @@
 #include "modrtvcore.h"
 
+#include "staffbookkeeping.h"
 #include "syncfilewriter.h"
 
 #include "platform/core/appfolder.h"
@@ -53,7 +54,9 @@ db::Connection &modRtvCore::connection()
                       QStringLiteral("No staff database is set for recording swipes (the "
                                      "connection string is empty)."));
     }
-    s.connection.own(std::unique_ptr<db::Connection>(db::Connection::open(s.connectionString)));
+    std::unique_ptr<db::Connection> opened(db::Connection::open(s.connectionString));
+    StaffBookkeeping::requireStaffDatabase(*opened);
+    s.connection.own(std::move(opened));
     registerCleanup();
     return *s.connection.get();
 }

@@ -177,6 +177,8 @@ QString RosterBatch::lineText(const Swipe &swipe) const
 RosterBatch::Result RosterBatch::flush(qsizetype textsWanted)
 {
     Result result;
+    if (!m_swipes.isEmpty())
+        RosterWriter::takeTurn(m_connection);
     // Each member's day together, its swipes in file order.
     std::sort(m_swipes.begin(), m_swipes.end(), [](const Swipe &a, const Swipe &b) {
         if (a.member != b.member)

@@ -52,7 +52,8 @@ public:
         qint64 alreadyThere = 0;
         QList<DayFull> dayFull; // in line order
     };
-    // Writes the swipes added since the last flush and forgets them; the
+    // Writes the swipes added since the last flush and forgets them, in the
+    // caller's transaction after taking the roster writers' turn; the
     // first `textsWanted` swipes not stored come with their line's text.
     // Raises on a database failure (the caller's transaction is then spoiled).
     Result flush(qsizetype textsWanted);

@@ -1,9 +1,12 @@
 #include "rosterwriter.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
 
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace qelm {
 
@@ -108,8 +111,28 @@ QString RosterWriter::memberFor(const QString &identifier)
         m_connection.scalar(statements(m_sqlite).findMember, {identifier, identifier, identifier}));
 }
 
+void RosterWriter::takeTurn(db::Connection &connection)
+{
+    connection.lockForWriting(db::WriterLock::Roster);
+}
+
 RosterWriter::Outcome RosterWriter::store(const QString &userId, qint32 day, const QString &time,
                                           int code, const BeforeWrite &beforeWrite)
+{
+    // The day's rows are read and written in one turn of the roster's writers.
+    std::optional<db::Transaction> transaction;
+    if (!m_connection.inTransaction())
+        transaction.emplace(m_connection);
+    takeTurn(m_connection);
+    const Outcome outcome = storeInTurn(userId, day, time, code, beforeWrite);
+    if (transaction)
+        transaction->commit();
+    return outcome;
+}
+
+RosterWriter::Outcome RosterWriter::storeInTurn(const QString &userId, qint32 day,
+                                                const QString &time, int code,
+                                                const BeforeWrite &beforeWrite)
 {
     const Statements &s = statements(m_sqlite);
     for (int attempt = 1; attempt <= attempts; ++attempt) {

@@ -46,13 +46,20 @@ public:
     // UserID it is, else the holder of the card; "" when there is none.
     QString memberFor(const QString &identifier);
 
-    // Stores one swipe of the member. A slot holding the same day and time
+    // Stores one swipe of the member, in the caller's transaction or one of
+    // its own, after taking the writers' turn (takeTurn). A slot holding the same day and time
     // with the same code, or with a status code that day analysis put in
     // place of the recorded one, is the same swipe. When another writer
     // fills the slot first, the row is read again; after `attempts` tries
     // the swipe is given up with error 3265.
     Outcome store(const QString &userId, qint32 day, const QString &time, int code,
                   const BeforeWrite &beforeWrite = {});
+
+    // Takes the roster writers' turn in the connection's transaction: every
+    // program that writes tblRoster takes it before it reads a day's rows,
+    // so that a day has one row and a swipe is stored once, whatever other
+    // PCs write at the same moment (see db::Connection::lockForWriting).
+    static void takeTurn(db::Connection &connection);
 
     // Slot columns come from this fixed list only.
     static QString slotColumn(const char *kind, int slot);
@@ -69,6 +76,9 @@ public:
     static const Statements &statements(bool sqlite);
 
 private:
+    Outcome storeInTurn(const QString &userId, qint32 day, const QString &time, int code,
+                        const BeforeWrite &beforeWrite);
+
     db::Connection &m_connection;
     bool m_sqlite = true;
 };

@@ -98,19 +98,15 @@ private:
 class WriterWait
 {
 public:
-    explicit WriterWait(db::Connection &connection) : m_connection(connection)
+    explicit WriterWait(db::Connection &connection)
+        : m_connection(connection), m_before(connection.writerWait())
     {
-        if (connection.backend() != db::Backend::SQLite)
-            return;
-        m_before = connection.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
-        setTimeout(SwipeFileImport::writerWaitMs);
+        connection.setWriterWait(SwipeFileImport::writerWaitMs);
     }
     ~WriterWait()
     {
-        if (m_before < 0)
-            return;
         try {
-            setTimeout(m_before);
+            m_connection.setWriterWait(m_before);
         } catch (const std::exception &) {
             // A connection that failed has its error reported already.
         }
@@ -119,14 +115,8 @@ public:
     WriterWait &operator=(const WriterWait &) = delete;
 
 private:
-    void setTimeout(int ms)
-    {
-        // A fixed number: PRAGMA takes no bound values.
-        m_connection.execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
-    }
-
     db::Connection &m_connection;
-    int m_before = -1;
+    int m_before;
 };
 
 QString shownDay(qint32 day)
@@ -238,6 +228,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
 
     NamedLines notStored;
     try {
+        StaffBookkeeping::requireStaffDatabase(connection);
         WriterWait wait(connection);
         if (!connection.inTransaction()) {
             // Before the import's transaction, so that a database that cannot
@@ -249,6 +240,9 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             }
         }
         db::Transaction transaction(connection);
+        // The whole file in one turn of the roster's writers, as SQLite's
+        // write lock gives it there.
+        RosterWriter::takeTurn(connection);
         RosterWriter writer(connection);
         RosterBatch batch(connection);
         QHash<QString, QString> members;

@@ -43,8 +43,10 @@ struct SwipeImportSummary
 // field is a UserID or a card identifier: a UserID stands for its own
 // member, even when the member's card is empty or another member's too. A
 // swipe already stored is not stored again, and every swipe not stored is
-// counted and named. On SQLite the import waits up to writerWaitMs for
-// another program that is writing the database. It never raises: the summary says what happened.
+// counted and named. The import takes the roster writers' turn for its
+// whole transaction (RosterWriter::takeTurn), waiting up to writerWaitMs
+// for another program that is writing, on either backend. It never raises:
+// the summary says what happened.
 class SwipeFileImport
 {
 public:

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -108,6 +109,14 @@ bool preparableOnPostgres(const QString &word)
                                       QStringLiteral("VALUES"), QStringLiteral("WITH"),
                                       QStringLiteral("TABLE"),  QStringLiteral("MERGE")};
     return words.contains(word);
+}
+
+// "database on host", for messages about the server.
+QString serverName(const QSqlDatabase &db)
+{
+    const QString host =
+        db.hostName().isEmpty() ? QStringLiteral("the default host") : db.hostName();
+    return QStringLiteral("%1 on %2").arg(db.databaseName(), host);
 }
 
 QString errorText(const QSqlError &error)
@@ -429,7 +438,110 @@ void Connection::ensureCitext(const QString &source)
 
 bool Connection::isOpen() const
 {
-    return m_db.isValid() && m_db.isOpen();
+    return m_db.isValid() && (m_db.isOpen() || lost());
+}
+
+bool Connection::lost() const
+{
+    // The driver reads as closed once libpq has found the connection broken.
+    return m_backend == Backend::PostgreSQL && !m_sessionBound && m_db.isValid() && !m_db.isOpen();
+}
+
+void Connection::reconnect(const char *source)
+{
+    if (m_transactionDepth > 0) {
+        // The server ended the transaction with the connection: its work is
+        // gone, and only its end (commit or rollback) is taken now.
+        m_transactionFailed = true;
+        throw VbError(ErrConnectFailed, src(source),
+                      QStringLiteral("The connection to the database server was lost, so the "
+                                     "changes under way were not saved."));
+    }
+    // Statements prepared on the old connection went with it.
+    m_parked.clear();
+    m_statements.clear();
+    m_db.close();
+    if (!m_db.open()) {
+        const QString why = errorText(m_db.lastError());
+        m_db.close();
+        throw VbError(ErrConnectFailed, src(source),
+                      QStringLiteral("The database server %1 cannot be reached: %2\n\nIt is "
+                                     "tried again at the next use of the database, once the "
+                                     "server is back.")
+                          .arg(serverName(m_db), why));
+    }
+    QSqlQuery(QStringLiteral("SET client_min_messages TO warning"), m_db);
+}
+
+bool Connection::mayRunAgain(const QString &sql) const
+{
+    // Reads only: a write whose answer was lost may have been done.
+    const QString word = firstWord(sql);
+    return word == QLatin1String("SELECT") || word == QLatin1String("VALUES")
+           || word == QLatin1String("TABLE") || word == QLatin1String("BEGIN");
+}
+
+template <typename F> auto Connection::reconnecting(const QString &sql, F &&run)
+{
+    // A server restarted while this connection was idle fails the next
+    // statement; one that only reads (or a transaction's beginning) runs
+    // once more on a new connection, so the user never sees it.
+    const bool connected = m_transactionDepth == 0 && m_db.isValid() && m_db.isOpen();
+    try {
+        return run();
+    } catch (const VbError &) {
+        if (!connected || !lost() || !mayRunAgain(sql))
+            throw;
+    }
+    reconnect("Connection::reconnect");
+    return run();
+}
+
+void Connection::setWriterWait(int ms)
+{
+    const int wait = std::max(0, ms);
+    // A fixed number: PRAGMA takes no bound values.
+    if (m_backend == Backend::SQLite)
+        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait));
+    m_writerWait = wait;
+}
+
+void Connection::lockForWriting(WriterLock lock)
+{
+    const char *source = "Connection::lockForWriting";
+    requireOpen(source);
+    if (m_transactionDepth == 0) {
+        throw VbError(ErrNoTransaction, src(source),
+                      QStringLiteral("A writer takes its turn inside a transaction."));
+    }
+    const unsigned bit = 1u << unsigned(lock);
+    if (m_backend != Backend::PostgreSQL || (m_writerLocks & bit) != 0)
+        return;
+    // The lock's name: the suite's number and the kind, both fixed.
+    constexpr int suiteLocks = 0x51656c6d;
+    const QString take =
+        QStringLiteral("SELECT pg_advisory_xact_lock(%1, %2)").arg(suiteLocks).arg(int(lock));
+    // The wait bounded as SQLite bounds it, for the lock alone: the setting
+    // goes back to what it was as soon as the lock is held.
+    const QVariant before = scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
+    scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+           {QStringLiteral("%1ms").arg(std::max(1, m_writerWait))});
+    QSqlQuery q(m_db);
+    if (!q.exec(take)) {
+        const QSqlError error = q.lastError();
+        if (error.nativeErrorCode() == QLatin1String("55P03")) {
+            afterFailure();
+            throw VbError(vberr::SqlError, src(source),
+                          QStringLiteral("Another program kept writing the database for more "
+                                         "than %1 seconds, so nothing was written; try again "
+                                         "later.")
+                              .arg(m_writerWait / 1000.0));
+        }
+        raiseSql(error, take, source);
+    }
+    q.finish();
+    scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {before});
+    m_writerLocks |= bit;
 }
 
 bool Connection::isReadOnly() const
@@ -442,10 +554,11 @@ void Connection::close()
 {
     if (m_name.isEmpty())
         return;
-    if (m_transactionDepth > 0 && isOpen())
+    if (m_transactionDepth > 0 && m_db.isValid() && m_db.isOpen())
         m_db.rollback();
     m_transactionDepth = 0;
     m_transactionFailed = false;
+    m_writerLocks = 0;
     m_parked.clear();
     m_statements.clear();
     if (m_db.isValid())
@@ -476,13 +589,15 @@ void Connection::reopen(const QString &connectionString)
     fresh->m_openFile.clear();
 }
 
-void Connection::requireOpen(const char *source) const
+void Connection::requireOpen(const char *source)
 {
     if (!isOpen()) {
         throw VbError(vberr::DatabaseError, src(source),
                       QStringLiteral("The connection cannot be used to perform this operation. "
                                      "It is either closed or invalid in this context."));
     }
+    if (lost())
+        reconnect(source);
 }
 
 void Connection::clearStatementCache()
@@ -501,6 +616,7 @@ void Connection::dropStatement(const QSqlQuery &q)
 void Connection::transactionEnded()
 {
     m_parked.clear();
+    m_writerLocks = 0;
 }
 
 void Connection::afterFailure()
@@ -524,6 +640,13 @@ void Connection::afterFailure()
 void Connection::raiseSql(const QSqlError &error, const QString &sql, const char *source)
 {
     afterFailure();
+    if (lost()) {
+        throw VbError(ErrConnectFailed, src(source),
+                      QStringLiteral("The connection to the database server %1 was lost (%2); "
+                                     "nothing more was done. It is connected again at the next "
+                                     "use of the database, once the server is back.")
+                          .arg(serverName(m_db), errorText(error)));
+    }
     // A missing table keeps the number the original engine gave it, which
     // callers test to add the tables a database lacks.
     const bool missingTable =
@@ -590,6 +713,11 @@ QSqlQuery Connection::prepared(const QString &sql, const QVariantList &params, c
 
 QSqlQuery Connection::query(const QString &sql, const QVariantList &params)
 {
+    return reconnecting(sql, [&] { return freshQuery(sql, params); });
+}
+
+QSqlQuery Connection::freshQuery(const QString &sql, const QVariantList &params)
+{
     const char *source = "Connection::query";
     requireOpen(source);
     // A fresh query each time: the caller may still be reading an earlier
@@ -608,7 +736,7 @@ QSqlQuery Connection::query(const QString &sql, const QVariantList &params)
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepared(sql, params, "Connection::execute");
+    QSqlQuery q = reconnecting(sql, [&] { return prepared(sql, params, "Connection::execute"); });
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;
@@ -616,7 +744,7 @@ int Connection::execute(const QString &sql, const QVariantList &params)
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepared(sql, params, "Connection::scalar");
+    QSqlQuery q = reconnecting(sql, [&] { return prepared(sql, params, "Connection::scalar"); });
     QVariant value;
     if (q.next())
         value = q.value(0);
@@ -626,7 +754,7 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 
 QSqlQuery Connection::repeatedQuery(const QString &sql, const QVariantList &params)
 {
-    return prepared(sql, params, "Connection::repeatedQuery");
+    return reconnecting(sql, [&] { return prepared(sql, params, "Connection::repeatedQuery"); });
 }
 
 namespace {
@@ -715,8 +843,13 @@ void Connection::beginTransaction()
             QSqlQuery q(m_db);
             if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
                 raiseSql(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"), source);
-        } else if (!m_db.transaction()) {
-            raiseSql(m_db.lastError(), QStringLiteral("BEGIN"), source);
+        } else {
+            reconnecting(QStringLiteral("BEGIN"), [&] {
+                requireOpen(source);
+                if (!m_db.transaction())
+                    raiseSql(m_db.lastError(), QStringLiteral("BEGIN"), source);
+                return true;
+            });
         }
         m_transactionFailed = false;
     }
@@ -726,6 +859,18 @@ void Connection::beginTransaction()
 void Connection::commit()
 {
     const char *source = "Connection::commit";
+    if (lost() && m_transactionDepth > 0) {
+        // The server ended the transaction when the connection broke.
+        if (--m_transactionDepth > 0) {
+            m_transactionFailed = true;
+            return;
+        }
+        m_transactionFailed = false;
+        transactionEnded();
+        throw VbError(ErrConnectFailed, src(source),
+                      QStringLiteral("The connection to the database server was lost, so the "
+                                     "transaction was not saved."));
+    }
     requireOpen(source);
     if (m_transactionDepth == 0) {
         throw VbError(ErrNoTransaction, src(source),
@@ -747,9 +892,15 @@ void Connection::commit()
     }
     const bool committed = m_db.commit();
     const QString why = committed ? QString() : errorText(m_db.lastError());
-    if (!committed)
+    if (!committed && !lost())
         m_db.rollback();
     transactionEnded();
+    if (!committed && lost()) {
+        throw VbError(ErrConnectFailed, src(source),
+                      QStringLiteral("The connection to the database server was lost (%1), so "
+                                     "the transaction was not saved.")
+                          .arg(why));
+    }
     if (!committed) {
         throw VbError(vberr::SqlError, src(source),
                       QStringLiteral("The transaction could not be saved and was rolled "
@@ -761,6 +912,16 @@ void Connection::commit()
 void Connection::rollback()
 {
     const char *source = "Connection::rollback";
+    if (lost() && m_transactionDepth > 0) {
+        // Nothing to roll back: the server did when the connection broke.
+        if (--m_transactionDepth > 0) {
+            m_transactionFailed = true;
+            return;
+        }
+        m_transactionFailed = false;
+        transactionEnded();
+        return;
+    }
     requireOpen(source);
     if (m_transactionDepth == 0) {
         throw VbError(ErrNoTransaction, src(source),

@@ -22,6 +22,10 @@ constexpr int ErrNoTransaction = vberr::DbNoTransaction;
 constexpr int ErrNotSupported = vberr::DbNotSupported;
 constexpr int ErrConnectFailed = vberr::DbConnectFailed;
 
+// Kinds of write that take turns across programs and PCs (lockForWriting).
+// The numbers are part of the lock's name on the server: never reuse one.
+enum class WriterLock { Roster = 1 };
+
 // One open database: the suite's replacement of an ADO connection. Code asks
 // it for its backend, never for a driver name. Statements take their values
 // as bound parameters ('?' placeholders); failures raise VbError.
@@ -48,7 +52,14 @@ public:
     // The connection text without any password.
     QString connectionString() const { return m_connectionString; }
     QSqlDatabase database() const { return m_db; }
+    // Opened and not closed since. A PostgreSQL connection that the server
+    // dropped (a restart) still counts: it is connected again at its next
+    // use, and until the server is back each use raises a clear error.
     bool isOpen() const;
+    // The connection holds settings of its own session (read only, its own
+    // functions): one the server dropped is never connected again behind
+    // its holder's back; it reads as closed and its uses raise.
+    void setSessionBound(bool bound) { m_sessionBound = bound; }
     int state() const { return isOpen() ? 1 : 0; } // adStateOpen / adStateClosed
     // The database can be read but not written: the file or its folder is
     // read-only for this user.
@@ -65,6 +76,18 @@ public:
     // opened raises and leaves the object as it was (open or closed). Those
     // holding the object see the new database.
     void reopen(const QString &connectionString);
+
+    // How long a writer waits for another program that is writing (ms):
+    // SQLite's busy timeout, and on PostgreSQL the wait of lockForWriting.
+    int writerWait() const { return m_writerWait; }
+    void setWriterWait(int ms);
+    // Makes this transaction's writes of a kind take turns with every other
+    // program's, as SQLite's one writer at a time does: on PostgreSQL a
+    // transaction-level advisory lock of the kind, held until the
+    // transaction ends and waited for up to writerWait(); on SQLite the
+    // transaction holds the database's write lock from its start already.
+    // Raises when no transaction is open, or when the wait runs out.
+    void lockForWriting(WriterLock lock);
 
     // Runs a statement with bound values and answers the query positioned
     // before its first row. Forward-only on SQLite; on PostgreSQL the whole
@@ -113,9 +136,17 @@ private:
     void openSqlite(const QString &path, bool allowEmpty);
     void openPostgres(const ConnectionString &cs);
     QSqlQuery prepared(const QString &sql, const QVariantList &params, const char *source);
+    QSqlQuery freshQuery(const QString &sql, const QVariantList &params);
     void run(QSqlQuery &q, const QVariantList &params, const QString &sql, const char *source);
     [[noreturn]] void raiseSql(const QSqlError &error, const QString &sql, const char *source);
-    void requireOpen(const char *source) const;
+    void requireOpen(const char *source);
+    // PostgreSQL: the server dropped the connection (restart, network).
+    bool lost() const;
+    void reconnect(const char *source);
+    // A statement that failed on a lost connection at no transaction, and
+    // that can run once more without doing anything twice.
+    bool mayRunAgain(const QString &sql) const;
+    template <typename F> auto reconnecting(const QString &sql, F &&run);
     void afterFailure();
     void clearStatementCache();
     void dropStatement(const QSqlQuery &q);
@@ -130,6 +161,10 @@ private:
     QList<QSqlQuery> m_parked;
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
+    int m_writerWait = 5000;
+    bool m_sessionBound = false;
+    // The WriterLock kinds this transaction holds, as bits.
+    unsigned m_writerLocks = 0;
     // The SQLite file this connection keeps open, as counted by the process.
     QString m_openFile;
 };

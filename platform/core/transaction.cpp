@@ -11,7 +11,8 @@ Transaction::Transaction(Connection &connection) : m_connection(connection)
 
 Transaction::~Transaction()
 {
-    if (m_done || !m_connection.isOpen())
+    // A connection the server dropped still ends its transaction here.
+    if (m_done || !m_connection.inTransaction())
         return;
     try {
         m_connection.rollback();

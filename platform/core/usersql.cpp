@@ -164,6 +164,8 @@ void UserSql::open(const QString &connectionString, Connection *from)
         sqlite3_set_authorizer(handle, authorize, nullptr);
         return;
     }
+    // Read only for this session alone: never connected again unseen.
+    c.setSessionBound(true);
     c.database().setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (from && from->backend() == Backend::PostgreSQL) {
         const QVariant path = from->scalar(QStringLiteral("SELECT current_setting('search_path')"));

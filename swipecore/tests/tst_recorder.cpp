@@ -458,9 +458,11 @@ void TestRecorder::slotFilledByAnotherWriterFirst()
                  qPrintable(e.description()));
     }
     QCOMPARE(taken, 2 + RosterWriter::attempts);
+    // The store given up is one transaction: the stand-in writer's slots,
+    // written on the same connection, went back with it.
     row = rowsOf(userA).first();
-    QCOMPARE(row[5].time.toString(), QStringLiteral("12:00:06"));
-    QVERIFY(row[6].date.isNull());
+    QCOMPARE(row[2].time.toString(), QStringLiteral("13:00:00"));
+    QVERIFY(row[3].date.isNull());
     for (const Slot &slot : row)
         QVERIFY(slot.time.toString() != QLatin1String("14:00:00"));
 }

@@ -827,8 +827,33 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool frmMain::mayClose()
+{
+    const QStringList work = Page ? Page->unsavedWork() : QStringList();
+    if (work.isEmpty())
+        return true;
+    const int answer =
+        MsgBox(QStringLiteral("Changes to %1 are not saved.\n\nSave them before closing %2?")
+                   .arg(work.join(QStringLiteral(" and ")), modGeneral::appTitle()),
+               vbYesNoCancel | vbQuestion, modGeneral::appTitle());
+    if (answer == vbCancel)
+        return false;
+    if (answer == vbYes)
+        return Page->saveUnsavedWork();
+    return true;
+}
+
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // Unsaved work is saved or let go first; Cancel keeps Cardola open.
+    if (!m_unloaded) {
+        bool close = false; // a failed save keeps the work
+        trapErrors(QStringLiteral("frmMain::Form_QueryUnload"), [&] { close = mayClose(); });
+        if (!close) {
+            event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;

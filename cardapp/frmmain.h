@@ -73,6 +73,9 @@ public:
     void Page_DataSourceSpecified(const QString &cnnString);
     // Removes this process's card working folders.
     void Form_Unload();
+    // Asks Save / Don't Save / Cancel when the sheet holds unsaved work:
+    // true to close.
+    bool mayClose();
 
     bool FirstActivation = false;
     bool AboutPanelUp = false;

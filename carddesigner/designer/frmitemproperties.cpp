@@ -940,6 +940,7 @@ void frmItemProperties::SaveAsTemplate()
     }
     SaveItemLayout(this, quint32(m_layout->BackColor()), surfaceImage(m_layout), path, false);
     markSaved();
+    m_savedLayout = true;
 }
 
 void frmItemProperties::Apply()

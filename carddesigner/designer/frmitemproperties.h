@@ -84,6 +84,8 @@ public:
     bool ExitDesign();
     // The card differs from the one last loaded, saved or opened with.
     bool hasUnsavedChanges() const;
+    // A card layout file was saved while the designer was open.
+    bool savedLayout() const { return m_savedLayout; }
     void InsertExternalField();
     void BackgroundImage();
     void ObjectOrders();
@@ -189,6 +191,7 @@ private:
     mutable std::optional<QString> m_sampleCard;
     // The card as last loaded or saved.
     CardModel m_saved;
+    bool m_savedLayout = false;
 };
 
 } // namespace qelm::cardola

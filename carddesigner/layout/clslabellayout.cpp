@@ -79,18 +79,19 @@ QVariant clsLabelLayout::SaveLayOutToFile(const QString &FileName)
 
 QStringList clsLabelLayout::splitLayoutLines(const QString &text)
 {
+    // Files come from Linux editors as well: a line ends at CR LF, CR or LF.
     QStringList lines;
     qsizetype start = 0;
     while (start < text.size()) {
-        const qsizetype cr = text.indexOf(QLatin1Char('\r'), start);
-        if (cr < 0) {
-            lines.append(text.mid(start));
-            break;
-        }
-        lines.append(text.mid(start, cr - start));
-        start = cr + 1;
-        if (start < text.size() && text.at(start) == QLatin1Char('\n'))
-            ++start;
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('\r')
+               && text.at(end) != QLatin1Char('\n'))
+            ++end;
+        lines.append(text.mid(start, end - start));
+        if (end < text.size() && text.at(end) == QLatin1Char('\r') && end + 1 < text.size()
+            && text.at(end + 1) == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
     }
     return lines;
 }
@@ -137,30 +138,62 @@ QString clsLabelLayout::sheetProblem(const clsLabelPageProps &page, const clsLab
                           + qint64(page.HorizontalSpacing) * (page.ItemsWide - 1);
     const qint64 down = qint64(page.TopMargin) + qint64(item.Height) * page.ItemsHigh
                         + qint64(page.VerticalSpacing) * (page.ItemsHigh - 1);
-    if (across > page.Width) {
-        return QStringLiteral("the labels reach %1 across a paper %2 wide")
-            .arg(mm(across), mm(page.Width));
+    // Labels past the paper are the page layout window's question; a sheet
+    // holds them as long as they stay within its 16-bit twip positions.
+    if (across > MaxPaperSide) {
+        return QStringLiteral("the labels reach %1 across, beyond the %2 a sheet can hold")
+            .arg(mm(across), mm(MaxPaperSide));
     }
-    if (down > page.Height) {
-        return QStringLiteral("the labels reach %1 down a paper %2 high")
-            .arg(mm(down), mm(page.Height));
+    if (down > MaxPaperSide) {
+        return QStringLiteral("the labels reach %1 down, beyond the %2 a sheet can hold")
+            .arg(mm(down), mm(MaxPaperSide));
     }
     return QString();
 }
 
 QVariant clsLabelLayout::LoadLayOutFromFile(const QString &FileName)
 {
+    const QString source = QStringLiteral("clsLabelLayout::LoadLayOutFromFile");
     const QStringList lines = splitLayoutLines(TextFile::read(FileName));
     // Read whole into a copy: a broken file never leaves a half-read sheet.
     clsLabelLayout staged;
     staged.copyFrom(*this);
-    for (const QString &line : lines)
-        staged.LoadPropertyFromString(line);
+    QStringList given;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        try {
+            staged.LoadPropertyFromString(line);
+        } catch (const VbError &e) {
+            // What is wrong is told of the file and its line.
+            throw VbError(
+                e.number(), source,
+                QStringLiteral("Line %1 of the file: %2").arg(i + 1).arg(e.description()));
+        }
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        for (const Key &k : keys) {
+            if (key == QLatin1String(k.name) && line.contains(QLatin1Char('=')))
+                given.append(key);
+        }
+    }
     const QString problem = sheetProblem(*staged.PageProps(), *staged.ItemProps());
     if (!problem.isEmpty()) {
-        throw VbError(
-            vberr::InvalidPropertyValue, QStringLiteral("clsLabelLayout::LoadLayOutFromFile"),
-            QStringLiteral("No sheet can be laid out from this page layout: %1.").arg(problem));
+        QStringList missing;
+        for (const Key &k : keys) {
+            if (!given.contains(QLatin1String(k.name)))
+                missing.append(QString::fromLatin1(k.name));
+        }
+        QString text =
+            QStringLiteral("No sheet can be laid out from this page layout: %1.").arg(problem);
+        if (given.isEmpty()) {
+            text = QStringLiteral("The file holds no page layout values (lines such as "
+                                  "\"PageWidth=2100\"), so %1")
+                       .arg(text.at(0).toLower() + text.mid(1));
+        } else if (!missing.isEmpty()) {
+            text += QStringLiteral(" The file does not give %1; those keep the values of the "
+                                   "layout in use.")
+                        .arg(missing.join(QStringLiteral(", ")));
+        }
+        throw VbError(vberr::InvalidPropertyValue, source, text);
     }
     copyFrom(staged);
     return QVariant();

@@ -29,11 +29,11 @@ public:
     clsLabelPageProps *PageProps();
     clsLabelItemProps *ItemProps();
 
-    // Reads the file line by line (a line ends at a carriage return; a line
-    // feed alone does not end one) into a copy of the layout, and takes the
-    // copy only when every line was read and a sheet can hold what it says:
-    // a failing line or an unsound sheet raises and changes nothing. Keys the
-    // file lacks keep their values. Always answers Empty.
+    // Reads the file line by line (CR LF, CR or LF ends a line) into a copy
+    // of the layout, and takes the copy only when every line was read and a
+    // sheet can hold what it says: a failing line or an unsound sheet raises,
+    // naming the line or the values the file lacks, and changes nothing.
+    // Keys the file lacks keep their values. Always answers Empty.
     Q_INVOKABLE QVariant LoadLayOutFromFile(const QString &FileName);
     // Applies one line "<key>=<number>". The header lines are skipped, an
     // unknown key is ignored; a line without "=" raises 5, a value that is no
@@ -45,7 +45,7 @@ public:
 
     // The file's text as SaveLayOutToFile writes it.
     QString layoutText();
-    // The file's lines: a line ends at CR, which a following LF joins.
+    // The file's lines: a line ends at CR LF, CR or LF.
     static QStringList splitLayoutLines(const QString &text);
 
     // What a sheet can hold: the page layout window's counts, and a paper
@@ -55,7 +55,8 @@ public:
     static constexpr qint32 MaxPaperSide = 5779; // tenths of a millimetre
     // Why no sheet can be laid out from these values (counts and sizes not
     // positive, margins or gaps negative, more labels than the limits, the
-    // labels beyond the paper); empty when one can.
+    // labels beyond a sheet's 16-bit positions); empty when one can. Labels
+    // past the paper but within those are no problem of the sheet's.
     static QString sheetProblem(const clsLabelPageProps &page, const clsLabelItemProps &item);
     // Every value of the other layout.
     void copyFrom(clsLabelLayout &other);

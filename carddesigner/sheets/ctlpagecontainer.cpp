@@ -593,6 +593,14 @@ void ctlPageContainer::ShowItemProperties()
             // whatever the zoom.
             const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
             designer = frmItemProperties::open(life.iWidth, life.iHeight, this);
+            if (designer->Applied) {
+                // The card applied is saved when the designer saved it as
+                // it is; changed afterwards, it is saved nowhere.
+                if (designer->hasUnsavedChanges())
+                    m_cardUnsaved = true;
+                else if (designer->savedLayout())
+                    m_cardUnsaved = false;
+            }
             return designer->Applied ? Next::Go : Next::Clear;
         },
         [&] {
@@ -734,8 +742,10 @@ void ctlPageContainer::NewLayoutFile()
 
 void ctlPageContainer::ShowPageProperties()
 {
-    if (showSheetGeometryDialog())
+    if (showSheetGeometryDialog()) {
+        m_layoutEdited = true;
         PageLoad();
+    }
 }
 
 void ctlPageContainer::LoadLayoutFile(const QString &StartDir)
@@ -755,6 +765,7 @@ void ctlPageContainer::LoadLayoutFile(const QString &StartDir)
             return;
         }
         m_newLayoutUnsaved = false;
+        m_layoutEdited = false;
         PageLoad();
     }
     setCurrentLayoutFile(m_dialogFileName);
@@ -771,6 +782,7 @@ void ctlPageContainer::LoadFile(const QString &tLayoutFile)
             return;
         }
         m_newLayoutUnsaved = false;
+        m_layoutEdited = false;
         PageLoad();
         setCurrentLayoutFile(tLayoutFile);
     } else {
@@ -804,6 +816,7 @@ void ctlPageContainer::SaveLayoutFile()
     layout.SaveLayOutToFile(file);
     // The layout saved is the one in use: its cards can be designed now.
     m_newLayoutUnsaved = false;
+    m_layoutEdited = false;
     setCurrentLayoutFile(file);
     emit LayoutFileLoaded(file);
 }
@@ -820,6 +833,51 @@ bool ctlPageContainer::readLayoutFile(const QString &file)
             vbExclamation, Title);
         return false;
     }
+}
+
+QStringList ctlPageContainer::unsavedWork() const
+{
+    QStringList work;
+    if (m_newLayoutUnsaved || m_layoutEdited)
+        work.append(QStringLiteral("the page layout"));
+    if (m_cardUnsaved && QFileInfo::exists(library().ItemLayoutPath))
+        work.append(QStringLiteral("the card layout"));
+    return work;
+}
+
+bool ctlPageContainer::saveCardLayout()
+{
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Cardola Item Layout (*.kdl)");
+    const QString chosen = messages().saveFileName(request);
+    if (chosen.isEmpty())
+        return false;
+    const QString file =
+        chosen.endsWith(QLatin1String(".kdl")) ? chosen : chosen + QStringLiteral(".kdl");
+    // The applied card is a whole card layout file already: it is copied.
+    const QString partial = file + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(library().ItemLayoutPath, partial)
+        || (QFileInfo::exists(file) && !QFile::remove(file)) || !QFile::rename(partial, file)) {
+        QFile::remove(partial);
+        MsgBox(QStringLiteral("The card layout could not be saved as %1.").arg(file), vbExclamation,
+               Title);
+        return false;
+    }
+    m_cardUnsaved = false;
+    return true;
+}
+
+bool ctlPageContainer::saveUnsavedWork()
+{
+    if (m_newLayoutUnsaved || m_layoutEdited) {
+        SaveLayoutFile();
+        if (m_newLayoutUnsaved || m_layoutEdited)
+            return false;
+    }
+    if (unsavedWork().contains(QStringLiteral("the card layout")) && !saveCardLayout())
+        return false;
+    return unsavedWork().isEmpty();
 }
 
 } // namespace qelm::cardola

@@ -110,6 +110,16 @@ public:
     Q_INVOKABLE void ShowPageProperties();
     Q_INVOKABLE void SaveLayoutFile();
 
+    // What the user made here and has not saved: "the page layout" (new or
+    // edited since it was loaded or saved) and "the card layout" (applied
+    // from the designer but never saved as a layout file).
+    QStringList unsavedWork() const;
+    // Saves each through its own save dialog; true when nothing is left
+    // unsaved (false when a dialog was cancelled).
+    bool saveUnsavedWork();
+    // Saves the card layout in use as a card layout file the user names.
+    bool saveCardLayout();
+
     // The sheets, element 0 first.
     int pageCount() const { return int(m_pages.size()); }
     ctlPage *Page(int index) const;
@@ -177,6 +187,8 @@ private:
     qint16 m_mousePointer = 0;
     QString m_dialogFileName;        // the file dialog's last name
     bool m_newLayoutUnsaved = false; // made by New Layout, not saved since
+    bool m_layoutEdited = false;     // page properties changed, not saved since
+    bool m_cardUnsaved = false;      // the card applied is in no saved file
 
     // The scaled layout ShowItemProperties sets.
     qint32 pVerticalSpacing = 0;

@@ -103,9 +103,14 @@ private slots:
         QTest::addColumn<qint32>("width");  // PageWidth afterwards (it starts at 2100)
         QTest::addColumn<qint32>("height"); // PageHeight afterwards (it starts at 2970)
 
-        QTest::newRow("line feeds alone end no line")
-            << QByteArray("QelmLayoutFile\n###########\nPageWidth=2000\nPageHeight=2000") << 0
-            << 2100 << 2970;
+        // As a Linux editor writes it; the labels then run past a paper of
+        // 200 mm, which a sheet still holds.
+        QTest::newRow("line feeds alone end lines too")
+            << QByteArray("QelmLayoutFile\n###########\nPageWidth=2000\nPageHeight=2000\n") << 0
+            << 2000 << 2000;
+        QTest::newRow("line ends mixed")
+            << QByteArray("PageWidth=2200\r\nPageHeight=2900\rPageWidth=2300\n") << 0 << 2300
+            << 2900;
         QTest::newRow("a half goes to the even neighbour")
             << QByteArray("PageWidth=2200.5\r\nPageHeight=2971.5") << 0 << 2200 << 2972;
         QTest::newRow("blanks around the value")
@@ -160,11 +165,15 @@ private slots:
             << QByteArray("PageHeight=2000000000") << QStringLiteral("at most 577.9 mm a side");
         QTest::newRow("a negative gap")
             << QByteArray("PageSpacingVertical=-1") << QStringLiteral("cannot be negative");
-        QTest::newRow("labels beyond the paper's width")
-            << QByteArray("ItemWidth=700")
-            << QStringLiteral("reach 222.2 mm across a paper 210.0 mm wide");
-        QTest::newRow("labels beyond the paper's height")
-            << QByteArray("PageHeight=2000") << QStringLiteral("down a paper 200.0 mm high");
+        // 7.2 + 3 x 200 + 2 x 2.5 mm.
+        QTest::newRow("labels beyond what a sheet holds across")
+            << QByteArray("ItemWidth=2000")
+            << QStringLiteral("reach 612.2 mm across, beyond the 577.9 mm a sheet can hold");
+        // 15 + 7 x 80 + 6 x 2 mm.
+        QTest::newRow("labels beyond what a sheet holds down")
+            << QByteArray("ItemHeight=800\r\nPageHeight=2000")
+            << QStringLiteral("reach 587.0 mm down, beyond the 577.9 mm a sheet can hold. The "
+                              "file does not give PageWidth, PageMarginLeft");
     }
 
     void refusesWhatNoSheetCanHold()
@@ -185,6 +194,34 @@ private slots:
             QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
         }
         QCOMPARE(values(layout), before);
+    }
+
+    // A file that gives none of the values is told as such, not by the values
+    // of the layout it would have kept; a bad line is told by its number.
+    void namesWhatIsWrongWithTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pgv"));
+        writeBytes(path, "Width=2100\nHeight=2970\n");
+        clsLabelLayout layout;
+        try {
+            layout.LoadLayOutFromFile(path);
+            QFAIL("the file was taken");
+        } catch (const VbError &e) {
+            QVERIFY2(e.description().startsWith(
+                         QLatin1String("The file holds no page layout values (lines such as "
+                                       "\"PageWidth=2100\"), so no sheet can be laid out")),
+                     qPrintable(e.description()));
+        }
+        writeBytes(path, "QelmLayoutFile\n###########\nPageWidth=2100\nPageHeight 2970\n");
+        try {
+            layout.LoadLayOutFromFile(path);
+            QFAIL("the file was taken");
+        } catch (const VbError &e) {
+            QCOMPARE(e.number(), 5);
+            QVERIFY2(e.description().startsWith(QLatin1String("Line 4 of the file: ")),
+                     qPrintable(e.description()));
+        }
     }
 
     void aMissingFileIsNotFound()

@@ -176,11 +176,16 @@ private slots:
                                   << QStringLiteral("5") << QStringLiteral("15")
                                   << QStringList{QStringLiteral("ok")}
                                   << QStringList{QStringLiteral("Width")} << true;
-        // Labels beyond the paper are refused before any warning: 15 + 8 x 38 = 319.
-        QTest::newRow("labels beyond the paper")
+        // Labels past the paper, 38 x 8 + 15 + 15 = 334 of 297, but within what a
+        // sheet holds: the warning, and OK keeps the layout.
+        QTest::newRow("labels beyond the paper, saved anyway")
             << QStringLiteral("8") << QStringLiteral("3") << QStringLiteral("0")
-            << QStringLiteral("15") << QStringList() << QStringList{QStringLiteral("high.")}
-            << false;
+            << QStringLiteral("15") << QStringList{QStringLiteral("ok")}
+            << QStringList{QStringLiteral("Height")} << true;
+        QTest::newRow("labels beyond the paper, cancelled")
+            << QStringLiteral("8") << QStringLiteral("3") << QStringLiteral("0")
+            << QStringLiteral("15") << QStringList{QStringLiteral("cancel")}
+            << QStringList{QStringLiteral("Height")} << false;
         QTest::newRow("more labels across than a sheet holds")
             << QStringLiteral("1") << QStringLiteral("6") << QStringLiteral("0")
             << QStringLiteral("15") << QStringList() << QStringList{QStringLiteral("down).")}

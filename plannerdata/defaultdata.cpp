@@ -7,11 +7,22 @@
 #include "permissionsmanager.h"
 
 #include "platform/messageservice.h"
+#include "platform/core/appfolder.h"
 #include "platform/core/settings.h"
+#include "platform/core/wholefile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include <QRandomGenerator>
 
 namespace qelm::plr::DefaultData {
+
+QString administratorPasswordFile()
+{
+    return joinPath(appFolder(), QStringLiteral("Qelm_PlrCore Admin password.txt"));
+}
 
 QString administratorPassword()
 {
@@ -21,11 +32,38 @@ QString administratorPassword()
         return configured;
     const QString made = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000), 3, 10,
                                                   QLatin1Char('0'));
+    const QString advice = QStringLiteral(
+        "Change it after logging in, or set InitialAdminPassword in the Setup settings of "
+        "Qelm_PlrCore before making a database.");
+    if (!isUnattended()) {
+        MsgBox(QStringLiteral("The administrator login \"Admin\" of the new staff-manager "
+                              "database has the password %1. Note it now: it is not shown "
+                              "again. ")
+                       .arg(made)
+                   + advice,
+               vbInformation, QStringLiteral("Pelorin"));
+        return made;
+    }
+    // An unattended run writes its messages to the program log and standard
+    // error, which are no place for a secret: the password goes to a file
+    // only the user can read, and the message says where.
+    const QString path = administratorPasswordFile();
+    QByteArray earlier;
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly))
+        earlier = old.readAll();
+    old.close();
+    const QString line =
+        QStringLiteral("%1\tAdmin\t%2\r\n")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                 made);
+    writeOwnerOnlyFile(path, earlier + line.toUtf8(),
+                       QStringLiteral("DefaultData::administratorPassword"));
     MsgBox(QStringLiteral("The administrator login \"Admin\" of the new staff-manager database "
-                          "has the password %1. Note it now: it is not shown again. Change it "
-                          "after logging in, or set InitialAdminPassword in the Setup "
-                          "settings of Qelm_PlrCore before making a database.")
-               .arg(made),
+                          "has been given a password. It is written in %1, which only you can "
+                          "read. ")
+                   .arg(QDir::toNativeSeparators(path))
+               + advice,
            vbInformation, QStringLiteral("Pelorin"));
     return made;
 }

@@ -79,7 +79,9 @@ QFont DrawingSurface::layoutFont() const
     // Outline metrics scaled linearly: hinting would tie advances to the
     // pixel grid of whatever resolution measured them.
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferOutline);
+    // Latin text unshaped: a ligature glyph would reach a PDF as U+FB00..FB06,
+    // so "Staff" could not be found or copied; scripts that need shaping keep it.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     // Widths are the sums of the advances, as the original measured them.
     f.setKerning(false);
     // Bars are drawn by the surface itself, the same way on every device.

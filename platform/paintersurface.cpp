@@ -140,6 +140,18 @@ void PainterSurface::doArc(const Arc &arc, const Pen &pen, const Fill &fill)
     p->drawPath(path);
 }
 
+bool PainterSurface::paintInDevicePixels(const std::function<void(QPainter &)> &paint)
+{
+    QPainter *p = painter();
+    if (!p)
+        return false;
+    p->save();
+    p->resetTransform();
+    paint(*p);
+    p->restore();
+    return true;
+}
+
 void PainterSurface::doText(const QPointF &topLeft, const QString &text)
 {
     QPainter *p = painter();

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <functional>
+
 namespace qelm {
 
 // The drawing surface over a QPainter: the one place where twips become
@@ -13,6 +15,11 @@ class PainterSurface : public DrawingSurface
 {
 public:
     ~PainterSurface() override;
+
+    // Lets a drawing of Qt's own (a QTextDocument's page) use the open page:
+    // the painter in device pixels from the top-left of the printable area,
+    // left as it was afterwards. False when the device cannot be painted.
+    bool paintInDevicePixels(const std::function<void(QPainter &)> &paint);
 
 protected:
     PainterSurface() = default;

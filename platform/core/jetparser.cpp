@@ -610,6 +610,9 @@ ExprPtr JetParser::operand()
             return unary();
         Depth depth(*this);
         ExprPtr left = level(l + 1);
+        // A chain of one level (a + b - c + ...) is one node, however long: it
+        // costs one level, as a list of And terms does.
+        Expr *chain = nullptr;
         while (true) {
             const Token &t = peek();
             const char *matched = nullptr;
@@ -621,13 +624,17 @@ ExprPtr JetParser::operand()
             }
             if (!matched)
                 return left;
-            depth.enter();
             next();
-            ExprPtr e = make(Expr::Kind::Binary, t.pos);
-            e->text = QString::fromLatin1(matched);
-            e->args.push_back(std::move(left));
-            e->args.push_back(level(l + 1));
-            left = std::move(e);
+            if (!chain) {
+                depth.enter();
+                ExprPtr e = make(Expr::Kind::Binary, t.pos);
+                e->text = QString::fromLatin1(matched);
+                e->args.push_back(std::move(left));
+                left = std::move(e);
+                chain = left.get();
+            }
+            chain->ops.append(QString::fromLatin1(matched));
+            chain->args.push_back(level(l + 1));
         }
     };
     return level(0);

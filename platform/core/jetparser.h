@@ -14,10 +14,11 @@ namespace qelm::db::jet {
 // and its position.
 //
 // Nesting is bounded: parentheses, Not, sub-selects, function arguments and
-// chains of one operator (a + b + c nests to the left) may go MaxDepth levels
-// deep, far beyond any real statement; deeper text raises 3360 "Query is too
-// complex" instead of running out of stack in the parser, the writers or the
-// tree's destruction. A list of And or Or terms is one node, however long.
+// chains of ^ may go MaxDepth levels deep, far beyond any real statement;
+// deeper text raises 3360 "Query is too complex" instead of running out of
+// stack in the parser, the writers or the tree's destruction. A list of And
+// or Or terms, a chain of one arithmetic level (a + b - c) or of & and the
+// values of IN (...) are each one node, however long.
 class JetParser
 {
 public:

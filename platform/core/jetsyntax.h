@@ -31,7 +31,8 @@ struct Expr
         Name,       // parts: [qualifier,] name; bracketed per part
         Star,       // parts: empty, or the qualifier of qualifier.*
         Unary,      // text: "-", "+", "NOT"; args[0]
-        Binary,     // text: the operator in upper case; args[0], args[1] (AND, OR: args[0..])
+        Binary,     // text: the operator in upper case; args[0], args[1] (AND, OR: args[0..];
+                    // a chain of arithmetic or &: args[0..], ops[i] between args[i], args[i+1])
         Compare,    // text: "=", "<>", "<", ">", "<=", ">="; args[0], args[1]
         Like,       // flag: NOT LIKE; args[0] LIKE args[1]
         Between,    // flag: NOT BETWEEN; args[0] BETWEEN args[1] AND args[2]
@@ -55,6 +56,8 @@ struct Expr
     bool flag = false;
     int index = 0;
     std::vector<std::unique_ptr<Expr>> args;
+    // The operators of a chain of one level (a + b - c), left to right.
+    QStringList ops;
     std::unique_ptr<Select> query;
 };
 

@@ -3,6 +3,8 @@
 #include "clock.h"
 #include "vberror.h"
 
+#include <algorithm>
+
 namespace qelm::db::jet {
 
 namespace {
@@ -66,6 +68,20 @@ Written JetWriter::make(const QString &sql, SqlType type)
     Written w;
     w.sql = sql;
     w.type = type;
+    return w;
+}
+
+Written JetWriter::link(const Written &left, const QString &leftSql, const QString &op,
+                        const QString &right, const QString &group, SqlType type)
+{
+    const bool sameChain =
+        !group.isEmpty() && left.chain == group && leftSql == left.sql && left.sql == left.chainSql;
+    const QString first = sameChain ? left.sql.mid(1).chopped(1) : leftSql;
+    Written w = make(QLatin1Char('(') + first + QLatin1Char(' ') + op + QLatin1Char(' ') + right
+                         + QLatin1Char(')'),
+                     type);
+    w.chain = group;
+    w.chainSql = w.sql;
     return w;
 }
 
@@ -526,11 +542,14 @@ Written JetWriter::expr(const Expr &e, Scope *scope)
                 sql = QStringLiteral("NOT ") + a + QStringLiteral(" OR ") + b;
             return make(QLatin1Char('(') + sql + QLatin1Char(')'), SqlType::Predicate);
         }
-        const Written a = value(*e.args[0], scope);
-        const Written b = value(*e.args[1], scope);
-        if (op == QLatin1String("&"))
-            return concatenate(a, b);
-        return arithmetic(op, a, b);
+        // A chain is written link by link from the left, without recursion.
+        Written w = value(*e.args[0], scope);
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            const QString &link = e.ops.isEmpty() ? op : e.ops.at(qsizetype(i) - 1);
+            const Written b = value(*e.args[i], scope);
+            w = link == QLatin1String("&") ? concatenate(w, b) : arithmetic(link, w, b);
+        }
+        return w;
     }
     case Expr::Kind::Compare:
         return compare(e.text, value(*e.args[0], scope), value(*e.args[1], scope));
@@ -550,6 +569,29 @@ Written JetWriter::expr(const Expr &e, Scope *scope)
     case Expr::Kind::InList: {
         // x IN (a, b) is x = a OR x = b, also for Null, by the rules of three values.
         const Written a = value(*e.args[0], scope);
+        // A list of values (no columns, whose types could rule the comparison)
+        // stays a list, however long.
+        const bool values = std::all_of(e.args.begin() + 1, e.args.end(), [](const ExprPtr &v) {
+            switch (v->kind) {
+            case Expr::Kind::Number:
+            case Expr::Kind::String:
+            case Expr::Kind::Date:
+            case Expr::Kind::Boolean:
+            case Expr::Kind::Null:
+            case Expr::Kind::Parameter:
+                return true;
+            default:
+                return false;
+            }
+        });
+        if (values) {
+            std::vector<Written> written;
+            for (size_t i = 1; i < e.args.size(); ++i)
+                written.push_back(value(*e.args[i], scope));
+            const QString sql = inList(a, written, e.flag);
+            if (!sql.isEmpty())
+                return make(sql, SqlType::Predicate);
+        }
         QStringList items;
         for (size_t i = 1; i < e.args.size(); ++i)
             items.append(compare(QStringLiteral("="), a, value(*e.args[i], scope)).sql);

@@ -23,7 +23,12 @@ struct Written
     bool caseless = false; // compares without regard to case by itself
     bool parameter = false;
     bool neverNull = false; // text joined with &
-    QString name;           // for a bare column: the name its result column takes
+    // "+" (for + and -), "*" or "||" when sql is "(x op y ...)" of that
+    // operator at its top: the next link of a chain is written beside it, not
+    // around it, so that a long chain stays flat.
+    QString chain;
+    QString chainSql; // sql as the link wrote it: a changed sql is no link
+    QString name;     // for a bare column: the name its result column takes
 };
 
 // A result column of a SELECT: its name and type.
@@ -98,6 +103,14 @@ protected:
     static QString stringLiteral(const QString &text);
     static Written make(const QString &sql, SqlType type);
     static bool isNumeric(SqlType t) { return t == SqlType::Integer || t == SqlType::Number; }
+    // "(left op right)" marked as a link of the chain of group; a left side
+    // that is a link of the same chain loses its own parentheses.
+    static Written link(const Written &left, const QString &leftSql, const QString &op,
+                        const QString &right, const QString &group, SqlType type);
+    // x IN (values) for a list whose comparisons all share their left side;
+    // empty when they do not, and the list is written as comparisons.
+    virtual QString inList(const Written &a, const std::vector<Written> &values,
+                           bool negated) const = 0;
     // The type of a value that is one of a or b (IIf, Nz); Unknown when they differ.
     static SqlType eitherType(const Written &a, const Written &b);
     // "Name(arg, arg)" with the arguments' SQL.

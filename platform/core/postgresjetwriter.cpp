@@ -296,10 +296,10 @@ Written PostgresJetWriter::arithmetic(const QString &op, const Written &left,
                                    ? SqlType::Integer
                                    : SqlType::Number;
     auto infix = [&](const char *sqlOp) {
+        const QString group =
+            QLatin1String(sqlOp) == QLatin1String("*") ? QStringLiteral("*") : QStringLiteral("+");
         if (numbers)
-            return make(QLatin1Char('(') + a.sql + QLatin1Char(' ') + QLatin1String(sqlOp)
-                            + QLatin1Char(' ') + b.sql + QLatin1Char(')'),
-                        numberType);
+            return link(a, a.sql, QLatin1String(sqlOp), b.sql, group, numberType);
         return make(QLatin1Char('(') + number(a) + QLatin1Char(' ') + QLatin1String(sqlOp)
                         + QLatin1Char(' ') + number(b) + QLatin1Char(')'),
                     SqlType::Number);
@@ -309,8 +309,7 @@ Written PostgresJetWriter::arithmetic(const QString &op, const Written &left,
     };
     if (op == QLatin1String("+")) {
         if (a.type == SqlType::Text && b.type == SqlType::Text)
-            return make(QLatin1Char('(') + text(a) + QStringLiteral(" || ") + text(b)
-                            + QLatin1Char(')'),
+            return link(a, text(a), QStringLiteral("||"), text(b), QStringLiteral("||"),
                         SqlType::Text);
         const bool dateFirst = a.type == SqlType::Date && isNumeric(b.type);
         if (dateFirst || (b.type == SqlType::Date && isNumeric(a.type))) {
@@ -361,10 +360,29 @@ Written PostgresJetWriter::concatenate(const Written &a, const Written &b) const
         return QStringLiteral("coalesce(") + text(w) + QStringLiteral(", '')");
     };
     Written w =
-        make(QLatin1Char('(') + part(a) + QStringLiteral(" || ") + part(b) + QLatin1Char(')'),
-             SqlType::Text);
+        link(a, part(a), QStringLiteral("||"), part(b), QStringLiteral("||"), SqlType::Text);
     w.neverNull = true;
     return w;
+}
+
+QString PostgresJetWriter::inList(const Written &a, const std::vector<Written> &values,
+                                  bool negated) const
+{
+    // The values' comparisons as written one by one; a list when they all
+    // write the left side alike.
+    QString left;
+    QStringList items;
+    for (const Written &b : values) {
+        const auto [l, r] = comparable(a, b);
+        if (items.isEmpty())
+            left = l;
+        else if (l != left)
+            return {};
+        items.append(r);
+    }
+    return QLatin1Char('(') + left
+           + (negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+           + items.join(QStringLiteral(", ")) + QStringLiteral("))");
 }
 
 std::pair<QString, QString> PostgresJetWriter::comparable(const Written &a, const Written &b) const

@@ -28,6 +28,8 @@ protected:
     Written negate(const Written &w) const override;
     Written arithmetic(const QString &op, const Written &a, const Written &b) const override;
     Written concatenate(const Written &a, const Written &b) const override;
+    QString inList(const Written &a, const std::vector<Written> &values,
+                   bool negated) const override;
     Written compare(const QString &op, const Written &a, const Written &b) const override;
     Written like(const Written &a, const Written &b, bool negated) const override;
     Written call(const Function &f, const QString &writtenName, bool dollar,

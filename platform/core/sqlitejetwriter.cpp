@@ -86,9 +86,9 @@ Written SqliteJetWriter::arithmetic(const QString &op, const Written &a, const W
                                    ? SqlType::Integer
                                    : SqlType::Number;
     auto infix = [&](const char *sqlOp) {
-        return make(QLatin1Char('(') + a.sql + QLatin1Char(' ') + QLatin1String(sqlOp)
-                        + QLatin1Char(' ') + b.sql + QLatin1Char(')'),
-                    numberType);
+        const QString group =
+            QLatin1String(sqlOp) == QLatin1String("*") ? QStringLiteral("*") : QStringLiteral("+");
+        return link(a, a.sql, QLatin1String(sqlOp), b.sql, group, numberType);
     };
     auto helper = [&](const char *name, SqlType type) {
         return make(QLatin1String(name) + QLatin1Char('(') + a.sql + QStringLiteral(", ") + b.sql
@@ -97,9 +97,7 @@ Written SqliteJetWriter::arithmetic(const QString &op, const Written &a, const W
     };
     if (op == QLatin1String("+")) {
         if (isText(a) && isText(b))
-            return make(QLatin1Char('(') + a.sql + QStringLiteral(" || ") + b.sql
-                            + QLatin1Char(')'),
-                        SqlType::Text);
+            return link(a, a.sql, QStringLiteral("||"), b.sql, QStringLiteral("||"), SqlType::Text);
         if (a.type == SqlType::Date && isNumeric(b.type))
             return helper("jet_dateplus", SqlType::Date);
         if (b.type == SqlType::Date && isNumeric(a.type))
@@ -143,10 +141,31 @@ Written SqliteJetWriter::concatenate(const Written &a, const Written &b) const
         return QStringLiteral("jet_text(") + w.sql + QLatin1Char(')');
     };
     Written w =
-        make(QLatin1Char('(') + text(a) + QStringLiteral(" || ") + text(b) + QLatin1Char(')'),
-             SqlType::Text);
+        link(a, text(a), QStringLiteral("||"), text(b), QStringLiteral("||"), SqlType::Text);
     w.neverNull = true;
     return w;
+}
+
+QString SqliteJetWriter::inList(const Written &a, const std::vector<Written> &values,
+                                bool negated) const
+{
+    // Each comparison would ignore case when either side is text and neither
+    // does so by itself; the list takes that from its left side, so it has
+    // to be the same for every value.
+    const auto nocase = [&a](const Written &b) {
+        return (isText(a) || isText(b)) && !a.caseless && !b.caseless;
+    };
+    const bool first = nocase(values.front());
+    QStringList items;
+    for (const Written &b : values) {
+        if (nocase(b) != first)
+            return {};
+        items.append(b.sql);
+    }
+    return QStringLiteral("((") + a.sql
+           + (first ? QStringLiteral(") COLLATE NOCASE") : QStringLiteral(")"))
+           + (negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+           + items.join(QStringLiteral(", ")) + QStringLiteral("))");
 }
 
 Written SqliteJetWriter::compare(const QString &op, const Written &a, const Written &b) const

@@ -73,9 +73,16 @@ void TstJetTranslator::translates_data()
         << "SELECT TIMESTAMP '1899-12-30 10:30:00' AS \"Expr1000\"";
     QTest::newRow("& joins text, Null counting as empty")
         << "SELECT a & 'x' & 3 FROM t"
-        << "SELECT ((jet_text(a) || 'x') || jet_text(3)) AS Expr1000 FROM t"
-        << "SELECT ((coalesce(CAST(a AS text), '') || 'x') || coalesce(pg_temp.jtext(CAST(3 AS "
+        << "SELECT (jet_text(a) || 'x' || jet_text(3)) AS Expr1000 FROM t"
+        << "SELECT (coalesce(CAST(a AS text), '') || 'x' || coalesce(pg_temp.jtext(CAST(3 AS "
            "double precision)), '')) AS \"Expr1000\" FROM t";
+    // A chain of one level is written flat; other levels keep their parentheses.
+    QTest::newRow("chains stay flat")
+        << "SELECT 1 + 2 - 3 + 4 * 5 * 6, 1 - (2 + 3) FROM t WHERE a IN (1, 2, 3) AND b NOT IN ('x')"
+        << "SELECT (1 + 2 - 3 + (4 * 5 * 6)) AS Expr1000, (1 - (2 + 3)) AS Expr1001 FROM t WHERE "
+           "(((a) IN (1, 2, 3)) AND ((b) COLLATE NOCASE NOT IN ('x')))"
+        << "SELECT (1 + 2 - 3 + (4 * 5 * 6)) AS \"Expr1000\", (1 - (2 + 3)) AS \"Expr1001\" FROM t "
+           "WHERE ((a IN (1, 2, 3)) AND (b NOT IN ('x')))";
     QTest::newRow("+ on two texts joins them, on numbers adds")
         << "SELECT 'a' + 'b', 1 + 2, 1.5 + 2"
         << "SELECT ('a' || 'b') AS Expr1000, (1 + 2) AS Expr1001, (1.5 + 2) AS Expr1002"
@@ -357,7 +364,7 @@ void TstJetTranslator::deepTextIsRefusedAndLongListsTranslate_data()
                          << false;
     QTest::newRow("sub-selects") << "SELECT " + repeat("(SELECT ", many) + "1" + repeat(")", many)
                                  << false;
-    QTest::newRow("sum") << "SELECT 1" + repeat(" + 1", many) << false;
+    QTest::newRow("powers") << "SELECT 2" + repeat(" ^ 1", many) << false;
     QTest::newRow("joins") << "SELECT 1 FROM t" + repeat(" INNER JOIN t ON 1 = 1", many) << false;
     QTest::newRow("unions") << "SELECT 1" + repeat(" UNION SELECT 1", many) << false;
     QTest::newRow("real nesting") << "SELECT " + repeat("(", 40) + "1" + repeat(")", 40)
@@ -367,6 +374,10 @@ void TstJetTranslator::deepTextIsRefusedAndLongListsTranslate_data()
     QTest::newRow("long And list")
         << "SELECT a FROM t WHERE a = 0" + repeat(" AND a = 1", many) << true;
     QTest::newRow("long Or list") << "SELECT a FROM t WHERE a = 0" + repeat(" OR a = 1", many)
+                                  << true;
+    QTest::newRow("long sum") << "SELECT 1" + repeat(" + 1 - 2", many) << true;
+    QTest::newRow("long join of texts") << "SELECT 'a'" + repeat(" & a", many) + " FROM t" << true;
+    QTest::newRow("long In list") << "SELECT a FROM t WHERE a IN (0" + repeat(", 1", many) + ")"
                                   << true;
 }
 

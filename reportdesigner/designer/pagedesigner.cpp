@@ -351,6 +351,10 @@ void PageDesigner::InsertExternalData(const QString &dbPath)
 {
     if (designerHooks().showExternalData)
         designerHooks().showExternalData(m_control);
+    // No configured database (the default) is nothing to test: the wizard's
+    // own connection is what the reports read, and it is already saved.
+    if (dbPath.trimmed().isEmpty())
+        return;
     std::unique_ptr<db::Connection> connection(
         db::Connection::open(ConnectionSettings::seed(dbPath)));
     connection->close();

@@ -645,10 +645,10 @@ void ctlReporter::cmdDoCRXClick()
 
 void ctlReporter::RunReport()
 {
-    if (!m_def.info.IsOutputReport) {
-        reportNotAnOutputReport();
+    // A grid report has no output to make: its rows are already in the grid
+    // (LoadReport with values clicks here for every report), so nothing failed.
+    if (!m_def.info.IsOutputReport)
         return;
-    }
     LoadTableInfo();
     OpenAllRecordSets();
     runReportOutput(*this);

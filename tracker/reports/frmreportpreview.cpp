@@ -1,11 +1,16 @@
 #include "frmreportpreview.h"
 
+#include "tracker/reports/clsprintdialog.h"
+#include "rtvpreferences.h"
+
 #include "platform/errortrap.h"
+#include "platform/printersurface.h"
 #include "platform/messageservice.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 #include "platform/twips.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QEvent>
 #include <QHideEvent>
@@ -14,9 +19,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace qelm {
 
@@ -47,6 +54,8 @@ frmReportPreview::frmReportPreview(QWidget *parent) : QDialog(parent, Qt::Tool)
     Browser->setOpenLinks(false);
     connect(cmdExport, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdExport_Click"), [this] { cmdExportClick(); }));
+    connect(cmdPrint, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdPrint_Click"), [this] { cmdPrintClick(); }));
     resize(twipsToScreenX(8010), twipsToScreenX(7665));
 }
 
@@ -101,6 +110,45 @@ void frmReportPreview::resizeEvent(QResizeEvent *event)
                          height() - twipsToScreenX(950));
     prgExport->setGeometry(twipsToScreenX(2565), prgExport->y(), width() - twipsToScreenX(2765),
                            prgExport->height());
+}
+
+void frmReportPreview::cmdPrintClick()
+{
+    if (ReportPath.isEmpty())
+        return;
+    std::unique_ptr<PrinterSurface> printer = clsPrintDialog::currentPrinter(
+        ReportName.isEmpty() ? QStringLiteral("Report Preview") : ReportName);
+    // A cancelled print dialog prints nothing.
+    if (!RtvPreferences::UseDefaultPrinter() && !clsPrintDialog::shared().showStandard(*printer))
+        return;
+    // The page laid out again for the paper, its pictures found as the
+    // browser finds them; Latin text unshaped, so that no ligature reaches
+    // the paper or a PDF in place of the letters typed.
+    std::unique_ptr<QTextDocument> page(Browser->document()->clone(Browser));
+    QFont font = page->defaultFont();
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    page->setDefaultFont(font);
+    QPrinter &device = printer->printer();
+    page->documentLayout()->setPaintDevice(&device);
+    const QSizeF size = device.pageLayout().paintRectPixels(device.resolution()).size();
+    page->setPageSize(size);
+    const int pages = page->pageCount();
+    for (int n = 0; n < pages; ++n) {
+        if (n > 0)
+            printer->newPage();
+        printer->paintInDevicePixels([&](QPainter &painter) {
+            const QRectF view(0, n * size.height(), size.width(), size.height());
+            painter.translate(0, -view.top());
+            painter.setClipRect(view);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = view;
+            context.palette.setColor(QPalette::Text, Qt::black);
+            page->documentLayout()->draw(&painter, context);
+        });
+    }
+    if (!printer->endDoc())
+        throw VbError(printer->errorNumber(), QStringLiteral("frmReportPreview::cmdPrint_Click"),
+                      printer->errorString());
 }
 
 bool frmReportPreview::mayReplace(const QString &target)

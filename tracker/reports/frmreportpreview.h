@@ -29,6 +29,9 @@ public:
     // question.
     bool exportTo(const QString &folder);
     void cmdExportClick();
+    // Prints the page as shown, on the printer the print dialog gives (none
+    // is asked for when the default printer is to be used).
+    void cmdPrintClick();
 
     QTextBrowser *browser() const { return Browser; }
     // Removes the page and its pictures, temporary files of the report run;

@@ -50,16 +50,6 @@ frmReportPreview &sharedPreview()
 
 } // namespace
 
-void reportNotAnOutputReport()
-{
-    messages().msgBox(QStringLiteral("Unknown error while exporting tables."), vbOKOnly,
-                      QStringLiteral("Rotavo"));
-    messages().msgBox(QStringLiteral("Unable to run report. Please contact Vantrel for more "
-                                     "information.\r\n\r\n0 : "),
-                      vbOKOnly, QStringLiteral("Rotavo"));
-    messages().msgBox(QStringLiteral("Try again"), vbYesNo | vbQuestion, QStringLiteral("Rotavo"));
-}
-
 void runReportOutput(ctlReporter &runner)
 {
     const ReportInfo &info = runner.definition().info;

@@ -8,7 +8,5 @@ class ctlReporter;
 // output) from the runner's loaded file and parameter values; failures show
 // the run failure box with its "Try again".
 void runReportOutput(ctlReporter &runner);
-// What "Print Re&port" says when the loaded file is no output report.
-void reportNotAnOutputReport();
 
 } // namespace qelm

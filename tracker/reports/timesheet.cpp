@@ -8,12 +8,14 @@
 #include "platform/core/componentregistry.h"
 #include "platform/colors.h"
 #include "platform/drawingsurface.h"
+#include "platform/lateboundsurface.h"
 #include "platform/messageservice.h"
 #include "platform/printersurface.h"
 #include "platform/surfaceobject.h"
 #include "platform/core/vberror.h"
 
 #include <cmath>
+#include <memory>
 
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.TimeSheet", qelm::TimeSheet)
 
@@ -58,8 +60,14 @@ void TimeSheet::CreateTimeSheet(const QDate &tsStart, const QDate &tsEnd, const 
                                 int tsDestination, QObject *tsPreviewDestination)
 {
     DrawingSurface *preview = nullptr;
-    if (auto *object = qobject_cast<SurfaceObject *>(tsPreviewDestination))
+    // A host's own picture object is drawn on through its members.
+    std::unique_ptr<LateBoundSurface> hostSurface;
+    if (auto *object = qobject_cast<SurfaceObject *>(tsPreviewDestination)) {
         preview = object->surface();
+    } else if (tsPreviewDestination) {
+        hostSurface = std::make_unique<LateBoundSurface>(tsPreviewDestination);
+        preview = hostSurface.get();
+    }
     createTimeSheet(tsStart, tsEnd, tsUserID, tsDestination, preview);
 }
 
@@ -85,6 +93,14 @@ void TimeSheet::createTimeSheet(const QDate &tsStart, const QDate &tsEnd, const 
                           printer->errorString());
         return;
     }
+    // Any other destination draws on the given surface as it stands; without
+    // one there is nothing to draw on.
+    if (!tsPreviewDestination)
+        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("TimeSheet::CreateTimeSheet"),
+                      QStringLiteral("Invalid procedure call or argument: destination %1 is "
+                                     "neither the preview (1) nor the printer (2), and no "
+                                     "surface (tsPreviewDestination) was given to draw on")
+                          .arg(tsDestination));
     if (tsDestination == tsPreview)
         tsPreviewDestination->clear();
     drawTimeSheet(*tsPreviewDestination, tsStart, tsEnd, tsUserID);

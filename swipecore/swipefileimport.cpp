@@ -9,6 +9,7 @@
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QDir>
 #include <QHash>
@@ -31,10 +32,11 @@ QString counted(qint64 count, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
 }
 
-QString describe(const std::exception &e)
+QString describe(const std::exception &e, db::Connection &connection)
 {
+    // A full disk is 61 here as wherever a file is written.
     if (const auto *error = dynamic_cast<const VbError *>(&e))
-        return error->text();
+        return asDiskFull(*error, connection).text();
     return QString::fromLocal8Bit(e.what());
 }
 
@@ -216,7 +218,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         }
         summary.namedLines = bad.text();
     } catch (const std::exception &e) {
-        summary.problem = describe(e);
+        summary.problem = describe(e, connection);
         return summary;
     }
     if (summary.badLines > 0)
@@ -320,7 +322,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         transaction.commit();
     } catch (const std::exception &e) {
         summary.stored = summary.alreadyThere = summary.unknownStaff = summary.dayFull = 0;
-        summary.problem = describe(e);
+        summary.problem = describe(e, connection);
         return summary;
     }
     summary.imported = true;

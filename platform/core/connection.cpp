@@ -17,10 +17,12 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 namespace qelm::db {
@@ -216,8 +218,15 @@ void claimNewFile(const QString &path, const char *source)
         throw VbError(vberr::PathNotFound, src(source),
                       QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
     }
+    // Staff data is the owner's alone; in a set-group-ID folder (a group
+    // that shares the database) the group may read and write it as well.
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    struct stat folder;
+    if (::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0
+        && (folder.st_mode & S_ISGID))
+        mode |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode)) {
         if (file.exists()) {
             throw VbError(vberr::FileAlreadyExists, src(source),
                           QStringLiteral("File already exists: '%1'.").arg(path));
@@ -1017,7 +1026,13 @@ void Connection::backupTo(const QString &path)
     }
     sqlite3_backup_finish(copy);
     if (rc != SQLITE_DONE) {
-        const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+        // The system's reason too: a full disk is often only an I/O error.
+        const int systemError = sqlite3_system_errno(target);
+        const QString why =
+            QString::fromUtf8(sqlite3_errstr(rc))
+            + (systemError != 0
+                   ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)))
+                   : QString());
         closeTarget();
         throw failed(why);
     }

@@ -1,11 +1,14 @@
 #include "wholefile.h"
 
+#include "connection.h"
 #include "vberror.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 
@@ -24,11 +27,50 @@ QString wholefileShown(const QString &path)
 bool isDiskFull(const QFileDevice &file, const QString &folder, qint64 needed)
 {
     const int cause = errno;
-    if (file.error() == QFileDevice::ResourceError || cause == ENOSPC || cause == EDQUOT
-        || cause == EFBIG)
+    return file.error() == QFileDevice::ResourceError || isDiskFull(cause, folder, needed);
+}
+
+bool isDiskFull(int systemError, const QString &folder, qint64 needed)
+{
+    if (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG)
         return true;
+    if (folder.isEmpty())
+        return false;
     const qint64 available = QStorageInfo(folder).bytesAvailable();
     return available >= 0 && available < needed;
+}
+
+bool isDiskFull(const VbError &error)
+{
+    if (error.number() == vberr::DiskFull)
+        return true;
+    static const char *const said[] = {"database or disk is full", "No space left on device",
+                                       "Disk quota exceeded", "File too large",
+                                       "could not extend file"};
+    for (const char *words : said) {
+        if (error.description().contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+VbError asDiskFull(const VbError &error, db::Connection &connection)
+{
+    if (auto *handle = static_cast<sqlite3 *>(connection.sqliteHandle());
+        handle && error.number() != vberr::DiskFull && !isDiskFull(error)
+        && isDiskFull(sqlite3_system_errno(handle), QString(), 0)) {
+        return VbError(vberr::DiskFull, error.source(),
+                       QStringLiteral("Disk full: ") + error.description());
+    }
+    return asDiskFull(error);
+}
+
+VbError asDiskFull(const VbError &error)
+{
+    if (error.number() == vberr::DiskFull || !isDiskFull(error))
+        return error;
+    return VbError(vberr::DiskFull, error.source(),
+                   QStringLiteral("Disk full: ") + error.description());
 }
 
 int writeFailureNumber(const QFileDevice &file, const QString &folder, qint64 needed)

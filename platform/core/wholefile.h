@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vberror.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -29,12 +31,27 @@ void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes,
 
 namespace qelm {
 
+namespace db {
+class Connection;
+}
+
 // Whether a write that just failed ran out of room: the device is full, the
 // user's quota or the process's file size limit is reached, or the folder has
 // less free space than the write needed. Call it straight after the failure,
 // while errno still tells. The one place that tells a full disk (error 61)
 // from other write failures (75).
 bool isDiskFull(const QFileDevice &file, const QString &folder, qint64 needed);
+// The same for a failure known by its error number alone.
+bool isDiskFull(int systemError, const QString &folder, qint64 needed);
+// The same for an error raised on the way: 61 itself, or a database or
+// archive that could not write for want of room (SQLite's "database or disk
+// is full", PostgreSQL's disk_full, the system's own words for it).
+bool isDiskFull(const VbError &error);
+// The error as 61 when isDiskFull, else as it is.
+VbError asDiskFull(const VbError &error);
+// The same for an error of a statement on connection, which also knows the
+// system's reason behind SQLite's bare "disk I/O error".
+VbError asDiskFull(const VbError &error, db::Connection &connection);
 // 61 when isDiskFull, else 75.
 int writeFailureNumber(const QFileDevice &file, const QString &folder, qint64 needed);
 

@@ -1,5 +1,7 @@
 #include "ziperror.h"
 
+#include "wholefile.h"
+
 #include <zip.h>
 
 #include <QFile>
@@ -37,7 +39,7 @@ int ZipError::number(int zipCode, int systemError)
     }
     if (systemError == ENOENT)
         return vberr::FileNotFound;
-    if (systemError == ENOSPC || systemError == EDQUOT)
+    if (isDiskFull(systemError, QString(), 0))
         return vberr::DiskFull;
     return vberr::PathFileAccess;
 }

@@ -2,8 +2,10 @@
 
 #include "settings.h"
 #include "wholefile.h"
+#include "appfolder.h"
 #include "ziperror.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,12 +95,27 @@ QDateTime unixTime(zip_t *archive, zip_uint64_t index)
 
 qint64 ZipReader::settingCap(const QString &key, qint64 defaultMegabytes)
 {
+    const QString text =
+        GetSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"), key).trimmed();
+    if (text.isEmpty())
+        return defaultMegabytes * 1024 * 1024;
     bool ok = false;
-    const qint64 megabytes = GetSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"), key)
-                                 .trimmed()
-                                 .toLongLong(&ok);
-    return (ok && megabytes >= 1 ? qMin(megabytes, qint64(1) << 40) : defaultMegabytes) * 1024
-           * 1024;
+    const qint64 megabytes = text.toLongLong(&ok);
+    // A cap that is no number, or none at all, is a mistake to be told, not
+    // a reason to fall back on a default the user did not choose.
+    if (!ok || megabytes < 1) {
+        throw VbError(vberr::InvalidPropertyValue, QStringLiteral("ZipReader::extract"),
+                      QStringLiteral("The setting %1 of section Archives (application Qelm) is "
+                                     "\"%2\"; it must be a whole number of megabytes of 1 or "
+                                     "more, so nothing was extracted")
+                          .arg(key, text.left(40)));
+    }
+    return qMin(megabytes, qint64(1) << 40) * 1024 * 1024;
+}
+
+qint64 ZipReader::archiveSizeCap()
+{
+    return settingCap(QStringLiteral("MaxArchiveMegabytes"), 512);
 }
 
 qint64 ZipReader::memberSizeCap()
@@ -423,12 +440,32 @@ void ZipReader::writeFile(int index, const QString &path, Progress *progress)
     const QFileInfo existing(path);
     const QString folder = existing.absolutePath();
 
+    // Owner-only while it is written, named after this process so that what
+    // a killed run left is known and removed by the next extraction there.
+    if (!m_sweptFolders.contains(folder)) {
+        m_sweptFolders.insert(folder);
+        static const QRegularExpression leftover(
+            QStringLiteral("\\.qelm-unzip-(?<pid>\\d+)-[0-9a-f]{8}\\.part"));
+        removeDeadLeftovers(folder, leftover);
+    }
     QFile out;
     for (int attempt = 0; attempt < 8 && !out.isOpen(); ++attempt) {
         out.setFileName(joinEntryPath(
-            folder, QStringLiteral(".qelm-unzip-%1.part")
+            folder, QStringLiteral(".qelm-unzip-%1-%2.part")
+                        .arg(QCoreApplication::applicationPid())
                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
         out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    // Made with the usual mode to learn it (what the umask leaves of 0666),
+    // then owner-only while still empty.
+    struct stat made
+    {
+    };
+    if (out.isOpen() && (::fstat(out.handle(), &made) != 0 || ::fchmod(out.handle(), 0600) != 0)) {
+        out.remove();
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Cannot create a file in \"%1\": %2")
+                          .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (!out.isOpen()) {
         throw VbError(
@@ -470,6 +507,8 @@ void ZipReader::writeFile(int index, const QString &path, Progress *progress)
         throw writeError(QStringLiteral("Cannot write"));
     if (existing.isFile() && !existing.isSymLink())
         out.setPermissions(existing.permissions());
+    else
+        ::fchmod(out.handle(), made.st_mode & 07777);
     if (entry.modified.isValid())
         out.setFileTime(entry.modified, QFileDevice::FileModificationTime);
     out.close();
@@ -542,6 +581,15 @@ QStringList ZipReader::extract(const QString &folder, const QStringList &names)
         }
         progress.total += entry.size;
     }
+    if (m_maxTotalSize > 0 && m_extractedTotal + progress.total > m_maxTotalSize) {
+        throw VbError(
+            ziperr::EntryTooLarge, source,
+            QStringLiteral("Nothing more was extracted from \"%1\": its members would "
+                           "take %2 MB, more than the %3 MB an archive may unpack")
+                .arg(m_archivePath)
+                .arg((m_extractedTotal + progress.total + 1024 * 1024 - 1) / (1024 * 1024))
+                .arg(m_maxTotalSize / (1024 * 1024)));
+    }
     // The declared sizes bound what is written, as the reads stop where an entry passes its own.
     const QStorageInfo disk(root);
     if (disk.isValid() && disk.bytesAvailable() >= 0 && progress.total > disk.bytesAvailable()) {
@@ -554,6 +602,8 @@ QStringList ZipReader::extract(const QString &folder, const QStringList &names)
                           .arg(disk.bytesAvailable() / (1024 * 1024)));
     }
 
+    // Counted as declared: the reads stop any entry that passes its size.
+    m_extractedTotal += progress.total;
     QStringList written;
     for (int n = 0; n < chosen.size(); ++n) {
         const ZipEntry &entry = m_entries.at(chosen.at(n));

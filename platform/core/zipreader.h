@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -57,8 +58,12 @@ public:
     // The cap of one extracted entry: setting MaxMemberMegabytes of section Archives of
     // application "Qelm", else 256 MB, far above any real picture, layout or script.
     static qint64 memberSizeCap();
-    // A cap in megabytes from that section; the default when missing, not a number or below 1.
+    // A cap in megabytes from that section; the default when missing or empty. A value that
+    // is not a whole number of 1 or more raises 380 with a message naming the setting.
     static qint64 settingCap(const QString &key, qint64 defaultMegabytes);
+    // What all the members unpacked from one archive may hold together: setting
+    // MaxArchiveMegabytes, else 512 MB.
+    static qint64 archiveSizeCap();
 
     // Opens the archive; throws VbError when it is missing, damaged or no archive.
     explicit ZipReader(QString archivePath);
@@ -92,6 +97,9 @@ public:
     // The largest entry extract() writes; memberSizeCap() until set.
     void setMaxExtractSize(qint64 bytes) { m_maxExtractSize = bytes; }
     qint64 maxExtractSize() const;
+    // The most all extract() calls of this reader together write (by the members' sizes);
+    // beyond it an extraction is refused before it writes. 0: no cap of its own.
+    void setMaxTotalSize(qint64 bytes) { m_maxTotalSize = bytes; }
 
 private:
     struct Progress
@@ -117,6 +125,8 @@ private:
     QString m_password;
     bool m_passwordGivenUp = false;
     qint64 m_maxExtractSize = -1;
+    qint64 m_maxTotalSize = 0;
+    qint64 m_extractedTotal = 0;
     bool m_keepFolderNames = true;
     bool m_spacesToUnderscores = false;
     Overwrite m_overwrite = Overwrite::Always;
@@ -126,6 +136,7 @@ private:
     OverwriteHandler m_onOverwrite;
     MessageHandler m_onMessage;
     ProgressHandler m_onProgress;
+    QSet<QString> m_sweptFolders; // where the leftovers of killed runs were removed
 };
 
 } // namespace qelm

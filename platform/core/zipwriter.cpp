@@ -3,9 +3,13 @@
 #include "zipentry.h"
 #include "ziperror.h"
 
+#include "appfolder.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <zip.h>
 
@@ -13,6 +17,7 @@
 #include <memory>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -167,6 +172,65 @@ void syncToDisk(const QString &path, int flags)
                          QStringLiteral("Cannot write archive \"%1\"").arg(archivePath));
 }
 
+constexpr const char *PartialSuffix = ".qelm-zip";
+
+// ".<archive name>.<process id>.qelm-zip", and libzip's "<that>.XXXXXX".
+const QRegularExpression &partialPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\..+\\.(?<pid>\\d+)\\.qelm-zip(\\.[A-Za-z0-9]{6})?"));
+    return pattern;
+}
+
+// The owner-only file libzip writes through: empty, or a copy of the archive
+// an update adds to.
+// Returns the mode a new file gets here (what the umask leaves of 0666).
+mode_t makePartial(const QByteArray &name, const QString &updated)
+{
+    ::unlink(name.constData());
+    // Made with the usual mode to learn it, then made owner-only while still
+    // empty.
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct stat made
+    {
+    };
+    bool ok = fd >= 0 && ::fstat(fd, &made) == 0 && ::fchmod(fd, 0600) == 0;
+    int systemError = ok ? 0 : errno;
+    if (ok && !updated.isEmpty() && QFileInfo::exists(updated)) {
+        QFile from(updated);
+        ok = from.open(QIODevice::ReadOnly);
+        systemError = ok ? 0 : EACCES;
+        while (ok) {
+            const QByteArray block = from.read(1 << 20);
+            if (block.isEmpty()) {
+                ok = from.error() == QFileDevice::NoError;
+                systemError = ok ? 0 : EIO;
+                break;
+            }
+            for (qsizetype done = 0; ok && done < block.size();) {
+                const ssize_t n =
+                    ::write(fd, block.constData() + done, size_t(block.size() - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                ok = n > 0;
+                systemError = ok ? 0 : errno;
+                done += ok ? n : 0;
+            }
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok) {
+        ::unlink(name.constData());
+        throw VbError(
+            systemError == ENOSPC ? vberr::DiskFull : vberr::PathFileAccess, writeSource(),
+            QStringLiteral("Cannot write archive \"%1\": %2")
+                .arg(QFile::decodeName(name), QString::fromLocal8Bit(std::strerror(systemError))));
+    }
+    return made.st_mode & 07777;
+}
+
 } // namespace
 
 ZipWriter::ZipWriter(QString archivePath) : m_archivePath(std::move(archivePath)) {}
@@ -289,6 +353,9 @@ QList<ZipWriter::Member> ZipWriter::collect() const
 
 QStringList ZipWriter::write()
 {
+    // Before the members are listed: a killed run's leftovers there are no
+    // member of this archive.
+    removeDeadLeftovers(QFileInfo(m_archivePath).absolutePath(), partialPattern());
     const QList<Member> members = collect();
     if (members.isEmpty()) {
         throw VbError(ziperr::NothingToArchive, writeSource(),
@@ -309,15 +376,38 @@ QStringList ZipWriter::write()
     SourceFailure failure;
     ProgressState progress;
 
+    // The archive is written under a hidden name of this process, made
+    // owner-only before anything goes in: libzip's own temporary file takes
+    // its mode, so a backup half written is never readable by others, and
+    // what a killed run left is known by its process and removed by the next.
+    const QString folder = archiveInfo.absolutePath();
+    const QString partial = folder + QStringLiteral("/.") + archiveInfo.fileName()
+                            + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid())
+                            + QLatin1String(PartialSuffix);
+    const QByteArray partialName = QFile::encodeName(partial);
+    struct PartialRemover
+    {
+        const QByteArray &name;
+        bool keep = false;
+        ~PartialRemover()
+        {
+            if (!keep)
+                ::unlink(name.constData());
+        }
+    } partialRemover{partialName};
+    const mode_t newFileMode =
+        makePartial(partialName, m_updateExisting ? m_archivePath : QString());
+
     // zip_open_from_source rather than zip_open: its error keeps the system's reason.
     zip_error_t openError;
     zip_error_init(&openError);
-    zip_source_t *file =
-        zip_source_file_create(QFile::encodeName(m_archivePath).constData(), 0, -1, &openError);
+    zip_source_t *file = zip_source_file_create(partialName.constData(), 0, -1, &openError);
     ArchivePtr archive;
     if (file) {
-        archive.reset(zip_open_from_source(file, ZIP_CREATE | (m_updateExisting ? 0 : ZIP_TRUNCATE),
-                                           &openError));
+        // The partial is empty unless it holds a copy of the archive updated.
+        const bool updating = m_updateExisting && QFileInfo::exists(m_archivePath);
+        archive.reset(
+            zip_open_from_source(file, ZIP_CREATE | (updating ? 0 : ZIP_TRUNCATE), &openError));
         if (!archive)
             zip_source_free(file);
     }
@@ -429,6 +519,23 @@ QStringList ZipWriter::write()
         raiseArchiveError(archive.get(), m_archivePath);
     }
     archive.release();
+
+    // The finished archive has the mode the one it replaces had, else the
+    // usual one of a new file; then it takes its name in one step.
+    struct stat target;
+    const mode_t mode = ::stat(QFile::encodeName(m_archivePath).constData(), &target) == 0
+                            ? target.st_mode & 07777
+                            : newFileMode;
+    if (::chmod(partialName.constData(), mode) != 0
+        || std::rename(partialName.constData(), QFile::encodeName(m_archivePath).constData())
+               != 0) {
+        const int systemError = errno;
+        throw VbError(systemError == ENOSPC ? vberr::DiskFull : vberr::PathFileAccess,
+                      writeSource(),
+                      QStringLiteral("Cannot write archive \"%1\": %2")
+                          .arg(m_archivePath, QString::fromLocal8Bit(std::strerror(systemError))));
+    }
+    partialRemover.keep = true;
 
     // Once we report success the archive must survive a power cut.
     syncToDisk(m_archivePath, O_RDONLY);

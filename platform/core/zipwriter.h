@@ -8,8 +8,10 @@
 namespace qelm {
 
 // Builds one zip archive from a list of files and folders. The archive is written whole or
-// not at all: libzip writes a temporary file beside it and renames it into place only when
-// every entry went in, so a failure leaves any earlier archive of that name untouched.
+// not at all: it is written to an owner-only hidden file beside it (".<name>.<process
+// id>.qelm-zip", through libzip's own temporary file) and renamed into place only when every
+// entry went in, so a failure leaves any earlier archive of that name untouched. What a
+// killed run left there is removed by the next write into that folder.
 //
 // Entry names use '/', are never absolute and never climb out: a file inside the base
 // folder is named by its path relative to it, any other file by its absolute path without

@@ -1,9 +1,11 @@
 #include "processfolder.h"
 
 #include "generalfunctions.h"
+#include "platform/core/appfolder.h"
 #include "platform/core/vberror.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace qelm {
@@ -25,6 +27,13 @@ QString programName()
     return plain ? name : QStringLiteral("qelm");
 }
 
+void removeDeadFolders(const QString &temporary)
+{
+    static const QRegularExpression leftover(
+        QStringLiteral("[a-z0-9_]+-(?<pid>\\d+)-[A-Za-z0-9]{6}"));
+    removeDeadLeftovers(temporary, leftover);
+}
+
 } // namespace
 
 QString ProcessFolder::path()
@@ -32,9 +41,13 @@ QString ProcessFolder::path()
     // Destroyed at exit, which removes the folder and all it holds.
     static std::unique_ptr<QTemporaryDir> folder;
     if (!folder || !folder->isValid()) {
-        folder =
-            std::make_unique<QTemporaryDir>(GeneralFunctions::temporaryFolder() + QLatin1Char('/')
-                                            + programName() + QStringLiteral("-XXXXXX"));
+        // Named after the process: the folder of one killed (a backup's
+        // copy of the staff database, say) is known and goes now.
+        const QString temporary = GeneralFunctions::temporaryFolder();
+        removeDeadFolders(temporary);
+        folder = std::make_unique<QTemporaryDir>(
+            temporary + QLatin1Char('/') + programName() + QLatin1Char('-')
+            + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
         if (!folder->isValid())
             fail(QStringLiteral("the program's temporary folder"), folder->errorString());
     }
@@ -43,6 +56,9 @@ QString ProcessFolder::path()
 
 std::unique_ptr<QTemporaryDir> ProcessFolder::workFolder(const QString &prefix)
 {
+    // Work such as a backup's copy of the database is large: what a killed
+    // run left of it goes before more is made.
+    removeDeadFolders(GeneralFunctions::temporaryFolder());
     auto folder = std::make_unique<QTemporaryDir>(path() + QLatin1Char('/') + prefix
                                                   + QStringLiteral("XXXXXX"));
     if (!folder->isValid())

@@ -9,9 +9,12 @@ class QTemporaryDir;
 namespace qelm {
 
 // The running program's private working folder: inside the user's private
-// temporary folder, made on first use and removed with all it holds when
-// the process ends. Files a program makes for itself and never hands on live
-// here, so a run leaves nothing behind and two runs never meet.
+// temporary folder, "<program>-<process id>-XXXXXX", made on first use and
+// removed with all it holds when the process ends; the folders of processes
+// killed before they could remove theirs go when it is made and when a work
+// folder is made. Files a program
+// makes for itself and never hands on live here, so a run leaves nothing
+// behind and two runs never meet.
 class ProcessFolder
 {
 public:

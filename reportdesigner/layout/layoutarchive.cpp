@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -57,50 +58,108 @@ QString memberPath(const QDir &folder, const QString &name)
     return QString();
 }
 
-// The members a layout archive holds; nothing else is unpacked, so a stray
-// member costs no disk.
-bool isLayoutMember(const QString &entryName)
+// The texts of a layout archive, unpacked first; its pictures are unpacked
+// one by one as the layout names them, so a picture it does not name costs
+// no disk.
+bool isLayoutText(const QString &entryName)
 {
-    static const QRegularExpression known(
-        QStringLiteral("^(Layout\\.qelm|sql\\.lxr|Data\\.cnn|Picture[0-9]{1,6}\\.bmp)$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression known(QStringLiteral("^(Layout\\.qelm|sql\\.lxr|Data\\.cnn)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
     return known.match(entryName.section(QLatin1Char('/'), -1)).hasMatch();
 }
 
-// Each member within the platform's size cap; a full disk is said as such.
-void unpackKnownMembers(const QString &archivePath, const QString &folder)
+VbError unzipError(const VbError &e, const QString &archivePath)
 {
-    try {
-        ZipReader reader(archivePath);
+    if (e.number() == vberr::DiskFull) {
+        return VbError(vberr::DiskFull, OpenSource,
+                       QStringLiteral("Disk full: the layout file %1 could not be unpacked (%2)")
+                           .arg(archivePath, e.description()));
+    }
+    return VbError(99, OpenSource,
+                   QStringLiteral("Error unzipping layout file: %1").arg(e.description()));
+}
+
+// Unpacks the members of one layout archive into a folder: each within the
+// platform's cap of a member, all together within the cap of an archive.
+class LayoutUnpacker
+{
+public:
+    LayoutUnpacker(const QString &archivePath, const QString &folder)
+        : m_archivePath(archivePath), m_folder(folder)
+    {
+        try {
+            m_reader = std::make_unique<ZipReader>(archivePath);
+            m_reader->setKeepFolderNames(false);
+            m_reader->setMaxTotalSize(ZipReader::archiveSizeCap());
+        } catch (const VbError &e) {
+            throw unzipError(e, archivePath);
+        }
+    }
+
+    void unpackTexts()
+    {
         QStringList names;
-        for (const ZipEntry &entry : reader.entries()) {
-            if (entry.isFolder || !isLayoutMember(entry.name))
+        for (const ZipEntry &entry : m_reader->entries()) {
+            if (entry.isFolder || !isLayoutText(entry.name))
                 continue;
             // The texts are read whole into memory: held far below the pictures' cap. The
             // declared size is safe to go by, as the reader stops any member that passes it.
-            if (!entry.name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)
-                && entry.size > MaxTextMemberBytes) {
-                throw VbError(ziperr::EntryTooLarge, OpenSource,
-                              QStringLiteral("\"%1\" in \"%2\" holds more than %3 MB")
-                                  .arg(entry.name, archivePath)
-                                  .arg(MaxTextMemberBytes / (1024 * 1024)));
+            if (entry.size > MaxTextMemberBytes) {
+                throw unzipError(VbError(ziperr::EntryTooLarge, OpenSource,
+                                         QStringLiteral("\"%1\" in \"%2\" holds more than %3 MB")
+                                             .arg(entry.name, m_archivePath)
+                                             .arg(MaxTextMemberBytes / (1024 * 1024))),
+                                 m_archivePath);
             }
             names.append(entry.name);
         }
-        if (names.isEmpty())
-            return;
-        reader.setKeepFolderNames(false);
-        reader.extract(folder, names);
-    } catch (const VbError &e) {
-        if (e.number() == vberr::DiskFull) {
-            throw VbError(vberr::DiskFull, OpenSource,
-                          QStringLiteral("Disk full: the layout file %1 could not be unpacked (%2)")
-                              .arg(archivePath, e.description()));
-        }
-        throw VbError(99, OpenSource,
-                      QStringLiteral("Error unzipping layout file: %1").arg(e.description()));
+        extract(names);
     }
-}
+
+    // The picture file of that member name ("Picture3.bmp"), unpacked now;
+    // empty when the archive has none.
+    QString picture(const QString &fileName)
+    {
+        const QString key = fileName.toLower();
+        if (const auto done = m_pictures.constFind(key); done != m_pictures.cend())
+            return *done;
+        static const QRegularExpression pictureName(QStringLiteral("^picture[0-9]{1,6}\\.bmp$"));
+        QString member;
+        if (pictureName.match(key).hasMatch()) {
+            for (const ZipEntry &entry : m_reader->entries()) {
+                if (!entry.isFolder
+                    && entry.name.section(QLatin1Char('/'), -1)
+                               .compare(fileName, Qt::CaseInsensitive)
+                           == 0)
+                    member = entry.name;
+            }
+        }
+        QString path;
+        if (!member.isEmpty()) {
+            const QStringList written = extract({member});
+            path = written.isEmpty() ? QString() : written.first();
+        }
+        m_pictures.insert(key, path);
+        return path;
+    }
+
+private:
+    QStringList extract(const QStringList &names)
+    {
+        if (names.isEmpty())
+            return {};
+        try {
+            return m_reader->extract(m_folder, names);
+        } catch (const VbError &e) {
+            throw unzipError(e, m_archivePath);
+        }
+    }
+
+    QString m_archivePath;
+    QString m_folder;
+    std::unique_ptr<ZipReader> m_reader;
+    QHash<QString, QString> m_pictures;
+};
 
 QByteArray readAll(const QString &path, const QString &source)
 {
@@ -123,7 +182,8 @@ StagedLayout LayoutArchive::open(const QString &archivePath, const QString &work
     }
     const std::unique_ptr<QTemporaryDir> temp = makeTempFolder(workFolder, OpenSource);
     const QDir folder(temp->path());
-    unpackKnownMembers(archivePath, temp->path());
+    LayoutUnpacker unpacker(archivePath, temp->path());
+    unpacker.unpackTexts();
     const QString layoutPath = memberPath(folder, QStringLiteral("Layout.qelm"));
     if (layoutPath.isEmpty()) {
         throw VbError(vberr::FileNotFound, OpenSource,
@@ -131,16 +191,17 @@ StagedLayout LayoutArchive::open(const QString &archivePath, const QString &work
     }
     StagedLayout staged;
     const QStringList lines = TextFile::readLines(layoutPath);
-    staged.layout = LayoutFile::read(lines, pageWidth, pageHeight, [&folder](const QString &name) {
-        const QString path = memberPath(folder, name + QStringLiteral(".bmp"));
-        QImage image;
-        if (path.isEmpty() || !image.load(path)) {
-            throw VbError(
-                vberr::InvalidFileFormat, OpenSource,
-                QStringLiteral("The picture %1.bmp of the layout cannot be read").arg(name));
-        }
-        return image;
-    });
+    staged.layout =
+        LayoutFile::read(lines, pageWidth, pageHeight, [&unpacker](const QString &name) {
+            const QString path = unpacker.picture(name + QStringLiteral(".bmp"));
+            QImage image;
+            if (path.isEmpty() || !image.load(path)) {
+                throw VbError(
+                    vberr::InvalidFileFormat, OpenSource,
+                    QStringLiteral("The picture %1.bmp of the layout cannot be read").arg(name));
+            }
+            return image;
+        });
     const QString sql = memberPath(folder, QStringLiteral("sql.lxr"));
     if (!sql.isEmpty())
         staged.sqlFile = readAll(sql, OpenSource);

@@ -4,6 +4,7 @@
 #include "rtvconnection.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
+#include "vrnunzipmodule.h"
 #include "vrnzipfiles.h"
 
 #include "platform/core/appfolder.h"
@@ -11,6 +12,7 @@
 #include "platform/messageservice.h"
 #include "platform/core/regfile.h"
 #include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/processfolder.h"
 
@@ -129,11 +131,19 @@ bool BackupDatabase(const QString &ZipPath)
         zip.setRootDirectory(work->path());
         zip.AddFile(databaseCopy);
         zip.AddFile(settingsPath);
-        if (zip.MakeZipFile() != 0)
+        const qint32 zipped = zip.MakeZipFile();
+        // A full disk is 61 here as wherever a file is written.
+        if (zipped == Vrn_UN_ZIP_Module::ZE_WRITE) {
+            return backupFailed(
+                VbError(vberr::DiskFull, QStringLiteral("BackupDatabase"),
+                        QStringLiteral("Disk full: ") + zip.GetLastMessage().trimmed())
+                    .text());
+        }
+        if (zipped != 0)
             return backupFailed(zip.GetLastMessage());
         return true;
     } catch (const VbError &e) {
-        return backupFailed(e.text());
+        return backupFailed(asDiskFull(e).text());
     } catch (const std::exception &e) {
         return backupFailed(QString::fromLocal8Bit(e.what()));
     }

@@ -16,8 +16,10 @@
 #include "platform/core/vbrt.h"
 #include "platform/core/zipreader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -305,7 +307,13 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
 
     // The archive is unpacked beside its destination first: whatever is
     // wrong with it shows before anything in the folder changes.
-    QTemporaryDir staging(joinPath(folder, QStringLiteral(".rtvrestore-XXXXXX")));
+    // Named after the process, so what a killed restore left here is known
+    // and goes now; it is owner-only, as is all it holds.
+    static const QRegularExpression leftover(
+        QStringLiteral("\\.rtvrestore-(?<pid>\\d+)-[A-Za-z0-9]{6}"));
+    removeDeadLeftovers(folder, leftover);
+    QTemporaryDir staging(joinPath(
+        folder, QStringLiteral(".rtvrestore-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
     if (!staging.isValid()) {
         throw VbError(vberr::PathFileAccess, member,
                       QStringLiteral("The backup cannot be restored into %1: %2")

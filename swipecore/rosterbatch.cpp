@@ -1,5 +1,6 @@
 #include "rosterbatch.h"
 
+#include "rosterslot.h"
 #include "rosterwriter.h"
 
 #include "platform/core/connection.h"
@@ -96,7 +97,7 @@ struct Slot
     QVariant time;
     QVariant code;
 
-    bool filled() const { return !date.isNull(); }
+    bool filled() const { return RosterSlot::isFilled(date); }
     bool holds(qint32 day, const QString &swipeTime, qint32 swipeCode) const
     {
         if (date.isNull() || !isNumber(date) || date.toDouble() != double(day))

@@ -18,8 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimeEdit>
+
+#include <algorithm>
 
 namespace qelm {
 
@@ -71,6 +74,8 @@ frmAbsenceEdit::frmAbsenceEdit(QWidget *parent) : QDialog(parent)
     UpDownDays->setValue(2);
     UpDownDays->setAlignment(Qt::AlignCenter);
     placeTwips(UpDownDays, 2445, 1665, 690, 330);
+    lblEnd = adminLabel(this, "lblEnd", QString());
+    placeTwips(lblEnd, 105, 2070, 3360, 225);
     placeTwips(adminLabel(this, "Label2", QStringLiteral("Absence Type")), 75, 2355, 1215, 225);
     cmbTypes = new QComboBox(this);
     cmbTypes->setObjectName(QStringLiteral("cmbTypes"));
@@ -100,15 +105,24 @@ frmAbsenceEdit::frmAbsenceEdit(QWidget *parent) : QDialog(parent)
     DTEnd->hide();
 
     connect(chkSingleDay, &QCheckBox::clicked, this, [this](bool on) {
-        trapErrors(QStringLiteral("frmAbsenceEdit::chkSingleDay_Click"),
-                   [&] { applyLayout(on, true); });
+        trapErrors(QStringLiteral("frmAbsenceEdit::chkSingleDay_Click"), [&] {
+            applyLayout(on, true);
+            if (on)
+                DTEnd->setDate(DTStart->date());
+            else
+                followDays();
+            showEnd();
+        });
     });
     connect(DTStart, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (chkSingleDay->isChecked())
             DTEnd->setDate(d);
+        else
+            followDays();
     });
-    connect(UpDownDays, &QSpinBox::valueChanged, this,
-            [this](int days) { DTEnd->setDate(DTStart->date().addDays(days)); });
+    // The day count counts as typed, not only when its arrows step it.
+    connect(UpDownDays, &QSpinBox::valueChanged, this, [this] { followDays(); });
+    connect(DTEnd, &QDateEdit::dateChanged, this, [this] { showEnd(); });
     connect(txtRate, &QLineEdit::textChanged, this, [this](const QString &text) {
         lblPaymentRate->setText(AbsenceStore::rateText(text.toInt()));
     });
@@ -171,6 +185,12 @@ bool frmAbsenceEdit::Load()
     const bool single = DTEnd->date() == DTStart->date();
     chkSingleDay->setChecked(single);
     applyLayout(single, !timesFromRow);
+    if (!single) {
+        // The stored run shows its own day count, so saving keeps its end.
+        const QSignalBlocker quiet(UpDownDays);
+        UpDownDays->setValue(int(std::max<qint64>(1, DTStart->date().daysTo(DTEnd->date()))));
+    }
+    showEnd();
     return true;
 }
 
@@ -187,6 +207,7 @@ void frmAbsenceEdit::applyLayout(bool singleDay, bool defaultTimes)
 {
     lblDays->setVisible(!singleDay);
     UpDownDays->setVisible(!singleDay);
+    lblEnd->setVisible(!singleDay);
     DTStartTime->setVisible(singleDay);
     DTEndTime->setVisible(singleDay);
     lblStart->setText(singleDay ? QStringLiteral("Start Date and Time")
@@ -197,8 +218,23 @@ void frmAbsenceEdit::applyLayout(bool singleDay, bool defaultTimes)
     }
 }
 
+void frmAbsenceEdit::followDays()
+{
+    if (!chkSingleDay->isChecked())
+        DTEnd->setDate(DTStart->date().addDays(UpDownDays->value()));
+}
+
+void frmAbsenceEdit::showEnd()
+{
+    lblEnd->setText(QStringLiteral("Ends ") + DTEnd->date().toString(QStringLiteral("dd/MM/yyyy"))
+                    + QLatin1Char(' ') + DTEndTime->time().toString(QStringLiteral("HH:mm")));
+}
+
 void frmAbsenceEdit::save()
 {
+    // A number typed into the day box and not yet taken up counts.
+    UpDownDays->interpretText();
+    followDays();
     if (DTEnd->date() < DTStart->date()) {
         MsgBox(dateOrderText(), vbInformation);
         return;

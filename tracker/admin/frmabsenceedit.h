@@ -36,6 +36,8 @@ public:
     QCheckBox *chkSingleDay = nullptr;
     QLabel *lblStart = nullptr;
     QLabel *lblDays = nullptr;
+    // Where a run of days ends ("Ends 16/03/2006 09:00"), on Add and Modify.
+    QLabel *lblEnd = nullptr;
     QDateEdit *DTStart = nullptr;
     QDateEdit *DTEnd = nullptr;
     QTimeEdit *DTStartTime = nullptr;
@@ -53,6 +55,9 @@ public:
 
 private:
     void applyLayout(bool singleDay, bool defaultTimes);
+    // A run of days ends the day count after its start, typed or stepped.
+    void followDays();
+    void showEnd();
     void save();
     bool m_loaded = false;
 };

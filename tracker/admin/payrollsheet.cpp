@@ -5,6 +5,7 @@
 #include "platform/core/vbrt.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <QSqlQuery>
 
@@ -204,6 +205,12 @@ PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &co
             line.hasSick = true;
             return true;
         });
+    }
+
+    // A deduction never takes back more than was paid.
+    for (PayrollLine &line : sheet.lines) {
+        if (line.sick > line.basic)
+            line.sick = std::max(line.basic, Money());
     }
 
     bonuses(false);

@@ -37,13 +37,21 @@ struct PayrollLine
     Money bonus;
     bool hasSick = false;
 
-    // Basic + credits + owed (0) + overtime + bonus - sick.
-    Money totalGross() const { return basic + trainingCredits + overtime + bonus - sick; }
+    // Basic + credits + owed (0) + overtime + bonus - sick, never below 0.
+    Money totalGross() const
+    {
+        const Money gross = basic + trainingCredits + overtime + bonus - sick;
+        return gross < Money() ? Money() : gross;
+    }
 };
 
 // One month's payroll of one company: one line per staff member whose
 // non-deleted shift row covers the whole month. Amounts are exact; each
 // overtime and sick row is rounded to pence on its own, as it is paid.
+// The basic pay is the annual salary over twelve, so an hourly-paid member
+// (no annual salary) has none: their hours are paid outside it. The sick
+// deduction takes back what the basic pay paid for the days off, so it is
+// never more than the basic pay, and no gross pay is negative.
 struct PayrollSheet
 {
     QList<PayrollLine> lines;

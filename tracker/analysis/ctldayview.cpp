@@ -287,7 +287,7 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     item->setData(0, Qt::UserRole, QStringLiteral("Swipe1"));
     for (int k = 0; k < n; ++k)
         item->setText(k, swipes.at(k).time.toString());
-    m_minutes = AttendanceDay(swipes).spanMinutes();
+    m_minutes = store.counted(*m_row, m_day).spanMinutes();
     item->setText(n, DayBreakdown::timeWorkedText(m_minutes));
     item->setToolTip(n, vb::CStr(QVariant(m_minutes / 60.0)));
 

@@ -29,6 +29,15 @@ std::optional<RosterRow> DayRowStore::find(const QString &userId, qint32 day)
     return RosterRow::read(q);
 }
 
+AttendanceDay DayRowStore::counted(const RosterRow &record, qint32 day)
+{
+    const std::optional<RosterRow> before = find(record.userId, day - 1);
+    const std::optional<RosterRow> after = find(record.userId, day + 1);
+    return AttendanceDay::withNeighbours(before ? before->swipes : QList<RosterRow::Slot>{},
+                                         record.swipes,
+                                         after ? after->swipes : QList<RosterRow::Slot>{});
+}
+
 void DayRowStore::update(RosterRow &record, const QString &assignments, QVariantList params)
 {
     const db::Backend backend = m_connection.backend();

@@ -21,6 +21,9 @@ public:
 
     // The member's first row of the day; nothing when there is none.
     std::optional<RosterRow> find(const QString &userId, qint32 day);
+    // The row's day as counted, with the member's rows of the days either
+    // side (a night shift crossing midnight is one, on the day it began).
+    AttendanceDay counted(const RosterRow &record, qint32 day);
     // SwipeCode<first> and SwipeCode<second> become the code and Analysed
     // True, in one statement. Raises when the row is gone.
     void savePause(RosterRow &record, int first, int second, qint32 code);

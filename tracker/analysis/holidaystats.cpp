@@ -3,6 +3,7 @@
 #include "rosterrow.h"
 
 #include "datehelpers.h"
+#include "holidayhours.h"
 
 #include "platform/core/connection.h"
 #include "platform/toolbox/datefunctions.h"
@@ -42,13 +43,6 @@ bool atLeast(const QVariant &value, double bound)
 bool atMost(const QVariant &value, double bound)
 {
     return !value.isNull() && vb::CDbl(value) <= bound;
-}
-
-QString dateText(const QVariant &dayNumber)
-{
-    return DateFunctions()
-        .DayNumberToDate(vb::CDbl(dayNumber))
-        .toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 } // namespace
@@ -154,14 +148,10 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
                 continue;
             if (b.start.isNull() || b.end.isNull())
                 continue;
-            double hours =
-                hoursPerShift * (holidaystatsNumber(b.end) - holidaystatsNumber(b.start));
-            if (hours == 0) {
-                hours = modGeneral::GetMinutesBetween(
-                            dateText(b.start) + QLatin1Char(' ') + b.startTime,
-                            dateText(b.end) + QLatin1Char(' ') + b.endTime)
-                        / 60.0;
-            }
+            const double hours =
+                HolidayHours::used(qint64(vb::Round(holidaystatsNumber(b.start))),
+                                   qint64(vb::Round(holidaystatsNumber(b.end))), b.startTime,
+                                   b.endTime, hoursPerShift, int(weeklyShifts));
             used = qint64(vb::Round(double(used) + hours));
         }
     }

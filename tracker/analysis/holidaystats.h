@@ -16,8 +16,9 @@ class Connection;
 // year starts on HolidayStart in the current calendar year; a shift row
 // counts unless it starts after and ends before that first day; an absence
 // counts for a shift row unless it both starts before the row's period and
-// ends after it, whatever year it lies in; a member's available hours are
-// those of their last shift row, their used hours the sum over all rows.
+// ends after it, whatever year it lies in, and uses the hours HolidayHours
+// gives it at the row's daily hours; a member's available hours are those of
+// their last shift row, their used hours the sum over all rows.
 class HolidayStats
 {
 public:

@@ -15,6 +15,7 @@
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -134,9 +135,10 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
     // The rows of the period, in day order, which the day index gives
     // without sorting; they are put in member order here. A weekly grid asks
     // for the day after it too, whose rows give their member a grid row but
-    // fill nothing.
+    // fill nothing. The days either side are read as well, for the nights
+    // that cross the period's ends.
     QString tail = QStringLiteral("WHERE SwipeDate1 BETWEEN ? AND ?");
-    QVariantList params{first, weekly ? first + 7 : last};
+    QVariantList params{first - 1, last + 1};
     if (!filter.conditions.isEmpty()) {
         tail += QStringLiteral(" AND ") + filter.sql(QStringLiteral("UserID"));
         params += filter.params;
@@ -146,12 +148,17 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
     // Members in order, each with its rows of the period.
     QStringList members;
     QHash<QString, QList<RosterRow>> rowsOf;
+    QSet<QString> listed;
     for (RosterRow &record : RosterRow::select(m_connection, tail, params)) {
         const QString key = MemberDays::key(record.userId);
+        const std::optional<double> date = dayValue(record.swipeDate1);
+        const bool gives = date && *date >= first && *date <= (weekly ? first + 7 : last);
         auto found = rowsOf.find(key);
-        if (found == rowsOf.end()) {
-            members << record.userId;
+        if (found == rowsOf.end())
             found = rowsOf.insert(key, {});
+        if (gives && !listed.contains(key)) {
+            listed.insert(key);
+            members << record.userId;
         }
         found->append(std::move(record));
     }
@@ -233,9 +240,21 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
         qint32 expected = first;
         qint64 minutes = 0;
 
-        for (const RosterRow &record : rowsOf.value(MemberDays::key(member))) {
+        const QList<RosterRow> records = rowsOf.value(MemberDays::key(member));
+        QList<AttendanceDay::Row> dayRows;
+        for (const RosterRow &record : records) {
+            const std::optional<double> date = dayValue(record.swipeDate1);
+            dayRows.append({date ? qint64(*date) : 0, record.swipes});
+        }
+        const QList<AttendanceDay> counted = AttendanceDay::nightShifts(dayRows);
+        for (qsizetype index = 0; index < records.size(); ++index) {
+            const RosterRow &record = records.at(index);
             const std::optional<double> date = dayValue(record.swipeDate1);
             if (!date || *date < first || *date > last)
+                continue;
+            const AttendanceDay &day = counted.at(index);
+            // A row that only ended the night before is no day of its own.
+            if (day.onlyClosesNightBefore())
                 continue;
             bool consumed = false;
             while (!consumed) {
@@ -255,7 +274,6 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                     at(row, col).text = weekly ? absence : emptyDay;
                     dayStates << 0;
                 } else {
-                    const AttendanceDay day(record.swipes);
                     const std::optional<SwipeMoment> in = day.firstIn();
                     const std::optional<SwipeMoment> out = day.lastOut();
                     RosterGrid::Cell &cell = at(row, col);

@@ -1,6 +1,7 @@
 #include "rosterrow.h"
 
 #include "platform/core/connection.h"
+#include "rosterslot.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -32,15 +33,6 @@ QString RosterRow::selectList(db::Backend backend, int count)
     return columns.join(QStringLiteral(", "));
 }
 
-bool RosterRow::isFilled(const QVariant &date)
-{
-    if (date.isNull())
-        return false;
-    if (date.typeId() == QMetaType::QString)
-        return !date.toString().isEmpty();
-    return true;
-}
-
 RosterRow RosterRow::read(const QSqlQuery &query, int count, bool *more)
 {
     RosterRow record;
@@ -51,7 +43,7 @@ RosterRow RosterRow::read(const QSqlQuery &query, int count, bool *more)
     for (int n = 0; n < count; ++n) {
         const int at = firstSlot + 3 * n;
         const QVariant date = query.value(at);
-        if (!isFilled(date))
+        if (!RosterSlot::isFilled(date))
             break;
         record.swipes.append({date, query.value(at + 1), query.value(at + 2)});
     }

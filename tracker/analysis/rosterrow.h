@@ -31,8 +31,8 @@ struct RosterRow
     QVariant rowRef;
     QString userId;
     QVariant swipeDate1;
-    // Slot k (from 1) is swipes[k - 1]; a slot counts while its SwipeDate is
-    // neither Null nor empty text, so a gap ends the list.
+    // Slot k (from 1) is swipes[k - 1]; a slot counts while it is filled
+    // (RosterSlot), so a gap ends the list.
     QList<Slot> swipes;
     QVariant analysed;
     QVariant state;
@@ -58,8 +58,6 @@ struct RosterRow
     // The slot columns come from this fixed list only: "SwipeDate7" and the
     // like, for n from 1 to 50.
     static QString slotColumn(const char *kind, int slot);
-    // Whether a SwipeDate value marks a filled slot.
-    static bool isFilled(const QVariant &date);
 };
 
 } // namespace qelm

@@ -9,6 +9,7 @@
 #include "platform/core/vbrt.h"
 
 #include <QLocale>
+#include <QHash>
 #include <QMap>
 #include <QSqlQuery>
 
@@ -101,12 +102,24 @@ QString RosterSummary::weekText(qint32 weekStart)
     return DateFunctions::dayZero().addDays(weekStart).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-void RosterSummary::addRow(Week &week, const RosterRow &row)
+QList<AttendanceDay> RosterSummary::counted(const QList<RosterRow> &rows)
 {
-    // Callers pass rows with at least one swipe, whose first is SwipeDate1.
-    const AttendanceDay day(row.swipes);
+    QList<AttendanceDay::Row> days;
+    days.reserve(rows.size());
+    for (const RosterRow &row : rows)
+        days.append({row.swipeDate1.isNull() ? 0 : SwipeMoment{row.swipeDate1, {}}.dayNumber(),
+                     row.swipes});
+    return AttendanceDay::nightShifts(days);
+}
+
+void RosterSummary::addRow(Week &week, const RosterRow &row, const AttendanceDay &day)
+{
+    // A row that only closed the night before belongs to that night.
+    if (day.onlyClosesNightBefore())
+        return;
+    // Callers pass rows with at least one swipe; the day is SwipeDate1's.
     const SwipeMoment first = *day.first();
-    const qint32 dayNumber = first.dayNumber();
+    const qint32 dayNumber = SwipeMoment{row.swipeDate1, {}}.dayNumber();
     const int weekday = DateFunctions::dayZero().addDays(dayNumber).dayOfWeek() - 1;
     const SwipeMoment last = *day.last();
     const bool single = day.singleSwipe();
@@ -250,7 +263,12 @@ void RosterSummary::rebuildWhole()
     };
     for (const QString &member : members()) {
         std::optional<Week> current;
-        for (const RosterRow &row : rowsOfMember(member)) {
+        const QList<RosterRow> rows = rowsOfMember(member);
+        const QList<AttendanceDay> days = counted(rows);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const RosterRow &row = rows.at(i);
+            if (days.at(i).onlyClosesNightBefore())
+                continue;
             if (row.swipeDate1.isNull() || row.swipes.isEmpty()) {
                 throw VbError(vberr::InvalidUseOfNull,
                               QStringLiteral("modGeneral::RebuildRosterSummary"),
@@ -266,7 +284,7 @@ void RosterSummary::rebuildWhole()
                 current->userId = row.userId;
                 current->weekStart = week;
             }
-            addRow(*current, row);
+            addRow(*current, row, days.at(i));
         }
         if (current)
             finish(*current);
@@ -287,12 +305,17 @@ void RosterSummary::rebuildChanged(const QList<QPair<QString, qint32>> &days,
     for (const auto &[userId, day] : days) {
         if (whole.contains(MemberDays::key(userId)))
             continue;
-        const qint32 week = weekOf(day);
-        affected.insert(keyOf(userId, week), userId);
-        weeksToRead[week].insert(MemberDays::key(userId));
+        // A changed day may end the night begun the day before, in the week
+        // before.
+        for (const qint32 week : {weekOf(day), weekOf(day - 1)}) {
+            affected.insert(keyOf(userId, week), userId);
+            weeksToRead[week].insert(MemberDays::key(userId));
+        }
     }
     QMap<WeekKey, Week> fresh;
-    const auto collect = [&](const RosterRow &row) {
+    const auto collect = [&](const RosterRow &row, const AttendanceDay &day) {
+        if (day.onlyClosesNightBefore())
+            return;
         if (row.swipeDate1.isNull() || row.swipes.isEmpty())
             throw VbError(vberr::InvalidUseOfNull, QStringLiteral("RosterSummary::rebuildChanged"),
                           QStringLiteral("A roster row has no day."));
@@ -304,20 +327,33 @@ void RosterSummary::rebuildChanged(const QList<QPair<QString, qint32>> &days,
             found->userId = row.userId;
             found->weekStart = week;
         }
-        addRow(*found, row);
+        addRow(*found, row, day);
         affected.insert(key, row.userId);
     };
     const db::Backend backend = m_connection.backend();
     for (auto it = weeksToRead.constBegin(); it != weeksToRead.constEnd(); ++it) {
         // In day order, the order of the day index; rows gather by member.
+        // The days either side are read for the nights crossing the week's
+        // ends (Sunday to Saturday, as weekOf counts them).
         const QList<RosterRow> rows = RosterRow::select(
             m_connection,
             QStringLiteral("WHERE SwipeDate1 BETWEEN ? AND ? ORDER BY SwipeDate1, %1")
                 .arg(RosterRow::rowRefColumn(backend)),
-            {it.key() - 1, it.key() + 5});
+            {it.key() - 2, it.key() + 6});
+        QHash<QString, QList<RosterRow>> byMember;
         for (const RosterRow &row : rows) {
             if (it.value().contains(MemberDays::key(row.userId)))
-                collect(row);
+                byMember[MemberDays::key(row.userId)].append(row);
+        }
+        for (const QList<RosterRow> &memberRows : std::as_const(byMember)) {
+            const QList<AttendanceDay> days = counted(memberRows);
+            for (qsizetype i = 0; i < memberRows.size(); ++i) {
+                const RosterRow &row = memberRows.at(i);
+                const qint32 day =
+                    row.swipeDate1.isNull() ? 0 : SwipeMoment{row.swipeDate1, {}}.dayNumber();
+                if (day >= it.key() - 1 && day <= it.key() + 5)
+                    collect(row, days.at(i));
+            }
         }
     }
     for (const QString &member : shiftMembers) {
@@ -327,8 +363,10 @@ void RosterSummary::rebuildChanged(const QList<QPair<QString, qint32>> &days,
         while (old.next())
             affected.insert(keyOf(old.value(0).toString(), old.value(1).toInt()),
                             old.value(0).toString());
-        for (const RosterRow &row : rowsOfMember(member))
-            collect(row);
+        const QList<RosterRow> rows = rowsOfMember(member);
+        const QList<AttendanceDay> days = counted(rows);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            collect(rows.at(i), days.at(i));
     }
 
     // In the table's order, so that each week finds the pairs before it as

@@ -52,7 +52,10 @@ public:
     static qint32 zeroDay();
     // Adds a roster row to its week: raises for a row without a day or with
     // times that cannot be read.
-    static void addRow(Week &week, const RosterRow &row);
+    // The row's day as counted (AttendanceDay::nightShifts) goes into the week.
+    static void addRow(Week &week, const RosterRow &row, const AttendanceDay &day);
+    // A member's rows in day order, each as counted with its neighbours.
+    static QList<AttendanceDay> counted(const QList<RosterRow> &rows);
     // Shortest decimal text: 8.5, 61.625, 0.
     static QString numberText(double value);
 

@@ -1,8 +1,10 @@
 #include "timesheetfigures.h"
 
 #include "attendanceday.h"
+#include "rosterslot.h"
 #include "tracker/services/clsdata.h"
 #include "datehelpers.h"
+#include "holidayhours.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 
@@ -39,11 +41,6 @@ RtvConnection &shared()
     return *clsData::shared().RtvDataConnection();
 }
 
-bool filled(const QVariant &value)
-{
-    return value.isValid() && !value.isNull() && !value.toString().trimmed().isEmpty();
-}
-
 QString hhmm(const QString &stored)
 {
     return stored.left(5);
@@ -71,50 +68,66 @@ QStringList TimeSheetFigures::GetTimeSheetHeader(const QString &UserID)
 TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int StartDay, int EndDay)
 {
     TimeSheetRows out;
+    // The days either side too, for the nights that cross the sheet's ends.
     QSqlQuery q = shared().query(
         QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ? AND (SwipeDate1 >= ? AND "
                        "SwipeDate1 <= ?) ORDER BY SwipeDate1 asc"),
-        {UserID, StartDay, EndDay});
+        {UserID, StartDay - 1, EndDay + 1});
     const int places = vb::CInt(QVariant(RtvPreferences::DecimalPlaces().trimmed()));
-    qint64 minutes = 0;
+    QList<AttendanceDay::Row> rows;
     while (q.next()) {
-        ++out.dayCount;
         const QSqlRecord record = q.record();
-        int last = 1;
-        for (int n = 1; n <= 50; ++n) {
-            if (!filled(record.value(QStringLiteral("SwipeDate%1").arg(n))))
-                break;
-            last = n;
-        }
-        const auto slotDate = [&](int n) {
-            return dateOfDay(vb::CLng(record.value(QStringLiteral("SwipeDate%1").arg(n))));
-        };
-        const auto slotTime = [&](int n) {
-            return modGeneral::NullToEmpty(record.value(QStringLiteral("SwipeTime%1").arg(n)));
-        };
+        AttendanceDay::Row row;
+        row.day = vb::CLng(record.value(QStringLiteral("SwipeDate1")));
         // The day from its first slot to its last filled one.
-        QList<AttendanceDay::Swipe> swipes;
-        for (int n = 1; n <= last; ++n) {
-            swipes.append({dayOf(slotDate(n)), slotTime(n),
-                           record.value(QStringLiteral("SwipeCode%1").arg(n))});
+        for (int n = 1; n <= 50; ++n) {
+            const QVariant date = record.value(QStringLiteral("SwipeDate%1").arg(n));
+            if (!RosterSlot::isFilled(date))
+                break;
+            row.swipes.append(
+                {qint64(vb::CLng(date)),
+                 modGeneral::NullToEmpty(record.value(QStringLiteral("SwipeTime%1").arg(n))),
+                 record.value(QStringLiteral("SwipeCode%1").arg(n))});
         }
-        const AttendanceDay day(swipes);
+        rows.append(row);
+    }
+    const QList<AttendanceDay> days = AttendanceDay::nightShifts(rows);
+    qint64 printedMinutes = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const AttendanceDay &day = days.at(i);
+        // A row that only closed the night before is that night's, not a day.
+        if (rows.at(i).day < StartDay || rows.at(i).day > EndDay || day.onlyClosesNightBefore())
+            continue;
+        ++out.dayCount;
         TimeSheetInfo info;
-        info.EntryDate = slotDate(1).toString(QStringLiteral("dd/MM/yyyy"));
-        info.TimeIn = hhmm(slotTime(1));
-        info.TimeOut = hhmm(slotTime(last));
-        if (info.TimeOut == info.TimeIn)
+        info.EntryDate = dateOfDay(rows.at(i).day).toString(QStringLiteral("dd/MM/yyyy"));
+        info.TimeIn = day.first() ? hhmm(day.first()->time.toString()) : QString();
+        info.TimeOut = day.last() ? hhmm(day.last()->time.toString()) : QString();
+        // One swipe, or two in one minute; the same time a day later is a
+        // whole day's shift and keeps its out.
+        if (info.TimeOut == info.TimeIn && day.first()->dayNumber() == day.last()->dayNumber())
             info.TimeOut = QStringLiteral("-------");
-        minutes += day.spanMinutes();
         const double hours = vb::Round(day.spanMinutes() / 60.0, places);
         out.hours << numberText(hours);
         info.HoursWorked = GetHoursText(hours);
         if (info.HoursWorked.isEmpty())
             info.HoursWorked = QStringLiteral("Swipe Error");
+        else
+            printedMinutes += printedMinutesOf(hours);
         out.rows << info;
     }
-    out.workedHours = vb::Round(minutes / 60.0, places);
+    out.workedHours = printedMinutes / 60.0;
     return out;
+}
+
+qint64 TimeSheetFigures::printedMinutesOf(double hours)
+{
+    // As GetHoursText writes it: whole hours, then the fraction's minutes.
+    qint64 whole = 0;
+    int minutes = 0;
+    if (!HoursText::split(hours, whole, minutes))
+        return qint64(hours) * 60;
+    return whole * 60 + (hours < 0 ? -minutes : minutes);
 }
 
 QString TimeSheetFigures::GetHoursText(double Value)
@@ -157,7 +170,11 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
             haveExpected = true;
         }
     }
-    const double difference = (haveExpected ? expected : 0.0) - Worked;
+    double difference = (haveExpected ? expected : 0.0) - Worked;
+    // Sums of fractions of an hour leave residue: an exact match is no
+    // difference on any sheet.
+    if (std::abs(difference) < 1e-9)
+        difference = 0;
     const auto figure = [](bool present, double value) {
         const QString text = present ? GetHoursText(value) : QString();
         return text.isEmpty() ? QString::fromLatin1(NoData) : text;
@@ -221,9 +238,26 @@ HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int En
         {UserID, dayOf(periodStart), EndDay});
     qint64 used = 0;
     while (q.next()) {
-        const double x =
-            absenceHours(vb::CLng(q.value(0)), vb::CLng(q.value(1)),
-                         modGeneral::NullToEmpty(q.value(2)), modGeneral::NullToEmpty(q.value(3)));
+        const qint64 from = vb::CLng(q.value(0));
+        const qint64 to = vb::CLng(q.value(1));
+        const QString startTime = modGeneral::NullToEmpty(q.value(2));
+        const QString endTime = modGeneral::NullToEmpty(q.value(3));
+        // Each working day at the daily hours of the contract the holiday
+        // begins in; without one, the sheet's daily hours.
+        double hoursPerDay = HoursPerDay;
+        int shifts = 5;
+        QSqlQuery shift = shared().query(
+            QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblWeeklyShifts WHERE UserID = ? "
+                           "AND StartDate <= ? AND EndDate >= ? AND ShiftDeleted = 0"),
+            {UserID, from, from});
+        if (shift.next() && !shift.value(1).isNull() && vb::CDbl(shift.value(1)) > 0) {
+            shifts = vb::CInt(shift.value(1));
+            hoursPerDay = vb::CDbl(shift.value(0).isNull() ? QVariant(0) : shift.value(0))
+                          / vb::CDbl(shift.value(1));
+        }
+        const double x = hoursPerDay > 0
+                             ? HolidayHours::used(from, to, startTime, endTime, hoursPerDay, shifts)
+                             : absenceHours(int(from), int(to), startTime, endTime);
         used = qint64(std::nearbyint(double(used) + x));
     }
     qint64 allowance = 0;

@@ -21,8 +21,8 @@ struct TimeSheetRows
     QList<TimeSheetInfo> rows;
     QStringList hours; // each row's hours as a number text
     int dayCount = 0;
-    // The rows' hours together, from their minutes, rounded once as a row's
-    // are: the sum of the rounded rows can be a minute off what they show.
+    // The rows' hours together as they are printed: the sum of each row's
+    // whole hours and minutes, so the total is what the rows add up to.
     double workedHours = 0.0;
 };
 
@@ -65,7 +65,11 @@ public:
     // A number as the original wrote it: up to 15 significant digits, no
     // trailing zeros, no exponent.
     static QString numberText(double value);
-    // The hours one holiday absence uses.
+    // The minutes a row of these hours is printed as ("7 Hours 18 Mins" for
+    // 7.3).
+    static qint64 printedMinutesOf(double hours);
+    // The clock hours of an absence, from its start to its end: what a
+    // holiday uses for a member without a weekly shift to count days by.
     static double absenceHours(int startDay, int endDay, const QString &startTime,
                                const QString &endTime);
 };

@@ -64,10 +64,8 @@ qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString 
 
 double overtimeAllowance(const QVariant &AmountType, const QVariant &Amount, int decimalPlaces)
 {
-    const double amount = vb::CDbl(Amount);
-    if (vb::CLng(AmountType) == 1)
-        return amount;
-    return vb::Round(amount / 60, decimalPlaces);
+    Q_UNUSED(AmountType);
+    return vb::Round(vb::CDbl(Amount) / 60, decimalPlaces);
 }
 
 double attendedTolerance()

@@ -32,8 +32,10 @@ qint32 classifyDay(double worked, double expected, double tolerance, double allo
 // The pieces of GetDayState for callers that read a member's contract and
 // overtime once for many days (the attendance grid).
 //
-// The day's overtime allowance in hours from a tblOvertime row: AmountType 1
-// holds hours, any other type minutes, rounded to the DecimalPlaces setting.
+// The day's overtime allowance in hours from a tblOvertime row. Amount is in
+// minutes whatever the AmountType (1 per day, 2 for the whole period), as the
+// overtime editor writes it and the payroll pays it; the hours are rounded to
+// the DecimalPlaces setting.
 double overtimeAllowance(const QVariant &AmountType, const QVariant &Amount, int decimalPlaces);
 // Minutes worked between both swipes against the contract (WeeklyHours over
 // WeeklyShifts of tblTrackerUserInfo), with the tolerance in hours. Raises

@@ -47,6 +47,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -164,6 +165,10 @@ void RosterPanels::buildRosterFrame(QWidget *control)
             hideKeys();
         });
     });
+    lblRosterTitle = named(new QLabel(fraRoster), "lblRosterTitle");
+    QFont titleFont = lblRosterTitle->font();
+    titleFont.setBold(true);
+    lblRosterTitle->setFont(titleFont);
     cmdCreateRoster = button(fraRoster, "cmdCreateRoster", QStringLiteral("View Roster"), false);
     cmdCreateRoster->hide();
     fraLegend = named(new QGroupBox(QStringLiteral("Roster Legend"), fraRoster), "fraLegend");
@@ -312,6 +317,10 @@ void RosterPanels::applyLayout(const ControlLayout::Result &layout,
     m_grid->setWidth(int(std::lround(layout.grid.width())));
     cmdCreateRoster->setGeometry(toPixels(layout.createRoster));
     fraLegend->setGeometry(toPixels(layout.legend));
+    // Beside the legend, under the grid.
+    lblRosterTitle->setGeometry(
+        toPixels(QRectF(layout.legend.right() + 200, layout.legend.top(),
+                        std::max(0.0, layout.grid.width() - layout.legend.right() - 400), 300)));
     fraAnalyse->setGeometry(toPixels(layout.analyse));
     fraViewRoster->setGeometry(toPixels(layout.viewRoster));
     timeSheets->fraTimeSheets->setGeometry(toPixels(layout.timeSheets));
@@ -361,12 +370,27 @@ void RosterPanels::attachPrintLayout(RosterPrintLayout *layout)
     m_printLayout = layout;
 }
 
+QString RosterPanels::rosterTitle(const QString &companyName, const RosterRequest &request)
+{
+    const QString period =
+        request.method == RosterRequest::Monthly
+            ? QLocale(QLocale::English).monthName(request.start.month()) + QLatin1Char(' ')
+                  + QString::number(request.start.year())
+            : QStringLiteral("%1 to %2")
+                  .arg(request.start.toString(QStringLiteral("dd/MM/yyyy")),
+                       request.start.addDays(6).toString(QStringLiteral("dd/MM/yyyy")));
+    return companyName + QStringLiteral(" : ") + period;
+}
+
 void RosterPanels::openRosterRequest(const QString &companyId)
 {
-    if (rosterLoaded()) {
+    if (rosterLoaded() && m_gridCompany == companyId) {
         fraRoster->show();
+        fraRoster->raise();
         return;
     }
+    // Another company's grid is never shown under this company's node.
+    fraRoster->hide();
     modGeneral::FillStaffCombo(cmbViewUsers, companyId);
     modGeneral::FillDepartmentCombo(cmbDepartment, companyId, true);
     cmbDepartment->setCurrentIndex(0);
@@ -434,11 +458,17 @@ void RosterPanels::cmdViewClick()
             request.departmentId = cmbDepartment->currentData().toString();
         request.companyId = trackerState().CurrentCompanyID;
         if (!modRoster::GenerateRoster(request, *m_grid)) {
-            fraViewRoster->hide();
-            fraViewRoster->lower();
-            fraRoster->lower();
+            // Said so; the request stays open with its choices to change.
+            m_gridCompany.clear();
+            lblRosterTitle->clear();
+            fraRoster->hide();
+            fraViewRoster->show();
+            fraViewRoster->raise();
             return;
         }
+        m_gridCompany = request.companyId;
+        lblRosterTitle->setText(
+            rosterTitle(modGeneral::GetCompanyNameFromID(request.companyId), request));
         const qint32 method = request.method;
         // A month is too wide for times: it is always shown in blocks.
         if (method == 2) {

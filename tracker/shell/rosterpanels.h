@@ -2,6 +2,7 @@
 
 #include "controllayout.h"
 #include "panelparts.h"
+#include "rosterrequest.h"
 
 #include <QDate>
 #include <QList>
@@ -73,8 +74,13 @@ public:
     // A roster is loaded when the grid holds more than its heading rows.
     bool rosterLoaded() const;
 
-    // The tree's commands for the current company (CurrentCompanyID).
+    // The tree's commands for the current company (CurrentCompanyID): its
+    // grid when it is the one loaded, else the request panel for its dates.
     void openRosterRequest(const QString &companyId);
+    // The company whose grid is loaded; empty before any.
+    QString gridCompany() const { return m_gridCompany; }
+    // The title the grid carries for a company and a request.
+    static QString rosterTitle(const QString &companyName, const RosterRequest &request);
 
     // The grid's content, as the roster module fills it.
     RosterGrid *grid() const { return m_grid; }
@@ -105,6 +111,8 @@ public:
 
     // Roster frame.
     QFrame *fraRoster = nullptr;
+    // The company and period the grid shows ("Acme Ltd : week of 07/12/2026").
+    QLabel *lblRosterTitle = nullptr;
     QTableView *grdRoster = nullptr;
     QPushButton *cmdCreateRoster = nullptr;
     QGroupBox *fraLegend = nullptr;
@@ -159,6 +167,9 @@ private:
     QWidget *m_control;
     RosterGrid *m_grid = nullptr;
     bool m_blockMode = false;
+    // The company whose grid is loaded: another company's node asks for its
+    // own dates instead of showing it.
+    QString m_gridCompany;
     RosterPrintLayout *m_printLayout = nullptr;
     QPointer<WallpaperView> m_wallpaper;
     QPointer<ctlDayView> m_dayView;

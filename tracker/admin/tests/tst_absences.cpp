@@ -52,6 +52,7 @@ private slots:
     void ratesAndDates();
     void runOfDaysIsStored();
     void modifyKeepsStoredTimes();
+    void typedDaysAreStored();
     void noStaffCloses();
     void browserListsTheRange_data() { backendRows(); }
     void browserListsTheRange();
@@ -91,18 +92,61 @@ void TstAbsences::ratesAndDates()
     editor.txtRate->setText(QStringLiteral("100"));
     QCOMPARE(editor.lblPaymentRate->text(), QStringLiteral("Standard Rate"));
 
-    // The end set by the day count, then the start moved past it.
+    // The end set by the day count, and kept the day count after a moved
+    // start, shown as it is.
     editor.chkSingleDay->click();
     QVERIFY(editor.UpDownDays->isVisibleTo(&editor));
+    QVERIFY(editor.lblEnd->isVisibleTo(&editor));
     QCOMPARE(editor.DTEndTime->time(), QTime(9, 0));
+    QCOMPARE(editor.lblEnd->text(), QStringLiteral("Ends 15/03/2006 09:00"));
     editor.UpDownDays->setValue(3);
     QCOMPARE(editor.DTEnd->date(), QDate(2006, 3, 16));
     editor.DTStart->setDate(QDate(2006, 3, 20));
-    ScopedMessageScript script;
+    QCOMPARE(editor.DTEnd->date(), QDate(2006, 3, 23));
+    QCOMPARE(editor.lblEnd->text(), QStringLiteral("Ends 23/03/2006 09:00"));
+    editor.chkSingleDay->click();
+    QCOMPARE(editor.DTEnd->date(), QDate(2006, 3, 20));
+    QVERIFY(!editor.lblEnd->isVisibleTo(&editor));
+    QCOMPARE(frmAbsenceEdit::dateOrderText(),
+             QStringLiteral("Start Date cannot be later than the End Date\r\n\r\n"
+                            "Please Change the Dates and Try Again"));
+}
+
+// Days typed into the box count without the arrows: a start moved five
+// weeks back and "2" typed make a two-day absence, not one up to today.
+void TstAbsences::typedDaysAreStored()
+{
+    StaffDatabase db;
+    fillAbsences(db);
+    ScopedClock clock(QDateTime(QDate(2006, 3, 15), QTime(10, 0)));
+    frmAbsenceEdit editor;
+    QVERIFY(editor.Load());
+    editor.show();
+    editor.chkSingleDay->click();
+    editor.DTStart->setDate(QDate(2006, 2, 6));
+    auto *box = editor.UpDownDays->findChild<QLineEdit *>();
+    QVERIFY(box);
+    editor.UpDownDays->setFocus();
+    editor.UpDownDays->selectAll();
+    QTest::keyClicks(box, QStringLiteral("2"));
+    QCOMPARE(editor.lblEnd->text(), QStringLiteral("Ends 08/02/2006 09:00"));
     click(editor, QStringLiteral("cmdSave"));
-    QCOMPARE(script->texts(), QStringList{"Start Date cannot be later than the End Date\r\n\r\n"
-                                          "Please Change the Dates and Try Again"});
-    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM tblAbsences")).toInt(), 0);
+    AbsenceRow row;
+    QVERIFY(AbsenceStore(db.c()).load(1, &row));
+    QCOMPARE(row.start, QDate(2006, 2, 6));
+    QCOMPARE(row.end, QDate(2006, 2, 8));
+
+    // Modify shows the run's own count and end, and saving keeps them.
+    frmAbsenceEdit modify;
+    modify.EditMode = 2;
+    modify.AbsenceID = 1;
+    QVERIFY(modify.Load());
+    QCOMPARE(modify.UpDownDays->value(), 2);
+    QVERIFY(modify.lblEnd->isVisibleTo(&modify));
+    QCOMPARE(modify.lblEnd->text(), QStringLiteral("Ends 08/02/2006 09:00"));
+    click(modify, QStringLiteral("cmdSave"));
+    QVERIFY(AbsenceStore(db.c()).load(1, &row));
+    QCOMPARE(row.end, QDate(2006, 2, 8));
 }
 
 void TstAbsences::runOfDaysIsStored()

@@ -93,6 +93,7 @@ private slots:
     void shorterWeekCountsAsWhole();
     void everyRowCounts_data() { backendRows(); }
     void everyRowCounts();
+    void deductionNeverExceedsPay();
     void noShiftsAWeekNamesThePerson();
     void emptyMonthKeepsTheHeadings();
     void userIdInCollection();
@@ -194,6 +195,36 @@ void TstPayroll::everyRowCounts()
     QCOMPARE(CurrencyText::format(sheet.lines[0].sick), QStringLiteral("£192.00"));
     QCOMPARE(CurrencyText::format(sheet.lines[1].trainingCredits), QStringLiteral("£50.00"));
     QCOMPARE(CurrencyText::format(sheet.lines[1].overtime), QStringLiteral("£240.00"));
+}
+
+// Paid by the hour (no annual salary): no basic pay, so two days' sickness
+// deducts nothing and the gross is 0, never -100. A salaried member's
+// deduction is capped at the basic pay it takes back from.
+void TstPayroll::deductionNeverExceedsPay()
+{
+    StaffDatabase db;
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    db.addStaff(A, QStringLiteral("A"), guidFor(11), dayNumber(QDate(2006, 1, 1)));
+    db.addStaff(B, QStringLiteral("B"), guidFor(11), dayNumber(QDate(2006, 1, 1)));
+    const QDate yearEnd(2006, 12, 31);
+    db.addShift(A, QDate(2006, 1, 1), yearEnd, 0, 6.25);
+    db.addShift(B, QDate(2006, 1, 1), yearEnd, 1200, 10); // basic 100
+    // Monday to Wednesday: two days of 8 hours at 100 %.
+    db.addAbsence(A, 9561, 9563, 1, 100); // 16 x 6.25 = 100
+    db.addAbsence(B, 9561, 9563, 1, 100); // 16 x 10 = 160, more than the basic
+    db.addBonus(A, 3, 2006, 1, 25);
+    const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
+    QCOMPARE(sheet.lines.size(), 2);
+    const PayrollLine &hourly = sheet.lines[0];
+    QCOMPARE(CurrencyText::format(hourly.basic), QStringLiteral("£0.00"));
+    QCOMPARE(CurrencyText::format(hourly.sick), QStringLiteral("£0.00"));
+    QVERIFY(hourly.hasSick);
+    QCOMPARE(CurrencyText::format(hourly.totalGross()), QStringLiteral("£25.00"));
+    const PayrollLine &salaried = sheet.lines[1];
+    QCOMPARE(CurrencyText::format(salaried.basic), QStringLiteral("£100.00"));
+    QCOMPARE(CurrencyText::format(salaried.sick), QStringLiteral("£100.00"));
+    QCOMPARE(CurrencyText::format(salaried.totalGross()), QStringLiteral("£0.00"));
 }
 
 void TstPayroll::noShiftsAWeekNamesThePerson()

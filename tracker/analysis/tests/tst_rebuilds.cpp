@@ -89,16 +89,19 @@ void TstRebuilds::holidayStatistics()
     const QDate jan1(2026, 1, 1);
     const QDate dec31(2026, 12, 31);
     // 160 hours a year at 8 hours a shift: 20 days, 160 hours.
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= 4; ++n) {
         db.addStaff(guidFor(n), QStringLiteral("Member %1").arg(n));
         db.addShift(guidFor(n), jan1, QDate(2027, 1, 1));
     }
-    // Five days' holiday counts four days; one of 09:00 to 13:30 adds 4.5
-    // hours, rounded to 4.
+    // Monday midnight to Friday midnight is four working days at 8 hours;
+    // Monday to Friday 09:00 to 17:00 is five, 40 hours, not the clock's 104;
+    // one of 09:00 to 13:30 adds 4.5 hours, rounded to 4.
     db.addAbsence(guidFor(2), Monday, Monday.addDays(4), 2);
     db.addAbsence(guidFor(3), Monday, Monday, 2, QStringLiteral("09:00:00"),
                   QStringLiteral("13:30:00"));
     db.addAbsence(guidFor(3), Monday.addDays(1), Monday.addDays(2), 1); // sick: not counted
+    db.addAbsence(guidFor(4), Monday, Monday.addDays(4), 2, QStringLiteral("09:00:00"),
+                  QStringLiteral("17:00:00"));
     // A shift row of someone without a tracker record ends the rebuild.
     db.addShift(guidFor(8), jan1, dec31);
     db.addStaff(guidFor(9), QStringLiteral("After the failure"));
@@ -107,7 +110,7 @@ void TstRebuilds::holidayStatistics()
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
     QCOMPARE(tableRows(db.c(), QStringLiteral("tblHolidayStats"), QStringLiteral("UserID")),
              (QStringList{guidFor(1) + "|160|0|160", guidFor(2) + "|160|32|128",
-                          guidFor(3) + "|160|4|156"}));
+                          guidFor(3) + "|160|4|156", guidFor(4) + "|160|40|120"}));
 
     // Nothing changed: the next start leaves the table; a changed absence
     // or a new holiday year makes it again.

@@ -43,7 +43,10 @@ private slots:
     void hoursText_data();
     void hoursText();
     void figuresOfAWeek();
-    void weekTotalIsItsDaysMinutes();
+    void totalIsTheRowsAsPrinted_data();
+    void totalIsTheRowsAsPrinted();
+    void nightsAreCountedOnTheDayTheyBegan();
+    void holidayOfAWeekUsesItsWorkingDays();
     void holidays();
     void holidayYearHoldsTheLastDay();
     void pageOnTheRecordingSurface();
@@ -146,22 +149,112 @@ void TstTimeSheet::figuresOfAWeek()
     QCOMPARE(none.worked, QStringLiteral("Hours Worked : No Attendance Data Available"));
 }
 
-// Five days of 8:40 show 8.67 hours each; the week is 43 hours 20 minutes,
-// not five rounded days (43.35 hours, a minute over).
-void TstTimeSheet::weekTotalIsItsDaysMinutes()
+// The week's total is its rows as printed, at every DecimalPlaces setting:
+// five days of 7:24 print "7 Hours" at 0 places and total 35 hours, not the
+// 37 hours their minutes make; a difference of exactly nothing reads so.
+void TstTimeSheet::totalIsTheRowsAsPrinted_data()
 {
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("out"); // each day from 08:00
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("worked");
+    QTest::addColumn<QString>("difference"); // against 5 x 7.5 hours
+
+    QTest::newRow("7:24 at 0") << 0 << "15:24:00"
+                               << "7 Hours"
+                               << "35 Hours"
+                               << "2 Hours 30 Mins";
+    // 7.33 hours print as 7.3, 7 Hours 18 Mins: the rows make 36:30.
+    QTest::newRow("7:20 at 1") << 1 << "15:20:00"
+                               << "7 Hours 18 Mins"
+                               << "36 Hours 30 Mins"
+                               << "1 Hours";
+    // 8.67 hours print as 8:40: 43:20, not five rounded days' 43.35.
+    QTest::newRow("8:40 at 2") << 2 << "16:40:00"
+                               << "8 Hours 40 Mins"
+                               << "43 Hours 20 Mins"
+                               << "-5 Hours 50 Mins";
+    QTest::newRow("7:30 at 3") << 3 << "15:30:00"
+                               << "7 Hours 30 Mins"
+                               << "37 Hours 30 Mins"
+                               << QString::fromLatin1(TimeSheetFigures::NoData);
+}
+
+void TstTimeSheet::totalIsTheRowsAsPrinted()
+{
+    QFETCH(int, places);
+    QFETCH(QString, out);
+    QFETCH(QString, row);
+    QFETCH(QString, worked);
+    QFETCH(QString, difference);
+    RtvPreferences::setDecimalPlaces(QString::number(places));
     const QDate week(2006, 4, 3);
     for (int d = 0; d < 5; ++d)
-        m_db->addDay(m_user, week.addDays(d),
-                     {QStringLiteral("08:00:00"), QStringLiteral("16:40:00")});
+        m_db->addDay(m_user, week.addDays(d), {QStringLiteral("08:00:00"), out});
     const TimeSheetRows rows =
         TimeSheetFigures::GetTimeSheetRows(m_user, dayNumber(week), dayNumber(week.addDays(4)));
     QCOMPARE(rows.rows.size(), 5);
-    QCOMPARE(rows.rows.at(0).HoursWorked, QStringLiteral("8 Hours 40 Mins"));
-    QCOMPARE(rows.workedHours, 43.33);
+    for (const TimeSheetInfo &info : rows.rows)
+        QCOMPARE(info.HoursWorked, row);
     const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
         m_user, dayNumber(week), dayNumber(week.addDays(4)), rows.workedHours, rows.dayCount);
-    QCOMPARE(f.worked, QStringLiteral("Hours Worked : 43 Hours 20 Mins"));
+    QCOMPARE(f.worked, QStringLiteral("Hours Worked : ") + worked);
+    QCOMPARE(f.difference, QStringLiteral("Hours Difference : ") + difference);
+}
+
+// Nights of 22:00 to 06:00 from Monday to Friday, each out-swipe stored on
+// the next day's row: five rows of 8 hours on the days they began, 40 hours.
+void TstTimeSheet::nightsAreCountedOnTheDayTheyBegan()
+{
+    const QDate week(2006, 4, 3);
+    // Rows as the import stores them: each swipe on its own day.
+    const auto row = [this](const QDate &date, const QList<std::pair<QString, int>> &swipes) {
+        QVariantList values{m_user};
+        for (const auto &[time, code] : swipes)
+            values << dayNumber(date) << time << code;
+        m_db->c().execute(swipes.size() == 1
+                              ? QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, "
+                                               "SwipeTime1, SwipeCode1) VALUES (?, ?, ?, ?)")
+                              : QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, "
+                                               "SwipeTime1, SwipeCode1, SwipeDate2, SwipeTime2, "
+                                               "SwipeCode2) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                          values);
+    };
+    row(week, {{QStringLiteral("22:00:00"), 1}});
+    for (int d = 1; d <= 4; ++d)
+        row(week.addDays(d), {{QStringLiteral("06:00:00"), 2}, {QStringLiteral("22:00:00"), 1}});
+    row(week.addDays(5), {{QStringLiteral("06:00:00"), 2}});
+    const TimeSheetRows rows =
+        TimeSheetFigures::GetTimeSheetRows(m_user, dayNumber(week), dayNumber(week.addDays(6)));
+    QCOMPARE(rows.dayCount, 5);
+    for (int d = 0; d < 5; ++d) {
+        const TimeSheetInfo &info = rows.rows.at(d);
+        QCOMPARE(info.EntryDate, week.addDays(d).toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(info.TimeIn, QStringLiteral("22:00"));
+        QCOMPARE(info.TimeOut, QStringLiteral("06:00"));
+        QCOMPARE(info.HoursWorked, QStringLiteral("8 Hours"));
+    }
+    const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
+        m_user, dayNumber(week), dayNumber(week.addDays(6)), rows.workedHours, rows.dayCount);
+    QCOMPARE(f.worked, QStringLiteral("Hours Worked : 40 Hours"));
+    // A sheet from Tuesday still counts Monday's night as Monday's.
+    const TimeSheetRows fromTuesday = TimeSheetFigures::GetTimeSheetRows(
+        m_user, dayNumber(week.addDays(1)), dayNumber(week.addDays(6)));
+    QCOMPARE(fromTuesday.dayCount, 4);
+    QCOMPARE(fromTuesday.workedHours, 32.0);
+}
+
+// A Monday-to-Friday holiday of 09:00 to 17:00 uses five days of the
+// member's 7.5 hours: 37.5, rounded to a whole 38 (halves to even).
+void TstTimeSheet::holidayOfAWeekUsesItsWorkingDays()
+{
+    m_db->c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                                     "EndDate, AbsentCode, Deleted, StartTime, EndTime) "
+                                     "VALUES (1, ?, ?, ?, 2, 0, '09:00:00', '17:00:00')"),
+                      {m_user, dayNumber(QDate(2006, 4, 10)), dayNumber(QDate(2006, 4, 14))});
+    const HolidayFigures f =
+        TimeSheetFigures::GetHolidayFigures(m_user, dayNumber(QDate(2006, 4, 30)), 7.5);
+    QCOMPARE(f.used, QStringLiteral("Holiday Used : 38 Hours (5.06666666666667 Days)"));
 }
 
 void TstTimeSheet::holidays()

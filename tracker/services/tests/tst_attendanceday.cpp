@@ -44,6 +44,29 @@ Swipes swipes(const QStringList &times, const QList<int> &codes = {})
 
 const AttendanceDay::Contract EightHours{40, 5};
 
+// A row of the day `offset` days after Tuesday: "hh:mm:ss" swipes, "i" or
+// "o" before each time giving its code.
+AttendanceDay::Row rowOn(int offset, const QStringList &swipes)
+{
+    AttendanceDay::Row row;
+    row.day = dayNumber(Tuesday) + offset;
+    for (const QString &s : swipes)
+        row.swipes.append({row.day, s.mid(1), s.startsWith(QLatin1Char('i')) ? 1 : 2});
+    return row;
+}
+
+using Rows = QList<AttendanceDay::Row>;
+// Per row: worked minutes, span minutes, state, and whether the row only
+// closed the night before.
+struct Counted
+{
+    int worked;
+    int span;
+    int state;
+    bool onlyCloses;
+};
+using CountedDays = QList<Counted>;
+
 } // namespace
 
 class TstAttendanceDay : public QObject
@@ -56,6 +79,8 @@ private slots:
     void noContractRaisesOnlyWhenTheContractDecides();
     void fromTimes_data();
     void fromTimes();
+    void nightShifts_data();
+    void nightShifts();
 };
 
 void TstAttendanceDay::days_data()
@@ -81,12 +106,15 @@ void TstAttendanceDay::days_data()
     QTest::newRow("out before in")
         << swipes({"07:00:00", "08:00:00", "16:00:00", "17:00:00"}, {2, 1, 2, 1}) << 600 << false
         << 480 << 6;
+    // An out earlier than the in closes nothing: never a negative time.
     QTest::newRow("last out before first in")
-        << swipes({"16:00:00", "08:00:00"}, {1, 2}) << -480 << false << -480 << 4;
+        << swipes({"16:00:00", "08:00:00"}, {1, 2}) << 0 << false << 0 << 5;
+    QTest::newRow("out then in, not joined")
+        << swipes({"06:00:00", "22:00:00"}, {2, 1}) << 960 << false << 0 << 5;
     QTest::newRow("night shift") << swipes({"22:00:00", "+06:00:00"}) << 480 << false << 480 << 6;
-    // The same time a day later reads as one swipe for the span's ends.
+    // The same time a day later is a whole day, not one swipe.
     QTest::newRow("a whole day round")
-        << swipes({"08:00:00", "+08:00:00"}) << 1440 << true << 1440 << 3;
+        << swipes({"08:00:00", "+08:00:00"}) << 1440 << false << 1440 << 3;
 }
 
 void TstAttendanceDay::days()
@@ -137,10 +165,14 @@ void TstAttendanceDay::fromTimes_data()
                            << "03/03/2026 16:30:00" << 510 << dayNumber(Tuesday);
     QTest::newRow("night") << "03/03/2026 22:00:00"
                            << "04/03/2026 06:00:00" << 480 << dayNumber(Tuesday);
-    // Times alone (the time sheet's) fall on the zero date, so a night runs
-    // backwards.
+    // Times alone (the time sheet's) fall on the zero date; an out before
+    // the in ends a night on the next day.
     QTest::newRow("times alone") << "22:00"
-                                 << "06:00" << -960 << dayNumber(QDate(1899, 12, 30));
+                                 << "06:00" << 480 << dayNumber(QDate(1899, 12, 30));
+    QTest::newRow("times alone, a day") << "08:00"
+                                        << "16:00" << 480 << dayNumber(QDate(1899, 12, 30));
+    QTest::newRow("times alone, a day round") << "08:00"
+                                              << "08:00" << 1440 << dayNumber(QDate(1899, 12, 30));
     QTest::newRow("no out") << "03/03/2026 08:00:00"
                             << "" << 0 << dayNumber(Tuesday);
 }
@@ -157,6 +189,57 @@ void TstAttendanceDay::fromTimes()
     QCOMPARE(day.firstIn()->dayNumber(), inDay);
     QCOMPARE(day.lastOut().has_value(), !out.isEmpty());
     QVERIFY_THROWS_EXCEPTION(VbError, AttendanceDay::fromTimes(in, QStringLiteral("then"), "test"));
+}
+
+void TstAttendanceDay::nightShifts_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<CountedDays>("expected");
+
+    // Monday to Friday nights, 22:00 to 06:00: the import leaves each out on
+    // the next day's row. Five shifts of 8 hours, none on Saturday.
+    Rows nights{rowOn(0, {"i22:00:00"})};
+    for (int d = 1; d <= 4; ++d)
+        nights << rowOn(d, {"o06:00:00", "i22:00:00"});
+    nights << rowOn(5, {"o06:00:00"});
+    CountedDays eight(5, Counted{480, 480, 6, false});
+    eight << Counted{0, 0, 1, true};
+    QTest::newRow("five nights") << nights << eight;
+
+    QTest::newRow("a whole day round")
+        << Rows{rowOn(0, {"i08:00:00"}), rowOn(1, {"o08:00:00", "i09:00:00", "o17:00:00"})}
+        << CountedDays{{1440, 1440, 3, false}, {480, 480, 6, false}};
+    // An in left open before a day that begins with an in: a swipe error.
+    QTest::newRow("lone in") << Rows{rowOn(0, {"i08:00:00"}), rowOn(1, {"i08:00:00", "o16:00:00"})}
+                             << CountedDays{{0, 0, 5, false}, {480, 480, 6, false}};
+    // Only the next calendar day closes a night.
+    QTest::newRow("a day between") << Rows{rowOn(0, {"i22:00:00"}), rowOn(2, {"o06:00:00"})}
+                                   << CountedDays{{0, 0, 5, false}, {0, 0, 5, false}};
+    // A closed day does not reach into the next; the next keeps its out.
+    QTest::newRow("closed day") << Rows{rowOn(0, {"i08:00:00", "o16:00:00"}),
+                                        rowOn(1, {"o06:00:00"})}
+                                << CountedDays{{480, 480, 6, false}, {0, 0, 5, false}};
+    // A night whose next day has its own shift as well.
+    QTest::newRow("night then day")
+        << Rows{rowOn(0, {"i22:00:00"}), rowOn(1, {"o06:00:00", "i14:00:00", "o22:00:00"})}
+        << CountedDays{{480, 480, 6, false}, {480, 480, 6, false}};
+}
+
+void TstAttendanceDay::nightShifts()
+{
+    QFETCH(Rows, rows);
+    QFETCH(CountedDays, expected);
+
+    const QList<AttendanceDay> days = AttendanceDay::nightShifts(rows);
+    QCOMPARE(days.size(), expected.size());
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const AttendanceDay &d = days.at(i);
+        const Counted &e = expected.at(i);
+        QCOMPARE(d.workedMinutes(), e.worked);
+        QCOMPARE(d.spanMinutes(), e.span);
+        QCOMPARE(d.state(EightHours, 0, 10 / 60.0), e.state);
+        QCOMPARE(d.onlyClosesNightBefore(), e.onlyCloses);
+    }
 }
 
 QELM_TEST_APPLESS_MAIN(TstAttendanceDay)

@@ -47,9 +47,10 @@ void TestDayRules::initTestCase()
 {
     fixture::open(m_dir.filePath(QStringLiteral("staff.mdb")));
     RtvConnection *c = clsData::shared().RtvDataConnection();
-    // Overtime on 10/01/2024 (day 16080): one hour; on 11/01/2024: 90 minutes.
+    // Overtime on 10/01/2024 (day 16080): "60 Minutes Per Day", one hour; on
+    // 11/01/2024: 90 minutes for the period. The amount is minutes either way.
     db::Connection &db = *c->connection();
-    fixture::addOvertime(db, fixture::Mary, 16080, 1, 1, 0);
+    fixture::addOvertime(db, fixture::Mary, 16080, 60, 1, 0);
     fixture::addOvertime(db, fixture::Mary, 16081, 90, 2, 0);
     // A deleted allowance counts for nothing.
     fixture::addOvertime(db, fixture::Mary, 16082, 5, 1, -1);

@@ -108,12 +108,12 @@ void TstAttendanceDays::fiveViewsOfADay_data()
     // The time sheet's times fall on no day, so no overtime covers them.
     QTest::newRow("overtime") << QStringList{"08:00:00", "17:00:00"} << inOut << false << 1 << 540
                               << 540 << 2 << 3;
-    // A night read from times alone runs backwards on the sheet.
+    // A night read from times alone ends on the next day on the sheet too.
     QTest::newRow("night shift") << QStringList{"22:00:00", "+06:00:00"} << inOut << false << 0
-                                 << 480 << 480 << 6 << 4;
+                                 << 480 << 480 << 6 << 6;
     QTest::newRow("across midnight with a break")
         << QStringList{"18:00:00", "23:50:00", "+00:10:00", "+02:00:00"} << inOut << false << 0
-        << 480 << 480 << 6 << 4;
+        << 480 << 480 << 6 << 6;
     QTest::newRow("lone in-swipe")
         << QStringList{"08:00:00"} << inOut << false << 0 << 0 << 0 << 5 << 5;
     // The grid and the state end the day at the last out; the others at
@@ -127,9 +127,9 @@ void TstAttendanceDays::fiveViewsOfADay_data()
     // The grid and the day view show the absence, not the swipes.
     QTest::newRow("absence") << QStringList{"08:00:00", "16:00:00"} << inOut << true << 0 << 480
                              << 480 << 6 << 6;
-    // Its ends read as one swipe in the summary and on the sheet.
+    // A whole day everywhere, the summary and the sheet too.
     QTest::newRow("a whole day round")
-        << QStringList{"08:00:00", "+08:00:00"} << inOut << false << 0 << 1440 << 1440 << 3 << 5;
+        << QStringList{"08:00:00", "+08:00:00"} << inOut << false << 0 << 1440 << 1440 << 3 << 3;
 }
 
 void TstAttendanceDays::fiveViewsOfADay()
@@ -159,8 +159,8 @@ void TstAttendanceDays::fiveViewsOfADay()
     if (allowance) {
         db.c().execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, "
                                       "EndDate, Amount, AmountType, Deleted) "
-                                      "VALUES (1, ?, ?, ?, ?, 1, 0)"),
-                       {Member, dayNumber(Tuesday), dayNumber(Tuesday), allowance});
+                                      "VALUES (1, ?, ?, ?, ?, 1, 0)"), // minutes a day
+                       {Member, dayNumber(Tuesday), dayNumber(Tuesday), allowance * 60});
     }
     db.openShared();
 

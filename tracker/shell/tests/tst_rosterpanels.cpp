@@ -120,6 +120,7 @@ private slots:
     void viewBuildsTheGridAndAnalysesEachDayForItsRowsUser();
     void monthlyRosterIsShownInBlocks();
     void viewChecksItsInputs();
+    void eachCompanyItsOwnGrid();
     void dayWindowOpensForTheRowsOwnUser();
     void wallpaperMenuOnTheRightButton();
     void typeAheadCompletesNames();
@@ -391,12 +392,16 @@ void TstRosterPanels::viewChecksItsInputs()
     QVERIFY(!m_panels->cmbViewUsers->isEnabled());
     QVERIFY(!m_panels->cmbDepartment->isEnabled());
 
-    // Nothing found: the roster module says so; the panel goes.
+    // Nothing found: the roster module says so; the request stays open
+    // with its choices, and no stale grid shows behind it.
     m_panels->ViewStartDate->setDate(QDate(2020, 6, 1));
     m_panels->fraViewRoster->show();
     m_panels->cmdView->click();
     QCOMPARE(script->lastText(), QStringLiteral("No Attendance Data Found for the Selected Date"));
-    QVERIFY(m_panels->fraViewRoster->isHidden());
+    QVERIFY(m_panels->fraViewRoster->isVisibleTo(m_control.get()));
+    QCOMPARE(m_panels->ViewStartDate->date(), QDate(2020, 6, 1));
+    QVERIFY(m_panels->optViewAllUsers->isChecked());
+    QVERIFY(!m_panels->fraRoster->isVisibleTo(m_control.get()));
 
     // Extra swipes: the end may not come before the start.
     m_panels->extraSwipes->ESStartDate->setDate(QDate(2023, 3, 8));
@@ -407,6 +412,40 @@ void TstRosterPanels::viewChecksItsInputs()
     m_panels->fraRoster->hide();
     m_panels->extraSwipes->cmdESView->click();
     QVERIFY(m_panels->fraRoster->isVisibleTo(m_control.get()));
+}
+
+// A company's Roster node shows that company's grid, named with its company
+// and period; another company's node asks for its own dates instead.
+void TstRosterPanels::eachCompanyItsOwnGrid()
+{
+    const QString other = QStringLiteral("{00000099-0000-4000-8000-000000000099}");
+    const QString otherStaff = QStringLiteral("{00000098-0000-4000-8000-000000000098}");
+    addCompany(*m_db, other, QStringLiteral("Other Ltd"));
+    addDepartment(*m_db, otherStaff, QStringLiteral("Yard"), other);
+    addStaff(*m_db, userId(31), QStringLiteral("Olive Stone"), otherStaff);
+    ScopedMessageScript script;
+    view(fixtureMonday());
+    QVERIFY(m_panels->fraRoster->isVisibleTo(m_control.get()));
+    QCOMPARE(m_panels->lblRosterTitle->text(),
+             QStringLiteral("Acme : ") + fixtureMonday().toString(QStringLiteral("dd/MM/yyyy"))
+                 + QStringLiteral(" to ")
+                 + fixtureMonday().addDays(6).toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(m_panels->gridCompany(), m_acme);
+
+    m_panels->hideForNavigation();
+    m_panels->openRosterRequest(other);
+    QVERIFY(!m_panels->fraRoster->isVisibleTo(m_control.get()));
+    QVERIFY(m_panels->fraViewRoster->isVisibleTo(m_control.get()));
+
+    m_panels->hideForNavigation();
+    m_panels->openRosterRequest(m_acme);
+    QVERIFY(m_panels->fraRoster->isVisibleTo(m_control.get()));
+    QVERIFY(!m_panels->fraViewRoster->isVisibleTo(m_control.get()));
+    RosterRequest month;
+    month.method = RosterRequest::Monthly;
+    month.start = QDate(2024, 3, 1);
+    QCOMPARE(RosterPanels::rosterTitle(QStringLiteral("Acme"), month),
+             QStringLiteral("Acme : March 2024"));
 }
 
 void TstRosterPanels::dayWindowOpensForTheRowsOwnUser()

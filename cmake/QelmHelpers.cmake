@@ -100,6 +100,39 @@ function(qelm_precompiled_headers target kind)
         endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${_owner})
+    qelm_moc_unit_without_pch(${target})
+endfunction()
+
+# A target none of whose headers declares a Q_OBJECT, Q_GADGET or
+# Q_NAMESPACE (every test program: its tests keep theirs in their sources)
+# gets an empty moc compilation unit, which is compiled without the
+# precompiled header: loading that header (120 to 200 MB) took seconds of a
+# unit that holds nothing. A unit with moc code keeps it, where it saves time.
+function(qelm_moc_unit_without_pch target)
+    get_target_property(_automoc ${target} AUTOMOC)
+    if(NOT _automoc)
+        return()
+    endif()
+    get_target_property(_sources ${target} SOURCES)
+    get_target_property(_folder ${target} SOURCE_DIR)
+    foreach(_source IN LISTS _sources)
+        if(NOT IS_ABSOLUTE ${_source})
+            set(_source ${_folder}/${_source})
+        endif()
+        # Moc reads the headers among the sources and those beside a source
+        # of the same name.
+        string(REGEX REPLACE "\\.(cpp|h)$" ".h" _header ${_source})
+        if(NOT _header MATCHES "\\.h$" OR NOT EXISTS ${_header})
+            continue()
+        endif()
+        file(STRINGS ${_header} _declared REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(_declared)
+            return()
+        endif()
+    endforeach()
+    get_target_property(_build ${target} BINARY_DIR)
+    set_source_files_properties(${_build}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # With Ninja, moc's step reruns only when a file it already knows changes, so

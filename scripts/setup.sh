@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-    # toolchain
-    build-essential cmake ninja-build ccache pkg-config git
+    # toolchain (lld: the linker the build takes when it is there)
+    build-essential cmake ninja-build ccache pkg-config git lld
     # clang with libFuzzer and the sanitizers' runtimes: the fuzz targets
     clang libclang-rt-dev
     # Qt 6 and its SQL drivers

@@ -7,8 +7,9 @@ scripts/setup.sh
 # at -O1 without debug information: a cold build on two cores takes about half
 # as long, and the tests run as fast.
 # The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
+# The benchmarks, which no test runs, are left out.
 QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" scripts/build.sh -DQELM_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
+    -DQELM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
 # The tests run first and the fuzzers after them, whatever the tests found:
 # each reports on its own, and the run fails when either did.
 rm -rf build/testhome

@@ -1,5 +1,5 @@
 // The card model and its renderer: items as data, barcodes from the barcode
-// library's bars, and a card instance drawn the same as its model.
+// library's bars, and a card drawn on the screen as it prints.
 
 #include "cardtestsupport.h"
 
@@ -13,6 +13,7 @@
 #include "barcode/barcodeprintscript.h"
 #include "barcode/ctlbarcode.h"
 
+#include "platform/imagesurface.h"
 #include "platform/recordingsurface.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/twips.h"
@@ -353,9 +354,10 @@ private slots:
         card->setDisplayScale(0.5);
         card->setGeometry(100, 10, 227, 114); // its right part out of view
         card->TextObject()[1]->show();        // as the layout reader shows its items
-        sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        QTest::qWait(50);
+        // A small widget beside the card, out of its way: each paint of it is
+        // one more round of the sheet's painting.
+        auto *probe = new QWidget(&sheet);
+        probe->setGeometry(0, 0, 10, 10);
 
         struct PaintCounter : QObject
         {
@@ -365,9 +367,26 @@ private slots:
                 paints += event->type() == QEvent::Paint;
                 return false;
             }
-        } counter;
+        } counter, rounds;
         card->installEventFilter(&counter);
-        QTest::qWait(100);
+        probe->installEventFilter(&rounds);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 10000);
+
+        // Three more rounds of painting pass and the card is not among them.
+        const auto nextRounds = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                const int seen = rounds.paints;
+                probe->update();
+                if (!QTest::qWaitFor([&] { return rounds.paints > seen; }, 10000))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(nextRounds(1));
+        counter.paints = 0;
+        QVERIFY(nextRounds(3));
         QCOMPARE(counter.paints, 0);
 
         // The name's item widget sits at its unscaled place; its text shows
@@ -387,18 +406,22 @@ private slots:
         const int before = inkIn(shown(), name);
         QVERIFY(before > 0);
         static_cast<TextBox *>(card->TextObject()[1])->setText_(QStringLiteral("A"));
-        QTest::qWait(100);
-        QVERIFY(inkIn(shown(), name) < before);
+        QTRY_VERIFY_WITH_TIMEOUT(inkIn(shown(), name) < before, 10000);
+        QVERIFY(nextRounds(3));
         QVERIFY(counter.paints <= 4);
     }
 
-    // What prints and what the preview shows are the card's model drawn:
-    // the card instance and its model give the same drawing.
-    void aCardDrawsAsItsModel()
+    // What prints is a picture of the card's items: its text in its font at
+    // its place, its picture file over its box, its barcode's bars (Code 128
+    // of "QELM": start, four characters and the check of three bars each,
+    // the stop of four) under the barcode's height; and what the card shows
+    // on the screen is what it prints.
+    void aCardPrintsItsItemsAndShowsWhatItPrints()
     {
         const QString file = writePicture(m_dir.filePath(QStringLiteral("green.png")), Qt::green);
         ctlLabel card;
         fillCard(card, file);
+        Extender::resize(&card, 3405, 1710);
 
         const CardModel model = card.model();
         QCOMPARE(model.items.size(), 3);
@@ -413,17 +436,40 @@ private slots:
         QCOMPARE(model.items.at(2).barcode.barcodeHeight, 400.0);
 
         CardRenderer renderer;
-        RecordingSurface fromCard(3400, 1700);
-        RecordingSurface fromModel(3400, 1700);
-        renderer.RenderCardPicture(card.model(), fromCard);
-        renderer.RenderCardPicture(model, fromModel);
-        QCOMPARE(drawn(fromCard), drawn(fromModel));
-        RecordingSurface pageFromCard;
-        RecordingSurface pageFromModel;
-        renderer.drawPreviewCard(card.model(), pageFromCard, 1133, 567);
-        renderer.drawPreviewCard(model, pageFromModel, 1133, 567);
-        QCOMPARE(drawn(pageFromCard), drawn(pageFromModel));
-        QVERIFY(!pageFromModel.ops(Op::FilledBox).isEmpty());
+        RecordingSurface printed(3405, 1710);
+        renderer.RenderCardPicture(card.model(), printed);
+        const QList<Op> texts = printed.ops(Op::Text);
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts.first().text, QStringLiteral("Ann Archer"));
+        QCOMPARE(texts.first().font.name, QStringLiteral("Arial"));
+        QCOMPARE(texts.first().font.size, 12.0);
+        QVERIFY2(QRectF(100, 200, 2000, 300).contains(rectOf(texts.first()).center()),
+                 qPrintable(drawn(printed).join(QLatin1Char('\n'))));
+        const QList<Op> pictures = printed.ops(Op::Picture);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(rectOf(pictures.first()), QRectF(300, 400, 300, 300));
+        QCOMPARE(pictures.first().pictureSize, QSize(40, 30));
+        const QList<Op> boxes = printed.ops(Op::FilledBox);
+        QVERIFY(!boxes.isEmpty());
+        QCOMPARE(rectOf(boxes.first()), QRectF(500, 1000, 2500, 600));
+        const QList<Op> bars = boxes.mid(1);
+        QCOMPARE(bars.size(), 6 * 3 + 4);
+        double right = 500;
+        for (const Op &bar : bars) {
+            QCOMPARE(bar.color, 0u);
+            QVERIFY(bar.x1 >= right && bar.x2 > bar.x1 && bar.x2 <= 3000);
+            QCOMPARE(bar.y2, 1400.0);
+            right = bar.x2;
+        }
+
+        // The face on the screen is the card drawn at 15 twips a pixel.
+        ImageSurface print(3405, 1710, 96.0);
+        renderer.RenderCardPicture(card.model(), print);
+        const QImage shown = card.face().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = print.image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), expected.size());
+        QVERIFY(shown == expected);
+        QVERIFY(shown.pixel(450 / 15, 550 / 15) == QColor(Qt::green).rgb());
     }
 };
 

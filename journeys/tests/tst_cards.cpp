@@ -120,7 +120,8 @@ void tst_Cards::newLayoutCardsPrinted()
         windows.append(kind);
         window.show();
         journey.keep(&window);
-        QTest::qWait(50);
+        QTest::qVerify(QTest::qWaitForWindowExposed(&window), "qWaitForWindowExposed(&window)",
+                       qPrintable(kind), __FILE__, __LINE__);
         if (kind.endsWith(QLatin1String("frmCompanySelector"))) {
             // The selector lists the companies by name.
             for (QComboBox *box : window.findChildren<QComboBox *>())
@@ -228,8 +229,8 @@ void tst_Cards::newLayoutCardsPrinted()
     node = treeItem(tree, {QStringLiteral("Format"), QStringLiteral("Card/Label Layout")});
     QVERIFY(node);
     clickItem(tree, node);
-    QTest::qWait(200);
-    QVERIFY2(designerOpened, qPrintable(script->texts().join(QStringLiteral(" | "))));
+    QTRY_VERIFY2_WITH_TIMEOUT(designerOpened,
+                              qPrintable(script->texts().join(QStringLiteral(" | "))), 30000);
     QCOMPARE(chosen.size(), 10);
 
     journey.step(QStringLiteral("File > Print"));
@@ -237,8 +238,7 @@ void tst_Cards::newLayoutCardsPrinted()
     node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("Print")});
     QVERIFY(node);
     clickItem(tree, node);
-    for (int i = 0; i < 50 && pdfFiles(printed).isEmpty(); ++i)
-        QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(!pdfFiles(printed).isEmpty() || !script->shown().isEmpty(), 60000);
     QStringList dialogs;
     for (const auto &shown : script->shown())
         dialogs.append(shown.kind + QStringLiteral(": ") + shown.title + QStringLiteral(" ")

@@ -137,15 +137,12 @@ void tst_Swipes::cardToSecondSite()
     server.setProcessEnvironment(env);
     server.start(suiteProgram(QStringLiteral("FennixServer")), {});
     QVERIFY(server.waitForStarted(10000));
-    bool listening = false;
-    for (int i = 0; i < 300 && !listening; ++i) {
+    const auto listening = [port] {
         QTcpSocket probe;
         probe.connectToHost(QStringLiteral("127.0.0.1"), port);
-        listening = probe.waitForConnected(100);
-        if (!listening)
-            QTest::qWait(100);
-    }
-    QVERIFY2(listening, "FennixServer does not listen");
+        return probe.waitForConnected(100);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(listening(), "FennixServer does not listen", 60000);
 
     // A file of last week that a site's own script wrote wrong lies before
     // today's in the folder: it is refused, and today's goes all the same.
@@ -166,8 +163,7 @@ void tst_Swipes::cardToSecondSite()
         const QString said =
             QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
         journey.step(QString::fromLatin1(run) + QStringLiteral(": today's swipe is there once"));
-        for (int i = 0; i < 100 && swipesOf(*second, member.id, day) == 0; ++i)
-            QTest::qWait(100);
+        QTRY_VERIFY2_WITH_TIMEOUT(swipesOf(*second, member.id, day) > 0, qPrintable(said), 30000);
         QVERIFY2(swipesOf(*second, member.id, day) == 1, qPrintable(said));
         QCOMPARE(second->scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), 1);
     }

@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -157,14 +159,26 @@ void tst_Tracker::backupAndRestore()
 }
 
 // Companies -> a company -> View -> Staff Browser -> a member: a value
-// changed on each of the seven tabs, Save, the member opened again.
+// changed on each of the seven tabs (a home telephone, a bank, a
+// qualification given, an overtime period set up, a medical condition, an
+// emergency contact and a note), Save, the member opened again: each tab
+// shows its value.
 void tst_Tracker::staffRecordOnEveryTab()
 {
     Journey journey;
     const SiteFixture::Member &member = m_site->member(QStringLiteral("Siobhán O'Neill"));
     const QString company = m_site->companies().at(member.company).name;
-    QMap<QString, QString> changed; // objectName -> the value typed
-    bool reachedAllTabs = false;
+    const QString phone = QStringLiteral("01632 960 417");
+    const QString bank = QStringLiteral("Quay Savings Bank");
+    const QString qualification = QStringLiteral("Food Hygiene Level 2");
+    const QString overtime = QStringLiteral("30 Minutes Per Day");
+    const QString condition = QStringLiteral("Asthmatic");
+    const QString contact = QStringLiteral("Rowan Hale");
+    const QString note = QStringLiteral("Journey review");
+    // The site's list of qualifications, as the lookup lists window keeps it.
+    m_site->connection().execute(QStringLiteral("INSERT INTO tblLookupDataTable (TableNumber, "
+                                                "DataValue, Description) VALUES (7, 1, ?)"),
+                                 {qualification});
 
     const auto openMember = [&](QWidget *window) -> QTabWidget * {
         QTreeWidget *staff = window->findChild<QTreeWidget *>(QStringLiteral("tvwStaff"));
@@ -176,6 +190,31 @@ void tst_Tracker::staffRecordOnEveryTab()
         clickItem(staff, item);
         return window->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
     };
+    // The page a tab shows over the tab strip, once its tab is clicked.
+    const auto showTab = [](QWidget *window, QTabWidget *tabs, int i) -> QWidget * {
+        static const char *const pages[] = {"fraPersonal", "fraFinance", "fraQualifications",
+                                            "fraOvertime", "fraMedical", "fraEmergency",
+                                            "fraNotes"};
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+        QWidget *page = window->findChild<QWidget *>(QLatin1String(pages[i]));
+        return page && page->isVisible() ? page : nullptr;
+    };
+    const auto listTexts = [](QWidget *page, const char *name) {
+        QStringList texts;
+        if (auto *list = page->findChild<QListWidget *>(QLatin1String(name)))
+            for (int i = 0; i < list->count(); ++i)
+                texts.append(list->item(i)->text());
+        return texts;
+    };
+    const auto typeInto = [](QWidget *page, const char *name, const QString &text) {
+        auto *box = page->findChild<QLineEdit *>(QLatin1String(name));
+        if (!box || !box->isVisible() || !box->isEnabled())
+            return false;
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        return box->text() == text;
+    };
+    const auto said = [this] { return (*m_script)->texts().join(QStringLiteral(" | ")); };
 
     journey.step(QStringLiteral("Companies > ") + company
                  + QStringLiteral(" > View > Staff Browser > ") + member.name);
@@ -183,71 +222,142 @@ void tst_Tracker::staffRecordOnEveryTab()
     const QStringList staffBrowserNode{QStringLiteral("Companies"), company, QStringLiteral("View"),
                                        QStringLiteral("Staff Browser")};
     bool clicked = false;
+    bool changedAll = false;
     const bool opened = withModal(
         [&] { clicked = clickNode(staffBrowserNode); },
         [&](QWidget *window) {
             QTabWidget *tabs = openMember(window);
             QVERIFY2(tabs, "the member's record did not open");
-            QStringList hidden;
-            for (int i = 0; i < tabs->count(); ++i)
-                if (!tabs->isTabVisible(i))
-                    hidden.append(tabs->tabText(i).remove(QLatin1Char('&')));
             journey.step(QStringLiteral("The record's seven tabs"));
             QCOMPARE(tabs->count(), 7);
-            QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("hidden: ") + hidden.join(", ")));
-            reachedAllTabs = true;
-            for (int i = 0; i < tabs->count(); ++i) {
-                const QString caption = tabs->tabText(i).remove(QLatin1Char('&'));
-                journey.step(QStringLiteral("A value changed on the tab ") + caption);
-                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
-                                  tabs->tabBar()->tabRect(i).center());
-                // The page each tab shows over the tab strip.
-                static const char *const pages[] = {
-                    "fraPersonal", "fraFinance",   "fraQualifications", "fraOvertime",
-                    "fraMedical",  "fraEmergency", "fraNotes"};
-                QWidget *page = window->findChild<QWidget *>(QLatin1String(pages[i]));
-                QVERIFY2(page && page->isVisible(),
-                         qPrintable(caption + QStringLiteral(" shows no page")));
-                for (QLineEdit *box : page->findChildren<QLineEdit *>()) {
-                    if (!box->isVisible() || !box->isEnabled() || box->isReadOnly()
-                        || box->objectName().isEmpty()
-                        || box->objectName().startsWith(QLatin1String("qt_"))
-                        || box->text() == member.name || box->text() == member.card)
-                        continue;
-                    // A number stays a number: the box may be read as one.
-                    bool number = false;
-                    const int old = box->text().toInt(&number);
-                    const QString value =
-                        number ? QString::number(old + 1) : QStringLiteral("Journey %1").arg(i + 1);
-                    box->selectAll();
-                    QTest::keyClicks(box, value);
-                    changed.insert(box->objectName(), box->text());
-                    break;
-                }
-            }
+            for (int i = 0; i < tabs->count(); ++i)
+                QVERIFY2(tabs->isTabVisible(i), qPrintable(tabs->tabText(i)));
+            QWidget *page = nullptr;
+
+            journey.step(QStringLiteral("Personal: the home telephone"));
+            QVERIFY((page = showTab(window, tabs, 0)));
+            QVERIFY(typeInto(page, "txtHomePhone", phone));
+
+            journey.step(QStringLiteral("Financial: the bank"));
+            QVERIFY((page = showTab(window, tabs, 1)));
+            QVERIFY(typeInto(page, "txtBankName", bank));
+
+            journey.step(QStringLiteral("Qualifications: Add/Edit Qualifications, one given"));
+            QVERIFY((page = showTab(window, tabs, 2)));
+            QVERIFY(withModal(
+                [&] { button(page, QStringLiteral("Add/Edit Qualifications"))->click(); },
+                [&](QWidget *editor) {
+                    auto *available =
+                        editor->findChild<QTreeWidget *>(QStringLiteral("lstQualifications"));
+                    QVERIFY(available);
+                    QTreeWidgetItem *item = findText(available, qualification);
+                    QVERIFY2(item, "the qualification is not offered");
+                    clickItem(available, item);
+                    QAbstractButton *give = button(editor, QStringLiteral(">"));
+                    QVERIFY(give);
+                    give->click();
+                }));
+            QCOMPARE(listTexts(page, "lstQualifications"), QStringList{qualification});
+
+            journey.step(QStringLiteral("Overtime: Setup Overtime, Add, 30 minutes a day, Save"));
+            QVERIFY((page = showTab(window, tabs, 3)));
+            QVERIFY(withModal([&] { button(page, QStringLiteral("Setup Overtime"))->click(); },
+                              [&](QWidget *browser) {
+                                  QVERIFY(withModal(
+                                      [&] { button(browser, QStringLiteral("Add"))->click(); },
+                                      [&](QWidget *editor) {
+                                          QVERIFY(
+                                              typeInto(editor, "txtAmount", QStringLiteral("30")));
+                                          button(editor, QStringLiteral("Save"))->click();
+                                      }));
+                              }));
+
+            journey.step(QStringLiteral("Medical: a condition ticked and moved across"));
+            QVERIFY((page = showTab(window, tabs, 4)));
+            auto *available = page->findChild<QListWidget *>(QStringLiteral("lstMedAvailable"));
+            QVERIFY(available);
+            const QList<QListWidgetItem *> offered =
+                available->findItems(condition, Qt::MatchExactly);
+            QCOMPARE(offered.size(), 1);
+            offered.first()->setCheckState(Qt::Checked);
+            QAbstractButton *add = button(page, QStringLiteral(">>"));
+            QVERIFY(add);
+            add->click();
+            QCOMPARE(listTexts(page, "lstMedSelected"), QStringList{condition});
+
+            journey.step(
+                QStringLiteral("Emergency: Add New Contact, a friend, Save Contact Details"));
+            QVERIFY((page = showTab(window, tabs, 5)));
+            button(page, QStringLiteral("Add New Contact"))->click();
+            QVERIFY(typeInto(page, "txtContactName", contact));
+            auto *relationship =
+                page->findChild<QComboBox *>(QStringLiteral("cmbContactRelationship"));
+            QVERIFY(relationship && relationship->findText(QStringLiteral("Friend")) >= 0);
+            relationship->setCurrentIndex(relationship->findText(QStringLiteral("Friend")));
+            button(page, QStringLiteral("Save Contact Details"))->click();
+            QVERIFY2(listTexts(page, "lstContacts").contains(contact + QStringLiteral(" (Friend)")),
+                     qPrintable(said()));
+
+            journey.step(QStringLiteral("Notes: Add, a titled note, Save"));
+            QVERIFY((page = showTab(window, tabs, 6)));
+            QVERIFY(withModal([&] { button(page, QStringLiteral("Add"))->click(); },
+                              [&](QWidget *editor) {
+                                  QVERIFY(typeInto(editor, "txtTitle", note));
+                                  auto *text = editor->findChild<QPlainTextEdit *>(
+                                      QStringLiteral("txtNotes"));
+                                  QVERIFY(text);
+                                  QTest::keyClicks(text, QStringLiteral("Settled in well."));
+                                  button(editor, QStringLiteral("Save"))->click();
+                              }));
+
             journey.step(QStringLiteral("Save Staff Details"));
             QAbstractButton *save = button(window, QStringLiteral("Save Staff Details"));
             QVERIFY(save);
             save->click();
+            changedAll = !QTest::currentTestFailed();
         });
     QVERIFY2(clicked, "no such node");
-    QVERIFY2(opened, qPrintable((*m_script)->texts().join(QStringLiteral(" | "))));
-    if (!reachedAllTabs || QTest::currentTestFailed())
+    QVERIFY2(opened, qPrintable(said()));
+    if (!changedAll)
         return;
-    QVERIFY2(!changed.isEmpty(), "no tab held a box to type into");
-    qInfo("Typed into: %s", qPrintable(QStringList(changed.keys()).join(QStringLiteral(", "))));
+    QVERIFY2((*m_script)->texts().isEmpty(), qPrintable(said()));
 
-    journey.step(QStringLiteral("The member opened again: every value is there"));
-    QVERIFY(withModal([&] { clicked = clickNode(staffBrowserNode); },
-                      [&](QWidget *window) {
-                          QVERIFY(openMember(window));
-                          for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-                              auto *box = window->findChild<QLineEdit *>(it.key());
-                              QVERIFY(box);
-                              QVERIFY2(box->text() == it.value(),
-                                       qPrintable(it.key() + QStringLiteral(": ") + box->text()));
-                          }
-                      }));
+    journey.step(QStringLiteral("The member opened again: each tab shows its value"));
+    QVERIFY(withModal(
+        [&] { clicked = clickNode(staffBrowserNode); },
+        [&](QWidget *window) {
+            QTabWidget *tabs = openMember(window);
+            QVERIFY(tabs);
+            QWidget *page = nullptr;
+            QVERIFY((page = showTab(window, tabs, 0)));
+            auto *box = page->findChild<QLineEdit *>(QStringLiteral("txtHomePhone"));
+            QVERIFY(box);
+            QCOMPARE(box->text(), phone);
+            QVERIFY((page = showTab(window, tabs, 1)));
+            QVERIFY((box = page->findChild<QLineEdit *>(QStringLiteral("txtBankName"))));
+            QCOMPARE(box->text(), bank);
+            QVERIFY((page = showTab(window, tabs, 2)));
+            QCOMPARE(listTexts(page, "lstQualifications"), QStringList{qualification});
+            QVERIFY((page = showTab(window, tabs, 3)));
+            QStringList periods;
+            QVERIFY(withModal([&] { button(page, QStringLiteral("Setup Overtime"))->click(); },
+                              [&](QWidget *browser) {
+                                  auto *list = browser->findChild<QTreeWidget *>(
+                                      QStringLiteral("lvwOvertime"));
+                                  for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+                                      periods.append(list->topLevelItem(i)->text(2));
+                              }));
+            QCOMPARE(periods, QStringList{overtime});
+            QVERIFY((page = showTab(window, tabs, 4)));
+            QCOMPARE(listTexts(page, "lstMedSelected"), QStringList{condition});
+            QVERIFY((page = showTab(window, tabs, 5)));
+            QCOMPARE(listTexts(page, "lstContacts"),
+                     QStringList{contact + QStringLiteral(" (Friend)")});
+            QVERIFY((page = showTab(window, tabs, 6)));
+            const QStringList notes = listTexts(page, "lstNotes");
+            QVERIFY2(notes.size() == 1 && notes.first().startsWith(note + QStringLiteral(" (")),
+                     qPrintable(notes.join(QStringLiteral(" | "))));
+        }));
 }
 
 // Companies -> a company -> Reports -> Create Time Sheets: a week of one

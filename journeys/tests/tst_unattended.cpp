@@ -7,6 +7,8 @@
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/programlog.h"
+#include "platform/core/vberror.h"
+#include "platform/unattendedmessageservice.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -14,6 +16,8 @@
 #include <QTest>
 #include "testmain.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using namespace qelm;
@@ -50,11 +54,33 @@ int runReportUnattended(const QString &report, const QString &connection)
     return printed ? 0 : 1;
 }
 
+// The unattended reporting point of a host that is told of each message: a
+// message box or a window nobody answered means the job did not do its work.
+class WatchedUnattendedMessages : public UnattendedMessageService
+{
+public:
+    bool failed = false;
+
+protected:
+    void record(const QString &kind, int style, const QString &title, const QString &text,
+                const QString &answer) override
+    {
+        UnattendedMessageService::record(kind, style, title, text, answer);
+        if (kind == QLatin1String("MsgBox") || text.endsWith(QLatin1String(": Cancel")))
+            failed = true;
+    }
+};
+
 // The helper run of the layout journey: a scheduled job's host loads the
 // tracker control (which opens the site's database) and prints a report
 // layout with a parameter through the report bridge, nobody at the screen.
+// PrintReport answers nothing, so the host learns of a failure from the
+// reporting point (a message said or a prompt left unanswered) or an error
+// raised; its exit status is 1 then.
 int runLayoutUnattended(const QString &layout, const QString &connectionText)
 {
+    auto *watched = new WatchedUnattendedMessages;
+    setMessageService(std::unique_ptr<MessageService>(watched));
     std::unique_ptr<QObject> control(CreateObject(QStringLiteral("Qelm_Rotavo.ctlRotavo")));
     std::unique_ptr<QObject> generator(CreateObject(QStringLiteral("Qelm_Quillet.QuilletOCX")));
     std::unique_ptr<QObject> bridge(CreateObject(QStringLiteral("Qelm_Rotavo.QuilletProcessor")));
@@ -62,18 +88,23 @@ int runLayoutUnattended(const QString &layout, const QString &connectionText)
     std::unique_ptr<QObject> printer(CreateObject(QStringLiteral("Qelm_Platform.Printer")));
     if (!control || !generator || !bridge || !connection || !printer)
         return 2;
-    CallByName(control.get(), QStringLiteral("ApplicationPath"), CallType::Let, {appFolder()});
-    CallByName(control.get(), QStringLiteral("SetupControl"), CallType::Method);
-    CallByName(connection.get(), QStringLiteral("Open"), CallType::Method, {connectionText});
-    CallByName(generator.get(), QStringLiteral("rdAppPath"), CallType::Let,
-               {joinPath(appFolder(), QStringLiteral("Reports"))});
-    CallByName(generator.get(), QStringLiteral("RepDataConnection"), CallType::Set,
-               {QVariant::fromValue(connection.get())});
-    bridge->setProperty("mvarRptGen", QVariant::fromValue(generator.get()));
-    CallByName(bridge.get(), QStringLiteral("PrintReport"), CallType::Method,
-               {layout, QVariant::fromValue(printer.get())});
-    CallByName(printer.get(), QStringLiteral("EndDoc"), CallType::Method);
-    return 0;
+    try {
+        CallByName(control.get(), QStringLiteral("ApplicationPath"), CallType::Let, {appFolder()});
+        CallByName(control.get(), QStringLiteral("SetupControl"), CallType::Method);
+        CallByName(connection.get(), QStringLiteral("Open"), CallType::Method, {connectionText});
+        CallByName(generator.get(), QStringLiteral("rdAppPath"), CallType::Let,
+                   {joinPath(appFolder(), QStringLiteral("Reports"))});
+        CallByName(generator.get(), QStringLiteral("RepDataConnection"), CallType::Set,
+                   {QVariant::fromValue(connection.get())});
+        bridge->setProperty("mvarRptGen", QVariant::fromValue(generator.get()));
+        CallByName(bridge.get(), QStringLiteral("PrintReport"), CallType::Method,
+                   {layout, QVariant::fromValue(printer.get())});
+        CallByName(printer.get(), QStringLiteral("EndDoc"), CallType::Method);
+    } catch (const VbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        return 1;
+    }
+    return watched->failed ? 1 : 0;
 }
 
 // Runs this test program again as a helper with the given environment; the
@@ -105,6 +136,7 @@ private slots:
     void initTestCase();
     void syncFileWithOneBadLine();
     void brokenReportDefinition();
+    void reportLayoutWithAParameter_data();
     void reportLayoutWithAParameter();
 
 private:
@@ -205,27 +237,86 @@ void tst_Unattended::brokenReportDefinition()
 }
 
 // A report layout with a lookup parameter printed through the report bridge
-// by a job nobody watches: the parameter's prompt is not waited on, the run
-// ends by itself within seconds and prints nothing it was not asked for.
+// by a job nobody watches: the prompt answered by the job's answer file
+// (QELM_ANSWERS) takes the list's first entry, the department first by name,
+// and the page lists that department's staff and nobody else. A layout that
+// cannot be opened, or a prompt nobody answers, prints nothing and ends the
+// run with exit status 1. Every run ends by itself within seconds.
+void tst_Unattended::reportLayoutWithAParameter_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    const QString layout = test::dataFile(QStringLiteral("Department Staff.kvz"));
+    QTest::newRow("the prompt answered") << layout << QStringLiteral("ok") << 0 << QString();
+    QTest::newRow("the prompt unanswered")
+        << layout << QString() << 1 << QStringLiteral("frmReportParameters: Cancel");
+    QTest::newRow("no such layout")
+        << m_dir.filePath(QStringLiteral("Gone.kvz")) << QStringLiteral("ok") << 1
+        << QStringLiteral("An error occurred while opening layout file.");
+}
+
 void tst_Unattended::reportLayoutWithAParameter()
 {
+    QFETCH(QString, layout);
+    QFETCH(QString, answers);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
     Journey journey;
-    journey.step(
-        QStringLiteral("An unattended run of Department Staff.kvz through the report bridge"));
-    const QString pdfs = m_dir.filePath(QStringLiteral("layout printed"));
-    QDir().mkpath(pdfs);
+    journey.step(QStringLiteral("An unattended run of ") + QFileInfo(layout).fileName()
+                 + QStringLiteral(" through the report bridge"));
+    QTemporaryDir pdfs;
+    QVERIFY(pdfs.isValid());
     QProcess run;
     const bool ended =
-        runHelper({{QStringLiteral("QELM_PRINT_PDF"), pdfs},
-                   {QStringLiteral("QELM_JOURNEY_LAYOUT"),
-                    test::dataFile(QStringLiteral("Department Staff.kvz"))},
+        runHelper({{QStringLiteral("QELM_PRINT_PDF"), pdfs.path()},
+                   {QStringLiteral("QELM_ANSWERS"), answers},
+                   {QStringLiteral("QELM_JOURNEY_LAYOUT"), layout},
                    {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
                   run);
-    const QString said = QString::fromUtf8(run.readAllStandardError());
+    const QString output = QString::fromUtf8(run.readAllStandardError());
     QVERIFY2(ended, qPrintable(QStringLiteral("still waiting after %1 s").arg(EndWithinMs / 1000)));
-    journey.step(QStringLiteral("Ended normally, the prompt's default taken"));
+
+    journey.step(QStringLiteral("The exit status and what the run said"));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(run.exitCode() == 0, qPrintable(said));
+    QVERIFY2(run.exitCode() == exitCode,
+             qPrintable(QStringLiteral("exit %1:\n%2").arg(run.exitCode()).arg(output)));
+    if (exitCode != 0) {
+        QVERIFY2(output.contains(said), qPrintable(output));
+        QVERIFY(pdfFiles(pdfs.path()).isEmpty());
+        return;
+    }
+
+    journey.step(QStringLiteral("The printed page: the staff of the first department by name"));
+    QString first;
+    QString firstId;
+    for (const SiteFixture::Company &company : m_site->companies())
+        for (int d = 0; d < company.departmentNames.size(); ++d)
+            if (first.isEmpty() || company.departmentNames.at(d) < first) {
+                first = company.departmentNames.at(d);
+                firstId = company.departmentIds.at(d);
+            }
+    QStringList expected;
+    QStringList others;
+    for (const SiteFixture::Member &m : m_site->staff())
+        (m.departmentId == firstId ? expected : others).append(m.name);
+    // The query orders by name as the database compares texts: byte by byte.
+    std::sort(expected.begin(), expected.end(),
+              [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+    QVERIFY(expected.size() >= 2);
+    const QStringList printed = pdfFiles(pdfs.path());
+    QCOMPARE(printed.size(), 1);
+    const QString text = pdfText(printed.first());
+    QVERIFY2(text.contains(QStringLiteral("Staff of the department")), qPrintable(text));
+    qsizetype at = 0;
+    for (const QString &name : std::as_const(expected)) {
+        const qsizetype found = text.indexOf(name, at);
+        QVERIFY2(found >= 0, qPrintable(name + QStringLiteral(" not in order in:\n") + text));
+        at = found + name.size();
+    }
+    for (const QString &name : std::as_const(others))
+        QVERIFY2(!text.contains(name), qPrintable(name + QStringLiteral(" printed:\n") + text));
 }
 
 static int runUnattendedJourneys(int argc, char **argv)

@@ -85,6 +85,15 @@ void waitFor(const ModalDriver &driver)
     QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 5000);
 }
 
+// Whether an overtime browser is on the screen, shown modal or not.
+bool anOvertimeBrowserShown()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (qobject_cast<frmGlobalOvertimeBrowser *>(window) && window->isVisible())
+            return true;
+    return false;
+}
+
 } // namespace
 
 class TstCtlStaffBrowser : public QObject
@@ -725,9 +734,11 @@ void TstCtlStaffBrowser::extFunctions()
         none.then([](QWidget *) { QFAIL("no window may be shown"); });
         call(functions.get(), "LoadOvertimeBrowser",
              {QVariant::fromValue<QObject *>(nullptr), Acme});
-        QTest::qWait(50);
+        // The browser is modal: had it come, the driver would have met it
+        // before the call returned.
         QCOMPARE(script->texts(), QStringList{"No Data Connection"});
         QCOMPARE(none.handled(), 0);
+        QVERIFY(!anOvertimeBrowserShown());
     }
 
     m_db = std::make_unique<StaffDatabase>(Backend::SQLite);
@@ -809,9 +820,9 @@ void TstCtlStaffBrowser::hostsHandInAPlatformConnection()
     ModalDriver none;
     none.then([](QWidget *) { QFAIL("no window may be shown"); });
     call(functions.get(), "LoadOvertimeBrowser", {QVariant::fromValue(records.get()), Acme});
-    QTest::qWait(50);
     QCOMPARE(script->texts(), QStringList{refused.text()});
     QCOMPARE(none.handled(), 0);
+    QVERIFY(!anOvertimeBrowserShown());
     control.reset();
 }
 

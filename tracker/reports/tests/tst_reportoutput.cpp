@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -154,8 +155,8 @@ class TstReportOutput : public QObject
 private slots:
     void init();
     void cleanup();
-    void engineOutputUsesTheReportDatabase();
     void engineNotInTheBuildIsSaid();
+    void engineOutputUsesTheReportDatabase();
     void htmlPageFillsItsMarksAndExports();
     void mergeFillsFieldsAndMarkers();
     void mergedLettersReadByLibreOffice_data();
@@ -229,11 +230,19 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
 
 void TstReportOutput::engineNotInTheBuildIsSaid()
 {
+    // A build without the generator: no component library where the
+    // registry looks. It runs first, before any case loads the generator.
+    QTemporaryDir noLibraries;
+    QVERIFY(noLibraries.isValid());
+    const QByteArray libraryPath = qgetenv("QELM_LIBRARY_PATH");
+    qputenv("QELM_LIBRARY_PATH", QFile::encodeName(noLibraries.path()));
+    const auto restore = qScopeGuard([&] { qputenv("QELM_LIBRARY_PATH", libraryPath); });
+    QVERIFY2(
+        !ComponentRegistry::instance().isRegistered(QLatin1String(QuilletReportEngine::ProgId)),
+        "the report generator was loaded before this case");
     ScopedMessageScript script({QStringLiteral("ok"), QStringLiteral("no")});
     QVERIFY(
         m_runner->LoadReport(outputReport(QStringLiteral("Crystal"), QStringLiteral("staff.kvz"))));
-    if (ComponentRegistry::instance().metaObject(QLatin1String(QuilletReportEngine::ProgId)))
-        QSKIP("the report generator is in this build");
     m_runner->cmdDoCRXClick();
     QVERIFY(script->texts().value(0).startsWith(QStringLiteral(
         "Unable to run report. Please contact Vantrel for more information.\r\n\r\n429 : ")));

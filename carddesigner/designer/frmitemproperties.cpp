@@ -26,6 +26,8 @@
 #include "carddesigner/printing/cardrenderer.h"
 #include "carddesigner/sheets/staffrecord.h"
 
+#include "barcode/ctlbarcode.h"
+
 #include "platform/drawingsurface.h"
 #include "platform/errortrap.h"
 #include "platform/imagesurface.h"
@@ -413,7 +415,8 @@ void frmItemProperties::showEvent(QShowEvent *event)
 void frmItemProperties::firstShowing()
 {
     m_shown = true;
-    m_sampleCard.reset();
+    m_staffCards.reset();
+    m_sampleCards.clear();
     Applied = false;
     Cancelled = false;
     HasDataFields = false;
@@ -897,26 +900,42 @@ QImage frmItemProperties::face() const
     for (CardItem &item : card.items) {
         if (item.kind == CardItem::Kind::Barcode
             && item.barcode.barcodeString.contains(QLatin1String("<<")))
-            item.barcode.barcodeString = sampleCardNumber();
+            item.barcode.barcodeString = sampleCardNumber(item.barcode.barcodeType);
     }
     CardRenderer::drawCard(m_renderer->prepareForScreen(card), surface);
     return surface.image();
 }
 
-QString frmItemProperties::sampleCardNumber() const
+QString frmItemProperties::sampleCardNumber(const QString &barcodeType) const
 {
-    if (!m_sampleCard) {
-        QString longest;
+    const auto cached = m_sampleCards.constFind(barcodeType);
+    if (cached != m_sampleCards.constEnd())
+        return *cached;
+    if (!m_staffCards) {
+        m_staffCards = QStringList();
         if (databaseConnected()) {
             try {
-                longest = StaffRecord::longestCardNumber(*library().DataContext());
+                m_staffCards = StaffRecord::cardNumbers(*library().DataContext());
             } catch (const VbError &) {
-                // The screen shows a generated number's width instead.
+                // The screen shows a generated number instead.
             }
         }
-        m_sampleCard = longest.isEmpty() ? QString::fromLatin1(GeneratedCardNumber) : longest;
     }
-    return *m_sampleCard;
+    QString widest = QString::fromLatin1(GeneratedCardNumber);
+    qsizetype widestModules = -1;
+    for (const QString &card : std::as_const(*m_staffCards)) {
+        try {
+            const qsizetype modules = ctlBarcode::encode(barcodeType, card).modules().size();
+            if (modules > widestModules) {
+                widest = card;
+                widestModules = modules;
+            }
+        } catch (const VbError &) {
+            // A number the symbology refuses prints nothing to compare.
+        }
+    }
+    m_sampleCards.insert(barcodeType, widest);
+    return widest;
 }
 
 void frmItemProperties::SaveAsTemplate()

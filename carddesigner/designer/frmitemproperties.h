@@ -4,6 +4,7 @@
 #include "carddesigner/model/cardmodel.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <QStringList>
 
@@ -119,11 +120,12 @@ public:
     CardModel model() const;
     // The card's face as the designer shows it: its colour with its model
     // drawn over it, as it prints, a barcode of the staff's card number
-    // showing the longest card number of the staff.
+    // showing the card number of the staff that makes the widest symbol.
     QImage face() const;
-    // The card number a staff barcode shows on the designer: the longest of
-    // the open database's staff, or a generated one's twelve characters.
-    QString sampleCardNumber() const;
+    // The card number a staff barcode of that type shows on the designer:
+    // of the open database's staff, the one whose symbol is widest; without
+    // staff, a generated one's twelve characters.
+    QString sampleCardNumber(const QString &barcodeType) const;
     static constexpr const char *GeneratedCardNumber = "09A3F00B2C71";
     // Lets a new element of an item array take part in selection and, for
     // pictures, in the size floor.
@@ -188,7 +190,8 @@ private:
     double m_windowHeight = 7905;
     bool m_shown = false;
     bool m_flooring = false;
-    mutable std::optional<QString> m_sampleCard;
+    mutable std::optional<QStringList> m_staffCards;
+    mutable QHash<QString, QString> m_sampleCards; // by barcode type
     // The card as last loaded or saved.
     CardModel m_saved;
     bool m_savedLayout = false;

@@ -302,7 +302,14 @@ void ctlPage::DrawPrintPreview(QObject *picToPreviewIn)
             const QPointF place = SheetPrinter::cardPlace(*this, i);
             renderer.drawPreviewCard(label(i)->model(), page, place.x(), place.y());
         } catch (...) {
-            MsgBox(errorOf(std::current_exception()).text());
+            const VbError e = errorOf(std::current_exception());
+            // A barcode too wide to scan is told of the staff member, as
+            // printing tells it.
+            if (e.number() == CardRenderer::BarcodeTooWide && !label(i)->staffName().isEmpty())
+                MsgBox(label(i)->staffName() + QStringLiteral(": ") + e.description()
+                       + QLatin1Char('.'));
+            else
+                MsgBox(e.text());
         }
     }
     setMousePointer(0);

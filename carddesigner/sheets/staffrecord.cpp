@@ -43,18 +43,18 @@ void reportNotFound(const QStringList &userIds)
            vbInformation);
 }
 
-QString longestCardNumber(clsData &data)
+QStringList cardNumbers(clsData &data)
 {
     QSqlQuery query = data.KdlDataConnection()->query(
-        QStringLiteral("SELECT UserCardIdentifier FROM tblUsers "
+        QStringLiteral("SELECT DISTINCT UserCardIdentifier FROM tblUsers "
                        "WHERE UserCardIdentifier IS NOT NULL ORDER BY UserCardIdentifier"));
-    QString longest;
+    QStringList cards;
     while (query.next()) {
         const QString card = query.value(0).toString().trimmed();
-        if (card.size() > longest.size())
-            longest = card;
+        if (!card.isEmpty() && !cards.contains(card))
+            cards.append(card);
     }
-    return longest;
+    return cards;
 }
 
 } // namespace qelm::cardola::StaffRecord

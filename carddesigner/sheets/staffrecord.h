@@ -20,9 +20,9 @@ Recordset *open(clsData &data, const QString &userId);
 bool found(const Recordset &record);
 // Tells the user which selected identifiers matched no staff row.
 void reportNotFound(const QStringList &userIds);
-// The longest card number the staff hold (the first of equals), or empty
-// when none holds one. Failures of the statement raise.
-QString longestCardNumber(clsData &data);
+// The card numbers the staff hold, each once, in their order. Failures of
+// the statement raise.
+QStringList cardNumbers(clsData &data);
 
 } // namespace StaffRecord
 

@@ -2,8 +2,14 @@
 // with its quiet zones inside the item, or refused when its bars would be
 // finer than a dot.
 
+#include "carddesigner/tests/stafffixture.h"
+
+#include "carddesigner/designer/frmitemproperties.h"
+#include "carddesigner/layout/clsdata.h"
+#include "carddesigner/layout/librarystate.h"
 #include "carddesigner/model/cardmodel.h"
 #include "carddesigner/printing/cardrenderer.h"
+#include "suite/rtvconnection.h"
 
 #include "barcode/ctlbarcode.h"
 
@@ -157,6 +163,27 @@ private slots:
         // A 600-dpi printer draws it.
         renderer.setPrinterDot(Dot600);
         QCOMPARE(renderer.prepare(card).barcodes.size(), 1);
+    }
+
+    // The designer shows a staff barcode with the card number that makes the
+    // widest symbol: of the fixture's staff all hold twelve characters, Bob's
+    // 3F2504E04F89 alone hexadecimal (167 modules against 101).
+    void designerShowsTheWidestCardNumber()
+    {
+        library().ItemLayoutPath.clear();
+        {
+            frmItemProperties designer;
+            designer.firstShowing();
+            QCOMPARE(designer.sampleCardNumber(QStringLiteral("Code128")),
+                     QString::fromLatin1(frmItemProperties::GeneratedCardNumber));
+        }
+        cardtest::StaffFixture staff(cardtest::Backend::SQLite);
+        library().DataContext()->setKdlDataConnectionString(staff.make(QStringLiteral("staff")));
+        frmItemProperties designer;
+        designer.firstShowing();
+        QCOMPARE(designer.sampleCardNumber(QStringLiteral("Code128")),
+                 QStringLiteral("3F2504E04F89"));
+        library().DataContext()->KdlDataConnection()->close();
     }
 };
 

@@ -54,8 +54,10 @@ QStringList badgeBarcodesOf(const QString &pdf, const QString &folder, int place
     const auto px = [](double mm) { return QString::number(qRound(mm / 25.4 * dpi)); };
     QStringList codes;
     for (int place = 0; place < places; ++place) {
-        const double x = BadgeSheet::left + (place % BadgeSheet::columns) * (BadgeSheet::width + BadgeSheet::across);
-        const double y = BadgeSheet::top + (place / BadgeSheet::columns) * (BadgeSheet::height + BadgeSheet::down);
+        const double x = BadgeSheet::left
+                         + (place % BadgeSheet::columns) * (BadgeSheet::width + BadgeSheet::across);
+        const double y = BadgeSheet::top
+                         + (place / BadgeSheet::columns) * (BadgeSheet::height + BadgeSheet::down);
         const QString stem = QStringLiteral("%1/place%2").arg(folder).arg(place);
         QProcess render;
         render.start(QStringLiteral("pdftoppm"),
@@ -152,14 +154,16 @@ void tst_CardBarcodes::generatedCardNumbersScan()
         if (kind.endsWith(QLatin1String("frmCompanySelector"))) {
             for (QComboBox *box : window.findChildren<QComboBox *>())
                 box->setCurrentIndex(box->findText(company.name));
-            if (QAbstractButton *open = pressButton(window, QStringLiteral("Open Selected Company")))
+            if (QAbstractButton *open =
+                    pressButton(window, QStringLiteral("Open Selected Company")))
                 open->click();
         } else if (kind.endsWith(QLatin1String("frmSheetProperties"))) {
             journey.step(QStringLiteral("Page Properties: A4, twelve labels, Save"));
             const auto mm = [](double value) { return QString::number(value); };
-            const double right =
-                210 - BadgeSheet::left - BadgeSheet::columns * BadgeSheet::width - 2 * BadgeSheet::across;
-            const double bottom = 297 - BadgeSheet::top - BadgeSheet::rows * BadgeSheet::height - 3 * BadgeSheet::down;
+            const double right = 210 - BadgeSheet::left - BadgeSheet::columns * BadgeSheet::width
+                                 - 2 * BadgeSheet::across;
+            const double bottom = 297 - BadgeSheet::top - BadgeSheet::rows * BadgeSheet::height
+                                  - 3 * BadgeSheet::down;
             const QList<std::pair<const char *, QString>> sheet{
                 {"txtPWidth", mm(210)},
                 {"txtPHeight", mm(297)},
@@ -287,7 +291,8 @@ void tst_CardBarcodes::generatedCardNumbersScan()
     QStringList expected;
     for (qsizetype i = 0; i < chosen.size(); ++i)
         expected.append(i == longPlace ? QString() : cards.value(chosen.at(i).id));
-    QCOMPARE(badgeBarcodesOf(pdfFiles(printed).first(), m_dir.path(), int(chosen.size())), expected);
+    QCOMPARE(badgeBarcodesOf(pdfFiles(printed).first(), m_dir.path(), int(chosen.size())),
+             expected);
 }
 
 QELM_TEST_MAIN(tst_CardBarcodes)

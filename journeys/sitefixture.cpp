@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace qelm::journeys {
 
 namespace {
@@ -333,6 +335,193 @@ void SiteFixture::importSwipes()
     const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, m_syncFile);
     if (!summary.imported || summary.stored != swipeCount())
         m_failure = summary.text();
+}
+
+} // namespace qelm::journeys
+
+namespace qelm::journeys {
+
+namespace {
+
+using Swipes = QList<SiteFixture::ShiftSwipe>;
+
+// A shift from `in` on the day to `out`, on the next day when it is earlier.
+void shift(Swipes &swipes, const QDate &day, const QTime &in, const QTime &out)
+{
+    swipes.append({day, in, 1});
+    swipes.append({out <= in ? day.addDays(1) : day, out, 2});
+}
+
+SiteFixture::ShiftMember shiftMemberNamed(int key, const QString &name, const QString &card)
+{
+    SiteFixture::ShiftMember m;
+    m.id = test::guidFor(key);
+    m.name = name;
+    m.card = card;
+    return m;
+}
+
+} // namespace
+
+const SiteFixture::ShiftMember &SiteFixture::shiftMember(const QString &name) const
+{
+    for (const ShiftMember &m : m_shiftStaff)
+        if (m.name == name)
+            return m;
+    qFatal("no member %s in the shift site", qPrintable(name));
+}
+
+bool SiteFixture::addShiftSite()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const QDate monday(2024, 3, 4);
+    const auto at = [](int hour, int minute = 0) { return QTime(hour, minute); };
+
+    // Nights Monday to Friday, and one across the month's end.
+    ShiftMember nora =
+        shiftMemberNamed(5001, QStringLiteral("Nora Night"), QStringLiteral("418299990001"));
+    for (int d = 0; d < 5; ++d)
+        shift(nora.swipes, monday.addDays(d), at(22), at(6));
+    shift(nora.swipes, QDate(2024, 3, 31), at(22), at(6));
+
+    // A week of days as they come: lunch, late, no last out, a lone in, a
+    // minute, a Saturday.
+    ShiftMember dan =
+        shiftMemberNamed(5002, QStringLiteral("Dan Day"), QStringLiteral("418299990002"));
+    shift(dan.swipes, monday, at(8), at(12));
+    shift(dan.swipes, monday, at(12, 30), at(16, 30));
+    shift(dan.swipes, monday.addDays(1), at(9, 10), at(17));
+    shift(dan.swipes, monday.addDays(2), at(8), at(12));
+    dan.swipes.append({monday.addDays(2), at(12, 30), 1});
+    dan.swipes.append({monday.addDays(3), at(8), 1});
+    shift(dan.swipes, monday.addDays(4), at(8), at(8, 1));
+    shift(dan.swipes, monday.addDays(5), at(10), at(14));
+
+    // Overtime of "60 Minutes Per Day" from Monday to Friday: nine hours,
+    // seventeen hours, then 08:00 to 08:00.
+    ShiftMember olga =
+        shiftMemberNamed(5003, QStringLiteral("Olga Over"), QStringLiteral("418299990003"));
+    shift(olga.swipes, monday, at(8), at(17));
+    shift(olga.swipes, monday.addDays(1), at(6), at(23));
+    shift(olga.swipes, monday.addDays(2), at(8), at(8));
+
+    // A plain week, a week's holiday, two days off sick, two more days.
+    ShiftMember hana =
+        shiftMemberNamed(5004, QStringLiteral("Hana Holiday"), QStringLiteral("418299990004"));
+    // Paid by the hour: the same weeks, sick without pay.
+    ShiftMember pat =
+        shiftMemberNamed(5005, QStringLiteral("Pat Hourly"), QStringLiteral("418299990005"));
+    pat.annualSalary = 0;
+    for (int d = 0; d < 5; ++d) {
+        shift(hana.swipes, monday.addDays(d), at(8), at(16));
+        shift(pat.swipes, monday.addDays(d), at(8), at(16));
+    }
+    for (const QDate &d : {QDate(2024, 3, 21), QDate(2024, 3, 22)})
+        shift(hana.swipes, d, at(8), at(16));
+    // Sick on Thursday, and swiped in and out before going home.
+    shift(pat.swipes, QDate(2024, 3, 21), at(8), at(12));
+    m_shiftStaff = {nora, dan, olga, hana, pat};
+
+    db::Connection &c = *m_connection;
+    const QString companyId = test::guidFor(3);
+    const QString departmentId = test::guidFor(15);
+    c.execute(
+        QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
+                       "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
+        {companyId, shiftCompanyName(), QStringLiteral("2 Pier Road"), QStringLiteral("AB1 3EF")});
+    c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
+                             "DepartmentDescription, CompanyID, DepartmentDeleted) "
+                             "VALUES (?, ?, ?, ?, 0)"),
+              {departmentId, QStringLiteral("Crew"), QStringLiteral("Crew staff"), companyId});
+    const int start = dayNumber(QDate(2023, 1, 2));
+    int n = 0;
+    for (const ShiftMember &m : std::as_const(m_shiftStaff)) {
+        const QString imageId = test::guidFor(5100 + n);
+        c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
+                                 "UserDeleted, UserCardIdentifier, UserStartDate, "
+                                 "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?)"),
+                  {m.id, m.name, m.card, QString::number(start), imageId});
+        c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, ImageLastChanged) "
+                                 "VALUES (?, '', ?)"),
+                  {imageId, QStringLiteral("2024-01-01 09:00:00")});
+        c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
+                                 "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
+                                 "HourlyRate, LeavingCode) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+                  {m.id, departmentId, QStringLiteral("LW%1").arg(100 + n), m.weeklyHours,
+                   m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate)});
+        c.execute(
+            QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                           "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                           "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+            {test::guidFor(5200 + n), m.id, start, dayNumber(QDate(2030, 12, 31)), m.weeklyHours,
+             m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
+        ++n;
+    }
+    // Absences as the absence editor writes them (1 Sick, 2 Holiday): a
+    // holiday of Monday to Friday 09:00 to 17:00; two days' sickness from
+    // Monday 09:00 to Wednesday 09:00; a single sick day 09:00 to 17:00.
+    const auto absence = [&c](int id, const QString &user, const QDate &from, const QDate &to,
+                              int code, const QString &startTime, const QString &endTime) {
+        c.execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
+                                 "AbsentCode, Deleted, StartTime, EndTime, WorkingHours, "
+                                 "PaymentPercentage) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, 100)"),
+                  {id, user, dayNumber(from), dayNumber(to), code, startTime, endTime});
+    };
+    absence(501, hana.id, QDate(2024, 3, 11), QDate(2024, 3, 15), 2, QStringLiteral("09:00:00"),
+            QStringLiteral("17:00:00"));
+    absence(502, hana.id, QDate(2024, 3, 18), QDate(2024, 3, 20), 1, QStringLiteral("09:00:00"),
+            QStringLiteral("09:00:00"));
+    absence(503, pat.id, QDate(2024, 3, 18), QDate(2024, 3, 20), 1, QStringLiteral("09:00:00"),
+            QStringLiteral("09:00:00"));
+    absence(504, pat.id, QDate(2024, 3, 21), QDate(2024, 3, 21), 1, QStringLiteral("09:00:00"),
+            QStringLiteral("17:00:00"));
+    // "60 Minutes Per Day" as the overtime editor stores it.
+    c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, "
+                             "Amount, AmountType, Rate, Deleted) VALUES (501, ?, ?, ?, 60, 1, 0, "
+                             "0)"),
+              {olga.id, dayNumber(monday), dayNumber(monday.addDays(4))});
+
+    // The swipes in day order, through the tracker program.
+    QList<std::pair<QString, ShiftSwipe>> all;
+    for (const ShiftMember &m : std::as_const(m_shiftStaff))
+        for (const ShiftSwipe &s : m.swipes)
+            all.append({m.card, s});
+    std::stable_sort(all.begin(), all.end(), [](const auto &a, const auto &b) {
+        return std::pair{a.second.day, a.second.time} < std::pair{b.second.day, b.second.time};
+    });
+    QByteArray text = "QELM_SYNC_FILE\r\n###########\r\n";
+    for (const auto &[card, s] : all)
+        text += QStringLiteral("%1,%2,%3,%4\r\n")
+                    .arg(card)
+                    .arg(dayNumber(s.day))
+                    .arg(s.time.toString(QStringLiteral("HH:mm:ss")))
+                    .arg(s.code)
+                    .toUtf8();
+    const QString file = m_dir.filePath(QStringLiteral("20240401-2.sync"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size()) {
+        m_failure = QStringLiteral("cannot write ") + file;
+        return false;
+    }
+    out.close();
+    if (m_backend != db::Backend::SQLite) {
+        const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, file);
+        if (!summary.imported || summary.stored != all.size())
+            m_failure = summary.text();
+        return m_failure.isEmpty();
+    }
+    m_connection->close();
+    QProcess rotavo;
+    rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {file});
+    const bool ended = rotavo.waitForFinished(120000);
+    m_connection.reset(db::Connection::open(m_connectionString));
+    if (!ended || rotavo.exitCode() != 0)
+        m_failure = QStringLiteral("Rotavo %1 ended with %2: %3")
+                        .arg(file)
+                        .arg(rotavo.exitCode())
+                        .arg(QString::fromUtf8(rotavo.readAllStandardError()));
+    return m_failure.isEmpty();
 }
 
 } // namespace qelm::journeys

@@ -96,6 +96,38 @@ public:
     // "h:mm" as the tracker's grids and sheets show hours.
     static QString hoursText(int minutes);
 
+    // A third company whose staff work the shifts a real site works: lunch
+    // breaks, late arrivals, a missing out-swipe, a lone in-swipe, night
+    // shifts across midnight and across the month's end, weekend work, a
+    // one-minute day, 08:00 to 08:00, overtime, a week's holiday, sickness
+    // of a salaried and of an hourly-paid member. Its swipes go in through
+    // `Rotavo <file>.sync` as the site's do. Only the journeys that ask for it
+    // have it: the site's own staff, companies and swipes stay as they are.
+    struct ShiftSwipe
+    {
+        QDate day;
+        QTime time;
+        int code = 1; // 1 in, 2 out
+    };
+    struct ShiftMember
+    {
+        QString id;
+        QString name;
+        QString card;
+        int weeklyHours = 40;
+        int weeklyShifts = 5;
+        int holidayAllowance = 200;
+        int annualSalary = 24000;
+        double hourlyRate = 12.5;
+        QList<ShiftSwipe> swipes;
+    };
+    static QString shiftCompanyName() { return QStringLiteral("Lighthouse Works"); }
+    // Adds the company, its staff, absences and overtime, and imports their
+    // swipes; false (and failure() says why) when something went wrong.
+    bool addShiftSite();
+    const QList<ShiftMember> &shiftStaff() const { return m_shiftStaff; }
+    const ShiftMember &shiftMember(const QString &name) const;
+
 private:
     void build();
     void fill();
@@ -113,6 +145,7 @@ private:
     QString m_failure;
     QList<Company> m_companies;
     QList<Member> m_staff;
+    QList<ShiftMember> m_shiftStaff;
 };
 
 // A program of the suite by its name: in QELM_BIN, else in the build's bin

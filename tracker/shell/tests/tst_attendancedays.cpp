@@ -77,6 +77,7 @@ private slots:
     void init();
     void fiveViewsOfADay_data();
     void fiveViewsOfADay();
+    void blankSlotEndsTheDayInEveryView();
 };
 
 void TstAttendanceDays::init()
@@ -212,6 +213,36 @@ void TstAttendanceDays::fiveViewsOfADay()
         QCOMPARE(item->text(total), DayBreakdown::timeWorkedText(span));
         QCOMPARE(item->toolTip(total), vb::CStr(QVariant(span / 60.0)));
     }
+}
+
+// A slot whose SwipeDate is blank text (an older program's or a hand
+// edit's) holds no swipe: the day after it is not read, so the grid and the
+// time sheet both show the one swipe before it as a swipe error.
+void TstAttendanceDays::blankSlotEndsTheDayInEveryView()
+{
+    using namespace attendancedays;
+    analysistest::StaffDatabase db;
+    db.addStaff(Member, QStringLiteral("Nell Ward"));
+    db.addShift(Member, Monday, Monday.addDays(6));
+    db.addDay(Member, Tuesday,
+              {QStringLiteral("08:00:00"), QStringLiteral("12:00:00"), QStringLiteral("16:00:00")},
+              {1, 1, 2});
+    db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeDate2 = ' '"));
+    db.openShared();
+
+    RosterGrid grid;
+    grid.setWidth(9497);
+    RosterRequest request;
+    request.start = Monday;
+    QVERIFY(RosterBuilder(db.c()).build(request, grid));
+    QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("8 - ?"));
+    QCOMPARE(grid.cell(1, 3).foreColor, quint32(modGeneral::GetDayStateColor(5)));
+
+    const TimeSheetRows sheet =
+        TimeSheetFigures::GetTimeSheetRows(Member, dayNumber(Tuesday), dayNumber(Tuesday));
+    QCOMPARE(sheet.rows.size(), 1);
+    QCOMPARE(sheet.rows.first().TimeOut, QStringLiteral("-------"));
+    QCOMPARE(sheet.rows.first().HoursWorked, QStringLiteral("Swipe Error"));
 }
 
 QELM_TEST_MAIN(TstAttendanceDays)

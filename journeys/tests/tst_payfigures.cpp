@@ -1,0 +1,547 @@
+// The figures a site is paid by, on the shifts a site works: the tracker's
+// own window with the real control, its grids, day view, time sheets, roster
+// statistics, holiday statistics and payroll, checked against tables worked
+// out by hand from the rules (never from the code that computes them).
+//
+// The rules, as the tables below apply them:
+// - A day is counted from its roster row; a shift whose in-swipe is still
+//   open at midnight and whose next day begins with an out-swipe is one
+//   shift, counted on the day it began. The next day's row then holds
+//   nothing of its own.
+// - The grid shows the first in and the last out after it ("8 - 4", hours of
+//   a 12-hour clock), counts first in to last out, and totals "h" or "hh:mm".
+// - The time sheet, the day view and the roster summary count first swipe to
+//   last swipe; a sheet row's hours are rounded to DecimalPlaces (halves to
+//   even) and printed as "h Hours m Mins"; the total is the rows as printed.
+// - Holiday: each working day of an absence at the member's daily hours.
+// - Payroll: basic a twelfth of the salary; overtime days x minutes x
+//   (hours / shifts) x rate / 60; sickness midnights x (hours / shifts) x
+//   rate, never more than the basic pay.
+#include "journey.h"
+#include "sitefixture.h"
+
+#include "trackerhost/frmmain.h"
+#include "trackerhost/modgeneral.h"
+
+#include "platform/core/settings.h"
+#include "platform/scriptedmessageservice.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include "testmain.h"
+
+#include <optional>
+
+using namespace qelm;
+using namespace qelm::journeys;
+
+// Its own namespace: the journeys build as one unit.
+namespace payfigures {
+
+// A grid row: the seven day cells ("-" for an empty day, shown as a run of
+// hyphens) and the total.
+struct GridRow
+{
+    QString name;
+    QStringList days;
+    QString total;
+};
+
+const QString E = QStringLiteral("-");
+
+// Week of Monday 4 March 2024.
+const QList<GridRow> week4 = {
+    // Nights 22:00 to 06:00, Monday to Friday: 5 x 8 hours.
+    {QStringLiteral("Nora Night"), {"10 - 6", "10 - 6", "10 - 6", "10 - 6", "10 - 6", E, E}, "40"},
+    // 08:00-16:30 (lunch in it) 510, 09:10-17:00 470, 08:00-12:00 240 (the
+    // last in has no out), a lone in 0, 08:00-08:01 1, Saturday 10:00-14:00
+    // 240: 1461 minutes, 24.35 hours.
+    {QStringLiteral("Dan Day"),
+     {"8 - 4", "9 - 5", "8 - 12", "8 - ?", "8 - 8", "10 - 2", E},
+     "24:21"},
+    // 08:00-17:00 540, 06:00-23:00 1020, Wednesday 08:00 to Thursday 08:00
+    // 1440: 3000 minutes.
+    {QStringLiteral("Olga Over"), {"8 - 5", "6 - 11", "8 - 8", E, E, E, E}, "50"},
+    {QStringLiteral("Hana Holiday"), {"8 - 4", "8 - 4", "8 - 4", "8 - 4", "8 - 4", E, E}, "40"},
+    {QStringLiteral("Pat Hourly"), {"8 - 4", "8 - 4", "8 - 4", "8 - 4", "8 - 4", E, E}, "40"},
+};
+
+// Week of Monday 25 March 2024: Sunday night runs into April.
+const QList<GridRow> week25 = {
+    {QStringLiteral("Nora Night"), {E, E, E, E, E, E, "10 - 6"}, "8"},
+};
+
+// March 2024's totals. Nora: six nights, the last from 31 March to 1
+// April. Hana: ten days of 8 hours less the holiday week and sickness, 7
+// days. Pat: five days; the sick Thursday counts nothing though swiped.
+const QMap<QString, QString> march = {
+    {QStringLiteral("Nora Night"), QStringLiteral("48")},
+    {QStringLiteral("Dan Day"), QStringLiteral("24:21")},
+    {QStringLiteral("Olga Over"), QStringLiteral("50")},
+    {QStringLiteral("Hana Holiday"), QStringLiteral("56")},
+    {QStringLiteral("Pat Hourly"), QStringLiteral("40")},
+};
+
+// A time sheet row: date, in, out, hours at 0, 1, 2 and 3 decimal places.
+struct SheetRow
+{
+    QString date;
+    QString in;
+    QString out;
+    QStringList hours;
+};
+
+struct Sheet
+{
+    QString name;
+    QList<SheetRow> rows;
+    QStringList worked;     // at 0 to 3 places
+    QString expected;       // "Hours Expected : " ...
+    QStringList difference; // at 0 to 3 places
+};
+
+QStringList all4(const QString &text)
+{
+    return {text, text, text, text};
+}
+
+const QString SE = QStringLiteral("Swipe Error");
+const QString NoData = QStringLiteral("No Attendance Data Available");
+
+const QList<Sheet> sheets = {
+    {QStringLiteral("Nora Night"),
+     {{"04/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"05/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"06/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"07/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"08/03/2024", "22:00", "06:00", all4("8 Hours")}},
+     all4("40 Hours"),
+     "40 Hours",
+     all4(NoData)},
+    // 510 min: 8.5 (8 at 0 places, halves to even); 470: 7.8333 (8, 7.8 =
+    // 7:48, 7.83 = 7:50, 7.833 = 7:50); 270: 4.5 (4); one swipe; 1 min:
+    // 0.0167 (0 and 0.0 are no hours, 0.02 = 0:01, 0.017 = 0:01); 240.
+    // Worked: 8+8+4+4 = 24; 510+468+270+240 = 24:48; 510+470+270+1+240 =
+    // 24:51. Six days of 8 hours expected: 48.
+    {QStringLiteral("Dan Day"),
+     {{"04/03/2024",
+       "08:00",
+       "16:30",
+       {"8 Hours", "8 Hours 30 Mins", "8 Hours 30 Mins", "8 Hours 30 Mins"}},
+      {"05/03/2024",
+       "09:10",
+       "17:00",
+       {"8 Hours", "7 Hours 48 Mins", "7 Hours 50 Mins", "7 Hours 50 Mins"}},
+      {"06/03/2024",
+       "08:00",
+       "12:30",
+       {"4 Hours", "4 Hours 30 Mins", "4 Hours 30 Mins", "4 Hours 30 Mins"}},
+      {"07/03/2024", "08:00", "-------", all4(SE)},
+      {"08/03/2024", "08:00", "08:01", {SE, SE, "0 Hours 1 Mins", "0 Hours 1 Mins"}},
+      {"09/03/2024", "10:00", "14:00", all4("4 Hours")}},
+     {"24 Hours", "24 Hours 48 Mins", "24 Hours 51 Mins", "24 Hours 51 Mins"},
+     "48 Hours",
+     {"24 Hours", "23 Hours 12 Mins", "23 Hours 9 Mins", "23 Hours 9 Mins"}},
+    // Three days (Thursday's row only ended Wednesday's shift): 24 expected.
+    {QStringLiteral("Olga Over"),
+     {{"04/03/2024", "08:00", "17:00", all4("9 Hours")},
+      {"05/03/2024", "06:00", "23:00", all4("17 Hours")},
+      {"06/03/2024", "08:00", "08:00", all4("24 Hours")}},
+     all4("50 Hours"),
+     "24 Hours",
+     all4("-26 Hours")},
+};
+
+// tblRosterSummary: member, week, TotalHours (first to last swipe).
+struct SummaryWeek
+{
+    QString name;
+    QString week;
+    QString total;
+};
+const QList<SummaryWeek> summaries = {
+    {QStringLiteral("Nora Night"), "2024-03-04", "40"},
+    // Sunday 31 March belongs to the week of 1 April.
+    {QStringLiteral("Nora Night"), "2024-04-01", "8"},
+    // 510 + 470 + 270 + 1 + 240 minutes; the lone in counts nothing.
+    {QStringLiteral("Dan Day"), "2024-03-04", "24.85"},
+    {QStringLiteral("Olga Over"), "2024-03-04", "50"},
+    {QStringLiteral("Hana Holiday"), "2024-03-18", "16"},
+    {QStringLiteral("Pat Hourly"), "2024-03-18", "4"},
+};
+
+// The payroll of March 2024: basic, overtime, sick, total gross.
+struct PayLine
+{
+    QString name;
+    QString basic;
+    QString overtime;
+    QString sick;
+    QString gross;
+};
+const QList<PayLine> payroll = {
+    {QStringLiteral("Dan Day"), "2000.00", "0.00", "0.00", "2000.00"},
+    // Sick Monday 09:00 to Wednesday 09:00: 2 days x 8 hours x 12.50.
+    {QStringLiteral("Hana Holiday"), "2000.00", "0.00", "200.00", "1800.00"},
+    {QStringLiteral("Nora Night"), "2000.00", "0.00", "0.00", "2000.00"},
+    // 5 days x 60 minutes x 8 hours x 12.50 / 60.
+    {QStringLiteral("Olga Over"), "2000.00", "500.00", "0.00", "2500.00"},
+    // Paid by the hour: no basic pay, so nothing to deduct and no negative pay.
+    {QStringLiteral("Pat Hourly"), "0.00", "0.00", "0.00", "0.00"},
+};
+
+// A money text as digits: "£2,000.00" gives "2000.00", "-£100.00" "-100.00".
+QString plainMoney(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
+            out += c;
+    return out;
+}
+
+class tst_PayFigures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void gridsWeeklyAndMonthly();
+    void dayView();
+    void timeSheetsAtEveryPlace();
+    void holidayUsed();
+    void rosterStatistics();
+    void payrollOfTheMonth();
+
+private:
+    bool clickNode(const QStringList &path);
+    // Asks for a grid through the request panel; the grid's model.
+    QAbstractItemModel *requestGrid(const QString &method, const QDate &start);
+    // Prints a member's time sheet; the PDF's text.
+    QString printTimeSheet(const QString &name, const QDate &from, const QDate &to);
+
+    std::unique_ptr<SiteFixture> m_site;
+    std::optional<ScopedMessageScript> m_script;
+    std::unique_ptr<frmMain> m_form;
+    QTreeWidget *m_tree = nullptr;
+    QTemporaryDir m_dir;
+    QString m_printed;
+    QString m_company;
+};
+
+void tst_PayFigures::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_printed = m_dir.filePath(QStringLiteral("printed"));
+    QDir().mkpath(m_printed);
+    qputenv("QELM_PRINT_PDF", QFile::encodeName(m_printed));
+    m_site = std::make_unique<SiteFixture>();
+    QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
+    QVERIFY2(m_site->addShiftSite(), qPrintable(m_site->failure()));
+    m_company = SiteFixture::shiftCompanyName();
+    m_script.emplace();
+    QVERIFY(modGeneral::startInteractive(CommandLine(), m_form));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form && m_form->isVisible() && m_form->startSequenceRan(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((m_tree = treeWith(m_form.get(), QStringLiteral("Companies"))), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(treeItem(m_tree, {QStringLiteral("Companies"), m_company}), 30000);
+}
+
+void tst_PayFigures::cleanupTestCase()
+{
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
+    m_form.reset();
+    m_script.reset();
+}
+
+bool tst_PayFigures::clickNode(const QStringList &path)
+{
+    QTreeWidgetItem *item = treeItem(m_tree, path);
+    if (!item)
+        return false;
+    clickItem(m_tree, item);
+    return true;
+}
+
+QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDate &start)
+{
+    (*m_script)->clear();
+    if (!clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("View"),
+                    QStringLiteral("Roster")}))
+        return nullptr;
+    auto *panel = m_form->findChild<QWidget *>(QStringLiteral("fraViewRoster"));
+    auto *roster = m_form->findChild<QWidget *>(QStringLiteral("fraRoster"));
+    // The node shows the request, or the company's own grid again; then a
+    // new one is asked for from the grid's menu.
+    if (!QTest::qWaitFor([&] { return panel->isVisible() || roster->isVisible(); }, 10000))
+        return nullptr;
+    // The tree's queued commands run before the panel is filled in.
+    QCoreApplication::processEvents();
+    if (!panel->isVisible())
+        m_form->findChild<QAction *>(QStringLiteral("mnuRosterCreate"))->trigger();
+    if (!QTest::qWaitFor([panel] { return panel->isVisible(); }, 10000))
+        return nullptr;
+    QCoreApplication::processEvents();
+    auto *methods = panel->findChild<QComboBox *>(QStringLiteral("cmbMethod"));
+    methods->setCurrentIndex(methods->findText(method));
+    panel->findChild<QDateEdit *>(QStringLiteral("ViewStartDate"))->setDate(start);
+    button(panel, QStringLiteral("View"))->click();
+    auto *grid = m_form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    if (!QTest::qWaitFor([grid] { return grid->isVisible() && grid->model()->rowCount() > 1; },
+                         30000))
+        return nullptr;
+    return grid->model();
+}
+
+QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, const QDate &to)
+{
+    const QStringList before = pdfFiles(m_printed);
+    (*m_script)->clear();
+    if (!clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("Reports"),
+                    QStringLiteral("Create Time Sheets")}))
+        return QStringLiteral("no Create Time Sheets node");
+    auto *panel = m_form->findChild<QWidget *>(QStringLiteral("fraTimeSheets"));
+    if (!QTest::qWaitFor([panel] { return panel && panel->isVisible(); }, 10000))
+        return QStringLiteral("no time sheet panel");
+    QCoreApplication::processEvents();
+    panel->findChild<QDateEdit *>(QStringLiteral("TSStartDate"))->setDate(from);
+    panel->findChild<QDateEdit *>(QStringLiteral("TSEndDate"))->setDate(to);
+    auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbTSUsers"));
+    users->setCurrentIndex(users->findText(name));
+    button(panel, QStringLiteral("Create"))->click();
+    if (!QTest::qWaitFor([&] { return pdfFiles(m_printed).size() > before.size(); }, 30000))
+        return QStringLiteral("nothing printed; messages: ") + (*m_script)->texts().join(u'|');
+    // The two statistics blocks stand side by side: one blank between words.
+    // Ligatures ("ﬀ") as the letters they join.
+    return pdfText(pdfFiles(m_printed).last())
+        .normalized(QString::NormalizationForm_KC)
+        .simplified();
+}
+
+// Weekly and monthly grids of the company: each member's day cells and the
+// period's total, no total negative, and the grid named for its company.
+void tst_PayFigures::gridsWeeklyAndMonthly()
+{
+    Journey journey;
+    const auto checkWeek = [&](const QDate &start, const QList<GridRow> &expected) {
+        journey.step(QStringLiteral("Weekly from ") + start.toString(Qt::ISODate));
+        QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), start);
+        QVERIFY2(model, qPrintable((*m_script)->texts().join(u'|')));
+        auto *title = m_form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), m_company + QStringLiteral(" : ")
+                                    + start.toString(QStringLiteral("dd/MM/yyyy"))
+                                    + QStringLiteral(" to ")
+                                    + start.addDays(6).toString(QStringLiteral("dd/MM/yyyy")));
+        const int last = model->columnCount() - 1;
+        QCOMPARE(model->rowCount(), int(expected.size()) + 1);
+        for (const GridRow &row : expected) {
+            int r = 1;
+            while (r < model->rowCount() && model->index(r, 1).data().toString() != row.name)
+                ++r;
+            QVERIFY2(r < model->rowCount(), qPrintable(row.name));
+            for (int d = 0; d < 7; ++d) {
+                const QString cell = model->index(r, 2 + d).data().toString();
+                const bool ok =
+                    row.days.at(d) == E
+                        ? QRegularExpression(QStringLiteral("^-+$")).match(cell).hasMatch()
+                        : cell == row.days.at(d);
+                QVERIFY2(ok, qPrintable(row.name + QStringLiteral(" day ") + QString::number(d)
+                                        + QStringLiteral(": ") + cell + QStringLiteral(" for ")
+                                        + row.days.at(d)));
+            }
+            QCOMPARE(model->index(r, last).data().toString(), row.total);
+        }
+    };
+    checkWeek(QDate(2024, 3, 4), week4);
+    if (QTest::currentTestFailed())
+        return;
+    checkWeek(QDate(2024, 3, 25), week25);
+    if (QTest::currentTestFailed())
+        return;
+
+    journey.step(QStringLiteral("Monthly, March 2024"));
+    QAbstractItemModel *model = requestGrid(QStringLiteral("Monthly"), QDate(2024, 3, 1));
+    QVERIFY(model);
+    QCOMPARE(m_form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"))->text(),
+             m_company + QStringLiteral(" : March 2024"));
+    const int last = model->columnCount() - 1;
+    QMap<QString, QString> shown;
+    for (int r = 1; r < model->rowCount(); ++r) {
+        const QString total = model->index(r, last).data().toString();
+        QVERIFY2(!total.startsWith(QLatin1Char('-')), qPrintable(total));
+        shown.insert(model->index(r, 1).data().toString(), total);
+    }
+    QCOMPARE(shown, march);
+}
+
+// The day view of a grid cell: the day's swipes and its time worked.
+void tst_PayFigures::dayView()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Weekly from 2024-03-04"));
+    QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), QDate(2024, 3, 4));
+    QVERIFY(model);
+    auto *grid = m_form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    // Member, day column, the view's total.
+    const QList<std::tuple<QString, int, QString>> days = {
+        {QStringLiteral("Nora Night"), 0, QStringLiteral("8 Hours 0 Mins")},
+        {QStringLiteral("Dan Day"), 2, QStringLiteral("4 Hours 30 Mins")},
+        {QStringLiteral("Olga Over"), 2, QStringLiteral("24 Hours 0 Mins")},
+    };
+    for (const auto &[name, day, total] : days) {
+        journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" day ")
+                     + QString::number(day));
+        int r = 1;
+        while (r < model->rowCount() && model->index(r, 1).data().toString() != name)
+            ++r;
+        QVERIFY2(r < model->rowCount(), qPrintable(name));
+        const QModelIndex cell = model->index(r, 2 + day);
+        QString shown;
+        const bool opened = withModal(
+            [&] {
+                grid->scrollTo(cell);
+                grid->setCurrentIndex(cell);
+                // The view's double-click, as a mouse gives it.
+                emit grid->doubleClicked(cell);
+            },
+            [&](QWidget *window) {
+                auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
+                QVERIFY(list && list->topLevelItemCount() > 0);
+                shown = list->topLevelItem(0)->text(list->columnCount() - 1);
+            });
+        QVERIFY2(opened, qPrintable(name));
+        QCOMPARE(shown, total);
+    }
+}
+
+// Each member's time sheet of the week at DecimalPlaces 0 to 3: the rows,
+// and totals that are the rows as printed.
+void tst_PayFigures::timeSheetsAtEveryPlace()
+{
+    Journey journey;
+    for (int places = 0; places <= 3; ++places) {
+        SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                    QStringLiteral("DecimalPlaces"), QString::number(places));
+        for (const Sheet &sheet : sheets) {
+            journey.step(sheet.name + QStringLiteral(", 4 to 10 March 2024, ")
+                         + QString::number(places) + QStringLiteral(" places"));
+            const QString text = printTimeSheet(sheet.name, QDate(2024, 3, 4), QDate(2024, 3, 10));
+            for (const SheetRow &row : sheet.rows) {
+                // The next row's date, or the end of the rows, follows.
+                const QRegularExpression line(
+                    QStringLiteral("%1 %2 %3 %4 (\\d\\d/|Attendance Statistics)")
+                        .arg(QRegularExpression::escape(row.date), row.in,
+                             QRegularExpression::escape(row.out),
+                             QRegularExpression::escape(row.hours.at(places))));
+                QVERIFY2(text.contains(line),
+                         qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+            }
+            for (const QString &wanted :
+                 {QStringLiteral("Hours Worked : ") + sheet.worked.at(places),
+                  QStringLiteral("Hours Expected : ") + sheet.expected,
+                  QStringLiteral("Hours Difference : ") + sheet.difference.at(places)}) {
+                // Whole: "24 Hours" is not the start of "24 Hours 48 Mins".
+                QVERIFY2(text.contains(QRegularExpression(QRegularExpression::escape(wanted)
+                                                          + QStringLiteral("(?! \\d)"))),
+                         qPrintable(wanted + QStringLiteral(" not in:\n") + text));
+            }
+        }
+    }
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
+}
+
+// A Monday-to-Friday holiday of 09:00 to 17:00 of a 40-hour, 5-shift
+// member: 5 days at 8 hours, on the time sheet and in tblHolidayStats.
+void tst_PayFigures::holidayUsed()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Hana Holiday's time sheet, 11 to 17 March 2024"));
+    const QString text =
+        printTimeSheet(QStringLiteral("Hana Holiday"), QDate(2024, 3, 11), QDate(2024, 3, 17));
+    for (const QString &wanted : {QStringLiteral("Holiday Allowance : 200 Hours (25 Days)"),
+                                  QStringLiteral("Holiday Used : 40 Hours (5 Days)"),
+                                  QStringLiteral("Holiday Remaining : 160 Hours (20 Days)")})
+        QVERIFY2(text.contains(wanted), qPrintable(wanted + QStringLiteral(" not in:\n") + text));
+
+    journey.step(QStringLiteral("tblHolidayStats"));
+    // 200 hours a year at 8 a day: 25 days earned, 200 hours; 40 used.
+    QSqlQuery q = m_site->connection().query(
+        QStringLiteral("SELECT HolidayAvailableThisYear, HolidayUsedThisYear, "
+                       "HolidayRemainingThisYear FROM tblHolidayStats WHERE UserID = ?"),
+        {m_site->shiftMember(QStringLiteral("Hana Holiday")).id});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 200);
+    QCOMPARE(q.value(1).toInt(), 40);
+    QCOMPARE(q.value(2).toInt(), 160);
+}
+
+// The roster summary's week totals: each shift once, in its own week.
+void tst_PayFigures::rosterStatistics()
+{
+    Journey journey;
+    journey.step(QStringLiteral("tblRosterSummary after the tracker's start"));
+    for (const SummaryWeek &week : summaries) {
+        QSqlQuery q = m_site->connection().query(
+            QStringLiteral("SELECT TotalHours FROM tblRosterSummary WHERE UserID = ? AND "
+                           "WeekCommencing = ?"),
+            {m_site->shiftMember(week.name).id, week.week});
+        QVERIFY2(q.next(), qPrintable(week.name + QLatin1Char(' ') + week.week));
+        QCOMPARE(q.value(0).toString(), week.total);
+    }
+}
+
+// The payroll of March 2024 for the company.
+void tst_PayFigures::payrollOfTheMonth()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Companies > ") + m_company + QStringLiteral(" > View > Payroll"));
+    QMap<QString, QStringList> shown; // name -> basic, overtime, sick, gross
+    bool clicked = false;
+    const bool opened = withModal(
+        [&] {
+            clicked = clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("View"),
+                                 QStringLiteral("Payroll Browser")});
+        },
+        [&](QWidget *window) {
+            auto *months = window->findChild<QComboBox *>(QStringLiteral("cmbMonths"));
+            auto *years = window->findChild<QComboBox *>(QStringLiteral("cmbYears"));
+            QVERIFY(months && years);
+            months->setCurrentIndex(months->findText(QStringLiteral("March")));
+            years->setCurrentIndex(years->findText(QStringLiteral("2024")));
+            button(window, QStringLiteral("View"))->click();
+            auto *grid = window->findChild<QTableWidget *>(QStringLiteral("grdPayroll"));
+            QVERIFY(grid);
+            const auto cell = [grid](int r, int c) {
+                return grid->item(r, c) ? grid->item(r, c)->text() : QString();
+            };
+            for (int r = 1; r < grid->rowCount(); ++r)
+                shown.insert(cell(r, 1), {plainMoney(cell(r, 4)), plainMoney(cell(r, 8)),
+                                          plainMoney(cell(r, 9)), plainMoney(cell(r, 12))});
+        });
+    QVERIFY2(clicked, "no Payroll Browser node");
+    QVERIFY(opened);
+    QCOMPARE(shown.size(), payroll.size());
+    for (const PayLine &line : payroll)
+        QCOMPARE(shown.value(line.name),
+                 (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+}
+
+} // namespace payfigures
+
+using payfigures::tst_PayFigures;
+
+QELM_TEST_MAIN(tst_PayFigures)
+#include "tst_payfigures.moc"

@@ -201,7 +201,6 @@ void tst_ServerRestart::programsGoOnAfterARestart()
     script->clear();
     clickItem(tree, treeItem(tree, rosterNode));
     QVERIFY2(!script->texts().contains(MustOpen), qPrintable(script->texts().join('\n')));
-    qInfo().noquote() << "While away:" << script->texts().join(QStringLiteral(" / "));
     script->clear();
     card = member.card;
     QVERIFY(!recorder.NewSwipeRecorded(card, 1, day, QStringLiteral("13:00:00")));

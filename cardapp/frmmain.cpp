@@ -283,7 +283,13 @@ void frmMain::Form_Load()
 void frmMain::loadSteps()
 {
     handPreferencesToPage();
-    openLastStaffDatabase();
+    if (!m_databaseTried) {
+        m_databaseTried = true;
+        // A database that cannot be opened now (its server away) is said
+        // once and the window is built all the same; the staff browser opens
+        // it again.
+        trapErrors(QStringLiteral("frmMain::Form_Load"), [this] { openLastStaffDatabase(); });
+    }
     Page->setDataInstance(&CardData());
     if (AppPreferences().AutoLoadLayout()) {
         Page->LoadFile(joinPath(joinPath(appFolder(), QStringLiteral("Layouts")),

@@ -138,6 +138,8 @@ private:
     bool m_loaded = false;
     bool m_activated = false;
     bool m_companyAdded = false;
+    // The last staff database is tried once a start, whatever follows.
+    bool m_databaseTried = false;
     bool m_unloaded = false;
     double m_aboutTopTwips = 0;
     // Finish only hides the wizard: the next run finds its pages as they were.

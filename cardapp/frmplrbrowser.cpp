@@ -173,8 +173,10 @@ void frmPlrBrowser::Form_Unload()
     if (browserText.isEmpty())
         return; // no database was ever opened: LastStaffDB stays as it was
     RtvConnection *own = CardData().KdlDataConnection();
-    // A shared object the browser pointed elsewhere still carries the old text.
-    if (browserText != own->connectionString()) {
+    // A shared object the browser pointed elsewhere still carries the old
+    // text; one whose database could not be opened at the start (its server
+    // away) takes the browser's now.
+    if (browserText != own->connectionString() || !own->isOpen()) {
         own->close();
         CardData().setKdlDataConnectionString(browserText);
         SchemaManager().setDBCnn(own->connection());

@@ -441,9 +441,11 @@ void frmMain::Form_Activate()
          {m_cmdDBBrowse, m_cmdDBServer, m_cmdSwipe, m_cmdAdd, m_cmdEdit, m_cmdRemove})
         modButtonForeColor::SetButtonForeColor(b, 0xFFFFFF, modButtonForeColor::kAlignCentre);
 
-    m_txtDB->setText(modPreferences::LastDB());
-    if (m_txtDB->text().isEmpty())
-        m_txtDB->setText(modPreferences::LastRtvDB());
+    // A Password= in a setting is never used, and never shown either.
+    QString database = modPreferences::LastDB();
+    if (database.isEmpty())
+        database = modPreferences::LastRtvDB();
+    m_txtDB->setText(qelm::db::ConnectionString::withoutPassword(database));
 
     m_chkEnablePopup->setChecked(modPreferences::EnablePopups());
     m_chkStartupMin->setChecked(modPreferences::StartinTray());
@@ -595,7 +597,10 @@ void frmMain::cmdDBServer_Click()
 {
     const QString old = m_txtDB->text();
     QString chosen;
-    if (!quillet::CnnWizard::ChooseServer(this, old, chosen) || chosen == old)
+    if (!quillet::CnnWizard::ChooseServer(this, old, chosen))
+        return;
+    chosen = qelm::db::ConnectionString::withoutPassword(chosen);
+    if (chosen == old)
         return;
     m_txtDB->setText(chosen);
     modPreferences::setLastDB(chosen);

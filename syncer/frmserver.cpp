@@ -181,7 +181,8 @@ void FrmServer::LoadSettings()
     m_startWindows->setChecked(settings.startWithWindows);
     m_startInTray->setChecked(settings.startInTray);
     m_startServer->setChecked(settings.startServer);
-    m_db->setText(settings.dbPath);
+    // A Password= in the setting is never used, and never shown either.
+    m_db->setText(db::ConnectionString::withoutPassword(settings.dbPath));
     m_port->setText(settings.portNumber);
     m_log->WriteLine(QStringLiteral("Loaded Application Settings"));
 }
@@ -253,7 +254,7 @@ void FrmServer::cmdServerDB_Click()
 {
     QString chosen;
     if (quillet::CnnWizard::ChooseServer(this, m_db->text(), chosen))
-        m_db->setText(chosen);
+        m_db->setText(db::ConnectionString::withoutPassword(chosen));
 }
 
 void FrmServer::cmdSave_Click()

@@ -8,6 +8,7 @@
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
+#include "rosterwriter.h"
 #include "staffbookkeeping.h"
 #include "swipefileimport.h"
 
@@ -136,6 +137,9 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
     }
 
     db::Transaction transaction(connection);
+    // The journal is read and written in the roster writers' turn, so two
+    // saves of one piece at once store it once.
+    RosterWriter::takeTurn(connection);
     if (inJournal(connection, sender, name, offset, hash)) {
         result.repeat = true;
         return result;

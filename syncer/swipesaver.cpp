@@ -25,9 +25,7 @@ public:
                 m_connectionString = job.connectionString;
                 // A save waits for another writer as long as the tracker's
                 // import does, not the few seconds of an interactive statement.
-                if (m_connection->backend() == db::Backend::SQLite)
-                    m_connection->execute(QStringLiteral("PRAGMA busy_timeout = %1")
-                                              .arg(SwipeFileImport::writerWaitMs));
+                m_connection->setWriterWait(SwipeFileImport::writerWaitMs);
             }
         } catch (const std::exception &e) {
             m_connection.reset();

@@ -2,6 +2,7 @@
 
 #include "tracker/services/clsdata.h"
 #include "rtvpreferences.h"
+#include "shellpaths.h"
 #include "swipefileimport.h"
 #include "trackerdatabase.h"
 
@@ -22,6 +23,26 @@ namespace {
 QString source()
 {
     return QStringLiteral("ctlRotavo::ImportSwipeData");
+}
+
+// The database an import goes into: the tracker's, else, on a PC where the
+// tracker's window never ran, the default database of the application
+// folder when there is one (said once). Empty when there is neither.
+QString importDatabase(const QString &file, bool say)
+{
+    const QString database = RtvPreferences::LastRtvDB();
+    if (!database.trimmed().isEmpty())
+        return database;
+    const QString fallback = ShellPaths::defaultDatabase();
+    if (!QFileInfo(fallback).isFile())
+        return QString();
+    if (say) {
+        MsgBox(QStringLiteral("No tracker database is set, so the swipes of %1 go into the "
+                              "default database %2.")
+                   .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(fallback)),
+               vbInformation, QStringLiteral("Rotavo"));
+    }
+    return fallback;
 }
 
 // The tracker's own connection when it is open on the database; one
@@ -64,8 +85,8 @@ QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
 {
     if (!QFileInfo(swDataFile).isFile())
         return false;
-    const QString database = RtvPreferences::LastRtvDB();
-    if (database.trimmed().isEmpty()) {
+    const QString database = importDatabase(swDataFile, true);
+    if (database.isEmpty()) {
         throw VbError(vberr::DatabaseError, source(),
                       QStringLiteral("No tracker database is set to record the swipes of %1 "
                                      "in: open a tracker database first.")
@@ -100,8 +121,8 @@ QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
 QString SwipeImporter::GetSwipeIDFromUserID(const QString &UserID)
 {
     try {
-        const QString database = RtvPreferences::LastRtvDB();
-        if (database.trimmed().isEmpty())
+        const QString database = importDatabase(QString(), false);
+        if (database.isEmpty())
             return QString();
         if (db::Connection *shared = trackerConnectionTo(database))
             return cardFor(*shared, UserID);

@@ -2,6 +2,7 @@
 
 #include "tracker/services/clsdata.h"
 #include "staffdb/dum.h"
+#include "staffdb/staffbookkeeping.h"
 #include "tracker/services/modgeneral.h"
 #include "rtvpreferences.h"
 
@@ -48,6 +49,14 @@ bool TrackerDatabase::isOpenDatabase(const QString &path)
 void TrackerDatabase::open(const QString &path)
 {
     clsData::shared().setRtvDataConnectionString(db::ConnectionString::forSetting(path));
+    RtvConnection *connection = clsData::shared().RtvDataConnection();
+    try {
+        if (db::Connection *opened = connection->connection())
+            StaffBookkeeping::requireStaffDatabase(*opened);
+    } catch (...) {
+        connection->close();
+        throw;
+    }
     RtvPreferences::setLastRtvDB(path);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ctlrotavo.h"
 #include "modrtvcore.h"
+#include "shellpaths.h"
 #include "shelltestsupport.h"
 #include "testmain.h"
 #include "swipeimporter.h"
@@ -257,6 +258,28 @@ void TstSwipeImport::withoutAUsableDatabase()
                                 "open a tracker database first.")
                      .arg(QDir::toNativeSeparators(file)));
     }
+
+    // A new PC, where the tracker's window never ran: no setting, but the
+    // default database of the application folder, which takes the swipes and
+    // is named; the setting stays as it was.
+    m_db.reset();
+    const QString fallback = ShellPaths::defaultDatabase();
+    QVERIFY(QFile::copy(m_path, fallback));
+    {
+        ScopedMessageScript said;
+        QVERIFY(!SwipeImporter().ImportSwipeData(file).isValid());
+        QCOMPARE(said->texts(),
+                 QStringList{
+                     QStringLiteral("No tracker database is set, so the swipes of %1 go "
+                                    "into the default database %2.")
+                         .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(fallback))});
+        std::unique_ptr<Connection> site(Connection::open(db::ConnectionString::forFile(fallback)));
+        QCOMPARE(swipesOf(*site, Anne), QStringList{QStringLiteral("9580|08:00:00|1")});
+        QCOMPARE(SwipeImporter().GetSwipeIDFromUserID(Anne), QStringLiteral("C-ANNE"));
+    }
+    QCOMPARE(RtvPreferences::LastRtvDB(), QString());
+    QVERIFY(QFile::remove(fallback));
+    m_db.reset(Connection::open(db::ConnectionString::forFile(m_path)));
 
     // A database that is not there: said once, no file is made in its place
     // and the answer is False.

@@ -78,7 +78,8 @@ void TstJetTranslator::translates_data()
            "double precision)), '')) AS \"Expr1000\" FROM t";
     // A chain of one level is written flat; other levels keep their parentheses.
     QTest::newRow("chains stay flat")
-        << "SELECT 1 + 2 - 3 + 4 * 5 * 6, 1 - (2 + 3) FROM t WHERE a IN (1, 2, 3) AND b NOT IN ('x')"
+        << "SELECT 1 + 2 - 3 + 4 * 5 * 6, 1 - (2 + 3) FROM t WHERE a IN (1, 2, 3) AND b NOT IN "
+           "('x')"
         << "SELECT (1 + 2 - 3 + (4 * 5 * 6)) AS Expr1000, (1 - (2 + 3)) AS Expr1001 FROM t WHERE "
            "(((a) IN (1, 2, 3)) AND ((b) COLLATE NOCASE NOT IN ('x')))"
         << "SELECT (1 + 2 - 3 + (4 * 5 * 6)) AS \"Expr1000\", (1 - (2 + 3)) AS \"Expr1001\" FROM t "

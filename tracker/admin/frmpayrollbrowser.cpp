@@ -162,8 +162,8 @@ void frmPayrollBrowser::view()
 QString frmPayrollBrowser::printTitle() const
 {
     return modGeneral::GetCompanyNameFromID(trackerState().CurrentCompanyID)
-           + QStringLiteral(" Payroll              ") + cmbMonths->currentText()
-           + QStringLiteral("-") + cmbYears->currentText();
+           + QStringLiteral(" Payroll ") + cmbMonths->currentText() + QStringLiteral("-")
+           + cmbYears->currentText();
 }
 
 void frmPayrollBrowser::print()

@@ -2,7 +2,9 @@
 
 #include "tracker/reports/clsprintdialog.h"
 #include "gridprintdata.h"
+#include "recordlookups.h"
 #include "rtvpreferences.h"
+#include "trackerstate.h"
 
 #include "platform/drawingsurface.h"
 #include "platform/imagesurface.h"
@@ -208,7 +210,7 @@ double modPrintGrid::PrintPageHeading(const GridPrintData &grid, bool scaleWidth
     surface.fontSize = 10;
     surface.fontName = grid.fontName;
     if (title.isEmpty())
-        title = RtvPreferences::CompanyName();
+        title = modGeneral::PrintHeadingCompanyName(trackerState().CurrentCompanyID);
     const double tw = surface.textWidth(title);
     double x = 700;
     if (titleAlignment == 2)

@@ -1,6 +1,7 @@
 #include "recordlookups.h"
 
 #include "tracker/services/clsdata.h"
+#include "rtvpreferences.h"
 #include "trackerstate.h"
 
 #include "platform/modalwindow.h"
@@ -167,6 +168,22 @@ QString GetCompanyNameFromID(const QString &CompanyID)
 {
     return firstText(QStringLiteral("SELECT CompanyName FROM tblCompany WHERE CompanyID = ?"),
                      {CompanyID});
+}
+
+QString PrintHeadingCompanyName(const QString &CompanyID)
+{
+    const QString preference = RtvPreferences::CompanyName();
+    if (!preference.trimmed().isEmpty() && preference != RtvPreferences::CompanyNamePlaceholder())
+        return preference;
+    QString name;
+    if (!CompanyID.isEmpty()) {
+        try {
+            name = GetCompanyNameFromID(CompanyID).trimmed();
+        } catch (const VbError &) {
+            // The heading is no reason to stop a print.
+        }
+    }
+    return name.isEmpty() ? preference : name;
 }
 
 qint16 GetNextCode(const QString &TableName, const QString &FieldName)

@@ -37,6 +37,10 @@ QString GetCompanyIDFromUserID(const QString &UserID);
 // An invalid QVariant (Empty) when no company has the name.
 QVariant GetCompanyIDFromName(const QString &CompanyName);
 QString GetCompanyNameFromID(const QString &CompanyID);
+// The name that heads a print for the company: the CompanyName preference
+// when it holds a name, else the company's own name (tblCompany), else the
+// preference's placeholder. A failed look-up leaves the placeholder.
+QString PrintHeadingCompanyName(const QString &CompanyID);
 // The field's largest value plus 1, 1 when it holds none; 6 (overflow)
 // from 32767 on. Table and field must name an existing table and column of
 // the database (error 5 otherwise): they go into the statement's text.

@@ -222,7 +222,12 @@ void RtvPreferences::setAutoAnalyse(bool value)
 
 QString RtvPreferences::CompanyName()
 {
-    return text(P, "CompanyName", QStringLiteral("Enter your Company Name Here"));
+    return text(P, "CompanyName", CompanyNamePlaceholder());
+}
+
+QString RtvPreferences::CompanyNamePlaceholder()
+{
+    return QStringLiteral("Enter your Company Name Here");
 }
 
 void RtvPreferences::setCompanyName(const QString &value)

@@ -66,6 +66,8 @@ public:
     static bool AutoAnalyse();
     static void setAutoAnalyse(bool value);
     static QString CompanyName();
+    // What CompanyName answers while no name was given.
+    static QString CompanyNamePlaceholder();
     static void setCompanyName(const QString &value);
 
     // Section "Preferences\Printing".

@@ -3,6 +3,7 @@
 #include "platform/lateboundsurface.h"
 #include "rostergrid.h"
 #include "modroster.h"
+#include "recordlookups.h"
 #include "rosterpanels.h"
 #include "rtvpreferences.h"
 #include "platform/surfaceobject.h"
@@ -107,7 +108,11 @@ RosterPrintLayout::Page RosterPrintLayout::Page::current(bool blockMode)
     page.method = modRoster::RosterMethod();
     page.start = modRoster::RosterStartDate();
     page.department = modRoster::RosterDepartmentName();
-    page.companyName = RtvPreferences::CompanyName();
+    // The company whose roster was built heads it, unless a name was set.
+    QString companyId = modRoster::lastRequest().companyId;
+    if (companyId.isEmpty())
+        companyId = trackerState().CurrentCompanyID;
+    page.companyName = modGeneral::PrintHeadingCompanyName(companyId);
     page.decimalPlaces = RtvPreferences::DecimalPlaces();
     page.colours = {RtvPreferences::AbsentColor(),     RtvPreferences::OvertimeColor(),
                     RtvPreferences::OverWorkedColor(), RtvPreferences::UnderWorkedColor(),

@@ -87,7 +87,7 @@ void TstPayrollWindow::printsToPdf()
     QTemporaryDir pdfs;
     qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
     frmPayrollBrowser window;
-    QCOMPARE(window.printTitle(), QStringLiteral("Acme Ltd Payroll              March-2006"));
+    QCOMPARE(window.printTitle(), QStringLiteral("Acme Ltd Payroll March-2006"));
     ScopedMessageScript script;
     window.cmdPrint->click();
     qunsetenv("QELM_PRINT_PDF");

@@ -4,6 +4,7 @@
 #include "ziperror.h"
 
 #include "appfolder.h"
+#include "wholefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -224,7 +225,8 @@ mode_t makePartial(const QByteArray &name, const QString &updated)
     if (!ok) {
         ::unlink(name.constData());
         throw VbError(
-            systemError == ENOSPC ? vberr::DiskFull : vberr::PathFileAccess, writeSource(),
+            isDiskFull(systemError, QString(), 0) ? vberr::DiskFull : vberr::PathFileAccess,
+            writeSource(),
             QStringLiteral("Cannot write archive \"%1\": %2")
                 .arg(QFile::decodeName(name), QString::fromLocal8Bit(std::strerror(systemError))));
     }
@@ -530,7 +532,8 @@ QStringList ZipWriter::write()
         || std::rename(partialName.constData(), QFile::encodeName(m_archivePath).constData())
                != 0) {
         const int systemError = errno;
-        throw VbError(systemError == ENOSPC ? vberr::DiskFull : vberr::PathFileAccess,
+        throw VbError(isDiskFull(systemError, QString(), 0) ? vberr::DiskFull
+                                                            : vberr::PathFileAccess,
                       writeSource(),
                       QStringLiteral("Cannot write archive \"%1\": %2")
                           .arg(m_archivePath, QString::fromLocal8Bit(std::strerror(systemError))));

@@ -16,6 +16,7 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
@@ -151,6 +152,7 @@ private slots:
     void linksInReceivedFolderRemovedAsLinks();
     void floodFromOneAddressLeavesOthersIn();
     void fullServerPushesOutTheBusiestAddress();
+    void newConnectionsOfOneAddressHeldToARate();
     void secretReadableByOthersWarned();
 
 private:
@@ -280,6 +282,29 @@ void TestHostilePeers::fullServerPushesOutTheBusiestAddress()
     QCOMPARE(m_server->pendingSessions(QStringLiteral("127.0.0.1")), 2);
     QVERIFY(waiting.socket.state() == QAbstractSocket::ConnectedState);
     QVERIFY(waiting.authenticate());
+}
+
+void TestHostilePeers::newConnectionsOfOneAddressHeldToARate()
+{
+    // Room for any number waiting, but five new connections a second (ten
+    // at once): of 100 opened at once, the rest are closed before TLS.
+    startServer();
+    m_server->setMaxPendingPerAddress(1000);
+    m_server->setNewPerAddressPerSecond(5);
+    QElapsedTimer clock;
+    clock.start();
+    Flood flood(m_server->listeningPort(), 100);
+    QTRY_VERIFY_WITH_TIMEOUT(flood.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(flood.held() == m_server->pendingSessions(QStringLiteral("127.0.0.1")),
+                             10000);
+    const qint64 allowed = 10 + 5 * (clock.elapsed() / 1000 + 1);
+    QVERIFY2(flood.held() <= allowed,
+             qPrintable(QStringLiteral("%1 held, %2 allowed").arg(flood.held()).arg(allowed)));
+    QVERIFY(flood.held() >= 10);
+    // Another address has its own allowance.
+    LoopbackClient good(QStringLiteral("127.0.0.2"));
+    good.connectTo(m_server->listeningPort());
+    QVERIFY(good.authenticate());
 }
 
 void TestHostilePeers::secretReadableByOthersWarned()

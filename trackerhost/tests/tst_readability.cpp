@@ -9,6 +9,7 @@
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"
 
+#include "manualsplashclock.h"
 #include "readability.h"
 #include "testmain.h"
 
@@ -36,7 +37,10 @@ QELM_WINDOW(frmMain)
 }
 QELM_WINDOW(frmSplash)
 {
-    return new qelm::frmSplash(false, [] {});
+    // A clock that runs only when told: on Qt's own timers the splash would
+    // close and delete itself while it is being checked.
+    return new qelm::frmSplash(
+        false, [] {}, std::make_unique<ManualSplashClock>());
 }
 
 QELM_WINDOW_CHECK(hostwindows::HostWindows)

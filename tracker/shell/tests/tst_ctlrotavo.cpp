@@ -44,6 +44,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 using namespace qelm;
 using namespace shelltest;
 
@@ -277,18 +279,33 @@ void TstCtlRotavo::setupReportsALastDatabaseThatIsGone()
 void TstCtlRotavo::readOnlyDatabaseIsReadAndSaidToBe()
 {
     makeDefaultDatabase(12);
-    const QString folder = QFileInfo(m_default).absolutePath();
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const auto enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    QVERIFY(QFile::setPermissions(m_default, readOnly));
+    // Run as root, the file is opened as the user nobody, who may not enter
+    // the folders above the application folder (a checkout in a private
+    // home): the database is then a copy in a folder of the system's
+    // temporary folder that anyone may enter.
+    QString database = m_default;
+    QTemporaryDir reachable(QDir::tempPath() + QStringLiteral("/qelm-readonly-XXXXXX"));
+    if (::geteuid() == 0) {
+        QVERIFY(reachable.isValid());
+        QVERIFY(
+            QFile::setPermissions(reachable.path(), readOnly | enter | QFileDevice::WriteOwner));
+        database = reachable.filePath(QStringLiteral("qelm_kdl.mdb"));
+        QVERIFY(QFile::copy(m_default, database));
+    }
+    const QString folder = QFileInfo(database).absolutePath();
+    QVERIFY(QFile::setPermissions(database, readOnly));
     QVERIFY(QFile::setPermissions(folder, readOnly | enter));
     const auto writable = qScopeGuard([&] {
         QFile::setPermissions(folder, readOnly | enter | QFileDevice::WriteOwner);
-        QFile::setPermissions(m_default, readOnly | QFileDevice::WriteOwner);
+        QFile::setPermissions(database, readOnly | QFileDevice::WriteOwner);
     });
     {
         test::ScopedReader reader;
-        clsData::shared().setRtvDataConnectionString(db::ConnectionString::forSetting(m_default));
+        if (!QFile(database).open(QIODevice::ReadOnly))
+            QSKIP("The user nobody cannot reach the system's temporary folder here.");
+        clsData::shared().setRtvDataConnectionString(db::ConnectionString::forSetting(database));
     }
     ScopedMessageScript script;
     TrackerDatabase::checkVersion();
@@ -296,7 +313,7 @@ void TstCtlRotavo::readOnlyDatabaseIsReadAndSaidToBe()
              QStringList{QStringLiteral("The staff database %1 is read-only: the file or its "
                                         "folder cannot be written by you. Its data can be looked "
                                         "at, but nothing can be changed or recorded in it.")
-                             .arg(QDir::toNativeSeparators(m_default))});
+                             .arg(QDir::toNativeSeparators(database))});
     QCOMPARE(script->shown().first().style, int(vbExclamation));
     m_control->LoadTreeMenu();
     QCOMPARE(childTexts(m_control->treeMenu(), "Companies"),

@@ -6,7 +6,8 @@
 # 2 GB) fails the run; the input that found it is kept in
 # build-fuzz/findings/<target>/ to become a fixture of the reader's tests.
 #
-#   scripts/fuzz.sh                  every target, 5 seconds each
+#   scripts/fuzz.sh                  every target, 5 seconds each on average (the
+#                                    slow ones longer, see below)
 #   scripts/fuzz.sh 600 jetsql       one target for ten minutes
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,31 @@ if [ ${#targets[@]} -eq 0 ]; then
     done
 fi
 
+# Each input of these makes widgets (a card and its items) or talks to the
+# client over a socket, and they run tens to hundreds of inputs a second where
+# the plain readers run thousands. On a run of every target they take a
+# longer share of the same total time (targets x seconds) from the others,
+# which keep three fifths of theirs.
+slow=(cardlayout recorder)
+declare -A share
+if [ $# -eq 0 ]; then
+    fast_seconds=$(( seconds * 3 / 5 > 0 ? seconds * 3 / 5 : 1 ))
+    slow_count=0
+    for t in "${targets[@]}"; do
+        [[ " ${slow[*]} " == *" $t "* ]] && slow_count=$((slow_count + 1))
+    done
+    if [ "$slow_count" -gt 0 ]; then
+        slow_seconds=$(( (seconds * ${#targets[@]} - fast_seconds * (${#targets[@]} - slow_count)) / slow_count ))
+        for t in "${targets[@]}"; do
+            if [[ " ${slow[*]} " == *" $t "* ]]; then
+                share[$t]=$slow_seconds
+            else
+                share[$t]=$fast_seconds
+            fi
+        done
+    fi
+fi
+
 # Leaks of system libraries the suite does not own are let go.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 scratch="$(mktemp -d)"
@@ -32,9 +58,9 @@ trap 'rm -rf "$scratch"' EXIT
 failed=()
 for t in "${targets[@]}"; do
     mkdir -p "$scratch/$t"
-    if build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if build-fuzz/fuzz/fuzz_"$t" -max_total_time="${share[$t]:-$seconds}" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$scratch/$t/" "$scratch/$t" "fuzz/$t/corpus" >"$scratch/$t.log" 2>&1; then
-        echo "fuzz $t: $(grep -o 'Done [0-9]* runs' "$scratch/$t.log" || echo done)"
+        echo "fuzz $t: $(grep -o 'Done [0-9]* runs in [0-9]* second' "$scratch/$t.log" || echo done)"
     else
         failed+=("$t")
         mkdir -p "build-fuzz/findings/$t"

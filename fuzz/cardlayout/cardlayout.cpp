@@ -6,9 +6,11 @@
 
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutreader.h"
+#include "carddesigner/cards/sessionfolder.h"
 
 #include "platform/core/zipwriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 
@@ -35,15 +37,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     script.close();
     const QString archive = QDir(work).filePath(QStringLiteral("input.kdl"));
     ZipWriter writer(archive);
+    // Stored, not deflated: the archive reader is fuzzed on its own
+    // (ziparchive), and setting up the compressor took most of each input.
+    writer.setCompressionLevel(0);
     writer.setBaseFolder(members);
     writer.addPaths({QStringLiteral("LayoutScript.qsx"), QStringLiteral("backImage.bmp"),
                      QStringLiteral("photo.png")});
     writer.write();
 
-    ctlLabel card;
-    fuzz::refusalIsClean([&] {
-        LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
-                       card.BarcodeObject(), &card);
-    });
+    {
+        ctlLabel card;
+        fuzz::refusalIsClean([&] {
+            LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
+                           card.BarcodeObject(), &card);
+        });
+    }
+    // What a program's event loop and its end would do between two layouts:
+    // the events the card's widgets posted are delivered, and what the
+    // archive left in the card library's folder goes, so that neither piles
+    // up over a run and makes each input slower than the one before.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QDir session(SessionFolder::path());
+    for (const QFileInfo &left :
+         session.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (left.isDir())
+            QDir(left.filePath()).removeRecursively();
+        else
+            QFile::remove(left.filePath());
+    }
     return 0;
 }

@@ -16,61 +16,94 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
+#include <mutex>
 #include <thread>
 
 using namespace qelm;
 
 namespace {
 
-int listener(quint16 *port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), length) != 0
-        || ::listen(fd, 8) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        fuzz::broken("no loopback socket for the recorder");
-    *port = ntohs(address.sin_port);
-    return fd;
-}
+// The answer every connection gets: the input under way.
+std::mutex answerLock;
+QByteArray answer;
 
-// Serves the input on every connection until the client is done.
-void serve(int fd, const QByteArray &input, const std::atomic<bool> &done)
+// One recorder for the whole run, on a thread of its own: each connection is
+// sent the input under way, and closed once the client closes its side. The
+// client has closed every connection by the end of its input, so no input
+// waits on a timeout. At the end of the run the listening socket is shut,
+// which ends the thread before the answer it reads is gone.
+class Recorder
 {
-    while (!done) {
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, 10) <= 0)
-            continue;
-        const int client = ::accept(fd, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        ::send(client, input.constData(), size_t(input.size()), MSG_NOSIGNAL);
-        ::shutdown(client, SHUT_WR);
-        char sink[512];
-        pollfd reading{client, POLLIN, 0};
-        while (::poll(&reading, 1, 200) > 0 && ::recv(client, sink, sizeof sink, 0) > 0) {
-        }
-        ::close(client);
+public:
+    Recorder()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(m_fd, 8) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            fuzz::broken("no loopback socket for the recorder");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
     }
-}
+
+    ~Recorder()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fd);
+    }
+
+    quint16 port() const { return m_port; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int client = ::accept(m_fd, nullptr, nullptr);
+            if (client < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                return; // the socket was shut
+            }
+            QByteArray input;
+            {
+                const std::lock_guard<std::mutex> lock(answerLock);
+                input = answer;
+            }
+            ::send(client, input.constData(), size_t(input.size()), MSG_NOSIGNAL);
+            ::shutdown(client, SHUT_WR);
+            char sink[512];
+            pollfd reading{client, POLLIN, 0};
+            // A client that neither closes nor writes for two seconds is let go.
+            while (::poll(&reading, 1, 2000) > 0 && ::recv(client, sink, sizeof sink, 0) > 0) {
+            }
+            ::close(client);
+        }
+    }
+
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::workFolder();
-    static quint16 port = 0;
-    static const int fd = listener(&port);
-    const QByteArray input = fuzz::bytes(data, size);
-    std::atomic<bool> done{false};
-    std::thread server(serve, fd, std::cref(input), std::cref(done));
+    static Recorder server;
+    {
+        const std::lock_guard<std::mutex> lock(answerLock);
+        answer = fuzz::bytes(data, size);
+    }
 
     glimmet::Rx9q recorder;
-    recorder.setIPAddress(QStringLiteral("127.0.0.1:%1").arg(port));
+    recorder.setIPAddress(QStringLiteral("127.0.0.1:%1").arg(server.port()));
     recorder.Connect(QStringLiteral("1"));
     if (recorder.GetSwipes()) {
         // What it accepted is a sync file of valid swipes, no larger than what was sent.
@@ -88,7 +121,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         });
     }
     recorder.SynchroniseTime(true);
-    done = true;
-    server.join();
     return 0;
 }

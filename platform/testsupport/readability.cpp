@@ -2,6 +2,7 @@
 
 #include "messageboxcheck.h"
 
+#include "platform/colors.h"
 #include "platform/messageservice.h"
 #include "platform/recordingsurface.h"
 
@@ -136,23 +137,6 @@ bool composite(const QWidget *parent)
            || qobject_cast<const QLineEdit *>(parent) || qobject_cast<const QMenuBar *>(parent)
            || qobject_cast<const QProgressBar *>(parent)
            || qobject_cast<const QAbstractButton *>(parent);
-}
-
-// Relative luminance and contrast ratio as the accessibility guidelines
-// define them.
-double luminance(const QColor &c)
-{
-    const auto channel = [](double v) {
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 // Bold text, or text of 18 points and more, reads at 3:1; the rest needs 4.5:1.

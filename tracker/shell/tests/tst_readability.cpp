@@ -136,8 +136,6 @@ QELM_WINDOW(UserDetailsPanel)
     control->rosterPanels()->userDetails->open(shellwindows::Acme);
     return control;
 }
-QELM_WINDOW_STILL_FAILING(WeeklyRoster,
-                          "the weekly roster's olive and green shift texts read at 3:1 on white")
 QELM_WINDOW(WeeklyRoster)
 {
     return shellwindows::roster(QStringLiteral("Weekly"));

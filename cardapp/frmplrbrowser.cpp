@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace qelm::cardapp {
@@ -61,6 +62,11 @@ frmPlrBrowser::frmPlrBrowser(frmMain *main, QWidget *parent) : QDialog(parent), 
     layout->setContentsMargins(2, 4, 2, 0);
     layout->setMenuBar(menuBar);
     layout->addWidget(StaffBrowser);
+    // The original's 7950 twips held the caption and menu as well: the
+    // client area holds the menu and the browser at the height it takes.
+    setFixedSize(width(),
+                 std::max(height(), menuBar->sizeHint().height() + layout->contentsMargins().top()
+                                        + StaffBrowser->height()));
 
     connect(mnuFileExport, &QAction::triggered, this,
             trapped(QStringLiteral("frmPlrBrowser::mnuFileExport_Click"),

@@ -1,4 +1,5 @@
 #include "ctlrxqd.h"
+#include "monitor/modgeneral.h"
 
 #include "rx9q.h"
 #include "syncdownload.h"
@@ -36,11 +37,8 @@ ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
 {
     setAutoFillBackground(true);
     // The buttons keep a face of the panel's green, dark enough for white.
-    setStyleSheet(QStringLiteral("QWidget { background: #25644C; color: white; }"
-                                 " QPushButton { background: #2A8361; border: 1px solid #1B4636;"
-                                 " border-radius: 2px; }"
-                                 " QPushButton:pressed { background: #1B4636; }"
-                                 " QPushButton:disabled { color: #9CC2B3; }"));
+    setStyleSheet(QStringLiteral("QWidget { background: #25644C; color: white; } ")
+                  + modGeneral::buttonStyle());
     auto label = [this](const QString &text, double left, double top) {
         auto *l = new QLabel(text, this);
         l->move(twipsToScreenX(left), twipsToScreenY(top));

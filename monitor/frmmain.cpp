@@ -199,7 +199,8 @@ void frmMain::buildNormalFace()
         auto *f = new QFrame(this);
         f->setGeometry(place);
         f->setFrameShape(QFrame::StyledPanel);
-        f->setStyleSheet(QStringLiteral("* { %1 } QLabel, QCheckBox { color: white; }").arg(style));
+        f->setStyleSheet(QStringLiteral("* { %1 } QLabel, QCheckBox { color: white; } %2")
+                             .arg(style, modGeneral::buttonStyle()));
         auto *caption = new QLabel(title, f);
         caption->move(6, 0);
         return f;
@@ -267,12 +268,8 @@ void frmMain::buildRetrieverFace()
     m_stack = new QStackedWidget(this);
     m_fraRetrieval = new QFrame;
     // The buttons as on the device panels: a face of the green, dark enough for white.
-    m_fraRetrieval->setStyleSheet(
-        QStringLiteral("* { background: #25644C; color: white; }"
-                       " QPushButton { background: #2A8361; border: 1px solid #1B4636;"
-                       " border-radius: 2px; }"
-                       " QPushButton:pressed { background: #1B4636; }"
-                       " QPushButton:disabled { color: #9CC2B3; }"));
+    m_fraRetrieval->setStyleSheet(QStringLiteral("* { background: #25644C; color: white; } ")
+                                  + modGeneral::buttonStyle());
     auto *lblSchedule = new QLabel(QStringLiteral("Data Retrieval Schedule"), m_fraRetrieval);
     lblSchedule->move(twipsToScreenX(90), twipsToScreenY(150));
     m_lstTimes = new QListWidget(m_fraRetrieval);

@@ -1,4 +1,5 @@
 #include "frmtimeeditor.h"
+#include "monitor/modgeneral.h"
 
 #include "clockcontrol.h"
 #include "suite/modbuttonforecolor.h"
@@ -18,7 +19,8 @@ frmTimeEditor::frmTimeEditor(QWidget *parent)
     setModal(true);
     // By its name: the class selector would need the class's namespace.
     setObjectName(QStringLiteral("frmTimeEditor"));
-    setStyleSheet(QStringLiteral("#frmTimeEditor { background: #25644C; }"));
+    setStyleSheet(QStringLiteral("#frmTimeEditor { background: #25644C; } ")
+                  + modGeneral::buttonStyle());
     setFixedSize(twipsToScreenX(3345), twipsToScreenY(4590));
 
     m_clock = new display::Clock(this);

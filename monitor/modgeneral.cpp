@@ -70,4 +70,12 @@ QString nowText()
     return Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
+QString buttonStyle()
+{
+    return QStringLiteral("QPushButton { background: #2A8361; color: white;"
+                          " border: 1px solid #1B4636; border-radius: 2px; }"
+                          " QPushButton:pressed { background: #1B4636; }"
+                          " QPushButton:disabled { color: #9CC2B3; }");
+}
+
 } // namespace qelm::glimmet::modGeneral

@@ -9,6 +9,9 @@ namespace qelm::glimmet::modGeneral {
 // The window caption and tray tip, and the application of the device and
 // schedule settings.
 QString programTitle();
+// The monitor's buttons: a flat face of its green, dark enough for their
+// white captions (the style's gradient would lighten it).
+QString buttonStyle();
 // The caption of the time-recorder-only face.
 QString retrievalTitle();
 // The program's own version, "a.b.c".

@@ -1,7 +1,9 @@
 #include "appfont.h"
 
 #include <QCoreApplication>
+#include <QColor>
 #include <QGuiApplication>
+#include <QPalette>
 
 namespace qelm {
 
@@ -29,6 +31,10 @@ void setQelmApplicationFont()
     for (const char *face : {"Verdana", "MS Sans Serif", "Microsoft Sans Serif", "Tahoma"})
         QFont::insertSubstitution(QString::fromLatin1(face), family);
     QGuiApplication::setFont(qelm::applicationFont());
+    // The style's blue behind a chosen row is too light for its white text.
+    QPalette palette = QGuiApplication::palette();
+    palette.setColor(QPalette::Highlight, QColor(0x2A, 0x7B, 0xAD));
+    QGuiApplication::setPalette(palette);
 }
 
 } // namespace

@@ -164,7 +164,7 @@ quint32 textColorOnLight(quint32 value)
     // Darker in small steps of value, hue and saturation kept.
     int h = 0, sat = 0, v = 0;
     colour.getHsv(&h, &sat, &v);
-    while (contrastRatio(colour, white) < 3.0 && v > 0) {
+    while (contrastRatio(colour, white) < 4.5 && v > 0) {
         v = std::max(0, v - 4);
         colour = QColor::fromHsv(h, sat, v);
     }

@@ -78,7 +78,8 @@ quint32 colorFromText(const QString &text, quint32 fallback);
 QString colorText(quint32 value);
 
 // A colour for text on a white or light ground: the colour itself when it
-// stands out from white by 3:1 or more, else the lightest shade of its hue
+// stands out from white by 4.5:1 or more (what text of its size needs to be
+// read), else the lightest shade of its hue
 // that does (a yellow status reads as dark gold). System colours pass.
 quint32 textColorOnLight(quint32 value);
 // The contrast of two colours (1 to 21), as the accessibility guidelines

@@ -17,16 +17,12 @@ QString captionOr(const QString &title)
 {
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
-
-QWidget *dialogParent()
-{
-    return QApplication::activeWindow();
-}
 } // namespace
 
-int QtMessageService::msgBox(const QString &prompt, int style, const QString &title)
+QList<QtMessageService::BoxButton> QtMessageService::fillMessageBox(QMessageBox &box,
+                                                                    const QString &prompt,
+                                                                    int style, const QString &title)
 {
-    QMessageBox box(dialogParent());
     box.setWindowTitle(captionOr(title));
     box.setText(prompt);
     switch (style & 0x70) {
@@ -45,12 +41,7 @@ int QtMessageService::msgBox(const QString &prompt, int style, const QString &ti
     default:
         break;
     }
-    struct Button
-    {
-        QMessageBox::StandardButton qt;
-        int result;
-    };
-    QList<Button> buttons;
+    QList<BoxButton> buttons;
     switch (style & 0x0F) {
     case vbOKCancel:
         buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
@@ -75,17 +66,29 @@ int QtMessageService::msgBox(const QString &prompt, int style, const QString &ti
         break;
     }
     QMessageBox::StandardButtons all;
-    for (const Button &b : buttons)
+    for (const BoxButton &b : buttons)
         all |= b.qt;
     box.setStandardButtons(all);
     const int defaultIndex = (style & 0x300) >> 8;
     box.setDefaultButton(buttons.value(defaultIndex, buttons.first()).qt);
+    return buttons;
+}
+
+QWidget *QtMessageService::dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+int QtMessageService::msgBox(const QString &prompt, int style, const QString &title)
+{
+    QMessageBox box(dialogParent());
+    const QList<BoxButton> buttons = fillMessageBox(box, prompt, style, title);
     const int clicked = box.exec();
-    for (const Button &b : buttons)
+    for (const BoxButton &b : buttons)
         if (b.qt == clicked)
             return b.result;
     // Closing the box answers Cancel where there is one, else its only button.
-    for (const Button &b : buttons)
+    for (const BoxButton &b : buttons)
         if (b.result == vbCancel)
             return vbCancel;
     return buttons.first().result;

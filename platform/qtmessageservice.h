@@ -2,6 +2,9 @@
 
 #include "messageservice.h"
 
+#include <QList>
+#include <QMessageBox>
+
 namespace qelm {
 
 // Shows real Qt dialogs; installed by default in a widget application.
@@ -17,6 +20,18 @@ public:
     std::optional<quint32> color(quint32 initial, const QString &title) override;
     std::optional<QFont> font(const QFont &initial, const QString &title) override;
     bool printerSetup(QPrinter &printer, const QString &title) override;
+
+    struct BoxButton
+    {
+        QMessageBox::StandardButton qt;
+        int result; // MsgBoxResult
+    };
+    // Fills a box as msgBox shows it (caption, text, icon, buttons, default
+    // button) and answers its buttons with their results, first to last.
+    static QList<BoxButton> fillMessageBox(QMessageBox &box, const QString &prompt, int style,
+                                           const QString &title);
+    // The window the boxes and dialogs belong to, whose style they take.
+    static QWidget *dialogParent();
 };
 
 } // namespace qelm

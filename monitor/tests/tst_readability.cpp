@@ -8,6 +8,8 @@
 #include "monitor/modgeneral.h"
 #include "monitor/modpreferences.h"
 
+#include "reportdesigner/datawizard/frmconnection.h"
+
 #include "comports.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
@@ -62,6 +64,29 @@ QELM_WINDOW(frmSplash)
 {
     return new qelm::glimmet::frmSplash(
         false, false, [] {}, false);
+}
+
+// The Server button's Connection Properties window, owned by the monitor's
+// window as the button opens it: the monitor's style must not reach it.
+QELM_WINDOW(frmConnectionOverMonitor)
+{
+    auto *monitor = new qelm::glimmet::frmMain;
+    monitor->show();
+    auto *connection = new qelm::quillet::frmConnection(monitor);
+    QObject::connect(connection, &QObject::destroyed, monitor, &QObject::deleteLater);
+    return connection;
+}
+
+// Closing the monitor's window asks whether to stop it; Cancel keeps it.
+QELM_MESSAGE_BOXES(StopQuestion)
+{
+    qelm::glimmet::frmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    boxes.addAnswers({QStringLiteral("cancel")});
+    window.close();
+    QVERIFY(window.isVisible());
+    QCOMPARE(boxes.shown().size(), 1);
 }
 
 QELM_WINDOW_CHECK(monitorwindows::MonitorWindows)

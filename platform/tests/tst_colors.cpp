@@ -94,7 +94,7 @@ void TstColors::statusTextStaysReadableOnWhite_data()
     QTest::newRow("yellow (over-worked)") << quint32(65535) << false;
     QTest::newRow("light green (absent)") << quint32(65280) << false;
     QTest::newRow("orange (overtime)") << quint32(33023) << false;
-    QTest::newRow("red (under-worked)") << quint32(255) << true;
+    QTest::newRow("red (under-worked)") << quint32(255) << false;
     QTest::newRow("dark blue (attended)") << quint32(12582912) << true;
     QTest::newRow("black") << quint32(0) << true;
 }
@@ -105,7 +105,7 @@ void TstColors::statusTextStaysReadableOnWhite()
     QFETCH(bool, kept);
     const quint32 text = textColorOnLight(colour);
     QCOMPARE(text == colour, kept);
-    QVERIFY(contrastRatio(toQColor(text), Qt::white) >= 3.0);
+    QVERIFY(contrastRatio(toQColor(text), Qt::white) >= 4.5);
     // The same hue, only darker.
     if (!kept) {
         QCOMPARE(toQColor(text).hsvHue(), toQColor(colour).hsvHue());

@@ -1,5 +1,9 @@
 #include "readability.h"
 
+#include "messageboxcheck.h"
+
+#include "platform/colors.h"
+#include "platform/messageservice.h"
 #include "platform/recordingsurface.h"
 
 #include <QAbstractButton>
@@ -12,6 +16,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontInfo>
+#include <QImage>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,15 +43,35 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace qelm::test {
 namespace {
 
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
+// A desktop window manager's frame where the window has none of its own
+// (offscreen, or no manager running): a title bar and thin borders.
+constexpr int kTitleBar = 30;
+constexpr int kBorder = 4;
+
+// The frame the window manager puts around the window: the real one when a
+// manager framed it, else a typical one.
+QMargins frameOf(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins real(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (!real.isNull())
+        return real;
+    return QMargins(kBorder, kTitleBar, kBorder, kBorder);
+}
 
 QString shown(const QString &text)
 {
@@ -77,22 +103,24 @@ int widest(const QFontMetrics &fm, const QString &text)
     return w;
 }
 
-// How much of the widget's width its ancestors cut off (up to the window,
-// or to a scroll area's viewport, whose contents scroll).
-int clippedWidth(const QWidget *w, const QWidget *window)
+// The part of the widget its ancestors leave in sight (up to the window, or
+// to a scroll area's viewport, whose contents scroll), in its coordinates.
+QRect visiblePart(const QWidget *w, const QWidget *window)
 {
     QRect r = w->rect();
     const QWidget *child = w;
+    QPoint offset;
     for (const QWidget *p = w->parentWidget(); p && child != window; p = p->parentWidget()) {
+        offset += child->pos();
         r = r.translated(child->pos()).intersected(p->rect());
         if (r.isEmpty())
-            return w->width();
+            return QRect();
         if (qobject_cast<const QAbstractScrollArea *>(p->parentWidget())
             && static_cast<const QAbstractScrollArea *>(p->parentWidget())->viewport() == p)
             break;
         child = p;
     }
-    return w->width() - r.width();
+    return r.translated(-offset);
 }
 
 bool composite(const QWidget *parent)
@@ -111,6 +139,36 @@ bool composite(const QWidget *parent)
            || qobject_cast<const QAbstractButton *>(parent);
 }
 
+// Bold text, or text of 18 points and more, reads at 3:1; the rest needs 4.5:1.
+double contrastNeeded(const QFont &font)
+{
+    return font.weight() >= QFont::DemiBold || QFontInfo(font).pixelSize() >= 24 ? 3.0 : 4.5;
+}
+
+// The colour a text is drawn on: the commonest colour of its place in the
+// picture (the strokes of a text never cover most of its box).
+std::optional<QColor> groundOf(const QImage &picture, const QRect &place)
+{
+    const QRect r = place.intersected(picture.rect());
+    if (r.width() < 2 || r.height() < 2)
+        return std::nullopt;
+    std::unordered_map<QRgb, int> counts;
+    QRgb best = 0;
+    int bestCount = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb pixel = line[x] | 0xFF000000u;
+            const int count = ++counts[pixel];
+            if (count > bestCount) {
+                bestCount = count;
+                best = pixel;
+            }
+        }
+    }
+    return QColor::fromRgb(best);
+}
+
 class Checker
 {
 public:
@@ -118,6 +176,10 @@ public:
 
     void check(QWidget *root)
     {
+        // One picture of the part looked at gives every text its ground.
+        m_root = root;
+        m_picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        m_scale = m_picture.width() / qMax(1.0, qreal(root->width()));
         const auto widgets = root->findChildren<QWidget *>();
         checkOne(root);
         for (QWidget *w : widgets)
@@ -144,13 +206,81 @@ private:
             fault(w, text, QStringLiteral("lacks %1 px of height").arg(height));
     }
 
+    // The text's colour against the commonest colour of its place (in w's
+    // coordinates) in the picture.
+    void contrast(const QWidget *w, const QString &text, const QRect &place, const QColor &ink,
+                  const QFont &font)
+    {
+        if (text.trimmed().isEmpty() || !w->isEnabled() || !ink.isValid())
+            return; // a disabled control's text is greyed on purpose
+        const QPoint at = w->mapTo(m_root, QPoint(0, 0));
+        const QRect r = place.translated(at);
+        // A text under another control is not seen at all (overlaps are judged apart).
+        const QWidget *top = m_root->childAt(r.center());
+        if (top && top != w && !w->isAncestorOf(top))
+            return;
+        const QRect inPicture(QPoint(qRound(r.left() * m_scale), qRound(r.top() * m_scale)),
+                              QPoint(qRound(r.right() * m_scale), qRound(r.bottom() * m_scale)));
+        const auto ground = groundOf(m_picture, inPicture);
+        if (!ground || ground->rgb() == ink.rgb())
+            return; // a text in its ground's colour is hidden on purpose (a block of colour)
+        // A style sheet's rule may draw the text in another colour than the
+        // palette says: then the ink is what stands out most from the ground.
+        const QColor drawn = inkOf(inPicture, ink, *ground);
+        const double ratio = contrastRatio(drawn, *ground);
+        const double needed = contrastNeeded(font);
+        if (ratio + 0.005 < needed)
+            fault(w, text,
+                  QStringLiteral("contrast %1:1 of %2 on %3, less than %4:1")
+                      .arg(ratio, 0, 'f', 2)
+                      .arg(drawn.name(), ground->name())
+                      .arg(needed, 0, 'f', 1));
+    }
+
+    QColor inkOf(const QRect &place, const QColor &palette, const QColor &ground) const
+    {
+        const QRect r = place.intersected(m_picture.rect());
+        QColor farthest = ground;
+        double most = 1;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(m_picture.constScanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor pixel = QColor::fromRgb(line[x]);
+                if (qAbs(pixel.red() - palette.red()) <= 40
+                    && qAbs(pixel.green() - palette.green()) <= 40
+                    && qAbs(pixel.blue() - palette.blue()) <= 40)
+                    return palette;
+                const double ratio = contrastRatio(pixel, ground);
+                if (ratio > most) {
+                    most = ratio;
+                    farthest = pixel;
+                }
+            }
+        }
+        return farthest;
+    }
+
+    static QColor ink(const QWidget *w, QPalette::ColorRole role)
+    {
+        return w->palette().color(w->isActiveWindow() ? QPalette::Active : QPalette::Inactive,
+                                  role);
+    }
+
     void checkOne(QWidget *w)
     {
         if (w->width() <= 0 || w->height() <= 0)
             return;
-        const int clip = w == m_window ? 0 : clippedWidth(w, m_window);
-        if (clip >= w->width())
+        const QRect seen = w == m_window ? w->rect() : visiblePart(w, m_window);
+        const int clip = w->width() - seen.width();
+        if (seen.isEmpty())
             return; // wholly out of sight, as a panel parked off the window
+        // A text whose top or foot its parent cuts off.
+        const QString text = textOf(w);
+        if (!text.isEmpty() && w->height() - seen.height() > 2)
+            fault(w, painted(text),
+                  QStringLiteral("lacks %1 px of height: %2 cuts it off")
+                      .arg(w->height() - seen.height())
+                      .arg(nameOf(w->parentWidget())));
 
         if (auto *label = qobject_cast<QLabel *>(w))
             checkLabel(label, clip);
@@ -185,6 +315,17 @@ private:
                     || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))
                 ? QString(label->text()).remove(QRegularExpression(QStringLiteral("<[^>]*>")))
                 : painted(label->text());
+        // Where the label draws its text: a label reaching over a picture
+        // has its text on only part of it.
+        const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                            -label->margin(), -label->margin());
+        const QRect drawn =
+            QFontMetrics(label->font())
+                .boundingRect(inside,
+                              int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0),
+                              text)
+                .intersected(inside);
+        contrast(label, text, drawn, ink(label, label->foregroundRole()), label->font());
         if (label->wordWrap()) {
             lacks(label, text, 0, label->heightForWidth(label->width() - clip) - label->height());
             return;
@@ -211,6 +352,12 @@ private:
         const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &opt,
                                                            QStyle::SC_GroupBoxLabel, group);
         lacks(group, painted(group->title()), label.right() + 1 - (group->width() - clip));
+        // The title's colour as the group box asks its style for it.
+        QColor titleInk = QColor::fromRgba(
+            QRgb(group->style()->styleHint(QStyle::SH_GroupBox_TextLabelColor, &opt, group)));
+        if (qAlpha(titleInk.rgba()) == 0)
+            titleInk = ink(group, QPalette::WindowText);
+        contrast(group, painted(group->title()), label, titleInk, group->font());
     }
 
     void checkButton(QAbstractButton *button, int clip)
@@ -233,6 +380,7 @@ private:
         else
             return; // tool buttons show icons; their texts are tips
         const QRect contents = button->style()->subElementRect(element, &opt, button);
+        contrast(button, text, contents, ink(button, button->foregroundRole()), button->font());
         const QFontMetrics fm(button->font());
         int need = widest(fm, text);
         if (!opt.icon.isNull())
@@ -253,6 +401,9 @@ private:
             if (!tabs->tabIcon(i).isNull())
                 need += tabs->iconSize().width() + 4;
             const QRect r = tabs->tabRect(i);
+            const QColor own = tabs->tabTextColor(i);
+            contrast(tabs, text, r, own.isValid() ? own : ink(tabs, tabs->foregroundRole()),
+                     tabs->font());
             int lack = need - r.width();
             if (!tabs->usesScrollButtons())
                 lack = qMax(lack, r.right() + 1 - tabs->width());
@@ -278,6 +429,13 @@ private:
             const QVariant font = header->model()->headerData(i, Qt::Horizontal, Qt::FontRole);
             const QFontMetrics hfm = font.isValid() ? QFontMetrics(font.value<QFont>()) : fm;
             lacks(header, text, widest(hfm, text) + 2 * margin - header->sectionSize(i));
+            const QVariant own = header->model()->headerData(i, Qt::Horizontal, Qt::ForegroundRole);
+            const QRect place(header->sectionViewportPosition(i), 0, header->sectionSize(i),
+                              header->height());
+            contrast(header->viewport(), text, place,
+                     own.isValid() ? own.value<QBrush>().color()
+                                   : ink(header, QPalette::ButtonText),
+                     font.isValid() ? font.value<QFont>() : header->font());
         }
     }
 
@@ -303,7 +461,10 @@ private:
                     if (text.isEmpty() || view->indexWidget(index))
                         continue;
                     const QVariant font = index.data(Qt::FontRole);
-                    const QFontMetrics fm(font.isValid() ? font.value<QFont>() : view->font());
+                    const QFont cellFont = font.isValid() ? font.value<QFont>() : view->font();
+                    const QFontMetrics fm(cellFont);
+                    if (model->flags(index) & Qt::ItemIsEnabled)
+                        contrast(view->viewport(), text, r, cellInk(view, index), cellFont);
                     int need = widest(fm, text) + 2 * margin;
                     // A table's delegate elides by what it asks for.
                     if (qobject_cast<QTableView *>(view))
@@ -338,6 +499,16 @@ private:
             }
         };
         rows(view->rootIndex());
+    }
+
+    static QColor cellInk(const QAbstractItemView *view, const QModelIndex &index)
+    {
+        if (view->selectionModel() && view->selectionModel()->isSelected(index))
+            return ink(view, QPalette::HighlightedText);
+        const QVariant own = index.data(Qt::ForegroundRole);
+        if (own.isValid())
+            return own.canConvert<QBrush>() ? own.value<QBrush>().color() : own.value<QColor>();
+        return ink(view, QPalette::Text);
     }
 
     void checkCombo(QComboBox *combo, int clip)
@@ -463,6 +634,9 @@ private:
     }
 
     QWidget *m_window;
+    QWidget *m_root = nullptr;
+    QImage m_picture;
+    qreal m_scale = 1;
     QStringList m_faults;
     QSet<QString> m_seen;
 };
@@ -478,6 +652,33 @@ std::vector<Registered> &windowsRegistered()
     static std::vector<Registered> windows;
     return windows;
 }
+
+struct BoxesRegistered
+{
+    QString name;
+    BoxesDriver drive = nullptr;
+};
+
+std::vector<BoxesRegistered> &boxesRegistered()
+{
+    static std::vector<BoxesRegistered> drivers;
+    return drivers;
+}
+
+// Keeps a window that closes itself (a splash on its timer) for the check,
+// which deletes it when done.
+class KeepOpen : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return event->type() == QEvent::DeferredDelete || QObject::eventFilter(watched, event);
+    }
+};
 
 std::map<QString, QString> &stillFailing()
 {
@@ -496,14 +697,32 @@ QStringList readabilityFaults(QWidget *window)
     for (QTreeView *tree : trees)
         if (tree->isVisibleTo(window))
             tree->expandAll();
+    // A window that closes itself meanwhile (a splash on its timer) is not read after it went.
+    const QPointer<QWidget> alive(window);
     QApplication::processEvents();
-    if (window->width() > kScreenWidth || window->height() > kScreenHeight)
+    if (!alive)
+        return {QStringLiteral("the window closed itself while it was looked at")};
+    if (window->width() > kScreenWidth || window->height() > kScreenHeight) {
         faults << QStringLiteral("%1: %2 x %3 px, larger than a %4 x %5 screen")
                       .arg(nameOf(window))
                       .arg(window->width())
                       .arg(window->height())
                       .arg(kScreenWidth)
                       .arg(kScreenHeight);
+    } else if (window->isWindow()) {
+        // Framed by a window manager, its title bar and borders take room too.
+        const QMargins frame = frameOf(window);
+        const int width = window->width() + frame.left() + frame.right();
+        const int height = window->height() + frame.top() + frame.bottom();
+        if (width > kScreenWidth || height > kScreenHeight)
+            faults << QStringLiteral("%1: %2 x %3 px with its window frame, larger than a %4 x %5 "
+                                     "screen")
+                          .arg(nameOf(window))
+                          .arg(width)
+                          .arg(height)
+                          .arg(kScreenWidth)
+                          .arg(kScreenHeight);
+    }
     checker.check(window);
     // Every page of every tab widget, each brought to the front in turn.
     const auto tabWidgets = window->findChildren<QTabWidget *>();
@@ -516,6 +735,8 @@ QStringList readabilityFaults(QWidget *window)
                 continue;
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
+            if (!alive)
+                return {QStringLiteral("the window closed itself while it was looked at")};
             checker.check(tabs->widget(i));
         }
         tabs->setCurrentIndex(current);
@@ -616,6 +837,43 @@ bool registerWindow(const char *name, WindowFactory make)
     return true;
 }
 
+bool registerBoxes(const char *name, BoxesDriver drive)
+{
+    boxesRegistered().push_back({QString::fromLatin1(name), drive});
+    return true;
+}
+
+void WindowCheck::messageBoxes_data()
+{
+    QTest::addColumn<int>("driver");
+    for (size_t i = 0; i < boxesRegistered().size(); ++i)
+        QTest::newRow(qPrintable(boxesRegistered()[i].name)) << int(i);
+    if (boxesRegistered().empty())
+        QTest::newRow("none") << -1;
+}
+
+void WindowCheck::messageBoxes()
+{
+    QFETCH(int, driver);
+    if (driver < 0)
+        QSKIP("the folder's windows ask no questions of their own");
+    const BoxesRegistered &entry = boxesRegistered()[size_t(driver)];
+    auto owned = std::make_unique<MessageBoxCheck>();
+    MessageBoxCheck *check = owned.get();
+    std::unique_ptr<MessageService> previous = setMessageService(std::move(owned));
+    entry.drive(*check);
+    const QStringList faults = check->faults();
+    const int checked = check->boxesChecked();
+    // The driver's windows may have wrapped the service; what they put back
+    // is the check itself.
+    setMessageService(std::move(previous));
+    QVERIFY2(checked > 0, qPrintable(entry.name + QStringLiteral(" showed no box")));
+    QVERIFY2(
+        faults.isEmpty(),
+        qPrintable(
+            QStringLiteral("%1:\n    %2").arg(entry.name, faults.join(QStringLiteral("\n    ")))));
+}
+
 bool registerStillFailing(const char *name, const char *what)
 {
     stillFailing()[QString::fromLatin1(name)] = QString::fromUtf8(what);
@@ -635,6 +893,8 @@ void WindowCheck::windows()
     const Registered &entry = windowsRegistered()[size_t(window)];
     QPointer<QWidget> w(entry.make());
     QVERIFY2(w, qPrintable(entry.name + QStringLiteral(" could not be made")));
+    KeepOpen keepOpen;
+    w->installEventFilter(&keepOpen);
     w->setAttribute(Qt::WA_DontShowOnScreen, false);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -642,6 +902,7 @@ void WindowCheck::windows()
     const QStringList faults = readabilityFaults(w);
     const QString folder = QCoreApplication::applicationName();
     const QString picture = saveWindowPicture(w, folder + QLatin1Char('_') + entry.name);
+    w->removeEventFilter(&keepOpen);
     delete w;
     const auto known = stillFailing().find(entry.name);
     if (known != stillFailing().end())

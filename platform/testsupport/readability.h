@@ -21,7 +21,8 @@ class QWidget;
 
 namespace qelm {
 class RecordingSurface;
-}
+class ScriptedMessageService;
+} // namespace qelm
 
 namespace qelm::test {
 
@@ -44,6 +45,11 @@ QStringList pageFaults(const RecordingSurface &surface);
 
 using WindowFactory = QWidget *(*)();
 bool registerWindow(const char *name, WindowFactory make);
+// Drives a program to its message and question boxes, with the program's own
+// window open and active; each box it asks for is checked as it is shown,
+// and answered from the script (addAnswers), else by its default button.
+using BoxesDriver = void (*)(ScriptedMessageService &boxes);
+bool registerBoxes(const char *name, BoxesDriver drive);
 // A window whose faults are known and not mended yet: the check expects it
 // to fail (and fails once it passes, so the entry goes).
 bool registerStillFailing(const char *name, const char *what);
@@ -55,6 +61,8 @@ class WindowCheck : public QObject
 private slots:
     void windows_data();
     void windows();
+    void messageBoxes_data();
+    void messageBoxes();
 };
 
 } // namespace qelm::test
@@ -66,6 +74,14 @@ private slots:
     [[maybe_unused]] static const bool qelmWindow_##Class =                                        \
         ::qelm::test::registerWindow(#Class, &qelmMakeWindow_##Class);                             \
     static QWidget *qelmMakeWindow_##Class()
+
+// Registers a driver of the folder's program to its boxes; the body gets the
+// checking message service as `boxes`.
+#define QELM_MESSAGE_BOXES(Name)                                                                   \
+    static void qelmBoxes_##Name(::qelm::ScriptedMessageService &boxes);                           \
+    [[maybe_unused]] static const bool qelmBoxesRegistered_##Name =                                \
+        ::qelm::test::registerBoxes(#Name, &qelmBoxes_##Name);                                     \
+    static void qelmBoxes_##Name([[maybe_unused]] ::qelm::ScriptedMessageService &boxes)
 
 #define QELM_WINDOW_STILL_FAILING(Class, what)                                                     \
     [[maybe_unused]] static const bool qelmStillFailing_##Class =                                  \

@@ -49,4 +49,15 @@ QELM_WINDOW(FrmSwipeStatus)
         QStringLiteral("The server at 10.0.0.5 did not answer"));
 }
 
+// Exit on the server's window asks whether to stop the server; No keeps it.
+QELM_MESSAGE_BOXES(StopServerQuestion)
+{
+    qelm::fennix::FrmServer server(true);
+    server.show();
+    QVERIFY(QTest::qWaitForWindowActive(&server));
+    boxes.addAnswers({QStringLiteral("no")});
+    QVERIFY(!server.cmdExit_Click());
+    QCOMPARE(boxes.shown().size(), 1);
+}
+
 QELM_WINDOW_CHECK(syncerwindows::SyncerWindows)

@@ -11,6 +11,9 @@ namespace qelm {
 
 namespace {
 
+// Red, a shade darker than pure red so that it reads on white (&H0000C8).
+constexpr int kSickRed = 0x0000C8;
+
 void setCell(QObject *grid, int row, int col, const QString &text, int color = -1)
 {
     grid->setProperty("Row", row);
@@ -76,7 +79,7 @@ void clsPayroll::fillGrid(QObject *grid, const PayrollSheet &sheet)
         setCell(grid, r, 6, CurrencyText::format(line.trainingCredits));
         setCell(grid, r, 7, zero);
         setCell(grid, r, 8, CurrencyText::format(line.overtime));
-        setCell(grid, r, 9, CurrencyText::format(line.sick), line.hasSick ? 255 : -1);
+        setCell(grid, r, 9, CurrencyText::format(line.sick), line.hasSick ? kSickRed : -1);
         setCell(grid, r, 10, zero);
         setCell(grid, r, 11, CurrencyText::format(line.bonus));
         setCell(grid, r, 12, CurrencyText::format(line.totalGross()));

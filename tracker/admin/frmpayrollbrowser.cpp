@@ -124,8 +124,8 @@ void frmPayrollBrowser::AddTotals()
     for (int c = 1; c <= 14; ++c) {
         grdTotals->setRow(1);
         grdTotals->setCol(c);
-        QFont font(QStringLiteral("Verdana"), 5);
-        font.setBold(true);
+        // The window's own face: the original's 5 points bold is unreadable here.
+        const QFont font = grdTotals->font();
         Money ignored;
         const bool totalled =
             last > 0 && CurrencyText::parse(grdPayroll->TextMatrix(last, c), &ignored);

@@ -39,7 +39,7 @@ public:
     enum StateIndex { Absent, Overtime, OverWorked, Underworked, SwipeError, Attended };
     // Grey of the day's first and last swipe.
     static constexpr quint32 EndSwipeColor = 0x787278;
-    static constexpr quint32 BackColor = 0x0086B936;
+    static constexpr quint32 BackColor = 0x0061832A; // a green dark enough for white
 
     Q_INVOKABLE explicit ctlDayView(QWidget *parent = nullptr);
     // Stores a state the user ticked, once.

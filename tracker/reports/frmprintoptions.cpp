@@ -34,7 +34,8 @@ frmPrintOptions::frmPrintOptions(QWidget *parent) : QDialog(parent)
     setFixedSize(twipsToScreenX(3135), twipsToScreenX(2670));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x15, 0xA3, 0x75)); // &H0075A315
+    // The original's green (&H0075A315) a shade darker, so that white reads on it.
+    pal.setColor(QPalette::Window, QColor(0x11, 0x83, 0x5E));
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
 
@@ -49,6 +50,10 @@ frmPrintOptions::frmPrintOptions(QWidget *parent) : QDialog(parent)
     chkPreview = checkBox(this, "chkPreview", QStringLiteral("Show Preview Window"), 1815);
     cmdPrint = new QPushButton(QStringLiteral("Print"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    // Its white caption on a face of the window's green, not on the style's near-white.
+    cmdPrint->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #11835E; border: 1px solid white; border-radius: 3px; }"
+        " QPushButton:pressed { background: #0B5A40; }"));
     cmdPrint->setGeometry(twipsToScreenX(90), twipsToScreenX(2175), twipsToScreenX(2970),
                           twipsToScreenX(420));
 

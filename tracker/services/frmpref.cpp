@@ -265,7 +265,7 @@ QFrame *frmPref::buildDatabasePage()
         QStringLiteral("(The 'Smart Analyse' option may need to be disabled on older PC's)"));
     note->setObjectName(QStringLiteral("lblAnalyseNote"));
     QPalette grey = note->palette();
-    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    grey.setColor(QPalette::WindowText, QColor(0x75, 0x75, 0x75)); // grey that reads on white
     note->setPalette(grey);
     note->setWordWrap(true);
     grid->addWidget(note, row++, 0, 1, 2);

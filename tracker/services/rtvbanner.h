@@ -23,7 +23,7 @@ public:
     static constexpr double kDesignWidth = 5265.0;
     static constexpr double kDesignHeight = 870.0;
     // The title's colour (a green) as 0x00BBGGRR.
-    static constexpr quint32 kTitleColor = 7709461;
+    static constexpr quint32 kTitleColor = 0x5E8311; // green that reads on white
 
     explicit RtvBanner(QWidget *parent = nullptr);
 

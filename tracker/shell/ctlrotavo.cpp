@@ -55,7 +55,7 @@ namespace qelm {
 
 namespace {
 
-constexpr quint32 BannerColor = 0x0086B936;
+constexpr quint32 BannerColor = 0x0061832A; // a green dark enough for white
 constexpr quint32 ctlrotavoWhite = 0xFFFFFF;
 constexpr quint32 ProgressBarColor = 0x75A315;
 // The design size of the control on its host's window.

@@ -23,8 +23,8 @@ namespace qelm {
 
 namespace {
 
-constexpr quint32 PanelColor = 0x86B936;
-constexpr quint32 ButtonColor = 0x75A315;
+constexpr quint32 PanelColor = 0x61832A; // a green dark enough for white
+constexpr quint32 ButtonColor = 0x5E8311;
 constexpr quint32 White = 0xFFFFFF;
 
 } // namespace
@@ -111,10 +111,12 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, b
 {
     auto *b = named(new QPushButton(caption, parent), name);
     if (graphical) {
-        b->setAutoFillBackground(true);
-        QPalette palette = b->palette();
-        palette.setColor(QPalette::Button, toQColor(ButtonColor));
-        b->setPalette(palette);
+        // A flat face of the colour: the style's gradient would lighten it
+        // past what its white caption reads on.
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white;"
+                                        " border: 1px solid #0B5A40; border-radius: 3px; }"
+                                        " QPushButton:pressed { background: #0B5A40; }")
+                             .arg(toQColor(ButtonColor).name()));
     }
     return b;
 }

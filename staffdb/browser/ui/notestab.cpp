@@ -54,7 +54,7 @@ NotesTab::NotesTab(QWidget *frame, std::function<QString()> member,
     m_and = form.label("lblAnd", QStringLiteral("and"), 4380, 495, 645, 225);
     m_end = form.date("DTNoteEnd", 5190, 450, 1320, 315);
     m_apply =
-        form.button("cmdApplyNotes", QStringLiteral("Apply View Options"), 6555, 105, 1305, 510);
+        form.button("cmdApplyNotes", QStringLiteral("Apply View\nOptions"), 6555, 105, 1305, 510);
     m_add = form.button("cmdNotesAdd", QStringLiteral("&Add"), 6555, 855, 1335, 405);
     m_remove = form.button("cmdNotesRemove", QStringLiteral("&Remove"), 6555, 1305, 1335, 405);
     m_remove->setEnabled(false);

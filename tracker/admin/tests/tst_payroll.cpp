@@ -152,7 +152,7 @@ void TstPayroll::marchPayroll()
     // The sick cells are red; a person without sick days keeps the normal colour.
     grid.setRow(1);
     grid.setCol(9);
-    QCOMPARE(grid.CellForeColor(), 255);
+    QCOMPARE(grid.CellForeColor(), 0x0000C8);
     grid.setCol(8);
     QCOMPARE(grid.CellForeColor(), 0);
 

@@ -45,7 +45,7 @@ void TstRtvBanner::titleFollowsResize()
     QCOMPARE(title->alignment(), Qt::AlignCenter);
     QCOMPARE(title->font().family(), QStringLiteral("Verdana"));
     QCOMPARE(title->font().pointSizeF(), 14.25);
-    QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0x15, 0xA3, 0x75));
+    QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0x11, 0x83, 0x5E));
 }
 
 void TstRtvBanner::bannerTextByProgIdAndBag()

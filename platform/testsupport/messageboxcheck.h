@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/scriptedmessageservice.h"
+
+#include <QStringList>
+
+namespace qelm::test {
+
+// The message service of the readability check: every message or question
+// box a program asks for is built as the program shows it (the same box,
+// owned by the active window, whose style it takes), shown, checked as a
+// window is and pictured before the script answers it. Other dialogs are
+// answered unseen.
+class MessageBoxCheck : public ScriptedMessageService
+{
+public:
+    explicit MessageBoxCheck(QStringList answers = {});
+
+    int msgBox(const QString &prompt, int style, const QString &title) override;
+
+    // One line for each fault of each box, naming the box's title and text.
+    const QStringList &faults() const { return m_faults; }
+    int boxesChecked() const { return m_checked; }
+
+private:
+    QStringList m_faults;
+    int m_checked = 0;
+};
+
+} // namespace qelm::test

@@ -23,7 +23,7 @@
 #include "carddesigner/cards/stafftree.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
-#include "carddesigner/printing/cardrenderer.h"
+#include "carddesigner/model/cardrenderer.h"
 #include "carddesigner/sheets/staffrecord.h"
 
 #include "barcode/ctlbarcode.h"

@@ -1,6 +1,6 @@
 #include "sheetprinter.h"
 
-#include "cardrenderer.h"
+#include "carddesigner/model/cardrenderer.h"
 #include "jpegwriter.h"
 
 #include "carddesigner/cards/ctllabel.h"
@@ -8,7 +8,7 @@
 #include "carddesigner/layout/clslabelpageprops.h"
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/sheets/ctlpage.h"
-#include "carddesigner/sheets/sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
 
 #include "platform/errortrap.h"
 #include "platform/imagesurface.h"

@@ -1,6 +1,6 @@
 #include "ctlpage.h"
 
-#include "sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
 #include "carddesigner/sheets/staffrecord.h"
 
 #include "carddesigner/cards/controlarray.h"
@@ -14,7 +14,7 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/clslabellayout.h"
 #include "carddesigner/layout/librarystate.h"
-#include "carddesigner/printing/cardrenderer.h"
+#include "carddesigner/model/cardrenderer.h"
 #include "carddesigner/printing/clsprintdialog.h"
 #include "carddesigner/printing/frmprintpreview.h"
 #include "carddesigner/printing/printrun.h"

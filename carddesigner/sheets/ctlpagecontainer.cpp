@@ -2,7 +2,7 @@
 
 #include "ctlpage.h"
 #include "frmsheetprintproperties.h"
-#include "sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
 
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/modgeneral.h"

@@ -21,7 +21,7 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/model/cardrenderer.h"
 #include "carddesigner/printing/clsprintdialog.h"
-#include "carddesigner/printing/sheetprinter.h"
+#include "carddesigner/sheets/sheetprinter.h"
 #include "carddesigner/sheets/ctlpage.h"
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/layout/sheetscale.h"

@@ -18,7 +18,7 @@
 #include "carddesigner/printing/clsprintdialog.h"
 #include "carddesigner/printing/frmprintpreview.h"
 #include "carddesigner/printing/printrun.h"
-#include "carddesigner/printing/sheetprinter.h"
+#include "carddesigner/sheets/sheetprinter.h"
 
 #include "platform/colors.h"
 #include "platform/core/componentregistry.h"

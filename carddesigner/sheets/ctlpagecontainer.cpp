@@ -15,7 +15,7 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/printing/clsprintdialog.h"
 #include "carddesigner/printing/printrun.h"
-#include "carddesigner/printing/sheetprinter.h"
+#include "carddesigner/sheets/sheetprinter.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"

@@ -1,7 +1,7 @@
 #include "ctlpage.h"
 
 #include "carddesigner/layout/sheetscale.h"
-#include "carddesigner/sheets/staffrecord.h"
+#include "carddesigner/layout/staffrecord.h"
 
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/ctllabel.h"

@@ -29,45 +29,39 @@ endfunction()
 
 qelm_check_tracker_links(${CMAKE_SOURCE_DIR})
 
-# The folders of a library depend one way: qelm_check_folder_order(<library
-# folder> <folder>...) names them from the bottom up, and a source that
-# includes a header of a folder named after its own stops the configure, as
-# does a folder of sources left out of the order. Where two folders need each
-# other, the shared part moves down or an interface breaks the loop.
-function(qelm_check_folder_order root)
-    set(_order ${ARGN})
-    set(_base ${CMAKE_SOURCE_DIR}/${root})
-    file(GLOB _entries LIST_DIRECTORIES true RELATIVE ${_base} ${_base}/*)
-    foreach(_entry IN LISTS _entries)
-        file(GLOB _sources ${_base}/${_entry}/*.h ${_base}/${_entry}/*.cpp)
-        if(IS_DIRECTORY ${_base}/${_entry} AND _sources AND NOT _entry STREQUAL "tests"
-           AND NOT _entry IN_LIST _order)
-            message(FATAL_ERROR "${root}/${_entry} is missing from the folder order of ${root}; "
-                "add it to qelm_check_folder_order in cmake/QelmLayering.cmake")
-        endif()
+# The folders of a library depend one way: qelm_check_folder_order(<library>
+# <folder>...) names the library's folders from the bottom up, and a source
+# that includes a header of a folder named after its own stops the configure,
+# as does a folder of sources left out of the order. The build checks again
+# whenever one of the library's sources changes, so a new loop fails it too.
+# Where two folders need each other, the shared part moves down or an
+# interface breaks the loop.
+include(${CMAKE_CURRENT_LIST_DIR}/QelmFolderOrder.cmake)
+
+function(qelm_check_folder_order library)
+    if(NOT TARGET ${library})
+        return()
+    endif()
+    get_target_property(_base ${library} SOURCE_DIR)
+    set(_script ${CMAKE_SOURCE_DIR}/cmake/QelmFolderOrder.cmake)
+    qelm_folder_order_check(${_base} "${ARGN}")
+    set(_sources)
+    foreach(_folder IN LISTS ARGN)
+        file(GLOB _found CONFIGURE_DEPENDS ${_base}/${_folder}/*.h ${_base}/${_folder}/*.cpp)
+        list(APPEND _sources ${_found})
     endforeach()
-    set(_above ${_order})
-    foreach(_folder IN LISTS _order)
-        # The folders above this one, as a header path names them: from the
-        # source tree, from the library's folder, or beside this folder.
-        list(REMOVE_AT _above 0)
-        if(NOT _above)
-            break()
-        endif()
-        list(JOIN _above "|" _names)
-        set(_pattern "^[ \t]*#[ \t]*include[ \t]*[\"<](${root}/|\\.\\./)?(${_names})/")
-        file(GLOB _sources ${_base}/${_folder}/*.h ${_base}/${_folder}/*.cpp)
-        foreach(_source IN LISTS _sources)
-            file(STRINGS ${_source} _includes REGEX "${_pattern}")
-            foreach(_include IN LISTS _includes)
-                string(REGEX MATCH "${_pattern}" _match "${_include}")
-                message(FATAL_ERROR "${_source} includes a header of ${root}/${CMAKE_MATCH_2}/, "
-                    "which sits above ${root}/${_folder}/ in the folder order: ${_include}\n"
-                    "Move the shared part down, or break the loop with an interface.")
-            endforeach()
-        endforeach()
-    endforeach()
+    list(JOIN ARGN "|" _order)
+    set(_stamp ${CMAKE_BINARY_DIR}/layering/${library}.folders)
+    add_custom_command(OUTPUT ${_stamp}
+        COMMAND ${CMAKE_COMMAND} -DQELM_FOLDER_BASE=${_base} -DQELM_FOLDER_ORDER=${_order}
+            -P ${_script}
+        COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+        DEPENDS ${_sources} ${_script}
+        COMMENT "Checking the folder order of ${library}"
+        VERBATIM)
+    add_custom_target(${library}_folder_order DEPENDS ${_stamp})
+    add_dependencies(${library} ${library}_folder_order)
 endfunction()
 
 # One line a library, its folders from the bottom up.
-qelm_check_folder_order(carddesigner layout model cards geometry printing designer sheets)
+qelm_check_folder_order(Qelm_Cardola layout model cards geometry printing designer sheets)

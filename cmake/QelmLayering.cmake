@@ -28,3 +28,40 @@ function(qelm_check_tracker_links dir)
 endfunction()
 
 qelm_check_tracker_links(${CMAKE_SOURCE_DIR})
+
+# The folders of a library depend one way: qelm_check_folder_order(<library>
+# <folder>...) names the library's folders from the bottom up, and a source
+# that includes a header of a folder named after its own stops the configure,
+# as does a folder of sources left out of the order. The build checks again
+# whenever one of the library's sources changes, so a new loop fails it too.
+# Where two folders need each other, the shared part moves down or an
+# interface breaks the loop.
+include(${CMAKE_CURRENT_LIST_DIR}/QelmFolderOrder.cmake)
+
+function(qelm_check_folder_order library)
+    if(NOT TARGET ${library})
+        return()
+    endif()
+    get_target_property(_base ${library} SOURCE_DIR)
+    set(_script ${CMAKE_SOURCE_DIR}/cmake/QelmFolderOrder.cmake)
+    qelm_folder_order_check(${_base} "${ARGN}")
+    set(_sources)
+    foreach(_folder IN LISTS ARGN)
+        file(GLOB _found CONFIGURE_DEPENDS ${_base}/${_folder}/*.h ${_base}/${_folder}/*.cpp)
+        list(APPEND _sources ${_found})
+    endforeach()
+    list(JOIN ARGN "|" _order)
+    set(_stamp ${CMAKE_BINARY_DIR}/layering/${library}.folders)
+    add_custom_command(OUTPUT ${_stamp}
+        COMMAND ${CMAKE_COMMAND} -DQELM_FOLDER_BASE=${_base} -DQELM_FOLDER_ORDER=${_order}
+            -P ${_script}
+        COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+        DEPENDS ${_sources} ${_script}
+        COMMENT "Checking the folder order of ${library}"
+        VERBATIM)
+    add_custom_target(${library}_folder_order DEPENDS ${_stamp})
+    add_dependencies(${library} ${library}_folder_order)
+endfunction()
+
+# One line a library, its folders from the bottom up.
+qelm_check_folder_order(Qelm_Cardola layout model cards geometry printing designer sheets)

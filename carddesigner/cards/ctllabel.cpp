@@ -9,7 +9,7 @@
 #include "textbox.h"
 
 #include "carddesigner/layout/clslabelitemprops.h"
-#include "carddesigner/printing/cardrenderer.h"
+#include "carddesigner/model/cardrenderer.h"
 
 #include "platform/imagesurface.h"
 #include "platform/twips.h"

@@ -23,8 +23,8 @@
 #include "carddesigner/cards/stafftree.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
-#include "carddesigner/printing/cardrenderer.h"
-#include "carddesigner/sheets/staffrecord.h"
+#include "carddesigner/layout/staffrecord.h"
+#include "carddesigner/model/cardrenderer.h"
 
 #include "barcode/ctlbarcode.h"
 

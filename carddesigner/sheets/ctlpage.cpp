@@ -1,7 +1,7 @@
 #include "ctlpage.h"
 
-#include "sheetscale.h"
-#include "carddesigner/sheets/staffrecord.h"
+#include "carddesigner/layout/sheetscale.h"
+#include "carddesigner/layout/staffrecord.h"
 
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/ctllabel.h"
@@ -14,11 +14,11 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/clslabellayout.h"
 #include "carddesigner/layout/librarystate.h"
-#include "carddesigner/printing/cardrenderer.h"
+#include "carddesigner/model/cardrenderer.h"
 #include "carddesigner/printing/clsprintdialog.h"
 #include "carddesigner/printing/frmprintpreview.h"
 #include "carddesigner/printing/printrun.h"
-#include "carddesigner/printing/sheetprinter.h"
+#include "carddesigner/sheets/sheetprinter.h"
 
 #include "platform/colors.h"
 #include "platform/core/componentregistry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "ctlpage.h"
 #include "frmsheetprintproperties.h"
-#include "sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
 
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/modgeneral.h"
@@ -15,7 +15,7 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/printing/clsprintdialog.h"
 #include "carddesigner/printing/printrun.h"
-#include "carddesigner/printing/sheetprinter.h"
+#include "carddesigner/sheets/sheetprinter.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"

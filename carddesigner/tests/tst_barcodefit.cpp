@@ -8,7 +8,7 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/model/cardmodel.h"
-#include "carddesigner/printing/cardrenderer.h"
+#include "carddesigner/model/cardrenderer.h"
 #include "suite/rtvconnection.h"
 
 #include "barcode/ctlbarcode.h"

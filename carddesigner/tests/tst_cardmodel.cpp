@@ -7,8 +7,8 @@
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/model/cardmodel.h"
 #include "carddesigner/model/cardscript.h"
-#include "carddesigner/printing/cardrenderer.h"
-#include "carddesigner/sheets/sheetscale.h"
+#include "carddesigner/model/cardrenderer.h"
+#include "carddesigner/layout/sheetscale.h"
 
 #include "barcode/barcodeprintscript.h"
 #include "barcode/ctlbarcode.h"

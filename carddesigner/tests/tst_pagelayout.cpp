@@ -8,7 +8,7 @@
 #include "carddesigner/layout/clslabelpageprops.h"
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/sheets/ctlpage.h"
-#include "carddesigner/sheets/sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
 
 #include "referencelayout.h"
 

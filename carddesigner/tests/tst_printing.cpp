@@ -4,12 +4,12 @@
 #include "cardtestsupport.h"
 
 #include "carddesigner/cards/ctllabel.h"
-#include "carddesigner/printing/cardrenderer.h"
+#include "carddesigner/model/cardrenderer.h"
 #include "carddesigner/printing/clsprintdialog.h"
 #include "carddesigner/printing/frmprintpreview.h"
 #include "carddesigner/printing/jpegwriter.h"
 #include "carddesigner/printing/previewlayout.h"
-#include "carddesigner/sheets/sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
 
 #include "platform/imagesurface.h"
 #include "platform/recordingsurface.h"

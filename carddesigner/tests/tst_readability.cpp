@@ -11,7 +11,7 @@
 #include "carddesigner/printing/frmprintpreview.h"
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/sheets/frmsheetprintproperties.h"
-#include "carddesigner/sheets/sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
 #include "referencelayout.h"
 
 #include "platform/core/componentregistry.h"

@@ -14,7 +14,7 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/sheets/ctlpage.h"
 #include "carddesigner/sheets/ctlpagecontainer.h"
-#include "carddesigner/sheets/sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"

@@ -1,14 +1,14 @@
 #include "sheetprinter.h"
 
-#include "cardrenderer.h"
-#include "jpegwriter.h"
+#include "ctlpage.h"
 
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/layout/clslabellayout.h"
 #include "carddesigner/layout/clslabelpageprops.h"
 #include "carddesigner/layout/librarystate.h"
-#include "carddesigner/sheets/ctlpage.h"
-#include "carddesigner/sheets/sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
+#include "carddesigner/model/cardrenderer.h"
+#include "carddesigner/printing/jpegwriter.h"
 
 #include "platform/errortrap.h"
 #include "platform/imagesurface.h"

@@ -1,6 +1,6 @@
 #include "cardrenderer.h"
 
-#include "carddesigner/sheets/sheetscale.h"
+#include "carddesigner/layout/sheetscale.h"
 
 #include "barcode/barcodevectorizer.h"
 #include "barcode/ctlbarcode.h"

@@ -1,4 +1,4 @@
-#include "carddesigner/sheets/staffrecord.h"
+#include "staffrecord.h"
 
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/recordset.h"

@@ -43,7 +43,8 @@ RosterWriter::Statements makeStatements(const QString &rowRef)
         const QString date = RosterWriter::slotColumn("SwipeDate", n);
         const QString time = RosterWriter::slotColumn("SwipeTime", n);
         const QString code = RosterWriter::slotColumn("SwipeCode", n);
-        highest += QStringLiteral(" WHEN r.%1 IS NOT NULL THEN %2").arg(date).arg(n);
+        // A slot holding blank text is empty, as every reader of the day takes it.
+        highest += QStringLiteral(" WHEN TRIM(CAST(r.%1 AS TEXT)) <> '' THEN %2").arg(date).arg(n);
         same += QStringLiteral("%1 (r.%2 = v.d AND r.%3 = v.t AND (r.%4 = v.c OR r.%4 > 2))")
                     .arg(n == RosterWriter::slotCount ? QString() : QStringLiteral(" OR"), date,
                          time, code);
@@ -62,11 +63,12 @@ RosterWriter::Statements makeStatements(const QString &rowRef)
     for (int n = 1; n <= RosterWriter::slotCount; ++n) {
         // The slot must still be empty: a row that another writer filled
         // meanwhile is read again instead of being overwritten.
-        s.update[n - 1] = QStringLiteral("UPDATE tblRoster SET %1 = ?, %2 = ?, %3 = ? "
-                                         "WHERE %4 = ? AND %1 IS NULL")
-                              .arg(RosterWriter::slotColumn("SwipeDate", n),
-                                   RosterWriter::slotColumn("SwipeTime", n),
-                                   RosterWriter::slotColumn("SwipeCode", n), rowRef);
+        s.update[n - 1] =
+            QStringLiteral("UPDATE tblRoster SET %1 = ?, %2 = ?, %3 = ? "
+                           "WHERE %4 = ? AND (%1 IS NULL OR TRIM(CAST(%1 AS TEXT)) = '')")
+                .arg(RosterWriter::slotColumn("SwipeDate", n),
+                     RosterWriter::slotColumn("SwipeTime", n),
+                     RosterWriter::slotColumn("SwipeCode", n), rowRef);
     }
     return s;
 }

@@ -56,6 +56,7 @@ private slots:
     void cleanup();
 
     void slotsFillAfterTheHighestFilled();
+    void blankSlotIsEmpty();
     void newDayMakesNewRow();
     void defaultsAreTodayNowAndCodeZero();
     void unknownCardStoresNothing();
@@ -169,6 +170,27 @@ void TestRecorder::slotsFillAfterTheHighestFilled()
     QCOMPARE(row[6].time.toString(), QStringLiteral("12:00:02"));
     QCOMPARE(row[6].code.toInt(), 1);
     QVERIFY(row[7].date.isNull());
+    QCOMPARE(script->shown().size(), 0);
+}
+
+// A slot left as blank text (as an old editor could leave it) is empty to the
+// writer as it is to every view of the day: the next swipe goes into it.
+void TestRecorder::blankSlotIsEmpty()
+{
+    ScopedMessageScript script;
+    setSlots(userA, 9580, {1});
+    m_db->execute(QStringLiteral("UPDATE tblRoster SET SwipeDate2 = ' ', SwipeTime2 = '' "
+                                 "WHERE UserID = ?"),
+                  {userA});
+    clsRtvCore core;
+    QString card = cardA;
+    QVERIFY(core.NewSwipeRecorded(card, swInternal, 9580, QStringLiteral("16:30:00")));
+
+    const auto rows = rowsOf(userA);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][1].date.toInt(), 9580);
+    QCOMPARE(rows[0][1].time.toString(), QStringLiteral("16:30:00"));
+    QVERIFY(rows[0][2].date.isNull());
     QCOMPARE(script->shown().size(), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "journey.h"
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -152,6 +153,38 @@ QAbstractButton *button(QWidget *window, const QString &text)
         if (b->isVisible() && b->isEnabled() && plainText(b->text()) == plainText(text))
             return b;
     return nullptr;
+}
+
+QAbstractButton *anyButton(QWidget &window, const QString &text)
+{
+    const auto buttons = window.findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : buttons)
+        if (b->text().remove(QLatin1Char('&')) == text && b->isEnabled())
+            return b;
+    return nullptr;
+}
+
+bool clickPath(QTreeWidget *tree, const QStringList &path)
+{
+    QTreeWidgetItem *item = treeItem(tree, path);
+    if (!item)
+        return false;
+    clickItem(tree, item);
+    return true;
+}
+
+void clickLabelPlaces(QWidget &window, qsizetype count)
+{
+    QList<QWidget *> cells;
+    for (QWidget *cell : window.findChildren<QWidget *>())
+        if (cell->inherits("qelm::cardola::PrintLabel") && cell->isVisibleTo(&window))
+            cells.append(cell);
+    std::sort(cells.begin(), cells.end(), [](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (qsizetype i = 0; i < cells.size() && i < count; ++i)
+        QTest::mouseClick(cells.at(i), Qt::LeftButton, {}, cells.at(i)->rect().center());
 }
 
 QAction *menuAction(QWidget *window, const QStringList &path)

@@ -63,6 +63,14 @@ void clickItem(QTreeWidget *tree, QTreeWidgetItem *item);
 QTreeWidget *treeWith(QWidget *window, const QString &topText);
 // The enabled button of that text (ampersands ignored) under the window.
 QAbstractButton *button(QWidget *window, const QString &text);
+// The enabled button of that text (ampersands ignored) under the window, shown
+// or not: a window run by the designer's modal runner may not be on the screen.
+QAbstractButton *anyButton(QWidget &window, const QString &text);
+// Clicks the item reached by its texts; false when it is not there.
+bool clickPath(QTreeWidget *tree, const QStringList &path);
+// Clicks the first count label places a print window shows, in reading order
+// (top row first, left to right).
+void clickLabelPlaces(QWidget &window, qsizetype count);
 // The action reached through the window's menus by their texts ("File", "Save Layout").
 QAction *menuAction(QWidget *window, const QStringList &path);
 

@@ -30,15 +30,6 @@ using namespace qelm::journeys;
 
 namespace {
 
-QAbstractButton *pressButton(QWidget &window, const QString &text)
-{
-    const auto buttons = window.findChildren<QAbstractButton *>();
-    for (QAbstractButton *b : buttons)
-        if (b->text().remove(QLatin1Char('&')) == text && b->isEnabled())
-            return b;
-    return nullptr;
-}
-
 // An A4 sheet of twelve labels, three across and four down, in millimetres.
 struct BadgeSheet
 {
@@ -154,8 +145,7 @@ void tst_CardBarcodes::generatedCardNumbersScan()
         if (kind.endsWith(QLatin1String("frmCompanySelector"))) {
             for (QComboBox *box : window.findChildren<QComboBox *>())
                 box->setCurrentIndex(box->findText(company.name));
-            if (QAbstractButton *open =
-                    pressButton(window, QStringLiteral("Open Selected Company")))
+            if (QAbstractButton *open = anyButton(window, QStringLiteral("Open Selected Company")))
                 open->click();
         } else if (kind.endsWith(QLatin1String("frmSheetProperties"))) {
             journey.step(QStringLiteral("Page Properties: A4, twelve labels, Save"));
@@ -183,7 +173,7 @@ void tst_CardBarcodes::generatedCardNumbersScan()
                     QTest::keyClicks(box, value);
                 }
             }
-            if (QAbstractButton *save = pressButton(window, QStringLiteral("Save")))
+            if (QAbstractButton *save = anyButton(window, QStringLiteral("Save")))
                 save->click();
         } else if (kind.endsWith(QLatin1String("frmItemProperties"))) {
             designerOpened = true;
@@ -194,7 +184,7 @@ void tst_CardBarcodes::generatedCardNumbersScan()
                        {QStringLiteral("#<<CardID>>#"), QStringLiteral("Code128")});
             QTest::qWait(50);
             journey.step(QStringLiteral("Apply"));
-            if (QAbstractButton *apply = pressButton(window, QStringLiteral("Apply")))
+            if (QAbstractButton *apply = anyButton(window, QStringLiteral("Apply")))
                 apply->click();
         } else if (kind.endsWith(QLatin1String("frmSelector"))) {
             journey.step(QStringLiteral("Staff Selector: eleven staff"));
@@ -214,21 +204,12 @@ void tst_CardBarcodes::generatedCardNumbersScan()
                     {tooLong, id});
                 cards.insert(id, tooLong);
             }
-            if (QAbstractButton *ok = pressButton(window, QStringLiteral("OK")))
+            if (QAbstractButton *ok = anyButton(window, QStringLiteral("OK")))
                 ok->click();
         } else if (kind.endsWith(QLatin1String("frmSheetPrintProperties"))) {
             journey.step(QStringLiteral("Positions: the first eleven, then Print"));
-            QList<QWidget *> cells;
-            for (QWidget *cell : window.findChildren<QWidget *>())
-                if (cell->inherits("qelm::cardola::PrintLabel") && cell->isVisibleTo(&window))
-                    cells.append(cell);
-            std::sort(cells.begin(), cells.end(), [](QWidget *a, QWidget *b) {
-                const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
-                return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-            });
-            for (int i = 0; i < cells.size() && i < chosen.size(); ++i)
-                QTest::mouseClick(cells.at(i), Qt::LeftButton, {}, cells.at(i)->rect().center());
-            if (QAbstractButton *print = pressButton(window, QStringLiteral("Print")))
+            clickLabelPlaces(window, chosen.size());
+            if (QAbstractButton *print = anyButton(window, QStringLiteral("Print")))
                 print->click();
         }
         if (Journey *j = Journey::current())
@@ -247,31 +228,23 @@ void tst_CardBarcodes::generatedCardNumbersScan()
     QVERIFY(tree);
 
     journey.step(QStringLiteral("File > New Layout"));
-    QTreeWidgetItem *node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("New Layout")});
-    QVERIFY(node);
-    clickItem(tree, node);
+    QVERIFY(clickPath(tree, {QStringLiteral("File"), QStringLiteral("New Layout")}));
     QTRY_VERIFY(windows.contains(QStringLiteral("qelm::cardola::frmSheetProperties")));
 
     journey.step(QStringLiteral("File > Save Layout"));
     script->addAnswers({layout});
-    node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("Save Layout")});
-    QVERIFY(node);
-    clickItem(tree, node);
+    QVERIFY(clickPath(tree, {QStringLiteral("File"), QStringLiteral("Save Layout")}));
     QTRY_VERIFY2(QFile::exists(layout), qPrintable(script->texts().join(QStringLiteral(" | "))));
 
     journey.step(QStringLiteral("Format > Card/Label Layout"));
     script->clear();
-    node = treeItem(tree, {QStringLiteral("Format"), QStringLiteral("Card/Label Layout")});
-    QVERIFY(node);
-    clickItem(tree, node);
+    QVERIFY(clickPath(tree, {QStringLiteral("Format"), QStringLiteral("Card/Label Layout")}));
     QTRY_VERIFY2(designerOpened && chosen.size() == 11,
                  qPrintable(script->texts().join(QStringLiteral(" | "))));
 
     journey.step(QStringLiteral("File > Print"));
     script->clear();
-    node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("Print")});
-    QVERIFY(node);
-    clickItem(tree, node);
+    QVERIFY(clickPath(tree, {QStringLiteral("File"), QStringLiteral("Print")}));
     QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(printed).size() == 1, 30000);
 
     journey.step(QStringLiteral("The card left out is named, with the reason"));

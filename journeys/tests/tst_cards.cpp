@@ -26,17 +26,6 @@ using namespace qelm::journeys;
 
 namespace {
 
-// A button of a window by its text, shown or not (a window run by the
-// designer's modal runner may not be on the screen).
-QAbstractButton *press(QWidget &window, const QString &text)
-{
-    const auto buttons = window.findChildren<QAbstractButton *>();
-    for (QAbstractButton *b : buttons)
-        if (b->text().remove(QLatin1Char('&')) == text && b->isEnabled())
-            return b;
-    return nullptr;
-}
-
 // The sheet the journey sets: A4, ten ID cards two across and five down.
 struct Sheet
 {
@@ -126,7 +115,7 @@ void tst_Cards::newLayoutCardsPrinted()
             // The selector lists the companies by name.
             for (QComboBox *box : window.findChildren<QComboBox *>())
                 box->setCurrentIndex(box->findText(company.name));
-            if (QAbstractButton *open = press(window, QStringLiteral("Open Selected Company")))
+            if (QAbstractButton *open = anyButton(window, QStringLiteral("Open Selected Company")))
                 open->click();
         } else if (kind.endsWith(QLatin1String("frmSheetProperties"))) {
             // An A4 sheet of ten ID cards (85.6 x 54 mm), two across, five down.
@@ -151,7 +140,7 @@ void tst_Cards::newLayoutCardsPrinted()
                     QTest::keyClicks(box, value);
                 }
             }
-            if (QAbstractButton *save = press(window, QStringLiteral("Save")))
+            if (QAbstractButton *save = anyButton(window, QStringLiteral("Save")))
                 save->click();
         } else if (kind.endsWith(QLatin1String("frmItemProperties"))) {
             designerOpened = true;
@@ -166,7 +155,7 @@ void tst_Cards::newLayoutCardsPrinted()
             CallByName(&window, QStringLiteral("AddBarcodeObject"), CallType::Method,
                        {QStringLiteral("#<<CardID>>#"), QStringLiteral("Code128")});
             journey.step(QStringLiteral("Apply"));
-            if (QAbstractButton *apply = press(window, QStringLiteral("Apply")))
+            if (QAbstractButton *apply = anyButton(window, QStringLiteral("Apply")))
                 apply->click();
         } else if (kind.endsWith(QLatin1String("frmSelector"))) {
             journey.step(QStringLiteral("Staff Selector: ten staff"));
@@ -179,21 +168,12 @@ void tst_Cards::newLayoutCardsPrinted()
                         chosen.append(m);
                     }
             }
-            if (QAbstractButton *ok = press(window, QStringLiteral("OK")))
+            if (QAbstractButton *ok = anyButton(window, QStringLiteral("OK")))
                 ok->click();
         } else if (kind.endsWith(QLatin1String("frmSheetPrintProperties"))) {
             journey.step(QStringLiteral("Positions: the first ten, then Print"));
-            QList<QWidget *> cells;
-            for (QWidget *cell : window.findChildren<QWidget *>())
-                if (cell->inherits("qelm::cardola::PrintLabel") && cell->isVisibleTo(&window))
-                    cells.append(cell);
-            std::sort(cells.begin(), cells.end(), [](QWidget *a, QWidget *b) {
-                const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
-                return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-            });
-            for (int i = 0; i < cells.size() && i < chosen.size(); ++i)
-                QTest::mouseClick(cells.at(i), Qt::LeftButton, {}, cells.at(i)->rect().center());
-            if (QAbstractButton *print = press(window, QStringLiteral("Print")))
+            clickLabelPlaces(window, chosen.size());
+            if (QAbstractButton *print = anyButton(window, QStringLiteral("Print")))
                 print->click();
         }
         if (Journey *j = Journey::current())
@@ -212,32 +192,24 @@ void tst_Cards::newLayoutCardsPrinted()
     QVERIFY(tree);
 
     journey.step(QStringLiteral("File > New Layout"));
-    QTreeWidgetItem *node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("New Layout")});
-    QVERIFY(node);
-    clickItem(tree, node);
+    QVERIFY(clickPath(tree, {QStringLiteral("File"), QStringLiteral("New Layout")}));
     QTRY_VERIFY(windows.contains(QStringLiteral("qelm::cardola::frmSheetProperties")));
 
     journey.step(QStringLiteral("File > Save Layout"));
     script->addAnswers({layout});
-    node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("Save Layout")});
-    QVERIFY(node);
-    clickItem(tree, node);
+    QVERIFY(clickPath(tree, {QStringLiteral("File"), QStringLiteral("Save Layout")}));
     QTRY_VERIFY2(QFile::exists(layout), qPrintable(script->texts().join(QStringLiteral(" | "))));
 
     journey.step(QStringLiteral("Format > Card/Label Layout"));
     script->clear();
-    node = treeItem(tree, {QStringLiteral("Format"), QStringLiteral("Card/Label Layout")});
-    QVERIFY(node);
-    clickItem(tree, node);
+    QVERIFY(clickPath(tree, {QStringLiteral("Format"), QStringLiteral("Card/Label Layout")}));
     QTRY_VERIFY2_WITH_TIMEOUT(designerOpened,
                               qPrintable(script->texts().join(QStringLiteral(" | "))), 30000);
     QCOMPARE(chosen.size(), 10);
 
     journey.step(QStringLiteral("File > Print"));
     script->clear();
-    node = treeItem(tree, {QStringLiteral("File"), QStringLiteral("Print")});
-    QVERIFY(node);
-    clickItem(tree, node);
+    QVERIFY(clickPath(tree, {QStringLiteral("File"), QStringLiteral("Print")}));
     QTRY_VERIFY_WITH_TIMEOUT(!pdfFiles(printed).isEmpty() || !script->shown().isEmpty(), 60000);
     QStringList dialogs;
     for (const auto &shown : script->shown())

@@ -19,6 +19,7 @@
 //   rate, never more than the basic pay.
 #include "journey.h"
 #include "sitefixture.h"
+#include "trackerstart.h"
 
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
@@ -243,18 +244,13 @@ private:
 void tst_PayFigures::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_printed = m_dir.filePath(QStringLiteral("printed"));
-    QDir().mkpath(m_printed);
-    qputenv("QELM_PRINT_PDF", QFile::encodeName(m_printed));
+    m_printed = printIntoFolder(m_dir);
     m_site = std::make_unique<SiteFixture>();
     QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
     QVERIFY2(m_site->addShiftSite(), qPrintable(m_site->failure()));
     m_company = SiteFixture::shiftCompanyName();
     m_script.emplace();
-    QVERIFY(modGeneral::startInteractive(CommandLine(), m_form));
-    QTRY_VERIFY_WITH_TIMEOUT(m_form && m_form->isVisible() && m_form->startSequenceRan(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT((m_tree = treeWith(m_form.get(), QStringLiteral("Companies"))), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(treeItem(m_tree, {QStringLiteral("Companies"), m_company}), 30000);
+    startTracker(m_form, m_tree, m_company);
 }
 
 void tst_PayFigures::cleanupTestCase()
@@ -267,11 +263,7 @@ void tst_PayFigures::cleanupTestCase()
 
 bool tst_PayFigures::clickNode(const QStringList &path)
 {
-    QTreeWidgetItem *item = treeItem(m_tree, path);
-    if (!item)
-        return false;
-    clickItem(m_tree, item);
-    return true;
+    return clickPath(m_tree, path);
 }
 
 QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDate &start)

@@ -4,6 +4,7 @@
 // company they are for.
 #include "journey.h"
 #include "sitefixture.h"
+#include "trackerstart.h"
 
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
@@ -53,17 +54,11 @@ private:
 void tst_PrintedText::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_printed = m_dir.filePath(QStringLiteral("printed"));
-    QDir().mkpath(m_printed);
-    qputenv("QELM_PRINT_PDF", QFile::encodeName(m_printed));
+    m_printed = printIntoFolder(m_dir);
     m_site = std::make_unique<SiteFixture>();
     QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
     m_script.emplace();
-    QVERIFY(modGeneral::startInteractive(CommandLine(), m_form));
-    QTRY_VERIFY_WITH_TIMEOUT(m_form && m_form->isVisible() && m_form->startSequenceRan(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT((m_tree = treeWith(m_form.get(), QStringLiteral("Companies"))), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        treeItem(m_tree, {QStringLiteral("Companies"), m_site->companies().at(0).name}), 30000);
+    startTracker(m_form, m_tree, m_site->companies().at(0).name);
 }
 
 void tst_PrintedText::cleanupTestCase()
@@ -74,11 +69,7 @@ void tst_PrintedText::cleanupTestCase()
 
 bool tst_PrintedText::clickNode(const QStringList &path)
 {
-    QTreeWidgetItem *item = treeItem(m_tree, path);
-    if (!item)
-        return false;
-    clickItem(m_tree, item);
-    return true;
+    return clickPath(m_tree, path);
 }
 
 QString tst_PrintedText::printedText()

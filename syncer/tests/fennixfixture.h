@@ -3,6 +3,7 @@
 // A staff database with Ann on file and the swipe files a client site holds.
 
 #include "platform/core/connection.h"
+#include "fxqserver.h"
 #include "syncfilewriter.h"
 
 #include "testsupport.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <memory>
 
 namespace fixture {
 
@@ -63,6 +66,19 @@ inline void append(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::Append));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A server on the database, told to listen on a port the system picks, with
+// that shared secret; the caller checks that it listens.
+inline std::unique_ptr<qelm::fennix::FxqServer> listeningServer(qelm::db::Connection *db,
+                                                                const QString &secret)
+{
+    auto server = std::make_unique<qelm::fennix::FxqServer>();
+    server->setConnection(db);
+    server->setPort(QStringLiteral("0"));
+    server->setSharedSecret(secret);
+    server->Listen();
+    return server;
 }
 
 } // namespace fixture

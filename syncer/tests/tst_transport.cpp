@@ -282,11 +282,7 @@ void TestTransport::cleanup()
 
 void TestTransport::startServer()
 {
-    m_server = std::make_unique<FxqServer>();
-    m_server->setConnection(m_db.get());
-    m_server->setPort(QStringLiteral("0"));
-    m_server->setSharedSecret(secret);
-    m_server->Listen();
+    m_server = fixture::listeningServer(m_db.get(), secret);
     QVERIFY(m_server->isListening());
 }
 

@@ -32,26 +32,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include "sheetfill.h"
 #include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::cardapp;
 
 namespace {
-
-// The user fills the Page Properties window: 2 x 4 cards of 86 x 54 mm on A4.
-void fillPageProperties(cardola::frmSheetProperties &window)
-{
-    cardola::PageProperties &editor = *window.pageProperties();
-    const QList<std::pair<const char *, const char *>> fields{
-        {"txtItemWidth", "86"}, {"txtItemHeight", "54"}, {"txtAboveBelow", "5"},
-        {"txtLeftRight", "5"},  {"txtObjectsWide", "2"}, {"txtObjectsHigh", "4"},
-        {"txtTop", "20"},       {"txtBottom", "20"},     {"txtLeft", "15"},
-        {"txtRight", "15"},     {"txtPWidth", "210"},    {"txtPHeight", "297"}};
-    for (const auto &[name, value] : fields)
-        editor.field(QString::fromLatin1(name))->setText(QString::fromLatin1(value));
-    editor.cmdSave()->click();
-}
 
 void clearLayout()
 {
@@ -93,7 +80,7 @@ private slots:
         int designers = 0;
         cardola::ScopedModalHandler modal([&designers](QDialog &dialog) {
             if (auto *sheet = qobject_cast<cardola::frmSheetProperties *>(&dialog))
-                fillPageProperties(*sheet);
+                testing::fillPageProperties(*sheet);
             else if (auto *designer = qobject_cast<cardola::frmItemProperties *>(&dialog)) {
                 // A card with a text, applied to the first two places.
                 ++designers;
@@ -209,7 +196,7 @@ private slots:
         clsPreferences().setAutoLoadLayout(true);
         cardola::ScopedModalHandler modal([](QDialog &dialog) {
             if (auto *sheet = qobject_cast<cardola::frmSheetProperties *>(&dialog))
-                fillPageProperties(*sheet);
+                testing::fillPageProperties(*sheet);
             return 0;
         });
         ScopedMessageScript script;

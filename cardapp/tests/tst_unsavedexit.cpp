@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "sheetfill.h"
 #include "testmain.h"
 
 using namespace qelm;
@@ -35,20 +36,6 @@ const QString AskLayout = QStringLiteral(
     "Changes to the page layout are not saved.\n\nSave them before closing Cardola?");
 const QString AskBoth = QStringLiteral("Changes to the page layout and the card layout are not "
                                        "saved.\n\nSave them before closing Cardola?");
-
-// Page Properties: 2 x 4 cards of 86 x 54 mm on A4, saved.
-void fillSheet(cardola::frmSheetProperties &window)
-{
-    cardola::PageProperties &editor = *window.pageProperties();
-    const QList<std::pair<const char *, const char *>> fields{
-        {"txtItemWidth", "86"}, {"txtItemHeight", "54"}, {"txtAboveBelow", "5"},
-        {"txtLeftRight", "5"},  {"txtObjectsWide", "2"}, {"txtObjectsHigh", "4"},
-        {"txtTop", "20"},       {"txtBottom", "20"},     {"txtLeft", "15"},
-        {"txtRight", "15"},     {"txtPWidth", "210"},    {"txtPHeight", "297"}};
-    for (const auto &[name, value] : fields)
-        editor.field(QString::fromLatin1(name))->setText(QString::fromLatin1(value));
-    editor.cmdSave()->click();
-}
 
 } // namespace
 
@@ -71,7 +58,7 @@ private slots:
         cardola::library().CurrentPageLayout()->copyFrom(empty);
         m_modal = std::make_unique<cardola::ScopedModalHandler>([](QDialog &dialog) {
             if (auto *sheet = qobject_cast<cardola::frmSheetProperties *>(&dialog)) {
-                fillSheet(*sheet);
+                testing::fillPageProperties(*sheet);
             } else if (auto *designer = qobject_cast<cardola::frmItemProperties *>(&dialog)) {
                 designer->firstShowing();
                 designer->AddTextObject(QStringLiteral("Visitor"), QStringLiteral("Greeting"));

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -185,6 +186,29 @@ void clickLabelPlaces(QWidget &window, qsizetype count)
     });
     for (qsizetype i = 0; i < cells.size() && i < count; ++i)
         QTest::mouseClick(cells.at(i), Qt::LeftButton, {}, cells.at(i)->rect().center());
+}
+
+void tickStaff(QWidget &window, const QList<SiteFixture::Member> &staff,
+               QList<SiteFixture::Member> &chosen, qsizetype most)
+{
+    auto *tree = window.findChild<QTreeWidget *>();
+    for (int i = 0; tree && i < tree->topLevelItemCount() && chosen.size() < most; ++i) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        for (const SiteFixture::Member &m : staff)
+            if (m.name == item->text(0)) {
+                item->setCheckState(0, Qt::Checked);
+                chosen.append(m);
+            }
+    }
+}
+
+int finishModal(QDialog &window)
+{
+    if (Journey *j = Journey::current())
+        j->savePicturesIfFailed();
+    const int result = window.result();
+    window.hide();
+    return result;
 }
 
 QAction *menuAction(QWidget *window, const QStringList &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sitefixture.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -13,6 +15,8 @@ class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+
+class QDialog;
 
 namespace qelm::journeys {
 
@@ -71,6 +75,13 @@ bool clickPath(QTreeWidget *tree, const QStringList &path);
 // Clicks the first count label places a print window shows, in reading order
 // (top row first, left to right).
 void clickLabelPlaces(QWidget &window, qsizetype count);
+// Ticks the staff a selector window lists, top first, that are the site's, until
+// chosen holds most; each one ticked is added to chosen.
+void tickStaff(QWidget &window, const QList<SiteFixture::Member> &staff,
+               QList<SiteFixture::Member> &chosen, qsizetype most);
+// The end of a modal window a test's handler drove: pictures saved first when
+// the test failed, the window hidden; its result.
+int finishModal(QDialog &window);
 // The action reached through the window's menus by their texts ("File", "Save Layout").
 QAction *menuAction(QWidget *window, const QStringList &path);
 

@@ -188,15 +188,7 @@ void tst_CardBarcodes::generatedCardNumbersScan()
                 apply->click();
         } else if (kind.endsWith(QLatin1String("frmSelector"))) {
             journey.step(QStringLiteral("Staff Selector: eleven staff"));
-            auto *tree = window.findChild<QTreeWidget *>();
-            for (int i = 0; tree && i < tree->topLevelItemCount() && chosen.size() < 11; ++i) {
-                QTreeWidgetItem *item = tree->topLevelItem(i);
-                for (const SiteFixture::Member &m : m_site->staff())
-                    if (m.name == item->text(0)) {
-                        item->setCheckState(0, Qt::Checked);
-                        chosen.append(m);
-                    }
-            }
+            tickStaff(window, m_site->staff(), chosen, 11);
             if (chosen.size() > longPlace) {
                 const QString id = chosen.at(longPlace).id;
                 m_site->connection().execute(
@@ -212,11 +204,7 @@ void tst_CardBarcodes::generatedCardNumbersScan()
             if (QAbstractButton *print = anyButton(window, QStringLiteral("Print")))
                 print->click();
         }
-        if (Journey *j = Journey::current())
-            j->savePicturesIfFailed();
-        const int result = window.result();
-        window.hide();
-        return result;
+        return finishModal(window);
     });
 
     journey.step(QStringLiteral("Cardola starts on the site"));

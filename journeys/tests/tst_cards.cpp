@@ -159,15 +159,7 @@ void tst_Cards::newLayoutCardsPrinted()
                 apply->click();
         } else if (kind.endsWith(QLatin1String("frmSelector"))) {
             journey.step(QStringLiteral("Staff Selector: ten staff"));
-            auto *tree = window.findChild<QTreeWidget *>();
-            for (int i = 0; tree && i < tree->topLevelItemCount() && chosen.size() < 10; ++i) {
-                QTreeWidgetItem *item = tree->topLevelItem(i);
-                for (const SiteFixture::Member &m : m_site->staff())
-                    if (m.name == item->text(0)) {
-                        item->setCheckState(0, Qt::Checked);
-                        chosen.append(m);
-                    }
-            }
+            tickStaff(window, m_site->staff(), chosen, 10);
             if (QAbstractButton *ok = anyButton(window, QStringLiteral("OK")))
                 ok->click();
         } else if (kind.endsWith(QLatin1String("frmSheetPrintProperties"))) {
@@ -176,11 +168,7 @@ void tst_Cards::newLayoutCardsPrinted()
             if (QAbstractButton *print = anyButton(window, QStringLiteral("Print")))
                 print->click();
         }
-        if (Journey *j = Journey::current())
-            j->savePicturesIfFailed();
-        const int result = window.result();
-        window.hide();
-        return result;
+        return finishModal(window);
     });
 
     journey.step(QStringLiteral("Cardola starts on the site"));

@@ -76,12 +76,14 @@ Written JetWriter::link(const Written &left, const QString &leftSql, const QStri
 {
     const bool sameChain =
         !group.isEmpty() && left.chain == group && leftSql == left.sql && left.sql == left.chainSql;
-    const QString first = sameChain ? left.sql.mid(1).chopped(1) : leftSql;
-    Written w = make(QLatin1Char('(') + first + QLatin1Char(' ') + op + QLatin1Char(' ') + right
+    const QString added = QLatin1Char(' ') + op + QLatin1Char(' ') + right;
+    Written w = make(QLatin1Char('(') + (sameChain ? left.sql.mid(1).chopped(1) : leftSql) + added
                          + QLatin1Char(')'),
                      type);
     w.chain = group;
     w.chainSql = w.sql;
+    if (sameChain)
+        w.continued = added;
     return w;
 }
 
@@ -367,6 +369,56 @@ Written JetWriter::value(const Expr &e, Scope *scope)
     return asValue(expr(e, scope));
 }
 
+// A chain is written link by link from the left, without recursion. While
+// links continue the chain, its text is collected and joined once at the end:
+// the backend is shown the left side with a short stand-in for its text, and
+// only when it does not continue the chain is the text joined and the link
+// written again with it. The work stays linear in the length of the chain.
+Written JetWriter::chain(const Expr &e, Scope *scope)
+{
+    static const QString standIn = QStringLiteral("(chain)");
+    const QString standInBody = standIn.mid(1).chopped(1);
+    Written w = value(*e.args[0], scope);
+    QString text; // the open chain's text without its closing parenthesis
+    bool open = false;
+    const auto join = [&] {
+        w.sql = text + QLatin1Char(')');
+        w.chainSql = w.sql;
+        w.continued.clear();
+        text.clear();
+        open = false;
+    };
+    for (size_t i = 1; i < e.args.size(); ++i) {
+        const QString &op = e.ops.isEmpty() ? e.text : e.ops.at(qsizetype(i) - 1);
+        const Written b = value(*e.args[i], scope);
+        const auto step = [&](const Written &a) {
+            return op == QLatin1String("&") ? concatenate(a, b) : arithmetic(op, a, b);
+        };
+        if (!open && !w.chain.isEmpty() && w.sql == w.chainSql) {
+            text = w.sql.chopped(1);
+            w.sql = standIn;
+            w.chainSql = standIn;
+            open = true;
+        }
+        if (open) {
+            Written next = step(w);
+            if (next.chain == w.chain && !next.continued.isEmpty()
+                && next.sql == QLatin1Char('(') + standInBody + next.continued + QLatin1Char(')')) {
+                text += next.continued;
+                w = std::move(next);
+                w.sql = standIn;
+                w.chainSql = standIn;
+                continue;
+            }
+            join();
+        }
+        w = step(w);
+    }
+    if (open)
+        join();
+    return w;
+}
+
 QString JetWriter::predicate(const Expr &e, Scope *scope)
 {
     return asPredicate(expr(e, scope));
@@ -542,14 +594,7 @@ Written JetWriter::expr(const Expr &e, Scope *scope)
                 sql = QStringLiteral("NOT ") + a + QStringLiteral(" OR ") + b;
             return make(QLatin1Char('(') + sql + QLatin1Char(')'), SqlType::Predicate);
         }
-        // A chain is written link by link from the left, without recursion.
-        Written w = value(*e.args[0], scope);
-        for (size_t i = 1; i < e.args.size(); ++i) {
-            const QString &link = e.ops.isEmpty() ? op : e.ops.at(qsizetype(i) - 1);
-            const Written b = value(*e.args[i], scope);
-            w = link == QLatin1String("&") ? concatenate(w, b) : arithmetic(link, w, b);
-        }
-        return w;
+        return chain(e, scope);
     }
     case Expr::Kind::Compare:
         return compare(e.text, value(*e.args[0], scope), value(*e.args[1], scope));

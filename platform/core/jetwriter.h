@@ -28,7 +28,10 @@ struct Written
     // around it, so that a long chain stays flat.
     QString chain;
     QString chainSql; // sql as the link wrote it: a changed sql is no link
-    QString name;     // for a bare column: the name its result column takes
+    // When the link continued its left side's chain: the text it added
+    // (" op right"), so that a long chain's text is joined once at its end.
+    QString continued;
+    QString name; // for a bare column: the name its result column takes
 };
 
 // A result column of a SELECT: its name and type.
@@ -90,6 +93,8 @@ protected:
     virtual QString asPredicate(const Written &w) const = 0;
     virtual Written notOf(const Written &w) const = 0;
     virtual Written negate(const Written &w) const = 0;
+    // Both decide by the types and marks of their sides, never by their text:
+    // the left side of a chain being written stands in with its text unjoined.
     virtual Written arithmetic(const QString &op, const Written &a, const Written &b) const = 0;
     virtual Written concatenate(const Written &a, const Written &b) const = 0;
     virtual Written compare(const QString &op, const Written &a, const Written &b) const = 0;
@@ -148,6 +153,7 @@ private:
     QString selectCore(const Select &s, Scope *outer, QList<OutputColumn> *outputs, bool inUnion);
     QString fromItem(const TableRef &ref, Scope &scope);
     Written expr(const Expr &e, Scope *scope);
+    Written chain(const Expr &e, Scope *scope);
     QString predicate(const Expr &e, Scope *scope);
     Written value(const Expr &e, Scope *scope);
     Written name(const Expr &e, Scope *scope);

@@ -772,49 +772,60 @@ void TestTransport::slowPeersCut()
     // Peers that connect and then trickle a byte now and then, never
     // proving anything: they go at the deadline counted from their start,
     // never more than the cap wait at once, and a good client is served.
-    const int deadlineMs = 3000;
+    // The deadline and the cap are small so that only a few handshakes must
+    // finish within the deadline however loaded the machine; the waits are
+    // long, and a deadline that bytes restarted would never end them.
+    const int deadlineMs = 6000;
+    const int cap = 8;
     m_server->setAuthTimeoutMs(deadlineMs);
+    m_server->setMaxPendingSessions(cap);
     // All from one address here: its own limits are not what is tried.
     m_server->setMaxPendingPerAddress(1000);
     m_server->setNewPerAddressPerSecond(1000);
+    QSignalSpy status(m_server.get(), &FxqServer::StatusMessage);
     std::vector<std::unique_ptr<HandPeer>> peers;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 5 * cap; ++i) {
         peers.push_back(std::make_unique<HandPeer>());
         HandPeer *peer = peers.back().get();
+        // The head of a message far longer than the trickle ever sends.
         connect(&peer->socket, &QSslSocket::encrypted, this,
-                [peer] { peer->socket.write(QByteArray::fromHex("00000064")); });
+                [peer] { peer->socket.write(QByteArray::fromHex("00003e80")); });
         peer->connectTo(m_server->listeningPort());
     }
+    int mostWaiting = 0;
     QTimer trickle;
     connect(&trickle, &QTimer::timeout, this, [&] {
+        mostWaiting = qMax(mostWaiting, m_server->pendingSessions());
         for (const auto &peer : peers) {
             if (peer->socket.isEncrypted())
                 peer->socket.write("x");
         }
     });
     trickle.start(200);
-    QTRY_VERIFY_WITH_TIMEOUT(std::count_if(peers.begin(), peers.end(),
-                                           [](const auto &p) { return p->socket.isEncrypted(); })
-                                 >= m_server->maxPendingSessions(),
-                             20000);
-    QVERIFY(m_server->pendingSessions() <= m_server->maxPendingSessions());
+    const auto encrypted = [&] {
+        return std::count_if(peers.begin(), peers.end(),
+                             [](const auto &p) { return p->socket.isEncrypted(); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(encrypted() >= cap, 60000);
 
     const QString path = m_sites + QStringLiteral("/20240105-1.sync");
     test::writeBytes(path, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
     QCOMPARE(ClientSync::run(m_sites, sender()).sent, QStringList{"20240105-1.sync"});
     QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
 
-    const qint64 lastStart = clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(peers.begin(), peers.end(),
                                          [](const auto &p) {
                                              return p->socket.state()
                                                     == QAbstractSocket::UnconnectedState;
                                          }),
-                             deadlineMs + 5000);
-    QVERIFY2(clock.elapsed() - lastStart < deadlineMs + 4000, "peers kept past the deadline");
+                             60000);
     QCOMPARE(m_server->pendingSessions(), 0);
+    QVERIFY2(mostWaiting <= cap, qPrintable(QString::number(mostWaiting)));
+    // Those still trickling after the good client came were cut by the deadline.
+    const auto cut = std::count_if(status.begin(), status.end(), [](const QList<QVariant> &s) {
+        return s.at(0).toString().contains(QLatin1String("not authenticated within 6 s"));
+    });
+    QVERIFY2(cut >= cap - 1, qPrintable(QString::number(cut)));
 }
 
 void TestTransport::standInGetsNoProof_data()

@@ -3,6 +3,7 @@
 #include "ctllabel.h"
 #include "extender.h"
 #include "carddesigner/cards/picturebox.h"
+#include "carddesigner/model/cardscript.h"
 
 #include "platform/core/vbrt.h"
 
@@ -10,15 +11,7 @@ namespace qelm::cardola {
 
 bool itemKindOf(const QString &setName, CardItem::Kind *kind)
 {
-    if (setName == QLatin1String("Txt"))
-        *kind = CardItem::Kind::Text;
-    else if (setName == QLatin1String("Pic"))
-        *kind = CardItem::Kind::Picture;
-    else if (setName == QLatin1String("Barcode"))
-        *kind = CardItem::Kind::Barcode;
-    else
-        return false;
-    return true;
+    return CardScript::kindOf(setName, kind);
 }
 
 BarcodeItemTag barcodeSettingsOf(QObject *control)

@@ -39,6 +39,18 @@ QString setName(CardItem::Kind kind)
     return QString();
 }
 
+bool kindOf(const QString &name, CardItem::Kind *kind)
+{
+    for (CardItem::Kind each :
+         {CardItem::Kind::Text, CardItem::Kind::Picture, CardItem::Kind::Barcode}) {
+        if (name == setName(each)) {
+            *kind = each;
+            return true;
+        }
+    }
+    return false;
+}
+
 QString head(quint32 backColor, const QString &backgroundName)
 {
     using namespace ItemLayoutArchive;

@@ -35,6 +35,25 @@ ctlLabel &requireCard(ctlLabel *card)
     return *card;
 }
 
+// What a card's item shows once its widget is made: a box tagged "PRINT"
+// (a staff photograph fitted into it, or nothing) prints its own content,
+// and a barcode control keeps the settings it took.
+CardItem shownItem(const CardItem &read, QWidget *widget)
+{
+    CardItem item = read;
+    try {
+        if (item.kind == CardItem::Kind::Picture && item.tag == QLatin1String(ctlLabel::PrintTag)) {
+            if (const auto *box = qobject_cast<const PictureBox *>(widget))
+                item.picture = box->Image();
+        }
+        if (item.kind == CardItem::Kind::Barcode && hasDeclaredProperty(widget, "BarcodeString"))
+            item.barcode = barcodeSettingsOf(widget);
+    } catch (...) {
+        // A control that cannot answer keeps the item as read.
+    }
+    return item;
+}
+
 // The items read become widgets of the three sets, each made when its item
 // begins and shown with the item once it is read.
 class WidgetTarget : public CardLayoutTarget
@@ -60,7 +79,10 @@ public:
 
     void backColor(qint32 color) override
     {
-        setMember(m_background, QStringLiteral("BackColor"), color);
+        if (m_card && m_background == m_card->ItemObject())
+            m_card->setBackColor(color);
+        else
+            setMember(m_background, QStringLiteral("BackColor"), color);
     }
 
     void backImage(const QString &path) override
@@ -81,6 +103,8 @@ public:
     {
         m_widget = set(kind).load(number);
         m_widget->show();
+        if (m_card)
+            m_card->adoptView(m_widget, itemTemplate(kind));
     }
 
     void itemRead(const ReadCardItem &done) override
@@ -88,6 +112,18 @@ public:
         QWidget *widget = std::exchange(m_widget, nullptr);
         if (!widget)
             return;
+        // However far the widget got, the card's item is what it shows.
+        struct Shown
+        {
+            ctlLabel *card;
+            QWidget *widget;
+            const CardItem &item;
+            ~Shown()
+            {
+                if (card)
+                    card->viewShows(widget, shownItem(item, widget));
+            }
+        } shown{m_card, widget, done.item};
         applyCardItem(done.item, widget);
         if (!done.picture.isNull())
             setMember(widget, QStringLiteral("Picture"), done.picture);

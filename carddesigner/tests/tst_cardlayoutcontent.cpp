@@ -2,6 +2,7 @@
 // script says of the card and each item, and what a refused archive leaves.
 
 #include "carddesigner/cards/cardlayoutreader.h"
+#include "carddesigner/cards/itemlayoutwriter.h"
 #include "carddesigner/layout/librarystate.h"
 
 #include "testsupport.h"
@@ -180,6 +181,64 @@ private slots:
         QCOMPARE(errorNumber([&] { ReadCardLayoutContent(archive, content); }), error);
         QCOMPARE(content.items.size(), itemsKept);
         QCOMPARE(library().TextItemCount + library().PictureItemCount, itemsKept);
+    }
+
+    // A card written from its model reads back as the same card: every
+    // property of a text, a picture's file and a barcode's lines; items
+    // that are no items (unnamed, removed) are left out.
+    void aCardWrittenFromItsModelReadsBackTheSame()
+    {
+        const QString logo = m_dir.filePath(QStringLiteral("logo.png"));
+        test::writeBytes(logo, png(Qt::red));
+        CardModel card;
+        card.backColor = 0x123456;
+        card.background = QImage(8, 6, QImage::Format_RGB32);
+        card.background.fill(Qt::yellow);
+        // Each item is filled before the next is added, which may move it.
+        CardItem &title = card.add(CardItem::Kind::Text);
+        title.tag = QStringLiteral("Title");
+        title.left = 15.5;
+        title.top = 30;
+        title.width = 2000;
+        title.height = 300;
+        title.text = QStringLiteral("Staff Card");
+        title.fontName = QStringLiteral("Liberation Serif");
+        title.fontSize = 12.5;
+        title.fontBold = true;
+        title.fontItalic = true;
+        title.foreColor = 0x0000FF;
+        title.backColor = 0x00FF00;
+        title.alignment = 1;
+        card.add(CardItem::Kind::Text).tag = QString(); // unnamed
+        CardItem &picture = card.add(CardItem::Kind::Picture);
+        picture.tag = logo;
+        picture.width = 600;
+        picture.height = 400;
+        card.add(CardItem::Kind::Picture).tag = QStringLiteral("DELETED");
+        card.add(CardItem::Kind::Barcode).tag =
+            QStringLiteral("IncludeText=True\r\nBarcodeString=\"A-1\"\r\nBarcodeHeight=350\r\n"
+                           "BarcodeType=Code39");
+
+        const QString archive = m_dir.filePath(QStringLiteral("written.kdl"));
+        SaveCardLayout(card, archive, false);
+        QCOMPARE(library().ItemLayoutPath, archive);
+        CardLayoutContent content;
+        ReadCardLayoutContent(archive, content);
+
+        QCOMPARE(content.backColor, 0x123456u);
+        QCOMPARE(content.background.size(), QSize(8, 6));
+        QCOMPARE(content.background.pixelColor(2, 2), QColor(Qt::yellow));
+        QCOMPARE(content.items.size(), 3);
+        QCOMPARE(content.items.at(0).item, card.items.at(0));
+        const ReadCardItem &readPicture = content.items.at(1);
+        QCOMPARE(readPicture.item.width, 600.0);
+        QVERIFY(readPicture.item.tag.endsWith(QStringLiteral("/logo.png")));
+        QCOMPARE(readPicture.picture.pixelColor(1, 1), QColor(Qt::red));
+        const BarcodeItemTag &bars = content.items.at(2).item.barcode;
+        QVERIFY(bars.includeText);
+        QCOMPARE(bars.barcodeString, QStringLiteral("A-1"));
+        QCOMPARE(bars.barcodeHeight, 350.0);
+        QCOMPARE(bars.barcodeType, QStringLiteral("Code39"));
     }
 
     void anArchiveWithoutScriptIsRefused()

@@ -3,6 +3,8 @@
 #include "ctllabel.h"
 #include "extender.h"
 #include "carddesigner/cards/picturebox.h"
+#include "carddesigner/model/cardscript.h"
+#include "carddesigner/model/itemproperty.h"
 
 #include "platform/core/vbrt.h"
 
@@ -10,15 +12,7 @@ namespace qelm::cardola {
 
 bool itemKindOf(const QString &setName, CardItem::Kind *kind)
 {
-    if (setName == QLatin1String("Txt"))
-        *kind = CardItem::Kind::Text;
-    else if (setName == QLatin1String("Pic"))
-        *kind = CardItem::Kind::Picture;
-    else if (setName == QLatin1String("Barcode"))
-        *kind = CardItem::Kind::Barcode;
-    else
-        return false;
-    return true;
+    return CardScript::kindOf(setName, kind);
 }
 
 BarcodeItemTag barcodeSettingsOf(QObject *control)
@@ -41,26 +35,15 @@ void applyBarcodeSettings(const BarcodeItemTag &settings, QObject *control)
 
 CardItem cardItemOf(CardItem::Kind kind, QObject *element, ItemContent content)
 {
-    const auto read = [element](const char *name) {
-        return member(element, QString::fromLatin1(name));
-    };
     CardItem item;
     item.kind = kind;
-    item.left = vb::CDbl(read("Left"));
-    item.top = vb::CDbl(read("Top"));
-    item.width = vb::CDbl(read("Width"));
-    item.height = vb::CDbl(read("Height"));
+    for (const QList<ItemProperty> *list : {&placeProperties(), &kindProperties(kind)}) {
+        for (const ItemProperty &property : *list)
+            property.setFromMember(item, member(element, QString::fromLatin1(property.memberName)));
+    }
     item.tag = Extender::tag(element);
     switch (kind) {
     case CardItem::Kind::Text:
-        item.text = read("Text").toString();
-        item.fontName = read("FontName").toString();
-        item.fontBold = vb::CBool(read("FontBold"));
-        item.fontSize = vb::CDbl(read("FontSize"));
-        item.fontItalic = vb::CBool(read("FontItalic"));
-        item.foreColor = quint32(vb::CLng(read("ForeColor")));
-        item.backColor = quint32(vb::CLng(read("BackColor")));
-        item.alignment = vb::CLng(read("Alignment"));
         break;
     case CardItem::Kind::Picture:
         // A box tagged so shows its own content (a photograph fitted into it).
@@ -81,32 +64,13 @@ CardItem cardItemOf(CardItem::Kind kind, QObject *element, ItemContent content)
 
 void applyCardItem(const CardItem &item, QObject *element)
 {
-    const auto write = [element](const char *name, const QVariant &value) {
-        setMember(element, QString::fromLatin1(name), value);
-    };
-    write("Left", item.left);
-    write("Top", item.top);
-    write("Height", item.height);
-    write("Width", item.width);
+    for (const ItemProperty &property : placeProperties())
+        setMember(element, QString::fromLatin1(property.memberName), property.memberValue(item));
     Extender::setTag(element, item.tag);
-    switch (item.kind) {
-    case CardItem::Kind::Text:
-        write("Text", item.text);
-        write("FontName", item.fontName);
-        write("FontBold", item.fontBold);
-        write("FontSize", item.fontSize);
-        write("FontItalic", item.fontItalic);
-        write("ForeColor", qint32(item.foreColor));
-        write("BackColor", qint32(item.backColor));
-        write("Alignment", item.alignment);
-        break;
-    case CardItem::Kind::Picture:
-        break;
-    case CardItem::Kind::Barcode:
-        if (hasDeclaredProperty(element, "BarcodeString"))
-            applyBarcodeSettings(item.barcode, element);
-        break;
-    }
+    for (const ItemProperty &property : kindProperties(item.kind))
+        setMember(element, QString::fromLatin1(property.memberName), property.memberValue(item));
+    if (item.kind == CardItem::Kind::Barcode && hasDeclaredProperty(element, "BarcodeString"))
+        applyBarcodeSettings(item.barcode, element);
 }
 
 } // namespace qelm::cardola

@@ -102,6 +102,7 @@ void ctlLabel::setBackgroundImage(const QString &path)
                       QStringLiteral("Invalid picture: %1 (%2)").arg(path, reader.errorString()));
     }
     m_imgBack->setPicture(picture);
+    m_model.background = picture;
     m_backgroundPath = path;
     const double tpp = PictureBox::pictureTwipsPerPixel();
     Extender::setWidth(m_imgBack, picture.width() * tpp);
@@ -114,12 +115,15 @@ void ctlLabel::ResetBackground()
 {
     m_shape->show();
     m_imgBack->setPicture(QImage());
+    m_model.background = QImage();
     m_imgBack->hide();
     m_backgroundPath.clear();
 }
 
 void ctlLabel::UnloadItems()
 {
+    m_model.items.clear();
+    m_views.clear();
     for (ControlArray *set : {m_txt, m_pic, m_barcode})
         set->unloadAll();
     m_staffName.clear();
@@ -127,19 +131,75 @@ void ctlLabel::UnloadItems()
     update();
 }
 
-CardModel ctlLabel::model() const
+ControlArray &ctlLabel::setOf(CardItem::Kind kind) const
 {
-    CardModel card;
-    card.backColor = quint32(m_shape->BackColor());
-    card.background = BackgroundPicture();
-    const std::pair<CardItem::Kind, ControlArray *> sets[] = {{CardItem::Kind::Text, m_txt},
-                                                              {CardItem::Kind::Picture, m_pic},
-                                                              {CardItem::Kind::Barcode, m_barcode}};
-    for (const auto &[kind, set] : sets) {
-        for (QWidget *element : set->loaded())
-            card.items.append(cardItemOf(kind, element));
+    return kind == CardItem::Kind::Text      ? *m_txt
+           : kind == CardItem::Kind::Picture ? *m_pic
+                                             : *m_barcode;
+}
+
+void ctlLabel::adoptView(QWidget *view, const CardItem &item)
+{
+    // The items keep the order of their kinds: texts, pictures, barcodes.
+    qsizetype at = 0;
+    while (at < m_model.items.size() && m_model.items.at(at).kind <= item.kind)
+        ++at;
+    m_model.items.insert(at, item);
+    m_views.insert(at, view);
+    update();
+}
+
+void ctlLabel::viewShows(QWidget *view, const CardItem &item)
+{
+    const qsizetype at = m_views.indexOf(view);
+    if (at < 0)
+        return;
+    m_model.items[at] = item;
+    update();
+}
+
+QWidget *ctlLabel::addItem(const CardItem &item)
+{
+    ControlArray &set = setOf(item.kind);
+    QWidget *view = set.load(set.upperBound() + 1);
+    adoptView(view, item);
+    applyCardItem(item, view);
+    view->show();
+    return view;
+}
+
+void ctlLabel::setItem(int index, const CardItem &item)
+{
+    QWidget *view = m_views.at(index);
+    if (item.kind != m_model.items.at(index).kind) {
+        throw VbError(vberr::TypeMismatch, QStringLiteral("ctlLabel"),
+                      QStringLiteral("Type mismatch: an item cannot change its kind"));
     }
-    return card;
+    m_model.items[index] = item;
+    applyCardItem(item, view);
+    update();
+}
+
+void ctlLabel::removeItem(int index)
+{
+    QWidget *view = m_views.at(index);
+    ControlArray &set = setOf(m_model.items.at(index).kind);
+    m_model.items.removeAt(index);
+    m_views.removeAt(index);
+    for (int n = 1; n <= set.upperBound(); ++n) {
+        if (set.exists(n) && set.element(n) == view) {
+            set.unload(n);
+            break;
+        }
+    }
+    update();
+}
+
+void ctlLabel::setBackColor(qint32 color)
+{
+    m_shape->setBackColor(color);
+    m_model.backColor = quint32(m_shape->BackColor());
+    update();
 }
 
 void ctlLabel::setDisplayScale(double scale)
@@ -157,8 +217,8 @@ QImage ctlLabel::face() const
     ImageSurface surface(width() * twipsPerPixel / m_displayScale,
                          height() * twipsPerPixel / m_displayScale,
                          kTwipsPerInch / twipsPerPixel * m_displayScale);
-    surface.setBackColor(m_shape->isHidden() ? 0xFFFFFF : quint32(m_shape->BackColor()));
-    CardRenderer::drawCard(m_renderer->prepareForScreen(model()), surface);
+    surface.setBackColor(m_shape->isHidden() ? 0xFFFFFF : m_model.backColor);
+    CardRenderer::drawCard(m_renderer->prepareForScreen(m_model), surface);
     return surface.image();
 }
 

@@ -19,13 +19,14 @@ class ControlArray;
 class FacePainting;
 class PictureBox;
 
-// One card on a label sheet (ProgID Qelm_Cardola.ctlLabel): its background
-// (a shape in the card colour, or a background picture at its natural size)
-// and the three item sets the card layout reader fills and the renderer
-// walks: text boxes Txt, picture boxes Pic and barcode controls Barcode,
-// each with its hidden template as element 0. The card's face on screen is
-// its model drawn by the card renderer, as printing draws it, at the sheet's
-// scale; the item widgets only place and hold the items and paint nothing.
+// One card on a label sheet (ProgID Qelm_Cardola.ctlLabel): it owns its
+// model, the card as data (colour, background picture, items), which the
+// card layout reader fills and the renderer draws, on the screen at the
+// sheet's scale as on paper. Its background shows as a shape in the card
+// colour or a background picture at its natural size; each item has a
+// widget made from it in one of three sets, text boxes Txt, picture boxes
+// Pic and barcode controls Barcode, each with its hidden template as element
+// 0. The item widgets only place and hold the items and paint nothing.
 class ctlLabel : public QWidget
 {
     Q_OBJECT
@@ -88,9 +89,26 @@ public:
 
     PictureBox *backgroundBox() const { return m_imgBack; }
 
-    // The card as data: its colour, background and loaded items (texts,
-    // pictures, barcodes, each set in rising order), as the renderer draws it.
-    CardModel model() const;
+    // The card as data: its colour, background and items (texts, pictures,
+    // barcodes, each kind in the order it was added), as the renderer draws it.
+    const CardModel &model() const { return m_model; }
+    // Adds the item after the others of its kind and makes its widget from
+    // it, shown; gives the widget.
+    QWidget *addItem(const CardItem &item);
+    // Changes the item at that place of the model; its widget shows it.
+    void setItem(int index, const CardItem &item);
+    // Removes the item at that place of the model and unloads its widget.
+    void removeItem(int index);
+    // The widget of the item at that place of the model.
+    QWidget *itemView(int index) const { return m_views.at(index); }
+    // The card's colour, shown by its shape.
+    void setBackColor(qint32 color);
+
+    // For the layout reader, which makes an item's widget when the item
+    // begins and shows it once it is read: the widget loaded into a set
+    // becomes the view of an item, and the item is what it shows.
+    void adoptView(QWidget *view, const CardItem &item);
+    void viewShows(QWidget *view, const CardItem &item);
 
     // The sheet's zoom as a scale of the card's face (1 at the real size).
     double displayScale() const { return m_displayScale; }
@@ -107,6 +125,11 @@ private:
     QObject *pictureObjectAsObject() const;
     QObject *barcodeObjectAsObject() const;
 
+    ControlArray &setOf(CardItem::Kind kind) const;
+
+    CardModel m_model;
+    // The widget of each item of the model, in the same order.
+    QList<QWidget *> m_views;
     QPointer<clsLabelItemProps> m_properties;
     QPointer<QObject> m_labelImage;
     QPointer<QObject> m_barcodeImage;

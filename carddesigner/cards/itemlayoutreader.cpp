@@ -1,112 +1,29 @@
 #include "itemlayoutreader.h"
 
+#include "cardlayoutreader.h"
 #include "carditemview.h"
 #include "controlarray.h"
 #include "ctllabel.h"
 #include "extender.h"
 #include "carddesigner/cards/modscalepicture.h"
 #include "carddesigner/cards/picturebox.h"
-#include "sessionfolder.h"
-#include "carddesigner/cards/staffpicture.h"
 
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/layout/recordset.h"
-#include "carddesigner/model/cardscript.h"
-#include "carddesigner/model/itemlayoutarchive.h"
 
-#include "platform/core/componentregistry.h"
 #include "platform/core/latebound.h"
-#include "platform/core/textfile.h"
-#include "platform/core/vbrt.h"
-#include "platform/core/zipreader.h"
+#include "platform/core/vberror.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QImageReader>
-#include <QSet>
 #include <QWidget>
+
+#include <utility>
 
 namespace qelm::cardola {
 
 namespace {
 
-using namespace ItemLayoutArchive;
-
 const QString source = QStringLiteral("modGeneral::LoadItemLayout");
-const QString itemlayoutreaderCrLf = QStringLiteral("\r\n");
-
-constexpr int ErrInvalidPicture = 481;
-constexpr int MaxItems = 1000;
-// Far above any real script, which is a few kilobytes.
-constexpr qint64 MaxScriptBytes = 16 * 1024 * 1024;
-
-// The file a script line names inside the extraction folder; empty when the
-// name is missing there or would lead out of it.
-QString extractedFile(const QString &folder, const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return QString();
-    const QString path = QDir(folder).filePath(name);
-    return QFileInfo(path).isFile() ? path : QString();
-}
-
-// Unpacks the script and the files its lines name, nothing else, each within
-// the platform's member cap: a stray or oversized member costs no disk.
-void unpackCardLayout(const QString &archive, const QString &folder)
-{
-    try {
-        ZipReader reader(archive);
-        const auto fileName = [](const QString &entry) {
-            return entry.section(QLatin1Char('/'), -1);
-        };
-        QString scriptEntry;
-        for (const ZipEntry &entry : reader.entries()) {
-            if (!entry.isFolder && fileName(entry.name) == QLatin1String(ScriptName))
-                scriptEntry = entry.name;
-        }
-        if (scriptEntry.isEmpty())
-            return;
-        QSet<QString> wanted{QString::fromLatin1(ScriptName)};
-        const QString script = TextFile::decode(reader.readEntry(scriptEntry, MaxScriptBytes));
-        for (const QString &line : TextFile::splitLines(script)) {
-            for (const QLatin1String key :
-                 {QLatin1String("BackImage="), QLatin1String("PicPath=")}) {
-                if (line.startsWith(key))
-                    wanted.insert(line.mid(key.size()));
-            }
-        }
-        QStringList names;
-        for (const ZipEntry &entry : reader.entries()) {
-            if (!entry.isFolder && wanted.contains(fileName(entry.name)))
-                names.append(entry.name);
-        }
-        reader.setKeepFolderNames(false);
-        reader.extract(folder, names);
-    } catch (const VbError &e) {
-        throw VbError(
-            e.number(), source,
-            QStringLiteral("The card layout %1 cannot be read: %2").arg(archive, e.description()));
-    }
-}
-
-QImage loadPicture(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        throw VbError(ErrInvalidPicture, source,
-                      QStringLiteral("Invalid picture: %1 (%2)").arg(path, reader.errorString()));
-    }
-    return picture;
-}
-
-QString fieldText(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
 
 ctlLabel &requireCard(ctlLabel *card)
 {
@@ -118,166 +35,95 @@ ctlLabel &requireCard(ctlLabel *card)
     return *card;
 }
 
-// Reads the script's lines into card items, one at a time: each item starts
-// as a copy of its set's template, takes the lines of its record as data and
-// becomes its widget when the record ends (or when a failure stops the
-// reading, so that what was read so far shows).
-class ScriptReader
+// What a card's item shows once its widget is made: a box tagged "PRINT"
+// (a staff photograph fitted into it, or nothing) prints its own content,
+// and a barcode control keeps the settings it took.
+CardItem shownItem(const CardItem &read, QWidget *widget)
+{
+    CardItem item = read;
+    try {
+        if (item.kind == CardItem::Kind::Picture && item.tag == QLatin1String(ctlLabel::PrintTag)) {
+            if (const auto *box = qobject_cast<const PictureBox *>(widget))
+                item.picture = box->Image();
+        }
+        if (item.kind == CardItem::Kind::Barcode && hasDeclaredProperty(widget, "BarcodeString"))
+            item.barcode = barcodeSettingsOf(widget);
+    } catch (...) {
+        // A control that cannot answer keeps the item as read.
+    }
+    return item;
+}
+
+// The items read become widgets of the three sets, each made when its item
+// begins and shown with the item once it is read.
+class WidgetTarget : public CardLayoutTarget
 {
 public:
-    ScriptReader(QObject *background, ControlArray &texts, ControlArray &pictures,
+    WidgetTarget(QObject *background, ControlArray &texts, ControlArray &pictures,
                  ControlArray &barcodes, ctlLabel *card)
         : m_background(background), m_texts(texts), m_pictures(pictures), m_barcodes(barcodes),
-          m_card(card), m_record(library().DataContext()->CurRst())
+          m_card(card)
     {
     }
 
-    void read(const QString &folder, const QStringList &lines)
+    CardItem itemTemplate(CardItem::Kind kind) const override
     {
-        m_folder = folder;
-        for (const QString &line : lines)
-            apply(line);
-        finishItem();
+        return cardItemOf(kind, set(kind).templateElement(), ItemContent::Settings);
     }
 
-    // After a failure: the item being read is shown as far as it was read;
-    // the failure that stopped the reading is the one that goes on.
-    void abandon()
+    bool keepsBarcodeLinesInTag() const override
     {
-        try {
-            finishItem();
-        } catch (...) {
-        }
+        // A preview picture on the designer keeps the four lines in its Tag.
+        return !hasDeclaredProperty(m_barcodes.templateElement(), "BarcodeString");
     }
 
-    void publish() const
+    void backColor(qint32 color) override
     {
-        LibraryState &state = library();
-        state.TextItemCount = m_textCount;
-        state.PictureItemCount = m_pictureCount;
-        state.BarcodeItemCount = m_barcodeCount;
+        if (m_card && m_background == m_card->ItemObject())
+            m_card->setBackColor(color);
+        else
+            setMember(m_background, QStringLiteral("BackColor"), color);
     }
 
-private:
-    // The item being read and its widget, with what the item's widget shows
-    // beyond the item's data: a picture file of the archive at its natural
-    // size, or the staff photograph fitted into the box.
-    struct Current
-    {
-        QWidget *widget = nullptr;
-        CardItem item;
-        QImage picture;
-        QImage photo;
-        bool generate = false; // the barcode's last line was read
-    };
-
-    bool recordOpen() const { return m_record && m_record->isOpen(); }
-
-    // The value of a line that starts with the key: the text after the key
-    // and its "=".
-    bool keyed(const QString &line, const char *key, QString *value) const
-    {
-        const QLatin1String k(key);
-        if (!line.startsWith(k))
-            return false;
-        *value = line.mid(k.size() + 1);
-        return true;
-    }
-
-    bool reading(CardItem::Kind kind) const
-    {
-        return m_current.widget && m_current.item.kind == kind;
-    }
-
-    void apply(const QString &line)
-    {
-        QString v;
-        if (line == QLatin1String(ScriptHeader))
-            m_state = 1;
-        if (line == QLatin1String(HeadSeparator) && m_state < 2)
-            m_state = 2;
-        if (keyed(line, "BackColor", &v) && m_state < 4) {
-            m_state = 3;
-            setMember(m_background, QStringLiteral("BackColor"), vb::CLng(v));
-        }
-        if (keyed(line, "BackImage", &v) && m_state < 4) {
-            m_state = 3;
-            backImage(v);
-        }
-        if (line == QLatin1String(HeadSeparator) && m_state >= 3)
-            m_state = 4;
-        if (keyed(line, "Type", &v))
-            newItem(v);
-        if (!m_current.widget || CardScript::readItemLine(m_current.item, line))
-            return;
-        if (keyed(line, "PicPath", &v) && reading(CardItem::Kind::Picture))
-            picturePath(v);
-        if (keyed(line, "Text", &v) && reading(CardItem::Kind::Text))
-            text(v);
-        if (reading(CardItem::Kind::Barcode)) {
-            for (const char *key :
-                 {"IncludeText", "BarcodeString", "BarcodeHeight", "BarcodeType"}) {
-                if (keyed(line, key, &v))
-                    barcodeLine(key, line, v);
-            }
-        }
-    }
-
-    void backImage(const QString &name)
+    void backImage(const QString &path) override
     {
         auto *box = qobject_cast<PictureBox *>(m_background);
-        if (name.isEmpty()) {
+        if (path.isEmpty()) {
             if (!box)
                 requireCard(m_card).ResetBackground();
             return;
         }
-        const QString path = extractedFile(m_folder, name);
-        if (path.isEmpty()) {
-            throw VbError(vberr::FileNotFound, source,
-                          QStringLiteral("File not found: the card background %1 is not in the "
-                                         "archive")
-                              .arg(name));
-        }
         if (box)
-            box->setPicture(loadPicture(path));
+            box->setPicture(loadCardPicture(path, source));
         else
             requireCard(m_card).setBackgroundImage(path);
     }
 
-    void newItem(const QString &type)
+    void itemStarted(CardItem::Kind kind, int number) override
     {
-        CardItem::Kind kind;
-        if (!itemKindOf(type, &kind))
-            return;
-        // A real card holds a few dozen items; a script of millions would
-        // make a widget for each.
-        if (m_textCount + m_pictureCount + m_barcodeCount >= MaxItems) {
-            throw VbError(vberr::InvalidFileFormat, source,
-                          QStringLiteral("Invalid file format: the card layout holds more than "
-                                         "%1 items")
-                              .arg(MaxItems));
-        }
-        finishItem();
-        ControlArray &set = kind == CardItem::Kind::Text      ? m_texts
-                            : kind == CardItem::Kind::Picture ? m_pictures
-                                                              : m_barcodes;
-        int &count = kind == CardItem::Kind::Text      ? m_textCount
-                     : kind == CardItem::Kind::Picture ? m_pictureCount
-                                                       : m_barcodeCount;
-        QWidget *widget = set.load(++count);
-        widget->show();
-        m_current = Current();
-        m_current.widget = widget;
-        m_current.item = cardItemOf(kind, set.templateElement(), ItemContent::Settings);
+        m_widget = set(kind).load(number);
+        m_widget->show();
+        if (m_card)
+            m_card->adoptView(m_widget, itemTemplate(kind));
     }
 
-    // The item read becomes its widget.
-    void finishItem()
+    void itemRead(const ReadCardItem &done) override
     {
-        QWidget *widget = std::exchange(m_current.widget, nullptr);
+        QWidget *widget = std::exchange(m_widget, nullptr);
         if (!widget)
             return;
-        const Current &done = m_current;
+        // However far the widget got, the card's item is what it shows.
+        struct Shown
+        {
+            ctlLabel *card;
+            QWidget *widget;
+            const CardItem &item;
+            ~Shown()
+            {
+                if (card)
+                    card->viewShows(widget, shownItem(item, widget));
+            }
+        } shown{m_card, widget, done.item};
         applyCardItem(done.item, widget);
         if (!done.picture.isNull())
             setMember(widget, QStringLiteral("Picture"), done.picture);
@@ -292,80 +138,20 @@ private:
         }
     }
 
-    void picturePath(const QString &value)
+private:
+    ControlArray &set(CardItem::Kind kind) const
     {
-        if (value.isEmpty() || value == QLatin1String(NoPictureTag))
-            return;
-        if (value.startsWith(QLatin1Char('<'))) {
-            // The staff photograph, drawn into its box from the record.
-            if (!recordOpen()) {
-                m_current.item.tag = value;
-                return;
-            }
-            m_current.photo = staffPicture(m_record->Fields(QStringLiteral("ImageData")));
-            return;
-        }
-        const QString path = extractedFile(m_folder, value);
-        if (path.isEmpty())
-            return; // not in the archive: no picture, the template's Tag
-        m_current.picture = loadPicture(path);
-        m_current.item.tag = path;
+        return kind == CardItem::Kind::Text      ? m_texts
+               : kind == CardItem::Kind::Picture ? m_pictures
+                                                 : m_barcodes;
     }
 
-    void text(const QString &value)
-    {
-        CardItem &item = m_current.item;
-        if (item.isDataField() && recordOpen()) {
-            const QString column = vb::Mid(value, 3, value.size() - 4);
-            item.text = fieldText(m_record->Fields(column));
-            return;
-        }
-        item.text = value;
-    }
-
-    void barcodeLine(const char *key, const QString &line, const QString &value)
-    {
-        const QLatin1String k(key);
-        CardItem &item = m_current.item;
-        if (!hasDeclaredProperty(m_current.widget, "BarcodeString")) {
-            // A preview picture on the designer keeps the four lines in its Tag.
-            const QString tag = k == QLatin1String("IncludeText") ? QString() : item.tag;
-            item.tag = tag + line + itemlayoutreaderCrLf;
-            return;
-        }
-        if (k == QLatin1String("IncludeText")) {
-            item.barcode.includeText = value != QLatin1String("False");
-        } else if (k == QLatin1String("BarcodeString")) {
-            const QString inner = vb::Mid(value, 2, value.size() - 2);
-            if (inner.contains(QLatin1String("<<"), Qt::CaseInsensitive)) {
-                if (recordOpen())
-                    item.barcode.barcodeString =
-                        fieldText(m_record->Fields(QStringLiteral("UserCardIdentifier")));
-            } else {
-                item.barcode.barcodeString = inner;
-            }
-        } else if (k == QLatin1String("BarcodeHeight")) {
-            item.barcode.barcodeHeight = vb::Val(value);
-        } else {
-            item.barcode.barcodeType = vb::Trim(value);
-            // Generated once, with the item, after this line, which comes last.
-            m_current.generate = true;
-        }
-    }
-
-    QString m_folder;
     QObject *m_background;
     ControlArray &m_texts;
     ControlArray &m_pictures;
     ControlArray &m_barcodes;
     ctlLabel *m_card;
-    Recordset *m_record;
-
-    int m_state = 0;
-    int m_textCount = 0;
-    int m_pictureCount = 0;
-    int m_barcodeCount = 0;
-    Current m_current;
+    QWidget *m_widget = nullptr;
 };
 
 } // namespace
@@ -373,26 +159,8 @@ private:
 void LoadItemLayout(const QString &FilePath, QObject *BackgroundTarget, ControlArray &TextItems,
                     ControlArray &PictureItems, ControlArray &BarcodeItems, ctlLabel *CardInstance)
 {
-    if (FilePath.isEmpty())
-        return;
-    ScriptReader reader(BackgroundTarget, TextItems, PictureItems, BarcodeItems, CardInstance);
-    try {
-        const QString folder = SessionFolder::newNumberedFolder(QString::fromLatin1(ExtractPrefix));
-        unpackCardLayout(FilePath, folder);
-        const QString script = extractedFile(folder, QString::fromLatin1(ScriptName));
-        if (script.isEmpty()) {
-            throw VbError(vberr::FileNotFound, source,
-                          QStringLiteral("File not found: the card layout %1 holds no %2")
-                              .arg(FilePath, QString::fromLatin1(ScriptName)));
-        }
-        reader.read(folder, TextFile::readLines(script));
-    } catch (...) {
-        reader.abandon();
-        // Never leave the previous layout's counts behind the items made here.
-        reader.publish();
-        throw;
-    }
-    reader.publish();
+    WidgetTarget target(BackgroundTarget, TextItems, PictureItems, BarcodeItems, CardInstance);
+    ReadCardLayout(FilePath, target, library().DataContext()->CurRst());
 }
 
 } // namespace qelm::cardola

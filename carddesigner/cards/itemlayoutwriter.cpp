@@ -136,6 +136,22 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor, const Q
 {
     if (!LayoutForm)
         return;
+    CardModel card;
+    card.backColor = BackColor;
+    card.background = BackPicture;
+    for (const FaceElement &element : LayoutForm->layoutElements()) {
+        CardItem::Kind kind;
+        if (!element.element || !isItem(Extender::tag(element.element))
+            || !itemKindOf(element.setName, &kind))
+            continue;
+        card.items.append(cardItemOf(kind, element.element, ItemContent::Settings));
+    }
+    SaveCardLayout(card, FilePath, UseTempFile);
+}
+
+void SaveCardLayout(const CardModel &Card, const QString &FilePath, bool UseTempFile)
+{
+    const QImage &BackPicture = Card.background;
     const bool temporary = UseTempFile || FilePath.isEmpty();
     const QString archivePath =
         temporary ? SessionFolder::newFileName(QStringLiteral("~"), QStringLiteral(".tmp"))
@@ -159,18 +175,15 @@ void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor, const Q
             files.addBackground(backgroundPath);
             backgroundName = QString::fromLatin1(BackgroundName);
         }
-        QString script = CardScript::head(BackColor, backgroundName);
+        QString script = CardScript::head(Card.backColor, backgroundName);
 
         int pictureNumber = 0;
-        for (const FaceElement &element : LayoutForm->layoutElements()) {
-            CardItem::Kind kind;
-            if (!element.element || !isItem(Extender::tag(element.element))
-                || !itemKindOf(element.setName, &kind))
+        for (const CardItem &item : Card.items) {
+            if (!isItem(item.tag))
                 continue;
-            if (kind == CardItem::Kind::Picture)
+            if (item.kind == CardItem::Kind::Picture)
                 ++pictureNumber;
-            script += itemRecord(cardItemOf(kind, element.element, ItemContent::Settings), files,
-                                 pictureNumber);
+            script += itemRecord(item, files, pictureNumber);
         }
         script += CardScript::end();
 

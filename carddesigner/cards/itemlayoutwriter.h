@@ -1,5 +1,7 @@
 #pragma once
 
+#include "carddesigner/model/cardmodel.h"
+
 #include <QImage>
 #include <QString>
 
@@ -18,5 +20,10 @@ class ItemLayoutForm;
 // library's message among them.
 void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor, const QImage &BackPicture,
                     const QString &FilePath, bool UseTempFile);
+
+// Writes the card as the same archive: its colour, background picture and
+// the items whose Tag names an item (not empty, "DELETED" or "FIXED"), in
+// their order, a picture item's file (its Tag) stored beside the script.
+void SaveCardLayout(const CardModel &Card, const QString &FilePath, bool UseTempFile);
 
 } // namespace qelm::cardola

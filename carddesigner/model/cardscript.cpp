@@ -1,6 +1,7 @@
 #include "cardscript.h"
 
 #include "itemlayoutarchive.h"
+#include "itemproperty.h"
 
 #include "platform/colors.h"
 #include "platform/core/latebound.h"
@@ -13,16 +14,6 @@ namespace qelm::cardola::CardScript {
 namespace {
 
 const QString crLf = QStringLiteral("\r\n");
-
-QString numberText(double value)
-{
-    return vb::CStr(value);
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
 
 } // namespace
 
@@ -39,6 +30,18 @@ QString setName(CardItem::Kind kind)
     return QString();
 }
 
+bool kindOf(const QString &name, CardItem::Kind *kind)
+{
+    for (CardItem::Kind each :
+         {CardItem::Kind::Text, CardItem::Kind::Picture, CardItem::Kind::Barcode}) {
+        if (name == setName(each)) {
+            *kind = each;
+            return true;
+        }
+    }
+    return false;
+}
+
 QString head(quint32 backColor, const QString &backgroundName)
 {
     using namespace ItemLayoutArchive;
@@ -53,20 +56,14 @@ QString itemRecord(const CardItem &item, const QString &storedPicture, int pictu
     const bool text = item.kind == CardItem::Kind::Text;
     QStringList lines;
     lines << QStringLiteral("Type=") + setName(item.kind)
-          << QStringLiteral("Name=") + (text ? item.tag : QString())
-          << QStringLiteral("Left=") + numberText(item.left)
-          << QStringLiteral("Top=") + numberText(item.top)
-          << QStringLiteral("Height=") + numberText(item.height)
-          << QStringLiteral("Width=") + numberText(item.width);
+          << QStringLiteral("Name=") + (text ? item.tag : QString());
+    for (const QList<ItemProperty> *list : {&placeProperties(), &kindProperties(item.kind)}) {
+        for (const ItemProperty &property : *list)
+            lines << QLatin1String(property.scriptKey) + QLatin1Char('=')
+                         + property.scriptText(item);
+    }
     switch (item.kind) {
     case CardItem::Kind::Text:
-        lines << QStringLiteral("Text=") + item.text << QStringLiteral("FontName=") + item.fontName
-              << QStringLiteral("FontBold=") + boolText(item.fontBold)
-              << QStringLiteral("FontSize=") + numberText(item.fontSize)
-              << QStringLiteral("FontItalic=") + boolText(item.fontItalic)
-              << QStringLiteral("Forecolor=") + colorText(item.foreColor)
-              << QStringLiteral("BackColor=") + colorText(item.backColor)
-              << QStringLiteral("Alignment=") + numberText(item.alignment);
         break;
     case CardItem::Kind::Picture:
         lines << QStringLiteral("Picture=") + QString::number(pictureHandle)
@@ -99,38 +96,17 @@ bool readItemLine(CardItem &item, const QString &line)
         item.tag = value;
         return true;
     }
-    for (const auto &[name, member] :
-         {std::pair{u"Left", &CardItem::left}, std::pair{u"Top", &CardItem::top},
-          std::pair{u"Height", &CardItem::height}, std::pair{u"Width", &CardItem::width}}) {
-        if (key == name) {
-            item.*member = vb::CDbl(value);
-            return true;
+    for (const QList<ItemProperty> *list : {&placeProperties(), &kindProperties(item.kind)}) {
+        for (const ItemProperty &property : *list) {
+            if (key == QLatin1String(property.scriptKey)) {
+                if (property.readerFills)
+                    return false;
+                property.readScript(item, value);
+                return true;
+            }
         }
     }
-    if (item.kind != CardItem::Kind::Text)
-        return false;
-    // Values convert as a text box's own members take them.
-    const auto as = [&value](QMetaType type) { return convertForCall(value, type); };
-    if (key == u"FontName") {
-        item.fontName = value;
-    } else if (key == u"FontBold") {
-        item.fontBold = as(QMetaType::fromType<bool>()).toBool();
-    } else if (key == u"FontItalic") {
-        item.fontItalic = as(QMetaType::fromType<bool>()).toBool();
-    } else if (key == u"FontSize") {
-        const double size = as(QMetaType::fromType<double>()).toDouble();
-        if (size > 0)
-            item.fontSize = size;
-    } else if (key == u"Forecolor") {
-        item.foreColor = quint32(vb::CLng(value));
-    } else if (key == u"BackColor") {
-        item.backColor = quint32(vb::CLng(value));
-    } else if (key == u"Alignment") {
-        item.alignment = vb::CLng(value);
-    } else {
-        return false;
-    }
-    return true;
+    return false;
 }
 
 } // namespace qelm::cardola::CardScript

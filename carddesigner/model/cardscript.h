@@ -28,6 +28,9 @@ bool readItemLine(CardItem &item, const QString &line);
 
 // The name of an item's set in the script: "Txt", "Pic", "Barcode".
 QString setName(CardItem::Kind kind);
+// The kind of the items a set of that name holds; false for a set of
+// anything else.
+bool kindOf(const QString &setName, CardItem::Kind *kind);
 
 } // namespace CardScript
 

@@ -96,20 +96,36 @@ public:
 // Code 128 barcode.
 inline void fillCard(ctlLabel &card, const QString &picture)
 {
-    auto *text = static_cast<TextBox *>(card.TextObject().load(1));
-    Extender::setBounds(text, 100, 200, 2000, 300);
-    text->setText_(QStringLiteral("Ann Archer"));
-    text->setFontName(QStringLiteral("Arial"));
-    text->setFontSize(12);
-    text->setAlignment_(1);
-    QWidget *pic = card.PictureObject().load(1);
-    Extender::setBounds(pic, 300, 400, 300, 300);
-    Extender::setTag(pic, picture);
-    QWidget *barcode = card.BarcodeObject().load(1);
-    Extender::setBounds(barcode, 500, 1000, 2500, 600);
-    barcode->setProperty("BarcodeType", QStringLiteral("Code128"));
-    barcode->setProperty("BarcodeString", QStringLiteral("QELM"));
-    barcode->setProperty("BarcodeHeight", 400);
+    CardItem text;
+    text.kind = CardItem::Kind::Text;
+    text.left = 100;
+    text.top = 200;
+    text.width = 2000;
+    text.height = 300;
+    text.tag = QStringLiteral("PRINT");
+    text.text = QStringLiteral("Ann Archer");
+    text.fontName = QStringLiteral("Arial");
+    text.fontSize = 12;
+    text.alignment = 1;
+    card.addItem(text);
+    CardItem pic;
+    pic.kind = CardItem::Kind::Picture;
+    pic.left = 300;
+    pic.top = 400;
+    pic.width = 300;
+    pic.height = 300;
+    pic.tag = picture;
+    card.addItem(pic);
+    CardItem barcode;
+    barcode.kind = CardItem::Kind::Barcode;
+    barcode.left = 500;
+    barcode.top = 1000;
+    barcode.width = 2500;
+    barcode.height = 600;
+    barcode.barcode.barcodeType = QStringLiteral("Code128");
+    barcode.barcode.barcodeString = QStringLiteral("QELM");
+    barcode.barcode.barcodeHeight = 400;
+    card.addItem(barcode);
 }
 
 // A small picture file of one colour.

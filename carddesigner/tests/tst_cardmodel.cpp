@@ -353,7 +353,6 @@ private slots:
         fillCard(*card, writePicture(m_dir.filePath(QStringLiteral("red.png")), Qt::red));
         card->setDisplayScale(0.5);
         card->setGeometry(100, 10, 227, 114); // its right part out of view
-        card->TextObject()[1]->show();        // as the layout reader shows its items
         // A small widget beside the card, out of its way: each paint of it is
         // one more round of the sheet's painting.
         auto *probe = new QWidget(&sheet);
@@ -405,7 +404,9 @@ private slots:
         };
         const int before = inkIn(shown(), name);
         QVERIFY(before > 0);
-        static_cast<TextBox *>(card->TextObject()[1])->setText_(QStringLiteral("A"));
+        CardItem nameItem = card->model().items.at(0);
+        nameItem.text = QStringLiteral("A");
+        card->setItem(0, nameItem);
         QTRY_VERIFY_WITH_TIMEOUT(inkIn(shown(), name) < before, 10000);
         QVERIFY(nextRounds(3));
         QVERIFY(counter.paints <= 4);

@@ -135,7 +135,9 @@ private slots:
     {
         ctlLabel card;
         fillCard(card, m_dir.filePath(QStringLiteral("gone.png")));
-        card.BarcodeObject()[1]->setProperty("BarcodeType", QStringLiteral("None"));
+        CardItem barcode = card.model().items.at(2);
+        barcode.barcode.barcodeType = QStringLiteral("None");
+        card.setItem(2, barcode);
         RecordingSurface surface(3400, 1700);
         CardRenderer renderer;
         try {
@@ -144,7 +146,7 @@ private slots:
         } catch (const VbError &e) {
             QCOMPARE(e.number(), 53);
         }
-        card.PictureObject().unload(1);
+        card.removeItem(1);
         surface.clearOps();
         renderer.RenderCardPicture(card.model(), surface);
         for (const Op &op : surface.ops())

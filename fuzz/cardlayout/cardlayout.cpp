@@ -1,16 +1,15 @@
 // Card layout archives (.kdl) and their scripts: the input is the script,
 // packed with a background and a picture as the designer packs them, and
-// loaded onto a card. Any script gives a card or is refused.
+// read as a card's content by the reader a card loads its layout with, no
+// widget made. Any script gives a card's content or is refused.
 
 #include "fuzzsupport.h"
 
-#include "carddesigner/cards/ctllabel.h"
-#include "carddesigner/cards/itemlayoutreader.h"
+#include "carddesigner/cards/cardlayoutreader.h"
 #include "carddesigner/cards/sessionfolder.h"
 
 #include "platform/core/zipwriter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 
@@ -46,18 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writer.write();
 
     {
-        ctlLabel card;
-        fuzz::refusalIsClean([&] {
-            LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
-                           card.BarcodeObject(), &card);
-        });
+        CardLayoutContent content;
+        fuzz::refusalIsClean([&] { ReadCardLayoutContent(archive, content); });
     }
-    // What a program's event loop and its end would do between two layouts:
-    // the events the card's widgets posted are delivered, and what the
-    // archive left in the card library's folder goes, so that neither piles
-    // up over a run and makes each input slower than the one before.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // What a program's end would do: what the archive left in the card
+    // library's folder goes, so that it does not pile up over a run and make
+    // each input slower than the one before.
     const QDir session(SessionFolder::path());
     for (const QFileInfo &left :
          session.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {

@@ -8,6 +8,7 @@
 #include "platform/twips.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -52,6 +53,12 @@ void frmCompanySelector::Activate()
     }
     if (cmbCompany->count() > 0)
         cmbCompany->setCurrentIndex(0);
+    // A long company name widens the window rather than being cut.
+    cmbCompany->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const QMargins margins = layout()->contentsMargins();
+    const int need = cmbCompany->sizeHint().width() + margins.left() + margins.right();
+    if (need > width())
+        setFixedWidth(need);
 }
 
 void frmCompanySelector::cmdOpen_Click()

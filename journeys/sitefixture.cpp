@@ -220,6 +220,58 @@ void SiteFixture::fill()
               {test::guidFor(900), bonusMember(), bonusAmount()});
 }
 
+bool SiteFixture::addLongestRecords()
+{
+    try {
+        db::Connection &c = *m_connection;
+        const QString companyId = test::guidFor(4);
+        const QString departmentId = test::guidFor(16);
+        const QString memberId = test::guidFor(6001);
+        const QString imageId = test::guidFor(6002);
+        const int start = dayNumber(QDate(2023, 1, 2));
+        c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
+                                 "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
+                  {companyId, longestCompanyName(),
+                   QStringLiteral("Unit 14, Riverside Business Park"), QStringLiteral("HT12 9ZZ")});
+        c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
+                                 "DepartmentDescription, CompanyID, DepartmentDeleted) "
+                                 "VALUES (?, ?, ?, ?, 0)"),
+                  {departmentId, longestDepartmentName(),
+                   longestDepartmentName() + QStringLiteral(" staff"), companyId});
+        c.execute(
+            QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
+                           "UserDeleted, UserCardIdentifier, UserStartDate, "
+                           "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?)"),
+            {memberId, longestMemberName(), hexadecimalCard(), QString::number(start), imageId});
+        c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, ImageLastChanged) "
+                                 "VALUES (?, '', ?)"),
+                  {imageId, QStringLiteral("2024-01-01 09:00:00")});
+        c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
+                                 "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
+                                 "HourlyRate, LeavingCode) VALUES (?, ?, ?, 48, 6, 280, 48, 0)"),
+                  {memberId, departmentId, QStringLiteral("PAYROLL-2024-00917")});
+        c.execute(
+            QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                           "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                           "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, 48, 6, 280, 98760, "
+                           "48.75, 0)"),
+            {test::guidFor(6003), memberId, start, dayNumber(QDate(2030, 12, 31))});
+        c.execute(QStringLiteral("INSERT INTO tblBonus (BonusID, UserID, BonusMonth, BonusYear, "
+                                 "BonusType, BonusAmount, Deleted) VALUES (?, ?, 3, 2024, 1, "
+                                 "12345.67, 0)"),
+                  {test::guidFor(6004), memberId});
+        c.execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
+                                 "AbsentCode, Deleted, StartTime, EndTime, WorkingHours, "
+                                 "PaymentPercentage) VALUES (6001, ?, ?, ?, 2, 0, '09:00', "
+                                 "'17:00', 8, 100)"),
+                  {memberId, dayNumber(QDate(2024, 3, 4)), dayNumber(QDate(2024, 3, 29))});
+    } catch (const VbError &e) {
+        m_failure = e.source() + QStringLiteral(": ") + e.text();
+        return false;
+    }
+    return true;
+}
+
 void SiteFixture::addPhotographs()
 {
     for (const Member &m : std::as_const(m_staff)) {

@@ -128,6 +128,26 @@ public:
     const QList<ShiftMember> &shiftStaff() const { return m_shiftStaff; }
     const ShiftMember &shiftMember(const QString &name) const;
 
+    // A fourth company holding the longest values a real site has: a long
+    // company and department name, a long double-barrelled name, a
+    // hexadecimal card identifier, a big salary, rate and bonus. Only the
+    // journeys that ask for it have it; false (and failure() says why) when
+    // it could not be added.
+    static QString longestCompanyName()
+    {
+        return QStringLiteral("St Bartholomew's Community Nursery and Family Centre Ltd");
+    }
+    static QString longestDepartmentName()
+    {
+        return QStringLiteral("Special Educational Needs and Disabilities");
+    }
+    static QString longestMemberName()
+    {
+        return QStringLiteral("Alexandra Montgomery-Fitzwilliam");
+    }
+    static QString hexadecimalCard() { return QStringLiteral("04A3F2B9C1D780"); }
+    bool addLongestRecords();
+
 private:
     void build();
     void fill();

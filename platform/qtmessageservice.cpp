@@ -97,12 +97,21 @@ int QtMessageService::msgBox(const QString &prompt, int style, const QString &ti
 std::optional<QString> QtMessageService::inputBox(const QString &prompt, const QString &title,
                                                   const QString &defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(), captionOr(title), prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog box(dialogParent());
+    fillInputBox(box, prompt, title, defaultText);
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
+}
+
+void QtMessageService::fillInputBox(QInputDialog &box, const QString &prompt, const QString &title,
+                                    const QString &defaultText)
+{
+    box.setWindowTitle(captionOr(title));
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(defaultText);
 }
 
 QString QtMessageService::openFileName(const FileDialogRequest &request)

@@ -2,6 +2,7 @@
 
 #include "messageservice.h"
 
+#include <QInputDialog>
 #include <QList>
 #include <QMessageBox>
 
@@ -30,6 +31,9 @@ public:
     // button) and answers its buttons with their results, first to last.
     static QList<BoxButton> fillMessageBox(QMessageBox &box, const QString &prompt, int style,
                                            const QString &title);
+    // Fills an input box as inputBox shows it (caption, prompt, text).
+    static void fillInputBox(QInputDialog &box, const QString &prompt, const QString &title,
+                             const QString &defaultText);
     // The window the boxes and dialogs belong to, whose style they take.
     static QWidget *dialogParent();
 };

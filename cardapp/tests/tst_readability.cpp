@@ -16,6 +16,10 @@
 #include "platform/scriptedmessageservice.h"
 #include "testsupport.h"
 
+#include <QAction>
+
+#include <algorithm>
+
 #include "readability.h"
 #include "testmain.h"
 
@@ -74,6 +78,27 @@ QELM_WINDOW(frmSecurityUser)
 QELM_WINDOW(frmSplash)
 {
     return new qelm::cardapp::frmSplash([] {});
+}
+
+// Software Update with no connection says so; Help > Contents says there is
+// none; both over Cardola's own window.
+QELM_MESSAGE_BOXES(OfflineAndHelp)
+{
+    qelm::cardapp::frmMain window;
+    window.Form_Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.clickNode(QStringLiteral("HelpUpdate"));
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY(boxes.lastText().startsWith(
+        QStringLiteral("Unfortunately Cardola has detected you have no Active Internet")));
+    const auto actions = window.findChildren<QAction *>();
+    const auto contents = std::find_if(actions.begin(), actions.end(), [](const QAction *a) {
+        return a->text() == QLatin1String("Contents");
+    });
+    QVERIFY(contents != actions.end());
+    (*contents)->trigger();
+    QCOMPARE(boxes.shown().size(), 2);
 }
 
 QELM_WINDOW_CHECK(cardappwindows::CardAppWindows)

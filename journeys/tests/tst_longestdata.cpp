@@ -6,12 +6,14 @@
 
 #include "cardapp/appglobals.h"
 #include "cardapp/clspreferences.h"
+#include "cardapp/frmcompanyselector.h"
 #include "cardapp/frmplrbrowser.h"
 #include "staffdb/browser/staffdata.h"
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
 
 #include "platform/scriptedmessageservice.h"
 
+#include <QComboBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -29,6 +31,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void staffBrowserWithTheLongestName();
+    void companySelectorWithTheLongestName();
 
 private:
     std::unique_ptr<SiteFixture> m_site;
@@ -39,6 +42,7 @@ void tst_LongestData::initTestCase()
 {
     m_site = std::make_unique<SiteFixture>();
     QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
+    QVERIFY2(m_site->addLongestRecords(), qPrintable(m_site->failure()));
     m_site->makeCurrent();
     m_script.emplace();
 }
@@ -85,6 +89,34 @@ void tst_LongestData::staffBrowserWithTheLongestName()
     const QStringList faults = test::readabilityFaults(&browser);
     const QString picture =
         test::saveWindowPicture(&browser, QStringLiteral("longestdata_frmPlrBrowser"));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("picture %1:\n    %2")
+                            .arg(picture, faults.join(QStringLiteral("\n    ")))));
+}
+
+// Cardola's Company Selection (fixed size) with the site's longest company
+// name chosen.
+void tst_LongestData::companySelectorWithTheLongestName()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Cardola > Company Selection > ")
+                 + SiteFixture::longestCompanyName());
+    cardapp::resetAppGlobals();
+    cardapp::frmCompanySelector selector;
+    journey.keep(&selector);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    auto *companies = selector.findChild<QComboBox *>();
+    QVERIFY(companies);
+    const int at = companies->findText(SiteFixture::longestCompanyName());
+    QVERIFY2(at >= 0,
+             qPrintable(SiteFixture::longestCompanyName() + QStringLiteral(" not listed")));
+    companies->setCurrentIndex(at);
+
+    journey.step(QStringLiteral("Every text of the window readable"));
+    const QStringList faults = test::readabilityFaults(&selector);
+    const QString picture =
+        test::saveWindowPicture(&selector, QStringLiteral("longestdata_frmCompanySelector"));
     QVERIFY2(faults.isEmpty(),
              qPrintable(QStringLiteral("picture %1:\n    %2")
                             .arg(picture, faults.join(QStringLiteral("\n    ")))));

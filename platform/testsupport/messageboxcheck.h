@@ -4,25 +4,33 @@
 
 #include <QStringList>
 
+class QDialog;
+
 namespace qelm::test {
 
-// The message service of the readability check: every message or question
-// box a program asks for is built as the program shows it (the same box,
+// The message service of the readability check: every message, question or
+// input box a program asks for is built as the program shows it (the same box,
 // owned by the active window, whose style it takes), shown, checked as a
 // window is and pictured before the script answers it. Other dialogs are
 // answered unseen.
 class MessageBoxCheck : public ScriptedMessageService
 {
 public:
-    explicit MessageBoxCheck(QStringList answers = {});
+    // The pictures are named <program>_<name>_box<n>.
+    explicit MessageBoxCheck(QString name = QStringLiteral("boxes"), QStringList answers = {});
 
     int msgBox(const QString &prompt, int style, const QString &title) override;
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &defaultText) override;
 
     // One line for each fault of each box, naming the box's title and text.
     const QStringList &faults() const { return m_faults; }
     int boxesChecked() const { return m_checked; }
 
 private:
+    void checkShown(QDialog &box, const QString &prompt);
+
+    QString m_name;
     QStringList m_faults;
     int m_checked = 0;
 };

@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -456,6 +458,12 @@ private:
                     if (r.isEmpty() || !port.intersects(r) || r.right() > port.right()
                         || r.left() < 0)
                         continue;
+                    // A row cut at the foot of a list without a scroll bar to
+                    // bring it up is never seen whole.
+                    const bool cutAtFoot = r.bottom() > port.bottom();
+                    if (cutAtFoot
+                        && (r.top() < port.top() || view->verticalScrollBar()->isVisible()))
+                        continue;
                     ++checked;
                     const QString text = index.data(Qt::DisplayRole).toString();
                     if (text.isEmpty() || view->indexWidget(index))
@@ -487,7 +495,12 @@ private:
                             word = qMax(word, fm.horizontalAdvance(part));
                         need = need - widest(fm, text) + word;
                     }
-                    const int height = lines > 1 ? lines * fm.lineSpacing() - r.height() : 0;
+                    int height = lines > 1 ? lines * fm.lineSpacing() - r.height() : 0;
+                    if (cutAtFoot) {
+                        // The text sits in the middle of its row.
+                        const int foot = r.top() + (r.height() + lines * fm.height()) / 2;
+                        height = qMax(height, foot - port.bottom());
+                    }
                     if (need - r.width() > 0 || height > 0)
                         lacks(view, text, need - r.width(), height);
                 }
@@ -827,6 +840,17 @@ QString saveWindowPicture(QWidget *window, const QString &name)
         folder = QDir::tempPath();
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    // On a real display the window is taken from the screen with the frame
+    // its window manager gave it.
+    if (window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb")
+        && window->screen()) {
+        QApplication::processEvents();
+        const QRect frame = window->frameGeometry();
+        const QPixmap shot =
+            window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        if (!shot.isNull() && shot.save(path))
+            return path;
+    }
     window->grab().save(path);
     return path;
 }
@@ -858,7 +882,7 @@ void WindowCheck::messageBoxes()
     if (driver < 0)
         QSKIP("the folder's windows ask no questions of their own");
     const BoxesRegistered &entry = boxesRegistered()[size_t(driver)];
-    auto owned = std::make_unique<MessageBoxCheck>();
+    auto owned = std::make_unique<MessageBoxCheck>(entry.name);
     MessageBoxCheck *check = owned.get();
     std::unique_ptr<MessageService> previous = setMessageService(std::move(owned));
     entry.drive(*check);

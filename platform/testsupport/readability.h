@@ -35,7 +35,8 @@ namespace qelm::test {
 QStringList readabilityFaults(QWidget *window);
 
 // Saves a picture of the window as <folder>/<name>.png; the folder is
-// $QELM_WINDOW_PICTURES, else the system's temporary folder. Answers the path.
+// $QELM_WINDOW_PICTURES, else the system's temporary folder; on an X display,
+// as the screen shows it, in its window manager's frame. Answers the path.
 QString saveWindowPicture(QWidget *window, const QString &name);
 
 // The faults of printed pages a recording surface kept, one line each: text

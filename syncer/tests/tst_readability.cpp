@@ -10,6 +10,10 @@
 #include "platform/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 
+#include <QPushButton>
+
+#include <algorithm>
+
 #include "readability.h"
 #include "testmain.h"
 
@@ -58,6 +62,25 @@ QELM_MESSAGE_BOXES(StopServerQuestion)
     boxes.addAnswers({QStringLiteral("no")});
     QVERIFY(!server.cmdExit_Click());
     QCOMPARE(boxes.shown().size(), 1);
+}
+
+// The client's Add New Scheduled Time button asks for the time in an input box.
+QELM_MESSAGE_BOXES(ScheduledTimeInput)
+{
+    qelm::fennix::FrmClient client(true);
+    client.show();
+    QVERIFY(QTest::qWaitForWindowActive(&client));
+    const auto buttons = client.findChildren<QPushButton *>();
+    const auto add = std::find_if(buttons.begin(), buttons.end(), [](const QPushButton *b) {
+        return b->text() == QLatin1String("Add New Scheduled Time");
+    });
+    QVERIFY(add != buttons.end());
+    boxes.addAnswers({QStringLiteral("07:30")});
+    QTest::mouseClick(*add, Qt::LeftButton);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().text,
+             QStringLiteral("Please Enter Scheduled Synchronisation Time Below"));
+    QCOMPARE(client.scheduleEntries().last(), QStringLiteral("07:30"));
 }
 
 QELM_WINDOW_CHECK(syncerwindows::SyncerWindows)

@@ -33,6 +33,37 @@ void AdminList::addRow(const QString &key, const QStringList &cells)
         sortItems(sortColumn(), header()->sortIndicatorOrder());
 }
 
+void AdminList::fitColumns()
+{
+    const int count = columnCount();
+    QList<int> need(count);
+    QList<int> width(count);
+    int total = 0;
+    for (int i = 0; i < count; ++i) {
+        need[i] = qMax(sizeHintForColumn(i), header()->sectionSizeHint(i));
+        width[i] = columnWidth(i);
+        total += width[i];
+    }
+    int grown = 0;
+    for (int i = 0; i < count; ++i)
+        if (need[i] > width[i]) {
+            grown += need[i] - width[i];
+            width[i] = need[i];
+        }
+    if (grown == 0)
+        return;
+    // What the cut columns took comes off the roomiest columns, last first.
+    int over = total + grown - qMax(total, viewport()->width());
+    for (int i = count - 1; i >= 0 && over > 0; --i) {
+        const int spare = qMax(0, columnWidth(i) - need[i]);
+        const int taken = qMin(spare, over);
+        width[i] -= taken;
+        over -= taken;
+    }
+    for (int i = 0; i < count; ++i)
+        setColumnWidth(i, width[i]);
+}
+
 QString AdminList::selectedKey() const
 {
     const QList<QTreeWidgetItem *> items = selectedItems();

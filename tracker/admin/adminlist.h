@@ -16,6 +16,10 @@ public:
 
     void setColumns(const QStringList &headers, const QList<double> &widthTwips);
     void addRow(const QString &key, const QStringList &cells);
+    // Widens a column whose texts are cut to show them whole, taking the
+    // room from columns wider than their texts, so that the list keeps its
+    // width (call once the rows are in).
+    void fitColumns();
     // The key of the selected row; empty when none is selected.
     QString selectedKey() const;
     // The texts of a column, top to bottom.

@@ -122,6 +122,7 @@ void frmAbsentTypeBrowser::LoadAbsenceList(bool inRange)
                             row.end.toString(QStringLiteral("dd/MM/yyyy")),
                             modGeneral::GetLookupDescription(4, row.AbsentCode)});
     }
+    lvwAbsence->fitColumns();
     lvwAbsence->sortBy(m_sortColumn, m_direction);
 }
 

@@ -79,6 +79,7 @@ void frmBonusBrowser::LoadBonusList()
                           CurrencyText::format(row.BonusAmount),
                           modGeneral::GetLookupDescription(18, row.BonusType)});
     }
+    lvwBonus->fitColumns();
     lvwBonus->sortBy(m_sortColumn, m_direction);
 }
 

@@ -108,6 +108,8 @@ void frmPayrollBrowser::ResetGrid()
     grdTotals->setRows(2);
     grdTotals->setCols(15);
     grdTotals->setRowHidden(0, true);
+    // The totals row fills the strip it has below the grid, so its figures show whole.
+    grdTotals->setRowHeight(1, grdTotals->height() - 2 * grdTotals->frameWidth());
     grdTotals->setColWidth(0, 0);
     for (int c = 1; c <= 14; ++c)
         grdTotals->setColWidth(c, grdPayroll->ColWidth(c));

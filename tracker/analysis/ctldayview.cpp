@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -290,6 +291,12 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     m_minutes = store.counted(*m_row, m_day).spanMinutes();
     item->setText(n, DayBreakdown::timeWorkedText(m_minutes));
     item->setToolTip(n, vb::CStr(QVariant(m_minutes / 60.0)));
+    // The heading, the row and the scroll bar under it, whole in the drawn face.
+    const int whole = lvwDay->header()->sizeHint().height() + lvwDay->sizeHintForRow(0)
+                      + lvwDay->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvwDay)
+                      + 2 * lvwDay->frameWidth();
+    if (lvwDay->height() < whole)
+        lvwDay->resize(lvwDay->width(), whole);
 
     showTitle();
     for (int i = 0; i < lstDayStates->count(); ++i) {

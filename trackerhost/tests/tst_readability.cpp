@@ -9,6 +9,10 @@
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"
 
+#include "platform/scriptedmessageservice.h"
+
+#include <QTreeWidget>
+
 #include "manualsplashclock.h"
 #include "readability.h"
 #include "testmain.h"
@@ -41,6 +45,53 @@ QELM_WINDOW(frmSplash)
     // close and delete itself while it is being checked.
     return new qelm::frmSplash(
         false, [] {}, std::make_unique<ManualSplashClock>());
+}
+
+namespace hostwindows {
+
+// The tracker tree's node of that caption, null until the tree lists it.
+QTreeWidgetItem *nodeOf(QWidget *window, const QString &caption)
+{
+    const auto trees = window->findChildren<QTreeWidget *>();
+    for (QTreeWidget *tree : trees) {
+        const auto found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty())
+            return found.first();
+    }
+    return nullptr;
+}
+
+// Clicks the node as a user does, its branch opened first.
+void click(QTreeWidgetItem *node)
+{
+    QTreeWidget *tree = node->treeWidget();
+    tree->expandAll();
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+}
+
+} // namespace hostwindows
+
+// Help > View Help Manual with no manual says whom to ask; File > Open
+// Tracker Database over an open one asks first (No keeps it).
+QELM_MESSAGE_BOXES(HelpAndOpenDatabase)
+{
+    const std::unique_ptr<QWidget> window(
+        qelm::modGeneral::loadMainWindow(qelm::CommandLine()).release());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // The tree is filled once the window has started.
+    QTRY_VERIFY_WITH_TIMEOUT(hostwindows::nodeOf(window.get(), QStringLiteral("View Help Manual")),
+                             30000);
+    hostwindows::click(hostwindows::nodeOf(window.get(), QStringLiteral("View Help Manual")));
+    // The tree runs its commands queued, after the click.
+    QTRY_COMPARE(boxes.shown().size(), 1);
+    QVERIFY(boxes.lastText().startsWith(QStringLiteral("No Help Content Available")));
+    boxes.addAnswers({QStringLiteral("no")});
+    hostwindows::click(hostwindows::nodeOf(window.get(), QStringLiteral("Open Tracker Database")));
+    QTRY_COMPARE(boxes.shown().size(), 2);
+    QVERIFY(boxes.lastText().startsWith(
+        QStringLiteral("It appears you already have a Tracker Database open.")));
 }
 
 QELM_WINDOW_CHECK(hostwindows::HostWindows)

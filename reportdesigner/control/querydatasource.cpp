@@ -1,8 +1,8 @@
 #include "querydatasource.h"
 
-#include "reportdatacontext.h"
 #include "reportroad.h"
 
+#include "query/reportdatacontext.h"
 #include "query/reportfile.h"
 #include "query/reportqueryrunner.h"
 #include "query/sqlreport.h"

@@ -1,6 +1,6 @@
 #include "reportroad.h"
 
-#include "reportdatacontext.h"
+#include "query/reportdatacontext.h"
 
 #include "query/reportqueryrunner.h"
 

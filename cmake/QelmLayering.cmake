@@ -65,3 +65,6 @@ endfunction()
 
 # One line a library, its folders from the bottom up.
 qelm_check_folder_order(Qelm_Cardola layout model cards geometry printing designer sheets)
+# The report generator's name pop-up and data wizard are libraries of their
+# own that it links, so they sit at its bottom.
+qelm_check_folder_order(Qelm_Quillet namepopup datawizard layout query render options designer paramedit formulaedit sqlwindow control)

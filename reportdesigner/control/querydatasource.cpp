@@ -1,10 +1,9 @@
 #include "querydatasource.h"
 
-#include "reportdatacontext.h"
-#include "reportroad.h"
-
+#include "query/reportdatacontext.h"
 #include "query/reportfile.h"
 #include "query/reportqueryrunner.h"
+#include "query/reportroad.h"
 #include "query/sqlreport.h"
 #include "render/quilletstate.h"
 #include "render/reportdatasource.h"

@@ -1,7 +1,6 @@
 #include "quilletocx.h"
 
 #include "querydatasource.h"
-#include "reportdatacontext.h"
 
 #include "designer/designerhooks.h"
 #include "designer/designerpage.h"
@@ -14,6 +13,7 @@
 #include "options/designermodal.h"
 #include "options/frmoptions.h"
 #include "options/frmwizard.h"
+#include "query/reportdatacontext.h"
 #include "query/reportquerystate.h"
 #include "render/formulaevaluator.h"
 #include "render/quilletstate.h"

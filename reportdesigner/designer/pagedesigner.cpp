@@ -12,7 +12,7 @@
 #include "qelmsizer.h"
 #include "workingfilefields.h"
 
-#include "connectionsettings.h"
+#include "reportdesigner/datawizard/connectionsettings.h"
 #include "layout/reportlayout.h"
 
 #include "platform/colors.h"

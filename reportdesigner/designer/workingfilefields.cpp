@@ -1,7 +1,7 @@
 #include "workingfilefields.h"
 
-#include "control/reportroad.h"
 #include "query/reportqueryrunner.h"
+#include "query/reportroad.h"
 #include "render/quilletstate.h"
 
 #include "platform/core/vberror.h"

@@ -2,7 +2,7 @@
 
 #include "fieldsource.h"
 
-#include "control/reportroad.h"
+#include "query/reportroad.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "lookupdata.h"
 
-#include "control/reportdatacontext.h"
+#include "query/reportdatacontext.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/vberror.h"

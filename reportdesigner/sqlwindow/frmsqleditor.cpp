@@ -2,11 +2,11 @@
 
 #include "reportdesigner/sqlwindow/keywordcolouring.h"
 
-#include "control/reportdatacontext.h"
 #include "namepopup/namepopup.h"
 #include "namepopup/referencefile.h"
 #include "paramedit/parameterpanel.h"
 #include "query/frmreportparameters.h"
+#include "query/reportdatacontext.h"
 #include "query/reportfile.h"
 #include "query/reportquerystate.h"
 #include "query/sqltools.h"

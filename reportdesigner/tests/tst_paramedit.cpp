@@ -1,4 +1,3 @@
-#include "control/reportdatacontext.h"
 #include "options/designermodal.h"
 #include "paramedit/frmaddreportparameter.h"
 #include "paramedit/frmlookupsetup.h"
@@ -6,6 +5,7 @@
 #include "paramedit/lookupsetupstate.h"
 #include "paramedit/parameterediting.h"
 #include "paramedit/parameterpanel.h"
+#include "query/reportdatacontext.h"
 #include "render/quilletstate.h"
 
 #include "platform/core/connection.h"

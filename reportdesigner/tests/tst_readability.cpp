@@ -3,7 +3,6 @@
 // font and overlaps.
 
 #include "control/quilletocx.h"
-#include "control/reportdatacontext.h"
 #include "datawizard/extdataoptions.h"
 #include "datawizard/frmconnection.h"
 #include "datawizard/frmextdata.h"
@@ -16,6 +15,7 @@
 #include "paramedit/frmlookupsetup.h"
 #include "paramedit/lookupdata.h"
 #include "query/frmreportparameters.h"
+#include "query/reportdatacontext.h"
 #include "query/reportparameterprompt.h"
 #include "render/quilletstate.h"
 #include "sqlwindow/frmsqleditor.h"

@@ -1,5 +1,5 @@
-#include "control/reportdatacontext.h"
 #include "namepopup/namepopup.h"
+#include "query/reportdatacontext.h"
 #include "query/reportfile.h"
 #include "query/sqlreport.h"
 #include "render/quilletstate.h"

@@ -1,7 +1,5 @@
 #include "reportdatacontext.h"
 
-#include "layout/layoutarchive.h"
-
 #include "platform/core/connection.h"
 #include "platform/core/connectionsource.h"
 #include "platform/core/connectionstring.h"

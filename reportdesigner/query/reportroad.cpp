@@ -1,8 +1,7 @@
 #include "reportroad.h"
 
 #include "reportdatacontext.h"
-
-#include "query/reportqueryrunner.h"
+#include "reportqueryrunner.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/usersql.h"

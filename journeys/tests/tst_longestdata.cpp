@@ -56,18 +56,14 @@ void tst_LongestData::cleanupTestCase()
 }
 
 // Cardola's Staff Browser (fixed size) on the member with the longest name,
-// every tab of the record looked at.
+// department and a hexadecimal card, every tab of the record looked at.
 void tst_LongestData::staffBrowserWithTheLongestName()
 {
     Journey journey;
-    const SiteFixture::Member *longest = &m_site->staff().first();
-    for (const SiteFixture::Member &m : m_site->staff())
-        if (m.name.size() > longest->name.size())
-            longest = &m;
-    journey.step(QStringLiteral("Cardola > Staff Browser > ") + longest->name);
+    journey.step(QStringLiteral("Cardola > Staff Browser > ") + SiteFixture::longestMemberName());
     cardapp::resetAppGlobals();
     cardapp::AppPreferences().setAutoLoadLastStaffDB(true);
-    cardapp::SelectedCompanyID() = m_site->companies().at(longest->company).id;
+    cardapp::SelectedCompanyID() = SiteFixture::longestCompanyId();
     cardapp::frmPlrBrowser browser;
     journey.keep(&browser);
     browser.show();
@@ -77,9 +73,10 @@ void tst_LongestData::staffBrowserWithTheLongestName()
     QTreeWidget *tree = staff->tvwStaff();
     QTreeWidgetItem *item = nullptr;
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == longest->id)
+        if ((*it)->data(0, Qt::UserRole).toString() == SiteFixture::longestMemberId())
             item = *it;
-    QVERIFY2(item, qPrintable(longest->name + QStringLiteral(" not in the browser")));
+    QVERIFY2(item,
+             qPrintable(SiteFixture::longestMemberName() + QStringLiteral(" not in the browser")));
     tree->scrollToItem(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
     QTRY_VERIFY(browser.findChild<QWidget *>(QStringLiteral("cmdSave"))

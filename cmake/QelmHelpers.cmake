@@ -312,5 +312,45 @@ function(qelm_add_tests)
                 "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
         endif()
         set_tests_properties(${_test} PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 300)
+        if(_name STREQUAL "tst_readability")
+            # Taken at the end of the folder, after its own environment changes.
+            cmake_language(EVAL CODE
+                "cmake_language(DEFER CALL qelm_record_window_manager_run [[${_test}]] [[${CMAKE_BINARY_DIR}/tests/${_exe}]])")
+        endif()
     endforeach()
+endfunction()
+
+# Keeps a folder's window check, with its environment, for the run under a
+# window manager: its own home, pictures and platform (xcb, not offscreen).
+function(qelm_record_window_manager_run test exe)
+    get_test_property(${test} ENVIRONMENT _environment)
+    get_test_property(${test} ENVIRONMENT_MODIFICATION _changes)
+    set(_lines "test ${test} ${exe}")
+    foreach(_entry IN LISTS _environment _changes)
+        if(NOT _entry OR _entry MATCHES "^[A-Za-z_]+=(reset|unset|string_append|string_prepend|path_list_append|path_list_prepend|cmake_list_append|cmake_list_prepend):")
+            continue()
+        endif()
+        string(REGEX REPLACE "^([A-Za-z_]+)=set:" "\\1=" _entry "${_entry}")
+        string(REPLACE "/testhome/${test}/" "/testhome/${test}_wm/" _entry "${_entry}")
+        string(REGEX REPLACE "^QT_QPA_PLATFORM=.*" "QT_QPA_PLATFORM=xcb" _entry "${_entry}")
+        string(REGEX REPLACE "^(QELM_WINDOW_PICTURES=.*)" "\\1/wm" _entry "${_entry}")
+        string(APPEND _lines "\nenv ${_entry}")
+    endforeach()
+    set_property(GLOBAL APPEND_STRING PROPERTY QELM_WINDOW_MANAGER_RUNS "${_lines}\n")
+endfunction()
+
+# One test that runs every folder's window check again under Xvfb with the
+# openbox window manager (frames, placement, focus as on a desktop); skipped
+# where either is not installed.
+function(qelm_add_window_manager_check)
+    if(NOT QELM_BUILD_TESTS)
+        return()
+    endif()
+    get_property(_runs GLOBAL PROPERTY QELM_WINDOW_MANAGER_RUNS)
+    set(_list ${CMAKE_BINARY_DIR}/readability-under-wm.txt)
+    file(CONFIGURE OUTPUT ${_list} CONTENT "${_runs}")
+    add_test(NAME readability_under_window_manager
+        COMMAND ${CMAKE_SOURCE_DIR}/scripts/readability-wm.sh ${_list})
+    set_tests_properties(readability_under_window_manager PROPERTIES SKIP_RETURN_CODE 77
+        TIMEOUT 1200)
 endfunction()

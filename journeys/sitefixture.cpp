@@ -220,13 +220,23 @@ void SiteFixture::fill()
               {test::guidFor(900), bonusMember(), bonusAmount()});
 }
 
+QString SiteFixture::longestCompanyId()
+{
+    return test::guidFor(4);
+}
+
+QString SiteFixture::longestMemberId()
+{
+    return test::guidFor(6001);
+}
+
 bool SiteFixture::addLongestRecords()
 {
     try {
         db::Connection &c = *m_connection;
-        const QString companyId = test::guidFor(4);
+        const QString companyId = longestCompanyId();
         const QString departmentId = test::guidFor(16);
-        const QString memberId = test::guidFor(6001);
+        const QString memberId = longestMemberId();
         const QString imageId = test::guidFor(6002);
         const int start = dayNumber(QDate(2023, 1, 2));
         c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
@@ -238,18 +248,38 @@ bool SiteFixture::addLongestRecords()
                                  "VALUES (?, ?, ?, ?, 0)"),
                   {departmentId, longestDepartmentName(),
                    longestDepartmentName() + QStringLiteral(" staff"), companyId});
-        c.execute(
-            QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
-                           "UserDeleted, UserCardIdentifier, UserStartDate, "
-                           "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?)"),
-            {memberId, longestMemberName(), hexadecimalCard(), QString::number(start), imageId});
+        // The rows Add New Staff Member makes, each as long as a real one gets.
+        const QString contactId = test::guidFor(6005);
+        const QString addressId = test::guidFor(6006);
+        const QString bankId = test::guidFor(6007);
+        c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
+                                 "UserDeleted, UserCardIdentifier, UserStartDate, UserContactID, "
+                                 "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?, ?)"),
+                  {memberId, longestMemberName(), hexadecimalCard(), QString::number(start),
+                   contactId, imageId});
+        c.execute(QStringLiteral("INSERT INTO tblContacts (ContactGUID, ContactName, "
+                                 "ContactPhoneHome, ContactEmailWork, ContactAddressID) "
+                                 "VALUES (?, ?, ?, ?, ?)"),
+                  {contactId, longestMemberName(), QStringLiteral("+44 (0)1632 960 417"),
+                   QStringLiteral("alexandra.montgomery-fitzwilliam@stbartholomews.example.org"),
+                   addressId});
+        c.execute(QStringLiteral("INSERT INTO tblAddresss (AddGUID, Add1, Add2, Postcode) "
+                                 "VALUES (?, ?, ?, ?)"),
+                  {addressId, QStringLiteral("Flat 12, Lighthouse Keeper's Cottage"),
+                   QStringLiteral("Harbourtown-upon-Sea"), QStringLiteral("HT12 9ZZ")});
+        c.execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName, BankBranch, "
+                                 "BankAccountNo, BankSortCode) VALUES (?, ?, ?, ?, ?)"),
+                  {bankId, QStringLiteral("Harbourtown Building Society"),
+                   QStringLiteral("Riverside Business Park"), QStringLiteral("98765432"),
+                   QStringLiteral("20-99-99")});
         c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, ImageLastChanged) "
                                  "VALUES (?, '', ?)"),
                   {imageId, QStringLiteral("2024-01-01 09:00:00")});
         c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
                                  "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
-                                 "HourlyRate, LeavingCode) VALUES (?, ?, ?, 48, 6, 280, 48, 0)"),
-                  {memberId, departmentId, QStringLiteral("PAYROLL-2024-00917")});
+                                 "HourlyRate, LeavingCode, BankID) VALUES (?, ?, ?, 48, 6, 280, "
+                                 "48, 0, ?)"),
+                  {memberId, departmentId, QStringLiteral("PAYROLL-2024-00917"), bankId});
         c.execute(
             QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
                            "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "

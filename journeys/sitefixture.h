@@ -146,6 +146,8 @@ public:
         return QStringLiteral("Alexandra Montgomery-Fitzwilliam");
     }
     static QString hexadecimalCard() { return QStringLiteral("04A3F2B9C1D780"); }
+    static QString longestCompanyId();
+    static QString longestMemberId();
     bool addLongestRecords();
 
 private:

@@ -20,6 +20,8 @@ PACKAGES=(
     postgresql postgresql-contrib postgresql-common
     # tools the tests use as real peers and oracles
     socat zint zbar-tools poppler-utils xvfb xauth trayer
+    # window manager the window check runs under as well as bare
+    openbox
     # reader of the nursery product's Access files
     mdbtools
     # desktop integration and fonts for rendering

@@ -37,6 +37,12 @@ FrmSwipeStatus::FrmSwipeStatus(const QString &lastSyncMessage, const QString &la
                         area.height() * screenTwipsPerPixelY());
     }
     m_place = ToastGeometry::start(m_work.width(), m_work.height());
+    // A message that wraps to more lines than the toast holds makes it taller
+    // (it still rests on the foot of the work area) rather than being cut.
+    const int labelWidth = twipsToScreenX(m_place.width() - 30);
+    const double needed = m_label->heightForWidth(labelWidth) * screenTwipsPerPixelY() + 20;
+    if (needed > m_place.height())
+        m_place.setHeight(needed);
     m_up->setInterval(10);
     m_duration->setInterval(4000);
     m_duration->setSingleShot(true);

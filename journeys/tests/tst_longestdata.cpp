@@ -8,12 +8,19 @@
 #include "cardapp/clspreferences.h"
 #include "cardapp/frmcompanyselector.h"
 #include "cardapp/frmplrbrowser.h"
+#include "monitor/frmmain.h"
+#include "monitor/modpreferences.h"
+#include "swipecore/comports.h"
+#include "testsupport.h"
 #include "staffdb/browser/staffdata.h"
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
 
 #include "platform/scriptedmessageservice.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -32,6 +39,7 @@ private slots:
     void cleanupTestCase();
     void staffBrowserWithTheLongestName();
     void companySelectorWithTheLongestName();
+    void monitorWithTheLongestSwipe();
 
 private:
     std::unique_ptr<SiteFixture> m_site;
@@ -56,18 +64,14 @@ void tst_LongestData::cleanupTestCase()
 }
 
 // Cardola's Staff Browser (fixed size) on the member with the longest name,
-// every tab of the record looked at.
+// department and a hexadecimal card, every tab of the record looked at.
 void tst_LongestData::staffBrowserWithTheLongestName()
 {
     Journey journey;
-    const SiteFixture::Member *longest = &m_site->staff().first();
-    for (const SiteFixture::Member &m : m_site->staff())
-        if (m.name.size() > longest->name.size())
-            longest = &m;
-    journey.step(QStringLiteral("Cardola > Staff Browser > ") + longest->name);
+    journey.step(QStringLiteral("Cardola > Staff Browser > ") + SiteFixture::longestMemberName());
     cardapp::resetAppGlobals();
     cardapp::AppPreferences().setAutoLoadLastStaffDB(true);
-    cardapp::SelectedCompanyID() = m_site->companies().at(longest->company).id;
+    cardapp::SelectedCompanyID() = SiteFixture::longestCompanyId();
     cardapp::frmPlrBrowser browser;
     journey.keep(&browser);
     browser.show();
@@ -77,9 +81,10 @@ void tst_LongestData::staffBrowserWithTheLongestName()
     QTreeWidget *tree = staff->tvwStaff();
     QTreeWidgetItem *item = nullptr;
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == longest->id)
+        if ((*it)->data(0, Qt::UserRole).toString() == SiteFixture::longestMemberId())
             item = *it;
-    QVERIFY2(item, qPrintable(longest->name + QStringLiteral(" not in the browser")));
+    QVERIFY2(item,
+             qPrintable(SiteFixture::longestMemberName() + QStringLiteral(" not in the browser")));
     tree->scrollToItem(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
     QTRY_VERIFY(browser.findChild<QWidget *>(QStringLiteral("cmdSave"))
@@ -117,6 +122,51 @@ void tst_LongestData::companySelectorWithTheLongestName()
     const QStringList faults = test::readabilityFaults(&selector);
     const QString picture =
         test::saveWindowPicture(&selector, QStringLiteral("longestdata_frmCompanySelector"));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("picture %1:\n    %2")
+                            .arg(picture, faults.join(QStringLiteral("\n    ")))));
+}
+
+// The swipe monitor (fixed size) after the longest member's hexadecimal card
+// was read: its log line names the member and the card.
+void tst_LongestData::monitorWithTheLongestSwipe()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QFAIL("socat is missing; scripts/setup.sh installs it");
+    Journey journey;
+    journey.step(QStringLiteral("Glimmet: Turn Swipe On with the reader on COM1"));
+    QTemporaryDir dir;
+    test::PtyPair reader(dir.path(), QStringLiteral("reader"));
+    QVERIFY(reader.ready());
+    ComPorts::setDevicePath(1, reader.b);
+    for (int port = 2; port <= 4; ++port)
+        ComPorts::setDevicePath(port, dir.filePath(QStringLiteral("absent%1").arg(port)));
+    glimmet::modPreferences::setLastDB(m_site->databasePath());
+    glimmet::modPreferences::setUsingExternal(true);
+    glimmet::modPreferences::setUsingInternal(false);
+    glimmet::frmMain monitor;
+    journey.keep(&monitor);
+    monitor.show();
+    monitor.Form_Activate(); // as its first activation does
+    QAbstractButton *on = button(&monitor, QStringLiteral("Turn Swipe On"));
+    QVERIFY(on);
+    on->click();
+    QAbstractButton *off = button(&monitor, QStringLiteral("Turn Swipe Off"));
+    QVERIFY2(off, qPrintable(monitor.logLines().join(QLatin1Char('\n'))));
+
+    journey.step(QStringLiteral("The longest member's card read"));
+    QVERIFY(reader.type(SiteFixture::hexadecimalCard().toUtf8() + "\r\n"));
+    QTRY_VERIFY2_WITH_TIMEOUT(monitor.logLines()
+                                  .join(QLatin1Char('\n'))
+                                  .contains(SiteFixture::longestMemberName() + QStringLiteral(" (")
+                                            + SiteFixture::hexadecimalCard()),
+                              qPrintable(monitor.logLines().join(QLatin1Char('\n'))), 15000);
+
+    journey.step(QStringLiteral("Every text of the window readable"));
+    const QStringList faults = test::readabilityFaults(&monitor);
+    const QString picture =
+        test::saveWindowPicture(&monitor, QStringLiteral("longestdata_monitor"));
+    off->click();
     QVERIFY2(faults.isEmpty(),
              qPrintable(QStringLiteral("picture %1:\n    %2")
                             .arg(picture, faults.join(QStringLiteral("\n    ")))));

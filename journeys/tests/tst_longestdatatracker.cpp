@@ -38,6 +38,7 @@ private slots:
     void cleanupTestCase();
     void fixedWindows_data();
     void fixedWindows();
+    void timeSheetPanel();
 
 private:
     std::unique_ptr<SiteFixture> m_site;
@@ -125,6 +126,33 @@ void tst_LongestDataTracker::fixedWindows()
              qPrintable(node.join(QStringLiteral(" > ")) + QStringLiteral(" not in the tree")));
     QVERIFY2(opened, "no window came");
     QVERIFY2(!picture.isEmpty(), "the window was not read");
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("picture %1:\n    %2")
+                            .arg(picture, faults.join(QStringLiteral("\n    ")))));
+}
+
+// Reports > Create Time Sheets with the longest member chosen: the panel in
+// the tracker's window, read with the window round it.
+void tst_LongestDataTracker::timeSheetPanel()
+{
+    Journey journey;
+    const QStringList node{QStringLiteral("Companies"), SiteFixture::longestCompanyName(),
+                           QStringLiteral("Reports"), QStringLiteral("Create Time Sheets")};
+    journey.step(node.join(QStringLiteral(" > ")));
+    QVERIFY(clickPath(m_tree, node));
+    QWidget *panel = nullptr;
+    QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraTimeSheets")))
+                && panel->isVisible());
+    auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbTSUsers"));
+    QVERIFY(users);
+    const int at = users->findText(SiteFixture::longestMemberName());
+    QVERIFY2(at >= 0, qPrintable(SiteFixture::longestMemberName() + QStringLiteral(" not listed")));
+    users->setCurrentIndex(at);
+
+    journey.step(QStringLiteral("Every text readable"));
+    const QStringList faults = test::readabilityFaults(m_form.get());
+    const QString picture =
+        test::saveWindowPicture(m_form.get(), QStringLiteral("longestdata_timesheets"));
     QVERIFY2(faults.isEmpty(),
              qPrintable(QStringLiteral("picture %1:\n    %2")
                             .arg(picture, faults.join(QStringLiteral("\n    ")))));

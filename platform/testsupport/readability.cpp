@@ -842,8 +842,11 @@ QString saveWindowPicture(QWidget *window, const QString &name)
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     // On a real display the window is taken from the screen with the frame
     // its window manager gave it.
-    if (window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb")
-        && window->screen()) {
+    // (A window still outside the screen, sliding in, is drawn as it is.)
+    const bool onScreen =
+        window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb")
+        && window->screen() && window->screen()->geometry().contains(window->frameGeometry());
+    if (onScreen) {
         QApplication::processEvents();
         const QRect frame = window->frameGeometry();
         const QPixmap shot =

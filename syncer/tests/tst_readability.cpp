@@ -53,6 +53,15 @@ QELM_WINDOW(FrmSwipeStatus)
         QStringLiteral("The server at 10.0.0.5 did not answer"));
 }
 
+// On a wide desktop the toast is a ninth of it, too low for three wrapped
+// lines at its first height.
+QELM_WINDOW(FrmSwipeStatusOnAWideDesktop)
+{
+    return new qelm::fennix::FrmSwipeStatus(
+        QStringLiteral("Last sync 15/12/2026 04:00:00: 12 swipes sent"),
+        QStringLiteral("The server at 10.0.0.5 did not answer"), QRectF(0, 0, 1366 * 15, 768 * 15));
+}
+
 // Exit on the server's window asks whether to stop the server; No keeps it.
 QELM_MESSAGE_BOXES(StopServerQuestion)
 {

@@ -25,8 +25,10 @@ using namespace qelm::journeys;
 
 namespace {
 
-// The seconds an unattended run may take on a site of this size.
-constexpr int EndWithinMs = 10000;
+// The seconds an unattended run may take on a site of this size. A run that
+// waits for somebody never ends at all; the limit is wide so that a loaded
+// machine or a sanitizer build is not taken for one.
+constexpr int EndWithinMs = 60000;
 
 // The MSG lines of a program's output or log (a log line starts with its time).
 QStringList messageLines(const QByteArray &output)

@@ -6,7 +6,7 @@
 #include <platform/imagesurface.h>
 #include <platform/twips.h>
 #include <platform/messageservice.h>
-#include <platform/toolbox/txt.h>
+#include <platform/toolbox/controls/txt.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -25,7 +25,7 @@
 #include "platform/twips.h"
 #include "platform/core/vberror.h"
 #include "reportdesigner/datawizard/frmextdata.h"
-#include "platform/toolbox/ctlprogress.h"
+#include "platform/toolbox/controls/ctlprogress.h"
 #include "staffdb/commonroutines.h"
 #include "staffdb/dum.h"
 #include "suite/modinternetconnected.h"

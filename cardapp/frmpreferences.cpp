@@ -9,7 +9,7 @@
 #include "carddesigner/designer/kdlagent.h"
 #include "carddesigner/designer/modalrunner.h"
 #include "platform/errortrap.h"
-#include "platform/toolbox/txt.h"
+#include "platform/toolbox/controls/txt.h"
 #include "platform/twips.h"
 #include "suite/modbrowseforfolder.h"
 

@@ -10,7 +10,7 @@ namespace qelm::glimmet {
 // the capture core, a trapped failure) must not stop capture. Such boxes go to
 // the sink (the swipe log and the program's log) instead; questions, input
 // boxes and dialogs, which the user asked for, go to the service underneath.
-class LogMessageService : public MessageService
+class LogMessageService : public MessageService, public DialogService
 {
 public:
     using Sink = std::function<void(const QString &title, const QString &text)>;

@@ -5,7 +5,7 @@
 #include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/toolbox/messagelog.h"
 #include "platform/core/vberror.h"
 

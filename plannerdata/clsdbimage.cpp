@@ -1,5 +1,6 @@
 #include "clsdbimage.h"
 
+#include "picturecodec.h"
 #include "plrruntime.h"
 #include "plrtypes.h"
 #include "plannerdata/recordset.h"
@@ -7,11 +8,6 @@
 #include "platform/core/componentregistry.h"
 #include "platform/toolbox/timestamps.h"
 #include "platform/core/vberror.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.clsDBImage", qelm::plr::clsDBImage)
 
@@ -64,23 +60,14 @@ QByteArray clsDBImage::image2Chunk(const QVariant &picture)
     QByteArray chunk;
     if (picture.typeId() == QMetaType::QByteArray) {
         chunk = picture.toByteArray();
-        if (!chunk.isEmpty()) {
-            QBuffer buffer(&chunk);
-            QImageReader reader(&buffer);
-            if (!reader.canRead())
-                throw VbError(ErrInvalidPicture, where("SaveImage2DB"),
-                              QStringLiteral("Invalid picture"));
-        }
-    } else if (picture.canConvert<QImage>() && picture.typeId() != QMetaType::QString) {
-        const QImage image = picture.value<QImage>();
-        if (!image.isNull()) {
-            const QString format = image.text(QStringLiteral("format"));
-            QBuffer buffer(&chunk);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, format.isEmpty() ? QByteArray("png") : format.toLatin1());
-            if (!writer.write(image))
-                throw VbError(ErrInvalidPicture, where("SaveImage2DB"), writer.errorString());
-        }
+        if (!chunk.isEmpty() && !PictureCodec::instance().canRead(chunk))
+            throw VbError(ErrInvalidPicture, where("SaveImage2DB"),
+                          QStringLiteral("Invalid picture"));
+    } else if (picture.typeId() != QMetaType::QString
+               && PictureCodec::instance().isPicture(picture)) {
+        QString error;
+        if (!PictureCodec::instance().encode(picture, chunk, error))
+            throw VbError(ErrInvalidPicture, where("SaveImage2DB"), error);
     } else {
         throw VbError(vberr::TypeMismatch, where("SaveImage2DB"),
                       QStringLiteral("Type mismatch: no picture was given"));
@@ -115,17 +102,13 @@ QString clsDBImage::SaveImage2DB(const QVariant &Source)
 
 QVariant clsDBImage::chunk2Image(const QByteArray &chunk)
 {
-    QByteArray bytes = chunk;
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    QImage image = reader.read();
+    QString error;
+    const QVariant image = PictureCodec::instance().decode(chunk, error);
     if (image.isNull()) {
         keepFirst(ErrInvalidPicture,
-                  QStringLiteral("Chunk2Image: Invalid picture (%1)").arg(reader.errorString()));
+                  QStringLiteral("Chunk2Image: Invalid picture (%1)").arg(error));
         return QVariant();
     }
-    image.setText(QStringLiteral("format"), QString::fromLatin1(format));
     return image;
 }
 

@@ -13,7 +13,7 @@
 #include "plannerdata/recordset.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/passwordhash.h"
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/messagelog.h"

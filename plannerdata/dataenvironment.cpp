@@ -4,7 +4,6 @@
 
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
-#include "platform/errortrap.h"
 #include "platform/core/vberror.h"
 
 #include <QFile>

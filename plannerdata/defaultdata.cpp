@@ -6,7 +6,7 @@
 #include "instance.h"
 #include "permissionsmanager.h"
 
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/appfolder.h"
 #include "platform/core/settings.h"
 #include "platform/core/wholefile.h"

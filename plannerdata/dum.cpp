@@ -8,7 +8,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/vberror.h"
 #include "staffdb/dum.h"
 

@@ -31,7 +31,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
-#include "platform/errortrap.h"
+#include "platform/core/vberror.h"
 #include "platform/toolbox/generalfunctions.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.Instance", qelm::plr::Instance)

@@ -6,7 +6,7 @@
 #include "plannerdata/recordset.h"
 
 #include "platform/core/connection.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/core/vberror.h"
 

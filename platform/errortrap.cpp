@@ -2,33 +2,7 @@
 
 #include "messageservice.h"
 
-#include <new>
-
 namespace qelm {
-
-namespace {
-
-constexpr int OutOfMemory = 7;
-constexpr int InternalError = 51;
-
-} // namespace
-
-VbError errorOf(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const VbError &error) {
-        return error;
-    } catch (const std::bad_alloc &) {
-        return VbError(OutOfMemory, QString(), QStringLiteral("Out of memory"));
-    } catch (const std::exception &error) {
-        return VbError(InternalError, QString(),
-                       QStringLiteral("Internal error: ") + QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        return VbError(InternalError, QString(),
-                       QStringLiteral("Internal error: an unknown failure"));
-    }
-}
 
 QString trappedErrorText(const QString &place, const VbError &error)
 {

@@ -26,10 +26,8 @@ bool trapErrors(const QString &place, const std::function<void()> &work);
 // As above, with a caption for the box (the program's title).
 bool trapErrors(const QString &place, const QString &title, const std::function<void()> &work);
 
-// The suite's error for a caught exception: a VbError as it is, running out
-// of memory as 7 "Out of memory", any other exception as 51 "Internal error"
-// with its own text.
-VbError errorOf(const std::exception_ptr &failure);
+// errorOf (platform/core/vberror.h) gives the suite's error for a caught
+// exception.
 // The text a trapped failure is reported with.
 QString trappedErrorText(const QString &place, const VbError &error);
 

@@ -1,90 +1,45 @@
 #include "messageservice.h"
 
 #include "qtmessageservice.h"
-#include "unattendedmessageservice.h"
 
-#include <QApplication>
+#include <QPrinter>
 
 namespace qelm {
 
-MessageService::~MessageService() = default;
+DialogService::~DialogService() = default;
 
-bool MessageService::modalWindow(const QString &title, const QString &windowClass)
+std::optional<QFont> MessageService::font(const QFont &initial, const QString &title)
 {
-    Q_UNUSED(title);
-    Q_UNUSED(windowClass);
-    return false;
+    if (auto *dialogs = dynamic_cast<DialogService *>(this))
+        return dialogs->font(initial, title);
+    const auto answer = fontAnswer(initial.toString(), title);
+    QFont chosen;
+    if (!answer || answer->isEmpty() || !chosen.fromString(*answer))
+        return std::nullopt;
+    return chosen;
+}
+
+bool MessageService::printerSetup(QPrinter &printer, const QString &title)
+{
+    if (auto *dialogs = dynamic_cast<DialogService *>(this))
+        return dialogs->printerSetup(printer, title);
+    const auto answer = printerAnswer(printer.printerName(), title);
+    if (!answer)
+        return false;
+    if (answer->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*answer);
+    }
+    return true;
 }
 
 namespace {
-std::unique_ptr<MessageService> &current()
-{
-    static std::unique_ptr<MessageService> service;
-    return service;
-}
-
-bool wantsUnattended()
-{
-    if (!qEnvironmentVariableIsEmpty("QELM_UNATTENDED"))
-        return true;
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr;
-}
+// A widget application shows Qt's dialogs unless told to run unattended.
+[[maybe_unused]] const bool qtDialogsOffered = [] {
+    setDialogServiceFactory(
+        []() -> std::unique_ptr<MessageService> { return std::make_unique<QtMessageService>(); });
+    return true;
+}();
 } // namespace
-
-MessageService &messages()
-{
-    auto &service = current();
-    if (!service) {
-        if (wantsUnattended()) {
-            service = std::make_unique<UnattendedMessageService>();
-        } else {
-            service = std::make_unique<QtMessageService>();
-        }
-    }
-    return *service;
-}
-
-std::unique_ptr<MessageService> setMessageService(std::unique_ptr<MessageService> service)
-{
-    auto previous = std::move(current());
-    current() = std::move(service);
-    return previous;
-}
-
-bool isUnattended()
-{
-    return messages().unattended();
-}
-
-void setUnattended()
-{
-    setMessageService(std::make_unique<UnattendedMessageService>());
-}
-
-int MsgBox(const QString &prompt, int style, const QString &title)
-{
-    return messages().msgBox(prompt, style, title);
-}
-
-QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)
-{
-    return messages().inputBox(prompt, title, defaultText).value_or(QString());
-}
-
-QString msgBoxIconName(int style)
-{
-    switch (style & 0x70) {
-    case vbCritical:
-        return QStringLiteral("Critical");
-    case vbQuestion:
-        return QStringLiteral("Question");
-    case vbExclamation:
-        return QStringLiteral("Exclamation");
-    case vbInformation:
-        return QStringLiteral("Information");
-    default:
-        return QStringLiteral("None");
-    }
-}
 
 } // namespace qelm

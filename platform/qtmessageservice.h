@@ -9,7 +9,7 @@
 namespace qelm {
 
 // Shows real Qt dialogs; installed by default in a widget application.
-class QtMessageService : public MessageService
+class QtMessageService : public MessageService, public DialogService
 {
 public:
     int msgBox(const QString &prompt, int style, const QString &title) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "answeringmessageservice.h"
+#include "platform/core/answeringmessageservice.h"
 
 #include <QList>
 

@@ -3,9 +3,6 @@
 #include "platform/core/connectionstring.h"
 #include "platform/core/vberror.h"
 
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
-
 namespace qelm::modGeneral {
 
 QString GetDataSourceFromConnectionString(const QString &ConnectionString)
@@ -40,12 +37,6 @@ QString GetDataSourceFromConnectionString(const QString &ConnectionString)
     }
     const qsizetype end = ConnectionString.indexOf(QLatin1Char(';'), start);
     return ConnectionString.mid(start, end < 0 ? -1 : end - start);
-}
-
-void ExpandAllNodes(QTreeWidget *Tree)
-{
-    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
-        (*it)->setExpanded(true);
 }
 
 } // namespace qelm::modGeneral

@@ -7,7 +7,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/programlog.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"

@@ -2,7 +2,7 @@
 
 #include "guidfield.h"
 
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/programlog.h"
 
 #include <exception>

@@ -4,10 +4,8 @@
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace qelm::modImageFunctions {
 
@@ -31,23 +29,6 @@ QString Chunk2File(const QByteArray &Chunk)
     return path;
 }
 
-QImage Chunk2Image(const QByteArray &Chunk)
-{
-    QString path;
-    try {
-        path = Chunk2File(Chunk);
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        const QImage image = reader.read();
-        QFile::remove(path);
-        return image;
-    } catch (const std::exception &) {
-        if (!path.isEmpty())
-            QFile::remove(path);
-        return QImage();
-    }
-}
-
 QByteArray File2Chunk(const QString &Path, bool KillAfter)
 {
     QFile file(Path);
@@ -69,21 +50,6 @@ QByteArray File2Chunk(const QString &Path, bool KillAfter)
     if (KillAfter)
         QFile::remove(Path);
     return chunk;
-}
-
-QByteArray Image2Chunk(const QImage &Picture)
-{
-    if (Picture.isNull())
-        return QByteArray();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!Picture.save(&buffer, "PNG")) {
-        throw VbError(vberr::PathFileAccess, QStringLiteral("modImageFunctions::Image2Chunk"),
-                      QStringLiteral("The picture cannot be saved as PNG."));
-    }
-    bytes.append('\0');
-    return bytes;
 }
 
 } // namespace qelm::modImageFunctions

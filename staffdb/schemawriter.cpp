@@ -9,7 +9,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/connection.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/vberror.h"
 
 #include <QDateTime>

@@ -8,7 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"

@@ -9,7 +9,7 @@
 #include <platform/imagesurface.h>
 #include <platform/recordingsurface.h>
 #include <platform/scriptedmessageservice.h>
-#include <platform/toolbox/txt.h>
+#include <platform/toolbox/controls/txt.h>
 #include <platform/core/vberror.h>
 
 #include <QAction>

@@ -16,7 +16,7 @@
 #include <platform/imagesurface.h>
 #include <platform/messageservice.h>
 #include <platform/picturebox.h>
-#include <platform/toolbox/ctlflashborder.h>
+#include <platform/toolbox/controls/ctlflashborder.h>
 #include <platform/twips.h>
 #include <platform/core/vberror.h>
 

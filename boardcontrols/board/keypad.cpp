@@ -7,7 +7,7 @@
 
 #include <platform/colors.h>
 #include <platform/core/componentregistry.h>
-#include <platform/toolbox/txt.h>
+#include <platform/toolbox/controls/txt.h>
 #include <platform/twips.h>
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <platform/colors.h>
 #include <platform/core/componentregistry.h>
 #include <platform/errortrap.h>
-#include <platform/toolbox/ctlflashborder.h>
+#include <platform/toolbox/controls/ctlflashborder.h>
 #include <platform/twips.h>
 
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "platform/core/appfolder.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/core/settings.h"
-#include "platform/toolbox/txt.h"
+#include "platform/toolbox/controls/txt.h"
 #include "testsupport.h"
 
 #include <QAction>

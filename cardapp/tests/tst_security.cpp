@@ -6,7 +6,7 @@
 #include "frmsecurityuser.h"
 
 #include "platform/scriptedmessageservice.h"
-#include "platform/toolbox/txt.h"
+#include "platform/toolbox/controls/txt.h"
 
 #include "platform/core/settings.h"
 #include "platform/core/vberror.h"

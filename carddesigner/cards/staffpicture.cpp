@@ -1,6 +1,6 @@
 #include "carddesigner/cards/staffpicture.h"
 
-#include "staffdb/modimagefunctions.h"
+#include "staffdb/gui/picturechunks.h"
 #include "staffdb/staffpicture.h"
 
 namespace qelm::cardola {

@@ -23,7 +23,7 @@
 #include "platform/core/latebound.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/core/programlog.h"
-#include "platform/unattendedmessageservice.h"
+#include "platform/core/unattendedmessageservice.h"
 #include "platform/core/vberror.h"
 #include "testsupport.h"
 

@@ -8,7 +8,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/programlog.h"
 #include "platform/core/vberror.h"
-#include "platform/unattendedmessageservice.h"
+#include "platform/core/unattendedmessageservice.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "defaultdata.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/unattendedmessageservice.h"
+#include "platform/core/unattendedmessageservice.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -13,7 +13,7 @@
 #include "clssection.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/toolbox/ctlprogress.h"
+#include "platform/toolbox/controls/ctlprogress.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,5 +1,7 @@
 #include "vberror.h"
 
+#include <new>
+
 namespace qelm {
 
 VbError::VbError(int number, QString source, QString description)
@@ -11,6 +13,23 @@ VbError::VbError(int number, QString source, QString description)
 QString VbError::text() const
 {
     return QString::number(m_number) + QStringLiteral(" - ") + m_description;
+}
+
+VbError errorOf(const std::exception_ptr &failure)
+{
+    // 7 "Out of memory" and 51 "Internal error", as the original runtime numbers them.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const VbError &error) {
+        return error;
+    } catch (const std::bad_alloc &) {
+        return VbError(7, QString(), QStringLiteral("Out of memory"));
+    } catch (const std::exception &error) {
+        return VbError(51, QString(),
+                       QStringLiteral("Internal error: ") + QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        return VbError(51, QString(), QStringLiteral("Internal error: an unknown failure"));
+    }
 }
 
 } // namespace qelm

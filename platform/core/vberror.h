@@ -77,4 +77,9 @@ private:
     QByteArray m_what;
 };
 
+// The suite's error for a caught exception: a VbError as it is, running out
+// of memory as 7 "Out of memory", any other exception as 51 "Internal error"
+// with its own text.
+VbError errorOf(const std::exception_ptr &failure);
+
 } // namespace qelm

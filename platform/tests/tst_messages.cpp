@@ -1,6 +1,6 @@
 #include "messageservice.h"
 #include "scriptedmessageservice.h"
-#include "unattendedmessageservice.h"
+#include "platform/core/unattendedmessageservice.h"
 
 #include <QTest>
 #include "testmain.h"

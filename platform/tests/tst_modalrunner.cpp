@@ -6,7 +6,7 @@
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
 #include "platform/core/programlog.h"
-#include "platform/unattendedmessageservice.h"
+#include "platform/core/unattendedmessageservice.h"
 
 #include "modalwalk.h"
 #include "testsupport.h"

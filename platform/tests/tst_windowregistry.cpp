@@ -19,10 +19,11 @@ const QMap<QString, QString> &partsOf()
 {
     static const QMap<QString, QString> parts{
         // platform
-        {QStringLiteral("platform/toolbox/ctlprogress.h:ctlProgress"), QStringLiteral("frmMain")},
-        {QStringLiteral("platform/toolbox/ctlflashborder.h:ctlFlashBorder"),
+        {QStringLiteral("platform/toolbox/controls/ctlprogress.h:ctlProgress"),
          QStringLiteral("frmMain")},
-        {QStringLiteral("platform/toolbox/txt.h:txt"), QStringLiteral("ctlStaffBrowser")},
+        {QStringLiteral("platform/toolbox/controls/ctlflashborder.h:ctlFlashBorder"),
+         QStringLiteral("frmMain")},
+        {QStringLiteral("platform/toolbox/controls/txt.h:txt"), QStringLiteral("ctlStaffBrowser")},
         {QStringLiteral("platform/picturebox.h:PictureBox"), QStringLiteral("ctlStaffBrowser")},
         // report designer: the designer page's boxes, frame and panels
         {QStringLiteral("reportdesigner/designer/designtextbox.h:DesignTextBox"),
@@ -66,7 +67,7 @@ const QMap<QString, QString> &partsOf()
         {QStringLiteral("boardcontrols/board/keypad.h:KeyPad"), QStringLiteral("Board")},
         {QStringLiteral("boardcontrols/board/member.h:Member"), QStringLiteral("Board")},
         // a stand-in without a face of its own
-        {QStringLiteral("plannerdata/ctldummycontrol.h:ctlDummyControl"), QString()},
+        {QStringLiteral("plannerdata/gui/ctldummycontrol.h:ctlDummyControl"), QString()},
     };
     return parts;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
-#include "platform/unattendedmessageservice.h"
+#include "platform/core/unattendedmessageservice.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,7 +3,7 @@
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
-#include "messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/vberror.h"
 
 #include <QFile>

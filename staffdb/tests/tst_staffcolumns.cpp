@@ -7,6 +7,7 @@
 
 #include "columnrules.h"
 #include "modimagefunctions.h"
+#include "staffdb/gui/picturechunks.h"
 #include "rowwriter.h"
 #include "staffdb/staffpicture.h"
 #include "staffschema.h"

@@ -9,7 +9,7 @@
 
 #include "attendanceday.h"
 #include "datehelpers.h"
-#include "modimagefunctions.h"
+#include "staffdb/gui/picturechunks.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 
@@ -18,7 +18,7 @@
 #include "platform/core/connection.h"
 #include "platform/messageservice.h"
 #include "platform/core/programlog.h"
-#include "platform/toolbox/ctlprogress.h"
+#include "platform/toolbox/controls/ctlprogress.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/twips.h"
 #include "platform/core/vberror.h"

@@ -9,7 +9,7 @@
 #include "platform/core/connection.h"
 #include "platform/messageservice.h"
 #include "platform/toolbox/datefunctions.h"
-#include "platform/toolbox/skcmd.h"
+#include "platform/toolbox/controls/skcmd.h"
 #include "platform/twips.h"
 
 #include <QComboBox>

@@ -8,7 +8,7 @@
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
-#include "platform/toolbox/txt.h"
+#include "platform/toolbox/controls/txt.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

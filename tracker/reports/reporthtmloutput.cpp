@@ -1,7 +1,7 @@
 #include "reporthtmloutput.h"
 
 #include "ctlreporter.h"
-#include "modimagefunctions.h"
+#include "staffdb/gui/picturechunks.h"
 #include "recordlookups.h"
 #include "reportdatabase.h"
 #include "reportdefinition.h"

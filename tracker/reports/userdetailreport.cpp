@@ -1,7 +1,7 @@
 #include "userdetailreport.h"
 
 #include "tracker/services/clsdata.h"
-#include "modimagefunctions.h"
+#include "staffdb/gui/picturechunks.h"
 #include "recordlookups.h"
 #include "staffdb/staffpicture.h"
 

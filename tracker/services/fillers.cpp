@@ -2,6 +2,7 @@
 
 #include "tracker/services/clsdata.h"
 #include "recordlookups.h"
+#include "staffdb/gui/treenodes.h"
 
 #include "platform/core/vberror.h"
 

@@ -9,7 +9,7 @@
 #include <platform/core/componentregistry.h>
 #include <platform/core/connection.h>
 #include <platform/scriptedmessageservice.h>
-#include <platform/toolbox/ctlflashborder.h>
+#include <platform/toolbox/controls/ctlflashborder.h>
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -6,8 +6,8 @@
 #include <boardcontrols/button/qelm_cmd.h>
 
 #include <platform/core/componentregistry.h>
-#include <platform/toolbox/ctlflashborder.h>
-#include <platform/toolbox/txt.h>
+#include <platform/toolbox/controls/ctlflashborder.h>
+#include <platform/toolbox/controls/txt.h>
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -69,8 +69,8 @@ void TstGeneralFunctions::init()
 
 void TstGeneralFunctions::registeredAndLateBound()
 {
-    for (const char *progId : {"GeneralFunctions", "DateFunctions", "NumberBase", "MessageLog",
-                               "TimeStamps", "ctlProgress", "txt", "skcmd", "ctlFlashBorder"})
+    for (const char *progId :
+         {"GeneralFunctions", "DateFunctions", "NumberBase", "MessageLog", "TimeStamps"})
         QVERIFY2(ComponentRegistry::instance().isRegistered(QStringLiteral("Qelm_Toolbox.")
                                                             + QLatin1String(progId)),
                  progId);

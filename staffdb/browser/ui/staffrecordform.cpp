@@ -5,7 +5,7 @@
 #include "formbuilder.h"
 #include "frmpicpreview.h"
 
-#include "modimagefunctions.h"
+#include "staffdb/gui/picturechunks.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/connection.h"

@@ -1,6 +1,6 @@
 #include "stafftreeview.h"
 
-#include "commonroutines.h"
+#include "staffdb/gui/treenodes.h"
 
 #include <QApplication>
 #include <QHash>

@@ -15,7 +15,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/core/settings.h"
-#include "platform/toolbox/ctlprogress.h"
+#include "platform/toolbox/controls/ctlprogress.h"
 
 #include <QLabel>
 #include <QListWidget>

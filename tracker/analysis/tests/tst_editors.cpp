@@ -17,8 +17,8 @@
 #include "platform/core/clock.h"
 #include "platform/scriptedmessageservice.h"
 #include "platform/core/settings.h"
-#include "platform/toolbox/skcmd.h"
-#include "platform/toolbox/txt.h"
+#include "platform/toolbox/controls/skcmd.h"
+#include "platform/toolbox/controls/txt.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -14,7 +14,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/latebound.h"
 #include "platform/core/programlog.h"
-#include "platform/unattendedmessageservice.h"
+#include "platform/core/unattendedmessageservice.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 #include "tracker/services/clsdata.h"
 #include "modimagefunctions.h"
+#include "staffdb/gui/picturechunks.h"
 #include "reporttables.h"
 
 #include "platform/core/connection.h"

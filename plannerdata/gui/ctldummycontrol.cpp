@@ -1,14 +1,11 @@
 #include "ctldummycontrol.h"
 
-#include "tenum.h"
-
 #include "platform/core/componentregistry.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.ctlDummyControl", qelm::plr::ctlDummyControl)
-QELM_REGISTER_COMPONENT("Qelm_PlrCore.tEnum", qelm::plr::tEnum)
 
 namespace qelm::plr {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messageservice.h"
+#include "messages.h"
 
 #include <QSet>
 #include <QStringList>
@@ -24,8 +24,8 @@ public:
     QString saveFileName(const FileDialogRequest &request) override;
     QString folder(const QString &title, const QString &startFolder) override;
     std::optional<quint32> color(quint32 initial, const QString &title) override;
-    std::optional<QFont> font(const QFont &initial, const QString &title) override;
-    bool printerSetup(QPrinter &printer, const QString &title) override;
+    std::optional<QString> fontAnswer(const QString &initial, const QString &title) override;
+    std::optional<QString> printerAnswer(const QString &printerName, const QString &title) override;
     bool modalWindow(const QString &title, const QString &windowClass) override;
 
     void addAnswers(const QStringList &answers) { m_answers += answers; }

@@ -1,8 +1,10 @@
 #include "ctlflashborder.h"
 #include "ctlprogress.h"
-#include "scriptedmessageservice.h"
+#include "platform/scriptedmessageservice.h"
 #include "skcmd.h"
 #include "txt.h"
+
+#include "platform/core/componentregistry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,12 +19,23 @@ class TstControls : public QObject
 {
     Q_OBJECT
 private slots:
+    void registeredUnderTheToolboxProgIds();
     void txtColourModePicksThroughDialog();
     void txtBagRoundTrip();
     void skcmdClickCarriesIndex();
     void progressShare();
     void flashBorderToggles();
 };
+
+void TstControls::registeredUnderTheToolboxProgIds()
+{
+    for (const char *progId : {"ctlProgress", "txt", "skcmd", "ctlFlashBorder"}) {
+        const QString name = QStringLiteral("Qelm_Toolbox.") + QLatin1String(progId);
+        QVERIFY2(ComponentRegistry::instance().isRegistered(name), progId);
+        std::unique_ptr<QObject> made(CreateObject(name));
+        QVERIFY2(qobject_cast<QWidget *>(made.get()) != nullptr, progId);
+    }
+}
 
 void TstControls::txtColourModePicksThroughDialog()
 {

@@ -1,9 +1,9 @@
 #include "ctlswipe.h"
 
-#include "comports.h"
-#include "modrtvcore.h"
+#include "swipecore/comports.h"
+#include "swipecore/modrtvcore.h"
 
-#include "toolboxsupport.h"
+#include "platform/toolbox/controls/toolboxsupport.h"
 #include "platform/colors.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serialsettings.h"
+#include "swipecore/serialsettings.h"
 
 #include "platform/core/componentregistry.h"
 

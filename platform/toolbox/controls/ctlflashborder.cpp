@@ -1,8 +1,8 @@
 #include "ctlflashborder.h"
 
-#include "colors.h"
+#include "platform/colors.h"
 #include "toolboxsupport.h"
-#include "twips.h"
+#include "platform/twips.h"
 
 #include <QEvent>
 #include <QPainter>

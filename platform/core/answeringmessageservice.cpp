@@ -1,7 +1,5 @@
 #include "answeringmessageservice.h"
 
-#include <QPrinter>
-
 namespace qelm {
 
 namespace {
@@ -133,28 +131,25 @@ std::optional<quint32> AnsweringMessageService::color(quint32 initial, const QSt
     return value;
 }
 
-std::optional<QFont> AnsweringMessageService::font(const QFont &initial, const QString &title)
+std::optional<QString> AnsweringMessageService::fontAnswer(const QString &initial,
+                                                           const QString &title)
 {
-    const QString answer = dialogAnswer(QStringLiteral("Font"), title, initial.toString());
-    QFont chosen;
-    if (answer.isEmpty() || !chosen.fromString(answer))
+    const QString answer = dialogAnswer(QStringLiteral("Font"), title, initial);
+    if (answer.isEmpty())
         return std::nullopt;
-    return chosen;
+    return answer;
 }
 
-bool AnsweringMessageService::printerSetup(QPrinter &printer, const QString &title)
+std::optional<QString> AnsweringMessageService::printerAnswer(const QString &printerName,
+                                                              const QString &title)
 {
     const auto answer = takeAnswer();
-    record(QStringLiteral("Printer"), 0, title, printer.printerName(), answer.value_or(QString()));
+    record(QStringLiteral("Printer"), 0, title, printerName, answer.value_or(QString()));
     if (!answer)
-        return true; // the dialog's default button prints
+        return QString(); // the dialog's default button prints
     if (msgBoxResultFromToken(*answer) == vbCancel)
-        return false;
-    if (answer->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(*answer);
-    }
-    return true;
+        return std::nullopt;
+    return *answer;
 }
 
 bool AnsweringMessageService::modalWindow(const QString &title, const QString &windowClass)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colors.h"
+#include "platform/colors.h"
 #include "platform/core/componentregistry.h"
 
 #include <QString>

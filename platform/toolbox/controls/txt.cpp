@@ -1,6 +1,6 @@
 #include "txt.h"
 
-#include "messageservice.h"
+#include "platform/messageservice.h"
 #include "toolboxsupport.h"
 
 #include <QApplication>

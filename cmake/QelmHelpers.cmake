@@ -50,14 +50,15 @@ function(qelm_define_qttest)
     target_compile_definitions(qelm_qttest INTERFACE QT_TESTLIB_LIB)
 endfunction()
 
-# qelm_precompiled_headers(<target> LIBRARY|CORE|PROGRAM|TEST): the QtCore
+# qelm_precompiled_headers(<target> LIBRARY|CORE|TEST): the QtCore
 # headers that every source of the suite leans on, compiled once for all
 # libraries, once for the widget-free ones (CORE: QtCore and QtSql only, whose
-# definitions differ), once for all programs and once for all tests, each time
+# definitions differ) and once for all tests, each time
 # by a target of its own (built with the flags and definitions that every
 # target of its kind has, no more, so that the compiler accepts it everywhere),
 # and reused by every target of the kind. Nothing of the suite's own goes in,
-# so a change of ours never rebuilds them.
+# so a change of ours never rebuilds them. The programs, a main.cpp each over
+# their library, take none: one of their own cost five times what it saved.
 function(qelm_precompiled_headers target kind)
     string(TOLOWER "qelm_pch_${kind}" _owner)
     if(NOT TARGET ${_owner})

@@ -26,12 +26,11 @@ if [ ${#targets[@]} -eq 0 ]; then
     done
 fi
 
-# Each input of these makes widgets (a card and its items) or talks to the
-# client over a socket, and they run tens to hundreds of inputs a second where
-# the plain readers run thousands. On a run of every target they take a
-# longer share of the same total time (targets x seconds) from the others,
-# which keep three fifths of theirs.
-slow=(cardlayout recorder)
+# Each input of this one talks to the client over a socket, and it runs
+# hundreds of inputs a second where the plain readers run thousands. On a run
+# of every target it takes a longer share of the same total time (targets x
+# seconds) from the others, which keep three fifths of theirs.
+slow=(recorder)
 declare -A share
 if [ $# -eq 0 ]; then
     fast_seconds=$(( seconds * 3 / 5 > 0 ? seconds * 3 / 5 : 1 ))

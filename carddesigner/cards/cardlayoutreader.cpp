@@ -341,17 +341,32 @@ void ReadCardLayout(const QString &FilePath, CardLayoutTarget &target, Recordset
 {
     if (FilePath.isEmpty())
         return;
+    QString folder;
+    QString script;
+    try {
+        folder = SessionFolder::newNumberedFolder(QString::fromLatin1(ExtractPrefix));
+        unpackCardLayout(FilePath, folder);
+        script = extractedFile(folder, QString::fromLatin1(ScriptName));
+    } catch (...) {
+        // Never leave the previous layout's counts behind: none was read.
+        ScriptReader(target, record).publish();
+        throw;
+    }
+    if (script.isEmpty()) {
+        ScriptReader(target, record).publish();
+        throw VbError(vberr::FileNotFound, source,
+                      QStringLiteral("File not found: the card layout %1 holds no %2")
+                          .arg(FilePath, QString::fromLatin1(ScriptName)));
+    }
+    ReadCardLayoutScript(folder, TextFile::readLines(script), target, record);
+}
+
+void ReadCardLayoutScript(const QString &folder, const QStringList &lines, CardLayoutTarget &target,
+                          Recordset *record)
+{
     ScriptReader reader(target, record);
     try {
-        const QString folder = SessionFolder::newNumberedFolder(QString::fromLatin1(ExtractPrefix));
-        unpackCardLayout(FilePath, folder);
-        const QString script = extractedFile(folder, QString::fromLatin1(ScriptName));
-        if (script.isEmpty()) {
-            throw VbError(vberr::FileNotFound, source,
-                          QStringLiteral("File not found: the card layout %1 holds no %2")
-                              .arg(FilePath, QString::fromLatin1(ScriptName)));
-        }
-        reader.read(folder, TextFile::readLines(script));
+        reader.read(folder, lines);
     } catch (...) {
         reader.abandon();
         // Never leave the previous layout's counts behind the items read here.
@@ -365,6 +380,13 @@ void ReadCardLayoutContent(const QString &FilePath, CardLayoutContent &content)
 {
     ContentTarget target(content);
     ReadCardLayout(FilePath, target, nullptr);
+}
+
+void ReadCardLayoutScriptContent(const QString &folder, const QStringList &lines,
+                                 CardLayoutContent &content)
+{
+    ContentTarget target(content);
+    ReadCardLayoutScript(folder, lines, target, nullptr);
 }
 
 } // namespace qelm::cardola

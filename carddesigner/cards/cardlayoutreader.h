@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 namespace qelm::cardola {
@@ -51,6 +52,11 @@ public:
 // also when a failure stops the reading.
 void ReadCardLayout(const QString &FilePath, CardLayoutTarget &target, Recordset *record);
 
+// Reads the lines of an unpacked layout's script into a target, the files
+// they name taken from folder; ReadCardLayout's second half.
+void ReadCardLayoutScript(const QString &folder, const QStringList &lines, CardLayoutTarget &target,
+                          Recordset *record);
+
 // A picture file of an archive; raises 481 for a file that is no picture.
 QImage loadCardPicture(const QString &path, const QString &source);
 
@@ -66,5 +72,9 @@ struct CardLayoutContent
 // Reads an archive as a card with no record open would show it; a failure
 // raises with the content read so far left in content.
 void ReadCardLayoutContent(const QString &FilePath, CardLayoutContent &content);
+
+// The same for the lines of a script already unpacked into folder.
+void ReadCardLayoutScriptContent(const QString &folder, const QStringList &lines,
+                                 CardLayoutContent &content);
 
 } // namespace qelm::cardola

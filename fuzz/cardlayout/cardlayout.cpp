@@ -1,13 +1,16 @@
-// Card layout archives (.kdl) and their scripts: the input is the script,
-// packed with a background and a picture as the designer packs them, and
-// read as a card's content by the reader a card loads its layout with, no
-// widget made. Any script gives a card's content or is refused.
+// Card layout scripts (.kdl archives' LayoutScript.qsx): the input is the
+// script, read beside a background and a picture as a card reads its layout,
+// no widget made. Any script gives a card's content or is refused. The
+// archive itself is fuzzed on its own (ziparchive); one input in 64 also
+// goes the whole road, packed as the designer packs it and unpacked by the
+// reader, so that what the unpacking takes from the script is fuzzed too.
 
 #include "fuzzsupport.h"
 
 #include "carddesigner/cards/cardlayoutreader.h"
 #include "carddesigner/cards/sessionfolder.h"
 
+#include "platform/core/textfile.h"
 #include "platform/core/zipwriter.h"
 
 #include <QDir>
@@ -16,41 +19,42 @@
 using namespace qelm;
 using namespace qelm::cardola;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+const QString &membersFolder()
 {
-    const QString work = fuzz::workFolder();
-    const QString members = QDir(work).filePath(QStringLiteral("members"));
-    static bool pictures = false;
-    if (!pictures) {
-        QDir().mkpath(members);
+    static const QString members = [] {
+        const QString folder = QDir(fuzz::workFolder()).filePath(QStringLiteral("members"));
+        QDir().mkpath(folder);
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::red);
-        image.save(members + QStringLiteral("/backImage.bmp"), "BMP");
-        image.save(members + QStringLiteral("/photo.png"), "PNG");
-        pictures = true;
-    }
+        image.save(folder + QStringLiteral("/backImage.bmp"), "BMP");
+        image.save(folder + QStringLiteral("/photo.png"), "PNG");
+        return folder;
+    }();
+    return members;
+}
+
+void readThroughArchive(const QString &members, const uint8_t *data, size_t size)
+{
     QFile script(members + QStringLiteral("/LayoutScript.qsx"));
     if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || script.write(fuzz::bytes(data, size)) != qint64(size))
         fuzz::broken("the script could not be written");
     script.close();
-    const QString archive = QDir(work).filePath(QStringLiteral("input.kdl"));
+    const QString archive = QDir(fuzz::workFolder()).filePath(QStringLiteral("input.kdl"));
     ZipWriter writer(archive);
-    // Stored, not deflated: the archive reader is fuzzed on its own
-    // (ziparchive), and setting up the compressor took most of each input.
     writer.setCompressionLevel(0);
     writer.setBaseFolder(members);
     writer.addPaths({QStringLiteral("LayoutScript.qsx"), QStringLiteral("backImage.bmp"),
                      QStringLiteral("photo.png")});
     writer.write();
-
     {
         CardLayoutContent content;
         fuzz::refusalIsClean([&] { ReadCardLayoutContent(archive, content); });
     }
     // What a program's end would do: what the archive left in the card
-    // library's folder goes, so that it does not pile up over a run and make
-    // each input slower than the one before.
+    // library's folder goes, so that it does not pile up over a run.
     const QDir session(SessionFolder::path());
     for (const QFileInfo &left :
          session.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
@@ -59,5 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         else
             QFile::remove(left.filePath());
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString &members = membersFolder();
+    static quint64 inputs = 0;
+    if (inputs++ % 64 == 0) {
+        readThroughArchive(members, data, size);
+        return 0;
+    }
+    const QStringList lines = TextFile::splitLines(TextFile::decode(fuzz::bytes(data, size)));
+    CardLayoutContent content;
+    fuzz::refusalIsClean([&] { ReadCardLayoutScriptContent(members, lines, content); });
     return 0;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-// The start the tracker journeys share: printing sent to a folder, and the
-// tracker's window opened the way a user opens it.
+// The start the tracker journeys share: printing sent to a folder, the site,
+// and the tracker's window opened the way a user opens it.
 
 #include "journey.h"
+#include "sitefixture.h"
+
+#include "platform/scriptedmessageservice.h"
 
 #include "trackerhost/commandline.h"
 #include "trackerhost/frmmain.h"
@@ -15,7 +18,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace qelm::journeys {
 
@@ -37,5 +42,38 @@ inline void startTracker(std::unique_ptr<frmMain> &form, QTreeWidget *&tree, con
     QTRY_VERIFY_WITH_TIMEOUT((tree = treeWith(form.get(), QStringLiteral("Companies"))), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(treeItem(tree, {QStringLiteral("Companies"), company}), 30000);
 }
+
+// What a tracker journey holds from its start to its end: printing into a
+// folder, the site, the scripted answers to its boxes and the window.
+struct TrackerJourney
+{
+    QTemporaryDir dir;
+    QString printed;
+    std::unique_ptr<SiteFixture> site;
+    std::optional<ScopedMessageScript> script;
+    std::unique_ptr<frmMain> form;
+    QTreeWidget *tree = nullptr;
+
+    // Makes the site and what addToSite adds to it, then starts the tracker
+    // with company in its tree (the site's first when empty).
+    void start(const std::function<bool(SiteFixture &)> &addToSite = {},
+               const QString &company = {})
+    {
+        QVERIFY(dir.isValid());
+        printed = printIntoFolder(dir);
+        site = std::make_unique<SiteFixture>();
+        QVERIFY2(site->failure().isEmpty(), qPrintable(site->failure()));
+        if (addToSite)
+            QVERIFY2(addToSite(*site), qPrintable(site->failure()));
+        script.emplace();
+        startTracker(form, tree, company.isEmpty() ? site->companies().at(0).name : company);
+    }
+
+    void end()
+    {
+        form.reset();
+        script.reset();
+    }
+};
 
 } // namespace qelm::journeys

@@ -41,28 +41,18 @@ private slots:
     void timeSheetPanel();
 
 private:
-    std::unique_ptr<SiteFixture> m_site;
-    std::optional<ScopedMessageScript> m_script;
-    std::unique_ptr<frmMain> m_form;
-    QTreeWidget *m_tree = nullptr;
-    QTemporaryDir m_dir;
+    TrackerJourney m_tracker;
 };
 
 void tst_LongestDataTracker::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    printIntoFolder(m_dir);
-    m_site = std::make_unique<SiteFixture>();
-    QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
-    QVERIFY2(m_site->addLongestRecords(), qPrintable(m_site->failure()));
-    m_script.emplace();
-    startTracker(m_form, m_tree, SiteFixture::longestCompanyName());
+    m_tracker.start([](SiteFixture &site) { return site.addLongestRecords(); },
+                    SiteFixture::longestCompanyName());
 }
 
 void tst_LongestDataTracker::cleanupTestCase()
 {
-    m_form.reset();
-    m_script.reset();
+    m_tracker.end();
 }
 
 void tst_LongestDataTracker::fixedWindows_data()
@@ -91,12 +81,12 @@ void tst_LongestDataTracker::fixedWindows()
     QFETCH(Fill, fill);
     Journey journey;
     journey.step(node.join(QStringLiteral(" > ")));
-    (*m_script)->clear();
+    (*m_tracker.script)->clear();
     QStringList faults;
     QString picture;
     bool clicked = false;
     const bool opened = withModal(
-        [&] { clicked = clickPath(m_tree, node); },
+        [&] { clicked = clickPath(m_tracker.tree, node); },
         [&](QWidget *window) {
             if (fill == Fill::LongestMember) {
                 auto *staff = window->findChild<QTreeWidget *>(QStringLiteral("tvwStaff"));
@@ -139,9 +129,9 @@ void tst_LongestDataTracker::timeSheetPanel()
     const QStringList node{QStringLiteral("Companies"), SiteFixture::longestCompanyName(),
                            QStringLiteral("Reports"), QStringLiteral("Create Time Sheets")};
     journey.step(node.join(QStringLiteral(" > ")));
-    QVERIFY(clickPath(m_tree, node));
+    QVERIFY(clickPath(m_tracker.tree, node));
     QWidget *panel = nullptr;
-    QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraTimeSheets")))
+    QTRY_VERIFY((panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraTimeSheets")))
                 && panel->isVisible());
     auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbTSUsers"));
     QVERIFY(users);
@@ -150,9 +140,9 @@ void tst_LongestDataTracker::timeSheetPanel()
     users->setCurrentIndex(at);
 
     journey.step(QStringLiteral("Every text readable"));
-    const QStringList faults = test::readabilityFaults(m_form.get());
+    const QStringList faults = test::readabilityFaults(m_tracker.form.get());
     const QString picture =
-        test::saveWindowPicture(m_form.get(), QStringLiteral("longestdata_timesheets"));
+        test::saveWindowPicture(m_tracker.form.get(), QStringLiteral("longestdata_timesheets"));
     QVERIFY2(faults.isEmpty(),
              qPrintable(QStringLiteral("picture %1:\n    %2")
                             .arg(picture, faults.join(QStringLiteral("\n    ")))));

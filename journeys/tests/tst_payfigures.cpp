@@ -232,48 +232,36 @@ private:
     // Prints a member's time sheet; the PDF's text.
     QString printTimeSheet(const QString &name, const QDate &from, const QDate &to);
 
-    std::unique_ptr<SiteFixture> m_site;
-    std::optional<ScopedMessageScript> m_script;
-    std::unique_ptr<frmMain> m_form;
-    QTreeWidget *m_tree = nullptr;
-    QTemporaryDir m_dir;
-    QString m_printed;
+    TrackerJourney m_tracker;
     QString m_company;
 };
 
 void tst_PayFigures::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_printed = printIntoFolder(m_dir);
-    m_site = std::make_unique<SiteFixture>();
-    QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
-    QVERIFY2(m_site->addShiftSite(), qPrintable(m_site->failure()));
     m_company = SiteFixture::shiftCompanyName();
-    m_script.emplace();
-    startTracker(m_form, m_tree, m_company);
+    m_tracker.start([](SiteFixture &site) { return site.addShiftSite(); }, m_company);
 }
 
 void tst_PayFigures::cleanupTestCase()
 {
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
                 QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
-    m_form.reset();
-    m_script.reset();
+    m_tracker.end();
 }
 
 bool tst_PayFigures::clickNode(const QStringList &path)
 {
-    return clickPath(m_tree, path);
+    return clickPath(m_tracker.tree, path);
 }
 
 QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDate &start)
 {
-    (*m_script)->clear();
+    (*m_tracker.script)->clear();
     if (!clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("View"),
                     QStringLiteral("Roster")}))
         return nullptr;
-    auto *panel = m_form->findChild<QWidget *>(QStringLiteral("fraViewRoster"));
-    auto *roster = m_form->findChild<QWidget *>(QStringLiteral("fraRoster"));
+    auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraViewRoster"));
+    auto *roster = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraRoster"));
     // The node shows the request, or the company's own grid again; then a
     // new one is asked for from the grid's menu.
     if (!QTest::qWaitFor([&] { return panel->isVisible() || roster->isVisible(); }, 10000))
@@ -281,7 +269,7 @@ QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDa
     // The tree's queued commands run before the panel is filled in.
     QCoreApplication::processEvents();
     if (!panel->isVisible())
-        m_form->findChild<QAction *>(QStringLiteral("mnuRosterCreate"))->trigger();
+        m_tracker.form->findChild<QAction *>(QStringLiteral("mnuRosterCreate"))->trigger();
     if (!QTest::qWaitFor([panel] { return panel->isVisible(); }, 10000))
         return nullptr;
     QCoreApplication::processEvents();
@@ -289,7 +277,7 @@ QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDa
     methods->setCurrentIndex(methods->findText(method));
     panel->findChild<QDateEdit *>(QStringLiteral("ViewStartDate"))->setDate(start);
     button(panel, QStringLiteral("View"))->click();
-    auto *grid = m_form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
     if (!QTest::qWaitFor([grid] { return grid->isVisible() && grid->model()->rowCount() > 1; },
                          30000))
         return nullptr;
@@ -298,12 +286,12 @@ QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDa
 
 QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, const QDate &to)
 {
-    const QStringList before = pdfFiles(m_printed);
-    (*m_script)->clear();
+    const QStringList before = pdfFiles(m_tracker.printed);
+    (*m_tracker.script)->clear();
     if (!clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("Reports"),
                     QStringLiteral("Create Time Sheets")}))
         return QStringLiteral("no Create Time Sheets node");
-    auto *panel = m_form->findChild<QWidget *>(QStringLiteral("fraTimeSheets"));
+    auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraTimeSheets"));
     if (!QTest::qWaitFor([panel] { return panel && panel->isVisible(); }, 10000))
         return QStringLiteral("no time sheet panel");
     QCoreApplication::processEvents();
@@ -312,11 +300,12 @@ QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, c
     auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbTSUsers"));
     users->setCurrentIndex(users->findText(name));
     button(panel, QStringLiteral("Create"))->click();
-    if (!QTest::qWaitFor([&] { return pdfFiles(m_printed).size() > before.size(); }, 30000))
-        return QStringLiteral("nothing printed; messages: ") + (*m_script)->texts().join(u'|');
+    if (!QTest::qWaitFor([&] { return pdfFiles(m_tracker.printed).size() > before.size(); }, 30000))
+        return QStringLiteral("nothing printed; messages: ")
+               + (*m_tracker.script)->texts().join(u'|');
     // The two statistics blocks stand side by side: one blank between words.
     // Ligatures ("ﬀ") as the letters they join.
-    return pdfText(pdfFiles(m_printed).last())
+    return pdfText(pdfFiles(m_tracker.printed).last())
         .normalized(QString::NormalizationForm_KC)
         .simplified();
 }
@@ -329,8 +318,8 @@ void tst_PayFigures::gridsWeeklyAndMonthly()
     const auto checkWeek = [&](const QDate &start, const QList<GridRow> &expected) {
         journey.step(QStringLiteral("Weekly from ") + start.toString(Qt::ISODate));
         QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), start);
-        QVERIFY2(model, qPrintable((*m_script)->texts().join(u'|')));
-        auto *title = m_form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"));
+        QVERIFY2(model, qPrintable((*m_tracker.script)->texts().join(u'|')));
+        auto *title = m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"));
         QVERIFY(title);
         QCOMPARE(title->text(), m_company + QStringLiteral(" : ")
                                     + start.toString(QStringLiteral("dd/MM/yyyy"))
@@ -366,7 +355,7 @@ void tst_PayFigures::gridsWeeklyAndMonthly()
     journey.step(QStringLiteral("Monthly, March 2024"));
     QAbstractItemModel *model = requestGrid(QStringLiteral("Monthly"), QDate(2024, 3, 1));
     QVERIFY(model);
-    QCOMPARE(m_form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"))->text(),
+    QCOMPARE(m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"))->text(),
              m_company + QStringLiteral(" : March 2024"));
     const int last = model->columnCount() - 1;
     QMap<QString, QString> shown;
@@ -385,7 +374,7 @@ void tst_PayFigures::dayView()
     journey.step(QStringLiteral("Weekly from 2024-03-04"));
     QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), QDate(2024, 3, 4));
     QVERIFY(model);
-    auto *grid = m_form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
     // Member, day column, the view's total.
     const QList<std::tuple<QString, int, QString>> days = {
         {QStringLiteral("Nora Night"), 0, QStringLiteral("8 Hours 0 Mins")},
@@ -470,10 +459,10 @@ void tst_PayFigures::holidayUsed()
 
     journey.step(QStringLiteral("tblHolidayStats"));
     // 200 hours a year at 8 a day: 25 days earned, 200 hours; 40 used.
-    QSqlQuery q = m_site->connection().query(
+    QSqlQuery q = m_tracker.site->connection().query(
         QStringLiteral("SELECT HolidayAvailableThisYear, HolidayUsedThisYear, "
                        "HolidayRemainingThisYear FROM tblHolidayStats WHERE UserID = ?"),
-        {m_site->shiftMember(QStringLiteral("Hana Holiday")).id});
+        {m_tracker.site->shiftMember(QStringLiteral("Hana Holiday")).id});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 200);
     QCOMPARE(q.value(1).toInt(), 40);
@@ -486,10 +475,10 @@ void tst_PayFigures::rosterStatistics()
     Journey journey;
     journey.step(QStringLiteral("tblRosterSummary after the tracker's start"));
     for (const SummaryWeek &week : summaries) {
-        QSqlQuery q = m_site->connection().query(
+        QSqlQuery q = m_tracker.site->connection().query(
             QStringLiteral("SELECT TotalHours FROM tblRosterSummary WHERE UserID = ? AND "
                            "WeekCommencing = ?"),
-            {m_site->shiftMember(week.name).id, week.week});
+            {m_tracker.site->shiftMember(week.name).id, week.week});
         QVERIFY2(q.next(), qPrintable(week.name + QLatin1Char(' ') + week.week));
         QCOMPARE(q.value(0).toString(), week.total);
     }

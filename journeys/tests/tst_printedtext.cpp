@@ -43,38 +43,27 @@ private:
     // The newest PDF's text, after checking that no letter of it is a ligature.
     QString printedText();
 
-    std::unique_ptr<SiteFixture> m_site;
-    std::optional<ScopedMessageScript> m_script;
-    std::unique_ptr<frmMain> m_form;
-    QTreeWidget *m_tree = nullptr;
-    QTemporaryDir m_dir;
-    QString m_printed;
+    TrackerJourney m_tracker;
 };
 
 void tst_PrintedText::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_printed = printIntoFolder(m_dir);
-    m_site = std::make_unique<SiteFixture>();
-    QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
-    m_script.emplace();
-    startTracker(m_form, m_tree, m_site->companies().at(0).name);
+    m_tracker.start();
 }
 
 void tst_PrintedText::cleanupTestCase()
 {
-    m_form.reset();
-    m_script.reset();
+    m_tracker.end();
 }
 
 bool tst_PrintedText::clickNode(const QStringList &path)
 {
-    return clickPath(m_tree, path);
+    return clickPath(m_tracker.tree, path);
 }
 
 QString tst_PrintedText::printedText()
 {
-    const QString text = pdfText(pdfFiles(m_printed).last());
+    const QString text = pdfText(pdfFiles(m_tracker.printed).last());
     const QRegularExpressionMatch ligature =
         QRegularExpression(QStringLiteral("\\S*[\\x{FB00}-\\x{FB06}]\\S*")).match(text);
     if (ligature.hasMatch())
@@ -86,15 +75,15 @@ QString tst_PrintedText::printedText()
 void tst_PrintedText::timeSheet()
 {
     Journey journey;
-    const SiteFixture::Member &member = m_site->member(QStringLiteral("Siobhán O'Neill"));
-    const SiteFixture::Company &company = m_site->companies().at(member.company);
-    const QStringList before = pdfFiles(m_printed);
+    const SiteFixture::Member &member = m_tracker.site->member(QStringLiteral("Siobhán O'Neill"));
+    const SiteFixture::Company &company = m_tracker.site->companies().at(member.company);
+    const QStringList before = pdfFiles(m_tracker.printed);
     journey.step(QStringLiteral("Companies > ") + company.name
                  + QStringLiteral(" > Reports > Create Time Sheets"));
     QVERIFY(clickNode({QStringLiteral("Companies"), company.name, QStringLiteral("Reports"),
                        QStringLiteral("Create Time Sheets")}));
     QWidget *panel = nullptr;
-    QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraTimeSheets")))
+    QTRY_VERIFY((panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraTimeSheets")))
                 && panel->isVisible());
     journey.step(QStringLiteral("The week of 4 March 2024 for ") + member.name
                  + QStringLiteral(", Create"));
@@ -103,7 +92,7 @@ void tst_PrintedText::timeSheet()
     auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbTSUsers"));
     users->setCurrentIndex(users->findText(member.name));
     button(panel, QStringLiteral("Create"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size(), 30000);
 
     journey.step(QStringLiteral("The time sheet's words as typed"));
     const QString text = printedText();
@@ -118,37 +107,37 @@ void tst_PrintedText::timeSheet()
 void tst_PrintedText::roster()
 {
     Journey journey;
-    const QString name = m_site->companies().at(1).name;
+    const QString name = m_tracker.site->companies().at(1).name;
     journey.step(QStringLiteral("Companies > ") + name + QStringLiteral(" > View > Roster"));
     QVERIFY(clickNode(
         {QStringLiteral("Companies"), name, QStringLiteral("View"), QStringLiteral("Roster")}));
     QWidget *panel = nullptr;
-    QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraViewRoster")))
+    QTRY_VERIFY((panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraViewRoster")))
                 && panel->isVisible());
     journey.step(QStringLiteral("Weekly from 4 March 2024, View"));
     auto *methods = panel->findChild<QComboBox *>(QStringLiteral("cmbMethod"));
     methods->setCurrentIndex(methods->findText(QStringLiteral("Weekly")));
     panel->findChild<QDateEdit *>(QStringLiteral("ViewStartDate"))->setDate(QDate(2024, 3, 4));
     button(panel, QStringLiteral("View"))->click();
-    auto *grid = m_form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
     QTRY_VERIFY_WITH_TIMEOUT(grid && grid->isVisible() && grid->model()->rowCount() > 1, 30000);
 
     journey.step(QStringLiteral("Print Roster"));
-    const QStringList before = pdfFiles(m_printed);
-    QAction *print = m_form->findChild<QAction *>(QStringLiteral("mnuRosterPrint"));
+    const QStringList before = pdfFiles(m_tracker.printed);
+    QAction *print = m_tracker.form->findChild<QAction *>(QStringLiteral("mnuRosterPrint"));
     QVERIFY(print);
     withModal([&] { print->trigger(); },
               [&](QWidget *options) {
                   if (QAbstractButton *go = button(options, QStringLiteral("Print")))
                       go->click();
               });
-    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size(), 30000);
 
     journey.step(QStringLiteral("The roster is headed by the company, its words as typed"));
     const QString text = printedText();
     QVERIFY2(text.contains(name), qPrintable(name + QStringLiteral(" not in:\n") + text));
     QVERIFY2(!text.contains(QLatin1String("Enter your Company Name Here")), qPrintable(text));
-    for (const SiteFixture::Member &m : m_site->staffOf(1))
+    for (const SiteFixture::Member &m : m_tracker.site->staffOf(1))
         QVERIFY2(text.contains(m.name), qPrintable(m.name + QStringLiteral(" not in:\n") + text));
 }
 
@@ -156,8 +145,8 @@ void tst_PrintedText::payroll()
 {
     Journey journey;
     const int company = 0;
-    const QString name = m_site->companies().at(company).name;
-    const QStringList before = pdfFiles(m_printed);
+    const QString name = m_tracker.site->companies().at(company).name;
+    const QStringList before = pdfFiles(m_tracker.printed);
     journey.step(QStringLiteral("Companies > ") + name
                  + QStringLiteral(" > View > Payroll Browser"));
     const bool opened = withModal(
@@ -175,13 +164,13 @@ void tst_PrintedText::payroll()
             button(window, QStringLiteral("Print"))->click();
         });
     QVERIFY(opened);
-    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size(), 30000);
 
     journey.step(QStringLiteral("The payroll's file has one blank for each, its words as typed"));
-    const QString file = QFileInfo(pdfFiles(m_printed).last()).fileName();
+    const QString file = QFileInfo(pdfFiles(m_tracker.printed).last()).fileName();
     QCOMPARE(file, name + QStringLiteral(" Payroll March-2024-1.pdf"));
     const QString text = printedText();
-    for (const SiteFixture::Member &m : m_site->staffOf(company))
+    for (const SiteFixture::Member &m : m_tracker.site->staffOf(company))
         QVERIFY2(text.contains(m.name), qPrintable(m.name + QStringLiteral(" not in:\n") + text));
 }
 

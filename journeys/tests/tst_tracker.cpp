@@ -84,33 +84,22 @@ private:
     // Clicks the tree node of that path in the tracker's window.
     bool clickNode(const QStringList &path);
 
-    std::unique_ptr<SiteFixture> m_site;
-    std::optional<ScopedMessageScript> m_script;
-    std::unique_ptr<frmMain> m_form;
-    QTreeWidget *m_tree = nullptr;
-    QTemporaryDir m_dir;
-    QString m_printed;
+    TrackerJourney m_tracker;
 };
 
 void tst_Tracker::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_printed = printIntoFolder(m_dir);
-    m_site = std::make_unique<SiteFixture>();
-    QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
-    m_script.emplace();
-    startTracker(m_form, m_tree, m_site->companies().at(0).name);
+    m_tracker.start();
 }
 
 void tst_Tracker::cleanupTestCase()
 {
-    m_form.reset();
-    m_script.reset();
+    m_tracker.end();
 }
 
 bool tst_Tracker::clickNode(const QStringList &path)
 {
-    return clickPath(m_tree, path);
+    return clickPath(m_tracker.tree, path);
 }
 
 // Global -> File -> Backup Rotavo, then the archive restored into a fresh
@@ -119,30 +108,33 @@ void tst_Tracker::backupAndRestore()
 {
     Journey journey;
     journey.step(QStringLiteral("Global > File > Backup Rotavo"));
-    const QString archive = m_dir.filePath(QStringLiteral("saved/site week 13.rvk"));
+    const QString archive = m_tracker.dir.filePath(QStringLiteral("saved/site week 13.rvk"));
     QDir().mkpath(QFileInfo(archive).absolutePath());
-    (*m_script)->clear();
-    (*m_script)->addAnswers({archive});
+    (*m_tracker.script)->clear();
+    (*m_tracker.script)->addAnswers({archive});
     QVERIFY(clickNode({QStringLiteral("Companies"), QStringLiteral("Global"),
                        QStringLiteral("File"), QStringLiteral("Backup Rotavo")}));
-    QTRY_VERIFY_WITH_TIMEOUT((*m_script)->texts().size() >= 2, 120000);
-    const QString said = (*m_script)->texts().join(QStringLiteral(" | "));
-    QVERIFY2((*m_script)->lastText() == QStringLiteral("Backup Complete"), qPrintable(said));
+    QTRY_VERIFY_WITH_TIMEOUT((*m_tracker.script)->texts().size() >= 2, 120000);
+    const QString said = (*m_tracker.script)->texts().join(QStringLiteral(" | "));
+    QVERIFY2((*m_tracker.script)->lastText() == QStringLiteral("Backup Complete"),
+             qPrintable(said));
     QVERIFY(QFile::exists(archive));
 
     journey.step(QStringLiteral("Restore the archive into a fresh application folder"));
-    const QString fresh = m_dir.filePath(QStringLiteral("fresh app"));
+    const QString fresh = m_tracker.dir.filePath(QStringLiteral("fresh app"));
     QDir().mkpath(fresh);
-    (*m_script)->clear();
-    (*m_script)->addAnswers({fresh, QStringLiteral("no")});
-    CallByName(m_form->Rotavo1(), QStringLiteral("RestoreBackup"), CallType::Method, {archive});
-    const QString restored = joinPath(fresh, QFileInfo(m_site->databasePath()).fileName());
-    QVERIFY2(QFile::exists(restored), qPrintable((*m_script)->texts().join(QStringLiteral(" | "))));
+    (*m_tracker.script)->clear();
+    (*m_tracker.script)->addAnswers({fresh, QStringLiteral("no")});
+    CallByName(m_tracker.form->Rotavo1(), QStringLiteral("RestoreBackup"), CallType::Method,
+               {archive});
+    const QString restored = joinPath(fresh, QFileInfo(m_tracker.site->databasePath()).fileName());
+    QVERIFY2(QFile::exists(restored),
+             qPrintable((*m_tracker.script)->texts().join(QStringLiteral(" | "))));
 
     journey.step(QStringLiteral("The restored database holds every row"));
     std::unique_ptr<db::Connection> copy(
         db::Connection::open(db::ConnectionString::forFile(restored)));
-    const QMap<QString, qint64> expected = rowCounts(m_site->connection());
+    const QMap<QString, qint64> expected = rowCounts(m_tracker.site->connection());
     QCOMPARE(rowCounts(*copy), expected);
     QVERIFY(expected.value(QStringLiteral("tblRoster")) > 0);
     QCOMPARE(expected.value(QStringLiteral("tblUsers")), 20);
@@ -156,8 +148,8 @@ void tst_Tracker::backupAndRestore()
 void tst_Tracker::staffRecordOnEveryTab()
 {
     Journey journey;
-    const SiteFixture::Member &member = m_site->member(QStringLiteral("Siobhán O'Neill"));
-    const QString company = m_site->companies().at(member.company).name;
+    const SiteFixture::Member &member = m_tracker.site->member(QStringLiteral("Siobhán O'Neill"));
+    const QString company = m_tracker.site->companies().at(member.company).name;
     const QString phone = QStringLiteral("01632 960 417");
     const QString bank = QStringLiteral("Quay Savings Bank");
     const QString qualification = QStringLiteral("Food Hygiene Level 2");
@@ -166,9 +158,10 @@ void tst_Tracker::staffRecordOnEveryTab()
     const QString contact = QStringLiteral("Rowan Hale");
     const QString note = QStringLiteral("Journey review");
     // The site's list of qualifications, as the lookup lists window keeps it.
-    m_site->connection().execute(QStringLiteral("INSERT INTO tblLookupDataTable (TableNumber, "
-                                                "DataValue, Description) VALUES (7, 1, ?)"),
-                                 {qualification});
+    m_tracker.site->connection().execute(
+        QStringLiteral("INSERT INTO tblLookupDataTable (TableNumber, "
+                       "DataValue, Description) VALUES (7, 1, ?)"),
+        {qualification});
 
     const auto openMember = [&](QWidget *window) -> QTabWidget * {
         QTreeWidget *staff = window->findChild<QTreeWidget *>(QStringLiteral("tvwStaff"));
@@ -204,11 +197,11 @@ void tst_Tracker::staffRecordOnEveryTab()
         QTest::keyClicks(box, text);
         return box->text() == text;
     };
-    const auto said = [this] { return (*m_script)->texts().join(QStringLiteral(" | ")); };
+    const auto said = [this] { return (*m_tracker.script)->texts().join(QStringLiteral(" | ")); };
 
     journey.step(QStringLiteral("Companies > ") + company
                  + QStringLiteral(" > View > Staff Browser > ") + member.name);
-    (*m_script)->clear();
+    (*m_tracker.script)->clear();
     const QStringList staffBrowserNode{QStringLiteral("Companies"), company, QStringLiteral("View"),
                                        QStringLiteral("Staff Browser")};
     bool clicked = false;
@@ -310,7 +303,7 @@ void tst_Tracker::staffRecordOnEveryTab()
     QVERIFY2(opened, qPrintable(said()));
     if (!changedAll)
         return;
-    QVERIFY2((*m_script)->texts().isEmpty(), qPrintable(said()));
+    QVERIFY2((*m_tracker.script)->texts().isEmpty(), qPrintable(said()));
 
     journey.step(QStringLiteral("The member opened again: each tab shows its value"));
     QVERIFY(withModal(
@@ -355,19 +348,19 @@ void tst_Tracker::staffRecordOnEveryTab()
 void tst_Tracker::timeSheetPrinted()
 {
     Journey journey;
-    const SiteFixture::Member &member = m_site->member(QStringLiteral("Siobhán O'Neill"));
-    const QString company = m_site->companies().at(member.company).name;
+    const SiteFixture::Member &member = m_tracker.site->member(QStringLiteral("Siobhán O'Neill"));
+    const QString company = m_tracker.site->companies().at(member.company).name;
     const QDate from(2024, 3, 4);
     const QDate to(2024, 3, 10);
-    const QStringList before = pdfFiles(m_printed);
+    const QStringList before = pdfFiles(m_tracker.printed);
 
     journey.step(QStringLiteral("Companies > ") + company
                  + QStringLiteral(" > Reports > Create Time Sheets"));
-    (*m_script)->clear();
+    (*m_tracker.script)->clear();
     QVERIFY(clickNode({QStringLiteral("Companies"), company, QStringLiteral("Reports"),
                        QStringLiteral("Create Time Sheets")}));
     QWidget *panel = nullptr;
-    QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraTimeSheets")))
+    QTRY_VERIFY((panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraTimeSheets")))
                 && panel->isVisible());
 
     journey.step(QStringLiteral("The week of 4 March 2024 for ") + member.name
@@ -382,17 +375,17 @@ void tst_Tracker::timeSheetPrinted()
     QAbstractButton *create = button(panel, QStringLiteral("Create"));
     QVERIFY(create);
     create->click();
-    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size(), 30000);
 
     journey.step(QStringLiteral("The time sheet holds the name and the week's hours"));
-    const QString text = pdfText(pdfFiles(m_printed).last());
+    const QString text = pdfText(pdfFiles(m_tracker.printed).last());
     QVERIFY2(text.contains(member.name), qPrintable(text));
     // The sheet writes spans as "8 Hours 40 Mins".
     const auto span = [](int minutes) {
         return QStringLiteral("%1 Hours %2 Mins").arg(minutes / 60).arg(minutes % 60);
     };
     const int day = member.in.secsTo(member.out) / 60;
-    for (const QDate &worked : m_site->workedDays(member)) {
+    for (const QDate &worked : m_tracker.site->workedDays(member)) {
         if (worked < from || worked > to)
             continue;
         const QRegularExpression line(
@@ -404,7 +397,7 @@ void tst_Tracker::timeSheetPrinted()
                  qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
     }
     const QString total =
-        QStringLiteral("Hours Worked : ") + span(m_site->workedMinutes(member, from, to));
+        QStringLiteral("Hours Worked : ") + span(m_tracker.site->workedMinutes(member, from, to));
     QVERIFY2(text.contains(total), qPrintable(total + QStringLiteral(" not in:\n") + text));
 }
 
@@ -413,19 +406,20 @@ void tst_Tracker::timeSheetPrinted()
 void tst_Tracker::monthsPayrollPrinted()
 {
     Journey journey;
-    const QString bonusMember = m_site->staff().at(0).name;
-    const int company = m_site->staff().at(0).company;
-    const QStringList before = pdfFiles(m_printed);
+    const QString bonusMember = m_tracker.site->staff().at(0).name;
+    const int company = m_tracker.site->staff().at(0).company;
+    const QStringList before = pdfFiles(m_tracker.printed);
     QStringList shownNames;
     QString bonusCell;
 
-    journey.step(QStringLiteral("Companies > ") + m_site->companies().at(company).name
+    journey.step(QStringLiteral("Companies > ") + m_tracker.site->companies().at(company).name
                  + QStringLiteral(" > View > Payroll Browser"));
-    (*m_script)->clear();
+    (*m_tracker.script)->clear();
     bool clicked = false;
     const bool opened = withModal(
         [&] {
-            clicked = clickNode({QStringLiteral("Companies"), m_site->companies().at(company).name,
+            clicked = clickNode({QStringLiteral("Companies"),
+                                 m_tracker.site->companies().at(company).name,
                                  QStringLiteral("View"), QStringLiteral("Payroll Browser")});
         },
         [&](QWidget *window) {
@@ -463,22 +457,22 @@ void tst_Tracker::monthsPayrollPrinted()
         return;
 
     journey.step(QStringLiteral("The payroll shows the company's staff and the bonus"));
-    for (const SiteFixture::Member &m : m_site->staffOf(company))
+    for (const SiteFixture::Member &m : m_tracker.site->staffOf(company))
         QVERIFY2(shownNames.contains(m.name), qPrintable(m.name + QStringLiteral(" not in ")
                                                          + shownNames.join(QStringLiteral(", "))));
     QVERIFY2(bonusCell.contains(QStringLiteral("150.00")), qPrintable(bonusCell));
 
     journey.step(QStringLiteral("The printed payroll"));
-    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
-    const QString text = pdfText(pdfFiles(m_printed).last());
-    for (const SiteFixture::Member &m : m_site->staffOf(company))
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size(), 30000);
+    const QString text = pdfText(pdfFiles(m_tracker.printed).last());
+    for (const SiteFixture::Member &m : m_tracker.site->staffOf(company))
         QVERIFY2(text.contains(m.name), qPrintable(m.name + QStringLiteral(" not in:\n") + text));
     // Each member's line: the month's basic pay (a twelfth of the salary)
     // and the total gross (basic and bonus).
-    for (const SiteFixture::Member &m : m_site->staffOf(company)) {
+    for (const SiteFixture::Member &m : m_tracker.site->staffOf(company)) {
         const double basic = m.annualSalary / 12.0;
         const double gross =
-            basic + (m.id == m_site->bonusMember() ? SiteFixture::bonusAmount() : 0);
+            basic + (m.id == m_tracker.site->bonusMember() ? SiteFixture::bonusAmount() : 0);
         const QRegularExpression line(QStringLiteral("%1 .* %2 .* %3\\s*$")
                                           .arg(QRegularExpression::escape(m.name),
                                                QString::number(basic, 'f', 2),
@@ -496,15 +490,15 @@ void tst_Tracker::weeklyAndMonthlyGrids()
 {
     Journey journey;
     const int company = 1;
-    const QString name = m_site->companies().at(company).name;
+    const QString name = m_tracker.site->companies().at(company).name;
     for (const auto &[method, start] : {std::pair{QStringLiteral("Weekly"), QDate(2024, 3, 4)},
                                         std::pair{QStringLiteral("Monthly"), QDate(2024, 3, 1)}}) {
         journey.step(QStringLiteral("Companies > ") + name + QStringLiteral(" > View > Roster"));
-        (*m_script)->clear();
+        (*m_tracker.script)->clear();
         QVERIFY(clickNode(
             {QStringLiteral("Companies"), name, QStringLiteral("View"), QStringLiteral("Roster")}));
         QWidget *panel = nullptr;
-        QTRY_VERIFY((panel = m_form->findChild<QWidget *>(QStringLiteral("fraViewRoster")))
+        QTRY_VERIFY((panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraViewRoster")))
                     && panel->isVisible());
         journey.step(method + QStringLiteral(" from ") + start.toString(Qt::ISODate)
                      + QStringLiteral(", View"));
@@ -514,7 +508,7 @@ void tst_Tracker::weeklyAndMonthlyGrids()
         QAbstractButton *view = button(panel, QStringLiteral("View"));
         QVERIFY(view);
         view->click();
-        auto *grid = m_form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+        auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
         QVERIFY(grid);
         QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && grid->model()->rowCount() > 1, 30000);
         journey.step(method + QStringLiteral(": each member's hours"));
@@ -526,22 +520,23 @@ void tst_Tracker::weeklyAndMonthlyGrids()
         for (int r = 1; r < model->rowCount(); ++r)
             shown.insert(model->index(r, 1).data().toString(),
                          model->index(r, last).data().toString());
-        const QList<SiteFixture::Member> staff = m_site->staffOf(company);
+        const QList<SiteFixture::Member> staff = m_tracker.site->staffOf(company);
         QCOMPARE(shown.size(), staff.size());
         for (const SiteFixture::Member &m : staff) {
             QVERIFY2(shown.contains(m.name), qPrintable(m.name));
             // "h:mm", or "h" alone for whole hours.
             const QStringList parts = shown.value(m.name).split(QLatin1Char(':'));
             const int minutes = parts.value(0).toInt() * 60 + parts.value(1).toInt();
-            QVERIFY2(minutes == m_site->workedMinutes(m, start, end),
-                     qPrintable(m.name + QStringLiteral(": ") + shown.value(m.name)
-                                + QStringLiteral(" for ")
-                                + SiteFixture::hoursText(m_site->workedMinutes(m, start, end))));
+            QVERIFY2(
+                minutes == m_tracker.site->workedMinutes(m, start, end),
+                qPrintable(m.name + QStringLiteral(": ") + shown.value(m.name)
+                           + QStringLiteral(" for ")
+                           + SiteFixture::hoursText(m_tracker.site->workedMinutes(m, start, end))));
         }
 
         journey.step(method + QStringLiteral(": Print Roster"));
-        const QStringList before = pdfFiles(m_printed);
-        QAction *print = m_form->findChild<QAction *>(QStringLiteral("mnuRosterPrint"));
+        const QStringList before = pdfFiles(m_tracker.printed);
+        QAction *print = m_tracker.form->findChild<QAction *>(QStringLiteral("mnuRosterPrint"));
         QVERIFY(print && print->text() == QLatin1String("Print Roster"));
         // The print options window: Print.
         withModal([&] { print->trigger(); },
@@ -549,8 +544,8 @@ void tst_Tracker::weeklyAndMonthlyGrids()
                       if (QAbstractButton *go = button(options, QStringLiteral("Print")))
                           go->click();
                   });
-        QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 30000);
-        const QString text = pdfText(pdfFiles(m_printed).last());
+        QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size(), 30000);
+        const QString text = pdfText(pdfFiles(m_tracker.printed).last());
         for (const SiteFixture::Member &m : staff) {
             QVERIFY2(text.contains(m.name),
                      qPrintable(m.name + QStringLiteral(" not in:\n") + text));
@@ -558,7 +553,7 @@ void tst_Tracker::weeklyAndMonthlyGrids()
                      qPrintable(shown.value(m.name) + QStringLiteral(" not in:\n") + text));
         }
         // The faint "Rotavo" watermark lies under the grid on purpose.
-        QStringList overlaps = overlappingWords(pdfFiles(m_printed).last());
+        QStringList overlaps = overlappingWords(pdfFiles(m_tracker.printed).last());
         overlaps.removeIf([](const QString &pair) {
             return pair.split(QLatin1Char('|')).contains(QLatin1String("Rotavo"));
         });
@@ -572,11 +567,11 @@ void tst_Tracker::weeklyAndMonthlyGrids()
 void tst_Tracker::reportLayoutForOneDepartment()
 {
     Journey journey;
-    const QString layout = m_dir.filePath(QStringLiteral("Department Staff.kvz"));
+    const QString layout = m_tracker.dir.filePath(QStringLiteral("Department Staff.kvz"));
     QVERIFY(QFile::copy(test::dataFile(QStringLiteral("Department Staff.kvz")), layout));
-    const SiteFixture::Company &company = m_site->companies().at(0);
+    const SiteFixture::Company &company = m_tracker.site->companies().at(0);
     const QString department = company.departmentNames.at(0);
-    const QStringList before = pdfFiles(m_printed);
+    const QStringList before = pdfFiles(m_tracker.printed);
 
     journey.step(QStringLiteral("The report bridge and the report generator, by ProgID"));
     std::unique_ptr<QObject> generator(CreateObject(QStringLiteral("Qelm_Quillet.QuilletOCX")));
@@ -585,15 +580,15 @@ void tst_Tracker::reportLayoutForOneDepartment()
     std::unique_ptr<QObject> printer(CreateObject(QStringLiteral("Qelm_Platform.Printer")));
     QVERIFY(generator && bridge && connection && printer);
     CallByName(connection.get(), QStringLiteral("Open"), CallType::Method,
-               {m_site->connectionString()});
+               {m_tracker.site->connectionString()});
     CallByName(generator.get(), QStringLiteral("rdAppPath"), CallType::Let,
-               {m_dir.filePath(QStringLiteral("reports"))});
+               {m_tracker.dir.filePath(QStringLiteral("reports"))});
     CallByName(generator.get(), QStringLiteral("RepDataConnection"), CallType::Set,
                {QVariant::fromValue(connection.get())});
     bridge->setProperty("mvarRptGen", QVariant::fromValue(generator.get()));
 
     journey.step(QStringLiteral("PrintReport: the prompt, ") + department + QStringLiteral(", OK"));
-    (*m_script)->clear();
+    (*m_tracker.script)->clear();
     QStringList offered;
     const bool prompted = withModal(
         [&] {
@@ -610,17 +605,17 @@ void tst_Tracker::reportLayoutForOneDepartment()
             QVERIFY(ok);
             ok->click();
         });
-    QVERIFY2(prompted, qPrintable((*m_script)->texts().join(QStringLiteral(" | "))));
+    QVERIFY2(prompted, qPrintable((*m_tracker.script)->texts().join(QStringLiteral(" | "))));
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(offered.contains(department), qPrintable(offered.join(QStringLiteral(", "))));
     CallByName(printer.get(), QStringLiteral("EndDoc"), CallType::Method);
 
     journey.step(QStringLiteral("The printed rows: the department's staff, nobody else"));
-    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_printed).size() > before.size(), 10000);
-    const QString text = pdfText(pdfFiles(m_printed).last());
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size(), 10000);
+    const QString text = pdfText(pdfFiles(m_tracker.printed).last());
     QVERIFY2(text.contains(QStringLiteral("Staff of the department")), qPrintable(text));
-    for (const SiteFixture::Member &m : m_site->staff()) {
+    for (const SiteFixture::Member &m : m_tracker.site->staff()) {
         const bool selected = m.departmentId == company.departmentIds.at(0);
         QVERIFY2(text.contains(m.name) == selected,
                  qPrintable(m.name

@@ -901,6 +901,13 @@ void WindowCheck::messageBoxes()
             QStringLiteral("%1:\n    %2").arg(entry.name, faults.join(QStringLiteral("\n    ")))));
 }
 
+void showLaidOut(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->show();
+    QApplication::processEvents();
+}
+
 bool registerStillFailing(const char *name, const char *what)
 {
     stillFailing()[QString::fromLatin1(name)] = QString::fromUtf8(what);

@@ -44,6 +44,13 @@ QString saveWindowPicture(QWidget *window, const QString &name);
 // text, lines or blocks that run off the page.
 QStringList pageFaults(const RecordingSurface &surface);
 
+// Shows a window so that it is laid out and its contents can be driven, but
+// not put on the screen: a factory that prepares a window this way hands it
+// to the check unmapped, and the check maps it once. (A window mapped and
+// unmapped again before a window manager has taken it may never be exposed
+// when it is shown again.)
+void showLaidOut(QWidget *window);
+
 using WindowFactory = QWidget *(*)();
 bool registerWindow(const char *name, WindowFactory make);
 // Drives a program to its message and question boxes, with the program's own

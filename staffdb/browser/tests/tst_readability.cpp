@@ -38,7 +38,7 @@ QWidget *record(const QString &member, int mode = qelm::kdl::ctlStaffBrowser::Ro
 {
     auto *browser = new qelm::kdl::ctlStaffBrowser;
     browser->setBrowserMode(mode);
-    browser->show();
+    qelm::test::showLaidOut(browser);
     browser->LoadBrowser(browserfixture::Acme);
     QTreeWidget *tree = browser->tvwStaff();
     for (QTreeWidgetItemIterator it(tree); *it; ++it)

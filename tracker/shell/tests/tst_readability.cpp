@@ -88,7 +88,7 @@ QWidget *control()
 QWidget *roster(const QString &method)
 {
     auto *control = qobject_cast<ctlRotavo *>(shellwindows::control());
-    control->show();
+    qelm::test::showLaidOut(control);
     RosterPanels *panels = control->rosterPanels();
     panels->openRosterRequest(Acme);
     panels->cmbMethod->setCurrentText(method);
@@ -109,8 +109,7 @@ QELM_WINDOW(ctlRotavo)
 QELM_WINDOW(AboutBanner)
 {
     QWidget *control = shellwindows::control();
-    control->show(); // laid out, the banner parked below
-    QApplication::processEvents();
+    qelm::test::showLaidOut(control); // the banner parked below
     auto *banner = control->findChild<QWidget *>(QStringLiteral("fraHelpAbout"));
     banner->move(banner->x(), control->height() - banner->height());
     control->hide();

@@ -38,6 +38,7 @@ void TextItemLook::changeFont(const std::function<void(QFont &)> &change)
     QFont f = m_widget.font();
     change(f);
     m_widget.setFont(f);
+    lookChanged();
 }
 
 void TextItemLook::setFontName(const QString &value)
@@ -65,18 +66,21 @@ void TextItemLook::setForeColor(qint32 value)
 {
     m_foreColor = quint32(value);
     applyColors();
+    lookChanged();
 }
 
 void TextItemLook::setBackColor(qint32 value)
 {
     m_backColor = quint32(value);
     applyColors();
+    lookChanged();
 }
 
 void TextItemLook::setAlignment_(qint32 value)
 {
     m_alignment = value;
     showAlignment(CardItem::horizontalAlignment(value));
+    lookChanged();
 }
 
 void TextItemLook::applyColors()

@@ -42,6 +42,8 @@ protected:
     virtual void showAlignment(Qt::Alignment horizontal) = 0;
     // The colours as they stand, on the widget's palette.
     void applyColors();
+    // Runs after each change of the look through its members.
+    virtual void lookChanged() {}
 
 private:
     void changeFont(const std::function<void(QFont &)> &change);

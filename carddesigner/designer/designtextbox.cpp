@@ -8,6 +8,7 @@ DesignTextBox::DesignTextBox(QWidget *parent)
     setFrame(false);
     setAutoFillBackground(true);
     applyColors();
+    connect(this, &QLineEdit::textChanged, this, &DesignTextBox::changed);
 }
 
 void DesignTextBox::showAlignment(Qt::Alignment horizontal)

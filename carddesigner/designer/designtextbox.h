@@ -27,8 +27,13 @@ public:
     QString Text() const { return text(); }
     void setText_(const QString &value) { setText(value); }
 
+signals:
+    // The text or the look changed, typed in or set.
+    void changed();
+
 private:
     void showAlignment(Qt::Alignment horizontal) override;
+    void lookChanged() override { emit changed(); }
 };
 
 } // namespace qelm::cardola

@@ -15,7 +15,7 @@
 #include "carddesigner/cards/frmextfields.h"
 #include "carddesigner/cards/frmselector.h"
 #include "carddesigner/model/itemlayoutarchive.h"
-#include "carddesigner/cards/itemlayoutreader.h"
+#include "carddesigner/cards/cardlayoutreader.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
 #include "carddesigner/cards/modgeneral.h"
 #include "carddesigner/cards/modscalepicture.h"
@@ -25,6 +25,7 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/layout/staffrecord.h"
 #include "carddesigner/model/cardrenderer.h"
+#include "carddesigner/model/itemproperty.h"
 
 #include "barcode/ctlbarcode.h"
 
@@ -46,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace qelm::cardola {
@@ -210,6 +212,11 @@ frmItemProperties::frmItemProperties(QWidget *parent)
     m_sizer->raise();
     action(QStringLiteral("mnuInsertExtField"))->setEnabled(databaseConnected());
     Extender::setTop(pic0, ParkedTop);
+    // New items start as the templates are set up now.
+    for (CardItem::Kind kind :
+         {CardItem::Kind::Text, CardItem::Kind::Picture, CardItem::Kind::Barcode})
+        m_templates[size_t(kind)] =
+            cardItemOf(kind, setOf(kind).templateElement(), ItemContent::Settings);
     if (KdlAgent::CharacterLoaded())
         KdlAgent::Speak(QStringLiteral("This is where you edit your label or card layouts"));
 }
@@ -399,6 +406,158 @@ void frmItemProperties::watchItem(QWidget *item)
 {
     item->removeEventFilter(this);
     item->installEventFilter(this);
+    if (auto *text = qobject_cast<DesignTextBox *>(item)) {
+        disconnect(text, &DesignTextBox::changed, this, nullptr);
+        connect(text, &DesignTextBox::changed, this, [this, text] {
+            trapErrors(QStringLiteral("Txt_Change"), [&] { itemFollowsView(text); });
+        });
+    }
+}
+
+// ---- The model and its views -----------------------------------------------
+
+ControlArray &frmItemProperties::setOf(CardItem::Kind kind) const
+{
+    return kind == CardItem::Kind::Text      ? *m_txt
+           : kind == CardItem::Kind::Picture ? *m_pic
+                                             : *m_barcode;
+}
+
+int frmItemProperties::itemIndexOf(const QWidget *view) const
+{
+    return int(m_views.indexOf(const_cast<QWidget *>(view)));
+}
+
+QWidget *frmItemProperties::addItemView(int number, const CardItem &item)
+{
+    QWidget *view = setOf(item.kind).load(number);
+    watchItem(view);
+    m_model.items.append(item);
+    m_views.append(view);
+    viewFollows(int(m_views.size()) - 1);
+    view->show();
+    return view;
+}
+
+void frmItemProperties::viewFollows(int index)
+{
+    const CardItem &item = m_model.items.at(index);
+    QWidget *view = m_views.at(index);
+    {
+        const QScopedValueRollback showing(m_showing, true);
+        applyCardItem(item, view);
+        // A staff-data field shows its column's name and takes no typing.
+        if (item.kind == CardItem::Kind::Text)
+            view->setProperty("Locked", item.isDataField());
+    }
+    m_layout->update();
+}
+
+void frmItemProperties::setItem(int index, const CardItem &item)
+{
+    if (item.kind != m_model.items.at(index).kind) {
+        throw VbError(vberr::TypeMismatch, QStringLiteral("frmItemProperties"),
+                      QStringLiteral("Type mismatch: an item cannot change its kind"));
+    }
+    m_model.items[index] = item;
+    viewFollows(index);
+}
+
+QWidget *frmItemProperties::bringToFront(int index)
+{
+    CardItem item = m_model.items.takeAt(index);
+    QWidget *old = m_views.takeAt(index);
+    ControlArray &set = setOf(item.kind);
+    int number = 0;
+    for (int n = 1; n <= set.upperBound(); ++n) {
+        if (set.exists(n) && set.element(n) == old)
+            number = n;
+    }
+    // What a picture box shows beyond its item goes over to the new one.
+    const QVariant picture =
+        item.kind == CardItem::Kind::Text ? QVariant() : old->property("Picture");
+    const QVariant backColor =
+        item.kind == CardItem::Kind::Text ? QVariant() : old->property("BackColor");
+    // A new element comes in front of all its siblings.
+    set.unload(number);
+    QWidget *made = addItemView(number, item);
+    if (backColor.isValid())
+        made->setProperty("BackColor", backColor);
+    if (picture.isValid())
+        made->setProperty("Picture", picture);
+    if (item.kind == CardItem::Kind::Picture && item.tag.contains(QLatin1String("<<")))
+        showPhotoPlaceholder(int(m_views.size()) - 1);
+    return made;
+}
+
+void frmItemProperties::itemFollowsView(QWidget *view)
+{
+    const int index = itemIndexOf(view);
+    if (m_showing || index < 0)
+        return;
+    CardItem &item = m_model.items[index];
+    const double width = item.width;
+    const double height = item.height;
+    item.left = Extender::left(view);
+    item.top = Extender::top(view);
+    item.width = Extender::width(view);
+    item.height = Extender::height(view);
+    item.tag = Extender::tag(view);
+    switch (item.kind) {
+    case CardItem::Kind::Text:
+        for (const ItemProperty &property : kindProperties(item.kind))
+            property.setFromMember(item, member(view, QString::fromLatin1(property.memberName)));
+        break;
+    case CardItem::Kind::Picture:
+        if (item.width == width && item.height == height)
+            break;
+        // A picture keeps a least size, and a photograph's placeholder is
+        // drawn again into its new box.
+        if (item.width < PictureFloor || item.height < PictureFloor) {
+            item.width = std::max(item.width, PictureFloor);
+            item.height = std::max(item.height, PictureFloor);
+            viewFollows(index);
+        }
+        if (item.tag.contains(QLatin1String("<<")))
+            showPhotoPlaceholder(index);
+        break;
+    case CardItem::Kind::Barcode:
+        item.barcode = BarcodeItemTag();
+        item.barcode.read(item.tag);
+        break;
+    }
+    m_layout->update();
+}
+
+void frmItemProperties::showPhotoPlaceholder(int index)
+{
+    auto *box = qobject_cast<PictureBox *>(m_views.at(index));
+    if (!box)
+        return;
+    box->setBackColor(0xFFFFFF);
+    modScalePicture::DrawScaledPicture(m_user->Picture(), *box);
+    // The merge puts the staff photograph where the placeholder is.
+    m_model.items[index].picture = box->Image();
+    m_layout->update();
+}
+
+namespace {
+
+QImage surfaceImage(PictureBox *surface)
+{
+    // Only a painted background or a loaded one is part of the card.
+    if (surface->hasDrawing() || !surface->Picture().isNull())
+        return surface->Image();
+    return QImage();
+}
+
+} // namespace
+
+void frmItemProperties::backgroundFollows()
+{
+    m_model.backColor = quint32(m_layout->BackColor());
+    m_model.background = surfaceImage(m_layout);
+    m_layout->update();
 }
 
 // ---- Showing -------------------------------------------------------------
@@ -429,6 +588,7 @@ void frmItemProperties::firstShowing()
     m_client->setFixedSize(twipsToScreenX(windowWidth), twipsToScreenY(m_windowHeight));
     adjustSize();
     Extender::setTop(m_pic->templateElement(), ParkedTop);
+    backgroundFollows();
     drawPhotoPlaceholders();
     markSaved();
 }
@@ -472,33 +632,13 @@ bool frmItemProperties::eventFilter(QObject *watched, QEvent *event)
             if (mouse->button() == Qt::RightButton || !qobject_cast<DesignTextBox *>(widget))
                 return true;
         }
-    } else if (event->type() == QEvent::DynamicPropertyChange && !m_flooring) {
+    } else if (event->type() == QEvent::DynamicPropertyChange) {
+        // A grip's drag or a move places the widget: its item follows.
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName();
-        if ((name == "Width" || name == "Height") && widget->parentWidget() == m_layout
-            && m_pic->name() == QLatin1String("Pic")) {
-            for (int i = 0; i <= m_pic->upperBound(); ++i) {
-                if (m_pic->exists(i) && m_pic->element(i) == widget && i > 0) {
-                    trapErrors(QStringLiteral("Pic_Resize"), [&] { floorPicture(widget); });
-                    break;
-                }
-            }
-        }
+        if (Extender::isExtenderMember(QString::fromLatin1(name)) && itemIndexOf(widget) >= 0)
+            trapErrors(QStringLiteral("Item_Resize"), [&] { itemFollowsView(widget); });
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmItemProperties::floorPicture(QWidget *item)
-{
-    m_flooring = true;
-    if (Extender::width(item) < PictureFloor)
-        Extender::setWidth(item, PictureFloor);
-    if (Extender::height(item) < PictureFloor)
-        Extender::setHeight(item, PictureFloor);
-    m_flooring = false;
-    if (Extender::tag(item).contains(QLatin1String("<<"))) {
-        if (auto *box = qobject_cast<PictureBox *>(item))
-            modScalePicture::DrawScaledPicture(m_user->Picture(), *box);
-    }
 }
 
 void frmItemProperties::selectItem(QWidget *item)
@@ -544,92 +684,83 @@ void frmItemProperties::clickSurface()
 void frmItemProperties::AddTextObject(const QString &Text, const QString &Tag)
 {
     const int n = m_txt->count();
-    QWidget *item = m_txt->load(n);
-    watchItem(item);
-    item->setProperty("BackColor", qint32(library().DefTextBackColor));
-    item->setProperty("ForeColor", qint32(library().DefTextColor));
-    item->show();
+    CardItem item = m_templates[size_t(CardItem::Kind::Text)];
+    item.backColor = quint32(qint32(library().DefTextBackColor));
+    item.foreColor = quint32(qint32(library().DefTextColor));
     const double W = Extender::width(m_layout);
     const double H = Extender::height(m_layout);
-    const double w = Extender::width(item);
-    const double h = Extender::height(item);
-    Extender::setLeft(item, W / 2 - w / 2 + n * 100.0);
-    Extender::setTop(item, H / 2 - h / 2 + n * 100.0);
+    item.left = W / 2 - item.width / 2 + n * 100.0;
+    item.top = H / 2 - item.height / 2 + n * 100.0;
     if (!Text.isEmpty())
-        item->setProperty("Text", Text);
+        item.text = Text;
     if (Tag.isEmpty()) {
         const QString proposed = QStringLiteral("Text Object (%1)").arg(n);
         const std::optional<QString> answer = messages().inputBox(
             QStringLiteral("Please Enter a Name for this New Item"), cardola, proposed);
         // An item without a name would be left out of the saved card.
-        Extender::setTag(item, answer && !answer->isEmpty() ? *answer : proposed);
+        item.tag = answer && !answer->isEmpty() ? *answer : proposed;
     } else {
-        Extender::setTag(item, Tag);
+        item.tag = Tag;
     }
-    if (Extender::tag(item) == QLatin1String(DataTag))
-        item->setProperty("Locked", true);
+    QWidget *view = addItemView(n, item);
     m_curText = n;
     showEditMenu(ItemKind::Text);
     moveModeOff();
-    m_sizer->setBoundControl(item);
+    m_sizer->setBoundControl(view);
     colObjects.append(QStringLiteral("Txt(%1)").arg(n));
 }
 
 void frmItemProperties::AddPictureObject(const QString &Tag, qint32 Width, qint32 Height)
 {
     const int n = m_pic->count();
-    QWidget *item = m_pic->load(n);
-    watchItem(item);
-    item->show();
+    CardItem item = m_templates[size_t(CardItem::Kind::Picture)];
     const double W = Extender::width(m_layout);
     const double H = Extender::height(m_layout);
-    const double w = Extender::width(item);
-    const double h = Extender::height(item);
-    Extender::setLeft(item, W / 2 - w / 2 + n * 100.0);
-    Extender::setTop(item, H / 2 - h / 2 + n * 100.0);
-    item->lower();
+    item.left = W / 2 - item.width / 2 + n * 100.0;
+    item.top = H / 2 - item.height / 2 + n * 100.0;
     if (Height != 0)
-        Extender::setHeight(item, Height);
+        item.height = std::max(double(Height), PictureFloor);
     if (Width != 0)
-        Extender::setWidth(item, Width);
-    if (Extender::tag(item) == QLatin1String(FixedTag))
-        Extender::setTag(item, QString::fromLatin1(NoPictureTag));
-    m_curPic = n;
-    showEditMenu(ItemKind::Picture);
+        item.width = std::max(double(Width), PictureFloor);
+    if (item.tag == QLatin1String(FixedTag))
+        item.tag = QString::fromLatin1(NoPictureTag);
     if (!Tag.isEmpty()) {
-        Extender::setTag(item, Tag);
+        item.tag = Tag;
         HasDataFields = true;
     }
-    if (Extender::tag(item).contains(QLatin1String("<<"))) {
-        item->setProperty("BackColor", qint32(0xFFFFFF));
-        if (auto *box = qobject_cast<PictureBox *>(item))
-            modScalePicture::DrawScaledPicture(m_user->Picture(), *box);
-    }
-    const bool photo = Extender::tag(item).contains(QLatin1String("<<"));
+    QWidget *view = addItemView(n, item);
+    // A new picture goes behind every other item.
+    view->lower();
+    m_model.items.move(m_model.items.size() - 1, 0);
+    m_views.move(m_views.size() - 1, 0);
+    m_curPic = n;
+    showEditMenu(ItemKind::Picture);
+    const bool photo = item.tag.contains(QLatin1String("<<"));
+    if (photo)
+        showPhotoPlaceholder(0);
     m_picInsert->setVisible(!photo);
     m_picInsertSeparator->setVisible(!photo);
     moveModeOff();
-    m_sizer->setBoundControl(item);
+    m_sizer->setBoundControl(view);
     colObjects.append(QStringLiteral("Pic(%1)").arg(n));
 }
 
 void frmItemProperties::AddBarcodeObject(const QString &BarcodeString, const QString &BarcodeType)
 {
     const int n = m_barcode->count();
-    QWidget *item = m_barcode->load(n);
-    watchItem(item);
-    item->show();
+    CardItem item = m_templates[size_t(CardItem::Kind::Barcode)];
     const double W = Extender::width(m_layout);
     const double H = Extender::height(m_layout);
-    const double w = Extender::width(item);
-    const double h = Extender::height(item);
-    Extender::setLeft(item, W / 2 - w / 2 + n * 100.0);
-    Extender::setTop(item, H - (h + 250) + n * 100.0);
-    Extender::setTag(item, BarcodeItemTag::forInsertion(BarcodeString, BarcodeType));
+    item.left = W / 2 - item.width / 2 + n * 100.0;
+    item.top = H - (item.height + 250) + n * 100.0;
+    item.tag = BarcodeItemTag::forInsertion(BarcodeString, BarcodeType);
+    item.barcode = BarcodeItemTag();
+    item.barcode.read(item.tag);
+    QWidget *view = addItemView(n, item);
     m_curBarcode = n;
     showEditMenu(ItemKind::Barcode);
     moveModeOff();
-    m_sizer->setBoundControl(item);
+    m_sizer->setBoundControl(view);
     colObjects.append(QStringLiteral("Barcode(%1)").arg(n));
 }
 
@@ -650,73 +781,110 @@ void frmItemProperties::MoveItem()
 
 void frmItemProperties::RemoveItem(ItemKind kind)
 {
-    QWidget *item = currentItem(kind);
+    QWidget *view = currentItem(kind);
+    const int index = itemIndexOf(view);
+    if (index >= 0) {
+        m_model.items.removeAt(index);
+        m_views.removeAt(index);
+    }
+    // The widget stays loaded, parked below the card, so that item numbers
+    // are not given again.
     const double surfaceHeight = Extender::height(m_layout);
-    Extender::setTop(item, 2 * surfaceHeight);
-    Extender::setTag(item, QString::fromLatin1(DeletedTag));
+    Extender::setTop(view, 2 * surfaceHeight);
+    Extender::setTag(view, QString::fromLatin1(DeletedTag));
     m_sizer->frame().setTop(surfaceHeight + 100);
+    m_layout->update();
 }
 
 void frmItemProperties::InsertPicture()
 {
     moveModeOff();
-    QWidget *item = currentItem(ItemKind::Picture);
+    QWidget *view = currentItem(ItemKind::Picture);
     frmCommonDialog dialogs;
     const QString path = dialogs.ShowOpen(pictureFilter, library().DefaultPicPath);
     if (path.isEmpty())
         return;
-    item->setProperty("Picture", loadPictureFile(path));
-    Extender::setTag(item, path);
+    view->setProperty("Picture", loadPictureFile(path));
+    const int index = itemIndexOf(view);
+    if (index < 0)
+        return;
+    CardItem item = m_model.items.at(index);
+    item.tag = path;
+    setItem(index, item);
 }
 
 void frmItemProperties::FormatText()
 {
     moveModeOff();
-    QWidget *item = currentItem(ItemKind::Text);
+    QWidget *view = currentItem(ItemKind::Text);
     frmCommonDialog dialogs;
-    dialogs.ShowFont(item);
+    dialogs.ShowFont(view);
     if (vb::Trim(dialogs.SelFontName).isEmpty())
         return;
-    item->setProperty("FontName", dialogs.SelFontName);
-    item->setProperty("FontBold", dialogs.SelFontBold);
-    item->setProperty("FontItalic", dialogs.SelFontItalic);
-    item->setProperty("FontSize", double(dialogs.SelFontSize));
+    const int index = itemIndexOf(view);
+    if (index < 0)
+        return;
+    CardItem item = m_model.items.at(index);
+    item.fontName = dialogs.SelFontName;
+    item.fontBold = dialogs.SelFontBold;
+    item.fontItalic = dialogs.SelFontItalic;
+    // A text keeps its size for none.
+    if (dialogs.SelFontSize > 0)
+        item.fontSize = double(dialogs.SelFontSize);
+    setItem(index, item);
 }
 
 void frmItemProperties::AlignText(qint32 alignment)
 {
-    currentItem(ItemKind::Text)->setProperty("Alignment", alignment);
+    const int index = itemIndexOf(currentItem(ItemKind::Text));
+    if (index < 0)
+        return;
+    CardItem item = m_model.items.at(index);
+    item.alignment = alignment;
+    setItem(index, item);
 }
 
 void frmItemProperties::ChangeBackColor()
 {
     moveModeOff();
-    QWidget *item = currentItem(ItemKind::Text);
-    const QVariant before = item->property("BackColor");
+    const int index = itemIndexOf(currentItem(ItemKind::Text));
     frmCommonDialog dialogs;
-    item->setProperty("BackColor", qint32(dialogs.ShowColor()));
+    const qint32 chosen = qint32(dialogs.ShowColor());
     // Black is no back colour for a text, and a cancel answers black.
-    if (item->property("BackColor").toInt() == 0)
-        item->setProperty("BackColor", before);
+    if (index < 0 || chosen == 0)
+        return;
+    CardItem item = m_model.items.at(index);
+    item.backColor = quint32(chosen);
+    setItem(index, item);
 }
 
 void frmItemProperties::ChangeTextColor()
 {
     moveModeOff();
-    QWidget *item = currentItem(ItemKind::Text);
+    const int index = itemIndexOf(currentItem(ItemKind::Text));
     frmCommonDialog dialogs;
     // A cancelled dialog keeps the colour the text has.
-    if (const std::optional<quint32> chosen = dialogs.chooseColor())
-        item->setProperty("ForeColor", qint32(*chosen));
+    const std::optional<quint32> chosen = dialogs.chooseColor();
+    if (index < 0 || !chosen)
+        return;
+    CardItem item = m_model.items.at(index);
+    item.foreColor = quint32(qint32(*chosen));
+    setItem(index, item);
 }
 
 void frmItemProperties::BarcodeProperties()
 {
-    QWidget *item = currentItem(ItemKind::Barcode);
+    const int index = itemIndexOf(currentItem(ItemKind::Barcode));
+    if (index < 0)
+        return;
+    CardItem item = m_model.items.at(index);
     frmCommonDialog dialogs;
-    dialogs.BarcodeTag = Extender::tag(item);
+    dialogs.BarcodeTag = item.tag;
     dialogs.ShowBarcodeProps();
-    Extender::setTag(item, dialogs.BarcodeTag);
+    item.tag = dialogs.BarcodeTag;
+    item.barcode = BarcodeItemTag();
+    item.barcode.read(item.tag);
+    setItem(index, item);
 }
 
 void frmItemProperties::BackgroundImage()
@@ -728,13 +896,14 @@ void frmItemProperties::BackgroundImage()
     m_backImage = loadPictureFile(path);
     // Painted once at its own size; a later one paints over it.
     m_layout->surface().paintPicture(m_backImage, 0, 0);
-    m_layout->update();
+    backgroundFollows();
 }
 
 void frmItemProperties::ChangeItemColour()
 {
     frmCommonDialog dialogs;
     m_layout->setBackColor(qint32(dialogs.ShowColor()));
+    backgroundFollows();
 }
 
 void frmItemProperties::ObjectOrders()
@@ -751,62 +920,94 @@ void frmItemProperties::NewLayout()
     m_sizer->frame().setTop(Extender::top(m_layout) + 250);
     if (m_sizer->BoundControl() && m_sizer->BoundControl() != m_pic->templateElement())
         m_sizer->setBoundControl(nullptr);
+    m_model.items.clear();
+    m_views.clear();
     m_txt->unloadAll();
     m_pic->unloadAll();
     m_barcode->unloadAll();
+    m_layout->update();
 }
 
 qint16 frmItemProperties::dataFieldCount() const
 {
     qint16 count = 0;
-    for (ControlArray *items : {m_txt, m_pic, m_barcode}) {
-        for (int i = 0; i <= items->upperBound(); ++i) {
-            if (!items->exists(i))
-                continue;
-            const QString tag = Extender::tag(items->element(i));
-            if (tag == QLatin1String(DataTag))
-                ++count;
-            if (tag.contains(QLatin1String("<<")))
-                ++count;
-        }
+    for (const CardItem &item : m_model.items) {
+        if (item.tag == QLatin1String(DataTag))
+            ++count;
+        if (item.tag.contains(QLatin1String("<<")))
+            ++count;
     }
     return count;
 }
 
 void frmItemProperties::drawPhotoPlaceholders()
 {
-    for (int i = 1; i <= m_pic->upperBound(); ++i) {
-        if (!m_pic->exists(i))
-            continue;
-        QWidget *item = m_pic->element(i);
-        if (!Extender::tag(item).contains(QLatin1String("<<")))
-            continue;
-        item->setProperty("BackColor", qint32(0xFFFFFF));
-        if (auto *box = qobject_cast<PictureBox *>(item))
-            modScalePicture::DrawScaledPicture(m_user->Picture(), *box);
+    for (int i = 0; i < m_model.items.size(); ++i) {
+        const CardItem &item = m_model.items.at(i);
+        if (item.kind == CardItem::Kind::Picture && item.tag.contains(QLatin1String("<<")))
+            showPhotoPlaceholder(i);
     }
 }
 
 void frmItemProperties::loadLayout(const QString &path)
 {
-    LoadItemLayout(path, m_layout, *m_txt, *m_pic, *m_barcode, nullptr);
-    for (ControlArray *items : {m_txt, m_pic, m_barcode}) {
-        for (int i = 1; i <= items->upperBound(); ++i) {
-            if (!items->exists(i))
-                continue;
-            QWidget *item = items->element(i);
-            watchItem(item);
-            // The reader ends each barcode line with a line break; the tag
-            // has none after its last line.
-            if (items == m_barcode) {
-                QString tag = Extender::tag(item);
-                if (tag.endsWith(QLatin1String("\r\n")))
-                    Extender::setTag(item, tag.chopped(2));
-            }
-            if (items == m_txt && Extender::tag(item) == QLatin1String(DataTag))
-                item->setProperty("Locked", true);
+    // The reader fills the model, each item's widget made when the item
+    // begins and shown from it once it is read.
+    class DesignerTarget : public CardLayoutTarget
+    {
+    public:
+        explicit DesignerTarget(frmItemProperties &designer) : m_designer(designer) {}
+
+        CardItem itemTemplate(CardItem::Kind kind) const override
+        {
+            return m_designer.m_templates[size_t(kind)];
         }
+        bool keepsBarcodeLinesInTag() const override { return true; }
+        void backColor(qint32 color) override { m_designer.m_layout->setBackColor(color); }
+        void backImage(const QString &path) override
+        {
+            if (!path.isEmpty())
+                m_designer.m_layout->setPicture(
+                    loadCardPicture(path, QStringLiteral("modGeneral::LoadItemLayout")));
+        }
+        void itemStarted(CardItem::Kind kind, int number) override
+        {
+            m_view = m_designer.addItemView(number, itemTemplate(kind));
+        }
+        void itemRead(const ReadCardItem &done) override
+        {
+            const int index = m_designer.itemIndexOf(std::exchange(m_view, nullptr));
+            if (index < 0)
+                return;
+            CardItem item = done.item;
+            if (item.kind == CardItem::Kind::Barcode) {
+                // The reader ends each line with a line break; the tag has
+                // none after its last line.
+                if (item.tag.endsWith(QLatin1String("\r\n")))
+                    item.tag.chop(2);
+                item.barcode = BarcodeItemTag();
+                item.barcode.read(item.tag);
+            }
+            m_designer.setItem(index, item);
+            QWidget *view = m_designer.itemView(index);
+            if (!done.picture.isNull())
+                view->setProperty("Picture", done.picture);
+            auto *box = qobject_cast<PictureBox *>(view);
+            if (!done.photo.isNull() && box)
+                modScalePicture::DrawScaledPicture(done.photo, *box);
+        }
+
+    private:
+        frmItemProperties &m_designer;
+        QWidget *m_view = nullptr;
+    } target(*this);
+    try {
+        ReadCardLayout(path, target, library().DataContext()->CurRst());
+    } catch (...) {
+        backgroundFollows();
+        throw;
     }
+    backgroundFollows();
 }
 
 void frmItemProperties::LoadLayoutTemplate()
@@ -838,64 +1039,13 @@ void frmItemProperties::LoadLayoutTemplate()
         markSaved();
 }
 
-QList<FaceElement> frmItemProperties::layoutElements() const
-{
-    // The card's stacking order, back to front, is the order its items are
-    // written and read back in.
-    QList<FaceElement> elements{{QStringLiteral("picLayout"), m_layout}};
-    for (QObject *child : m_layout->children()) {
-        for (ControlArray *items : {m_txt, m_pic, m_barcode}) {
-            for (int i = 0; i <= items->upperBound(); ++i) {
-                if (items->exists(i) && items->element(i) == child)
-                    elements.append({items->name(), child});
-            }
-        }
-    }
-    return elements;
-}
-
-namespace {
-
-QImage surfaceImage(PictureBox *surface)
-{
-    // Only a painted background or a loaded one is part of the card.
-    if (surface->hasDrawing() || !surface->Picture().isNull())
-        return surface->Image();
-    return QImage();
-}
-
-} // namespace
-
-CardModel frmItemProperties::model() const
-{
-    CardModel card;
-    card.backColor = quint32(m_layout->BackColor());
-    card.background = surfaceImage(m_layout);
-    for (const FaceElement &element : layoutElements()) {
-        CardItem::Kind kind;
-        const QString tag = Extender::tag(element.element);
-        if (!itemKindOf(element.setName, &kind) || tag == QLatin1String(DeletedTag))
-            continue;
-        if (element.element == itemArray(element.setName)->templateElement())
-            continue;
-        CardItem item = cardItemOf(kind, element.element);
-        // The merge puts the staff photograph where the placeholder is.
-        if (kind == CardItem::Kind::Picture && tag.contains(QLatin1String("<<"))) {
-            if (const auto *box = qobject_cast<const PictureBox *>(element.element))
-                item.picture = box->Image();
-        }
-        card.items.append(item);
-    }
-    return card;
-}
-
 QImage frmItemProperties::face() const
 {
     const double twipsPerPixel = screenTwipsPerPixelX();
     ImageSurface surface(m_layout->width() * twipsPerPixel, m_layout->height() * twipsPerPixel,
                          kTwipsPerInch / twipsPerPixel);
-    surface.setBackColor(quint32(m_layout->BackColor()));
-    CardModel card = model();
+    surface.setBackColor(m_model.backColor);
+    CardModel card = m_model;
     // A staff barcode shows a real card number, at the width it will print.
     for (CardItem &item : card.items) {
         if (item.kind == CardItem::Kind::Barcode
@@ -957,7 +1107,7 @@ void frmItemProperties::SaveAsTemplate()
             == vbYes)
             break;
     }
-    SaveItemLayout(this, quint32(m_layout->BackColor()), surfaceImage(m_layout), path, false);
+    SaveCardLayout(m_model, path, false);
     markSaved();
     m_savedLayout = true;
 }
@@ -965,8 +1115,7 @@ void frmItemProperties::SaveAsTemplate()
 void frmItemProperties::Apply()
 {
     try {
-        SaveItemLayout(this, quint32(m_layout->BackColor()), surfaceImage(m_layout), QString(),
-                       true);
+        SaveCardLayout(m_model, QString(), true);
     } catch (const VbError &e) {
         // Without its archive the card cannot be filled or printed: stay.
         MsgBox(QStringLiteral("The card layout could not be written, so it cannot be "
@@ -996,12 +1145,12 @@ void frmItemProperties::Apply()
 
 void frmItemProperties::markSaved()
 {
-    m_saved = model();
+    m_saved = m_model;
 }
 
 bool frmItemProperties::hasUnsavedChanges() const
 {
-    return model() != m_saved;
+    return m_model != m_saved;
 }
 
 bool frmItemProperties::mayLeave()

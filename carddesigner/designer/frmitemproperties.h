@@ -1,6 +1,5 @@
 #pragma once
 
-#include "carddesigner/cards/itemlayoutform.h"
 #include "carddesigner/model/cardmodel.h"
 
 #include <QDialog>
@@ -8,6 +7,7 @@
 #include <QImage>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -28,7 +28,12 @@ class Sizer;
 // and saved as a card layout archive. Its owner sets CardWidth and
 // CardHeight, shows it modally (open) and reads Applied, Cancelled,
 // HasDataFields and the background picture once it has hidden itself.
-class frmItemProperties : public QDialog, public ItemLayoutForm
+// The card being designed is its model, a CardModel: the layout reader
+// fills it, every command edits it, and the face and the saved file are
+// drawn and written from it. Each item has a widget made from it, a view
+// that selects, moves and takes typing, and writes what changes on it
+// through to its item.
+class frmItemProperties : public QDialog
 {
     Q_OBJECT
     Q_PROPERTY(bool Applied MEMBER Applied)
@@ -113,11 +118,19 @@ public:
     // Runs the steps of the first showing (flags, current layout, size).
     void firstShowing();
 
-    QList<FaceElement> layoutElements() const override;
     // The card being designed as data, as the renderer draws it: its colour,
-    // background and items in stacking order, a staff photograph's
-    // placeholder as the picture it shows.
-    CardModel model() const;
+    // background and items in stacking order (back to front), a staff
+    // photograph's placeholder as the picture it shows.
+    const CardModel &model() const { return m_model; }
+    // The widget that shows the item at that place of the model.
+    QWidget *itemView(int index) const { return m_views.at(index); }
+    // The place in the model of the item a widget shows; -1 for none.
+    int itemIndexOf(const QWidget *view) const;
+    // Changes the item at that place of the model; its widget shows it.
+    void setItem(int index, const CardItem &item);
+    // Puts the item at that place of the model in front of all others, on a
+    // widget made anew; gives the widget.
+    QWidget *bringToFront(int index);
     // The card's face as the designer shows it: its colour with its model
     // drawn over it, as it prints, a barcode of the staff's card number
     // showing the card number of the staff that makes the widest symbol.
@@ -158,12 +171,24 @@ private:
     void showEditMenu(ItemKind kind);
     void hideEditMenus();
     void moveModeOff();
-    void floorPicture(QWidget *item);
     bool databaseConnected() const;
     // Asks about unsaved changes before leaving: true to leave.
     bool mayLeave();
     void markSaved();
     QWidget *currentItem(ItemKind kind) const;
+    ControlArray &setOf(CardItem::Kind kind) const;
+    // Makes the widget of a new item in front of the others and adds the
+    // item to the model, the widget showing it.
+    QWidget *addItemView(int number, const CardItem &item);
+    // The widget shows the item at that place of the model.
+    void viewFollows(int index);
+    // What changed on a widget (a grip's drag, typing) goes to its item.
+    void itemFollowsView(QWidget *view);
+    // Draws the placeholder photograph into the item's box; the item shows
+    // it.
+    void showPhotoPlaceholder(int index);
+    // The card's colour and background as the layout box holds them.
+    void backgroundFollows();
 
     PictureBox *m_layout = nullptr;
     PictureBox *m_user = nullptr;
@@ -189,9 +214,15 @@ private:
     int m_curBarcode = 0;
     double m_windowHeight = 7905;
     bool m_shown = false;
-    bool m_flooring = false;
     mutable std::optional<QStringList> m_staffCards;
     mutable QHash<QString, QString> m_sampleCards; // by barcode type
+    // The card being designed, and the widget of each item in the same order.
+    CardModel m_model;
+    QList<QWidget *> m_views;
+    // What a new item of each kind starts as.
+    std::array<CardItem, 3> m_templates;
+    // Set while a widget is shown an item, which it need not write back.
+    bool m_showing = false;
     // The card as last loaded or saved.
     CardModel m_saved;
     bool m_savedLayout = false;

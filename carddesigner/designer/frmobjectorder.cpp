@@ -3,7 +3,6 @@
 #include "frmitemproperties.h"
 #include "sizer.h"
 
-#include "carddesigner/cards/carditemview.h"
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/modgeneral.h"
@@ -92,12 +91,15 @@ void frmObjectOrder::fillLists()
         ControlArray *items = DesignerForm->itemArray(name);
         if (!items || index < 0 || !items->exists(index))
             continue;
-        QWidget *item = items->element(index);
-        if (Extender::tag(item) == QLatin1String("FIXED"))
+        // Removed items are no longer on the card.
+        const int at = DesignerForm->itemIndexOf(items->element(index));
+        if (at < 0)
             continue;
-        const QString text = item->property("Text").toString();
+        const CardItem &item = DesignerForm->model().items.at(at);
+        if (item.tag == QLatin1String("FIXED"))
+            continue;
         if (const auto caption =
-                ObjectOrderList::caption(items->name(), index, Extender::tag(item), text))
+                ObjectOrderList::caption(items->name(), index, item.tag, item.text))
             m_list.append(*caption, key);
     }
     showList(-1);
@@ -172,36 +174,18 @@ void frmObjectOrder::rebuild(const QString &key)
     ControlArray *items = designer.itemArray(name);
     if (!items || items->name() != name || !items->exists(index))
         return;
-    CardItem::Kind kind;
-    if (!itemKindOf(name, &kind))
+    const int at = designer.itemIndexOf(items->element(index));
+    if (at < 0)
         return;
-    QWidget *old = items->element(index);
-    CardItem item = cardItemOf(kind, old, ItemContent::Settings);
+    CardItem item = designer.model().items.at(at);
     // Whole twips; an item below the window comes back halfway down.
     item.left = double(qint32(item.left));
     item.width = double(qint32(item.width));
     item.height = double(qint32(item.height));
     item.top = item.top > designer.windowHeightTwips() ? double(qint32(item.top / 2))
                                                        : double(qint32(item.top));
-    // What a picture box shows is no setting of its item.
-    const QVariant picture = old->property("Picture");
-    const QVariant backColor = old->property("BackColor");
-
-    // A new element comes in front of all its siblings.
-    items->unload(index);
-    QWidget *made = items->load(index);
-    applyCardItem(item, made);
-    if (kind == CardItem::Kind::Text) {
-        // A staff-data field keeps showing its column name only.
-        made->setProperty("Locked", item.isDataField());
-    } else {
-        if (backColor.isValid())
-            made->setProperty("BackColor", backColor);
-        if (picture.isValid())
-            made->setProperty("Picture", picture);
-    }
-    made->show();
-    designer.watchItem(made);
+    designer.setItem(at, item);
+    QWidget *made = designer.bringToFront(at);
     designer.sizer()->setBoundControl(made);
     designer.colObjects.append(key);
 }

@@ -1,0 +1,155 @@
+// The designer's card is its model: what the grips, a move, typing and the
+// stacking order dialog do on the item widgets reaches the model, and the
+// layout saved from it, read back as plain data.
+
+#include "carddesigner/cards/cardlayoutreader.h"
+#include "carddesigner/cards/controlarray.h"
+#include "carddesigner/cards/extender.h"
+#include "carddesigner/designer/frmitemproperties.h"
+#include "carddesigner/designer/frmobjectorder.h"
+#include "carddesigner/designer/sizer.h"
+#include "carddesigner/layout/clsdata.h"
+#include "carddesigner/layout/librarystate.h"
+
+#include "platform/scriptedmessageservice.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include "testmain.h"
+
+using namespace qelm;
+using namespace qelm::cardola;
+
+namespace {
+
+// A designer on the screen for a card of 4800 x 3000 twips.
+struct ModelDesigner
+{
+    ModelDesigner()
+    {
+        window.CardWidth = 4800;
+        window.CardHeight = 3000;
+        window.firstShowing();
+        window.show();
+    }
+    frmItemProperties window;
+};
+
+// A press, one move with the button down and the release there.
+void pressMoveRelease(QWidget *widget, QPoint from, QPoint to)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    const QPoint global = widget->mapToGlobal(to);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(global), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->mapFromGlobal(global));
+}
+
+QStringList savedTags(const QList<ReadCardItem> &items)
+{
+    QStringList tags;
+    for (const ReadCardItem &read : items)
+        tags << read.item.tag;
+    return tags;
+}
+
+} // namespace
+
+class DesignerModelTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        library().ItemLayoutPath.clear();
+        library().DataContext()->setColCurUsers({});
+    }
+
+    void gripsMoveAndTypingReachTheSavedLayout()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("grips.kdl"));
+        ScopedMessageScript script({"Name", path});
+        ModelDesigner d;
+        frmItemProperties &w = d.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.AddTextObject(QStringLiteral("Harbour Care"), QString());
+        QWidget *item = w.Txt().element(1);
+        QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+        QCOMPARE(w.sizer()->BoundControl(), item);
+
+        // At 15 twips a pixel: the bottom-right grip dragged 20 x 10 pixels
+        // makes the 1890 x 330 text 2190 x 480; in move mode a drag of
+        // 30 x 12 pixels moves it from (1555, 1435) to (2005, 1615).
+        QLabel *corner = w.sizer()->grip(7);
+        pressMoveRelease(corner, corner->rect().center(), QPoint(20, 10));
+        w.MoveItem();
+        const QPoint on =
+            w.sizer()->mapFrom(w.picLayout(), item->mapTo(w.picLayout(), QPoint(10, 10)));
+        pressMoveRelease(w.sizer(), on, on + QPoint(30, 12));
+        w.clickSurface();
+        // Typed at the end of the text.
+        QTest::keyClick(item, Qt::Key_End);
+        QTest::keyClicks(item, QStringLiteral(" Ltd"));
+        w.selectItem(item);
+        w.AlignText(2);
+
+        const CardItem &shown = w.model().items.at(0);
+        QCOMPARE(shown.text, QStringLiteral("Harbour Care Ltd"));
+        QCOMPARE(QList<double>({shown.left, shown.top, shown.width, shown.height}),
+                 QList<double>({2005, 1615, 2190, 480}));
+
+        w.SaveAsTemplate();
+        CardLayoutContent saved;
+        ReadCardLayoutContent(path, saved);
+        QCOMPARE(saved.items.size(), 1);
+        const CardItem &text = saved.items.at(0).item;
+        QCOMPARE(text.text, QStringLiteral("Harbour Care Ltd"));
+        QCOMPARE(QList<double>({text.left, text.top, text.width, text.height}),
+                 QList<double>({2005, 1615, 2190, 480}));
+        QCOMPARE(text.alignment, 2);
+        QVERIFY(!w.hasUnsavedChanges());
+    }
+
+    void stackingOrderReordersTheModelAndTheSavedLayout()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("order.kdl"));
+        ScopedMessageScript script({"One", "Two", "Three", path});
+        ModelDesigner d;
+        frmItemProperties &w = d.window;
+        w.AddTextObject(QStringLiteral("first"), QString());
+        w.AddTextObject(QStringLiteral("second"), QString());
+        w.AddTextObject(QStringLiteral("third"), QString());
+        // A removed item is not listed.
+        w.AddBarcodeObject(QString(), QString());
+        w.RemoveItem(frmItemProperties::ItemKind::Barcode);
+
+        frmObjectOrder order;
+        order.DesignerForm = &w;
+        order.fillLists();
+        QCOMPARE(order.lstControls()->count(), 3);
+        order.lstControls()->setCurrentRow(1);
+        order.downClicked();
+        order.okClicked();
+
+        QStringList tags;
+        for (const CardItem &item : w.model().items)
+            tags << item.tag;
+        QCOMPARE(tags, (QStringList{"One", "Three", "Two"}));
+        QCOMPARE(w.itemView(2), w.Txt().element(2));
+
+        w.SaveAsTemplate();
+        CardLayoutContent saved;
+        ReadCardLayoutContent(path, saved);
+        QCOMPARE(savedTags(saved.items), (QStringList{"One", "Three", "Two"}));
+    }
+};
+
+QELM_TEST_MAIN(DesignerModelTest)
+#include "tst_designermodel.moc"

@@ -43,8 +43,6 @@ CardItem cardItemOf(CardItem::Kind kind, QObject *element, ItemContent content)
     }
     item.tag = Extender::tag(element);
     switch (kind) {
-    case CardItem::Kind::Text:
-        break;
     case CardItem::Kind::Picture:
         // A box tagged so shows its own content (a photograph fitted into it).
         if (content == ItemContent::Shown && item.tag == QLatin1String(ctlLabel::PrintTag)) {
@@ -57,6 +55,8 @@ CardItem cardItemOf(CardItem::Kind kind, QObject *element, ItemContent content)
             item.barcode = barcodeSettingsOf(element);
         else
             item.barcode.read(item.tag); // a designer's preview keeps it in its Tag
+        break;
+    default:
         break;
     }
     return item;

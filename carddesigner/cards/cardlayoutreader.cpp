@@ -18,6 +18,8 @@
 #include <QImageReader>
 #include <QSet>
 
+#include <array>
+#include <numeric>
 #include <utility>
 
 namespace qelm::cardola {
@@ -121,9 +123,9 @@ public:
     void publish() const
     {
         LibraryState &state = library();
-        state.TextItemCount = m_textCount;
-        state.PictureItemCount = m_pictureCount;
-        state.BarcodeItemCount = m_barcodeCount;
+        state.TextItemCount = m_counts[int(CardItem::Kind::Text)];
+        state.PictureItemCount = m_counts[int(CardItem::Kind::Picture)];
+        state.BarcodeItemCount = m_counts[int(CardItem::Kind::Barcode)];
     }
 
 private:
@@ -199,17 +201,14 @@ private:
             return;
         // A real card holds a few dozen items; a script of millions would
         // make a box for each.
-        if (m_textCount + m_pictureCount + m_barcodeCount >= MaxItems) {
+        if (std::accumulate(m_counts.begin(), m_counts.end(), 0) >= MaxItems) {
             throw VbError(vberr::InvalidFileFormat, source,
                           QStringLiteral("Invalid file format: the card layout holds more than "
                                          "%1 items")
                               .arg(MaxItems));
         }
         finishItem();
-        int &count = kind == CardItem::Kind::Text      ? m_textCount
-                     : kind == CardItem::Kind::Picture ? m_pictureCount
-                                                       : m_barcodeCount;
-        m_target.itemStarted(kind, ++count);
+        m_target.itemStarted(kind, ++m_counts[int(kind)]);
         m_current = ReadCardItem();
         m_current.item = m_target.itemTemplate(kind);
         m_current.item.kind = kind;
@@ -288,9 +287,8 @@ private:
     QString m_folder;
 
     int m_state = 0;
-    int m_textCount = 0;
-    int m_pictureCount = 0;
-    int m_barcodeCount = 0;
+    // The items of each kind so far.
+    std::array<int, CardItem::KindCount> m_counts{};
     bool m_open = false;
     ReadCardItem m_current;
 };
@@ -307,7 +305,7 @@ public:
         item.kind = kind;
         // A card's text and picture templates carry the tag the renderer
         // prints a box's own content by.
-        if (kind != CardItem::Kind::Barcode)
+        if (kind == CardItem::Kind::Text || kind == CardItem::Kind::Picture)
             item.tag = QStringLiteral("PRINT");
         return item;
     }

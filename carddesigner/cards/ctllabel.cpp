@@ -10,6 +10,7 @@
 
 #include "carddesigner/layout/clslabelitemprops.h"
 #include "carddesigner/model/cardrenderer.h"
+#include "carddesigner/model/itemproperty.h"
 
 #include "platform/imagesurface.h"
 #include "platform/twips.h"
@@ -42,6 +43,22 @@ QWidget *makeBarcode(QWidget *parent)
     return widget;
 }
 
+// The widgets a card's items of each kind are placed and held by; the face
+// draws them all, so a kind without a widget of its own takes a bare one.
+ControlArray::Factory viewFactory(CardItem::Kind kind)
+{
+    switch (kind) {
+    case CardItem::Kind::Text:
+        return [](QWidget *p) { return new TextBox(p); };
+    case CardItem::Kind::Picture:
+        return [](QWidget *p) { return new PictureBox(p, itemPictureDpi); };
+    case CardItem::Kind::Barcode:
+        return makeBarcode;
+    default:
+        return [](QWidget *p) { return new QWidget(p); };
+    }
+}
+
 } // namespace
 
 ctlLabel::ctlLabel(QWidget *parent) : QWidget(parent), m_renderer(std::make_unique<CardRenderer>())
@@ -55,30 +72,29 @@ ctlLabel::ctlLabel(QWidget *parent) : QWidget(parent), m_renderer(std::make_uniq
     Extender::attach(m_imgBack);
     m_imgBack->hide();
 
-    m_txt =
-        new ControlArray(QStringLiteral("Txt"), this, [](QWidget *p) { return new TextBox(p); });
-    m_pic = new ControlArray(QStringLiteral("Pic"), this,
-                             [](QWidget *p) { return new PictureBox(p, itemPictureDpi); });
-    m_barcode = new ControlArray(QStringLiteral("Barcode"), this, makeBarcode);
-    Extender::setTag(m_txt->templateElement(), QString::fromLatin1(PrintTag));
-    Extender::setTag(m_pic->templateElement(), QString::fromLatin1(PrintTag));
+    for (CardItem::Kind kind : CardItem::Kinds) {
+        m_sets[size_t(kind)] =
+            new ControlArray(QString::fromLatin1(kindInfo(kind).setName), this, viewFactory(kind));
+    }
+    Extender::setTag(TextObject().templateElement(), QString::fromLatin1(PrintTag));
+    Extender::setTag(PictureObject().templateElement(), QString::fromLatin1(PrintTag));
 }
 
 ctlLabel::~ctlLabel() = default;
 
 QObject *ctlLabel::textObjectAsObject() const
 {
-    return m_txt;
+    return &TextObject();
 }
 
 QObject *ctlLabel::pictureObjectAsObject() const
 {
-    return m_pic;
+    return &PictureObject();
 }
 
 QObject *ctlLabel::barcodeObjectAsObject() const
 {
-    return m_barcode;
+    return &BarcodeObject();
 }
 
 QImage ctlLabel::BackgroundPicture() const
@@ -124,18 +140,11 @@ void ctlLabel::UnloadItems()
 {
     m_model.items.clear();
     m_views.clear();
-    for (ControlArray *set : {m_txt, m_pic, m_barcode})
+    for (ControlArray *set : m_sets)
         set->unloadAll();
     m_staffName.clear();
     m_renderer = std::make_unique<CardRenderer>();
     update();
-}
-
-ControlArray &ctlLabel::setOf(CardItem::Kind kind) const
-{
-    return kind == CardItem::Kind::Text      ? *m_txt
-           : kind == CardItem::Kind::Picture ? *m_pic
-                                             : *m_barcode;
 }
 
 void ctlLabel::adoptView(QWidget *view, const CardItem &item)
@@ -160,7 +169,7 @@ void ctlLabel::viewShows(QWidget *view, const CardItem &item)
 
 QWidget *ctlLabel::addItem(const CardItem &item)
 {
-    ControlArray &set = setOf(item.kind);
+    ControlArray &set = itemSet(item.kind);
     QWidget *view = set.load(set.upperBound() + 1);
     adoptView(view, item);
     applyCardItem(item, view);
@@ -183,7 +192,7 @@ void ctlLabel::setItem(int index, const CardItem &item)
 void ctlLabel::removeItem(int index)
 {
     QWidget *view = m_views.at(index);
-    ControlArray &set = setOf(m_model.items.at(index).kind);
+    ControlArray &set = itemSet(m_model.items.at(index).kind);
     m_model.items.removeAt(index);
     m_views.removeAt(index);
     for (int n = 1; n <= set.upperBound(); ++n) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 namespace qelm::cardola {
@@ -24,7 +25,7 @@ class PictureBox;
 // card layout reader fills and the renderer draws, on the screen at the
 // sheet's scale as on paper. Its background shows as a shape in the card
 // colour or a background picture at its natural size; each item has a
-// widget made from it in one of three sets, text boxes Txt, picture boxes
+// widget made from it in the set of its kind, text boxes Txt, picture boxes
 // Pic and barcode controls Barcode, each with its hidden template as element
 // 0. The item widgets only place and hold the items and paint nothing.
 class ctlLabel : public QWidget
@@ -62,9 +63,11 @@ public:
     void setBarcodeImage(QObject *image) { m_barcodeImage = image; }
 
     CardShape *ItemObject() const { return m_shape; }
-    ControlArray &TextObject() const { return *m_txt; }
-    ControlArray &PictureObject() const { return *m_pic; }
-    ControlArray &BarcodeObject() const { return *m_barcode; }
+    ControlArray &TextObject() const { return itemSet(CardItem::Kind::Text); }
+    ControlArray &PictureObject() const { return itemSet(CardItem::Kind::Picture); }
+    ControlArray &BarcodeObject() const { return itemSet(CardItem::Kind::Barcode); }
+    // The set of the widgets of the items of that kind.
+    ControlArray &itemSet(CardItem::Kind kind) const { return *m_sets[size_t(kind)]; }
 
     QString Text() const { return m_text; }
     void setText(const QString &text) { m_text = text; }
@@ -125,8 +128,6 @@ private:
     QObject *pictureObjectAsObject() const;
     QObject *barcodeObjectAsObject() const;
 
-    ControlArray &setOf(CardItem::Kind kind) const;
-
     CardModel m_model;
     // The widget of each item of the model, in the same order.
     QList<QWidget *> m_views;
@@ -138,9 +139,8 @@ private:
     QString m_backgroundPath;
     CardShape *m_shape = nullptr;
     PictureBox *m_imgBack = nullptr;
-    ControlArray *m_txt = nullptr;
-    ControlArray *m_pic = nullptr;
-    ControlArray *m_barcode = nullptr;
+    // The item widgets, a set for each kind, in the order of the kinds.
+    std::array<ControlArray *, CardItem::KindCount> m_sets{};
     // Picture files read once for the face; forgotten when the items go.
     std::unique_ptr<CardRenderer> m_renderer;
     double m_displayScale = 1.0;

@@ -141,6 +141,9 @@ public:
 private:
     ControlArray &set(CardItem::Kind kind) const
     {
+        // A card has a set for every kind.
+        if (m_card && m_background == m_card->ItemObject())
+            return m_card->itemSet(kind);
         return kind == CardItem::Kind::Text      ? m_texts
                : kind == CardItem::Kind::Picture ? m_pictures
                                                  : m_barcodes;

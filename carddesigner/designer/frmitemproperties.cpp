@@ -149,22 +149,27 @@ frmItemProperties::frmItemProperties(QWidget *parent)
                    && Extender::tag(item) == QLatin1String(NoPictureTag);
         });
 
-    m_txt = new ControlArray(QStringLiteral("Txt"), m_layout,
-                             [](QWidget *p) { return new DesignTextBox(p); });
+    // A set of item widgets for each kind, its template set up as new items
+    // of the kind start.
+    const auto makeSet = [this](CardItem::Kind kind, ControlArray::Factory factory) {
+        auto *set =
+            new ControlArray(QString::fromLatin1(kindInfo(kind).setName), m_layout, factory);
+        m_sets[size_t(kind)] = set;
+        return set;
+    };
+    m_txt = makeSet(CardItem::Kind::Text, [](QWidget *p) { return new DesignTextBox(p); });
     QWidget *txt0 = m_txt->templateElement();
     Extender::setBounds(txt0, 0, 0, TextTemplateWidth, TextTemplateHeight);
     Extender::setTag(txt0, QString::fromLatin1(FixedTag));
     txt0->setProperty("Text", QStringLiteral("Enter Your Text Here"));
 
-    m_pic = new ControlArray(QStringLiteral("Pic"), m_layout,
-                             [](QWidget *p) { return new PictureBox(p); });
+    m_pic = makeSet(CardItem::Kind::Picture, [](QWidget *p) { return new PictureBox(p); });
     QWidget *pic0 = m_pic->templateElement();
     Extender::setBounds(pic0, 0, 0, PictureTemplateWidth, PictureTemplateHeight);
     Extender::setTag(pic0, QString::fromLatin1(FixedTag));
     pic0->setProperty("BackColor", qint32(0x404040));
 
-    m_barcode = new ControlArray(QStringLiteral("Barcode"), m_layout,
-                                 [](QWidget *p) { return new PictureBox(p); });
+    m_barcode = makeSet(CardItem::Kind::Barcode, [](QWidget *p) { return new PictureBox(p); });
     QWidget *barcode0 = m_barcode->templateElement();
     Extender::setBounds(barcode0, 0, 0, BarcodeTemplateWidth, BarcodeTemplateHeight);
     barcode0->setProperty("Picture", sampleBarcode());
@@ -213,8 +218,7 @@ frmItemProperties::frmItemProperties(QWidget *parent)
     action(QStringLiteral("mnuInsertExtField"))->setEnabled(databaseConnected());
     Extender::setTop(pic0, ParkedTop);
     // New items start as the templates are set up now.
-    for (CardItem::Kind kind :
-         {CardItem::Kind::Text, CardItem::Kind::Picture, CardItem::Kind::Barcode})
+    for (CardItem::Kind kind : CardItem::Kinds)
         m_templates[size_t(kind)] =
             cardItemOf(kind, setOf(kind).templateElement(), ItemContent::Settings);
     if (KdlAgent::CharacterLoaded())
@@ -334,6 +338,7 @@ void frmItemProperties::buildMenus()
     m_popBar->addSeparator();
     add(m_popBar, "mnuPopBarRemove", QStringLiteral("Remove"),
         [this] { RemoveItem(ItemKind::Barcode); });
+    m_editMenus = {m_popTxt, m_popPic, m_popBar};
     hideEditMenus();
 }
 
@@ -344,29 +349,19 @@ QAction *frmItemProperties::action(const QString &name) const
 
 QMenu *frmItemProperties::editMenu(ItemKind kind) const
 {
-    switch (kind) {
-    case ItemKind::Text:
-        return m_popTxt;
-    case ItemKind::Picture:
-        return m_popPic;
-    case ItemKind::Barcode:
-        return m_popBar;
-    }
-    return nullptr;
+    return m_editMenus[size_t(kind)];
 }
 
 void frmItemProperties::showEditMenu(ItemKind kind)
 {
-    m_popTxt->menuAction()->setVisible(kind == ItemKind::Text);
-    m_popPic->menuAction()->setVisible(kind == ItemKind::Picture);
-    m_popBar->menuAction()->setVisible(kind == ItemKind::Barcode);
+    for (CardItem::Kind each : CardItem::Kinds)
+        editMenu(each)->menuAction()->setVisible(each == kind);
 }
 
 void frmItemProperties::hideEditMenus()
 {
-    m_popTxt->menuAction()->setVisible(false);
-    m_popPic->menuAction()->setVisible(false);
-    m_popBar->menuAction()->setVisible(false);
+    for (QMenu *menu : m_editMenus)
+        menu->menuAction()->setVisible(false);
 }
 
 void frmItemProperties::moveModeOff()
@@ -382,24 +377,16 @@ bool frmItemProperties::databaseConnected() const
 
 ControlArray *frmItemProperties::itemArray(const QString &name) const
 {
-    if (name == QLatin1String("Txt"))
-        return m_txt;
-    if (name == QLatin1String("Pic"))
-        return m_pic;
-    if (name == QLatin1String("Barcode"))
-        return m_barcode;
+    for (ControlArray *set : m_sets) {
+        if (set->name() == name)
+            return set;
+    }
     return nullptr;
 }
 
 QWidget *frmItemProperties::currentItem(ItemKind kind) const
 {
-    ControlArray &items = kind == ItemKind::Text      ? *m_txt
-                          : kind == ItemKind::Picture ? *m_pic
-                                                      : *m_barcode;
-    const int index = kind == ItemKind::Text      ? m_curText
-                      : kind == ItemKind::Picture ? m_curPic
-                                                  : m_curBarcode;
-    return items.element(index);
+    return setOf(kind).element(m_current[size_t(kind)]);
 }
 
 void frmItemProperties::watchItem(QWidget *item)
@@ -418,9 +405,7 @@ void frmItemProperties::watchItem(QWidget *item)
 
 ControlArray &frmItemProperties::setOf(CardItem::Kind kind) const
 {
-    return kind == CardItem::Kind::Text      ? *m_txt
-           : kind == CardItem::Kind::Picture ? *m_pic
-                                             : *m_barcode;
+    return *m_sets[size_t(kind)];
 }
 
 int frmItemProperties::itemIndexOf(const QWidget *view) const
@@ -621,7 +606,7 @@ bool frmItemProperties::eventFilter(QObject *watched, QEvent *event)
             trapErrors(QStringLiteral("Item_Click"), [&] {
                 selectItem(widget);
                 if (mouse->button() == Qt::RightButton) {
-                    for (ItemKind kind : {ItemKind::Text, ItemKind::Picture, ItemKind::Barcode}) {
+                    for (ItemKind kind : CardItem::Kinds) {
                         if (editMenu(kind)->menuAction()->isVisible())
                             editMenu(kind)->popup(mouse->globalPosition().toPoint());
                     }
@@ -643,29 +628,19 @@ bool frmItemProperties::eventFilter(QObject *watched, QEvent *event)
 
 void frmItemProperties::selectItem(QWidget *item)
 {
-    for (int i = 1; i <= m_txt->upperBound(); ++i) {
-        if (m_txt->exists(i) && m_txt->element(i) == item) {
-            m_curText = i;
-            showEditMenu(ItemKind::Text);
-            m_sizer->setBoundControl(item);
-            return;
-        }
-    }
-    for (int i = 1; i <= m_barcode->upperBound(); ++i) {
-        if (m_barcode->exists(i) && m_barcode->element(i) == item) {
-            m_curBarcode = i;
-            showEditMenu(ItemKind::Barcode);
-            m_sizer->setBoundControl(item);
-            return;
-        }
-    }
-    for (int i = 1; i <= m_pic->upperBound(); ++i) {
-        if (m_pic->exists(i) && m_pic->element(i) == item) {
-            m_curPic = i;
-            const bool photo = Extender::tag(item).contains(QLatin1String("<<"));
-            m_picInsert->setVisible(!photo);
-            m_picInsertSeparator->setVisible(!photo);
-            showEditMenu(ItemKind::Picture);
+    for (ItemKind kind : CardItem::Kinds) {
+        ControlArray &set = setOf(kind);
+        for (int i = 1; i <= set.upperBound(); ++i) {
+            if (!set.exists(i) || set.element(i) != item)
+                continue;
+            m_current[size_t(kind)] = i;
+            if (kind == ItemKind::Picture) {
+                // A staff photograph takes no picture file.
+                const bool photo = Extender::tag(item).contains(QLatin1String("<<"));
+                m_picInsert->setVisible(!photo);
+                m_picInsertSeparator->setVisible(!photo);
+            }
+            showEditMenu(kind);
             m_sizer->setBoundControl(item);
             return;
         }
@@ -703,7 +678,7 @@ void frmItemProperties::AddTextObject(const QString &Text, const QString &Tag)
         item.tag = Tag;
     }
     QWidget *view = addItemView(n, item);
-    m_curText = n;
+    m_current[size_t(ItemKind::Text)] = n;
     showEditMenu(ItemKind::Text);
     moveModeOff();
     m_sizer->setBoundControl(view);
@@ -733,7 +708,7 @@ void frmItemProperties::AddPictureObject(const QString &Tag, qint32 Width, qint3
     view->lower();
     m_model.items.move(m_model.items.size() - 1, 0);
     m_views.move(m_views.size() - 1, 0);
-    m_curPic = n;
+    m_current[size_t(ItemKind::Picture)] = n;
     showEditMenu(ItemKind::Picture);
     const bool photo = item.tag.contains(QLatin1String("<<"));
     if (photo)
@@ -757,7 +732,7 @@ void frmItemProperties::AddBarcodeObject(const QString &BarcodeString, const QSt
     item.barcode = BarcodeItemTag();
     item.barcode.read(item.tag);
     QWidget *view = addItemView(n, item);
-    m_curBarcode = n;
+    m_current[size_t(ItemKind::Barcode)] = n;
     showEditMenu(ItemKind::Barcode);
     moveModeOff();
     m_sizer->setBoundControl(view);
@@ -922,9 +897,8 @@ void frmItemProperties::NewLayout()
         m_sizer->setBoundControl(nullptr);
     m_model.items.clear();
     m_views.clear();
-    m_txt->unloadAll();
-    m_pic->unloadAll();
-    m_barcode->unloadAll();
+    for (ControlArray *set : m_sets)
+        set->unloadAll();
     m_layout->update();
 }
 

@@ -96,7 +96,7 @@ public:
     void BackgroundImage();
     void ObjectOrders();
     void ChangeItemColour();
-    enum class ItemKind { Text, Picture, Barcode };
+    using ItemKind = CardItem::Kind;
     void MoveItem();
     void RemoveItem(ItemKind kind);
     void InsertPicture();
@@ -152,9 +152,9 @@ public:
     // The array of that name ("Txt", "Pic", "Barcode"), or null.
     ControlArray *itemArray(const QString &name) const;
     Sizer *sizer() const { return m_sizer; }
-    int currentText() const { return m_curText; }
-    int currentPicture() const { return m_curPic; }
-    int currentBarcode() const { return m_curBarcode; }
+    int currentText() const { return m_current[size_t(ItemKind::Text)]; }
+    int currentPicture() const { return m_current[size_t(ItemKind::Picture)]; }
+    int currentBarcode() const { return m_current[size_t(ItemKind::Barcode)]; }
     // The window's height in twips, as sized to the card.
     double windowHeightTwips() const { return m_windowHeight; }
     QMenu *editMenu(ItemKind kind) const;
@@ -209,9 +209,11 @@ private:
     QMenu *m_popBar = nullptr;
     QAction *m_picInsert = nullptr;
     QAction *m_picInsertSeparator = nullptr;
-    int m_curText = 0;
-    int m_curPic = 0;
-    int m_curBarcode = 0;
+    // The item widgets and the edit menu of each kind, and the number of the
+    // widget each kind's edit commands work on.
+    std::array<ControlArray *, CardItem::KindCount> m_sets{};
+    std::array<QMenu *, CardItem::KindCount> m_editMenus{};
+    std::array<int, CardItem::KindCount> m_current{};
     double m_windowHeight = 7905;
     bool m_shown = false;
     mutable std::optional<QStringList> m_staffCards;

@@ -33,8 +33,9 @@ QString CardItem::fieldName() const
         return fieldOf(tag);
     case Kind::Barcode:
         return fieldOf(barcode.barcodeString);
+    default:
+        return QString();
     }
-    return QString();
 }
 
 } // namespace qelm::cardola

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <iterator>
+
 namespace qelm::cardola {
 
 // One item of a card as data, with no widget behind it: what the designer
@@ -13,6 +15,10 @@ namespace qelm::cardola {
 struct CardItem
 {
     enum class Kind { Text, Picture, Barcode };
+    // Every kind, in the order of their values (0 up), which the sets of
+    // item widgets and the tables of model/itemproperty follow.
+    static constexpr Kind Kinds[] = {Kind::Text, Kind::Picture, Kind::Barcode};
+    static constexpr int KindCount = int(std::size(Kinds));
 
     Kind kind = Kind::Text;
     double left = 0;

@@ -19,21 +19,12 @@ const QString crLf = QStringLiteral("\r\n");
 
 QString setName(CardItem::Kind kind)
 {
-    switch (kind) {
-    case CardItem::Kind::Text:
-        return QStringLiteral("Txt");
-    case CardItem::Kind::Picture:
-        return QStringLiteral("Pic");
-    case CardItem::Kind::Barcode:
-        return QStringLiteral("Barcode");
-    }
-    return QString();
+    return QString::fromLatin1(kindInfo(kind).setName);
 }
 
 bool kindOf(const QString &name, CardItem::Kind *kind)
 {
-    for (CardItem::Kind each :
-         {CardItem::Kind::Text, CardItem::Kind::Picture, CardItem::Kind::Barcode}) {
+    for (CardItem::Kind each : CardItem::Kinds) {
         if (name == setName(each)) {
             *kind = each;
             return true;
@@ -53,18 +44,15 @@ QString head(quint32 backColor, const QString &backgroundName)
 
 QString itemRecord(const CardItem &item, const QString &storedPicture, int pictureHandle)
 {
-    const bool text = item.kind == CardItem::Kind::Text;
     QStringList lines;
     lines << QStringLiteral("Type=") + setName(item.kind)
-          << QStringLiteral("Name=") + (text ? item.tag : QString());
+          << QStringLiteral("Name=") + (kindInfo(item.kind).writesName ? item.tag : QString());
     for (const QList<ItemProperty> *list : {&placeProperties(), &kindProperties(item.kind)}) {
         for (const ItemProperty &property : *list)
             lines << QLatin1String(property.scriptKey) + QLatin1Char('=')
                          + property.scriptText(item);
     }
     switch (item.kind) {
-    case CardItem::Kind::Text:
-        break;
     case CardItem::Kind::Picture:
         lines << QStringLiteral("Picture=") + QString::number(pictureHandle)
               << QStringLiteral("PicPath=") + storedPicture;
@@ -72,6 +60,8 @@ QString itemRecord(const CardItem &item, const QString &storedPicture, int pictu
     case CardItem::Kind::Barcode:
         // The designer keeps the four barcode lines as they are written.
         lines << item.tag;
+        break;
+    default:
         break;
     }
     lines << QString::fromLatin1(ItemLayoutArchive::ItemEnd);
@@ -91,7 +81,7 @@ bool readItemLine(CardItem &item, const QString &line)
     const QStringView key = QStringView(line).left(equals);
     const QString value = line.mid(equals + 1);
     if (key == u"Name") {
-        if (item.kind == CardItem::Kind::Picture)
+        if (!kindInfo(item.kind).readsName)
             return false;
         item.tag = value;
         return true;

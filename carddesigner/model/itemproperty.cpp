@@ -131,4 +131,15 @@ const QList<ItemProperty> &kindProperties(CardItem::Kind kind)
     return kind == CardItem::Kind::Text ? texts : none;
 }
 
+const ItemKindInfo &kindInfo(CardItem::Kind kind)
+{
+    static const ItemKindInfo kinds[] = {
+        {"Txt"},
+        {"Pic", false, false},
+        {"Barcode", false, true},
+    };
+    static_assert(std::size(kinds) == CardItem::KindCount, "one entry a kind");
+    return kinds[int(kind)];
+}
+
 } // namespace qelm::cardola

@@ -47,4 +47,19 @@ struct ItemProperty
 const QList<ItemProperty> &placeProperties();
 const QList<ItemProperty> &kindProperties(CardItem::Kind kind);
 
+// What the layout script and the item widgets know of a kind, one entry a
+// kind: a new kind adds its entry, its properties above and its drawing in
+// the renderer.
+struct ItemKindInfo
+{
+    // The kind's Type in the script and the name of its set of item
+    // widgets ("Txt", "Pic", "Barcode").
+    const char *setName;
+    // The script's Name line carries the item's Tag when written, and gives
+    // it when read (a barcode's Tag is its own lines, written after).
+    bool writesName = true;
+    bool readsName = true;
+};
+const ItemKindInfo &kindInfo(CardItem::Kind kind);
+
 } // namespace qelm::cardola

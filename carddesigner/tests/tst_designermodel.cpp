@@ -5,6 +5,7 @@
 #include "carddesigner/cards/cardlayoutreader.h"
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/extender.h"
+#include "carddesigner/cards/picturebox.h"
 #include "carddesigner/designer/frmitemproperties.h"
 #include "carddesigner/designer/frmobjectorder.h"
 #include "carddesigner/designer/sizer.h"
@@ -126,6 +127,9 @@ private slots:
         w.AddTextObject(QStringLiteral("first"), QString());
         w.AddTextObject(QStringLiteral("second"), QString());
         w.AddTextObject(QStringLiteral("third"), QString());
+        w.AddPictureObject(QStringLiteral("<<UserImage>>"), 1200, 1500);
+        const QImage placeholder = w.model().items.at(0).picture;
+        QVERIFY(!placeholder.isNull());
         // A removed item is not listed.
         w.AddBarcodeObject(QString(), QString());
         w.RemoveItem(frmItemProperties::ItemKind::Barcode);
@@ -133,7 +137,7 @@ private slots:
         frmObjectOrder order;
         order.DesignerForm = &w;
         order.fillLists();
-        QCOMPARE(order.lstControls()->count(), 3);
+        QCOMPARE(order.lstControls()->count(), 4);
         order.lstControls()->setCurrentRow(1);
         order.downClicked();
         order.okClicked();
@@ -141,13 +145,19 @@ private slots:
         QStringList tags;
         for (const CardItem &item : w.model().items)
             tags << item.tag;
-        QCOMPARE(tags, (QStringList{"One", "Three", "Two"}));
+        QCOMPARE(tags, (QStringList{"One", "Three", "Two", "<<UserImage>>"}));
         QCOMPARE(w.itemView(2), w.Txt().element(2));
+        // The photograph, now in front on a new box, still shows its
+        // placeholder there and on the face.
+        QCOMPARE(w.model().items.at(3).picture, placeholder);
+        auto *photo = qobject_cast<PictureBox *>(w.itemView(3));
+        QVERIFY(photo);
+        QCOMPARE(photo->Image(), placeholder);
 
         w.SaveAsTemplate();
         CardLayoutContent saved;
         ReadCardLayoutContent(path, saved);
-        QCOMPARE(savedTags(saved.items), (QStringList{"One", "Three", "Two"}));
+        QCOMPARE(savedTags(saved.items), (QStringList{"One", "Three", "Two", "<<UserImage>>"}));
     }
 };
 

@@ -149,28 +149,26 @@ frmItemProperties::frmItemProperties(QWidget *parent)
                    && Extender::tag(item) == QLatin1String(NoPictureTag);
         });
 
-    // A set of item widgets for each kind, its template set up as new items
-    // of the kind start.
+    // A set of item widgets for each kind; its template is set up as new
+    // items of the kind start.
     const auto makeSet = [this](CardItem::Kind kind, ControlArray::Factory factory) {
         auto *set =
             new ControlArray(QString::fromLatin1(kindInfo(kind).setName), m_layout, factory);
         m_sets[size_t(kind)] = set;
-        return set;
+        return set->templateElement();
     };
-    m_txt = makeSet(CardItem::Kind::Text, [](QWidget *p) { return new DesignTextBox(p); });
-    QWidget *txt0 = m_txt->templateElement();
+    QWidget *txt0 = makeSet(CardItem::Kind::Text, [](QWidget *p) { return new DesignTextBox(p); });
     Extender::setBounds(txt0, 0, 0, TextTemplateWidth, TextTemplateHeight);
     Extender::setTag(txt0, QString::fromLatin1(FixedTag));
     txt0->setProperty("Text", QStringLiteral("Enter Your Text Here"));
 
-    m_pic = makeSet(CardItem::Kind::Picture, [](QWidget *p) { return new PictureBox(p); });
-    QWidget *pic0 = m_pic->templateElement();
+    QWidget *pic0 = makeSet(CardItem::Kind::Picture, [](QWidget *p) { return new PictureBox(p); });
     Extender::setBounds(pic0, 0, 0, PictureTemplateWidth, PictureTemplateHeight);
     Extender::setTag(pic0, QString::fromLatin1(FixedTag));
     pic0->setProperty("BackColor", qint32(0x404040));
 
-    m_barcode = makeSet(CardItem::Kind::Barcode, [](QWidget *p) { return new PictureBox(p); });
-    QWidget *barcode0 = m_barcode->templateElement();
+    QWidget *barcode0 =
+        makeSet(CardItem::Kind::Barcode, [](QWidget *p) { return new PictureBox(p); });
     Extender::setBounds(barcode0, 0, 0, BarcodeTemplateWidth, BarcodeTemplateHeight);
     barcode0->setProperty("Picture", sampleBarcode());
 
@@ -572,7 +570,7 @@ void frmItemProperties::firstShowing()
     m_windowHeight = 50.0 + CardHeight + 700.0;
     m_client->setFixedSize(twipsToScreenX(windowWidth), twipsToScreenY(m_windowHeight));
     adjustSize();
-    Extender::setTop(m_pic->templateElement(), ParkedTop);
+    Extender::setTop(Pic().templateElement(), ParkedTop);
     backgroundFollows();
     drawPhotoPlaceholders();
     markSaved();
@@ -650,7 +648,7 @@ void frmItemProperties::selectItem(QWidget *item)
 void frmItemProperties::clickSurface()
 {
     moveModeOff();
-    m_sizer->setBoundControl(m_pic->templateElement());
+    m_sizer->setBoundControl(Pic().templateElement());
     hideEditMenus();
 }
 
@@ -658,7 +656,7 @@ void frmItemProperties::clickSurface()
 
 void frmItemProperties::AddTextObject(const QString &Text, const QString &Tag)
 {
-    const int n = m_txt->count();
+    const int n = Txt().count();
     CardItem item = m_templates[size_t(CardItem::Kind::Text)];
     item.backColor = quint32(qint32(library().DefTextBackColor));
     item.foreColor = quint32(qint32(library().DefTextColor));
@@ -687,7 +685,7 @@ void frmItemProperties::AddTextObject(const QString &Text, const QString &Tag)
 
 void frmItemProperties::AddPictureObject(const QString &Tag, qint32 Width, qint32 Height)
 {
-    const int n = m_pic->count();
+    const int n = Pic().count();
     CardItem item = m_templates[size_t(CardItem::Kind::Picture)];
     const double W = Extender::width(m_layout);
     const double H = Extender::height(m_layout);
@@ -722,7 +720,7 @@ void frmItemProperties::AddPictureObject(const QString &Tag, qint32 Width, qint3
 
 void frmItemProperties::AddBarcodeObject(const QString &BarcodeString, const QString &BarcodeType)
 {
-    const int n = m_barcode->count();
+    const int n = Barcode().count();
     CardItem item = m_templates[size_t(CardItem::Kind::Barcode)];
     const double W = Extender::width(m_layout);
     const double H = Extender::height(m_layout);
@@ -893,7 +891,7 @@ void frmItemProperties::ObjectOrders()
 void frmItemProperties::NewLayout()
 {
     m_sizer->frame().setTop(Extender::top(m_layout) + 250);
-    if (m_sizer->BoundControl() && m_sizer->BoundControl() != m_pic->templateElement())
+    if (m_sizer->BoundControl() && m_sizer->BoundControl() != Pic().templateElement())
         m_sizer->setBoundControl(nullptr);
     m_model.items.clear();
     m_views.clear();

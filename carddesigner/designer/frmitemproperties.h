@@ -146,9 +146,9 @@ public:
 
     PictureBox *picLayout() const { return m_layout; }
     PictureBox *picUser() const { return m_user; }
-    ControlArray &Txt() const { return *m_txt; }
-    ControlArray &Pic() const { return *m_pic; }
-    ControlArray &Barcode() const { return *m_barcode; }
+    ControlArray &Txt() const { return setOf(ItemKind::Text); }
+    ControlArray &Pic() const { return setOf(ItemKind::Picture); }
+    ControlArray &Barcode() const { return setOf(ItemKind::Barcode); }
     // The array of that name ("Txt", "Pic", "Barcode"), or null.
     ControlArray *itemArray(const QString &name) const;
     Sizer *sizer() const { return m_sizer; }
@@ -192,9 +192,6 @@ private:
 
     PictureBox *m_layout = nullptr;
     PictureBox *m_user = nullptr;
-    ControlArray *m_txt = nullptr;
-    ControlArray *m_pic = nullptr;
-    ControlArray *m_barcode = nullptr;
     Sizer *m_sizer = nullptr;
     QImage m_backImage;
     // Picture files read once for the face.

@@ -98,9 +98,9 @@ void frmObjectOrder::fillLists()
         const CardItem &item = DesignerForm->model().items.at(at);
         if (item.tag == QLatin1String("FIXED"))
             continue;
-        if (const auto caption =
-                ObjectOrderList::caption(items->name(), index, item.tag, item.text))
-            m_list.append(*caption, key);
+        // A kind the list has no caption of its own for shows its key.
+        m_list.append(
+            ObjectOrderList::caption(items->name(), index, item.tag, item.text).value_or(key), key);
     }
     showList(-1);
 }

@@ -145,8 +145,8 @@ frmItemProperties::frmItemProperties(QWidget *parent)
                 return true;
             if (qobject_cast<const DesignTextBox *>(item))
                 return item->hasFocus();
-            return item->parentWidget() == m_layout
-                   && Extender::tag(item) == QLatin1String(NoPictureTag);
+            const int index = itemIndexOf(item);
+            return index >= 0 && m_model.items.at(index).tag == QLatin1String(NoPictureTag);
         });
 
     // A set of item widgets for each kind; its template is set up as new
@@ -634,7 +634,9 @@ void frmItemProperties::selectItem(QWidget *item)
             m_current[size_t(kind)] = i;
             if (kind == ItemKind::Picture) {
                 // A staff photograph takes no picture file.
-                const bool photo = Extender::tag(item).contains(QLatin1String("<<"));
+                const int index = itemIndexOf(item);
+                const bool photo =
+                    index >= 0 && m_model.items.at(index).tag.contains(QLatin1String("<<"));
                 m_picInsert->setVisible(!photo);
                 m_picInsertSeparator->setVisible(!photo);
             }

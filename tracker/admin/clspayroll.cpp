@@ -1,6 +1,6 @@
 #include "clspayroll.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "trackerstate.h"
 
 #include "platform/core/componentregistry.h"

@@ -4,7 +4,7 @@
 #include "trackerstate.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/vberror.h"
 
 namespace qelm {

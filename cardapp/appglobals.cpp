@@ -8,7 +8,7 @@
 #include "staffdb/dum.h"
 #include "platform/core/connection.h"
 #include "platform/core/vberror.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include <memory>
 

@@ -29,7 +29,7 @@
 #include "staffdb/commonroutines.h"
 #include "staffdb/dum.h"
 #include "suite/modinternetconnected.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 #include "suite/updatechecker.h"
 #include "suite/webpages.h"
 

@@ -20,7 +20,7 @@
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
 #include "staffdb/commonroutines.h"
 #include "staffdb/dum.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -26,7 +26,7 @@
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
 #include "staffdb/commonroutines.h"
 #include "testsupport.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/errortrap.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include <QListWidget>
 #include <QSqlQuery>

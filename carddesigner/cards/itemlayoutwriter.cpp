@@ -14,7 +14,7 @@
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
-#include "suite/vrnzipfiles.h"
+#include "suite/core/vrnzipfiles.h"
 
 #include <QBuffer>
 #include <QDir>

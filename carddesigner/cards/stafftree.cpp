@@ -6,7 +6,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/core/vberror.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include <QApplication>
 #include <QSqlQuery>

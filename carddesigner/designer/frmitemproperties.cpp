@@ -35,7 +35,7 @@
 #include "platform/messageservice.h"
 #include "platform/twips.h"
 #include "platform/core/vbrt.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include <QCloseEvent>
 #include <QDynamicPropertyChangeEvent>

@@ -3,7 +3,7 @@
 #include "carddesigner/layout/recordset.h"
 
 #include "platform/core/componentregistry.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 QELM_REGISTER_COMPONENT("Qelm_Cardola.clsData", qelm::cardola::clsData)
 

@@ -2,7 +2,7 @@
 
 #include "carddesigner/layout/recordset.h"
 
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "carddesigner/layout/recordset.h"
 
 #include "platform/messageservice.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include <QSqlQuery>
 

@@ -9,7 +9,7 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/model/cardmodel.h"
 #include "carddesigner/model/cardrenderer.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include "barcode/ctlbarcode.h"
 

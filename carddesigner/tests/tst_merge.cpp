@@ -17,7 +17,7 @@
 #include "carddesigner/sheets/ctlpage.h"
 
 #include "platform/scriptedmessageservice.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include <QListWidget>
 #include <QPushButton>

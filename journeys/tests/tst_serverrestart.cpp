@@ -23,7 +23,7 @@
 #include "testsupport.h"
 
 #include "platform/scriptedmessageservice.h"
-#include "suite/rtvconnection.h"
+#include "suite/core/rtvconnection.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "layoutfile.h"
 
-#include "suite/vrnzipfiles.h"
+#include "suite/core/vrnzipfiles.h"
 
 #include "platform/core/connectionstring.h"
 #include "platform/core/textfile.h"

@@ -4,7 +4,7 @@
 #include "adminwindow.h"
 #include "lookupstore.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"

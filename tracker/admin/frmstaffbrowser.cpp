@@ -2,7 +2,7 @@
 
 #include "adminwindow.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
 #include "trackerstate.h"
 

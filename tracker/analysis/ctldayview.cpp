@@ -10,6 +10,7 @@
 #include "attendanceday.h"
 #include "datehelpers.h"
 #include "staffdb/gui/picturechunks.h"
+#include "formhelpers.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 

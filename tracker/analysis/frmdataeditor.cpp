@@ -2,7 +2,7 @@
 
 #include "rawrostermodel.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "rtvpreferences.h"
 
 #include "platform/errortrap.h"

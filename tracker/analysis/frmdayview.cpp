@@ -2,6 +2,7 @@
 
 #include "ctldayview.h"
 
+#include "formhelpers.h"
 #include "recordlookups.h"
 
 #include "platform/colors.h"

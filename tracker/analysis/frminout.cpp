@@ -4,6 +4,7 @@
 #include "shareddatabase.h"
 
 #include "fillers.h"
+#include "formhelpers.h"
 #include "recordlookups.h"
 #include "swipetype.h"
 #include "trackerstate.h"

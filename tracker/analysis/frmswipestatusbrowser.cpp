@@ -5,6 +5,7 @@
 #include "shareddatabase.h"
 #include "swipestatusstore.h"
 
+#include "formhelpers.h"
 #include "recordlookups.h"
 #include "rtvbanner.h"
 

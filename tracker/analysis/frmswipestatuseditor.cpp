@@ -3,6 +3,7 @@
 #include "analysiswindows.h"
 #include "shareddatabase.h"
 
+#include "formhelpers.h"
 #include "recordlookups.h"
 #include "rtvbanner.h"
 

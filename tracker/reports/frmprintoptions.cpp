@@ -1,6 +1,7 @@
 #include "frmprintoptions.h"
 
 #include "modbuttonforecolor.h"
+#include "formhelpers.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 

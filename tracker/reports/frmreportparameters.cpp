@@ -1,5 +1,6 @@
 #include "tracker/reports/frmreportparameters.h"
 
+#include "formhelpers.h"
 #include "recordlookups.h"
 
 #include "platform/errortrap.h"

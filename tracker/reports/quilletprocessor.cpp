@@ -1,6 +1,6 @@
 #include "quilletprocessor.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "tracker/reports/frmreportparameters.h"
 #include "reportwindows.h"
 

@@ -1,6 +1,6 @@
 #include "userdetailreport.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "staffdb/gui/picturechunks.h"
 #include "recordlookups.h"
 #include "staffdb/staffpicture.h"

@@ -1,6 +1,6 @@
 #include "fillers.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "recordlookups.h"
 #include "staffdb/gui/treenodes.h"
 

@@ -7,5 +7,6 @@
 #include "datehelpers.h"
 #include "daystate.h"
 #include "fillers.h"
+#include "formhelpers.h"
 #include "recordlookups.h"
 #include "reporttables.h"

@@ -1,6 +1,6 @@
 #include "preferencesmodel.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "rtvpreferences.h"
 
 #include "platform/core/clock.h"

@@ -1,6 +1,6 @@
 #include "backuprestore.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "modbrowseforfolder.h"
 #include "rtvpreferences.h"
 #include "trackerdatabase.h"

@@ -18,7 +18,7 @@
 #include "wallpaperview.h"
 #include "webpages.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "ctlprogress.h"
 #include "staffdb/dum.h"
 #include "modbuttonforecolor.h"

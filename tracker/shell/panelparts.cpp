@@ -2,7 +2,7 @@
 
 #include "typeaheadcombo.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "tracker/services/modgeneral.h"
 
 #include "platform/colors.h"

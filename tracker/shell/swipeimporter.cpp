@@ -1,6 +1,6 @@
 #include "swipeimporter.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "rtvpreferences.h"
 #include "shellpaths.h"
 #include "swipefileimport.h"

@@ -1,6 +1,6 @@
 #include "trackerdatabase.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "staffdb/dum.h"
 #include "staffdb/staffbookkeeping.h"
 #include "tracker/services/modgeneral.h"

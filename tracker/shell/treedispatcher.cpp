@@ -6,7 +6,7 @@
 #include "trackerdatabase.h"
 #include "webpages.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "staffdb/dum.h"
 #include "frmabsenttypebrowser.h"
 #include "frmbonusbrowser.h"

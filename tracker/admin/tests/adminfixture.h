@@ -5,7 +5,7 @@
 // database of the test's own, then filled with what each test needs. The
 // locale is en_GB and the clock is fixed where a test needs today.
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "testsupport.h"
 
 #include "platform/core/connection.h"

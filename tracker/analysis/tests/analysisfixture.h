@@ -5,7 +5,7 @@
 // PostgreSQL database of the test's own; then filled with the staff, shifts,
 // absences and swipes each test needs.
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "testsupport.h"
 
 #include "platform/core/connection.h"

@@ -4,7 +4,7 @@
 // SQLite file, pointed at by the shared connection, and filled with what
 // each test needs.
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "testsupport.h"
 
 #include "platform/core/connection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/settings.h"

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "tracker/core/tests/fixture.h"
 
 #include "tracker/services/modgeneral.h"
 #include "trackerstate.h"

@@ -1,7 +1,7 @@
 // The tracker's preferences and wallpaper windows, checked for text that
 // does not fit, boxes too low for their font and overlaps.
 
-#include "fixture.h"
+#include "tracker/core/tests/fixture.h"
 
 #include "frmpref.h"
 #include "frmwallpaper.h"

@@ -4,7 +4,7 @@
 // database maker, then filled with companies, departments, staff and roster
 // days as each test needs them.
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "staffdb/dum.h"
 #include "neighbours.h"
 #include "rtvpreferences.h"

@@ -1,8 +1,8 @@
 #include "cardidcheck.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 

@@ -3,7 +3,7 @@
 #include "trackerstate.h"
 
 #include "platform/core/connection.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/messagelog.h"
 #include "platform/core/vberror.h"

@@ -1,10 +1,10 @@
 #include "clspayroll.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "trackerstate.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/vberror.h"
 
 namespace qelm {

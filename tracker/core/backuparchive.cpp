@@ -1,6 +1,6 @@
 #include "backuparchive.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "rtvconnection.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
@@ -9,7 +9,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/connection.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/regfile.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"

@@ -5,7 +5,7 @@
 #include "rostersummary.h"
 #include "shareddatabase.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/connection.h"

@@ -5,9 +5,6 @@
 #include <QString>
 #include <QVariant>
 
-class QListWidget;
-class QWidget;
-
 // Record look-ups and small helpers of the tracker library (module
 // modGeneral). Look-ups run on the shared connection (clsData::shared())
 // with every value bound, so names with apostrophes are found.
@@ -52,11 +49,6 @@ QString GetFileName(const QString &Path);
 QString GetFolderFromPath(const QString &Path);
 // Empty text for Null (and anything that does not convert), else the text.
 QString NullToEmpty(const QVariant &Value);
-// The first ticked entry of a list with check boxes, else the first
-// selected one; 0 when there is none.
-qint16 GetSelectedListIndex(const QListWidget *List);
-// Moves the window to the middle of its screen.
-void CentreForm(QWidget *Form);
 // The path of a shell special folder (CSIDL number) on this desktop; empty
 // when the desktop has none for it.
 QString FindSystemFolder(qint32 CSIDL);

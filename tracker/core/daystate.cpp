@@ -1,7 +1,7 @@
 #include "daystate.h"
 
 #include "attendanceday.h"
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "rtvpreferences.h"
 
 #include "platform/core/vberror.h"

@@ -1,4 +1,4 @@
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "modimagefunctions.h"
 #include "staffdb/gui/picturechunks.h"
 #include "reporttables.h"

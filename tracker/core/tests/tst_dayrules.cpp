@@ -1,6 +1,7 @@
 #include "fixture.h"
 
-#include "tracker/services/modgeneral.h"
+#include "datehelpers.h"
+#include "daystate.h"
 #include "rtvpreferences.h"
 
 #include "platform/core/clock.h"

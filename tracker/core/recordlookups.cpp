@@ -1,18 +1,15 @@
 #include "recordlookups.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 
-#include "platform/modalwindow.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 
-#include <QListWidget>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QWidget>
 
 namespace qelm::modGeneral {
 
@@ -224,33 +221,6 @@ QString NullToEmpty(const QVariant &Value)
     if (Value.canConvert<QString>())
         return Value.toString();
     return QString();
-}
-
-qint16 GetSelectedListIndex(const QListWidget *List)
-{
-    if (!List)
-        return 0;
-    bool checkable = false;
-    for (int i = 0; i < List->count(); ++i) {
-        const QListWidgetItem *item = List->item(i);
-        if (item->data(Qt::CheckStateRole).isValid()) {
-            checkable = true;
-            if (item->checkState() == Qt::Checked)
-                return qint16(i);
-        }
-    }
-    if (!checkable) {
-        for (int i = 0; i < List->count(); ++i) {
-            if (List->item(i)->isSelected())
-                return qint16(i);
-        }
-    }
-    return 0;
-}
-
-void CentreForm(QWidget *Form)
-{
-    centreOnScreen(Form);
 }
 
 QString FindSystemFolder(qint32 CSIDL)

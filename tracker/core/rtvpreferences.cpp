@@ -1,6 +1,6 @@
 #include "rtvpreferences.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 
 #include "platform/core/settings.h"
 #include "platform/core/vberror.h"

@@ -1,6 +1,6 @@
 #include "vrnunzipmodule.h"
 
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/core/vberror.h"
 #include "platform/core/ziperror.h"
 #include "platform/core/zipreader.h"

@@ -1,6 +1,6 @@
 #include "adminstore.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/vberror.h"

@@ -2,7 +2,7 @@
 
 #include "attendanceday.h"
 #include "rosterslot.h"
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 #include "datehelpers.h"
 #include "holidayhours.h"
 #include "recordlookups.h"

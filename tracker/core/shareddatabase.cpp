@@ -1,6 +1,6 @@
 #include "shareddatabase.h"
 
-#include "tracker/services/clsdata.h"
+#include "tracker/core/clsdata.h"
 
 namespace qelm {
 

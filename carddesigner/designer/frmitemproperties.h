@@ -219,7 +219,7 @@ private:
     CardModel m_model;
     QList<QWidget *> m_views;
     // What a new item of each kind starts as.
-    std::array<CardItem, 3> m_templates;
+    std::array<CardItem, CardItem::KindCount> m_templates;
     // Set while a widget is shown an item, which it need not write back.
     bool m_showing = false;
     // The card as last loaded or saved.

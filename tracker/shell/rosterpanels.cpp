@@ -12,6 +12,7 @@
 #include "extraswipespanel.h"
 #include "neighbours.h"
 #include "rostergrid.h"
+#include "rostergridcolours.h"
 #include "rosterprinter.h"
 #include "rosterprintlayout.h"
 #include "timesheetspanel.h"
@@ -115,7 +116,7 @@ void RosterPanels::buildRosterFrame(QWidget *control)
     fraRoster->setFrameShape(QFrame::NoFrame);
     fraRoster->hide();
     grdRoster = named(new QTableView(fraRoster), "grdRoster");
-    grdRoster->setModel(m_grid);
+    grdRoster->setModel(new RosterGridColours(m_grid, grdRoster));
     grdRoster->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRoster->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRoster->setWordWrap(false);
@@ -129,7 +130,8 @@ void RosterPanels::buildRosterFrame(QWidget *control)
     const auto columnNeed = [this](int c) {
         int need = 0;
         for (int r = 0; r < m_grid->Rows(); ++r)
-            need = std::max(need, grdRoster->sizeHintForIndex(m_grid->index(r, c)).width());
+            need = std::max(need,
+                            grdRoster->sizeHintForIndex(grdRoster->model()->index(r, c)).width());
         return need + (grdRoster->showGrid() ? 1 : 0); // the grid's line takes a pixel
     };
     const auto hideKeys = [this, columns, columnNeed] {

@@ -33,6 +33,9 @@
 #include "platform/scriptedmessageservice.h"
 
 #include <QAction>
+#include <QBrush>
+#include <QColor>
+#include <QFont>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -298,6 +301,15 @@ void TstRosterPanels::viewBuildsTheGridAndAnalysesEachDayForItsRowsUser()
     QCOMPARE(grid->cell(3, 2).text, QStringLiteral("8 - ?"));
     QCOMPARE(grid->cell(3, 2).foreColor, SwipeErrorColour);
     QCOMPARE(grid->cell(3, 8).backColor, quint32(RosterGrid::NoShiftColor));
+    // The window shows a day in its state's colour on the cell's ground and
+    // the headings in bold.
+    const QAbstractItemModel *shown = m_panels->grdRoster->model();
+    QCOMPARE(shown->index(1, 2).data(Qt::ForegroundRole).value<QBrush>().color(),
+             QColor(0, 0, 0xC0));
+    QCOMPARE(shown->index(3, 8).data(Qt::BackgroundRole).value<QBrush>().color(),
+             QColor(0xDD, 0xE4, 0xE6));
+    QVERIFY(shown->index(0, 2).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!shown->index(1, 2).data(Qt::FontRole).value<QFont>().bold());
     QVERIFY(m_panels->fraRoster->isVisibleTo(m_control.get()));
     QVERIFY(m_panels->rosterLoaded());
     QVERIFY(m_panels->mnuRosterText->isEnabled());
@@ -349,6 +361,12 @@ void TstRosterPanels::monthlyRosterIsShownInBlocks()
     QVERIFY(m_panels->rosterBlockMode());
     QCOMPARE(m_panels->grid()->cell(1, 2).backColor, AbsentColour);
     QCOMPARE(m_panels->grid()->cell(1, 2 + 5).backColor, OkayColour);
+    // A block is its state's colour on the window, its text hidden in it.
+    const QAbstractItemModel *shown = m_panels->grdRoster->model();
+    QCOMPARE(shown->index(1, 2).data(Qt::BackgroundRole).value<QBrush>().color(),
+             QColor(0, 0xFF, 0));
+    QCOMPARE(shown->index(1, 2).data(Qt::ForegroundRole).value<QBrush>().color(),
+             QColor(0, 0xFF, 0));
 
     // A weekly roster after it enables text mode again but keeps blocks.
     view(fixtureMonday());

@@ -18,7 +18,8 @@ namespace qelm {
 // empty, column 1 holds the staff member's full name, columns 2 to Cols - 2
 // one day each (the start date plus c - 2 days) and the last column the
 // period's hours. A day cell's text colour is the colour of its day state.
-// Colours are 0x00BBGGRR values and are kept exactly.
+// Colours are 0x00BBGGRR values and are kept exactly; the window shows them
+// through RosterGridColours, which also sets the headings bold.
 class RosterGrid : public QAbstractTableModel
 {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include "trackerstate.h"
 
 #include "platform/core/connection.h"
-#include "platform/messageservice.h"
+#include "platform/core/messages.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/core/vbrt.h"
 

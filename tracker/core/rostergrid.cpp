@@ -1,10 +1,7 @@
 #include "rostergrid.h"
 
-#include "platform/colors.h"
 #include "platform/core/vberror.h"
 
-#include <QBrush>
-#include <QFont>
 #include <QRegularExpression>
 
 namespace qelm {
@@ -305,21 +302,8 @@ QVariant RosterGrid::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return at.text;
-    case Qt::ForegroundRole:
-        // A status colour as text on the cell's ground; a block hides it.
-        return QBrush(
-            toQColor(at.foreColor == at.backColor ? at.foreColor : textColorOnLight(at.foreColor)));
-    case Qt::BackgroundRole:
-        return QBrush(toQColor(at.backColor));
     case Qt::TextAlignmentRole:
         return index.column() == 1 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
-    case Qt::FontRole:
-        if (index.row() == 0) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
-        }
-        return {};
     default:
         return {};
     }

@@ -157,19 +157,11 @@ frmItemProperties::frmItemProperties(QWidget *parent)
         m_sets[size_t(kind)] = set;
         return set->templateElement();
     };
-    QWidget *txt0 = makeSet(CardItem::Kind::Text, [](QWidget *p) { return new DesignTextBox(p); });
-    Extender::setBounds(txt0, 0, 0, TextTemplateWidth, TextTemplateHeight);
-    Extender::setTag(txt0, QString::fromLatin1(FixedTag));
-    txt0->setProperty("Text", QStringLiteral("Enter Your Text Here"));
-
+    makeSet(CardItem::Kind::Text, [](QWidget *p) { return new DesignTextBox(p); });
     QWidget *pic0 = makeSet(CardItem::Kind::Picture, [](QWidget *p) { return new PictureBox(p); });
-    Extender::setBounds(pic0, 0, 0, PictureTemplateWidth, PictureTemplateHeight);
-    Extender::setTag(pic0, QString::fromLatin1(FixedTag));
     pic0->setProperty("BackColor", qint32(0x404040));
-
     QWidget *barcode0 =
         makeSet(CardItem::Kind::Barcode, [](QWidget *p) { return new PictureBox(p); });
-    Extender::setBounds(barcode0, 0, 0, BarcodeTemplateWidth, BarcodeTemplateHeight);
     barcode0->setProperty("Picture", sampleBarcode());
 
     m_user = new PictureBox(m_client);
@@ -210,20 +202,43 @@ frmItemProperties::frmItemProperties(QWidget *parent)
     // Loading: the design size, centred; the text template takes the
     // container's default colours.
     modGeneral::CentreForm(this);
-    txt0->setProperty("BackColor", qint32(library().DefTextBackColor));
-    txt0->setProperty("ForeColor", qint32(library().DefTextColor));
     m_sizer->raise();
     action(QStringLiteral("mnuInsertExtField"))->setEnabled(databaseConnected());
-    Extender::setTop(pic0, ParkedTop);
-    // New items start as the templates are set up now.
-    for (CardItem::Kind kind : CardItem::Kinds)
-        m_templates[size_t(kind)] =
-            cardItemOf(kind, setOf(kind).templateElement(), ItemContent::Settings);
+    // New items start as these templates; each set's template widget shows
+    // its own, parked out of sight.
+    setUpTemplates();
     if (KdlAgent::CharacterLoaded())
         KdlAgent::Speak(QStringLiteral("This is where you edit your label or card layouts"));
 }
 
 frmItemProperties::~frmItemProperties() = default;
+
+void frmItemProperties::setUpTemplates()
+{
+    CardItem &text = m_templates[size_t(CardItem::Kind::Text)];
+    text = CardItem::starting(CardItem::Kind::Text);
+    text.width = TextTemplateWidth;
+    text.height = TextTemplateHeight;
+    text.tag = QString::fromLatin1(FixedTag);
+    text.text = QStringLiteral("Enter Your Text Here");
+    text.backColor = quint32(qint32(library().DefTextBackColor));
+    text.foreColor = quint32(qint32(library().DefTextColor));
+
+    CardItem &picture = m_templates[size_t(CardItem::Kind::Picture)];
+    picture = CardItem::starting(CardItem::Kind::Picture);
+    picture.top = ParkedTop;
+    picture.width = PictureTemplateWidth;
+    picture.height = PictureTemplateHeight;
+    picture.tag = QString::fromLatin1(FixedTag);
+
+    CardItem &barcode = m_templates[size_t(CardItem::Kind::Barcode)];
+    barcode = CardItem::starting(CardItem::Kind::Barcode);
+    barcode.width = BarcodeTemplateWidth;
+    barcode.height = BarcodeTemplateHeight;
+
+    for (CardItem::Kind kind : CardItem::Kinds)
+        applyCardItem(m_templates[size_t(kind)], setOf(kind).templateElement());
+}
 
 std::unique_ptr<frmItemProperties> frmItemProperties::open(qint32 cardWidth, qint32 cardHeight,
                                                            QWidget *parent)

@@ -117,6 +117,8 @@ public:
     void drawPhotoPlaceholders();
     // Runs the steps of the first showing (flags, current layout, size).
     void firstShowing();
+    // The starting item of each kind, shown by its set's template widget.
+    void setUpTemplates();
 
     // The card being designed as data, as the renderer draws it: its colour,
     // background and items in stacking order (back to front), a staff

@@ -1,5 +1,7 @@
 #include "carditem.h"
 
+#include <QFont>
+
 namespace qelm::cardola {
 
 namespace {
@@ -13,6 +15,20 @@ QString fieldOf(const QString &marked)
 }
 
 } // namespace
+
+CardItem CardItem::starting(Kind kind)
+{
+    CardItem item;
+    item.kind = kind;
+    if (kind == Kind::Text) {
+        const QFont font;
+        item.fontName = font.family();
+        item.fontSize = font.pointSizeF();
+        item.fontBold = font.bold();
+        item.fontItalic = font.italic();
+    }
+    return item;
+}
 
 Qt::Alignment CardItem::horizontalAlignment(qint32 alignment)
 {

@@ -51,6 +51,11 @@ struct CardItem
     // height of the bars and whether the text is shown under them.
     BarcodeItemTag barcode;
 
+    // A new item of the kind as it starts, before its place and Tag are
+    // given: a text in the application's default font, a barcode with the
+    // settings of a new barcode tag.
+    static CardItem starting(Kind kind);
+
     // Where a text sits across its box: 0 left, 1 right, any other value
     // centred.
     static Qt::Alignment horizontalAlignment(qint32 alignment);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
@@ -158,6 +159,47 @@ private slots:
         CardLayoutContent saved;
         ReadCardLayoutContent(path, saved);
         QCOMPARE(savedTags(saved.items), (QStringList{"One", "Three", "Two", "<<UserImage>>"}));
+    }
+    void newItemsStartAsTheTemplatesOfTheirKinds()
+    {
+        // The container's text colours are taken when the designer opens.
+        const QScopedValueRollback fore(library().DefTextColor, quint32(0x112233));
+        const QScopedValueRollback back(library().DefTextBackColor, quint32(0x00EEFF));
+        const QString path = m_dir.filePath(QStringLiteral("start.kdl"));
+        ScopedMessageScript script({"Title", path});
+        ModelDesigner d;
+        frmItemProperties &w = d.window;
+        w.AddTextObject(QStringLiteral("Harbour Care"), QString());
+        w.AddPictureObject(QString(), 0, 0);
+        w.AddBarcodeObject(QString(), QString());
+
+        // Centred on the 4800 x 3000 card: a text of 1890 x 330 in the
+        // application's font, a picture of 1230 x 960 with none chosen, a
+        // barcode of 2325 x 705 250 twips above the bottom; each 100 twips
+        // down and right of that, as the first item after its kind's template.
+        const QFont font = QApplication::font();
+        const CardItem &text = w.model().items.at(1);
+        QCOMPARE(QList<double>({text.left, text.top, text.width, text.height}),
+                 QList<double>({1555, 1435, 1890, 330}));
+        QCOMPARE(text.fontName, font.family());
+        QCOMPARE(text.fontSize, font.pointSizeF());
+        QCOMPARE(text.foreColor, 0x112233u);
+        QCOMPARE(text.backColor, 0x00EEFFu);
+        QCOMPARE(w.itemView(1)->font().family(), font.family());
+        const CardItem &picture = w.model().items.at(0);
+        QCOMPARE(QList<double>({picture.left, picture.top, picture.width, picture.height}),
+                 QList<double>({1885, 1120, 1230, 960}));
+        QCOMPARE(picture.tag, QStringLiteral("Picture"));
+        const CardItem &barcode = w.model().items.at(2);
+        QCOMPARE(QList<double>({barcode.left, barcode.top, barcode.width, barcode.height}),
+                 QList<double>({1337.5, 2145, 2325, 705}));
+
+        w.SaveAsTemplate();
+        CardLayoutContent saved;
+        ReadCardLayoutContent(path, saved);
+        QCOMPARE(saved.items.size(), 3);
+        QCOMPARE(saved.items.at(1).item.fontName, font.family());
+        QCOMPARE(saved.items.at(1).item.foreColor, 0x112233u);
     }
 };
 

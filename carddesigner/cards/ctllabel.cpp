@@ -75,9 +75,19 @@ ctlLabel::ctlLabel(QWidget *parent) : QWidget(parent), m_renderer(std::make_uniq
     for (CardItem::Kind kind : CardItem::Kinds) {
         m_sets[size_t(kind)] =
             new ControlArray(QString::fromLatin1(kindInfo(kind).setName), this, viewFactory(kind));
+        m_templates[size_t(kind)] = CardItem::starting(kind);
     }
-    Extender::setTag(TextObject().templateElement(), QString::fromLatin1(PrintTag));
-    Extender::setTag(PictureObject().templateElement(), QString::fromLatin1(PrintTag));
+    for (CardItem::Kind kind : {CardItem::Kind::Text, CardItem::Kind::Picture}) {
+        m_templates[size_t(kind)].tag = QString::fromLatin1(PrintTag);
+        Extender::setTag(itemSet(kind).templateElement(), QString::fromLatin1(PrintTag));
+    }
+    // As a new barcode control starts: a barcode read from a layout keeps
+    // what its lines leave out.
+    BarcodeItemTag &barcode = m_templates[size_t(CardItem::Kind::Barcode)].barcode;
+    barcode.barcodeString = QStringLiteral("barcode");
+    barcode.barcodeHeight = 400;
+    barcode.barcodeType = QStringLiteral("1");
+    barcode.includeText = false;
 }
 
 ctlLabel::~ctlLabel() = default;

@@ -106,6 +106,10 @@ public:
     QWidget *itemView(int index) const { return m_views.at(index); }
     // The card's colour, shown by its shape.
     void setBackColor(qint32 color);
+    // What an item of the kind starts as before the layout reader fills it:
+    // texts and pictures tagged "PRINT", a barcode with the settings a new
+    // barcode control starts with.
+    const CardItem &itemTemplate(CardItem::Kind kind) const { return m_templates[size_t(kind)]; }
 
     // For the layout reader, which makes an item's widget when the item
     // begins and shows it once it is read: the widget loaded into a set
@@ -139,6 +143,7 @@ private:
     QString m_backgroundPath;
     CardShape *m_shape = nullptr;
     PictureBox *m_imgBack = nullptr;
+    std::array<CardItem, CardItem::KindCount> m_templates;
     // The item widgets, a set for each kind, in the order of the kinds.
     std::array<ControlArray *, CardItem::KindCount> m_sets{};
     // Picture files read once for the face; forgotten when the items go.

@@ -37,19 +37,22 @@ ctlLabel &requireCard(ctlLabel *card)
 
 // What a card's item shows once its widget is made: a box tagged "PRINT"
 // (a staff photograph fitted into it, or nothing) prints its own content,
-// and a barcode control keeps the settings it took.
+// and a barcode's height is the whole number a barcode control holds.
 CardItem shownItem(const CardItem &read, QWidget *widget)
 {
     CardItem item = read;
-    try {
-        if (item.kind == CardItem::Kind::Picture && item.tag == QLatin1String(ctlLabel::PrintTag)) {
-            if (const auto *box = qobject_cast<const PictureBox *>(widget))
-                item.picture = box->Image();
+    if (item.kind == CardItem::Kind::Picture && item.tag == QLatin1String(ctlLabel::PrintTag)) {
+        if (const auto *box = qobject_cast<const PictureBox *>(widget))
+            item.picture = box->Image();
+    }
+    if (item.kind == CardItem::Kind::Barcode) {
+        try {
+            item.barcode.barcodeHeight =
+                convertForCall(item.barcode.barcodeHeight, QMetaType::fromType<qint16>())
+                    .toDouble();
+        } catch (...) {
+            // A height no control takes stays as read.
         }
-        if (item.kind == CardItem::Kind::Barcode && hasDeclaredProperty(widget, "BarcodeString"))
-            item.barcode = barcodeSettingsOf(widget);
-    } catch (...) {
-        // A control that cannot answer keeps the item as read.
     }
     return item;
 }
@@ -68,18 +71,20 @@ public:
 
     CardItem itemTemplate(CardItem::Kind kind) const override
     {
+        if (isCard())
+            return m_card->itemTemplate(kind);
         return cardItemOf(kind, set(kind).templateElement(), ItemContent::Settings);
     }
 
     bool keepsBarcodeLinesInTag() const override
     {
         // A preview picture on the designer keeps the four lines in its Tag.
-        return !hasDeclaredProperty(m_barcodes.templateElement(), "BarcodeString");
+        return !isCard() && !hasDeclaredProperty(m_barcodes.templateElement(), "BarcodeString");
     }
 
     void backColor(qint32 color) override
     {
-        if (m_card && m_background == m_card->ItemObject())
+        if (isCard())
             m_card->setBackColor(color);
         else
             setMember(m_background, QStringLiteral("BackColor"), color);
@@ -133,16 +138,18 @@ public:
         if (done.generate) {
             const BarcodeItemTag &barcode = done.item.barcode;
             CallByName(widget, QStringLiteral("GenerateBarcode"), CallType::Method,
-                       {barcode.barcodeString, false,
-                        member(widget, QStringLiteral("BarcodeHeight")), barcode.includeText});
+                       {barcode.barcodeString, false, barcode.barcodeHeight, barcode.includeText});
         }
     }
 
 private:
+    // The items go on a card, whose model holds its templates.
+    bool isCard() const { return m_card && m_background == m_card->ItemObject(); }
+
     ControlArray &set(CardItem::Kind kind) const
     {
         // A card has a set for every kind.
-        if (m_card && m_background == m_card->ItemObject())
+        if (isCard())
             return m_card->itemSet(kind);
         return kind == CardItem::Kind::Text      ? m_texts
                : kind == CardItem::Kind::Picture ? m_pictures

@@ -394,6 +394,32 @@ private slots:
             QDir(SessionFolder::path()).exists(QStringLiteral("curItemTemps%1").arg(before + 2)));
     }
 
+    void aCardsItemsStartAsItsTemplates()
+    {
+        // Lines left out keep what a card's new item starts with: a text in
+        // the application's font, a barcode of type "1", as a new barcode
+        // control is; a height is the whole number the control holds.
+        const QString archive = packArchive(
+            QStringLiteral("sparse.kdl"),
+            {{QStringLiteral("LayoutScript.qsx"),
+              "QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n###########\r\n"
+              "Type=Txt\r\nName=A\r\nText=hello\r\n######\r\n"
+              "Type=Barcode\r\nName=\r\nBarcodeString=#QELM#\r\nBarcodeHeight=350.6\r\n"
+              "######\r\nEND"}});
+        ctlLabel card;
+        loadOnto(card, archive);
+        QCOMPARE(card.model().items.size(), 2);
+        const CardItem &text = card.model().items.at(0);
+        QCOMPARE(text.text, QStringLiteral("hello"));
+        QCOMPARE(text.fontName, QApplication::font().family());
+        QCOMPARE(text.fontSize, QApplication::font().pointSizeF());
+        const CardItem &barcode = card.model().items.at(1);
+        QCOMPARE(barcode.barcode.barcodeString, QStringLiteral("QELM"));
+        QCOMPARE(barcode.barcode.barcodeType, QStringLiteral("1"));
+        QCOMPARE(barcode.barcode.barcodeHeight, 351.0);
+        QCOMPARE(barcode.barcode.includeText, false);
+    }
+
     void aReaderThatStopsPublishesWhatItMade()
     {
         // A script written by hand: one text, then a picture whose file is

@@ -83,6 +83,18 @@ void TextItemLook::setAlignment_(qint32 value)
     lookChanged();
 }
 
+void TextItemLook::lookInto(CardItem &item) const
+{
+    const QFont f = m_widget.font();
+    item.fontName = f.family();
+    item.fontSize = f.pointSizeF();
+    item.fontBold = f.bold();
+    item.fontItalic = f.italic();
+    item.foreColor = m_foreColor;
+    item.backColor = m_backColor;
+    item.alignment = m_alignment;
+}
+
 void TextItemLook::applyColors()
 {
     QPalette p = m_widget.palette();

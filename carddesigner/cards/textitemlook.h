@@ -10,6 +10,8 @@ class QWidget;
 
 namespace qelm::cardola {
 
+struct CardItem;
+
 // The look of a card's text item on the widget that shows it, under the
 // names the card layout archive reads and writes: font, colours as
 // 0x00BBGGRR values and an alignment of 0 (left), 1 (right) or 2 (centre).
@@ -33,6 +35,9 @@ public:
     void setBackColor(qint32 value);
     qint32 Alignment() const { return m_alignment; }
     void setAlignment_(qint32 value);
+
+    // Writes the look as it stands into the text item it shows.
+    void lookInto(CardItem &item) const;
 
 protected:
     TextItemLook(QWidget &widget, QPalette::ColorRole text, QPalette::ColorRole back);

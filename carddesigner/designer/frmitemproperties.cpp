@@ -503,8 +503,10 @@ void frmItemProperties::itemFollowsView(QWidget *view)
     item.tag = Extender::tag(view);
     switch (item.kind) {
     case CardItem::Kind::Text:
-        for (const ItemProperty &property : kindProperties(item.kind))
-            property.setFromMember(item, member(view, QString::fromLatin1(property.memberName)));
+        if (const auto *box = qobject_cast<const DesignTextBox *>(view)) {
+            item.text = box->Text();
+            box->lookInto(item);
+        }
         break;
     case CardItem::Kind::Picture:
         if (item.width == width && item.height == height)

@@ -104,12 +104,13 @@ int main(int argc, char **argv)
 
     // The card.
     {
-        cardtest::TestDesigner d;
+        cardtest::TestLayout d;
         d.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"), 100, 100);
-        Extender::setBounds(d.addPicture(QStringLiteral("<<UserImage>>")), 2400, 100, 900, 1000);
-        Extender::setBounds(d.addBarcode(cardtest::FourLines(QStringLiteral("<<CardID>>"))), 300,
-                            1150, 2800, 500);
-        SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
+        cardtest::TestLayout::place(d.addPicture(QStringLiteral("<<UserImage>>")), 2400, 100, 900,
+                                    1000);
+        cardtest::TestLayout::place(d.addBarcode(cardtest::FourLines(QStringLiteral("<<CardID>>"))),
+                                    300, 1150, 2800, 500);
+        SaveCardLayout(d.card, QString(), true);
     }
 
     // A4 sheets of 3 x 8 labels of 60 x 30 mm.

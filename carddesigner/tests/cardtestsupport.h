@@ -92,6 +92,53 @@ public:
     QList<FaceElement> order;
 };
 
+// A card layout written as a designer would: texts in Arial 12, pictures
+// by file, barcodes by their four lines, each added after the others.
+struct TestLayout
+{
+    CardItem &addText(const QString &tag, const QString &text, double left = 100, double top = 200)
+    {
+        CardItem &item = add(CardItem::Kind::Text, tag, left, top, 2000, 300);
+        item.text = text;
+        item.fontName = QStringLiteral("Arial");
+        item.fontSize = 12;
+        return item;
+    }
+
+    CardItem &addPicture(const QString &tag, double width = 1700, double height = 1500)
+    {
+        return add(CardItem::Kind::Picture, tag, 300, 400, width, height);
+    }
+
+    CardItem &addBarcode(const QString &lines)
+    {
+        CardItem &item = add(CardItem::Kind::Barcode, lines, 500, 1000, 2500, 600);
+        item.barcode.read(lines);
+        return item;
+    }
+
+    CardModel card;
+
+private:
+    CardItem &add(CardItem::Kind kind, const QString &tag, double left, double top, double width,
+                  double height)
+    {
+        CardItem &item = card.add(kind);
+        item.tag = tag;
+        place(item, left, top, width, height);
+        return item;
+    }
+
+public:
+    static void place(CardItem &item, double left, double top, double width, double height)
+    {
+        item.left = left;
+        item.top = top;
+        item.width = width;
+        item.height = height;
+    }
+};
+
 // A card with one text (right-aligned), one picture file and one
 // Code 128 barcode.
 inline void fillCard(ctlLabel &card, const QString &picture)

@@ -84,9 +84,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("TMPDIR", m_dir.path().toLocal8Bit());
         m_layoutFile = writeLayout();
-        TestDesigner d;
+        TestLayout d;
         d.addText(QStringLiteral("DATA"), QStringLiteral("Visitor"));
-        SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
+        SaveCardLayout(d.card, QString(), true);
     }
 
     void init()

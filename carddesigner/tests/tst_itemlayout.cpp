@@ -100,9 +100,8 @@ class ItemLayoutTest : public QObject
     // The small layout of these tests: a title, a data field, a logo, the
     // photograph and the card-identifier barcode, and elements that are no
     // items (no name, removed).
-    void fill(TestDesigner &d)
+    void fill(TestLayout &d)
     {
-        d.layoutBox->setBackColor(0xFFEEDD);
         d.addText(QStringLiteral("Title"), QStringLiteral("Staff Card"));
         d.addText(QString(), QStringLiteral("unnamed, so not written"));
         d.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"), 100, 600);
@@ -112,11 +111,13 @@ class ItemLayoutTest : public QObject
         d.addBarcode(FourLines(QStringLiteral("<<CardID>>")));
     }
 
-    QString save(TestDesigner &d, const QString &name)
+    QString save(const TestLayout &d, const QString &name)
     {
-        QImage background(20, 10, QImage::Format_RGB32);
-        background.fill(Qt::yellow);
-        SaveItemLayout(&d, 0xFFEEDD, background, path(name), false);
+        CardModel card = d.card;
+        card.backColor = 0xFFEEDD;
+        card.background = QImage(20, 10, QImage::Format_RGB32);
+        card.background.fill(Qt::yellow);
+        SaveCardLayout(card, path(name), false);
         return path(name);
     }
 
@@ -154,7 +155,7 @@ private slots:
 
     void writesTheScriptAndTheFilesOfALayout()
     {
-        TestDesigner d;
+        TestLayout d;
         fill(d);
         const QString archive = save(d, QStringLiteral("card.kdl"));
         QCOMPARE(library().ItemLayoutPath, archive);
@@ -189,7 +190,7 @@ private slots:
 
     void buildsAMergedCardFromTheStaffRecord()
     {
-        TestDesigner d;
+        TestLayout d;
         fill(d);
         const QString archive = save(d, QStringLiteral("merged.kdl"));
         library().DataContext()->setCurRst(openRecord(
@@ -241,7 +242,7 @@ private slots:
 
     void withoutARecordTheFieldsKeepTheirMarkers()
     {
-        TestDesigner d;
+        TestLayout d;
         fill(d);
         const QString archive = save(d, QStringLiteral("markers.kdl"));
         ctlLabel card;
@@ -257,7 +258,7 @@ private slots:
 
     void readsBackOntoTheDesigner()
     {
-        TestDesigner d;
+        TestLayout d;
         fill(d);
         const QString archive = save(d, QStringLiteral("design.kdl"));
         TestDesigner again;
@@ -286,8 +287,9 @@ private slots:
 
     void anEmptyLayoutWritesItsHeadAndEndOnly()
     {
-        TestDesigner d;
-        SaveItemLayout(&d, 0, QImage(), path(QStringLiteral("empty.kdl")), false);
+        TestLayout d;
+        d.card.backColor = 0;
+        SaveCardLayout(d.card, path(QStringLiteral("empty.kdl")), false);
         QCOMPARE(script(path(QStringLiteral("empty.kdl"))),
                  QStringLiteral("QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
                                 "###########\r\nEND"));
@@ -304,7 +306,7 @@ private slots:
     {
         QDir(m_dir.path()).mkdir(QStringLiteral("other"));
         const QString otherLogo = writePicture(path(QStringLiteral("other/logo.png")), Qt::blue);
-        TestDesigner d;
+        TestLayout d;
         d.addPicture(m_logo);
         d.addPicture(m_logo);
         d.addPicture(otherLogo);
@@ -328,12 +330,12 @@ private slots:
 
     void aFailedWriteChangesNeitherTheFileNorTheCurrentLayout()
     {
-        TestDesigner good;
+        TestLayout good;
         good.addText(QStringLiteral("Name"), QStringLiteral("kept"));
         const QString archive = save(good, QStringLiteral("kept.kdl"));
         const QByteArray before = fileBytes(archive);
 
-        TestDesigner bad;
+        TestLayout bad;
         bad.addPicture(path(QStringLiteral("missing.png")));
         library().ItemLayoutPath = QStringLiteral("/the/current/layout.kdl");
         QCOMPARE(errorNumber([&] { save(bad, QStringLiteral("kept.kdl")); }), 53);
@@ -342,7 +344,7 @@ private slots:
 
         // The zip library's failure is reported with the archive's own message.
         const VbError e = qelm::test::raised([&] {
-            SaveItemLayout(&good, 0, QImage(), path(QStringLiteral("no/such/folder/a.kdl")), false);
+            SaveCardLayout(good.card, path(QStringLiteral("no/such/folder/a.kdl")), false);
         });
         QVERIFY(e.number() != 0);
         QVERIFY(e.description().startsWith(QStringLiteral("Layout Saving Failed\n\n")));
@@ -352,7 +354,7 @@ private slots:
     void aLayoutHoldsAtMost97Pictures()
     {
         QTemporaryDir many;
-        TestDesigner d;
+        TestLayout d;
         for (int i = 0; i < 98; ++i)
             d.addPicture(
                 writePicture(many.filePath(QStringLiteral("p%1.png").arg(i)), Qt::green, 2, 2));
@@ -362,16 +364,16 @@ private slots:
         QVERIFY(e.description().contains(QStringLiteral("at most 97 pictures; this one has 98")));
         QVERIFY(!QFile::exists(path(QStringLiteral("many.kdl"))));
         QVERIFY(library().ItemLayoutPath.isEmpty());
-        d.order.removeLast();
+        d.card.items.removeLast();
         save(d, QStringLiteral("many.kdl"));
         QCOMPARE(entryNames(path(QStringLiteral("many.kdl"))).size(), 99);
     }
 
     void appliedLayoutsAndReadsLiveInTheProcessFolder()
     {
-        TestDesigner d;
+        TestLayout d;
         fill(d);
-        SaveItemLayout(&d, 0, QImage(), QString(), true);
+        SaveCardLayout(d.card, QString(), true);
         const QString applied = library().ItemLayoutPath;
         QVERIFY(SessionFolder::contains(applied));
         QVERIFY(applied.endsWith(QStringLiteral(".tmp")));

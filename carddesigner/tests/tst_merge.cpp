@@ -116,12 +116,12 @@ private slots:
     void initTestCase()
     {
         // The card: name, first address line, photograph and card identifier.
-        TestDesigner d;
+        TestLayout d;
         d.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"));
         d.addText(QStringLiteral("DATA"), QStringLiteral("<<Add1>>"), 100, 600);
         d.addPicture(QStringLiteral("<<UserImage>>"));
         d.addBarcode(FourLines(QStringLiteral("<<CardID>>")));
-        SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
+        SaveCardLayout(d.card, QString(), true);
         m_layout = library().ItemLayoutPath;
     }
 

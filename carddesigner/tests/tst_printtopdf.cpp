@@ -46,9 +46,9 @@ private slots:
     void printerDialogsPdfFilePrintsTheSheet()
     {
         // A card with one text, on an A4 sheet of 3 x 8 labels.
-        TestDesigner d;
+        TestLayout d;
         d.addText(QStringLiteral("Greeting"), QStringLiteral("Harbour Care"), 100, 100);
-        SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
+        SaveCardLayout(d.card, QString(), true);
         clsLabelLayout &layout = *library().CurrentPageLayout();
         setA4ThreeByEight(layout);
         const QString layoutFile = m_dir.filePath(QStringLiteral("a4.pgv"));

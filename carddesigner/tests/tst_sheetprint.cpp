@@ -113,12 +113,12 @@ private slots:
         library().DataContext()->setKdlDataConnectionString(staff.make(QStringLiteral("staff")));
 
         // The card: name, photograph and card identifier.
-        TestDesigner d;
+        TestLayout d;
         d.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"), 100, 100);
-        Extender::setBounds(d.addPicture(QStringLiteral("<<UserImage>>")), 2400, 100, 900, 1000);
-        Extender::setBounds(d.addBarcode(FourLines(QStringLiteral("<<CardID>>"))), 300, 1150, 2800,
-                            500);
-        SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
+        TestLayout::place(d.addPicture(QStringLiteral("<<UserImage>>")), 2400, 100, 900, 1000);
+        TestLayout::place(d.addBarcode(FourLines(QStringLiteral("<<CardID>>"))), 300, 1150, 2800,
+                          500);
+        SaveCardLayout(d.card, QString(), true);
 
         const QString layoutFile = writeA4Layout();
         clsLabelLayout &layout = *library().CurrentPageLayout();
@@ -234,10 +234,9 @@ private slots:
         }
         library().DataContext()->setKdlDataConnectionString(cs);
 
-        TestDesigner d;
-        QWidget *frame = d.addPicture(QStringLiteral("<<UserImage>>"));
-        Extender::setBounds(frame, 200, 100, 1500, 1400);
-        SaveItemLayout(&d, 0xFFFFFF, QImage(), QString(), true);
+        TestLayout d;
+        TestLayout::place(d.addPicture(QStringLiteral("<<UserImage>>")), 200, 100, 1500, 1400);
+        SaveCardLayout(d.card, QString(), true);
 
         std::unique_ptr<QObject> made = openContainer(writeA4Layout());
         auto *container = qobject_cast<ctlPageContainer *>(made.get());

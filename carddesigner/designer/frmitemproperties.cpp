@@ -472,17 +472,17 @@ QWidget *frmItemProperties::bringToFront(int index)
             number = n;
     }
     // What a picture box shows beyond its item goes over to the new one.
-    const QVariant picture =
-        item.kind == CardItem::Kind::Text ? QVariant() : old->property("Picture");
-    const QVariant backColor =
-        item.kind == CardItem::Kind::Text ? QVariant() : old->property("BackColor");
+    const auto *oldBox = qobject_cast<const PictureBox *>(old);
+    const bool boxed = oldBox != nullptr;
+    const QImage picture = boxed ? oldBox->Picture() : QImage();
+    const qint32 backColor = boxed ? oldBox->BackColor() : 0;
     // A new element comes in front of all its siblings.
     set.unload(number);
     QWidget *made = addItemView(number, item);
-    if (backColor.isValid())
-        made->setProperty("BackColor", backColor);
-    if (picture.isValid())
-        made->setProperty("Picture", picture);
+    if (auto *box = qobject_cast<PictureBox *>(made); box && boxed) {
+        box->setBackColor(backColor);
+        box->setPicture(picture);
+    }
     if (item.kind == CardItem::Kind::Picture && item.tag.contains(QLatin1String("<<")))
         showPhotoPlaceholder(int(m_views.size()) - 1);
     return made;

@@ -130,9 +130,9 @@ public:
             }
         } shown{m_card, widget, done.item};
         applyCardItem(done.item, widget);
-        if (!done.picture.isNull())
-            setMember(widget, QStringLiteral("Picture"), done.picture);
         auto *box = qobject_cast<PictureBox *>(widget);
+        if (!done.picture.isNull() && box)
+            box->setPicture(done.picture);
         if (!done.photo.isNull() && box)
             modScalePicture::DrawScaledPicture(done.photo, *box);
         if (done.generate) {

@@ -158,11 +158,12 @@ frmItemProperties::frmItemProperties(QWidget *parent)
         return set->templateElement();
     };
     makeSet(CardItem::Kind::Text, [](QWidget *p) { return new DesignTextBox(p); });
-    QWidget *pic0 = makeSet(CardItem::Kind::Picture, [](QWidget *p) { return new PictureBox(p); });
-    pic0->setProperty("BackColor", qint32(0x404040));
+    auto *pic0 = static_cast<PictureBox *>(
+        makeSet(CardItem::Kind::Picture, [](QWidget *p) { return new PictureBox(p); }));
+    pic0->setBackColor(0x404040);
     QWidget *barcode0 =
         makeSet(CardItem::Kind::Barcode, [](QWidget *p) { return new PictureBox(p); });
-    barcode0->setProperty("Picture", sampleBarcode());
+    static_cast<PictureBox *>(barcode0)->setPicture(sampleBarcode());
 
     m_user = new PictureBox(m_client);
     m_user->setObjectName(QStringLiteral("picUser"));
@@ -446,7 +447,8 @@ void frmItemProperties::viewFollows(int index)
         applyCardItem(item, view);
         // A staff-data field shows its column's name and takes no typing.
         if (item.kind == CardItem::Kind::Text)
-            view->setProperty("Locked", item.isDataField());
+            if (auto *box = qobject_cast<DesignTextBox *>(view))
+                box->setReadOnly(item.isDataField());
     }
     m_layout->update();
 }
@@ -796,7 +798,7 @@ void frmItemProperties::InsertPicture()
     const QString path = dialogs.ShowOpen(pictureFilter, library().DefaultPicPath);
     if (path.isEmpty())
         return;
-    view->setProperty("Picture", loadPictureFile(path));
+    static_cast<PictureBox *>(view)->setPicture(loadPictureFile(path));
     const int index = itemIndexOf(view);
     if (index < 0)
         return;
@@ -980,10 +982,9 @@ void frmItemProperties::loadLayout(const QString &path)
                 item.barcode.read(item.tag);
             }
             m_designer.setItem(index, item);
-            QWidget *view = m_designer.itemView(index);
-            if (!done.picture.isNull())
-                view->setProperty("Picture", done.picture);
-            auto *box = qobject_cast<PictureBox *>(view);
+            auto *box = qobject_cast<PictureBox *>(m_designer.itemView(index));
+            if (!done.picture.isNull() && box)
+                box->setPicture(done.picture);
             if (!done.photo.isNull() && box)
                 modScalePicture::DrawScaledPicture(done.photo, *box);
         }

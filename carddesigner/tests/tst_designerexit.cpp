@@ -6,6 +6,7 @@
 #include "carddesigner/designer/frmitemproperties.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
+#include "designerfixture.h"
 
 #include "platform/scriptedmessageservice.h"
 
@@ -23,17 +24,9 @@ namespace {
 const QString UnsavedQuestion =
     QStringLiteral("The card layout has changes that are not saved.\n\nSave them before closing?");
 
-struct ExitingDesigner
+struct ExitingDesigner : designertest::ShownDesigner
 {
-    ExitingDesigner()
-    {
-        window.CardWidth = 4800;
-        window.CardHeight = 3000;
-        window.firstShowing();
-        window.show();
-    }
     void exit() { window.action(QStringLiteral("mnuFileExit"))->trigger(); }
-    frmItemProperties window;
 };
 
 } // namespace
@@ -45,11 +38,7 @@ class DesignerExitTest : public QObject
     QTemporaryDir m_dir;
 
 private slots:
-    void init()
-    {
-        library().ItemLayoutPath.clear();
-        library().DataContext()->setColCurUsers({});
-    }
+    void init() { designertest::resetLibrary(); }
 
     void exitWithoutChangesAsksNothing()
     {

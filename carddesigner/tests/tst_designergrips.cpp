@@ -8,6 +8,7 @@
 #include "carddesigner/designer/sizer.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
+#include "designerfixture.h"
 #include "carddesigner/cards/picturebox.h"
 
 #include "platform/scriptedmessageservice.h"
@@ -22,36 +23,11 @@ using namespace qelm::cardola;
 
 namespace {
 
-// A designer on the screen for a card of 4800 x 3000 twips.
-struct ShownDesigner
-{
-    ShownDesigner()
-    {
-        window.CardWidth = 4800;
-        window.CardHeight = 3000;
-        window.firstShowing();
-        window.show();
-    }
-    frmItemProperties window;
-};
-
 // The colour the card face shows at a point of a widget on it.
 QColor shownAt(frmItemProperties &w, QWidget *on, QPoint at)
 {
     const QImage face = w.picLayout()->grab().toImage();
     return face.pixelColor(on->mapTo(w.picLayout(), at));
-}
-
-// A press, one move with the button down and the release where the pointer
-// is then: the widget may have moved under it.
-void drag(QWidget *widget, QPoint from, QPoint to)
-{
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    const QPoint global = widget->mapToGlobal(to);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(global), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->mapFromGlobal(global));
 }
 
 } // namespace
@@ -61,16 +37,12 @@ class DesignerGripsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        library().ItemLayoutPath.clear();
-        library().DataContext()->setColCurUsers({});
-    }
+    void init() { designertest::resetLibrary(); }
 
     void selectedItemShowsGripsThatResizeIt()
     {
         ScopedMessageScript script({"Name"});
-        ShownDesigner d;
+        designertest::ShownDesigner d;
         frmItemProperties &w = d.window;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.AddTextObject(QStringLiteral("Harbour Care"), QString());
@@ -104,7 +76,7 @@ private slots:
         // Dragging the bottom-right grip to 20 x 10 pixels from its corner
         // widens the item by 300 twips and makes it 150 taller (15 twips a
         // pixel); its corner stays.
-        drag(corner, corner->rect().center(), QPoint(20, 10));
+        designertest::drag(corner, corner->rect().center(), QPoint(20, 10));
         QCOMPARE(Extender::width(item), 1890.0 + 300);
         QCOMPARE(Extender::height(item), 330.0 + 150);
         QCOMPARE(Extender::left(item), left);
@@ -115,7 +87,7 @@ private slots:
 
         // The top-left grip moves the corner it holds.
         QLabel *topLeft = w.sizer()->grip(0);
-        drag(topLeft, topLeft->rect().center(), QPoint(-10, -4));
+        designertest::drag(topLeft, topLeft->rect().center(), QPoint(-10, -4));
         QCOMPARE(Extender::left(item), left - 150);
         QCOMPARE(Extender::top(item), top - 60);
         QCOMPARE(Extender::width(item), 1890.0 + 300 + 150);
@@ -125,7 +97,7 @@ private slots:
     void plainClickInMoveModeDoesNotMove()
     {
         ScopedMessageScript script({"Name"});
-        ShownDesigner d;
+        designertest::ShownDesigner d;
         frmItemProperties &w = d.window;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.AddBarcodeObject(QString(), QString());
@@ -145,7 +117,7 @@ private slots:
         QCOMPARE(item->geometry(), before);
 
         // A drag moves it by as much as the pointer went.
-        drag(w.sizer(), off, off + QPoint(30, 12));
+        designertest::drag(w.sizer(), off, off + QPoint(30, 12));
         QCOMPARE(item->geometry(), before.translated(30, 12));
 
         // Still in move mode, a click on another item selects that one and

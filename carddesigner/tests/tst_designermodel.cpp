@@ -11,6 +11,7 @@
 #include "carddesigner/designer/sizer.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
+#include "designerfixture.h"
 
 #include "platform/scriptedmessageservice.h"
 
@@ -26,30 +27,6 @@ using namespace qelm;
 using namespace qelm::cardola;
 
 namespace {
-
-// A designer on the screen for a card of 4800 x 3000 twips.
-struct ModelDesigner
-{
-    ModelDesigner()
-    {
-        window.CardWidth = 4800;
-        window.CardHeight = 3000;
-        window.firstShowing();
-        window.show();
-    }
-    frmItemProperties window;
-};
-
-// A press, one move with the button down and the release there.
-void pressMoveRelease(QWidget *widget, QPoint from, QPoint to)
-{
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
-    const QPoint global = widget->mapToGlobal(to);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(global), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->mapFromGlobal(global));
-}
 
 QStringList savedTags(const QList<ReadCardItem> &items)
 {
@@ -68,17 +45,13 @@ class DesignerModelTest : public QObject
     QTemporaryDir m_dir;
 
 private slots:
-    void init()
-    {
-        library().ItemLayoutPath.clear();
-        library().DataContext()->setColCurUsers({});
-    }
+    void init() { designertest::resetLibrary(); }
 
     void gripsMoveAndTypingReachTheSavedLayout()
     {
         const QString path = m_dir.filePath(QStringLiteral("grips.kdl"));
         ScopedMessageScript script({"Name", path});
-        ModelDesigner d;
+        designertest::ShownDesigner d;
         frmItemProperties &w = d.window;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.AddTextObject(QStringLiteral("Harbour Care"), QString());
@@ -90,11 +63,11 @@ private slots:
         // makes the 1890 x 330 text 2190 x 480; in move mode a drag of
         // 30 x 12 pixels moves it from (1555, 1435) to (2005, 1615).
         QLabel *corner = w.sizer()->grip(7);
-        pressMoveRelease(corner, corner->rect().center(), QPoint(20, 10));
+        designertest::drag(corner, corner->rect().center(), QPoint(20, 10));
         w.MoveItem();
         const QPoint on =
             w.sizer()->mapFrom(w.picLayout(), item->mapTo(w.picLayout(), QPoint(10, 10)));
-        pressMoveRelease(w.sizer(), on, on + QPoint(30, 12));
+        designertest::drag(w.sizer(), on, on + QPoint(30, 12));
         w.clickSurface();
         // Typed at the end of the text.
         QTest::keyClick(item, Qt::Key_End);
@@ -123,7 +96,7 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("order.kdl"));
         ScopedMessageScript script({"One", "Two", "Three", path});
-        ModelDesigner d;
+        designertest::ShownDesigner d;
         frmItemProperties &w = d.window;
         w.AddTextObject(QStringLiteral("first"), QString());
         w.AddTextObject(QStringLiteral("second"), QString());
@@ -167,7 +140,7 @@ private slots:
         const QScopedValueRollback back(library().DefTextBackColor, quint32(0x00EEFF));
         const QString path = m_dir.filePath(QStringLiteral("start.kdl"));
         ScopedMessageScript script({"Title", path});
-        ModelDesigner d;
+        designertest::ShownDesigner d;
         frmItemProperties &w = d.window;
         w.AddTextObject(QStringLiteral("Harbour Care"), QString());
         w.AddPictureObject(QString(), 0, 0);

@@ -12,18 +12,37 @@ function(qelm_target_defaults target)
     endif()
 endfunction()
 
-# A library's sources, and a folder's tests, are compiled eight at a time as
-# one unit: the headers past the precompiled one and the templates they
-# instantiate (most of a test's compile is Qt's templates) are then worked
-# through once for eight sources, which halves the compile time. So the names
-# a source keeps to itself (anonymous namespaces, statics) differ from those
-# of the other sources of its target.
+# A library's sources, and a folder's tests, are compiled as one unit: the
+# headers past the precompiled one and the templates they instantiate (most of
+# a test's compile is Qt's templates) are then worked through once for the
+# target, and the precompiled header, whose loading costs seconds, is loaded
+# once. So the names a source keeps to itself (anonymous namespaces, statics)
+# differ from those of the other sources of its target; a target that cannot
+# keep to that yet (QELM_UNITY_SPLIT_TARGETS) is compiled eight sources a unit.
 function(qelm_unity_build target)
     if(QELM_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set(_batch ${QELM_UNITY_BATCH_SIZE})
+        if(target IN_LIST QELM_UNITY_SPLIT_TARGETS)
+            set(_batch 8)
+        endif()
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${_batch})
         # Within a unit every source but the first counts as an included file,
         # and GCC would warn of each class that uses its source's own helpers.
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+        # moc's output joins the target's last unit, where Qt's headers are
+        # already read, instead of a unit of its own that read them again.
+        get_target_property(_automoc ${target} AUTOMOC)
+        if(_automoc)
+            get_target_property(_build ${target} BINARY_DIR)
+            set(_mocs ${_build}/${target}_autogen/mocs_compilation.cpp)
+            set(_unit ${_build}/${target}_mocs.cpp)
+            file(CONFIGURE OUTPUT ${_unit} CONTENT "#include \"${_mocs}\"\n")
+            target_sources(${target} PRIVATE ${_unit})
+            set_source_files_properties(${_unit} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+            set_source_files_properties(${_mocs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+        endif()
     endif()
 endfunction()
 

@@ -54,11 +54,36 @@ fi
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+
+# One target on its scratch corpus; its exit status is kept in <target>.rc.
+run_one() {
+    local t=$1 rc=0
+    mkdir -p "$scratch/$t"
+    build-fuzz/fuzz/fuzz_"$t" -max_total_time="${share[$t]:-$seconds}" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$scratch/$t/" "$scratch/$t" "fuzz/$t/corpus" >"$scratch/$t.log" 2>&1 || rc=$?
+    echo "$rc" >"$scratch/$t.rc"
+}
+
+# Each target is one process on one core, and its run is time-boxed: the
+# targets run side by side, one a core, so the run takes the total of their
+# times over the cores, each with the inputs a second it has alone. The
+# longest go first, so no core waits on one at the end.
+lanes=$(nproc)
+mapfile -t order < <(for t in "${targets[@]}"; do echo "${share[$t]:-$seconds} $t"; done | sort -k1,1nr -s | cut -d' ' -f2)
+running=0
+for t in "${order[@]}"; do
+    if [ "$running" -ge "$lanes" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    run_one "$t" &
+    running=$((running + 1))
+done
+wait
+
 failed=()
 for t in "${targets[@]}"; do
-    mkdir -p "$scratch/$t"
-    if build-fuzz/fuzz/fuzz_"$t" -max_total_time="${share[$t]:-$seconds}" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$scratch/$t/" "$scratch/$t" "fuzz/$t/corpus" >"$scratch/$t.log" 2>&1; then
+    if [ "$(cat "$scratch/$t.rc")" -eq 0 ]; then
         echo "fuzz $t: $(grep -o 'Done [0-9]* runs in [0-9]* second' "$scratch/$t.log" || echo done)"
     else
         failed+=("$t")

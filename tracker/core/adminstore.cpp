@@ -1,5 +1,7 @@
 #include "adminstore.h"
 
+#include "platform/toolbox/datefunctions.h"
+
 #include "tracker/core/clsdata.h"
 
 #include "platform/core/connection.h"
@@ -8,10 +10,6 @@
 #include <QLocale>
 
 namespace qelm::adminstore {
-
-namespace {
-const QDate adminstoreDayZero(1980, 1, 1);
-}
 
 db::Connection &shared()
 {
@@ -29,12 +27,12 @@ QDate dateOfDay(const QVariant &dayNumber)
         return {};
     bool ok = false;
     const qint64 n = dayNumber.toString().trimmed().toLongLong(&ok);
-    return ok ? adminstoreDayZero.addDays(n) : QDate();
+    return ok ? DateFunctions::dayZero().addDays(n) : QDate();
 }
 
 qint32 dayOf(const QDate &date)
 {
-    return qint32(adminstoreDayZero.daysTo(date));
+    return qint32(DateFunctions::dayZero().daysTo(date));
 }
 
 qint64 nextCode(db::Connection &connection, const char *table, const char *column)

@@ -1,5 +1,7 @@
 #include "payrollsheet.h"
 
+#include "platform/toolbox/datefunctions.h"
+
 #include "platform/core/connection.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
@@ -12,8 +14,6 @@
 namespace qelm {
 
 namespace {
-
-const QDate DayZero(1980, 1, 1);
 
 // Every query of the payroll joins the person to their company.
 const char CompanyJoin[] = "FROM tblUsers u, tblTrackerUserInfo t, tblDepartment d, tblCompany c%1 "
@@ -36,7 +36,7 @@ qint64 mulChecked(qint64 a, qint64 b)
 
 qint32 dayNumberOf(const QDate &date)
 {
-    return qint32(DayZero.daysTo(date));
+    return qint32(DateFunctions::dayZero().daysTo(date));
 }
 
 QDate dateOfDayNumber(const QVariant &stored)
@@ -47,7 +47,7 @@ QDate dateOfDayNumber(const QVariant &stored)
     const double n = stored.toString().trimmed().toDouble(&ok);
     if (!ok)
         return {};
-    return DayZero.addDays(qint64(vb::Round(n)));
+    return DateFunctions::dayZero().addDays(qint64(vb::Round(n)));
 }
 
 // Adds each row's amount to the person's first line; rows of people not

@@ -1,5 +1,7 @@
 #include "timesheetfigures.h"
 
+#include "platform/toolbox/datefunctions.h"
+
 #include "attendanceday.h"
 #include "rosterslot.h"
 #include "tracker/core/clsdata.h"
@@ -24,16 +26,14 @@ namespace qelm {
 
 namespace {
 
-const QDate DayZero(1980, 1, 1);
-
 QDate dateOfDay(qint64 day)
 {
-    return DayZero.addDays(day);
+    return DateFunctions::dayZero().addDays(day);
 }
 
 int dayOf(const QDate &date)
 {
-    return int(DayZero.daysTo(date));
+    return int(DateFunctions::dayZero().daysTo(date));
 }
 
 RtvConnection &shared()

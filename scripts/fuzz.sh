@@ -64,11 +64,12 @@ run_one() {
     echo "$rc" >"$scratch/$t.rc"
 }
 
-# Each target is one process on one core, and its run is time-boxed: the
-# targets run side by side, one a core, so the run takes the total of their
-# times over the cores, each with the inputs a second it has alone. The
-# longest go first, so no core waits on one at the end.
-lanes=$(nproc)
+# Each target is one process, and its run is time-boxed. They run one at a
+# time unless QELM_FUZZ_LANES asks for more side by side: two together made
+# each of the slower readers drop below 500 inputs a second (eight together,
+# to a quarter of its figure alone), and a target's figure is what the run is
+# for. The longest go first, so no lane waits on one at the end.
+lanes=${QELM_FUZZ_LANES:-1}
 mapfile -t order < <(for t in "${targets[@]}"; do echo "${share[$t]:-$seconds} $t"; done | sort -k1,1nr -s | cut -d' ' -f2)
 running=0
 for t in "${order[@]}"; do

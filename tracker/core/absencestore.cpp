@@ -42,9 +42,7 @@ QList<AbsenceRow> AbsenceStore::list(const QString &companyId, const QDate &from
         params << adminstore::dayOf(from) << adminstore::dayOf(to);
     }
     if (!companyId.isEmpty()) {
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM tblTrackerUserInfo t, tblDepartment d "
-                              "WHERE t.UserID = a.UserID AND d.DepartmentID = t.DepartmentID "
-                              "AND d.CompanyID = ?)");
+        sql += adminstore::inCompany("a");
         params << companyId;
     }
     sql += QStringLiteral(" ORDER BY a.UserID, a.StartDate");

@@ -35,6 +35,14 @@ qint32 dayOf(const QDate &date)
     return qint32(DateFunctions::dayZero().daysTo(date));
 }
 
+QString inCompany(const char *alias)
+{
+    return QStringLiteral(" AND EXISTS (SELECT 1 FROM tblTrackerUserInfo t, tblDepartment d "
+                          "WHERE t.UserID = %1.UserID AND d.DepartmentID = t.DepartmentID "
+                          "AND d.CompanyID = ?)")
+        .arg(QLatin1String(alias));
+}
+
 qint64 nextCode(db::Connection &connection, const char *table, const char *column)
 {
     static const QList<QPair<QString, QString>> allowed{

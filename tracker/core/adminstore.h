@@ -17,6 +17,9 @@ namespace adminstore {
 db::Connection &shared();
 QDate dateOfDay(const QVariant &dayNumber);
 qint32 dayOf(const QDate &date);
+// " AND" the member of a row (its UserID under the alias) works for the
+// company bound next; the caller binds the company's ID.
+QString inCompany(const char *alias);
 // One more than the largest value of a code column read as a number; 1 for
 // an empty column. Only the fixed pairs below are accepted.
 qint64 nextCode(db::Connection &connection, const char *table, const char *column);

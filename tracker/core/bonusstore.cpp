@@ -31,9 +31,7 @@ QList<BonusRow> BonusStore::list(const QString &companyId)
     QString sql = QLatin1String(bonusstoreColumns) + QStringLiteral("WHERE b.Deleted = 0");
     QVariantList params;
     if (!companyId.isEmpty()) {
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM tblTrackerUserInfo t, tblDepartment d "
-                              "WHERE t.UserID = b.UserID AND d.DepartmentID = t.DepartmentID "
-                              "AND d.CompanyID = ?)");
+        sql += adminstore::inCompany("b");
         params << companyId;
     }
     sql += QStringLiteral(" ORDER BY b.UserID");

@@ -48,7 +48,7 @@ void clsUserStatus::tGet(const QString &GUID)
     } catch (const std::exception &) {
         return;
     }
-    const auto load = [this](auto &&step) {
+    const auto load = [](auto &&step) {
         try {
             step();
         } catch (const std::exception &) {

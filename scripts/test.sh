@@ -4,12 +4,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 # Warnings are errors here, so none slips into the tree. The tests are built
-# at -O1 without debug information: a cold build on two cores takes about half
-# as long, and the tests run as fast.
+# by clang without optimisation or debug information: a cold build on two
+# cores takes half the time gcc takes at -O1, and the tests run about as fast
+# (they wait on databases, sockets and Qt's own optimised code, not on ours).
+# gcc keeps building the programs (scripts/run.sh), so both compilers see
+# every source. Each compiler's heap is asked for huge pages where the kernel
+# gives them on request: a tenth fewer page faults and seconds, nothing else.
 # The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
 # The benchmarks, which no test runs, are left out.
-QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" scripts/build.sh -DQELM_WERROR=ON \
-    -DQELM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" \
+    scripts/build.sh -DQELM_WERROR=ON -DQELM_BUILD_BENCH=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O0 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O0 -DNDEBUG"
 # The tests run first and the fuzzers after them, whatever the tests found:
 # each reports on its own, and the run fails when either did.
 rm -rf build/testhome

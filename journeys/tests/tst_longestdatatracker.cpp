@@ -29,6 +29,12 @@ namespace longestdatatracker {
 // What a window needs before it is read.
 enum class Fill { Nothing, LongestMember, MarchAbsences, MarchPayroll };
 
+} // namespace longestdatatracker
+
+Q_DECLARE_METATYPE(longestdatatracker::Fill)
+
+namespace longestdatatracker {
+
 class tst_LongestDataTracker : public QObject
 {
     Q_OBJECT
@@ -149,8 +155,6 @@ void tst_LongestDataTracker::timeSheetPanel()
 }
 
 } // namespace longestdatatracker
-
-Q_DECLARE_METATYPE(longestdatatracker::Fill)
 
 using longestdatatracker::tst_LongestDataTracker;
 

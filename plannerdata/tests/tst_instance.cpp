@@ -304,9 +304,11 @@ void TstInstance::namesMustBeTheSchemas()
     QVERIFY(!f->CheckForDuplicateEntries(QStringLiteral("tblUsers"),
                                          QStringLiteral("userloginname"),
                                          QStringLiteral("x' OR '1'='1")));
-    for (const auto &[table, field] :
+    for (const auto &names :
          {std::pair{"tblUsers; DROP TABLE tblUsers", "userid"}, std::pair{"tblUsers", "1=1 --"},
           std::pair{"sqlite_master", "name"}}) {
+        const char *table = names.first;
+        const char *field = names.second;
         QCOMPARE(raised([&] {
                      f->GetGUIDFromFieldValue(QLatin1String(table), QLatin1String(field),
                                               QStringLiteral("x"));

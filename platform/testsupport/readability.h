@@ -109,7 +109,7 @@ private slots:
     namespace {                                                                                    \
     class FolderWindowCheck : public ::qelm::test::WindowCheck                                     \
     {                                                                                              \
-        Fixture m_fixture;                                                                         \
+        [[maybe_unused]] Fixture m_fixture;                                                        \
     };                                                                                             \
     }                                                                                              \
     QELM_TEST_MAIN(FolderWindowCheck)

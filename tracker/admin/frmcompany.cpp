@@ -25,7 +25,7 @@ namespace qelm {
 frmCompany::frmCompany(QWidget *parent) : QDialog(parent)
 {
     setUpAdminWindow(this, "frmCompany", QStringLiteral("Company Details"), 4965, 6240, false);
-    const auto label = [this](QWidget *parent, const QString &text, double l, double t, double w) {
+    const auto label = [](QWidget *parent, const QString &text, double l, double t, double w) {
         QLabel *lbl = adminLabel(parent, "", text);
         lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         placeTwips(lbl, l, t, w, 270);

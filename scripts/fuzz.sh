@@ -53,23 +53,32 @@ fi
 # Leaks of system libraries the suite does not own are let go.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+# The readers write each input to a file and settings to their own folder:
+# in memory, where the machine has a memory file system, a target runs two
+# to three times the inputs a second it runs on a disk it must wait for.
+work="$scratch"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    work="$(mktemp -d /dev/shm/qelm-fuzz.XXXXXX)"
+fi
+trap 'rm -rf "$scratch" "$work"' EXIT
 
 # One target on its scratch corpus; its exit status is kept in <target>.rc.
 run_one() {
     local t=$1 rc=0
     mkdir -p "$scratch/$t"
-    build-fuzz/fuzz/fuzz_"$t" -max_total_time="${share[$t]:-$seconds}" -timeout=10 -rss_limit_mb=2048 \
+    mkdir -p "$work/tmp-$t"
+    TMPDIR="$work/tmp-$t" build-fuzz/fuzz/fuzz_"$t" -max_total_time="${share[$t]:-$seconds}" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$scratch/$t/" "$scratch/$t" "fuzz/$t/corpus" >"$scratch/$t.log" 2>&1 || rc=$?
     echo "$rc" >"$scratch/$t.rc"
 }
 
-# Each target is one process, and its run is time-boxed. They run one at a
-# time unless QELM_FUZZ_LANES asks for more side by side: two together made
-# each of the slower readers drop below 500 inputs a second (eight together,
-# to a quarter of its figure alone), and a target's figure is what the run is
-# for. The longest go first, so no lane waits on one at the end.
-lanes=${QELM_FUZZ_LANES:-1}
+# Each target is one process, and its run is time-boxed. They run two side by
+# side unless QELM_FUZZ_LANES asks for another number: with their files in
+# memory even the slowest reader keeps well above 500 inputs a second beside
+# another, where eight together cut each to a quarter of its figure alone,
+# and a target's figure is what the run is for. The longest go first, so no
+# lane waits on one at the end.
+lanes=${QELM_FUZZ_LANES:-2}
 mapfile -t order < <(for t in "${targets[@]}"; do echo "${share[$t]:-$seconds} $t"; done | sort -k1,1nr -s | cut -d' ' -f2)
 running=0
 for t in "${order[@]}"; do

@@ -29,7 +29,6 @@ namespace {
 using namespace ItemLayoutArchive;
 
 const QString source = QStringLiteral("modGeneral::LoadItemLayout");
-const QString crLf = QStringLiteral("\r\n");
 
 constexpr int ErrInvalidPicture = 481;
 constexpr int MaxItems = 1000;

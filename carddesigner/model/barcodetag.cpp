@@ -9,8 +9,6 @@ namespace qelm::cardola {
 
 namespace {
 
-const QString crLf = QStringLiteral("\r\n");
-
 bool isNumeric(const QString &text)
 {
     if (text.trimmed().isEmpty())

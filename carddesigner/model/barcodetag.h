@@ -4,6 +4,9 @@
 
 namespace qelm::cardola {
 
+// The line end of layout scripts and of the tags barcodes keep their settings in.
+inline const QString crLf = QStringLiteral("\r\n");
+
 // The settings a designer barcode item keeps in its Tag, four lines joined by
 // CR LF with none after the last:
 //     IncludeText=False

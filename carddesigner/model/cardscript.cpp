@@ -11,12 +11,6 @@
 
 namespace qelm::cardola::CardScript {
 
-namespace {
-
-const QString crLf = QStringLiteral("\r\n");
-
-} // namespace
-
 QString setName(CardItem::Kind kind)
 {
     return QString::fromLatin1(kindInfo(kind).setName);

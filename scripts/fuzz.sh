@@ -57,8 +57,10 @@ scratch="$(mktemp -d)"
 # in memory, where the machine has a memory file system, a target runs two
 # to three times the inputs a second it runs on a disk it must wait for.
 work="$scratch"
+lanes_default=1
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     work="$(mktemp -d /dev/shm/qelm-fuzz.XXXXXX)"
+    lanes_default=2
 fi
 trap 'rm -rf "$scratch" "$work"' EXIT
 
@@ -72,13 +74,14 @@ run_one() {
     echo "$rc" >"$scratch/$t.rc"
 }
 
-# Each target is one process, and its run is time-boxed. They run two side by
-# side unless QELM_FUZZ_LANES asks for another number: with their files in
-# memory even the slowest reader keeps well above 500 inputs a second beside
-# another, where eight together cut each to a quarter of its figure alone,
-# and a target's figure is what the run is for. The longest go first, so no
-# lane waits on one at the end.
-lanes=${QELM_FUZZ_LANES:-2}
+# Each target is one process, and its run is time-boxed. With their files in
+# memory they run two side by side, and even the slowest reader keeps well
+# above 500 inputs a second beside another; on a disk two together dropped
+# the slower readers below that, so they run one at a time (eight together
+# cut each to a quarter of its figure alone, and a target's figure is what
+# the run is for). QELM_FUZZ_LANES sets another number. The longest go
+# first, so no lane waits on one at the end.
+lanes=${QELM_FUZZ_LANES:-$lanes_default}
 mapfile -t order < <(for t in "${targets[@]}"; do echo "${share[$t]:-$seconds} $t"; done | sort -k1,1nr -s | cut -d' ' -f2)
 running=0
 for t in "${order[@]}"; do

@@ -14,10 +14,9 @@ cd "$(dirname "$0")/.."
 seconds="${1:-5}"
 [ $# -gt 0 ] && shift
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DQELM_FUZZ=ON \
+QELM_BUILD_DIR=build-fuzz QELM_BUILD_TYPE=Release scripts/build.sh -DQELM_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1 >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+    -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -67,8 +66,7 @@ trap 'rm -rf "$scratch" "$work"' EXIT
 # One target on its scratch corpus; its exit status is kept in <target>.rc.
 run_one() {
     local t=$1 rc=0
-    mkdir -p "$scratch/$t"
-    mkdir -p "$work/tmp-$t"
+    mkdir -p "$scratch/$t" "$work/tmp-$t"
     TMPDIR="$work/tmp-$t" build-fuzz/fuzz/fuzz_"$t" -max_total_time="${share[$t]:-$seconds}" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$scratch/$t/" "$scratch/$t" "fuzz/$t/corpus" >"$scratch/$t.log" 2>&1 || rc=$?
     echo "$rc" >"$scratch/$t.rc"

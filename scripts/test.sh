@@ -8,12 +8,11 @@ scripts/setup.sh
 # cores takes half the time gcc takes at -O1, and the tests run about as fast
 # (they wait on databases, sockets and Qt's own optimised code, not on ours).
 # gcc keeps building the programs (scripts/run.sh), so both compilers see
-# every source. Each compiler's heap is asked for huge pages where the kernel
-# gives them on request: a tenth fewer page faults and seconds, nothing else.
+# every source.
 # The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
 # The benchmarks, which no test runs, are left out.
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" \
-    scripts/build.sh -DQELM_WERROR=ON -DQELM_BUILD_BENCH=OFF \
+QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" scripts/build.sh \
+    -DQELM_WERROR=ON -DQELM_BUILD_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS_RELEASE="-O0 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O0 -DNDEBUG"
 # The tests run first and the fuzzers after them, whatever the tests found:

@@ -100,23 +100,17 @@ bool RebuildLog::installed()
         if (!m_connection.tableExists(QLatin1String(table)))
             return false;
     }
-    if (m_connection.backend() == db::Backend::SQLite) {
-        const QStringList names = triggerNames();
-        const qint64 found =
-            m_connection
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
-                                       "AND name IN ('%1')")
-                            .arg(names.join(QStringLiteral("','"))))
-                .toLongLong();
-        return found == names.size();
-    }
-    const QStringList names = postgresTriggerNames();
+    // Every trigger, counted in the catalogue of the backend's own; the names
+    // come from the fixed lists above.
+    const bool sqlite = m_connection.backend() == db::Backend::SQLite;
+    const QStringList names = sqlite ? triggerNames() : postgresTriggerNames();
+    const QString count =
+        sqlite ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
+                                "AND name IN ('%1')")
+               : QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal "
+                                "AND tgname IN ('%1')");
     const qint64 found =
-        m_connection
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal "
-                                   "AND tgname IN ('%1')")
-                        .arg(names.join(QStringLiteral("','"))))
-            .toLongLong();
+        m_connection.scalar(count.arg(names.join(QStringLiteral("','")))).toLongLong();
     return found == names.size();
 }
 

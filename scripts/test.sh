@@ -11,10 +11,12 @@ scripts/setup.sh
 # every source.
 # The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
 # The benchmarks, which no test runs, are left out.
+# Assertions stay on (Q_ASSERT and assert), so a broken assumption of the
+# code stops the test that met it.
 QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" scripts/build.sh \
-    -DQELM_WERROR=ON -DQELM_BUILD_BENCH=OFF \
+    -DQELM_WERROR=ON -DQELM_BUILD_BENCH=OFF -DQELM_ASSERTIONS=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O0 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O0 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELEASE=-O0 -DCMAKE_C_FLAGS_RELEASE=-O0
 # The tests run first and the fuzzers after them, whatever the tests found:
 # each reports on its own, and the run fails when either did.
 rm -rf build/testhome

@@ -7,8 +7,8 @@ scripts/setup.sh
 # by clang without optimisation or debug information: a cold build on two
 # cores takes half the time gcc takes at -O1, and the tests run about as fast
 # (they wait on databases, sockets and Qt's own optimised code, not on ours).
-# gcc keeps building the programs (scripts/run.sh), so both compilers see
-# every source.
+# The programs are built once more as scripts/run.sh builds them (gcc), so
+# both compilers see every source.
 # The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
 # The benchmarks, which no test runs, are left out.
 # Assertions stay on (Q_ASSERT and assert), so a broken assumption of the
@@ -26,7 +26,15 @@ scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
 # own (clang, libFuzzer and the sanitizers).
 fuzz=0
 scripts/fuzz.sh || fuzz=$?
+# The programs and their libraries as scripts/run.sh builds them (gcc at
+# RelWithDebInfo, one unit a target, no tests), here with warnings as errors,
+# in a folder of their own so that scripts/run.sh keeps its own settings.
+programs=0
+QELM_BUILD_DIR=build-gcc QELM_BUILD_TYPE=RelWithDebInfo scripts/build-programs.sh \
+    -DQELM_WERROR=ON || programs=$?
 echo
 [ "$tests" -eq 0 ] && echo "test: the tests passed" || echo "test: the tests FAILED (ctest exit $tests)"
 [ "$fuzz" -eq 0 ] && echo "test: the fuzzers found nothing" || echo "test: the fuzz run FAILED (exit $fuzz)"
-[ "$tests" -eq 0 ] && [ "$fuzz" -eq 0 ]
+[ "$programs" -eq 0 ] && echo "test: the programs build as scripts/run.sh builds them" \
+    || echo "test: the programs' build (gcc, build-gcc/) FAILED (exit $programs)"
+[ "$tests" -eq 0 ] && [ "$fuzz" -eq 0 ] && [ "$programs" -eq 0 ]

@@ -17,8 +17,9 @@ QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" scripts/build
     -DQELM_WERROR=ON -DQELM_BUILD_BENCH=OFF -DQELM_ASSERTIONS=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS_RELEASE=-O0 -DCMAKE_C_FLAGS_RELEASE=-O0
-# The tests run first and the fuzzers after them, whatever the tests found:
-# each reports on its own, and the run fails when either did.
+# The tests run first, then the fuzzers, then the programs' build, each
+# whatever the others found: each reports on its own, and the run fails when
+# any did.
 rm -rf build/testhome
 tests=0
 scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || tests=$?

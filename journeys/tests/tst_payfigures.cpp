@@ -49,6 +49,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <functional>
 #include <optional>
@@ -323,11 +324,17 @@ private:
     QString m_company;
 };
 
+// The site's backend: SQLite, or the test PostgreSQL server for the
+// journey run as tst_payfigures_postgres.
+db::Backend siteBackend = db::Backend::SQLite;
+
 void tst_PayFigures::initTestCase()
 {
+    if (siteBackend == db::Backend::PostgreSQL)
+        QELM_REQUIRE_POSTGRES();
     m_company = SiteFixture::shiftCompanyName();
     m_tracker.start([](SiteFixture &site) { return site.addShiftSite() && site.addContractSite(); },
-                    m_company);
+                    m_company, siteBackend);
 }
 
 void tst_PayFigures::cleanupTestCase()
@@ -847,4 +854,14 @@ void tst_PayFigures::payrollWithAContractChange()
 using payfigures::tst_PayFigures;
 
 QELM_TEST_MAIN(tst_PayFigures)
+
+// The same journey with the site on the test PostgreSQL server.
+static int payFiguresOnPostgres(int argc, char *argv[])
+{
+    payfigures::siteBackend = db::Backend::PostgreSQL;
+    return qelmTestMain_tst_PayFigures(argc, argv);
+}
+[[maybe_unused]] static const bool payFiguresOnPostgresRegistered =
+    qelm::test::registerTestMain("tst_payfigures_postgres.cpp", &payFiguresOnPostgres);
+
 #include "tst_payfigures.moc"

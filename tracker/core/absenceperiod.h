@@ -19,8 +19,7 @@ namespace qelm {
 class AbsencePeriod
 {
 public:
-    AbsencePeriod(qint64 startDay, qint64 endDay, const QString &startTime,
-                  const QString &endTime);
+    AbsencePeriod(qint64 startDay, qint64 endDay, const QString &startTime, const QString &endTime);
 
     qint64 firstDay() const { return m_start; }
     // Before firstDay() only for a row stored the wrong way round, which

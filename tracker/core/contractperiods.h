@@ -47,13 +47,13 @@ public:
     const ContractPeriod *on(qint64 day) const;
 
     // The member's periods that reach into first..last.
-    static ContractPeriods ofMember(db::Connection &connection, const QString &userId,
-                                    qint64 first, qint64 last);
+    static ContractPeriods ofMember(db::Connection &connection, const QString &userId, qint64 first,
+                                    qint64 last);
     // Every member's periods that reach into first..last, each with its
     // UserID as stored, in the order of their StartDate.
-    static void readAll(db::Connection &connection, qint64 first, qint64 last,
-                        const std::function<void(const QString &userId,
-                                                 const ContractPeriod &period)> &each);
+    static void
+    readAll(db::Connection &connection, qint64 first, qint64 last,
+            const std::function<void(const QString &userId, const ContractPeriod &period)> &each);
 
 private:
     QList<ContractPeriod> m_periods;

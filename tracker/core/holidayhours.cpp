@@ -44,8 +44,7 @@ int HolidayHours::workingDays(qint64 startDay, qint64 endDay, int weeklyShifts)
 }
 
 double HolidayHours::used(const AbsencePeriod &absence, const ContractOn &contractOn,
-                          const std::optional<DailyContract> &fallback, qint64 first,
-                          qint64 last)
+                          const std::optional<DailyContract> &fallback, qint64 first, qint64 last)
 {
     if (absence.singleDay())
         return absence.firstDay() >= first && absence.firstDay() <= last
@@ -72,8 +71,9 @@ double HolidayHours::used(qint64 startDay, qint64 endDay, const QString &startTi
                           const QString &endTime, double hoursPerDay, int weeklyShifts)
 {
     const DailyContract contract{hoursPerDay, weeklyShifts};
-    return used(AbsencePeriod(startDay, endDay, startTime, endTime),
-                [](qint64) { return std::optional<DailyContract>(); }, contract);
+    return used(
+        AbsencePeriod(startDay, endDay, startTime, endTime),
+        [](qint64) { return std::optional<DailyContract>(); }, contract);
 }
 
 } // namespace qelm

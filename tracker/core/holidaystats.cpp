@@ -110,12 +110,12 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
     QStringList members;
     QHash<QString, QList<ShiftRow>> rowsOf;
     {
-        QSqlQuery shifts = c.query(
-            QStringLiteral("SELECT UserID, StartDate, EndDate, WeeklyHours, WeeklyShifts "
-                           "FROM tblWeeklyShifts WHERE (StartDate <= ? OR EndDate >= ?) "
-                           "AND ShiftDeleted = 0 ORDER BY %1")
-                .arg(RosterRow::rowRefColumn(c.backend())),
-            {y0, y0});
+        QSqlQuery shifts =
+            c.query(QStringLiteral("SELECT UserID, StartDate, EndDate, WeeklyHours, WeeklyShifts "
+                                   "FROM tblWeeklyShifts WHERE (StartDate <= ? OR EndDate >= ?) "
+                                   "AND COALESCE(ShiftDeleted, 0) = 0 ORDER BY %1")
+                        .arg(RosterRow::rowRefColumn(c.backend())),
+                    {y0, y0});
         while (shifts.next()) {
             const QString userId = shifts.value(0).toString();
             if (!rowsOf.contains(userId))
@@ -153,8 +153,8 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
             available += qint64(vb::Round(hoursPerShift * earned));
             contracts.append({qint64(p0), qint64(p1), row.weeklyHours, row.weeklyShifts, {}, {}});
         }
-        const auto contractOn = [&contracts](qint64 day)
-            -> std::optional<HolidayHours::DailyContract> {
+        const auto contractOn =
+            [&contracts](qint64 day) -> std::optional<HolidayHours::DailyContract> {
             const ContractPeriod *contract = contracts.on(day);
             if (!contract)
                 return std::nullopt;
@@ -184,8 +184,8 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
             const AbsencePeriod period(qint64(vb::Round(holidaystatsNumber(b.start))),
                                        qint64(vb::Round(holidaystatsNumber(b.end))), b.startTime,
                                        b.endTime);
-            used = qint64(vb::Round(double(used) + HolidayHours::used(period, contractOn,
-                                                                        fallback)));
+            used =
+                qint64(vb::Round(double(used) + HolidayHours::used(period, contractOn, fallback)));
         }
         c.execute(QStringLiteral("INSERT INTO tblHolidayStats (UserID, HolidayAvailableThisYear, "
                                  "HolidayUsedThisYear, HolidayRemainingThisYear) "

@@ -58,9 +58,10 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
                 .append({*start, *end, q.value(3), q.value(4)});
         }
     };
-    ContractPeriods::readAll(c, first, last, [this](const QString &userId, const ContractPeriod &p) {
-        m_members[key(userId)].contracts.append(p);
-    });
+    ContractPeriods::readAll(c, first, last,
+                             [this](const QString &userId, const ContractPeriod &p) {
+                                 m_members[key(userId)].contracts.append(p);
+                             });
     {
         QSqlQuery q = c.query(QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, "
                                              "EndTime, AbsentCode FROM tblAbsences "

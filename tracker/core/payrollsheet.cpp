@@ -250,8 +250,9 @@ PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &co
             if (absence.daysWithin(first, last) == 0)
                 return true;
             const qint64 percent = row.value(3).isNull() ? 100 : row.value(3).toLongLong();
-            for (const auto &[d, days] : contractDays(at, std::max<qint64>(first, absence.firstDay()),
-                                                      std::min<qint64>(last, absence.lastDay()))) {
+            for (const auto &[d, days] :
+                 contractDays(at, std::max<qint64>(first, absence.firstDay()),
+                              std::min<qint64>(last, absence.lastDay()))) {
                 if (d.tWeeklyShifts == 0)
                     return false;
                 // days x (hours / shifts) x percent x rate / 100

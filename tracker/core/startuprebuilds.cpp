@@ -53,10 +53,8 @@ StartupRebuilds::Done StartupRebuilds::holidayStats(db::Connection &c, const QDa
                 HolidayStats::holidayYear(HolidayStats::holidayStart(c), today.year());
             // The rules' version too: a database whose figures an older
             // program counted has them counted again once.
-            year = QStringLiteral("%1/%2 rules %3")
-                       .arg(span.first)
-                       .arg(span.second)
-                       .arg(HolidayRules);
+            year =
+                QStringLiteral("%1/%2 rules %3").arg(span.first).arg(span.second).arg(HolidayRules);
         } catch (const std::exception &) {
             // The whole rebuild meets the same error and empties the table.
         }

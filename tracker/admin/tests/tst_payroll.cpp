@@ -57,7 +57,7 @@ void fillMarch(StaffDatabase &db, const QVariant &hoursOfB = 40)
     db.addOvertime(B, 9570, 9570, 90, 2);
     db.addOvertime(Z, 9570, 9570, 90, 2);
 
-    db.addAbsence(A, 9561, 9563, 1, 100); // Monday 09:00 to Wednesday 17:00: three days
+    db.addAbsence(A, 9561, 9563, 1, 100);    // Monday 09:00 to Wednesday 17:00: three days
     db.addAbsence(A, 9570, 9570, 1, 100, 1); // within working hours
     db.addAbsence(B, 9565, 9565, 1, 50);
     db.addAbsence(B, 9566, 9566, 2, 100); // a holiday

@@ -349,8 +349,8 @@ void TstAttendanceGrid::contractsAndAbsencesByTheDay()
     request.start = Monday;
     QVERIFY(RosterBuilder(db.c()).build(request, grid));
     const QString none = QStringLiteral("-------------");
-    QCOMPARE(texts(grid, 1), (QStringList{"Ann", "8 - 4", "Sick", "8 - 4", "9 - 1", "9 - 1", none,
-                                          none, "24"}));
+    QCOMPARE(texts(grid, 1),
+             (QStringList{"Ann", "8 - 4", "Sick", "8 - 4", "9 - 1", "9 - 1", none, none, "24"}));
     QCOMPARE(colours(grid, 1),
              (QList<quint32>{0, Okay, 0, Okay, Okay, Okay, Absent, Absent, UnderWorked}));
 }

@@ -506,20 +506,103 @@ bool SiteFixture::addShiftSite()
     m_shiftStaff = {nora, dan, olga, hana, pat};
 
     db::Connection &c = *m_connection;
-    const QString companyId = test::guidFor(3);
     const QString departmentId = test::guidFor(15);
-    c.execute(
-        QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
-                       "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
-        {companyId, shiftCompanyName(), QStringLiteral("2 Pier Road"), QStringLiteral("AB1 3EF")});
+    insertShiftCompany(test::guidFor(3), shiftCompanyName(), departmentId);
+    insertShiftStaff(m_shiftStaff, departmentId, 5000);
+    // Absences as the absence editor writes them (1 Sick, 2 Holiday): a
+    // holiday of Monday to Friday 09:00 to 17:00; two days' sickness from
+    // Monday 09:00 to Wednesday 09:00; a single sick day 09:00 to 17:00.
+    insertAbsence(501, hana.id, QDate(2024, 3, 11), QDate(2024, 3, 15), 2,
+                  QStringLiteral("09:00:00"), QStringLiteral("17:00:00"));
+    insertAbsence(502, hana.id, QDate(2024, 3, 18), QDate(2024, 3, 20), 1,
+                  QStringLiteral("09:00:00"), QStringLiteral("09:00:00"));
+    insertAbsence(503, pat.id, QDate(2024, 3, 18), QDate(2024, 3, 20), 1,
+                  QStringLiteral("09:00:00"), QStringLiteral("09:00:00"));
+    insertAbsence(504, pat.id, QDate(2024, 3, 21), QDate(2024, 3, 21), 1,
+                  QStringLiteral("09:00:00"), QStringLiteral("17:00:00"));
+    // "60 Minutes Per Day" as the overtime editor stores it.
+    c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, "
+                             "Amount, AmountType, Rate, Deleted) VALUES (501, ?, ?, ?, 60, 1, 0, "
+                             "0)"),
+              {olga.id, dayNumber(monday), dayNumber(monday.addDays(4))});
+
+    return importShiftSwipes(m_shiftStaff, QStringLiteral("20240401-2.sync"));
+}
+
+bool SiteFixture::addContractSite()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const auto at = [](int hour, int minute = 0) { return QTime(hour, minute); };
+    const auto day = [](int d) { return QDate(2024, 3, d); };
+    const QString nine = QStringLiteral("09:00:00");
+    const QString five = QStringLiteral("17:00:00");
+
+    ShiftMember sian =
+        shiftMemberNamed(7001, QStringLiteral("Sian Sick"), QStringLiteral("418299997001"));
+    for (int d = 6; d <= 8; ++d)
+        shift(sian.swipes, day(d), at(8), at(16, 30));
+    ShiftMember remy =
+        shiftMemberNamed(7002, QStringLiteral("Remy Removed"), QStringLiteral("418299997002"));
+    for (int d = 4; d <= 8; ++d)
+        shift(remy.swipes, day(d), at(8), at(16, 30));
+    ShiftMember ruth =
+        shiftMemberNamed(7003, QStringLiteral("Ruth Return"), QStringLiteral("418299997003"));
+    for (const int d : {11, 18, 19, 20, 21, 22})
+        shift(ruth.swipes, day(d), at(8), at(16, 30));
+    ShiftMember carl =
+        shiftMemberNamed(7004, QStringLiteral("Carl Change"), QStringLiteral("418299997004"));
+    carl.weeklyHours = 20;
+    carl.holidayAllowance = 100;
+    carl.annualSalary = 12000;
+    for (const int d : {1, 4, 5, 7, 8, 11, 12, 13})
+        shift(carl.swipes, day(d), at(8), at(16));
+    for (const int d : {19, 20, 21, 22, 25, 26, 27, 28})
+        shift(carl.swipes, day(d), at(9), at(13));
+    shift(carl.swipes, day(29), at(9), at(12));
+    const QList<ShiftMember> members{sian, remy, ruth, carl};
+    m_shiftStaff += members;
+
+    const QString departmentId = test::guidFor(7050);
+    insertShiftCompany(test::guidFor(7000), contractCompanyName(), departmentId);
+    insertShiftStaff(members, departmentId, 7000);
+    // The old contract to the 15th, the new one from the 16th.
+    db::Connection &c = *m_connection;
+    c.execute(QStringLiteral("UPDATE tblWeeklyShifts SET StartDate = ? WHERE UserID = ?"),
+              {dayNumber(day(16)), carl.id});
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                             "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                             "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, 40, 5, 200, 24000, "
+                             "12.5, 0)"),
+              {test::guidFor(7299), carl.id, dayNumber(QDate(2023, 1, 2)), dayNumber(day(15))});
+    insertAbsence(701, remy.id, day(6), day(6), 1, nine, five);
+    insertAbsence(702, ruth.id, day(12), day(18), 2, nine, nine);
+    insertAbsence(703, carl.id, day(6), day(6), 1, nine, five);
+    insertAbsence(704, carl.id, day(14), day(19), 2, nine, nine);
+    return importShiftSwipes(members, QStringLiteral("20240401-3.sync"));
+}
+
+void SiteFixture::insertShiftCompany(const QString &companyId, const QString &name,
+                                     const QString &departmentId)
+{
+    db::Connection &c = *m_connection;
+    c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
+                             "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
+              {companyId, name, QStringLiteral("2 Pier Road"), QStringLiteral("AB1 3EF")});
     c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
                              "DepartmentDescription, CompanyID, DepartmentDeleted) "
                              "VALUES (?, ?, ?, ?, 0)"),
               {departmentId, QStringLiteral("Crew"), QStringLiteral("Crew staff"), companyId});
+}
+
+void SiteFixture::insertShiftStaff(const QList<ShiftMember> &members, const QString &departmentId,
+                                   int keyBase)
+{
+    db::Connection &c = *m_connection;
     const int start = dayNumber(QDate(2023, 1, 2));
     int n = 0;
-    for (const ShiftMember &m : std::as_const(m_shiftStaff)) {
-        const QString imageId = test::guidFor(5100 + n);
+    for (const ShiftMember &m : members) {
+        const QString imageId = test::guidFor(keyBase + 100 + n);
         c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
                                  "UserDeleted, UserCardIdentifier, UserStartDate, "
                                  "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?)"),
@@ -530,43 +613,33 @@ bool SiteFixture::addShiftSite()
         c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
                                  "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
                                  "HourlyRate, LeavingCode) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
-                  {m.id, departmentId, QStringLiteral("LW%1").arg(100 + n), m.weeklyHours,
+                  {m.id, departmentId, QStringLiteral("LW%1").arg(keyBase / 50 + n), m.weeklyHours,
                    m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate)});
         c.execute(
             QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
                            "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
                            "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-            {test::guidFor(5200 + n), m.id, start, dayNumber(QDate(2030, 12, 31)), m.weeklyHours,
-             m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
+            {test::guidFor(keyBase + 200 + n), m.id, start, dayNumber(QDate(2030, 12, 31)),
+             m.weeklyHours, m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
         ++n;
     }
-    // Absences as the absence editor writes them (1 Sick, 2 Holiday): a
-    // holiday of Monday to Friday 09:00 to 17:00; two days' sickness from
-    // Monday 09:00 to Wednesday 09:00; a single sick day 09:00 to 17:00.
-    const auto absence = [&c](int id, const QString &user, const QDate &from, const QDate &to,
-                              int code, const QString &startTime, const QString &endTime) {
-        c.execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
-                                 "AbsentCode, Deleted, StartTime, EndTime, WorkingHours, "
-                                 "PaymentPercentage) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, 100)"),
-                  {id, user, dayNumber(from), dayNumber(to), code, startTime, endTime});
-    };
-    absence(501, hana.id, QDate(2024, 3, 11), QDate(2024, 3, 15), 2, QStringLiteral("09:00:00"),
-            QStringLiteral("17:00:00"));
-    absence(502, hana.id, QDate(2024, 3, 18), QDate(2024, 3, 20), 1, QStringLiteral("09:00:00"),
-            QStringLiteral("09:00:00"));
-    absence(503, pat.id, QDate(2024, 3, 18), QDate(2024, 3, 20), 1, QStringLiteral("09:00:00"),
-            QStringLiteral("09:00:00"));
-    absence(504, pat.id, QDate(2024, 3, 21), QDate(2024, 3, 21), 1, QStringLiteral("09:00:00"),
-            QStringLiteral("17:00:00"));
-    // "60 Minutes Per Day" as the overtime editor stores it.
-    c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, "
-                             "Amount, AmountType, Rate, Deleted) VALUES (501, ?, ?, ?, 60, 1, 0, "
-                             "0)"),
-              {olga.id, dayNumber(monday), dayNumber(monday.addDays(4))});
+}
 
+void SiteFixture::insertAbsence(int id, const QString &userId, const QDate &from, const QDate &to,
+                                int code, const QString &startTime, const QString &endTime)
+{
+    m_connection->execute(
+        QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
+                       "AbsentCode, Deleted, StartTime, EndTime, WorkingHours, "
+                       "PaymentPercentage) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, 100)"),
+        {id, userId, dayNumber(from), dayNumber(to), code, startTime, endTime});
+}
+
+bool SiteFixture::importShiftSwipes(const QList<ShiftMember> &members, const QString &fileName)
+{
     // The swipes in day order, through the tracker program.
     QList<std::pair<QString, ShiftSwipe>> all;
-    for (const ShiftMember &m : std::as_const(m_shiftStaff))
+    for (const ShiftMember &m : members)
         for (const ShiftSwipe &s : m.swipes)
             all.append({m.card, s});
     std::stable_sort(all.begin(), all.end(), [](const auto &a, const auto &b) {
@@ -580,7 +653,7 @@ bool SiteFixture::addShiftSite()
                     .arg(s.time.toString(QStringLiteral("HH:mm:ss")))
                     .arg(s.code)
                     .toUtf8();
-    const QString file = m_dir.filePath(QStringLiteral("20240401-2.sync"));
+    const QString file = m_dir.filePath(fileName);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size()) {
         m_failure = QStringLiteral("cannot write ") + file;

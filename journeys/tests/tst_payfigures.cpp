@@ -15,8 +15,13 @@
 //   even) and printed as "h Hours m Mins"; the total is the rows as printed.
 // - Holiday: each working day of an absence at the member's daily hours.
 // - Payroll: basic a twelfth of the salary; overtime days x minutes x
-//   (hours / shifts) x rate / 60; sickness midnights x (hours / shifts) x
-//   rate, never more than the basic pay.
+//   (hours / shifts) x rate / 60; sickness days x (hours / shifts) x rate,
+//   never more than the basic pay.
+// - An absence covers its days from its start to its end, except that a run
+//   ending at the time of day it began (the absence editor's n days, 09:00 to
+//   09:00) ends as its last day begins; a removed absence covers nothing.
+// - Each day is judged and paid by the contract covering it; a month's basic
+//   pay is each contract's twelfth pro rata by calendar days.
 #include "journey.h"
 #include "sitefixture.h"
 #include "trackerstart.h"
@@ -24,23 +29,29 @@
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
 
+#include "rostergrid.h"
+
 #include "platform/core/settings.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include "testmain.h"
+#include "testsupport.h"
 
+#include <functional>
 #include <optional>
 
 using namespace qelm;
@@ -201,6 +212,62 @@ const QList<PayLine> payroll = {
     {QStringLiteral("Pat Hourly"), "0.00", "0.00", "0.00", "0.00"},
 };
 
+// The company whose absences and contracts change (addContractSite).
+const QString Changes = SiteFixture::contractCompanyName();
+const QString Sian = QStringLiteral("Sian Sick");
+const QString Remy = QStringLiteral("Remy Removed");
+const QString Ruth = QStringLiteral("Ruth Return");
+const QString Carl = QStringLiteral("Carl Change");
+const QString Works = QStringLiteral("8 - 4");
+const QString Short = QStringLiteral("9 - 1");
+
+// Week of Monday 4 March 2024.
+const QList<GridRow> changesWeek4 = {
+    // Two days' sickness from Monday entered through the absence editor
+    // (Monday 09:00 to Wednesday 09:00): back on Wednesday, 3 x 8:30.
+    {Sian, {E, E, Works, Works, Works, E, E}, "25:30"},
+    // Wednesday's sick day removed: 5 x 8:30.
+    {Remy, {Works, Works, Works, Works, Works, E, E}, "42:30"},
+    // Sick on Wednesday: 4 x 8.
+    {Carl, {Works, Works, E, Works, Works, E, E}, "32"},
+    // Only the next Monday's row: listed with nothing.
+    {Ruth, {E, E, E, E, E, E, E}, "0"},
+};
+// Week of Monday 11 March 2024: Ruth's holiday from Tuesday, Carl's from
+// Thursday.
+const QList<GridRow> changesWeek11 = {
+    {Ruth, {Works, E, E, E, E, E, E}, "08:30"},
+    {Carl, {Works, Works, Works, E, E, E, E}, "24"},
+};
+// Week of Monday 18 March 2024.
+const QList<GridRow> changesWeek18 = {
+    // Six days' holiday from Tuesday 12th end as Monday begins: 5 x 8:30.
+    {Ruth, {Works, Works, Works, Works, Works, E, E}, "42:30"},
+    // Five days' holiday from Thursday 14th end as Tuesday begins; 4-hour
+    // days of the new contract.
+    {Carl, {E, Short, Short, Short, Short, E, E}, "16"},
+};
+// March 2024. Ruth: 6 x 8:30. Carl: 8 x 8 + 8 x 4 + 3.
+const QMap<QString, QString> changesMarch = {
+    {Sian, QStringLiteral("25:30")},
+    {Remy, QStringLiteral("42:30")},
+    {Ruth, QStringLiteral("51")},
+    {Carl, QStringLiteral("99")},
+};
+// The grid's colours as the settings leave them.
+constexpr quint32 AttendedColour = 12582912;
+constexpr quint32 UnderWorkedColour = 255;
+
+const QList<PayLine> changesPayroll = {
+    // (24000 x 15 + 12000 x 16) / (12 x 31) = 1483.87; sick Wednesday 6th
+    // under the old contract: 8 x 12.50.
+    {Carl, "1483.87", "0.00", "100.00", "1383.87"},
+    {Remy, "2000.00", "0.00", "0.00", "2000.00"},
+    {Ruth, "2000.00", "0.00", "0.00", "2000.00"},
+    // Monday and Tuesday: 2 x 8 x 12.50.
+    {Sian, "2000.00", "0.00", "200.00", "1800.00"},
+};
+
 // A money text as digits: "£2,000.00" gives "2000.00", "-£100.00" "-100.00".
 QString plainMoney(const QString &text)
 {
@@ -224,22 +291,50 @@ private slots:
     void holidayUsed();
     void rosterStatistics();
     void payrollOfTheMonth();
+    void absencesThroughTheEditorAndBrowser();
+    void gridsByContractAndAbsence();
+    void dayViewsBesideAbsences();
+    void timeSheetAcrossAContractChange();
+    void holidayStatsAcrossAContractChange();
+    void payrollWithAContractChange();
 
 private:
     bool clickNode(const QStringList &path);
-    // Asks for a grid through the request panel; the grid's model.
-    QAbstractItemModel *requestGrid(const QString &method, const QDate &start);
+    // Asks for a grid of the company (the shift site's when empty) through
+    // the request panel; the grid's model.
+    QAbstractItemModel *requestGrid(const QString &method, const QDate &start,
+                                    const QString &company = {});
+    // A weekly grid's member rows, day cells and totals.
+    void checkWeek(Journey &journey, const QString &company, const QDate &start,
+                   const QList<GridRow> &expected);
+    // Each member's total of a monthly grid.
+    QMap<QString, QString> monthTotals(const QString &company, const QDate &start);
+    // Double-clicks a member's day cell of the grid shown and runs act on
+    // the day view that opens; false when it did not open.
+    bool openDayView(QAbstractItemModel *model, const QString &name, int day,
+                     const std::function<void(QWidget *)> &act);
     // Prints a member's time sheet; the PDF's text.
-    QString printTimeSheet(const QString &name, const QDate &from, const QDate &to);
+    QString printTimeSheet(const QString &name, const QDate &from, const QDate &to,
+                           const QString &company = {});
+    // The payroll window's March 2024 for the company: name -> basic,
+    // overtime, sick, gross.
+    QMap<QString, QStringList> marchPayroll(const QString &company);
 
     TrackerJourney m_tracker;
     QString m_company;
 };
 
+// The site's backend: SQLite, or the test PostgreSQL server for the
+// journey run as tst_payfigures_postgres.
+db::Backend siteBackend = db::Backend::SQLite;
+
 void tst_PayFigures::initTestCase()
 {
+    if (siteBackend == db::Backend::PostgreSQL)
+        QELM_REQUIRE_POSTGRES();
     m_company = SiteFixture::shiftCompanyName();
-    m_tracker.start([](SiteFixture &site) { return site.addShiftSite(); }, m_company);
+    m_tracker.start([](SiteFixture &site) { return site.addShiftSite() && site.addContractSite(); },
+                    m_company, siteBackend);
 }
 
 void tst_PayFigures::cleanupTestCase()
@@ -254,11 +349,12 @@ bool tst_PayFigures::clickNode(const QStringList &path)
     return clickPath(m_tracker.tree, path);
 }
 
-QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDate &start)
+QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDate &start,
+                                                const QString &company)
 {
     (*m_tracker.script)->clear();
-    if (!clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("View"),
-                    QStringLiteral("Roster")}))
+    if (!clickNode({QStringLiteral("Companies"), company.isEmpty() ? m_company : company,
+                    QStringLiteral("View"), QStringLiteral("Roster")}))
         return nullptr;
     auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraViewRoster"));
     auto *roster = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraRoster"));
@@ -284,12 +380,13 @@ QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDa
     return grid->model();
 }
 
-QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, const QDate &to)
+QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, const QDate &to,
+                                       const QString &company)
 {
     const QStringList before = pdfFiles(m_tracker.printed);
     (*m_tracker.script)->clear();
-    if (!clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("Reports"),
-                    QStringLiteral("Create Time Sheets")}))
+    if (!clickNode({QStringLiteral("Companies"), company.isEmpty() ? m_company : company,
+                    QStringLiteral("Reports"), QStringLiteral("Create Time Sheets")}))
         return QStringLiteral("no Create Time Sheets node");
     auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraTimeSheets"));
     if (!QTest::qWaitFor([panel] { return panel && panel->isVisible(); }, 10000))
@@ -310,61 +407,91 @@ QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, c
         .simplified();
 }
 
+void tst_PayFigures::checkWeek(Journey &journey, const QString &company, const QDate &start,
+                               const QList<GridRow> &expected)
+{
+    journey.step(company + QStringLiteral(", weekly from ") + start.toString(Qt::ISODate));
+    QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), start, company);
+    QVERIFY2(model, qPrintable((*m_tracker.script)->texts().join(u'|')));
+    auto *title = m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), company + QStringLiteral(" : ")
+                                + start.toString(QStringLiteral("dd/MM/yyyy"))
+                                + QStringLiteral(" to ")
+                                + start.addDays(6).toString(QStringLiteral("dd/MM/yyyy")));
+    const int last = model->columnCount() - 1;
+    QCOMPARE(model->rowCount(), int(expected.size()) + 1);
+    for (const GridRow &row : expected) {
+        int r = 1;
+        while (r < model->rowCount() && model->index(r, 1).data().toString() != row.name)
+            ++r;
+        QVERIFY2(r < model->rowCount(), qPrintable(row.name));
+        for (int d = 0; d < 7; ++d) {
+            const QString cell = model->index(r, 2 + d).data().toString();
+            const bool ok = row.days.at(d) == E
+                                ? QRegularExpression(QStringLiteral("^-+$")).match(cell).hasMatch()
+                                : cell == row.days.at(d);
+            QVERIFY2(ok, qPrintable(row.name + QStringLiteral(" day ") + QString::number(d)
+                                    + QStringLiteral(": ") + cell + QStringLiteral(" for ")
+                                    + row.days.at(d)));
+        }
+        QCOMPARE(model->index(r, last).data().toString(), row.total);
+    }
+}
+
+QMap<QString, QString> tst_PayFigures::monthTotals(const QString &company, const QDate &start)
+{
+    QMap<QString, QString> shown;
+    QAbstractItemModel *model = requestGrid(QStringLiteral("Monthly"), start, company);
+    if (!model)
+        return shown;
+    const QString title =
+        m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"))->text();
+    if (title != company + QStringLiteral(" : ") + start.toString(QStringLiteral("MMMM yyyy")))
+        return {{QStringLiteral("title"), title}};
+    const int last = model->columnCount() - 1;
+    for (int r = 1; r < model->rowCount(); ++r)
+        shown.insert(model->index(r, 1).data().toString(), model->index(r, last).data().toString());
+    return shown;
+}
+
 // Weekly and monthly grids of the company: each member's day cells and the
 // period's total, no total negative, and the grid named for its company.
 void tst_PayFigures::gridsWeeklyAndMonthly()
 {
     Journey journey;
-    const auto checkWeek = [&](const QDate &start, const QList<GridRow> &expected) {
-        journey.step(QStringLiteral("Weekly from ") + start.toString(Qt::ISODate));
-        QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), start);
-        QVERIFY2(model, qPrintable((*m_tracker.script)->texts().join(u'|')));
-        auto *title = m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"));
-        QVERIFY(title);
-        QCOMPARE(title->text(), m_company + QStringLiteral(" : ")
-                                    + start.toString(QStringLiteral("dd/MM/yyyy"))
-                                    + QStringLiteral(" to ")
-                                    + start.addDays(6).toString(QStringLiteral("dd/MM/yyyy")));
-        const int last = model->columnCount() - 1;
-        QCOMPARE(model->rowCount(), int(expected.size()) + 1);
-        for (const GridRow &row : expected) {
-            int r = 1;
-            while (r < model->rowCount() && model->index(r, 1).data().toString() != row.name)
-                ++r;
-            QVERIFY2(r < model->rowCount(), qPrintable(row.name));
-            for (int d = 0; d < 7; ++d) {
-                const QString cell = model->index(r, 2 + d).data().toString();
-                const bool ok =
-                    row.days.at(d) == E
-                        ? QRegularExpression(QStringLiteral("^-+$")).match(cell).hasMatch()
-                        : cell == row.days.at(d);
-                QVERIFY2(ok, qPrintable(row.name + QStringLiteral(" day ") + QString::number(d)
-                                        + QStringLiteral(": ") + cell + QStringLiteral(" for ")
-                                        + row.days.at(d)));
-            }
-            QCOMPARE(model->index(r, last).data().toString(), row.total);
-        }
-    };
-    checkWeek(QDate(2024, 3, 4), week4);
+    checkWeek(journey, m_company, QDate(2024, 3, 4), week4);
     if (QTest::currentTestFailed())
         return;
-    checkWeek(QDate(2024, 3, 25), week25);
+    checkWeek(journey, m_company, QDate(2024, 3, 25), week25);
     if (QTest::currentTestFailed())
         return;
 
     journey.step(QStringLiteral("Monthly, March 2024"));
-    QAbstractItemModel *model = requestGrid(QStringLiteral("Monthly"), QDate(2024, 3, 1));
-    QVERIFY(model);
-    QCOMPARE(m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"))->text(),
-             m_company + QStringLiteral(" : March 2024"));
-    const int last = model->columnCount() - 1;
-    QMap<QString, QString> shown;
-    for (int r = 1; r < model->rowCount(); ++r) {
-        const QString total = model->index(r, last).data().toString();
+    const QMap<QString, QString> shown = monthTotals(m_company, QDate(2024, 3, 1));
+    for (const QString &total : shown)
         QVERIFY2(!total.startsWith(QLatin1Char('-')), qPrintable(total));
-        shown.insert(model->index(r, 1).data().toString(), total);
-    }
     QCOMPARE(shown, march);
+}
+
+bool tst_PayFigures::openDayView(QAbstractItemModel *model, const QString &name, int day,
+                                 const std::function<void(QWidget *)> &act)
+{
+    auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    int r = 1;
+    while (r < model->rowCount() && model->index(r, 1).data().toString() != name)
+        ++r;
+    if (r == model->rowCount())
+        return false;
+    const QModelIndex cell = model->index(r, 2 + day);
+    return withModal(
+        [&] {
+            grid->scrollTo(cell);
+            grid->setCurrentIndex(cell);
+            // The view's double-click, as a mouse gives it.
+            emit grid->doubleClicked(cell);
+        },
+        act);
 }
 
 // The day view of a grid cell: the day's swipes and its time worked.
@@ -374,7 +501,6 @@ void tst_PayFigures::dayView()
     journey.step(QStringLiteral("Weekly from 2024-03-04"));
     QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), QDate(2024, 3, 4));
     QVERIFY(model);
-    auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
     // Member, day column, the view's total.
     const QList<std::tuple<QString, int, QString>> days = {
         {QStringLiteral("Nora Night"), 0, QStringLiteral("8 Hours 0 Mins")},
@@ -384,24 +510,12 @@ void tst_PayFigures::dayView()
     for (const auto &[name, day, total] : days) {
         journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" day ")
                      + QString::number(day));
-        int r = 1;
-        while (r < model->rowCount() && model->index(r, 1).data().toString() != name)
-            ++r;
-        QVERIFY2(r < model->rowCount(), qPrintable(name));
-        const QModelIndex cell = model->index(r, 2 + day);
         QString shown;
-        const bool opened = withModal(
-            [&] {
-                grid->scrollTo(cell);
-                grid->setCurrentIndex(cell);
-                // The view's double-click, as a mouse gives it.
-                emit grid->doubleClicked(cell);
-            },
-            [&](QWidget *window) {
-                auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
-                QVERIFY(list && list->topLevelItemCount() > 0);
-                shown = list->topLevelItem(0)->text(list->columnCount() - 1);
-            });
+        const bool opened = openDayView(model, name, day, [&](QWidget *window) {
+            auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
+            QVERIFY(list && list->topLevelItemCount() > 0);
+            shown = list->topLevelItem(0)->text(list->columnCount() - 1);
+        });
         QVERIFY2(opened, qPrintable(name));
         QCOMPARE(shown, total);
     }
@@ -484,16 +598,13 @@ void tst_PayFigures::rosterStatistics()
     }
 }
 
-// The payroll of March 2024 for the company.
-void tst_PayFigures::payrollOfTheMonth()
+QMap<QString, QStringList> tst_PayFigures::marchPayroll(const QString &company)
 {
-    Journey journey;
-    journey.step(QStringLiteral("Companies > ") + m_company + QStringLiteral(" > View > Payroll"));
     QMap<QString, QStringList> shown; // name -> basic, overtime, sick, gross
     bool clicked = false;
     const bool opened = withModal(
         [&] {
-            clicked = clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("View"),
+            clicked = clickNode({QStringLiteral("Companies"), company, QStringLiteral("View"),
                                  QStringLiteral("Payroll Browser")});
         },
         [&](QWidget *window) {
@@ -512,10 +623,228 @@ void tst_PayFigures::payrollOfTheMonth()
                 shown.insert(cell(r, 1), {plainMoney(cell(r, 4)), plainMoney(cell(r, 8)),
                                           plainMoney(cell(r, 9)), plainMoney(cell(r, 12))});
         });
-    QVERIFY2(clicked, "no Payroll Browser node");
-    QVERIFY(opened);
+    if (!clicked || !opened)
+        return {{QStringLiteral("no payroll window"), {}}};
+    return shown;
+}
+
+// The payroll of March 2024 for the company.
+void tst_PayFigures::payrollOfTheMonth()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Companies > ") + m_company + QStringLiteral(" > View > Payroll"));
+    const QMap<QString, QStringList> shown = marchPayroll(m_company);
     QCOMPARE(shown.size(), payroll.size());
     for (const PayLine &line : payroll)
+        QCOMPARE(shown.value(line.name),
+                 (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+}
+
+// Sian Sick's two days from Monday 4 March 2024 entered in the absence
+// editor as a user enters them, and Remy Removed's sick day removed in the
+// absence browser; the browser lists each absence from its first to its
+// last day.
+void tst_PayFigures::absencesThroughTheEditorAndBrowser()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Companies > ") + Changes
+                 + QStringLiteral(" > View > Absence Browser"));
+    (*m_tracker.script)->clear();
+    QStringList listed;
+    bool clicked = false;
+    const bool opened = withModal(
+        [&] {
+            clicked = clickNode({QStringLiteral("Companies"), Changes, QStringLiteral("View"),
+                                 QStringLiteral("Absence Browser")});
+        },
+        [&](QWidget *browser) {
+            auto *range = browser->findChild<QWidget *>(QStringLiteral("fraDataView"));
+            QVERIFY(range);
+            auto *from = range->findChild<QDateEdit *>(QStringLiteral("DTStart"));
+            auto *to = range->findChild<QDateEdit *>(QStringLiteral("DTEnd"));
+            auto *list = browser->findChild<QTreeWidget *>(QStringLiteral("lvwAbsence"));
+            QVERIFY(from && to && list);
+
+            journey.step(QStringLiteral("Add: Sian Sick, not a single day, 04/03/2024, 2 days, "
+                                        "Sick, Save"));
+            const bool edited = withModal(
+                [&] { button(browser, QStringLiteral("Add"))->click(); },
+                [&](QWidget *editor) {
+                    auto *users = editor->findChild<QComboBox *>(QStringLiteral("cmbUsers"));
+                    auto *single = editor->findChild<QCheckBox *>(QStringLiteral("chkSingleDay"));
+                    auto *start = editor->findChild<QDateEdit *>(QStringLiteral("DTStart"));
+                    auto *days = editor->findChild<QSpinBox *>(QStringLiteral("UpDownDays"));
+                    auto *types = editor->findChild<QComboBox *>(QStringLiteral("cmbTypes"));
+                    QVERIFY(users && single && start && days && types);
+                    QVERIFY(users->findText(Sian) >= 0);
+                    users->setCurrentIndex(users->findText(Sian));
+                    QVERIFY(single->isChecked());
+                    single->click();
+                    start->setDate(QDate(2024, 3, 4));
+                    days->setValue(2);
+                    types->setCurrentIndex(types->findText(QStringLiteral("Sick")));
+                    QVERIFY(types->currentIndex() >= 0);
+                    button(editor, QStringLiteral("Save"))->click();
+                });
+            QVERIFY(edited);
+
+            journey.step(QStringLiteral("March 2024, Apply; Remy Removed's sick day, Remove"));
+            from->setDate(QDate(2024, 3, 1));
+            to->setDate(QDate(2024, 3, 31));
+            button(browser, QStringLiteral("Apply"))->click();
+            const QList<QTreeWidgetItem *> remy = list->findItems(Remy, Qt::MatchExactly, 0);
+            QCOMPARE(remy.size(), 1);
+            clickItem(list, remy.first());
+            button(browser, QStringLiteral("Remove"))->click();
+            button(browser, QStringLiteral("Apply"))->click();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem *item = list->topLevelItem(i);
+                listed << QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}
+                              .join(u' ');
+            }
+        });
+    QVERIFY2(clicked, "no Absence Browser node");
+    QVERIFY2(opened, qPrintable((*m_tracker.script)->texts().join(u'|')));
+    listed.sort();
+    QCOMPARE(listed, (QStringList{QStringLiteral("Carl Change 06/03/2024 06/03/2024 Sick"),
+                                  QStringLiteral("Carl Change 14/03/2024 18/03/2024 Holiday"),
+                                  QStringLiteral("Ruth Return 12/03/2024 17/03/2024 Holiday"),
+                                  QStringLiteral("Sian Sick 04/03/2024 05/03/2024 Sick")}));
+}
+
+// The grids of the company whose absences and contracts change: worked days
+// beside absences shown and counted, a removed absence gone, and each day
+// coloured against the contract covering it (Carl's 8-hour days before the
+// change attended, his week short of what its days' contracts expect).
+void tst_PayFigures::gridsByContractAndAbsence()
+{
+    Journey journey;
+    checkWeek(journey, Changes, QDate(2024, 3, 4), changesWeek4);
+    if (QTest::currentTestFailed())
+        return;
+    checkWeek(journey, Changes, QDate(2024, 3, 11), changesWeek11);
+    if (QTest::currentTestFailed())
+        return;
+    journey.step(QStringLiteral("Carl Change's colours, week of 11 March 2024"));
+    auto *grid = m_tracker.form->findChild<RosterGrid *>(QStringLiteral("RosterGrid"));
+    QVERIFY(grid);
+    int r = 1;
+    while (r < grid->rowCount() && grid->TextMatrix(r, 1) != Carl)
+        ++r;
+    QVERIFY(r < grid->rowCount());
+    for (int d = 0; d < 3; ++d)
+        QCOMPARE(grid->cell(r, 2 + d).foreColor, AttendedColour);
+    // 24 hours against (5 x 40 + 2 x 20) / 7.
+    QCOMPARE(grid->cell(r, grid->columnCount() - 1).foreColor, UnderWorkedColour);
+    checkWeek(journey, Changes, QDate(2024, 3, 18), changesWeek18);
+    if (QTest::currentTestFailed())
+        return;
+
+    journey.step(Changes + QStringLiteral(", monthly, March 2024"));
+    QCOMPARE(monthTotals(Changes, QDate(2024, 3, 1)), changesMarch);
+}
+
+// The day view of a worked day beside an absence shows the day, and the
+// hours Carl's contract of that day expects.
+void tst_PayFigures::dayViewsBesideAbsences()
+{
+    Journey journey;
+    // Week start, member, day column, the view's total.
+    const QList<std::tuple<QDate, QString, int, QString>> days = {
+        {QDate(2024, 3, 4), Sian, 2, QStringLiteral("8 Hours 30 Mins")},
+        {QDate(2024, 3, 4), Remy, 2, QStringLiteral("8 Hours 30 Mins")},
+        {QDate(2024, 3, 18), Ruth, 0, QStringLiteral("8 Hours 30 Mins")},
+        {QDate(2024, 3, 18), Carl, 1, QStringLiteral("4 Hours 0 Mins")},
+        {QDate(2024, 3, 11), Carl, 0, QStringLiteral("8 Hours 0 Mins")},
+    };
+    for (const auto &[week, name, day, total] : days) {
+        journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" on ")
+                     + week.addDays(day).toString(Qt::ISODate));
+        QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), week, Changes);
+        QVERIFY(model);
+        QString shown;
+        QString stats;
+        const bool opened = openDayView(model, name, day, [&](QWidget *window) {
+            auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
+            auto *label = window->findChild<QLabel *>(QStringLiteral("lblStats"));
+            QVERIFY(list && list->topLevelItemCount() > 0 && label);
+            shown = list->topLevelItem(0)->text(list->columnCount() - 1);
+            stats = label->text();
+        });
+        QVERIFY2(opened, qPrintable(name));
+        QCOMPARE(shown, total);
+        if (name == Carl) {
+            const QString expected =
+                day == 0 ? QStringLiteral("8 Hours") : QStringLiteral("4 Hours");
+            QVERIFY2(stats.contains(QStringLiteral("Expected Attendance : ") + expected),
+                     qPrintable(stats));
+        }
+    }
+}
+
+// Carl Change's time sheet of March 2024: each row expected to hold its
+// contract's daily hours (8 rows of 8, 9 of 4), and his holiday across the
+// change at 8 hours on Thursday and Friday and 4 on Monday, shown in the
+// days of the contract the sheet ends under.
+void tst_PayFigures::timeSheetAcrossAContractChange()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Carl Change's time sheet, 1 to 31 March 2024"));
+    const QString text = printTimeSheet(Carl, QDate(2024, 3, 1), QDate(2024, 3, 31), Changes);
+    // Whole: "1 Hours" is not the start of "1 Hours 30 Mins"; a row is
+    // followed by the next.
+    const auto whole = [](const QString &wanted) {
+        return QRegularExpression::escape(wanted) + QStringLiteral("(?! \\d)");
+    };
+    for (const QString &wanted :
+         {QRegularExpression::escape(QStringLiteral("19/03/2024 09:00 13:00 4 Hours 20/03/2024")),
+          whole(QStringLiteral("Hours Expected : 100 Hours")),
+          whole(QStringLiteral("Hours Worked : 99 Hours")),
+          whole(QStringLiteral("Hours Difference : 1 Hours")),
+          whole(QStringLiteral("Holiday Allowance : 100 Hours (25 Days)")),
+          whole(QStringLiteral("Holiday Used : 20 Hours (5 Days)")),
+          whole(QStringLiteral("Holiday Remaining : 80 Hours (20 Days)"))})
+        QVERIFY2(text.contains(QRegularExpression(wanted)),
+                 qPrintable(wanted + QStringLiteral(" not in:\n") + text));
+}
+
+// tblHolidayStats after the tracker's start: Ruth's six days use their four
+// working days; Carl's year accrues at the new contract's 4 hours a day (the
+// old one ended before it) and his holiday uses 8 + 8 + 4 hours.
+void tst_PayFigures::holidayStatsAcrossAContractChange()
+{
+    Journey journey;
+    journey.step(QStringLiteral("tblHolidayStats"));
+    // Allowance / hours a day / 365, to 6 places, times the year's days,
+    // rounded, in hours: 200 / 8 / 365 and 100 / 4 / 365 are both 0.068493,
+    // 25 days either way.
+    const QList<std::tuple<QString, int, int, int>> figures = {
+        {Ruth, 200, 32, 168},
+        {Carl, 100, 20, 80},
+    };
+    for (const auto &[name, available, used, remaining] : figures) {
+        QSqlQuery q = m_tracker.site->connection().query(
+            QStringLiteral("SELECT HolidayAvailableThisYear, HolidayUsedThisYear, "
+                           "HolidayRemainingThisYear FROM tblHolidayStats WHERE UserID = ?"),
+            {m_tracker.site->shiftMember(name).id});
+        QVERIFY2(q.next(), qPrintable(name));
+        QCOMPARE(q.value(0).toInt(), available);
+        QCOMPARE(q.value(1).toInt(), used);
+        QCOMPARE(q.value(2).toInt(), remaining);
+        QVERIFY2(!q.next(), qPrintable(name));
+    }
+}
+
+// The payroll of March 2024 for the company whose contracts change: every
+// member with a contract listed, Carl's basic pro rata, each sick day at
+// its own contract's hours, the removed sick day deducting nothing.
+void tst_PayFigures::payrollWithAContractChange()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Companies > ") + Changes + QStringLiteral(" > View > Payroll"));
+    const QMap<QString, QStringList> shown = marchPayroll(Changes);
+    QCOMPARE(shown.size(), changesPayroll.size());
+    for (const PayLine &line : changesPayroll)
         QCOMPARE(shown.value(line.name),
                  (QStringList{line.basic, line.overtime, line.sick, line.gross}));
 }
@@ -525,4 +854,14 @@ void tst_PayFigures::payrollOfTheMonth()
 using payfigures::tst_PayFigures;
 
 QELM_TEST_MAIN(tst_PayFigures)
+
+// The same journey with the site on the test PostgreSQL server.
+static int payFiguresOnPostgres(int argc, char *argv[])
+{
+    payfigures::siteBackend = db::Backend::PostgreSQL;
+    return qelmTestMain_tst_PayFigures(argc, argv);
+}
+[[maybe_unused]] static const bool payFiguresOnPostgresRegistered =
+    qelm::test::registerTestMain("tst_payfigures_postgres.cpp", &payFiguresOnPostgres);
+
 #include "tst_payfigures.moc"

@@ -8,6 +8,7 @@
 #include "shareddatabase.h"
 
 #include "attendanceday.h"
+#include "contractperiods.h"
 #include "datehelpers.h"
 #include "staffdb/gui/picturechunks.h"
 #include "formhelpers.h"
@@ -330,14 +331,11 @@ void ctlDayView::ShowUserDetails()
     const QByteArray picture = member.value(2).toByteArray();
     member = QSqlQuery();
 
-    QSqlQuery shifts =
-        c.query(QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblWeeklyShifts "
-                               "WHERE UserID = ? AND (StartDate <= ? AND EndDate >= ?)"),
-                {m_row->userId, m_day, m_day});
+    // The day is expected to hold what the contract covering it says.
     std::optional<DayBreakdown::Contract> contract;
-    if (shifts.next())
-        contract = DayBreakdown::Contract{shifts.value(0), shifts.value(1)};
-    shifts = QSqlQuery();
+    const ContractPeriods periods = ContractPeriods::ofMember(c, m_row->userId, m_day, m_day);
+    if (const ContractPeriod *period = periods.on(m_day))
+        contract = DayBreakdown::Contract{period->weeklyHours, period->weeklyShifts};
 
     lblStats->setText(DayBreakdown::statsText(m_dateText, modGeneral::GetUserRealNameFromID(userId),
                                               card, contract, m_minutes / 60.0));

@@ -282,16 +282,14 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                     if (!record.state.isNull()) {
                         cell.foreColor = quint32(vb::CLng(record.state));
                         dayStates << StoredColourMark;
-                    } else if (person.hasShift(expected)) {
-                        std::optional<AttendanceDay::Contract> contract;
-                        if (person.hasContract)
-                            contract = AttendanceDay::Contract{person.contractHours,
-                                                               person.contractShifts};
+                    } else if (const ContractPeriod *period = person.contracts.on(expected)) {
+                        // The day is judged by the contract covering it.
+                        const AttendanceDay::Contract contract{period->weeklyHours,
+                                                               period->weeklyShifts};
                         // The allowance is read only for a day the contract decides.
                         const double allowance =
-                            in && out && contract
-                                ? person.overtimeAllowance(in->dayNumber(), decimalPlaces)
-                                : 0;
+                            in && out ? person.overtimeAllowance(in->dayNumber(), decimalPlaces)
+                                      : 0;
                         dayStates << day.state(contract, allowance, tolerance);
                     } else {
                         dayStates << NoShiftMark;
@@ -308,7 +306,8 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
         const qint64 hours = qint64(vb::Round(vb::Round(double(minutes) / 60, decimalPlaces)));
         RosterGrid::Cell &total = at(row, cols - 1);
         total.text = totalText(minutes);
-        total.foreColor = colours[std::clamp(periodState(hours, person.weeklyHours, days), 0, 6)];
+        total.foreColor =
+            colours[std::clamp(periodState(hours, person.expectedHours(first, last)), 0, 6)];
         for (int i = 0; i < dayStates.size(); ++i) {
             RosterGrid::Cell &cell = at(row, i + 2);
             const qint32 entry = dayStates.at(i);
@@ -347,10 +346,16 @@ qint32 RosterBuilder::periodState(qint64 hours, const QVariant &weeklyHours, int
         return 0;
     // A month is compared with the weekly hours of as many days, not with
     // one week's.
-    const double expected = vb::CDbl(weeklyHours) * days / 7;
-    if (double(hours) > expected)
+    return periodState(hours, vb::CDbl(weeklyHours) * days / 7);
+}
+
+qint32 RosterBuilder::periodState(qint64 hours, std::optional<double> expected)
+{
+    if (!expected)
+        return 0;
+    if (double(hours) > *expected)
         return modGeneral::dsOverWorked;
-    if (double(hours) < expected)
+    if (double(hours) < *expected)
         return modGeneral::dsUnderWorked;
     return 0;
 }

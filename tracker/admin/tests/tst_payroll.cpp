@@ -28,7 +28,8 @@ const QString Z = guidFor(24);
 // March 2006: day 9556 is the 1st, 9586 the 31st.
 constexpr int March1 = 9556;
 
-// The week's example: A and B listed, the rest kept out.
+// The week's example: A and B listed, C from the 2nd for the days of its
+// contract, Z of another company kept out.
 void fillMarch(StaffDatabase &db, const QVariant &hoursOfB = 40)
 {
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));
@@ -56,7 +57,7 @@ void fillMarch(StaffDatabase &db, const QVariant &hoursOfB = 40)
     db.addOvertime(B, 9570, 9570, 90, 2);
     db.addOvertime(Z, 9570, 9570, 90, 2);
 
-    db.addAbsence(A, 9561, 9563, 1, 100);
+    db.addAbsence(A, 9561, 9563, 1, 100);    // Monday 09:00 to Wednesday 17:00: three days
     db.addAbsence(A, 9570, 9570, 1, 100, 1); // within working hours
     db.addAbsence(B, 9565, 9565, 1, 50);
     db.addAbsence(B, 9566, 9566, 2, 100); // a holiday
@@ -94,6 +95,8 @@ private slots:
     void everyRowCounts_data() { backendRows(); }
     void everyRowCounts();
     void deductionNeverExceedsPay();
+    void contractChangeWithinTheMonth_data() { backendRows(); }
+    void contractChangeWithinTheMonth();
     void noShiftsAWeekNamesThePerson();
     void emptyMonthKeepsTheHeadings();
     void userIdInCollection();
@@ -142,13 +145,17 @@ void TstPayroll::marchPayroll()
     clsPayroll payroll;
     QVERIFY(!payroll.LoadGrid(&grid, 3, 2006).isValid());
     QVERIFY(script->texts().isEmpty());
-    QCOMPARE(grid.Rows(), 3);
+    QCOMPARE(grid.Rows(), 4);
     QCOMPARE(row(grid, 1),
              (QStringList{"A", "£12,000.00", "01/01/2006", "£1,000.00", "£0.00", "£50.00", "£0.00",
-                          "£72.00", "£96.00", "£0.00", "£100.00", "£1,126.00", "", ""}));
+                          "£72.00", "£144.00", "£0.00", "£100.00", "£1,078.00", "", ""}));
     QCOMPARE(row(grid, 2),
              (QStringList{"B", "£18,000.00", "01/03/2006", "£1,500.00", "£0.00", "£0.00", "£0.00",
                           "£120.00", "£40.00", "£0.00", "£0.00", "£1,580.00", "", ""}));
+    // 30 of the month's 31 days of 9000 a year: 270000 / 372.
+    QCOMPARE(row(grid, 3),
+             (QStringList{"C", "£9,000.00", "02/03/2006", "£725.81", "£0.00", "£0.00", "£0.00",
+                          "£0.00", "£0.00", "£0.00", "£0.00", "£725.81", "", ""}));
     // The sick cells are red; a person without sick days keeps the normal colour.
     grid.setRow(1);
     grid.setCol(9);
@@ -170,7 +177,7 @@ void TstPayroll::shorterWeekCountsAsWhole()
     StaffDatabase db;
     fillMarch(db, 37.5); // kept as 38 hours a week
     const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
-    QCOMPARE(sheet.lines.size(), 2);
+    QCOMPARE(sheet.lines.size(), 3);
     QCOMPARE(sheet.lines[1].detail.tWeeklyHours, qint16(38));
     QCOMPARE(CurrencyText::format(sheet.lines[1].overtime), QStringLiteral("£114.00"));
     QCOMPARE(CurrencyText::format(sheet.lines[1].sick), QStringLiteral("£38.00"));
@@ -189,16 +196,16 @@ void TstPayroll::everyRowCounts()
     db.addOvertime(B, 9571, 9571, 90, 2);
     db.addAbsence(A, 9561, 9563, 1, 100);
     const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
-    QCOMPARE(sheet.lines.size(), 2);
+    QCOMPARE(sheet.lines.size(), 3);
     QCOMPARE(CurrencyText::format(sheet.lines[0].trainingCredits), QStringLiteral("£100.00"));
     QCOMPARE(CurrencyText::format(sheet.lines[0].overtime), QStringLiteral("£144.00"));
-    QCOMPARE(CurrencyText::format(sheet.lines[0].sick), QStringLiteral("£192.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[0].sick), QStringLiteral("£288.00"));
     QCOMPARE(CurrencyText::format(sheet.lines[1].trainingCredits), QStringLiteral("£50.00"));
     QCOMPARE(CurrencyText::format(sheet.lines[1].overtime), QStringLiteral("£240.00"));
 }
 
-// Paid by the hour (no annual salary): no basic pay, so two days' sickness
-// deducts nothing and the gross is 0, never -100. A salaried member's
+// Paid by the hour (no annual salary): no basic pay, so three days' sickness
+// deducts nothing and the gross is 0, never -150. A salaried member's
 // deduction is capped at the basic pay it takes back from.
 void TstPayroll::deductionNeverExceedsPay()
 {
@@ -210,9 +217,9 @@ void TstPayroll::deductionNeverExceedsPay()
     const QDate yearEnd(2006, 12, 31);
     db.addShift(A, QDate(2006, 1, 1), yearEnd, 0, 6.25);
     db.addShift(B, QDate(2006, 1, 1), yearEnd, 1200, 10); // basic 100
-    // Monday to Wednesday: two days of 8 hours at 100 %.
-    db.addAbsence(A, 9561, 9563, 1, 100); // 16 x 6.25 = 100
-    db.addAbsence(B, 9561, 9563, 1, 100); // 16 x 10 = 160, more than the basic
+    // Monday 09:00 to Wednesday 17:00: three days of 8 hours at 100 %.
+    db.addAbsence(A, 9561, 9563, 1, 100); // 24 x 6.25 = 150
+    db.addAbsence(B, 9561, 9563, 1, 100); // 24 x 10 = 240, more than the basic
     db.addBonus(A, 3, 2006, 1, 25);
     const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
     QCOMPARE(sheet.lines.size(), 2);
@@ -225,6 +232,42 @@ void TstPayroll::deductionNeverExceedsPay()
     QCOMPARE(CurrencyText::format(salaried.basic), QStringLiteral("£100.00"));
     QCOMPARE(CurrencyText::format(salaried.sick), QStringLiteral("£100.00"));
     QCOMPARE(CurrencyText::format(salaried.totalGross()), QStringLiteral("£0.00"));
+}
+
+// 40 hours a week and 24000 a year until the 15th, 20 hours and 12000 from
+// the 16th (both at 12.50): one line, the basic pro rata by calendar days,
+// each overtime and sick day paid at its own contract's daily hours. A sick
+// run of the absence editor's that ends on the 2nd of April at 09:00 deducts
+// its two March days; one removed contract counts for nothing.
+void TstPayroll::contractChangeWithinTheMonth()
+{
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    db.addStaff(A, QStringLiteral("A"), guidFor(11), dayNumber(QDate(2006, 1, 1)));
+    db.addShift(A, QDate(2006, 1, 1), QDate(2006, 3, 15), 24000, 12.5, 40);
+    db.addShift(A, QDate(2006, 3, 16), QDate(2006, 12, 31), 12000, 12.5, 20);
+    db.addShift(A, QDate(2006, 3, 1), QDate(2006, 3, 31), 90000, 50, 40, 5, 1);
+    // Tuesday 14th to Friday 17th, 60 minutes a day: 2 x 8 x 12.50 + 2 x 4 x 12.50.
+    db.addOvertime(A, 9569, 9572, 60, 1);
+    db.addAbsence(A, 9561, 9561, 1, 100); // Monday 6th: 8 x 12.50
+    db.addAbsence(A, 9575, 9575, 1, 100); // Monday 20th: 4 x 12.50
+    db.c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                                  "EndDate, AbsentCode, Deleted, StartTime, EndTime, "
+                                  "WorkingHours, PaymentPercentage) "
+                                  "VALUES (99, ?, 9585, 9588, 1, 0, '09:00:00', '09:00:00', 0, "
+                                  "100)"),
+                   {A}); // 30th and 31st: 2 x 4 x 12.50
+    const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
+    QCOMPARE(sheet.lines.size(), 1);
+    const PayrollLine &line = sheet.lines[0];
+    // (24000 x 15 + 12000 x 16) / (12 x 31) = 1483.870...
+    QCOMPARE(CurrencyText::format(line.basic), QStringLiteral("£1,483.87"));
+    QCOMPARE(CurrencyText::format(line.salary), QStringLiteral("£12,000.00"));
+    QCOMPARE(CurrencyText::format(line.overtime), QStringLiteral("£300.00"));
+    QCOMPARE(CurrencyText::format(line.sick), QStringLiteral("£250.00"));
+    QCOMPARE(CurrencyText::format(line.totalGross()), QStringLiteral("£1,533.87"));
 }
 
 void TstPayroll::noShiftsAWeekNamesThePerson()

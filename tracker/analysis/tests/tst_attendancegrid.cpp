@@ -125,6 +125,8 @@ private slots:
     void totals();
     void month_data() { backendRows(); }
     void month();
+    void contractsAndAbsencesByTheDay_data() { backendRows(); }
+    void contractsAndAbsencesByTheDay();
     void moduleKeepsTheLastBuild();
 
 private:
@@ -318,6 +320,39 @@ void TstAttendanceGrid::month()
     QCOMPARE(grid.TextMatrix(2, 15), QStringLiteral("--"));
     QCOMPARE(grid.TextMatrix(2, 30), QStringLiteral("0"));
     QCOMPARE(grid.cell(2, 30).foreColor, UnderWorked);
+}
+
+// 40 hours a week until Wednesday, 20 from Thursday (the tracker record
+// says 20): 8-hour days then 4-hour days, each attended, and a week that
+// expects (3 x 40 + 4 x 20) / 7 hours. A day's sickness from Tuesday 09:00
+// blanks Tuesday only; a removed holiday on Friday blanks nothing.
+void TstAttendanceGrid::contractsAndAbsencesByTheDay()
+{
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    db.addStaff(Ann, QStringLiteral("Ann"), QVariant(), QString(), 20, 5);
+    db.addShift(Ann, Monday.addDays(-30), Monday.addDays(2), 40, 5);
+    db.addShift(Ann, Monday.addDays(3), Monday.addDays(60), 20, 5);
+    for (int d = 0; d < 3; ++d)
+        db.addDay(Ann, Monday.addDays(d), {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+    for (int d = 3; d < 5; ++d)
+        db.addDay(Ann, Monday.addDays(d), {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
+    db.addAbsence(Ann, Monday.addDays(1), Monday.addDays(2), 1, QStringLiteral("09:00:00"),
+                  QStringLiteral("09:00:00"));
+    db.addAbsence(Ann, Monday.addDays(4), Monday.addDays(4), 2, QStringLiteral("09:00:00"),
+                  QStringLiteral("17:00:00"));
+    db.c().execute(QStringLiteral("UPDATE tblAbsences SET Deleted = -1 WHERE AbsentCode = 2"));
+
+    RosterGrid grid;
+    grid.setWidth(9497);
+    RosterRequest request;
+    request.start = Monday;
+    QVERIFY(RosterBuilder(db.c()).build(request, grid));
+    const QString none = QStringLiteral("-------------");
+    QCOMPARE(texts(grid, 1),
+             (QStringList{"Ann", "8 - 4", "Sick", "8 - 4", "9 - 1", "9 - 1", none, none, "24"}));
+    QCOMPARE(colours(grid, 1),
+             (QList<quint32>{0, Okay, 0, Okay, Okay, Okay, Absent, Absent, UnderWorked}));
 }
 
 void TstAttendanceGrid::moduleKeepsTheLastBuild()

@@ -122,7 +122,7 @@ void TstTimeSheet::figuresOfAWeek()
              (QStringList{QStringLiteral("8.5"), QStringLiteral("7.25"), QStringLiteral("0")}));
     QCOMPARE(rows.workedHours, 15.75);
     const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
-        m_user, dayNumber(Monday), dayNumber(Friday), rows.hours, rows.dayCount);
+        m_user, dayNumber(Monday), dayNumber(Friday), rows.hours, rows.days);
     QCOMPARE(f.hoursPerDay, 7.5);
     QCOMPARE(f.expected, QStringLiteral("Hours Expected : 22 Hours 30 Mins"));
     QCOMPARE(f.worked, QStringLiteral("Hours Worked : 15 Hours 45 Mins"));
@@ -137,13 +137,14 @@ void TstTimeSheet::figuresOfAWeek()
          QStringLiteral("No Attendance Data Available")}};
     for (const auto &[hours, difference] : over) {
         const AttendanceFigures o = TimeSheetFigures::GetAttendanceFigures(
-            m_user, dayNumber(Monday), dayNumber(Friday), hours, 3);
+            m_user, dayNumber(Monday), dayNumber(Friday), hours, rows.days);
         QCOMPARE(o.difference, QStringLiteral("Hours Difference : ") + difference);
     }
 
-    // No covering shift: no expected figure.
+    // No contract in the range: no expected figure.
     const AttendanceFigures none = TimeSheetFigures::GetAttendanceFigures(
-        m_user, dayNumber(QDate(2005, 12, 1)), dayNumber(Friday), {}, 0);
+        m_user, dayNumber(QDate(2005, 11, 1)), dayNumber(QDate(2005, 12, 1)), QStringList(),
+        QList<int>());
     QCOMPARE(none.hoursPerDay, -1.0);
     QCOMPARE(none.expected, QStringLiteral("Hours Expected : No Attendance Data Available"));
     QCOMPARE(none.worked, QStringLiteral("Hours Worked : No Attendance Data Available"));
@@ -197,7 +198,7 @@ void TstTimeSheet::totalIsTheRowsAsPrinted()
     for (const TimeSheetInfo &info : rows.rows)
         QCOMPARE(info.HoursWorked, row);
     const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
-        m_user, dayNumber(week), dayNumber(week.addDays(4)), rows.workedHours, rows.dayCount);
+        m_user, dayNumber(week), dayNumber(week.addDays(4)), rows.workedHours, rows.days);
     QCOMPARE(f.worked, QStringLiteral("Hours Worked : ") + worked);
     QCOMPARE(f.difference, QStringLiteral("Hours Difference : ") + difference);
 }
@@ -235,7 +236,7 @@ void TstTimeSheet::nightsAreCountedOnTheDayTheyBegan()
         QCOMPARE(info.HoursWorked, QStringLiteral("8 Hours"));
     }
     const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
-        m_user, dayNumber(week), dayNumber(week.addDays(6)), rows.workedHours, rows.dayCount);
+        m_user, dayNumber(week), dayNumber(week.addDays(6)), rows.workedHours, rows.days);
     QCOMPARE(f.worked, QStringLiteral("Hours Worked : 40 Hours"));
     // A sheet from Tuesday still counts Monday's night as Monday's.
     const TimeSheetRows fromTuesday = TimeSheetFigures::GetTimeSheetRows(

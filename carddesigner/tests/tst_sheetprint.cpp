@@ -185,7 +185,8 @@ private slots:
         for (int position : {1, 5, 24}) {
             const int column = (position - 1) % 3 + 1;
             const int row = (position - 1) / 3 + 1;
-            const double barLeft = (life.labelLeft(column) + 300 + 1) * pxPerTwip;
+            // Past the quiet zone inside the item: ten modules of 3 dots.
+            const double barLeft = (life.labelLeft(column) + 300 + 10 * 14.4) * pxPerTwip;
             const double barTop = (life.labelTop(row) + 1150) * pxPerTwip;
             const int y = int(barTop + 200 * pxPerTwip);
             int x = int((life.labelLeft(column) + 100) * pxPerTwip);

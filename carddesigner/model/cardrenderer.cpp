@@ -133,7 +133,7 @@ CardRenderer::SymbolWidth CardRenderer::symbolWidth(const BarcodeEncoding &encod
 
 std::optional<CardRenderer::BarcodeFit>
 CardRenderer::fitBarcode(const SymbolWidth &symbol, double itemLeft, double itemWidth,
-                         double dotTwips, double wantedModule)
+                         double dotTwips, int fewestDots, double wantedModule)
 {
     const int span = symbol.modules + symbol.quietLeft + symbol.quietRight;
     if (symbol.modules <= 0 || span <= 0 || !(itemWidth > 0.0) || !(dotTwips > 0.0))
@@ -148,8 +148,8 @@ CardRenderer::fitBarcode(const SymbolWidth &symbol, double itemLeft, double item
     const int most = int(std::max(0.0, dots) / span);
     const double wanted = wantedModule > 0.0 ? wantedModule : double(symbol.moduleColumns);
     const int nearest = std::max(1, int(std::lround(wanted / dotTwips)));
-    const int module = std::min(most, nearest);
-    if (module < 1)
+    const int module = std::min(most, std::max(nearest, fewestDots));
+    if (module < std::max(1, fewestDots))
         return std::nullopt;
     const double moduleTwips = module * dotTwips;
     return BarcodeFit{moduleTwips / symbol.moduleColumns,
@@ -225,8 +225,8 @@ void CardRenderer::prepareItem(PreparedCard &prepared, const CardItem &item, Ref
             prepared.barcodes.append(PlacedBarcode{item, std::move(runs), symbol, *fit, m_dotTwips});
         } else if (refusals == Refusals::Told) {
             // A card with a code that cannot scan is not printed at all.
-            const double needed =
-                (symbol.modules + symbol.quietLeft + symbol.quietRight) * m_dotTwips;
+            const double needed = (symbol.modules + symbol.quietLeft + symbol.quietRight)
+                                  * FewestPrinterDots * m_dotTwips;
             throw VbError(BarcodeTooWide, QStringLiteral("CardRenderer::prepare"),
                           QStringLiteral("the barcode of \"%1\" needs %2 mm at the printer's "
                                          "finest bars, and its item is %3 mm wide")
@@ -284,7 +284,8 @@ void CardRenderer::drawBars(DrawingSurface &surface, const PlacedBarcode &barcod
     const double pixel = surface.pixelTwips();
     if (pixel > 0.0) {
         const double printedModule = fit.columnTwips * barcode.symbol.moduleColumns;
-        if (const auto onPixels = fitBarcode(barcode.symbol, x, item.width, pixel, printedModule))
+        if (const auto onPixels =
+                fitBarcode(barcode.symbol, x, item.width, pixel, 1, printedModule))
             fit = *onPixels;
     }
     surface.filledBox(snap(surface, x), snap(surface, y), snap(surface, right),

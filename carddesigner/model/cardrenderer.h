@@ -77,10 +77,16 @@ public:
     // number of dots, the quiet zones inside the item. The module is the
     // whole number of dots nearest the wanted width (0: a twip a column, as
     // the screen drawing's), narrower where the item is too narrow for it;
-    // a symbol that would need modules under one dot does not fit (none).
+    // a symbol that would need modules of fewer dots than fewestDots does
+    // not fit (none).
     static std::optional<BarcodeFit> fitBarcode(const SymbolWidth &symbol, double itemLeft,
                                                 double itemWidth, double dotTwips,
+                                                int fewestDots = FewestPrinterDots,
                                                 double wantedModule = 0.0);
+    // The narrowest printed module: a bar of one dot is lost when the page
+    // is rasterised a fraction of a dot off, as PDF renderers and printer
+    // drivers may place a picture; one of two keeps its width.
+    static constexpr int FewestPrinterDots = 2;
     // The error a barcode too wide for its item raises when printing.
     static constexpr int BarcodeTooWide = -2147221504 + 516;
     // The printer dot barcodes are fitted to (twips); a 300-dpi printer's

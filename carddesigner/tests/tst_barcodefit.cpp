@@ -128,16 +128,16 @@ private slots:
         // A wide item keeps the wanted 3 dots, not the 4 it could hold.
         QTest::newRow("wide item") << 167 << 480.0 << 4000.0 << Dot300 << Fit({0.96, 144});
         // 374 dots exactly: on a whole dot it holds modules of 2; half a dot
-        // further right it holds 373.5 whole dots, and modules of 1.
+        // further right it holds 373 whole dots, modules of 1: too fine.
         QTest::newRow("exact width on a dot")
             << 167 << 480.0 << 1795.2 << Dot300 << Fit({0.64, 96});
-        QTest::newRow("exact width off a dot")
-            << 167 << 482.4 << 1795.2 << Dot300 << Fit({0.32, 2.4 + 48});
-        // 40 characters of set B, 475 modules and 20 of quiet zones: 484
-        // dots at 300 dpi hold none, 968 at 600 hold modules of one dot.
-        QTest::newRow("too long at 300 dpi") << 475 << 480.0 << 2325.0 << Dot300 << Fit();
+        QTest::newRow("exact width off a dot") << 167 << 482.4 << 1795.2 << Dot300 << Fit();
+        // 20 characters of set B, 255 modules and 20 of quiet zones: 484
+        // dots at 300 dpi hold modules of one dot, too fine; 968 at 600 hold
+        // modules of 3.
+        QTest::newRow("long at 300 dpi") << 255 << 480.0 << 2325.0 << Dot300 << Fit();
         QTest::newRow("long at 600 dpi")
-            << 475 << 480.0 << 2325.0 << Dot600 << Fit({0.16, 24});
+            << 255 << 480.0 << 2325.0 << Dot600 << Fit({0.48, 72});
         QTest::newRow("no width") << 167 << 480.0 << 0.0 << Dot300 << Fit();
     }
     void fits()
@@ -241,17 +241,20 @@ private slots:
             QFAIL("a barcode too wide for its item was prepared");
         } catch (const VbError &e) {
             QCOMPARE(e.number(), CardRenderer::BarcodeTooWide);
-            // 495 dots of 4.8 twips: 2376 twips, 41.9 mm; the item 41.0 mm.
+            // 495 modules of 2 dots of 4.8 twips: 4752 twips, 83.8 mm; the
+            // item 41.0 mm.
             QCOMPARE(e.description(),
                      QStringLiteral("the barcode of \"A1B2A1B2A1B2A1B2A1B2A1B2A1B2A1B2A1B2A1B2\" "
-                                    "needs 41.9 mm at the printer's finest bars, and its item "
+                                    "needs 83.8 mm at the printer's finest bars, and its item "
                                     "is 41.0 mm wide"));
         }
         // The screen leaves it out in silence.
         QVERIFY(renderer.prepareForScreen(card).barcodes.isEmpty());
-        // A 600-dpi printer draws it.
+        // Half as long, it is refused at 300 dpi and drawn at 600.
+        const CardModel shorter = cardWithBarcode(QStringLiteral("A1B2").repeated(5), 480, 2325);
+        QVERIFY_THROWS_EXCEPTION(VbError, renderer.prepare(shorter));
         renderer.setPrinterDot(Dot600);
-        QCOMPARE(renderer.prepare(card).barcodes.size(), 1);
+        QCOMPARE(renderer.prepare(shorter).barcodes.size(), 1);
     }
 
     // The designer shows a staff barcode with the widest card number that
@@ -282,9 +285,9 @@ private slots:
         QString note = designer.cardNumbersNote(item);
         QVERIFY2(note.endsWith(QStringLiteral(":\nEve Fry: ") + tooLong), qPrintable(note));
 
-        // 800 twips, 166 dots, hold the digits' 121 modules but not Bob's
-        // 187: the widest that prints is a twelve-digit one.
-        item.width = 800;
+        // 1500 twips, 312 dots, hold the digits' 121 modules of two dots but
+        // not Bob's 187: the widest that prints is a twelve-digit one.
+        item.width = 1500;
         QCOMPARE(designer.sampleCardNumber(item).size(), 12);
         QVERIFY(!designer.sampleCardNumber(item).contains(QLatin1Char('F')));
         note = designer.cardNumbersNote(item);
@@ -310,7 +313,7 @@ private slots:
         designer.firstShowing();
         designer.AddBarcodeObject(QStringLiteral("#<<CardID>>#"), QStringLiteral("Code128"));
         CardItem item = designer.model().items.last();
-        item.width = 800;
+        item.width = 1500;
         designer.setItem(int(designer.model().items.size()) - 1, item);
         QString shown;
         const auto previous = frmCommonDialog::setPropertiesEditor(

@@ -222,7 +222,7 @@ void CardRenderer::prepareItem(PreparedCard &prepared, const CardItem &item, Ref
         const std::optional<BarcodeFit> fit =
             fitBarcode(symbol, item.left, item.width, m_dotTwips);
         if (fit) {
-            prepared.barcodes.append(PlacedBarcode{item, std::move(runs), symbol, *fit, m_dotTwips});
+            prepared.barcodes.append(PlacedBarcode{item, std::move(runs), symbol, *fit});
         } else if (refusals == Refusals::Told) {
             // A card with a code that cannot scan is not printed at all.
             const double needed = (symbol.modules + symbol.quietLeft + symbol.quietRight)

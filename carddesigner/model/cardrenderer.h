@@ -76,9 +76,9 @@ public:
     // origin: the first bar on a whole dot, every module the same whole
     // number of dots, the quiet zones inside the item. The module is the
     // whole number of dots nearest the wanted width (0: a twip a column, as
-    // the screen drawing's), narrower where the item is too narrow for it;
-    // a symbol that would need modules of fewer dots than fewestDots does
-    // not fit (none).
+    // the screen drawing's) and at least fewestDots, narrower where the item
+    // is too narrow for it; a symbol that would need modules of fewer dots
+    // does not fit (none).
     static std::optional<BarcodeFit> fitBarcode(const SymbolWidth &symbol, double itemLeft,
                                                 double itemWidth, double dotTwips,
                                                 int fewestDots = FewestPrinterDots,
@@ -118,7 +118,6 @@ public:
         QList<BarcodeRun> runs;
         SymbolWidth symbol;
         BarcodeFit fit;
-        double dotTwips = 0.0;
     };
     // A card ready to draw: its picture files read and its barcodes encoded,
     // so that drawing it needs nothing but the surface and may run on any

@@ -76,8 +76,8 @@ struct CardPicture
 };
 
 // A length on the paper moved to the nearest whole dot of the printer. A
-// card picture painted between dots is resampled, its bars an uneven number
-// of dots wide; on a whole dot its pixels are the printer's dots.
+// card picture painted between dots is resampled and its bars blur across
+// them; on a whole dot its pixels are the printer's dots.
 double onWholeDot(double twips, double dpi)
 {
     const double dot = twipsPerPixel(dpi);

@@ -96,14 +96,17 @@ public:
         m_handler.emplace([this](QDialog &window) { return answer(window); });
     }
 
-    // The card's items, added and placed in the designer.
+    // The company chosen when Cardola asks (an index of the site's); the
+    // card's items, added and placed in the designer.
+    int company = 0;
     std::function<void(cardola::frmItemProperties &)> design;
     // How many staff are ticked, the selector's first ones; what runs once
     // they are, before the selector closes.
     qsizetype staffCount = 10;
     std::function<void()> ticked;
 
-    // The staff ticked, in the selector's order.
+    // The staff the selector listed, and those ticked, in its order.
+    QStringList listed;
     QList<SiteFixture::Member> chosen;
     ScopedMessageScript script;
     const QString printed;
@@ -136,6 +139,15 @@ public:
         QVERIFY(clickPath(m_tree, {QStringLiteral("Format"), QStringLiteral("Card/Label Layout")}));
         QTRY_VERIFY2_WITH_TIMEOUT(m_positioned,
                                   qPrintable(script->texts().join(QStringLiteral(" | "))), 30000);
+        // The selector lists the chosen company's staff, by name.
+        QStringList staff;
+        for (const SiteFixture::Member &m : m_site.staff())
+            if (m.company == company)
+                staff.append(m.name);
+        staff.sort();
+        QStringList shown = listed;
+        shown.sort();
+        QCOMPARE(shown, staff);
         QCOMPARE(chosen.size(), staffCount);
     }
 
@@ -181,7 +193,7 @@ private:
         if (kind.endsWith(QLatin1String("frmCompanySelector"))) {
             // The selector lists the companies by name.
             for (QComboBox *box : window.findChildren<QComboBox *>())
-                box->setCurrentIndex(box->findText(m_site.companies().at(0).name));
+                box->setCurrentIndex(box->findText(m_site.companies().at(company).name));
             if (QAbstractButton *open = anyButton(window, QStringLiteral("Open Selected Company")))
                 open->click();
         } else if (kind.endsWith(QLatin1String("frmSheetProperties"))) {
@@ -198,6 +210,9 @@ private:
                 apply->click();
         } else if (kind.endsWith(QLatin1String("frmSelector"))) {
             m_journey.step(QStringLiteral("Staff Selector: the staff to print"));
+            if (auto *tree = window.findChild<QTreeWidget *>())
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    listed.append(tree->topLevelItem(i)->text(0));
             tickStaff(window, m_site.staff(), chosen, staffCount);
             if (ticked)
                 ticked();

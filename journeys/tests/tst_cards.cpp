@@ -1,10 +1,10 @@
 // Cardola's journey: the card application's own window on the site: a new
 // page layout, saved, a card designed on it with a text, a data field, a
-// photograph and a Code 128 barcode of the card number, applied to ten staff
-// and printed. On the printed sheet each card holds its two texts (in the
-// PDF's words and in ink where they stand), its member's photograph or
-// nothing where the member has none, and a barcode that decodes to the
-// member's card number.
+// photograph and a Code 128 barcode of the card number, applied to the eight
+// staff of the site's second company and printed. On the printed sheet each
+// card holds its two texts (in the PDF's words and in ink where they stand),
+// its member's photograph or nothing where the member has none, and a
+// barcode that decodes to the member's card number.
 #include "cardjourney.h"
 
 #include "testmain.h"
@@ -52,6 +52,8 @@ void tst_Cards::newLayoutCardsPrinted()
     using namespace idcards;
     Journey journey;
     CardolaRun cardola(journey, *m_site, idCards, m_dir);
+    cardola.company = 1;
+    cardola.staffCount = 8;
     cardola.design = [&journey](cardola::frmItemProperties &designer) {
         // What the designer's menus and its data-field picker add, each
         // moved to its place as the user drags it.

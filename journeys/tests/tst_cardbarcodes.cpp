@@ -106,7 +106,8 @@ void tst_CardBarcodes::generatedCardNumbersScan()
     constexpr int longPlace = 5;
 
     CardolaRun cardola(journey, *m_site, sheet, m_dir);
-    cardola.staffCount = 11;
+    cardola.company = 1;
+    cardola.staffCount = 8;
     cardola.ticked = [&] {
         if (cardola.chosen.size() <= longPlace)
             return;

@@ -276,11 +276,22 @@ void DrawingSurface::printText(const QString &text, bool newLine)
 
 void DrawingSurface::drawText(double x, double y, const QString &text)
 {
+    drawLines(x, y, text, &DrawingSurface::doText);
+}
+
+void DrawingSurface::drawUnseenText(double x, double y, const QString &text)
+{
+    drawLines(x, y, text, &DrawingSurface::doUnseenText);
+}
+
+void DrawingSurface::drawLines(double x, double y, const QString &text,
+                               void (DrawingSurface::*draw)(const QPointF &, const QString &))
+{
     const QStringList lines = splitLines(text);
     const double step = lineHeight();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines.at(i).isEmpty())
-            doText(QPointF(x, y + step * double(i)), lines.at(i));
+            (this->*draw)(QPointF(x, y + step * double(i)), lines.at(i));
     }
 }
 

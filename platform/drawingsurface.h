@@ -106,6 +106,10 @@ public:
     // Draws the text with its top-left corner at (x, y), further lines below
     // it at the same x; leaves the current point alone.
     void drawText(double x, double y, const QString &text);
+    // Puts the text where drawText would, without ink: where the output
+    // keeps its text (a PDF) the words can be found and copied there, over a
+    // picture that shows them. A surface that keeps no text draws nothing.
+    void drawUnseenText(double x, double y, const QString &text);
 
     // Draws a picture scaled into the box at (x, y). A width or height of 0
     // takes the picture's natural size, one pixel to 15 twips (a 96-dpi
@@ -187,6 +191,8 @@ protected:
     virtual void doArc(const Arc &arc, const Pen &pen, const Fill &fill) = 0;
     // One line of text (no line breaks) in the current font and foreColor.
     virtual void doText(const QPointF &topLeft, const QString &text) = 0;
+    // One line of text in the current font that leaves no ink.
+    virtual void doUnseenText(const QPointF &, const QString &) {}
     // source is in the picture's pixels, target in twips (normalised).
     virtual void doPicture(const QImage &picture, const QRectF &target, const QRectF &source) = 0;
     virtual void doClear() = 0;
@@ -195,6 +201,9 @@ protected:
     virtual void doKillDoc() {}
 
 private:
+    // Each line of the text drawn by draw, further lines below the first.
+    void drawLines(double x, double y, const QString &text,
+                   void (DrawingSurface::*draw)(const QPointF &, const QString &));
     Pen currentPen(quint32 color) const;
     Fill currentFill() const;
     quint32 modeColor(quint32 color) const;

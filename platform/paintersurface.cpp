@@ -154,11 +154,15 @@ bool PainterSurface::paintInDevicePixels(const std::function<void(QPainter &)> &
 
 void PainterSurface::doText(const QPointF &topLeft, const QString &text)
 {
+    drawTextLine(topLeft, text, toQColor(foreColor));
+}
+
+void PainterSurface::drawTextLine(const QPointF &topLeft, const QString &text, const QColor &color)
+{
     QPainter *p = painter();
     if (!p)
         return;
     const TextLine laid = layoutLine(text);
-    const QColor color = toQColor(foreColor);
     p->setRenderHint(QPainter::Antialiasing, true);
     p->setRenderHint(QPainter::TextAntialiasing, true);
     p->setPen(color);

@@ -415,6 +415,13 @@ bool PrinterSurface::beginPainting(QPainter &painter)
     return true;
 }
 
+void PrinterSurface::doUnseenText(const QPointF &topLeft, const QString &text)
+{
+    // The print engine writes the text with a fully transparent fill: a PDF
+    // reader finds and copies it, and no ink reaches the paper.
+    drawTextLine(topLeft, text, Qt::transparent);
+}
+
 void PrinterSurface::doClear()
 {
     // Nothing drawn yet: the page is already blank and no job need start.

@@ -92,6 +92,7 @@ public:
 protected:
     bool beginPainting(QPainter &painter) override;
     QPointF deviceDpi() const override;
+    void doUnseenText(const QPointF &topLeft, const QString &text) override;
     void doClear() override;
     void doNewPage() override;
     bool doEndDoc() override;

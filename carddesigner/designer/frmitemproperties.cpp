@@ -26,6 +26,7 @@
 #include "carddesigner/layout/staffrecord.h"
 #include "carddesigner/model/cardrenderer.h"
 #include "carddesigner/model/itemproperty.h"
+#include "carddesigner/model/staffbarcodes.h"
 
 #include "barcode/ctlbarcode.h"
 
@@ -576,8 +577,7 @@ void frmItemProperties::showEvent(QShowEvent *event)
 void frmItemProperties::firstShowing()
 {
     m_shown = true;
-    m_staffCards.reset();
-    m_sampleCards.clear();
+    m_staffBarcodes.reset();
     Applied = false;
     Cancelled = false;
     HasDataFields = false;
@@ -874,6 +874,7 @@ void frmItemProperties::BarcodeProperties()
     CardItem item = m_model.items.at(index);
     frmCommonDialog dialogs;
     dialogs.BarcodeTag = item.tag;
+    dialogs.BarcodeNote = cardNumbersNote(item);
     dialogs.ShowBarcodeProps();
     item.tag = dialogs.BarcodeTag;
     item.barcode = BarcodeItemTag();
@@ -1042,42 +1043,40 @@ QImage frmItemProperties::face() const
     for (CardItem &item : card.items) {
         if (item.kind == CardItem::Kind::Barcode
             && item.barcode.barcodeString.contains(QLatin1String("<<")))
-            item.barcode.barcodeString = sampleCardNumber(item.barcode.barcodeType);
+            item.barcode.barcodeString = sampleCardNumber(item);
     }
     CardRenderer::drawCard(m_renderer->prepareForScreen(card), surface);
     return surface.image();
 }
 
-QString frmItemProperties::sampleCardNumber(const QString &barcodeType) const
+const StaffBarcodes &frmItemProperties::staffBarcodes() const
 {
-    const auto cached = m_sampleCards.constFind(barcodeType);
-    if (cached != m_sampleCards.constEnd())
-        return *cached;
-    if (!m_staffCards) {
-        m_staffCards = QStringList();
+    if (!m_staffBarcodes) {
+        QList<StaffRecord::CardHolder> holders;
         if (databaseConnected()) {
             try {
-                m_staffCards = StaffRecord::cardNumbers(*library().DataContext());
+                holders = StaffRecord::cardHolders(*library().DataContext());
             } catch (const VbError &) {
                 // The screen shows a generated number instead.
             }
         }
+        m_staffBarcodes.emplace(std::move(holders));
     }
-    QString widest = QString::fromLatin1(GeneratedCardNumber);
-    qsizetype widestModules = -1;
-    for (const QString &card : std::as_const(*m_staffCards)) {
-        try {
-            const qsizetype modules = ctlBarcode::encode(barcodeType, card).modules().size();
-            if (modules > widestModules) {
-                widest = card;
-                widestModules = modules;
-            }
-        } catch (const VbError &) {
-            // A number the symbology refuses prints nothing to compare.
-        }
-    }
-    m_sampleCards.insert(barcodeType, widest);
-    return widest;
+    return *m_staffBarcodes;
+}
+
+QString frmItemProperties::sampleCardNumber(const CardItem &item) const
+{
+    if (staffBarcodes().isEmpty())
+        return QString::fromLatin1(GeneratedCardNumber);
+    return staffBarcodes().widestPrinting(item, m_renderer->printerDot());
+}
+
+QString frmItemProperties::cardNumbersNote(const CardItem &item) const
+{
+    if (!item.barcode.barcodeString.contains(QLatin1String("<<")))
+        return {};
+    return StaffBarcodes::note(staffBarcodes().notPrinting(item, m_renderer->printerDot()));
 }
 
 void frmItemProperties::SaveAsTemplate()

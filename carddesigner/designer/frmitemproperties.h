@@ -1,6 +1,7 @@
 #pragma once
 
 #include "carddesigner/model/cardmodel.h"
+#include "carddesigner/model/staffbarcodes.h"
 
 #include <QDialog>
 #include <QHash>
@@ -135,12 +136,17 @@ public:
     QWidget *bringToFront(int index);
     // The card's face as the designer shows it: its colour with its model
     // drawn over it, as it prints, a barcode of the staff's card number
-    // showing the card number of the staff that makes the widest symbol.
+    // showing the widest card number that prints in it.
     QImage face() const;
-    // The card number a staff barcode of that type shows on the designer:
-    // of the open database's staff, the one whose symbol is widest; without
-    // staff, a generated one's twelve characters.
-    QString sampleCardNumber(const QString &barcodeType) const;
+    // The card number a staff barcode item shows on the designer: of the
+    // open database's staff, the one whose symbol is the widest that prints
+    // in the item on a 300-dpi printer (empty when none does); without staff,
+    // a generated one's twelve characters.
+    QString sampleCardNumber(const CardItem &item) const;
+    // What the barcode item's properties say of the staff whose card number
+    // will not print in it; empty when every one prints, and for an item
+    // that shows no staff data.
+    QString cardNumbersNote(const CardItem &item) const;
     static constexpr const char *GeneratedCardNumber = "09A3F00B2C71";
     // Lets a new element of an item array take part in selection and, for
     // pictures, in the size floor.
@@ -215,8 +221,10 @@ private:
     std::array<int, CardItem::KindCount> m_current{};
     double m_windowHeight = 7905;
     bool m_shown = false;
-    mutable std::optional<QStringList> m_staffCards;
-    mutable QHash<QString, QString> m_sampleCards; // by barcode type
+    // The open database's card numbers, read at the first showing's first
+    // staff barcode.
+    const StaffBarcodes &staffBarcodes() const;
+    mutable std::optional<StaffBarcodes> m_staffBarcodes;
     // The card being designed, and the widget of each item in the same order.
     CardModel m_model;
     QList<QWidget *> m_views;

@@ -15,7 +15,8 @@ class ctlPage;
 
 // Prints one label sheet as one printer page: every chosen card is rendered
 // at the printer's resolution and painted at its life-size place on the
-// paper, whatever the sheet's zoom. The sheet then starts a new page, or, as
+// paper, whatever the sheet's zoom, on the nearest whole dot of the printer,
+// its texts laid unseen over it. The sheet then starts a new page, or, as
 // the last sheet, ends the document.
 class SheetPrinter
 {
@@ -32,10 +33,13 @@ public:
     // The target of a printer: its printable area's corner and its
     // resolution, no finer than MaxDpi (finer adds nothing a scanner sees
     // and costs four times the work per step). A PDF printer is set to
-    // PdfDpi while no job is open.
+    // pdfDpi() while no job is open.
     static Target targetOf(PrinterSurface &printer);
     static constexpr double MaxDpi = 600.0;
     static constexpr int PdfDpi = 300;
+    // The resolution a PDF is printed at: QELM_PRINT_PDF_DPI when it holds a
+    // whole number from 96 to MaxDpi, else PdfDpi.
+    static int pdfDpi();
     // Sets the printer's paper to the library's page layout while no job is
     // open.
     static void usePageLayout(PrinterSurface &printer);

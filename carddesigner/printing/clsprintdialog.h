@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QObject>
+#include "platform/core/printpagerange.h"
 
-namespace qelm {
-class PrinterSurface;
-}
+#include <QObject>
 
 namespace qelm::cardola {
 
-// The printer dialog before a run of sheets: shown on the card library's
-// current printer with a page range, it makes the printer the user chose
-// (with its copies, duplex and orientation) the one the sheets print on.
+// The printer dialog before a run of sheets: shown on the current printer
+// with a page range, it makes the printer the user chose (with its copies,
+// duplex and orientation) the current printer the sheets print on.
 // The page values keep Min <= FromPage <= ToPage <= Max whatever is set.
 class clsPrintDialog : public QObject
 {
@@ -31,14 +29,14 @@ public:
     // With it, cancelling raises 32755 "Cancel.".
     bool CancelError = false;
 
-    qint16 Min() const { return m_min; }
-    void setMin(qint16 value);
-    qint16 FromPage() const { return m_from; }
-    void setFromPage(qint16 value);
-    qint16 ToPage() const { return m_to; }
-    void setToPage(qint16 value);
-    qint16 Max() const { return m_max; }
-    void setMax(qint16 value);
+    qint16 Min() const { return m_range.Min(); }
+    void setMin(qint16 value) { m_range.setMin(value); }
+    qint16 FromPage() const { return m_range.FromPage(); }
+    void setFromPage(qint16 value) { m_range.setFromPage(value); }
+    qint16 ToPage() const { return m_range.ToPage(); }
+    void setToPage(qint16 value) { m_range.setToPage(value); }
+    qint16 Max() const { return m_range.Max(); }
+    void setMax(qint16 value) { m_range.setMax(value); }
 
     // Shows the dialog through the message service on the current printer;
     // true when the user confirmed it, and then FromPage and ToPage hold the
@@ -46,16 +44,8 @@ public:
     // QELM_PRINT_PDF set no dialog is shown and the answer is true.
     Q_INVOKABLE bool ShowPrinter();
 
-    // The printer every card job of the process prints on: the PDF folder's
-    // writer when QELM_PRINT_PDF is set, else the default queue, until the
-    // dialog chooses another.
-    static PrinterSurface &currentPrinter();
-
 private:
-    qint16 m_min = 0;
-    qint16 m_from = 0;
-    qint16 m_to = 0;
-    qint16 m_max = 0;
+    PrintPageRange m_range;
 };
 
 } // namespace qelm::cardola

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "printpagerange.h"
+#include "platform/core/printpagerange.h"
 
 #include <QObject>
 #include <QString>
 
-#include <memory>
 
 namespace qelm {
 
@@ -13,7 +12,8 @@ class PrinterSurface;
 
 // The print dialog of the tracker's printed outputs: shown on the printer a
 // job is about to use, preset with a page range; OK makes the chosen printer,
-// copies, duplex and orientation the current printer's for later jobs too.
+// copies, duplex and orientation the current printer's for later jobs too
+// (PrinterSurface::currentPrinter).
 class clsPrintDialog : public QObject
 {
     Q_OBJECT
@@ -55,12 +55,6 @@ public:
     // The sequence every print command uses: flags &H80006, pages 1 to 1 of
     // 1 to 100, then the dialog on the job's printer.
     bool showStandard(PrinterSurface &printer);
-
-    // The current printer for a job: the one last chosen with OK (its
-    // copies, duplex and orientation), else the platform's current printer.
-    static std::unique_ptr<PrinterSurface> currentPrinter(const QString &jobName);
-    // Forgets the printer chosen (tests).
-    static void forgetChoice();
 
 private:
     PrintPageRange m_range;

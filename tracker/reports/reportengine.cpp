@@ -1,6 +1,5 @@
 #include "reportengine.h"
 
-#include "tracker/reports/clsprintdialog.h"
 #include "reportdatabase.h"
 
 #include "platform/core/componentregistry.h"
@@ -84,7 +83,7 @@ void QuilletReportEngine::setAction(qint16 action)
     generator->setProperty("RepDataConnection", QVariant::fromValue<QObject *>(&data));
     CallByName(generator.get(), QStringLiteral("OpenLayout"), CallType::Method, {m_reportFile});
     std::unique_ptr<PrinterSurface> printer =
-        clsPrintDialog::currentPrinter(QStringLiteral("Report"));
+        PrinterSurface::currentPrinter(QStringLiteral("Report"));
     SurfaceObject destination(printer.get());
     CallByName(generator.get(), QStringLiteral("GenerateOutput"), CallType::Method,
                {QVariant::fromValue<QObject *>(&destination)});

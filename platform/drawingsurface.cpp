@@ -82,7 +82,8 @@ QFont DrawingSurface::layoutFont() const
     // Latin text unshaped: a ligature glyph would reach a PDF as U+FB00..FB06,
     // so "Staff" could not be found or copied; scripts that need shaping keep it.
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
-    // Widths are the sums of the advances, as the original measured them.
+    // Widths are the sums of the advances, as layouts and reports were
+    // measured.
     f.setKerning(false);
     // Bars are drawn by the surface itself, the same way on every device.
     f.setUnderline(false);

@@ -12,12 +12,12 @@
 
 namespace qelm {
 
-// The operations of the original printer and picture objects. Every printed
-// page, preview and picture of the suite is drawn through this interface;
-// all positions and sizes are twips (1440 to the inch) from the top-left
-// corner of the drawing area (for a printer, its printable area), y growing
-// downwards; colours are 0x00BBGGRR values (values with the top bit set name
-// system colours).
+// The operations of the Printer and PictureBox objects that late-bound hosts
+// and report layouts draw through. Every printed page, preview and picture of
+// the suite is drawn through this interface; all positions and sizes are twips
+// (1440 to the inch) from the top-left corner of the drawing area (for a
+// printer, its printable area), y growing downwards; colours are 0x00BBGGRR
+// values (values with the top bit set name system colours).
 //
 // Text is measured once, at a fixed resolution, never on the device, and a
 // text is drawn with its top-left corner where it was asked for, so the same

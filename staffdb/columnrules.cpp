@@ -60,7 +60,7 @@ QVariant ColumnRules::checked(const QString &table, const QString &column, const
     const bool smallint = c.type == QLatin1String("smallint");
     if (smallint || c.type == QLatin1String("int")) {
         try {
-            // Text is read as the original read it: a whole number or an error.
+            // Text is read as the runtime reads it: a whole number or an error.
             if (smallint)
                 return vb::CInt(value);
             return vb::CLng(value);

@@ -19,8 +19,8 @@ namespace qelm {
 
 namespace {
 
-// The original engine's "Item cannot be found in the collection": there is no
-// slot 51.
+// "Item cannot be found in the collection" (3265), the number callers test:
+// there is no slot 51.
 constexpr int ErrNoFreeSlot = 3265;
 
 QString numbered(int number, const QString &description)

@@ -54,7 +54,8 @@ QString isoDateTime(const QDate &date, const QTime &time)
 
 // A value as the drivers should bind it. Only a null QVariant (invalid, or
 // typed null as read from a NULL column) becomes SQL NULL: a QString is
-// always text, so an unset QString stores "" as the original's strings did.
+// always text, so an unset QString stores "", as callers that write an empty
+// field expect.
 QVariant bindable(const QVariant &value)
 {
     if (value.isNull())
@@ -335,7 +336,7 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
     m_openFile = canonical;
     OpenFiles::add(m_openFile);
 
-    // The original engine's built-ins, for SQL written in its dialect.
+    // The Jet dialect's built-in functions, for SQL that users write in it.
     SqliteJetFunctions::registerOn(sqliteHandle());
 
     const QStringList setup = {
@@ -656,7 +657,7 @@ void Connection::raiseSql(const QSqlError &error, const QString &sql, const char
                                      "use of the database, once the server is back.")
                           .arg(serverName(m_db), errorText(error)));
     }
-    // A missing table keeps the number the original engine gave it, which
+    // A missing table raises DbTableNotFound on either backend, which
     // callers test to add the tables a database lacks.
     const bool missingTable =
         m_backend == Backend::PostgreSQL

@@ -26,9 +26,9 @@ constexpr int ErrConnectFailed = vberr::DbConnectFailed;
 // The numbers are part of the lock's name on the server: never reuse one.
 enum class WriterLock { Roster = 1 };
 
-// One open database: the suite's replacement of an ADO connection. Code asks
-// it for its backend, never for a driver name. Statements take their values
-// as bound parameters ('?' placeholders); failures raise VbError.
+// One open database. Code asks it for its backend, never for a driver name.
+// Statements take their values as bound parameters ('?' placeholders); failures
+// raise VbError.
 //
 // A Connection belongs to the thread that opened it. Queries it hands out
 // must be gone before the Connection is closed or destroyed.
@@ -169,7 +169,7 @@ private:
     QString m_openFile;
 };
 
-// Booleans are stored as the original stored them: True -1, False 0.
+// Booleans are stored as the staff database keeps them: True -1, False 0.
 inline int boolValue(bool value)
 {
     return value ? -1 : 0;

@@ -214,7 +214,8 @@ qint64 dateDiff(const QString &interval, const DateValue &date1, const DateValue
     case Interval::Day:
         return a.daysTo(b);
     case Interval::Weekday:
-        // Whole weeks; integer division truncates toward zero as the original did.
+        // Whole weeks; integer division truncates toward zero, as DateDiff
+        // does.
         return a.daysTo(b) / 7;
     case Interval::Week:
         return weekStart(a, first).daysTo(weekStart(b, first)) / 7;

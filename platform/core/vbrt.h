@@ -6,9 +6,9 @@
 #include <QString>
 #include <QVariant>
 
-// Runtime semantics of the original language, kept exactly where stored data
-// and printed output depend on them. Every failure raises qelm::VbError with
-// the original error number and a source of "vbrt::<function>".
+// The Visual Basic runtime semantics that stored data, report formulas and
+// printed output depend on, kept exactly. Every failure raises qelm::VbError
+// with the runtime's error number and a source of "vbrt::<function>".
 namespace qelm::vb {
 
 // Older names of vberror.h's numbers.
@@ -21,8 +21,8 @@ enum class Compare { Binary, Text };
 
 // Halves go to the even neighbour (banker's rounding). With digits > 0 the
 // value is first scaled by 10^digits in double arithmetic and the product is
-// rounded, as the original engine did; so Round(2.675, 2) is 2.68 (the product
-// is exactly 267.5) while Round(0.285, 2) is 0.28 (the product is
+// rounded, as stored figures were rounded; so Round(2.675, 2) is 2.68 (the
+// product is exactly 267.5) while Round(0.285, 2) is 0.28 (the product is
 // 28.499999999999996). Negative digits raise error 5.
 double Round(double value, int digits = 0);
 // Largest whole number not above the value (Int(-1.5) is -2).
@@ -39,10 +39,10 @@ double Fix(double value);
 double Val(const QString &text);
 
 // --- Conversions -----------------------------------------------------------
-// A QVariant with no type is the original's Empty (0, "", False); a typed
-// null (a NULL column) raises error 94 "Invalid use of Null". Booleans count
-// as -1 and 0. Text must be a whole number ("1,234.5", " 12 ", "&HFF", "1E3")
-// or, for CBool, "True"/"False" in any case; anything else raises error 13.
+// A QVariant with no type is Empty (0, "", False); a typed null (a NULL column)
+// raises error 94 "Invalid use of Null". Booleans count as -1 and 0. Text must
+// be a whole number ("1,234.5", " 12 ", "&HFF", "1E3") or, for CBool,
+// "True"/"False" in any case; anything else raises error 13.
 
 bool CBool(const QVariant &value);
 // 16-bit, halves to even; out of range raises error 6.
@@ -54,14 +54,14 @@ double CDbl(const QVariant &value);
 // ("0.3", "1E+20", "1E-05"); dates "dd/MM/yyyy", "HH:mm:ss" or both.
 QString CStr(const QVariant &value);
 
-// Dates as the original's serial numbers: whole days since 1899-12-30 and the
+// Dates as serial numbers (OLE dates): whole days since 1899-12-30 and the
 // time of day as the fraction.
 double toOleDate(const QDateTime &value);
 QDateTime fromOleDate(double serial);
 
 // --- Dates -----------------------------------------------------------------
 // Dates are local date and time values with no time zone; arithmetic never
-// crosses a daylight-saving shift. Intervals are the original's texts, in any
+// crosses a daylight-saving shift. Intervals are DateAdd's texts, in any
 // case: "yyyy" year, "q" quarter, "m" month, "y" day of year, "d" day, "w"
 // weekday, "ww" week, "h" hour, "n" minute, "s" second; any other raises
 // error 5. A first day of the week is 1 (Sunday, also for 0) to 7 (Saturday).
@@ -90,7 +90,7 @@ int DatePart(const QString &interval, const QDateTime &date, int firstDayOfWeek 
 int Weekday(const QDateTime &date, int firstDayOfWeek = 1);
 
 // --- Text ------------------------------------------------------------------
-// Positions are 1-based and count UTF-16 units, as the original counted
+// Positions are 1-based and count UTF-16 units, as stored formulas count
 // characters. A start below 1 or a negative length raises error 5.
 
 QString Mid(const QString &text, int start);

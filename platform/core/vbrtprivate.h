@@ -9,16 +9,16 @@
 
 namespace qelm::vb::detail {
 
-// Raises the original's error of that number with the source "vbrt::<function>".
+// Raises the runtime's error of that number with the source "vbrt::<function>".
 [[noreturn]] void raise(int number, const char *function);
 
-// What a QVariant stands for in the original's terms.
+// What a QVariant stands for in the runtime's terms.
 enum class Kind { Empty, Null, Boolean, Number, Text, Date, Other };
 Kind kindOf(const QVariant &value);
 QString textOf(const QVariant &value);
 
 enum class NumberText { Ok, NotNumber, Overflow };
-// A whole text as a number, the way the original's coercions read it.
+// A whole text as a number, the way the runtime's coercions read it.
 NumberText parseNumberText(const QString &text, double *result);
 
 // Up to 15 significant digits, exponent form from 1E+15 and below 1E-04.

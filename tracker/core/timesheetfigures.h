@@ -62,7 +62,7 @@ public:
     // The holiday year is the one that holds EndDay.
     static HolidayFigures GetHolidayFigures(const QString &UserID, int EndDay, double HoursPerDay);
 
-    // A number as the original wrote it: up to 15 significant digits, no
+    // A number as the runtime writes it: up to 15 significant digits, no
     // trailing zeros, no exponent.
     static QString numberText(double value);
     // The minutes a row of these hours is printed as ("7 Hours 18 Mins" for

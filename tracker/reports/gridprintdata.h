@@ -7,8 +7,8 @@ class QTableWidget;
 
 namespace qelm {
 
-// What the grid printer reads of a grid, laid out as the original flex grid
-// was: row 0 holds the column headings, column 0 is the fixed column and is
+// What the grid printer reads of a grid, laid out as a flex grid is: row 0
+// holds the column headings, column 0 is the fixed column and is
 // never printed. Widths are twips; a width of 0 hides the column.
 class GridPrintData
 {

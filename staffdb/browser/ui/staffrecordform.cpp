@@ -442,8 +442,8 @@ void StaffRecordForm::clear()
          {m_ethnic, m_grade, m_leaveReason, m_leavingDetail, m_marital, m_position, m_sex})
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     m_ni->clear();
-    // Unlike the original form, a cleared record is not leaving and has no
-    // dates left from the member shown before.
+    // A cleared record is not leaving and has no dates left from the member
+    // shown before.
     m_leaving->setChecked(false);
     m_dob->setDate(Clock::today());
     m_leaveDate->setDate(Clock::today());

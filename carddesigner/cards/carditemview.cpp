@@ -56,7 +56,7 @@ CardItem cardItemOf(CardItem::Kind kind, QObject *element, ItemContent content)
         else
             item.barcode.read(item.tag); // a designer's preview keeps it in its Tag
         break;
-    default:
+    case CardItem::Kind::Text:
         break;
     }
     return item;

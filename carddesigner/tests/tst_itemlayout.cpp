@@ -3,6 +3,7 @@
 
 #include "cardtestsupport.h"
 
+#include "carddesigner/cards/cardlayoutreader.h"
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutreader.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
@@ -199,9 +200,7 @@ private slots:
         LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
                        card.BarcodeObject(), &card);
 
-        QCOMPARE(library().TextItemCount, 2);
-        QCOMPARE(library().PictureItemCount, 2);
-        QCOMPARE(library().BarcodeItemCount, 1);
+        QCOMPARE(library().ItemCounts, (QList<qint32>{2, 2, 1}));
         auto *title = static_cast<TextBox *>(card.TextObject()[1]);
         QCOMPARE(title->Text(), QStringLiteral("Staff Card"));
         QCOMPARE(title->FontSize(), 12.0);
@@ -281,8 +280,8 @@ private slots:
         ctlLabel card;
         LoadItemLayout(second, card.ItemObject(), card.TextObject(), card.PictureObject(),
                        card.BarcodeObject(), &card);
-        QCOMPARE(library().TextItemCount, 2);
-        QCOMPARE(library().BarcodeItemCount, 1);
+        QCOMPARE(itemCountRead(CardItem::Kind::Text), 2);
+        QCOMPARE(itemCountRead(CardItem::Kind::Barcode), 1);
     }
 
     void anEmptyLayoutWritesItsHeadAndEndOnly()
@@ -293,13 +292,11 @@ private slots:
         QCOMPARE(script(path(QStringLiteral("empty.kdl"))),
                  QStringLiteral("QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
                                 "###########\r\nEND"));
-        library().TextItemCount = 9;
+        library().ItemCounts = {9, 9, 9};
         ctlLabel card;
         LoadItemLayout(path(QStringLiteral("empty.kdl")), card.ItemObject(), card.TextObject(),
                        card.PictureObject(), card.BarcodeObject(), &card);
-        QCOMPARE(library().TextItemCount, 0);
-        QCOMPARE(library().PictureItemCount, 0);
-        QCOMPARE(library().BarcodeItemCount, 0);
+        QCOMPARE(library().ItemCounts, (QList<qint32>{0, 0, 0}));
     }
 
     void picturesKeepTheirOwnFilesAndShareOne()
@@ -446,18 +443,14 @@ private slots:
                          source.filePath(QStringLiteral("notes.png"))});
         writer.write();
 
-        library().TextItemCount = 7;
-        library().PictureItemCount = 7;
-        library().BarcodeItemCount = 7;
+        library().ItemCounts = {7, 7, 7};
         ctlLabel card;
         QCOMPARE(errorNumber([&] {
                      LoadItemLayout(archive, card.ItemObject(), card.TextObject(),
                                     card.PictureObject(), card.BarcodeObject(), &card);
                  }),
                  481);
-        QCOMPARE(library().TextItemCount, 1);
-        QCOMPARE(library().PictureItemCount, 2);
-        QCOMPARE(library().BarcodeItemCount, 0);
+        QCOMPARE(library().ItemCounts, (QList<qint32>{1, 2, 0}));
         // The name leading out of the folder was passed over.
         auto *escaped = static_cast<PictureBox *>(card.PictureObject()[1]);
         QVERIFY(escaped->Picture().isNull());
@@ -520,7 +513,7 @@ private slots:
         QCOMPARE(e.number(), 321);
         QVERIFY2(e.description().contains(QLatin1String("more than 1000 items")),
                  qPrintable(e.description()));
-        QCOMPARE(library().TextItemCount, 1000);
+        QCOMPARE(itemCountRead(CardItem::Kind::Text), 1000);
     }
 
     // A length beyond any screen (a damaged script) places the item at the
@@ -535,7 +528,7 @@ private slots:
               "######\r\nEND"}});
         ctlLabel card;
         loadOnto(card, archive);
-        QCOMPARE(library().TextItemCount, 1);
+        QCOMPARE(itemCountRead(CardItem::Kind::Text), 1);
         const QWidget *item = card.TextObject().loaded().value(0);
         QVERIFY(item);
         QCOMPARE(item->x(), QWIDGETSIZE_MAX);

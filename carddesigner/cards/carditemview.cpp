@@ -3,17 +3,11 @@
 #include "ctllabel.h"
 #include "extender.h"
 #include "carddesigner/cards/picturebox.h"
-#include "carddesigner/model/cardscript.h"
 #include "carddesigner/model/itemproperty.h"
 
 #include "platform/core/vbrt.h"
 
 namespace qelm::cardola {
-
-bool itemKindOf(const QString &setName, CardItem::Kind *kind)
-{
-    return CardScript::kindOf(setName, kind);
-}
 
 BarcodeItemTag barcodeSettingsOf(QObject *control)
 {

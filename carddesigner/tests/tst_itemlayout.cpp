@@ -4,6 +4,7 @@
 #include "cardtestsupport.h"
 
 #include "carddesigner/cards/cardlayoutreader.h"
+#include "carddesigner/cards/carditemview.h"
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutreader.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
@@ -270,12 +271,16 @@ private slots:
         QCOMPARE(static_cast<TextBox *>(again.txt->element(2))->Text(),
                  QStringLiteral("<<UserRealName>>"));
 
-        // Saved again, the barcode record carries an empty line, which readers pass over.
+        // Saved again from its items, the barcode record carries an empty
+        // line, which readers pass over.
+        CardModel items;
+        items.backColor = 0xFFEEDD;
+        items.background = again.layoutBox->Picture();
         for (int i = 1; i <= 2; ++i)
-            again.order.append({QStringLiteral("Txt"), again.txt->element(i)});
-        again.order.append({QStringLiteral("Barcode"), again.barcode->element(1)});
+            items.items.append(cardItemOf(CardItem::Kind::Text, again.txt->element(i)));
+        items.items.append(cardItemOf(CardItem::Kind::Barcode, again.barcode->element(1)));
         const QString second = path(QStringLiteral("design2.kdl"));
-        SaveItemLayout(&again, 0xFFEEDD, again.layoutBox->Picture(), second, false);
+        SaveCardLayout(items, second, false);
         QVERIFY(script(second).contains(QStringLiteral("BarcodeType=Code128\r\n\r\n######")));
         ctlLabel card;
         LoadItemLayout(second, card.ItemObject(), card.TextObject(), card.PictureObject(),

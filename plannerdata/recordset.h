@@ -99,7 +99,6 @@ public:
     Q_INVOKABLE bool Find(const QString &criterion);
 
     QStringList fieldNames() const { return m_fields; }
-    bool hasField(const QString &name) const;
     // The value of a column of the current row (3021 without one, 3265 for
     // an unknown column).
     Q_INVOKABLE QVariant value(const QString &field) const;

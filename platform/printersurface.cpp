@@ -272,16 +272,6 @@ double PrinterSurface::height() const
     return m_printer.pageLayout().paintRect(QPageLayout::Point).height() * twipsPerPoint;
 }
 
-double PrinterSurface::paperWidth() const
-{
-    return m_printer.pageLayout().fullRect(QPageLayout::Point).width() * twipsPerPoint;
-}
-
-double PrinterSurface::paperHeight() const
-{
-    return m_printer.pageLayout().fullRect(QPageLayout::Point).height() * twipsPerPoint;
-}
-
 int PrinterSurface::orientation() const
 {
     return m_printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;

@@ -40,11 +40,6 @@ QString place(const QString &table, const QString &column)
 
 } // namespace
 
-int ColumnRules::maxLength(const QString &table, const QString &column)
-{
-    return lengthOf(declared(table, column).type);
-}
-
 QVariant ColumnRules::checked(const QString &table, const QString &column, const QVariant &value)
 {
     const SchemaColumn &c = declared(table, column);

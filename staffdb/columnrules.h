@@ -27,9 +27,6 @@ public:
     // Raises FieldTooSmall, 13 (not a number) or 6 (out of range); error 5
     // for a table or column that is not in the schema.
     static QVariant checked(const QString &table, const QString &column, const QVariant &value);
-
-    // The longest text the column takes; 0 for a long text or a number.
-    static int maxLength(const QString &table, const QString &column);
 };
 
 } // namespace qelm

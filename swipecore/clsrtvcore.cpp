@@ -32,11 +32,6 @@ QString numbered(int number, const QString &description)
 
 clsRtvCore::clsRtvCore(QObject *parent) : QObject(parent) {}
 
-QString clsRtvCore::errorText(int number, const QString &description)
-{
-    return QStringLiteral("Swipe Error\n\n") + numbered(number, description);
-}
-
 db::Connection *clsRtvCore::curConnection() const
 {
     return modRtvCore::currentConnection();

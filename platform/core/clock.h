@@ -37,7 +37,6 @@ public:
 
     void set(const QDateTime &fixed);
     void advanceSeconds(qint64 seconds);
-    QDateTime current() const;
 
 private:
     std::shared_ptr<QDateTime> m_fixed;

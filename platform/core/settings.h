@@ -44,8 +44,6 @@ void SaveSetting(const QString &application, const QString &section, const QStri
                  bool value);
 void SaveSetting(const QString &application, const QString &section, const QString &key, int value);
 void SaveSetting(const QString &application, const QString &section, const QString &key,
-                 qint64 value);
-void SaveSetting(const QString &application, const QString &section, const QString &key,
                  double value);
 // Several values in one write of the file.
 void SaveSettings(const QString &application, const QList<SettingValue> &values);

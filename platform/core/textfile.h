@@ -76,7 +76,6 @@ public:
     static QString decode(const QByteArray &bytes);
     // One line's bytes: UTF-8 when valid, else Windows-1252.
     static QString decodeLine(QByteArrayView bytes);
-    static bool isValidUtf8(QByteArrayView bytes);
     static QString fromWindows1252(QByteArrayView bytes);
     static QStringList splitLines(const QString &text);
 };

@@ -190,11 +190,6 @@ const JetCatalogue &UserSql::catalogue()
     return *m_catalogue;
 }
 
-void UserSql::refreshCatalogue()
-{
-    m_catalogue.reset();
-}
-
 QList<CatalogueTable> UserSql::tables()
 {
     QList<CatalogueTable> list;

@@ -83,8 +83,6 @@ public:
     // The tables and views with their fields, sorted by name, as results name
     // them: the listing of the SQL editors' name pop-up and reference file.
     QList<CatalogueTable> tables();
-    // Reads the catalogue again, after tables were made or changed.
-    void refreshCatalogue();
 
 private:
     void open(const QString &connectionString, Connection *source);

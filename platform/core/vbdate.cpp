@@ -107,16 +107,6 @@ QDate firstWeekStart(int year, int first, int firstWeekOfYear)
     return start;
 }
 
-QDateTime asDateTime(const detail::DateValue &v)
-{
-    return QDateTime(v.date, v.time);
-}
-
-detail::DateValue asValue(const QDateTime &v)
-{
-    return {v.date(), v.time()};
-}
-
 } // namespace
 
 namespace detail {
@@ -275,37 +265,5 @@ int weekday(const DateValue &date, int firstDayOfWeek)
 }
 
 } // namespace detail
-
-QDateTime CDate(const QVariant &value)
-{
-    return asDateTime(detail::cdate(value));
-}
-
-QDateTime DateSerial(int year, int month, int day)
-{
-    return asDateTime(detail::dateSerial(year, month, day));
-}
-
-QDateTime DateAdd(const QString &interval, double number, const QDateTime &date)
-{
-    return asDateTime(detail::dateAdd(interval, number, asValue(date)));
-}
-
-qint64 DateDiff(const QString &interval, const QDateTime &date1, const QDateTime &date2,
-                int firstDayOfWeek)
-{
-    return detail::dateDiff(interval, asValue(date1), asValue(date2), firstDayOfWeek);
-}
-
-int DatePart(const QString &interval, const QDateTime &date, int firstDayOfWeek,
-             int firstWeekOfYear)
-{
-    return detail::datePart(interval, asValue(date), firstDayOfWeek, firstWeekOfYear);
-}
-
-int Weekday(const QDateTime &date, int firstDayOfWeek)
-{
-    return detail::weekday(asValue(date), firstDayOfWeek);
-}
 
 } // namespace qelm::vb

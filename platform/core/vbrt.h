@@ -59,36 +59,6 @@ QString CStr(const QVariant &value);
 double toOleDate(const QDateTime &value);
 QDateTime fromOleDate(double serial);
 
-// --- Dates -----------------------------------------------------------------
-// Dates are local date and time values with no time zone; arithmetic never
-// crosses a daylight-saving shift. Intervals are DateAdd's texts, in any
-// case: "yyyy" year, "q" quarter, "m" month, "y" day of year, "d" day, "w"
-// weekday, "ww" week, "h" hour, "n" minute, "s" second; any other raises
-// error 5. A first day of the week is 1 (Sunday, also for 0) to 7 (Saturday).
-// Results outside the years 100 to 9999 raise error 5.
-
-// A date, a serial number or text in a fixed layout ("yyyy-MM-dd HH:mm:ss",
-// "d/M/yyyy H:mm:ss", a time alone on day zero, ...). Null raises error 94,
-// anything else error 13.
-QDateTime CDate(const QVariant &value);
-// Years 0 to 29 are 2000 to 2029, 30 to 99 are 1930 to 1999; months and days
-// outside their range roll over (DateSerial(2024, 2, 30) is 1 March 2024).
-QDateTime DateSerial(int year, int month, int day);
-// The number is rounded to a whole number first, halves to even.
-QDateTime DateAdd(const QString &interval, double number, const QDateTime &date);
-// Counts the boundaries crossed from date1 to date2 (negative when date2 is
-// earlier): DateDiff("m", 31 January, 1 February) is 1, and seconds do not
-// count towards minutes. "w" counts whole weeks, "ww" the first days of the
-// week passed.
-qint64 DateDiff(const QString &interval, const QDateTime &date1, const QDateTime &date2,
-                int firstDayOfWeek = 1);
-// firstWeekOfYear: 1 the week of 1 January, 2 the first week with four days
-// in the year, 3 the first whole week (0 counts as 1).
-int DatePart(const QString &interval, const QDateTime &date, int firstDayOfWeek = 1,
-             int firstWeekOfYear = 1);
-// 1 for the first day of the week.
-int Weekday(const QDateTime &date, int firstDayOfWeek = 1);
-
 // --- Text ------------------------------------------------------------------
 // Positions are 1-based and count UTF-16 units, as stored formulas count
 // characters. A start below 1 or a negative length raises error 5.

@@ -230,11 +230,6 @@ void StaffRecordForm::setShiftBoxes(QLineEdit *weeklyHours, QLineEdit *shifts,
     m_rate = hourlyRate;
 }
 
-QLineEdit *StaffRecordForm::txtAdd(int n) const
-{
-    return n >= 1 && n <= 4 ? m_add[n - 1] : nullptr;
-}
-
 void StaffRecordForm::LoadDepartments(db::Connection *c, const QString &companyId)
 {
     if (!c || !c->isOpen())

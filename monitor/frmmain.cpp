@@ -23,7 +23,6 @@
 #include "platform/twips.h"
 #include "platform/modalwindow.h"
 #include "swipetype.h"
-#include "staffdb/commonroutines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -155,8 +155,8 @@ PrinterSurface::~PrinterSurface()
 {
     if (!isPainting())
         return;
-    // A job left open is finished, as the original sent it when the program
-    // ended; one whose drawing is failing is abandoned.
+    // A job left open is finished, so a caller that never called EndDoc still
+    // gets its pages; one whose drawing is failing is abandoned.
     if (std::uncaught_exceptions() > m_exceptionsAtStart)
         doKillDoc();
     else
@@ -270,16 +270,6 @@ double PrinterSurface::width() const
 double PrinterSurface::height() const
 {
     return m_printer.pageLayout().paintRect(QPageLayout::Point).height() * twipsPerPoint;
-}
-
-double PrinterSurface::paperWidth() const
-{
-    return m_printer.pageLayout().fullRect(QPageLayout::Point).width() * twipsPerPoint;
-}
-
-double PrinterSurface::paperHeight() const
-{
-    return m_printer.pageLayout().fullRect(QPageLayout::Point).height() * twipsPerPoint;
 }
 
 int PrinterSurface::orientation() const

@@ -40,10 +40,9 @@ VbError composeError(const QString &description)
     return VbError(vberr::InvalidProcedureCall, dumSource("MakeSQLTable"), description);
 }
 
-// The original sent field strings through unchanged to providers named with
-// "SQL" (a database server) and adjusted them for the Jet file engine. Here
-// the file engine is SQLite and the server PostgreSQL; the choice rests on
-// the connection's backend alone.
+// Field strings are written as the database server (PostgreSQL) takes them and
+// adjusted for the file engine (SQLite); the choice rests on the connection's
+// backend alone, never on the provider's name.
 bool fileEngineRules(db::Backend backend)
 {
     return backend == db::Backend::SQLite;

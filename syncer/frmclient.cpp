@@ -112,8 +112,7 @@ QStringList FrmClient::scheduleEntries() const
 
 void FrmClient::cmdAdd_Click()
 {
-    // Taken as typed: the original checked nothing, and a cancelled box
-    // adds an empty entry.
+    // Taken as typed, unchecked; a cancelled box adds an empty entry.
     m_schedule->addItem(
         InputBox(QStringLiteral("Please Enter Scheduled Synchronisation Time Below"),
                  QStringLiteral("Synchronisation Time"), QStringLiteral("00:00")));

@@ -161,11 +161,6 @@ void FxqServer::setConnection(db::Connection *connection)
     m_connection = connection;
 }
 
-db::Connection *FxqServer::Connection() const
-{
-    return m_connection.data();
-}
-
 void FxqServer::setCertificateFiles(const QString &certificate, const QString &key)
 {
     m_certificateFile = certificate;

@@ -41,7 +41,6 @@ public:
 
     // Received swipes are saved through this connection; not owned.
     void setConnection(db::Connection *connection);
-    db::Connection *Connection() const;
     QString Port() const { return m_port; }
     void setPort(const QString &port) { m_port = port; }
     void setSharedSecret(const QString &secret) { m_secret = secret.toUtf8(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connectionstring.h"
+#include "storedvalue.h"
 #include "vberror.h"
 
 #include <QDateTime>
@@ -26,9 +27,9 @@ constexpr int ErrConnectFailed = vberr::DbConnectFailed;
 // The numbers are part of the lock's name on the server: never reuse one.
 enum class WriterLock { Roster = 1 };
 
-// One open database: the suite's replacement of an ADO connection. Code asks
-// it for its backend, never for a driver name. Statements take their values
-// as bound parameters ('?' placeholders); failures raise VbError.
+// One open database. Code asks it for its backend, never for a driver name.
+// Statements take their values as bound parameters ('?' placeholders); failures
+// raise VbError.
 //
 // A Connection belongs to the thread that opened it. Queries it hands out
 // must be gone before the Connection is closed or destroyed.
@@ -168,17 +169,5 @@ private:
     // The SQLite file this connection keeps open, as counted by the process.
     QString m_openFile;
 };
-
-// Booleans are stored as the original stored them: True -1, False 0.
-inline int boolValue(bool value)
-{
-    return value ? -1 : 0;
-}
-// Null reads as False, any non-zero number as True, and text "True"/"False"
-// (any case) or a number as such; other text raises a type mismatch (13).
-bool readBool(const QVariant &value);
-// A stored date: ISO text "yyyy-MM-dd HH:mm:ss" (SQLite) or a timestamp
-// (PostgreSQL). Null answers an invalid QDateTime; other text raises 13.
-QDateTime readDateTime(const QVariant &value);
 
 } // namespace qelm::db

@@ -287,12 +287,6 @@ void SaveSetting(const QString &application, const QString &section, const QStri
 }
 
 void SaveSetting(const QString &application, const QString &section, const QString &key,
-                 qint64 value)
-{
-    SaveSetting(application, section, key, QString::number(value));
-}
-
-void SaveSetting(const QString &application, const QString &section, const QString &key,
                  double value)
 {
     SaveSetting(application, section, key, vb::CStr(value));

@@ -44,15 +44,12 @@ void SaveSetting(const QString &application, const QString &section, const QStri
                  bool value);
 void SaveSetting(const QString &application, const QString &section, const QString &key, int value);
 void SaveSetting(const QString &application, const QString &section, const QString &key,
-                 qint64 value);
-void SaveSetting(const QString &application, const QString &section, const QString &key,
                  double value);
 // Several values in one write of the file.
 void SaveSettings(const QString &application, const QList<SettingValue> &values);
 
 // Removes a section with its subsections, or one key; false when there was
-// nothing to remove (the original raised error 5 there, which no caller
-// wanted).
+// nothing to remove (no caller wants an error 5 there).
 bool DeleteSetting(const QString &application, const QString &section);
 bool DeleteSetting(const QString &application, const QString &section, const QString &key);
 

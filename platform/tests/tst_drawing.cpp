@@ -302,7 +302,8 @@ void TstDrawing::recordsTheSamplePage()
     QCOMPARE(r.currentX, 8640.0);
     QCOMPARE(r.currentY, 12240.0);
 
-    // Arcs, pies, aspect and picture parts, as the original took them.
+    // Arcs, pies, aspect and picture parts, as the Circle and PaintPicture
+    // members take them.
     RecordingSurface s;
     s.fillStyle = 0;
     s.fillColor = green;

@@ -126,7 +126,7 @@ void frmPayrollBrowser::AddTotals()
     for (int c = 1; c <= 14; ++c) {
         grdTotals->setRow(1);
         grdTotals->setCol(c);
-        // The window's own face: the original's 5 points bold is unreadable here.
+        // The window's own face: 5 points bold is unreadable here.
         const QFont font = grdTotals->font();
         Money ignored;
         const bool totalled =

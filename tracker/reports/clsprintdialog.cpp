@@ -94,9 +94,4 @@ std::unique_ptr<PrinterSurface> clsPrintDialog::currentPrinter(const QString &jo
     return printer;
 }
 
-void clsPrintDialog::forgetChoice()
-{
-    choice().reset();
-}
-
 } // namespace qelm

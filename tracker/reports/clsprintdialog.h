@@ -59,8 +59,6 @@ public:
     // The current printer for a job: the one last chosen with OK (its
     // copies, duplex and orientation), else the platform's current printer.
     static std::unique_ptr<PrinterSurface> currentPrinter(const QString &jobName);
-    // Forgets the printer chosen (tests).
-    static void forgetChoice();
 
 private:
     PrintPageRange m_range;

@@ -230,11 +230,6 @@ void StaffRecordForm::setShiftBoxes(QLineEdit *weeklyHours, QLineEdit *shifts,
     m_rate = hourlyRate;
 }
 
-QLineEdit *StaffRecordForm::txtAdd(int n) const
-{
-    return n >= 1 && n <= 4 ? m_add[n - 1] : nullptr;
-}
-
 void StaffRecordForm::LoadDepartments(db::Connection *c, const QString &companyId)
 {
     if (!c || !c->isOpen())
@@ -442,8 +437,8 @@ void StaffRecordForm::clear()
          {m_ethnic, m_grade, m_leaveReason, m_leavingDetail, m_marital, m_position, m_sex})
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     m_ni->clear();
-    // Unlike the original form, a cleared record is not leaving and has no
-    // dates left from the member shown before.
+    // A cleared record is not leaving and has no dates left from the member
+    // shown before.
     m_leaving->setChecked(false);
     m_dob->setDate(Clock::today());
     m_leaveDate->setDate(Clock::today());

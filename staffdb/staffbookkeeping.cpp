@@ -71,7 +71,6 @@ QStringList postgresTriggerNames()
 
 } // namespace
 
-
 bool StaffBookkeeping::hasIndex(db::Connection &connection, const QString &index)
 {
     if (connection.backend() == db::Backend::SQLite) {
@@ -181,16 +180,17 @@ void StaffBookkeeping::installRebuildLog(db::Connection &connection)
                     .arg(name, event, table, body));
         };
         const QString rosterUpdate = QStringLiteral("UPDATE OF ") + rosterColumns;
-        trigger(
-            QStringLiteral("qelm_roster_insert"), QStringLiteral("INSERT"),
-            QStringLiteral("tblRoster"),
-            sqliteLog(RebuildRosterDay, QStringLiteral("NEW.UserID"), QStringLiteral("NEW.SwipeDate1")));
-        trigger(
-            QStringLiteral("qelm_roster_delete"), QStringLiteral("DELETE"),
-            QStringLiteral("tblRoster"),
-            sqliteLog(RebuildRosterDay, QStringLiteral("OLD.UserID"), QStringLiteral("OLD.SwipeDate1")));
+        trigger(QStringLiteral("qelm_roster_insert"), QStringLiteral("INSERT"),
+                QStringLiteral("tblRoster"),
+                sqliteLog(RebuildRosterDay, QStringLiteral("NEW.UserID"),
+                          QStringLiteral("NEW.SwipeDate1")));
+        trigger(QStringLiteral("qelm_roster_delete"), QStringLiteral("DELETE"),
+                QStringLiteral("tblRoster"),
+                sqliteLog(RebuildRosterDay, QStringLiteral("OLD.UserID"),
+                          QStringLiteral("OLD.SwipeDate1")));
         trigger(QStringLiteral("qelm_roster_update"), rosterUpdate, QStringLiteral("tblRoster"),
-                sqliteLog(RebuildRosterDay, QStringLiteral("OLD.UserID"), QStringLiteral("OLD.SwipeDate1"))
+                sqliteLog(RebuildRosterDay, QStringLiteral("OLD.UserID"),
+                          QStringLiteral("OLD.SwipeDate1"))
                     + sqliteLog(RebuildRosterDay, QStringLiteral("NEW.UserID"),
                                 QStringLiteral("NEW.SwipeDate1")));
         const QString holiday =

@@ -148,8 +148,7 @@ void FxqServer::makeRoom()
             ++held[session->addressKey()];
     }
     const auto rank = [&held](const ServerSession *s) {
-        return std::make_tuple(-s->stepsTaken(), held.value(s->addressKey()),
-                               s->msSinceProgress());
+        return std::make_tuple(-s->stepsTaken(), held.value(s->addressKey()), s->msSinceProgress());
     };
     ServerSession *victim = nullptr;
     for (const QPointer<ServerSession> &session : std::as_const(m_sessions)) {

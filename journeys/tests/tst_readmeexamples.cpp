@@ -85,7 +85,10 @@ private slots:
     void qelmSqlCommands();
 
 private:
-    bool openReport(const QString &title);
+    // Clicks the report in the first company's Reports; the runner's
+    // parameter box of that name once the runner shows it, else null.
+    QWidget *openReport(const QString &title, const QString &box);
+    QString said() const { return (*m_tracker.script)->texts().join(QStringLiteral(" | ")); }
 
     QString m_readme;
     QStringList m_reportBlocks;
@@ -117,11 +120,22 @@ void tst_ReadmeExamples::cleanupTestCase()
                   QStringLiteral("DefaultRVRPath"));
 }
 
-bool tst_ReadmeExamples::openReport(const QString &title)
+QWidget *tst_ReadmeExamples::openReport(const QString &title, const QString &box)
 {
+    (*m_tracker.script)->clear();
     const SiteFixture::Company &company = m_tracker.site->companies().at(0);
-    return clickPath(m_tracker.tree,
-                     {QStringLiteral("Companies"), company.name, QStringLiteral("Reports"), title});
+    if (!clickPath(m_tracker.tree,
+                   {QStringLiteral("Companies"), company.name, QStringLiteral("Reports"), title}))
+        return nullptr;
+    QWidget *found = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            QWidget *runner = runnerOf(m_tracker.form.get());
+            found = runner ? runner->findChild<QWidget *>(box) : nullptr;
+            return found != nullptr;
+        },
+        10000);
+    return shown ? found : nullptr;
 }
 
 // The sql.lxr the README shows is the one inside the example layout.
@@ -141,14 +155,10 @@ void tst_ReadmeExamples::gridReportFromTheTree()
 {
     Journey journey;
     journey.step(QStringLiteral("Reports > Staff By Name"));
-    (*m_tracker.script)->clear();
-    QVERIFY(openReport(QStringLiteral("Staff By Name")));
-    QWidget *runner = nullptr;
-    QLineEdit *name = nullptr;
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        (runner = runnerOf(m_tracker.form.get()))
-            && (name = runner->findChild<QLineEdit *>(QStringLiteral("txtParam1"))),
-        qPrintable((*m_tracker.script)->texts().join(QStringLiteral(" | "))), 10000);
+    auto *name = qobject_cast<QLineEdit *>(
+        openReport(QStringLiteral("Staff By Name"), QStringLiteral("txtParam1")));
+    QVERIFY2(name, qPrintable(said()));
+    QWidget *runner = runnerOf(m_tracker.form.get());
 
     journey.step(QStringLiteral("The name typed: %O'N%, Enter"));
     name->setFocus();
@@ -169,8 +179,7 @@ void tst_ReadmeExamples::gridReportFromTheTree()
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         listed.append(grid->model()->index(row, 0).data().toString());
     QCOMPARE(listed, expected);
-    QVERIFY2((*m_tracker.script)->shown().isEmpty(),
-             qPrintable((*m_tracker.script)->texts().join(QStringLiteral(" | "))));
+    QVERIFY2((*m_tracker.script)->shown().isEmpty(), qPrintable(said()));
 
     journey.step(QStringLiteral("Print"));
     const QStringList before = pdfFiles(m_tracker.printed);
@@ -222,14 +231,10 @@ void tst_ReadmeExamples::outputReportFromTheTree()
     }
 
     journey.step(QStringLiteral("Reports > Department Staff"));
-    (*m_tracker.script)->clear();
-    QVERIFY(openReport(QStringLiteral("Department Staff")));
-    QWidget *runner = nullptr;
-    QComboBox *choice = nullptr;
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        (runner = runnerOf(m_tracker.form.get()))
-            && (choice = runner->findChild<QComboBox *>(QStringLiteral("cmbParam1"))),
-        qPrintable((*m_tracker.script)->texts().join(QStringLiteral(" | "))), 10000);
+    auto *choice = qobject_cast<QComboBox *>(
+        openReport(QStringLiteral("Department Staff"), QStringLiteral("cmbParam1")));
+    QVERIFY2(choice, qPrintable(said()));
+    QWidget *runner = runnerOf(m_tracker.form.get());
 
     journey.step(QStringLiteral("Department: ") + department + QStringLiteral(", Print Report"));
     const int at = choice->findText(department);
@@ -242,8 +247,7 @@ void tst_ReadmeExamples::outputReportFromTheTree()
     QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size()
                                  || !(*m_tracker.script)->shown().isEmpty(),
                              60000);
-    QVERIFY2((*m_tracker.script)->shown().isEmpty(),
-             qPrintable((*m_tracker.script)->texts().join(QStringLiteral(" | "))));
+    QVERIFY2((*m_tracker.script)->shown().isEmpty(), qPrintable(said()));
     const QString text = pdfText(pdfFiles(m_tracker.printed).last());
     for (const QString &member : std::as_const(expected))
         QVERIFY2(text.contains(member), qPrintable(member + QStringLiteral(" not in:\n") + text));
@@ -268,10 +272,9 @@ void tst_ReadmeExamples::qelmSqlCommands()
     QProcess shell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("PATH"), QFileInfo(suiteProgram(QStringLiteral("qelm-sql")))
-                                                       .absolutePath()
-                                                   + QLatin1Char(':')
-                                                   + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("PATH"),
+                       QFileInfo(suiteProgram(QStringLiteral("qelm-sql"))).absolutePath()
+                           + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
     shell.setProcessEnvironment(environment);
     shell.start(QStringLiteral("sh"), {QStringLiteral("-e"), QStringLiteral("-c"), blocks.first()});
     QVERIFY(shell.waitForFinished(60000));

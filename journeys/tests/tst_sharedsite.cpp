@@ -85,19 +85,18 @@ void tst_SharedSite::siteOnTheServer()
     journey.step(QStringLiteral("An office PC whose role only reads and writes the tables"));
     // As the README tells the server's administrator: a role of its own with
     // the rights of daily use, and its password in PGPASSWORD as the others'.
-    const QString role =
-        QStringLiteral("qelm_office_%1").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                             QLatin1Char('0'));
+    const QString role = QStringLiteral("qelm_office_%1")
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     site.connection().execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
                                   .arg(role, qEnvironmentVariable("PGPASSWORD")));
     site.connection().execute(
         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1")
             .arg(role));
     const db::ConnectionString server = db::ConnectionString::parse(site.connectionString());
-    const QString office = QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
-                               .arg(server.value(QStringLiteral("Host")),
-                                    server.value(QStringLiteral("Port")),
-                                    server.value(QStringLiteral("Database")), role);
+    const QString office =
+        QStringLiteral("Provider=PostgreSQL;Host=%1;Port=%2;Database=%3;User ID=%4")
+            .arg(server.value(QStringLiteral("Host")), server.value(QStringLiteral("Port")),
+                 server.value(QStringLiteral("Database")), role);
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
                 QStringLiteral("LastRtvDB"), office);
     failed = importDay(member, QDate(2024, 4, 3), dir);
@@ -110,9 +109,12 @@ void tst_SharedSite::siteOnTheServer()
         std::unique_ptr<frmMain> form;
         QTreeWidget *tree = nullptr;
         startTracker(form, tree, site.companies().at(0).name);
-        QVERIFY2(script->shown().isEmpty(), qPrintable(script->texts().join(QStringLiteral(" | "))));
+        QVERIFY2(script->shown().isEmpty(),
+                 qPrintable(script->texts().join(QStringLiteral(" | "))));
     }
     site.makeCurrent();
+    site.connection().execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+    site.connection().execute(QStringLiteral("DROP ROLE %1").arg(role));
 }
 
 QELM_TEST_MAIN(tst_SharedSite)

@@ -158,15 +158,16 @@ void tst_Tracker::backupAndRestore()
     // The site's builder lets go of it, as a second program would.
     m_tracker.site->connection().close();
     (*m_tracker.script)->clear();
-    (*m_tracker.script)->addAnswers(
-        {QFileInfo(live).absolutePath(), QStringLiteral("yes"), QStringLiteral("no")});
+    (*m_tracker.script)
+        ->addAnswers({QFileInfo(live).absolutePath(), QStringLiteral("yes"), QStringLiteral("no")});
     CallByName(m_tracker.form->Rotavo1(), QStringLiteral("RestoreBackup"), CallType::Method,
                {archive});
     ::umask(umaskBefore);
     QVERIFY2((*m_tracker.script)->texts().size() == 2,
              qPrintable((*m_tracker.script)->texts().join(QStringLiteral(" | "))));
     QCOMPARE(modeOf(live), QFileDevice::Permissions());
-    std::unique_ptr<db::Connection> replaced(db::Connection::open(db::ConnectionString::forFile(live)));
+    std::unique_ptr<db::Connection> replaced(
+        db::Connection::open(db::ConnectionString::forFile(live)));
     QCOMPARE(rowCounts(*replaced), expected);
 }
 

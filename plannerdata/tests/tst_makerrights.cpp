@@ -75,8 +75,7 @@ QString TstMakerRights::asRole(const QString &database) const
 
 int TstMakerRights::tablesIn(const QString &database) const
 {
-    std::unique_ptr<Connection> c(
-        Connection::open(qelm::test::postgresConnectionString(database)));
+    std::unique_ptr<Connection> c(Connection::open(qelm::test::postgresConnectionString(database)));
     return c
         ->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
                                 "WHERE table_schema = 'public'"))
@@ -108,11 +107,11 @@ QString TstMakerRights::plannerMaker(const QString &connectionString, const QStr
         // Its version check meets the missing rights first and only logs them.
         CallByName(root.get(), QStringLiteral("ConnectionString"), CallType::Let,
                    {connectionString});
-        QObject *configuration = CallByName(root.get(), QStringLiteral("Configuration"),
-                                            CallType::Get)
-                                     .value<QObject *>();
-        CallByName(configuration, QStringLiteral("CheckAndCreateDataStructure"),
-                   CallType::Method, {false});
+        QObject *configuration =
+            CallByName(root.get(), QStringLiteral("Configuration"), CallType::Get)
+                .value<QObject *>();
+        CallByName(configuration, QStringLiteral("CheckAndCreateDataStructure"), CallType::Method,
+                   {false});
         return QString();
     } catch (const VbError &e) {
         return QString(e.description()).replace(database, QStringLiteral("<db>"));
@@ -124,12 +123,13 @@ void TstMakerRights::rightsOfTheMakers_data()
     QTest::addColumn<QString>("grant");    // run by the administrator in the new database
     QTest::addColumn<QString>("expected"); // the start of both makers' message; empty: made
     QTest::addRow("no right to make tables")
-        << QString() << QStringLiteral("The PostgreSQL role %1 may not make tables in schema "
-                                       "public of the database '<db>'. Making the database "
-                                       "needs the CREATE right on that schema, which its owner "
-                                       "or the server's administrator gives with: GRANT CREATE "
-                                       "ON SCHEMA public TO %1. Daily use needs only reading "
-                                       "and writing the tables.");
+        << QString()
+        << QStringLiteral("The PostgreSQL role %1 may not make tables in schema "
+                          "public of the database '<db>'. Making the database "
+                          "needs the CREATE right on that schema, which its owner "
+                          "or the server's administrator gives with: GRANT CREATE "
+                          "ON SCHEMA public TO %1. Daily use needs only reading "
+                          "and writing the tables.");
     QTest::addRow("tables but no citext")
         << QStringLiteral("GRANT CREATE ON SCHEMA public TO %1")
         << QStringLiteral("The PostgreSQL database '<db>' lacks the citext extension and role %1 "

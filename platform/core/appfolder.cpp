@@ -90,10 +90,10 @@ QString machineTag()
         if (id.isEmpty())
             return host;
         return host + QLatin1Char('-')
-               + QString::fromLatin1(QCryptographicHash::hash(id + "qelm-leftovers",
-                                                              QCryptographicHash::Sha256)
-                                         .toHex()
-                                         .left(8));
+               + QString::fromLatin1(
+                   QCryptographicHash::hash(id + "qelm-leftovers", QCryptographicHash::Sha256)
+                       .toHex()
+                       .left(8));
     }();
     return tag;
 }

@@ -95,10 +95,10 @@ QDateTime unixTime(zip_t *archive, zip_uint64_t index)
 
 qint64 ZipReader::settingCap(const QString &key, qint64 defaultMegabytes)
 {
-    const qint64 megabytes = GetSettingWhole(
-        QStringLiteral("Qelm"), QStringLiteral("Archives"), key, defaultMegabytes, 1, 0,
-        QStringLiteral("megabytes"), QStringLiteral("ZipReader::extract"),
-        QStringLiteral("so nothing was extracted"));
+    const qint64 megabytes =
+        GetSettingWhole(QStringLiteral("Qelm"), QStringLiteral("Archives"), key, defaultMegabytes,
+                        1, 0, QStringLiteral("megabytes"), QStringLiteral("ZipReader::extract"),
+                        QStringLiteral("so nothing was extracted"));
     return qMin(megabytes, qint64(1) << 40) * 1024 * 1024;
 }
 

@@ -108,7 +108,8 @@ private slots:
     {
         // A name that passes through any file system, and this process in it.
         const QString tag = processTag();
-        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+\\.\\d+$")).match(tag).hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+\\.\\d+$")).match(tag).hasMatch());
         const QRegularExpressionMatch match =
             QRegularExpression(QStringLiteral("^") + processTagPattern() + QStringLiteral("$"))
                 .match(tag);

@@ -45,9 +45,9 @@ QString ProcessFolder::path()
         // copy of the staff database, say) is known and goes now.
         const QString temporary = GeneralFunctions::temporaryFolder();
         removeDeadFolders(temporary);
-        folder = std::make_unique<QTemporaryDir>(
-            temporary + QLatin1Char('/') + programName() + QLatin1Char('-') + processTag()
-            + QStringLiteral("-XXXXXX"));
+        folder = std::make_unique<QTemporaryDir>(temporary + QLatin1Char('/') + programName()
+                                                 + QLatin1Char('-') + processTag()
+                                                 + QStringLiteral("-XXXXXX"));
         if (!folder->isValid())
             fail(QStringLiteral("the program's temporary folder"), folder->errorString());
     }

@@ -56,10 +56,10 @@ inline QStringList column0(QSqlQuery q)
 // which a snapshot of the schema leaves out.
 inline bool isBookkeeping(const QString &name)
 {
-    static const QStringList names{"tblrebuildchanges", "tblrebuildstate",      "tblrebuildweeks",
-                                   "tblsyncjournal",    "idxrosterdayuser",     "idxuserscard",
-                                   "idxrosterswipedate1", "idxrostersummaryweek", "idxrebuildchanges",
-                                   "idxrebuildweeks",   "idxsyncjournal"};
+    static const QStringList names{
+        "tblrebuildchanges", "tblrebuildstate", "tblrebuildweeks",     "tblsyncjournal",
+        "idxrosterdayuser",  "idxuserscard",    "idxrosterswipedate1", "idxrostersummaryweek",
+        "idxrebuildchanges", "idxrebuildweeks", "idxsyncjournal"};
     return names.contains(name.toLower());
 }
 

@@ -163,6 +163,8 @@ private slots:
 
 private:
     void startServer();
+    // Settings that start the server with its window, on the test database.
+    void startAtLaunch();
 
     QTemporaryDir m_work;
     std::unique_ptr<db::Connection> m_db;
@@ -190,6 +192,16 @@ void TestHostilePeers::cleanup()
 {
     m_server.reset();
     m_db.reset();
+}
+
+void TestHostilePeers::startAtLaunch()
+{
+    const QString app = serverTitle();
+    SaveSetting(app, section(), QStringLiteral("StartServer"), QStringLiteral("1"));
+    SaveSetting(app, section(), QStringLiteral("DBPath"),
+                m_work.filePath(QStringLiteral("staff.mdb")));
+    SaveSetting(app, section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
+    SaveSetting(app, section(), QStringLiteral("SharedSecret"), secret);
 }
 
 void TestHostilePeers::startServer()
@@ -339,11 +351,7 @@ void TestHostilePeers::newConnectionsOfOneAddressHeldToARate()
 void TestHostilePeers::secretReadableByOthersWarned()
 {
     const QString app = serverTitle();
-    SaveSetting(app, section(), QStringLiteral("StartServer"), QStringLiteral("1"));
-    SaveSetting(app, section(), QStringLiteral("DBPath"),
-                m_work.filePath(QStringLiteral("staff.mdb")));
-    SaveSetting(app, section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
-    SaveSetting(app, section(), QStringLiteral("SharedSecret"), secret);
+    startAtLaunch();
     const QString file = settingsFilePath(app);
     const auto warned = [] {
         FrmServer server(false);
@@ -367,7 +375,8 @@ void TestHostilePeers::nonsenseLimitsRefused_data()
         for (const char *value : {"0", "-5", "lots", "2.5"})
             QTest::addRow("%s=%s", key, value) << key << value;
     }
-    QTest::addRow("AuthTimeout past an hour") << "AuthTimeout" << "3601";
+    QTest::addRow("AuthTimeout past an hour") << "AuthTimeout"
+                                              << "3601";
 }
 
 void TestHostilePeers::nonsenseLimitsRefused()
@@ -377,11 +386,7 @@ void TestHostilePeers::nonsenseLimitsRefused()
     QFETCH(QString, key);
     QFETCH(QString, value);
     const QString app = serverTitle();
-    SaveSetting(app, section(), QStringLiteral("StartServer"), QStringLiteral("1"));
-    SaveSetting(app, section(), QStringLiteral("DBPath"),
-                m_work.filePath(QStringLiteral("staff.mdb")));
-    SaveSetting(app, section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
-    SaveSetting(app, section(), QStringLiteral("SharedSecret"), secret);
+    startAtLaunch();
     SaveSetting(app, section(), key, value);
     FrmServer server(false);
     const VbError e = test::raised([&] { server.firstActivation(); });

@@ -67,8 +67,8 @@ void QuilletReportEngine::reset()
     m_database.clear();
 }
 
-void QuilletReportEngine::setRunnerData(const QString &connectionString,
-                                        const QStringList &fields, const QVariantList &values)
+void QuilletReportEngine::setRunnerData(const QString &connectionString, const QStringList &fields,
+                                        const QVariantList &values)
 {
     m_staffDatabase = connectionString;
     m_fields = fields;
@@ -91,7 +91,7 @@ void QuilletReportEngine::setAction(qint16 action)
     // none) it reads the report database.
     ConnectionObject data;
     data.Open(ReportDatabase::connectionStringFor(m_staffDatabase.isEmpty() ? m_database
-                                                                          : m_staffDatabase));
+                                                                            : m_staffDatabase));
     std::unique_ptr<QObject> generator(ComponentRegistry::instance().create(progId));
     generator->setProperty("RepDataConnection", QVariant::fromValue<QObject *>(&data));
     CallByName(generator.get(), QStringLiteral("OpenLayout"), CallType::Method, {m_reportFile});

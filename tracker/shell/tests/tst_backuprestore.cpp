@@ -270,10 +270,10 @@ void TstBackupRestore::asksBeforeReplacingAFile()
 void TstBackupRestore::staffDataStaysPrivate_data()
 {
     // Where the backup and the restore go, and what the restore replaces.
-    QTest::addColumn<bool>("sharedFolder");   // set-group-ID, as a group shares files
-    QTest::addColumn<int>("replacedMode");    // 0: nothing replaced
-    QTest::addColumn<int>("replacedGroup");   // -1: the user's own
-    QTest::addColumn<int>("expectedMode");    // of the archive and the restored file
+    QTest::addColumn<bool>("sharedFolder"); // set-group-ID, as a group shares files
+    QTest::addColumn<int>("replacedMode");  // 0: nothing replaced
+    QTest::addColumn<int>("replacedGroup"); // -1: the user's own
+    QTest::addColumn<int>("expectedMode");  // of the archive and the restored file
     QTest::addColumn<int>("expectedRestored");
     QTest::addRow("new file") << false << 0 << -1 << 0600 << 0600;
     QTest::addRow("over an owner-only file") << false << 0600 << -1 << 0600 << 0600;
@@ -324,9 +324,9 @@ void TstBackupRestore::staffDataStaysPrivate()
         writeBytes(restored, "older");
         QVERIFY(::chmod(QFile::encodeName(restored).constData(), mode_t(replacedMode)) == 0);
         if (replacedGroup >= 0)
-            QVERIFY(::chown(QFile::encodeName(restored).constData(), uid_t(-1),
-                            gid_t(replacedGroup))
-                    == 0);
+            QVERIFY(
+                ::chown(QFile::encodeName(restored).constData(), uid_t(-1), gid_t(replacedGroup))
+                == 0);
         answers.append(QStringLiteral("yes"));
     }
     const int groupBefore = groupOf(restored);

@@ -253,7 +253,7 @@ void Connection::openPostgres(const ConnectionString &cs)
 
     // The server's notices ("... already exists, skipping") are not for users.
     // Opening changes nothing in the database: the staff database's citext
-    // is the database maker's to add (ensureCitext).
+    // is the database maker's to add (prepareForMaker).
     QSqlQuery(QStringLiteral("SET client_min_messages TO warning"), m_db);
 }
 
@@ -266,9 +266,40 @@ bool Connection::hasCitext()
            && check.next();
 }
 
-void Connection::ensureCitext(const QString &source)
+void Connection::prepareForMaker(const QString &source)
 {
-    if (backend() != Backend::PostgreSQL || hasCitext())
+    if (backend() != Backend::PostgreSQL)
+        return;
+    QSqlQuery rights(m_db);
+    if (!rights.exec(QStringLiteral(
+            "SELECT current_user, current_schema(), "
+            "current_schema() IS NOT NULL AND has_schema_privilege(current_schema(), 'CREATE')"))
+        || !rights.next()) {
+        throw VbError(ErrConnectFailed, source,
+                      QStringLiteral("The rights of this role in the PostgreSQL database '%1' "
+                                     "cannot be read: %2")
+                          .arg(m_db.databaseName(), errorText(rights.lastError())));
+    }
+    const QString role = rights.value(0).toString();
+    const QString schema = rights.value(1).toString();
+    const bool mayCreate = rights.value(2).toBool();
+    rights = QSqlQuery();
+    if (schema.isEmpty()) {
+        throw VbError(ErrConnectFailed, source,
+                      QStringLiteral("The PostgreSQL database '%1' has no schema on the search "
+                                     "path of role %2 to make the tables in.")
+                          .arg(m_db.databaseName(), role));
+    }
+    if (!mayCreate) {
+        throw VbError(ErrConnectFailed, source,
+                      QStringLiteral("The PostgreSQL role %1 may not make tables in schema %2 of "
+                                     "the database '%3'. Making the database needs the CREATE "
+                                     "right on that schema, which its owner or the server's "
+                                     "administrator gives with: GRANT CREATE ON SCHEMA %2 TO %1. "
+                                     "Daily use needs only reading and writing the tables.")
+                          .arg(role, schema, m_db.databaseName()));
+    }
+    if (hasCitext())
         return;
     QSqlQuery create(m_db);
     // Another program may have made it meanwhile, hence the second look.
@@ -278,10 +309,11 @@ void Connection::ensureCitext(const QString &source)
     if (!made && !hasCitext()) {
         throw VbError(ErrConnectFailed, source,
                       QStringLiteral("The PostgreSQL database '%1' lacks the citext extension "
-                                     "and this user may not add it (%2). Ask the server's "
-                                     "administrator to run CREATE EXTENSION citext in that "
-                                     "database.")
-                          .arg(m_db.databaseName(), why));
+                                     "and role %2 may not add it (%3). Adding it needs the "
+                                     "CREATE right on the database (GRANT CREATE ON DATABASE %1 "
+                                     "TO %2), or the server's administrator runs CREATE "
+                                     "EXTENSION citext in that database.")
+                          .arg(m_db.databaseName(), role, why));
     }
 }
 

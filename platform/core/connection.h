@@ -68,10 +68,16 @@ public:
     // Rolls back an open transaction and closes; safe to call twice.
     void close();
     // PostgreSQL: whether the database has the citext extension. Opening
-    // never adds it; only the staff database's maker does (ensureCitext,
-    // which raises a clear error when this user may not).
+    // never adds it; only the makers of a database of the suite do
+    // (prepareForMaker).
     bool hasCitext();
-    void ensureCitext(const QString &source);
+    // PostgreSQL, before a maker makes its tables: what making them needs of
+    // the role, checked at once so that it fails with one message naming the
+    // right missing rather than the server's text of the first statement:
+    // the CREATE right on the schema the tables go to, then the citext
+    // extension, added when missing (which needs the CREATE right on the
+    // database, or an administrator who adds it). Nothing on SQLite.
+    void prepareForMaker(const QString &source);
     // Points this same object at another database: the new one is opened
     // first, and only then is the old one closed, so a text that cannot be
     // opened raises and leaves the object as it was (open or closed). Those

@@ -1,5 +1,6 @@
 #include "sqlitefile.h"
 
+#include "appfolder.h"
 #include "connection.h"
 #include "vberror.h"
 
@@ -106,12 +107,9 @@ void claimNewFile(const QString &path, const char *source)
         throw VbError(vberr::PathNotFound, src(source),
                       QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
     }
-    // Staff data is the owner's alone; in a set-group-ID folder (a group
-    // that shares the database) the group may read and write it as well.
+    // Staff data is the owner's alone, or a sharing group's.
     QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    struct stat folder;
-    if (::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0
-        && (folder.st_mode & S_ISGID))
+    if (privateFileMode(info.absolutePath()) & 0060)
         mode |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode)) {

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -73,6 +74,34 @@ QMargins frameOf(const QWidget *window)
     if (!real.isNull())
         return real;
     return QMargins(kBorder, kTitleBar, kBorder, kBorder);
+}
+
+// A window manager's title bar shows the title in its bold face beside the
+// window's icon and its buttons (minimise, maximise, close): openbox's, in
+// which the suite's windows are read, needs this much room besides the title.
+constexpr int kTitleBarControls = 115;
+
+// The work area a window is judged on: on a display, its screen's own;
+// offscreen, where the platform's screen is smaller, a 1366 x 768 one too.
+QRect screenArea(const QWidget *window)
+{
+    QRect area(0, 0, kScreenWidth, kScreenHeight);
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return area;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return screen->availableGeometry();
+    return area.united(screen->availableGeometry());
+}
+
+bool hasTitleBar(const QWidget *window)
+{
+    const Qt::WindowFlags flags = window->windowFlags();
+    const Qt::WindowType type = window->windowType();
+    if ((flags & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip
+        || type == Qt::SplashScreen || type == Qt::Desktop || type == Qt::SubWindow)
+        return false;
+    return !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowTitleHint);
 }
 
 QString shown(const QString &text)
@@ -169,6 +198,53 @@ std::optional<QColor> groundOf(const QImage &picture, const QRect &place)
         }
     }
     return QColor::fromRgb(best);
+}
+
+// A window placed off its screen: its frame runs past an edge of the work
+// area, or lies wholly outside it.
+QStringList placementFaults(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect area = screenArea(window);
+    if (area.contains(outer))
+        return {};
+    if (!outer.intersects(area))
+        return {QStringLiteral("%1: placed wholly off the %2 x %3 screen, at %4, %5")
+                    .arg(nameOf(window))
+                    .arg(area.width())
+                    .arg(area.height())
+                    .arg(outer.x())
+                    .arg(outer.y())};
+    QStringList edges;
+    const auto past = [&edges](int by, const char *edge) {
+        if (by > 0)
+            edges << QStringLiteral("%1 px past the %2 edge").arg(by).arg(QLatin1String(edge));
+    };
+    past(outer.right() - area.right(), "right");
+    past(area.left() - outer.left(), "left");
+    past(area.top() - outer.top(), "top");
+    past(outer.bottom() - area.bottom(), "bottom");
+    return {QStringLiteral("%1: placed %2 of the %3 x %4 screen")
+                .arg(nameOf(window), edges.join(QStringLiteral(", ")))
+                .arg(area.width())
+                .arg(area.height())};
+}
+
+// A title its title bar cuts: the window manager shortens it ("Qel... dola").
+QStringList titleFaults(const QWidget *window)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty() || !hasTitleBar(window))
+        return {};
+    const QMargins frame = frameOf(window);
+    const int width = window->width() + frame.left() + frame.right();
+    const QFont face(QStringLiteral("DejaVu Sans"), 8, QFont::Bold);
+    const int need = QFontMetrics(face).horizontalAdvance(title) + kTitleBarControls;
+    if (need <= width)
+        return {};
+    return {QStringLiteral("%1: title \"%2\" lacks %3 px of width in its title bar")
+                .arg(nameOf(window), title)
+                .arg(need - width)};
 }
 
 class Checker
@@ -304,6 +380,10 @@ private:
             checkLineHeight(w, w->height());
         if (auto *view = qobject_cast<QAbstractItemView *>(w))
             checkCells(view);
+        if (auto *table = qobject_cast<QTableView *>(w))
+            checkColumnsFit(table);
+        if (auto *log = qobject_cast<QAbstractScrollArea *>(w); log && keepsALog(log))
+            checkFollowsNewest(log);
         if (!composite(w))
             checkOverlaps(w);
     }
@@ -512,6 +592,55 @@ private:
             }
         };
         rows(view->rootIndex());
+    }
+
+    // A window the user cannot widen shows every column of its tables whole:
+    // a column that runs past the table's right edge is seen only in part,
+    // whether or not a scroll bar can bring it up.
+    void checkColumnsFit(QTableView *table)
+    {
+        if (m_window->minimumWidth() != m_window->maximumWidth() || !table->viewport()->isVisible()
+            || !table->model())
+            return;
+        const QHeaderView *columns = table->horizontalHeader();
+        const int room = table->viewport()->width();
+        for (int c = 0; c < columns->count(); ++c) {
+            const int right = columns->sectionPosition(c) + columns->sectionSize(c);
+            if (columns->isSectionHidden(c) || columns->sectionSize(c) <= 0 || right <= room)
+                continue;
+            QString heading =
+                table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (!columns->isVisible() || heading.isEmpty())
+                heading = table->model()->index(0, c).data(Qt::DisplayRole).toString();
+            fault(table, heading,
+                  QStringLiteral("column %1 is cut by %2 px at the table's right edge, in a "
+                                 "window that cannot be widened")
+                      .arg(c)
+                      .arg(right - qMax(room, columns->sectionPosition(c))));
+        }
+    }
+
+    // A list or text box that keeps a log: its name says so (lstLogin,
+    // txtDebug). New lines come at its foot.
+    static bool keepsALog(const QAbstractScrollArea *view)
+    {
+        if (!qobject_cast<const QListView *>(view) && !qobject_cast<const QPlainTextEdit *>(view)
+            && !qobject_cast<const QTextEdit *>(view))
+            return false;
+        const QString name = view->objectName().toLower();
+        return name.contains(QLatin1String("log")) || name.contains(QLatin1String("debug"));
+    }
+
+    // A log holding more than it shows is seen at its newest line.
+    void checkFollowsNewest(QAbstractScrollArea *log)
+    {
+        const QScrollBar *bar = log->verticalScrollBar();
+        if (bar->maximum() <= bar->minimum() || bar->value() >= bar->maximum())
+            return;
+        fault(log, QString(),
+              QStringLiteral("keeps a log but does not show its newest line (scrolled to %1 of %2)")
+                  .arg(bar->value())
+                  .arg(bar->maximum()));
     }
 
     static QColor cellInk(const QAbstractItemView *view, const QModelIndex &index)
@@ -736,6 +865,8 @@ QStringList readabilityFaults(QWidget *window)
                           .arg(kScreenWidth)
                           .arg(kScreenHeight);
     }
+    if (window->isWindow())
+        faults << placementFaults(window) << titleFaults(window);
     checker.check(window);
     // Every page of every tab widget, each brought to the front in turn.
     const auto tabWidgets = window->findChildren<QTabWidget *>();
@@ -894,11 +1025,11 @@ void WindowCheck::messageBoxes()
     // The driver's windows may have wrapped the service; what they put back
     // is the check itself.
     setMessageService(std::move(previous));
-    QVERIFY2(checked > 0, qPrintable(entry.name + QStringLiteral(" showed no box")));
     QVERIFY2(
         faults.isEmpty(),
         qPrintable(
             QStringLiteral("%1:\n    %2").arg(entry.name, faults.join(QStringLiteral("\n    ")))));
+    QVERIFY2(checked > 0, qPrintable(entry.name + QStringLiteral(" showed no box")));
 }
 
 void showLaidOut(QWidget *window)

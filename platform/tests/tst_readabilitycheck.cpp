@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QGroupBox>
 #include <QLabel>
@@ -51,6 +52,8 @@ private slots:
     void titleCutByItsTitleBar();
     void columnsOfAFixedWindowShowWhole();
     void logShowsItsNewestLine();
+    void allowanceNamesItsUnit_data();
+    void allowanceNamesItsUnit();
     void answersGivenOnlyBehindAModalWindow();
     void everyTabPageIsSeen();
     void pages();
@@ -226,6 +229,59 @@ void TstReadabilityCheck::logShowsItsNewestLine()
                      QStringLiteral("lstLogin \"\": keeps a log but does not show its newest")),
                  qPrintable(faults.first()));
     }
+}
+
+void TstReadabilityCheck::allowanceNamesItsUnit_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("fault");
+    QTest::newRow("no unit") << "Holiday Allowance"
+                             << ""
+                             << "" << true;
+    QTest::newRow("a word after it") << "Holiday Allowance"
+                                     << "hours a year"
+                                     << "" << false;
+    QTest::newRow("in its caption") << "Holiday Entitlement (days)"
+                                    << ""
+                                    << "" << false;
+    QTest::newRow("a suffix") << "Overtime Allowance"
+                              << ""
+                              << " minutes" << false;
+    QTest::newRow("no allowance") << "Bank Name"
+                                  << ""
+                                  << "" << false;
+}
+
+void TstReadabilityCheck::allowanceNamesItsUnit()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, after);
+    QFETCH(QString, suffix);
+    QFETCH(bool, fault);
+    QWidget window;
+    window.resize(400, 60);
+    auto *label = new QLabel(caption, &window);
+    label->setGeometry(0, 10, 160, 22);
+    QWidget *box = nullptr;
+    if (suffix.isEmpty()) {
+        box = new QLineEdit(QStringLiteral("25"), &window);
+    } else {
+        auto *spin = new QSpinBox(&window);
+        spin->setSuffix(suffix);
+        box = spin;
+    }
+    box->setObjectName(QStringLiteral("txtAllowance"));
+    box->setGeometry(165, 10, 90, 22);
+    if (!after.isEmpty())
+        (new QLabel(after, &window))->setGeometry(260, 10, 120, 22);
+    const QStringList faults = faultsOf(window);
+    QCOMPARE(faults.size(), fault ? 1 : 0);
+    if (fault)
+        QVERIFY2(faults.first().startsWith(QStringLiteral("txtAllowance \"Holiday Allowance\": "
+                                                          "names no unit")),
+                 qPrintable(faults.first()));
 }
 
 void TstReadabilityCheck::answersGivenOnlyBehindAModalWindow()

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -372,11 +373,14 @@ private:
             checkHeader(header);
         else if (auto *combo = qobject_cast<QComboBox *>(w))
             checkCombo(combo, clip);
-        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
             checkSpin(spin, clip);
-        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            checkUnit(spin);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w);
+                   edit && !composite(edit->parentWidget())) {
             checkEdit(edit, clip);
-        else if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
+            checkUnit(edit);
+        } else if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
             checkLineHeight(w, w->height());
         if (auto *view = qobject_cast<QAbstractItemView *>(w))
             checkCells(view);
@@ -685,8 +689,6 @@ private:
 
     void checkEdit(QLineEdit *edit, int clip)
     {
-        if (composite(edit->parentWidget()))
-            return;
         checkLineHeight(edit, edit->height());
         // Dates, numbers, codes and sizes have to show whole; long free text
         // (paths, addresses, notes) scrolls in its box, as users expect.
@@ -701,6 +703,56 @@ private:
         const int need = QFontMetrics(edit->font()).horizontalAdvance(text) + 2 * frame + 4
                          + m.left() + m.right();
         lacks(edit, text, need - (edit->width() - clip));
+    }
+
+    // The label of the same row nearest the input on its left (its caption)
+    // or on its right (what follows the figure).
+    static const QLabel *besideOf(const QWidget *input, bool left)
+    {
+        const QRect at = input->geometry();
+        const QLabel *nearest = nullptr;
+        int gap = 0;
+        for (QObject *o : input->parentWidget()->children()) {
+            auto *label = qobject_cast<const QLabel *>(o);
+            if (!label || label->isHidden() || label->text().isEmpty())
+                continue;
+            const QRect r = label->geometry();
+            const int middle = r.center().y();
+            if (middle < at.top() || middle > at.bottom())
+                continue;
+            const int apart = left ? at.left() - r.right() : r.left() - at.right();
+            if (apart < -2 || apart > 80 || (nearest && apart >= gap))
+                continue;
+            nearest = label;
+            gap = apart;
+        }
+        return nearest;
+    }
+
+    // A figure of an allowance or an entitlement is read as hours by one
+    // person and as days by another (a site types 25 days where 25 hours are
+    // meant): its caption, a label after it or the box's suffix names the unit.
+    void checkUnit(const QWidget *input)
+    {
+        const QLabel *caption = besideOf(input, true);
+        if (!caption)
+            return;
+        const QString what = painted(caption->text()).toLower();
+        if (!what.contains(QLatin1String("allowance"))
+            && !what.contains(QLatin1String("entitlement")))
+            return;
+        QString named = what;
+        if (const QLabel *after = besideOf(input, false))
+            named += QLatin1Char(' ') + after->text().toLower();
+        if (auto *spin = qobject_cast<const QSpinBox *>(input))
+            named += QLatin1Char(' ') + spin->suffix().toLower();
+        if (auto *spin = qobject_cast<const QDoubleSpinBox *>(input))
+            named += QLatin1Char(' ') + spin->suffix().toLower();
+        static const QRegularExpression unit(
+            QStringLiteral("\\b(hours?|days?|minutes?|weeks?|months?|pounds?)\\b|%|£"));
+        if (!unit.match(named).hasMatch())
+            fault(input, painted(caption->text()),
+                  QStringLiteral("names no unit for its figure (hours? days?)"));
     }
 
     void checkLineHeight(QWidget *w, int height)
@@ -881,9 +933,29 @@ QStringList readabilityFaults(QWidget *window)
             QApplication::processEvents();
             if (!alive)
                 return {QStringLiteral("the window closed itself while it was looked at")};
-            checker.check(tabs->widget(i));
+            // The whole window: a page may be a frame laid over the tab
+            // widget (the staff record's tabs) rather than inside it.
+            checker.check(window);
         }
         tabs->setCurrentIndex(current);
+    }
+    // A tab bar of its own switches the window's frames: each tab in turn.
+    const auto tabBars = window->findChildren<QTabBar *>();
+    for (QTabBar *bar : tabBars) {
+        if (!bar->isVisibleTo(window) || qobject_cast<QTabWidget *>(bar->parentWidget()))
+            continue;
+        const int current = bar->currentIndex();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (i == current || !bar->isTabEnabled(i) || !bar->isTabVisible(i))
+                continue;
+            bar->setCurrentIndex(i);
+            QApplication::processEvents();
+            if (!alive)
+                return {QStringLiteral("the window closed itself while it was looked at")};
+            checker.check(window);
+        }
+        bar->setCurrentIndex(current);
+        QApplication::processEvents();
     }
     return faults + checker.faults();
 }

@@ -920,29 +920,12 @@ QStringList readabilityFaults(QWidget *window)
     if (window->isWindow())
         faults << placementFaults(window) << titleFaults(window);
     checker.check(window);
-    // Every page of every tab widget, each brought to the front in turn.
-    const auto tabWidgets = window->findChildren<QTabWidget *>();
-    for (QTabWidget *tabs : tabWidgets) {
-        if (!tabs->isVisibleTo(window))
-            continue;
-        const int current = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (i == current || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            QApplication::processEvents();
-            if (!alive)
-                return {QStringLiteral("the window closed itself while it was looked at")};
-            // The whole window: a page may be a frame laid over the tab
-            // widget (the staff record's tabs) rather than inside it.
-            checker.check(window);
-        }
-        tabs->setCurrentIndex(current);
-    }
-    // A tab bar of its own switches the window's frames: each tab in turn.
+    // Every tab of every tab widget or tab bar of its own, each brought to the
+    // front in turn, and the whole window read again: a page may be a frame
+    // laid over the tabs (the staff record's) rather than inside them.
     const auto tabBars = window->findChildren<QTabBar *>();
     for (QTabBar *bar : tabBars) {
-        if (!bar->isVisibleTo(window) || qobject_cast<QTabWidget *>(bar->parentWidget()))
+        if (!bar->isVisibleTo(window))
             continue;
         const int current = bar->currentIndex();
         for (int i = 0; i < bar->count(); ++i) {

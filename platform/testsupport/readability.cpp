@@ -64,17 +64,32 @@ constexpr int kScreenHeight = 768;
 constexpr int kTitleBar = 30;
 constexpr int kBorder = 4;
 
-// The frame the window manager puts around the window: the real one when a
-// manager framed it, else a typical one.
-QMargins frameOf(const QWidget *window)
+// The frame a window manager put round the window; none offscreen, nor while
+// the manager is still framing it (the frame it answers then is no frame).
+std::optional<QMargins> realFrameOf(const QWidget *window)
 {
     const QRect outer = window->frameGeometry();
     const QRect inner = window->geometry();
     const QMargins real(inner.left() - outer.left(), inner.top() - outer.top(),
                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (!real.isNull())
-        return real;
-    return QMargins(kBorder, kTitleBar, kBorder, kBorder);
+    const auto sane = [](int margin) { return margin >= 0 && margin <= 200; };
+    if (real.isNull() || !sane(real.left()) || !sane(real.top()) || !sane(real.right())
+        || !sane(real.bottom()))
+        return std::nullopt;
+    return real;
+}
+
+// The frame the window manager puts around the window: the real one when a
+// manager framed it, else a typical one.
+QMargins frameOf(const QWidget *window)
+{
+    return realFrameOf(window).value_or(QMargins(kBorder, kTitleBar, kBorder, kBorder));
+}
+
+// The window with the frame it really has.
+QRect outerOf(const QWidget *window)
+{
+    return window->geometry().marginsAdded(realFrameOf(window).value_or(QMargins()));
 }
 
 // A window manager's title bar shows the title in its bold face beside the
@@ -205,7 +220,7 @@ std::optional<QColor> groundOf(const QImage &picture, const QRect &place)
 // area, or lies wholly outside it.
 QStringList placementFaults(const QWidget *window)
 {
-    const QRect outer = window->frameGeometry();
+    const QRect outer = outerOf(window);
     const QRect area = screenArea(window);
     if (area.contains(outer))
         return {};
@@ -1031,10 +1046,10 @@ QString saveWindowPicture(QWidget *window, const QString &name)
     // (A window still outside the screen, sliding in, is drawn as it is.)
     const bool onScreen =
         window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb")
-        && window->screen() && window->screen()->geometry().contains(window->frameGeometry());
+        && window->screen() && window->screen()->geometry().contains(outerOf(window));
     if (onScreen) {
         QApplication::processEvents();
-        const QRect frame = window->frameGeometry();
+        const QRect frame = outerOf(window);
         const QPixmap shot =
             window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
         if (!shot.isNull() && shot.save(path))

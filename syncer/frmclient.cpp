@@ -8,6 +8,7 @@
 #include "fxqclient.h"
 #include "syncschedule.h"
 
+#include "platform/titlebar.h"
 #include "platform/core/appfolder.h"
 #include "platform/core/clock.h"
 #include "platform/errortrap.h"
@@ -98,6 +99,7 @@ FrmClient::FrmClient(bool diagnosticMode, const QString &folder, QWidget *parent
     connect(m_checker, &QTimer::timeout, this,
             trapped(QStringLiteral("tmrChecker_Timer"), [this] { tmrChecker_Timer(); }));
     m_checker->start();
+    keepTitleWhole(this);
 }
 
 FrmClient::~FrmClient() = default;

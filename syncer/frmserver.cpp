@@ -134,11 +134,8 @@ FrmServer::FrmServer(bool diagnosticMode, QWidget *parent)
         m_debug->setWindowFlag(Qt::Tool);
         m_snap->setInterval(5);
         connect(m_snap, &QTimer::timeout, this, [this] {
-            const QRect f = frameGeometry();
-            if (m_debug->isVisible()
-                && (m_debug->frameGeometry().left() != f.right() + 1
-                    || m_debug->frameGeometry().top() != f.top()))
-                m_debug->move(f.right() + 1, f.top());
+            if (m_debug->isVisible())
+                m_debug->followFace(this);
         });
         m_snap->start();
     }

@@ -193,12 +193,17 @@ void StaffRecordForm::buildPersonal(QWidget *frame)
 void StaffRecordForm::buildFinance(QWidget *frame)
 {
     const FormBuilder form(frame);
+    // A department's name takes the column's whole width, under its caption.
     form.caption(QStringLiteral("Department"), 60, 120, 2040, 315, false);
-    m_department = form.combo("cmbDepartment", 2160, 120, 1875, 315);
-    form.caption(QStringLiteral("Payment Method"), 60, 510, 2040, 315);
-    m_payment = form.combo("cmbPaymentMethod", 2160, 510, 1860, 315);
-    form.caption(QStringLiteral("Holiday Allowance"), 60, 930, 2040, 315);
-    m_holiday = form.edit("txtHolidayAllowance", 2160, 930, 1845, 315);
+    m_department = form.combo("cmbDepartment", 60, 435, 3975, 315);
+    form.caption(QStringLiteral("Payment Method"), 60, 870, 2040, 315);
+    m_payment = form.combo("cmbPaymentMethod", 2160, 870, 1860, 315);
+    form.caption(QStringLiteral("Holiday Allowance"), 60, 1290, 2040, 315);
+    m_holiday = form.edit("txtHolidayAllowance", 2160, 1290, 870, 315);
+    // The allowance is a year's holiday in hours, as the time sheet and the
+    // holiday figures count it, never days.
+    form.caption(QStringLiteral("hours a year"), 3090, 1290, 960, 315, false)
+        ->setObjectName(QStringLiteral("lblHolidayAllowanceUnit"));
     const struct
     {
         const char *name;

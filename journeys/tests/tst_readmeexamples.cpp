@@ -2,7 +2,7 @@
 // user runs them: the two report files of "Writing a report" from the
 // tracker's tree, printed and read back from the PDF, the layout they print
 // compared with the one the README describes, and the qelm-sql commands of
-// "SQL in the original dialect" in a shell.
+// "SQL in the Jet dialect" in a shell.
 #include "journey.h"
 #include "sitefixture.h"
 #include "trackerstart.h"
@@ -263,7 +263,7 @@ void tst_ReadmeExamples::qelmSqlCommands()
 {
     Journey journey;
     journey.step(QStringLiteral("The qelm-sql commands of the README"));
-    const QStringList blocks = blocksOf(m_readme, QStringLiteral("## SQL in the original dialect"));
+    const QStringList blocks = blocksOf(m_readme, QStringLiteral("## SQL in the Jet dialect"));
     QCOMPARE(blocks.size(), 1);
     QTemporaryDir home;
     QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".local/share"))));

@@ -16,6 +16,7 @@
 #include "platform/core/connectionstring.h"
 #include "platform/core/desktopentry.h"
 #include "platform/errortrap.h"
+#include "platform/logview.h"
 #include "platform/messageservice.h"
 #include "platform/core/programlog.h"
 #include "platform/core/settings.h"
@@ -23,7 +24,6 @@
 #include "platform/twips.h"
 #include "platform/modalwindow.h"
 #include "swipetype.h"
-#include "staffdb/commonroutines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -232,6 +232,8 @@ void frmMain::buildNormalFace()
     m_cmdDBBrowse->setGeometry(twipsToScreenRect(4260, 285, 840, 285));
 
     m_lstLogin = new QListWidget(this);
+    m_lstLogin->setObjectName(QStringLiteral("lstLogin"));
+    followNewestLine(m_lstLogin);
     m_lstLogin->setGeometry(twipsToScreenRect(135, 2340, 5160, 3180));
     m_lstLogin->setStyleSheet(field);
 
@@ -594,8 +596,12 @@ void frmMain::cmdDBServer_Click()
 {
     const QString old = m_txtDB->text();
     QString chosen;
-    if (!quillet::CnnWizard::ChooseServer(this, old, chosen))
-        return;
+    {
+        // Test Connection answers in a box over the window, not in the log behind it.
+        const LogMessageService::UserWindow open(m_logService);
+        if (!quillet::CnnWizard::ChooseServer(this, old, chosen))
+            return;
+    }
     chosen = qelm::db::ConnectionString::withoutPassword(chosen);
     if (chosen == old)
         return;

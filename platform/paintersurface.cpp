@@ -79,7 +79,8 @@ void PainterSurface::doLine(const QLineF &line, const Pen &pen)
     QPainter *p = painter();
     if (!p)
         return;
-    // Lines and boxes stay crisp: whole device pixels, as the original drew.
+    // Lines and boxes stay crisp: whole device pixels, as cards and reports
+    // were laid out for.
     p->setRenderHint(QPainter::Antialiasing, false);
     setPen(*p, pen);
     p->drawLine(line);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,55 +58,52 @@ QString fileStem(const QString &jobName)
 }
 
 // A job is written to a hidden partial file beside its PDF,
-// ".<name>.<process id>.qelm-print", renamed to the PDF when complete. The
-// partial holds a folder job's name, so no empty file under the finished name
-// is ever seen, and a job killed mid-way leaves only the hidden partial, which
-// the next print in that folder removes.
+// ".<name>.<machine>.<process id>.qelm-print", renamed to the PDF when
+// complete. The partial holds a folder job's name, so no empty file under the
+// finished name is ever seen, and a job killed mid-way leaves only the hidden
+// partial, which the next print of that machine in that folder removes.
 const QString PartialSuffix = QStringLiteral(".qelm-print");
 
 QString partialPath(const QString &finalPath)
 {
     const QFileInfo info(finalPath);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-           + QString::number(QCoreApplication::applicationPid()) + PartialSuffix;
+           + processTag() + PartialSuffix;
 }
 
-// The process that wrote a partial, from its name; 0 when it is none.
-qint64 partialOwner(const QString &fileName)
-{
-    if (!fileName.endsWith(PartialSuffix))
-        return 0;
-    const QString rest = fileName.chopped(PartialSuffix.size());
-    bool ok = false;
-    const qint64 pid = rest.section(QLatin1Char('.'), -1).toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
-}
-
-// Partials of jobs whose process has ended.
+// Partials of jobs whose process has ended, of this machine and user.
 void removeDeadPartials(const QString &folder)
 {
-    const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QLatin1Char('*') + PartialSuffix}, QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        const qint64 pid = partialOwner(name);
-        if (pid > 0 && pid != QCoreApplication::applicationPid() && !processRuns(pid))
-            QFile::remove(dir.filePath(name));
-    }
+    static const QRegularExpression partial(QStringLiteral("\\..+\\.") + processTagPattern()
+                                            + QRegularExpression::escape(PartialSuffix));
+    removeDeadLeftovers(folder, partial, LeftoverKind::File);
 }
 
-// Whether another running job holds the name (with olderOnly, a job of an
-// older process: the one that keeps a name two jobs chose at once).
+// Whether another job holds the name: one of this machine whose process runs,
+// or any of another machine, whose processes cannot be seen from here. With
+// olderOnly, only a job that keeps a name two jobs chose at once: of this
+// machine the older process, between machines the smaller tag.
 bool heldByAnother(const QString &finalPath, bool olderOnly)
 {
     const QFileInfo info(finalPath);
     const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
     const QStringList names = info.absoluteDir().entryList(
         {prefix + QLatin1Char('*') + PartialSuffix}, QDir::Files | QDir::Hidden);
+    const QString ownTag = processTag();
+    const QString ownMachine = machineTag() + QLatin1Char('.');
+    const qint64 own = QCoreApplication::applicationPid();
     for (const QString &name : names) {
-        const qint64 pid = partialOwner(name);
-        const qint64 own = QCoreApplication::applicationPid();
-        if (pid > 0 && pid != own && (!olderOnly || pid < own) && processRuns(pid))
+        const QString tag = name.mid(prefix.size()).chopped(PartialSuffix.size());
+        if (tag == ownTag)
+            continue;
+        if (!tag.startsWith(ownMachine)) {
+            if (!olderOnly || tag < ownTag)
+                return true;
+            continue;
+        }
+        bool ok = false;
+        const qint64 pid = tag.mid(ownMachine.size()).toLongLong(&ok);
+        if (ok && pid > 0 && (!olderOnly || pid < own) && processRuns(pid))
             return true;
     }
     return false;
@@ -174,8 +172,8 @@ PrinterSurface::~PrinterSurface()
 {
     if (!isPainting())
         return;
-    // A job left open is finished, as the original sent it when the program
-    // ended; one whose drawing is failing is abandoned.
+    // A job left open is finished, so a caller that never called EndDoc still
+    // gets its pages; one whose drawing is failing is abandoned.
     if (std::uncaught_exceptions() > m_exceptionsAtStart)
         doKillDoc();
     else
@@ -318,16 +316,6 @@ double PrinterSurface::width() const
 double PrinterSurface::height() const
 {
     return m_printer.pageLayout().paintRect(QPageLayout::Point).height() * twipsPerPoint;
-}
-
-double PrinterSurface::paperWidth() const
-{
-    return m_printer.pageLayout().fullRect(QPageLayout::Point).width() * twipsPerPoint;
-}
-
-double PrinterSurface::paperHeight() const
-{
-    return m_printer.pageLayout().fullRect(QPageLayout::Point).height() * twipsPerPoint;
 }
 
 int PrinterSurface::orientation() const

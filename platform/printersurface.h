@@ -77,9 +77,6 @@ public:
     bool isPrinter() const override { return true; }
     double width() const override;
     double height() const override;
-    // The whole sheet in twips.
-    double paperWidth() const;
-    double paperHeight() const;
 
     // 1 portrait, 2 landscape.
     int orientation() const;

@@ -209,7 +209,7 @@ QDateTime DataUpgrades::readOldSwipe(const QString &text)
     m = dayFirst.match(value);
     if (m.hasMatch()) {
         int year = m.captured(3).toInt();
-        // Two-digit years as the original engine read them.
+        // Two-digit years: 00 to 29 in this century, 30 to 99 in the last.
         if (m.captured(3).size() == 2)
             year += year < 30 ? 2000 : 1900;
         const QDate date(year, m.captured(2).toInt(), m.captured(1).toInt());

@@ -465,18 +465,6 @@ QStringList StaffSchema::usersViewTables()
             QStringLiteral("tblBank")};
 }
 
-QStringList StaffSchema::oldRosterFieldStrings()
-{
-    QStringList strings{QStringLiteral("UserID nvarchar(255) not null")};
-    for (int n = 1; n <= RosterSlots; ++n) {
-        strings.append(QStringLiteral("Swipe%1 nvarchar(64)").arg(n));
-        strings.append(QStringLiteral("SwipeCode%1 int").arg(n));
-    }
-    strings << QStringLiteral("Analysed int") << QStringLiteral("State int")
-            << QStringLiteral("Comment memo");
-    return strings;
-}
-
 QString StaffSchema::obsoleteHolidayTable()
 {
     return QStringLiteral("tblHoliday");

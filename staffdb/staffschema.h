@@ -67,9 +67,6 @@ public:
     static QString usersViewStatement();
     static QStringList usersViewTables();
 
-    // The tblRoster layout of databases made by earlier versions of the
-    // system, which step 1 converts: Swipe<n> holds date and time as text.
-    static QStringList oldRosterFieldStrings();
     // A table of older databases that the current version no longer has.
     static QString obsoleteHolidayTable();
 

@@ -19,8 +19,8 @@ namespace qelm {
 
 namespace {
 
-// The original engine's "Item cannot be found in the collection": there is no
-// slot 51.
+// "Item cannot be found in the collection" (3265), the number callers test:
+// there is no slot 51.
 constexpr int ErrNoFreeSlot = 3265;
 
 QString numbered(int number, const QString &description)
@@ -31,11 +31,6 @@ QString numbered(int number, const QString &description)
 } // namespace
 
 clsRtvCore::clsRtvCore(QObject *parent) : QObject(parent) {}
-
-QString clsRtvCore::errorText(int number, const QString &description)
-{
-    return QStringLiteral("Swipe Error\n\n") + numbered(number, description);
-}
 
 db::Connection *clsRtvCore::curConnection() const
 {

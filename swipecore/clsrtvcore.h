@@ -65,9 +65,6 @@ public:
                                       const QString &nTime = QString(),
                                       bool CreateSyncFiles = false);
 
-    // The text of a recorder error as it is reported.
-    static QString errorText(int number, const QString &description);
-
 private:
     bool recordOne(const QString &card, int typSwipe, qint32 day, const QString &time,
                    bool syncLine, QStringList &errors, bool &lineWritten);

@@ -16,8 +16,7 @@ namespace qelm {
 namespace {
 
 constexpr int slotsPerRow = RosterWriter::slotCount;
-// The original engine's "Item cannot be found in the collection", as
-// RosterWriter gives up.
+// "Item cannot be found in the collection" (3265), as RosterWriter gives up.
 constexpr int ErrDayKeptChanging = 3265;
 
 struct BatchStatements

@@ -12,7 +12,7 @@ namespace qelm {
 
 namespace {
 
-// The original engine's "Item cannot be found in the collection".
+// "Item cannot be found in the collection" (3265), the number callers test.
 constexpr int ErrSlotKeptChanging = 3265;
 
 // The table has no key of its own, so each backend names its rows its own

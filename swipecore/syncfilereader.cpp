@@ -33,7 +33,7 @@ bool allDigits(QStringView text)
 }
 
 // A day number: digits, perhaps with a fraction, which rounds halves to
-// even as the original's conversion did. -1 when the text is no number.
+// even as the runtime's conversion does. -1 when the text is no number.
 double dayValue(QStringView text)
 {
     const qsizetype point = text.indexOf(QLatin1Char('.'));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connectionstring.h"
+#include "storedvalue.h"
 #include "vberror.h"
 
 #include <QDateTime>
@@ -26,9 +27,9 @@ constexpr int ErrConnectFailed = vberr::DbConnectFailed;
 // The numbers are part of the lock's name on the server: never reuse one.
 enum class WriterLock { Roster = 1 };
 
-// One open database: the suite's replacement of an ADO connection. Code asks
-// it for its backend, never for a driver name. Statements take their values
-// as bound parameters ('?' placeholders); failures raise VbError.
+// One open database. Code asks it for its backend, never for a driver name.
+// Statements take their values as bound parameters ('?' placeholders); failures
+// raise VbError.
 //
 // A Connection belongs to the thread that opened it. Queries it hands out
 // must be gone before the Connection is closed or destroyed.
@@ -67,10 +68,16 @@ public:
     // Rolls back an open transaction and closes; safe to call twice.
     void close();
     // PostgreSQL: whether the database has the citext extension. Opening
-    // never adds it; only the staff database's maker does (ensureCitext,
-    // which raises a clear error when this user may not).
+    // never adds it; only the makers of a database of the suite do
+    // (prepareForMaker).
     bool hasCitext();
-    void ensureCitext(const QString &source);
+    // PostgreSQL, before a maker makes its tables: what making them needs of
+    // the role, checked at once so that it fails with one message naming the
+    // right missing rather than the server's text of the first statement:
+    // the CREATE right on the schema the tables go to, then the citext
+    // extension, added when missing (which needs the CREATE right on the
+    // database, or an administrator who adds it). Nothing on SQLite.
+    void prepareForMaker(const QString &source);
     // Points this same object at another database: the new one is opened
     // first, and only then is the old one closed, so a text that cannot be
     // opened raises and leaves the object as it was (open or closed). Those
@@ -168,17 +175,5 @@ private:
     // The SQLite file this connection keeps open, as counted by the process.
     QString m_openFile;
 };
-
-// Booleans are stored as the original stored them: True -1, False 0.
-inline int boolValue(bool value)
-{
-    return value ? -1 : 0;
-}
-// Null reads as False, any non-zero number as True, and text "True"/"False"
-// (any case) or a number as such; other text raises a type mismatch (13).
-bool readBool(const QVariant &value);
-// A stored date: ISO text "yyyy-MM-dd HH:mm:ss" (SQLite) or a timestamp
-// (PostgreSQL). Null answers an invalid QDateTime; other text raises 13.
-QDateTime readDateTime(const QVariant &value);
 
 } // namespace qelm::db

@@ -7,8 +7,8 @@
 
 namespace qelm {
 
-// Error numbers kept from the original runtime; callers and stored messages
-// still refer to them by number.
+// The runtime's error numbers; callers and stored messages refer to them by
+// number.
 namespace vberr {
 constexpr int InvalidProcedureCall = 5;
 constexpr int Overflow = 6;

@@ -1,4 +1,5 @@
 #include "imagesurface.h"
+#include "platform/core/appfolder.h"
 #include "printersurface.h"
 #include "recordingsurface.h"
 #include "scriptedmessageservice.h"
@@ -304,7 +305,8 @@ void TstDrawing::recordsTheSamplePage()
     QCOMPARE(r.currentX, 8640.0);
     QCOMPARE(r.currentY, 12240.0);
 
-    // Arcs, pies, aspect and picture parts, as the original took them.
+    // Arcs, pies, aspect and picture parts, as the Circle and PaintPicture
+    // members take them.
     RecordingSurface s;
     s.fillStyle = 0;
     s.fillColor = green;
@@ -602,18 +604,29 @@ void TstDrawing::killedJobLeavesNoFinishedFile()
     QVERIFY(gone.waitForStarted());
     const qint64 deadPid = gone.processId();
     QVERIFY(gone.waitForFinished());
-    const QString stale = QStringLiteral(".Cardola-1.pdf.%1.qelm-print").arg(deadPid);
+    const QString stale =
+        QStringLiteral(".Cardola-1.pdf.%1.%2.qelm-print").arg(machineTag()).arg(deadPid);
     test::writeBytes(dir.filePath(stale), "%PDF-1.4 half");
+    // Another PC printing into the same folder: a process of that number is
+    // gone here, which says nothing of that PC's job, so it keeps its name.
+    const QString otherPc =
+        QStringLiteral(".Cardola-2.pdf.otherpc-0badf00d.%1.qelm-print").arg(deadPid);
+    test::writeBytes(dir.filePath(otherPc), "%PDF-1.4 being written");
 
     auto job = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
     job->printText(QStringLiteral("card"));
     // While the job runs only its hidden partial is there: nothing under the finished name.
-    const QString partial =
-        QStringLiteral(".Cardola-1.pdf.%1.qelm-print").arg(QCoreApplication::applicationPid());
-    QCOMPARE(filesIn(folder), QStringList{partial});
+    const QString partial = QStringLiteral(".Cardola-1.pdf.%1.qelm-print").arg(processTag());
+    QCOMPARE(filesIn(folder), (QStringList{partial, otherPc}));
     QVERIFY(job->endDoc());
-    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Cardola-1.pdf")});
+    QCOMPARE(filesIn(folder), (QStringList{otherPc, QStringLiteral("Cardola-1.pdf")}));
     QVERIFY(test::fileBytes(dir.filePath(QStringLiteral("Cardola-1.pdf"))).startsWith("%PDF"));
+
+    // The next job passes over the name the other PC holds.
+    auto next = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
+    next->printText(QStringLiteral("card"));
+    QVERIFY(next->endDoc());
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Cardola-3.pdf"))));
 }
 
 void TstDrawing::fullDiskIsSaidSo()

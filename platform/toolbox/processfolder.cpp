@@ -29,9 +29,9 @@ QString programName()
 
 void removeDeadFolders(const QString &temporary)
 {
-    static const QRegularExpression leftover(
-        QStringLiteral("[a-z0-9_]+-(?<pid>\\d+)-[A-Za-z0-9]{6}"));
-    removeDeadLeftovers(temporary, leftover);
+    static const QRegularExpression leftover(QStringLiteral("[a-z0-9_]+-") + processTagPattern()
+                                             + QStringLiteral("-[A-Za-z0-9]{6}"));
+    removeDeadLeftovers(temporary, leftover, LeftoverKind::Folder);
 }
 
 } // namespace
@@ -45,9 +45,9 @@ QString ProcessFolder::path()
         // copy of the staff database, say) is known and goes now.
         const QString temporary = GeneralFunctions::temporaryFolder();
         removeDeadFolders(temporary);
-        folder = std::make_unique<QTemporaryDir>(
-            temporary + QLatin1Char('/') + programName() + QLatin1Char('-')
-            + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
+        folder = std::make_unique<QTemporaryDir>(temporary + QLatin1Char('/') + programName()
+                                                 + QLatin1Char('-') + processTag()
+                                                 + QStringLiteral("-XXXXXX"));
         if (!folder->isValid())
             fail(QStringLiteral("the program's temporary folder"), folder->errorString());
     }

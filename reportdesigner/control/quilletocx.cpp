@@ -33,7 +33,6 @@
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"
 #include "platform/core/programlog.h"
-#include "platform/core/propertybag.h"
 #include "platform/recordingsurface.h"
 #include "platform/core/settings.h"
 #include "platform/surfaceobject.h"
@@ -293,16 +292,6 @@ void QuilletOCX::setRepDataConnection(QObject *connection)
     clsData::shared().setRDDataConnection(connection);
     loadStatementNames();
     LoadGrid();
-}
-
-void QuilletOCX::ReadProperties(const PropertyBag &bag)
-{
-    setCurrentMode(bag.readProperty(QStringLiteral("CurrentMode"), ComponentMode).toInt());
-}
-
-void QuilletOCX::WriteProperties(PropertyBag &bag) const
-{
-    bag.writeProperty(QStringLiteral("CurrentMode"), m_currentMode, ComponentMode);
 }
 
 // --- Modes -------------------------------------------------------------
@@ -619,13 +608,6 @@ void QuilletOCX::SaveLayout()
 }
 
 // --- Designer windows ----------------------------------------------------
-
-void QuilletOCX::notYetAvailable(const QString &feature)
-{
-    MsgBox(feature
-               + QStringLiteral(" is not available in this version of the report designer yet."),
-           vbInformation);
-}
 
 void QuilletOCX::CreateBox()
 {

@@ -1,5 +1,5 @@
 // What every writer and reader of staff records shares: the column rules
-// that refuse what the original engine refused, the row writer and the
+// that refuse what does not fit a column, the row writer and the
 // picture column, on an SQLite file and on the test PostgreSQL server.
 
 #include "staffdbtestsupport.h"

@@ -304,8 +304,9 @@ void TestImportMerge::bookkeepingIndexesAreMadeOnce_data()
     test::backendRows();
 }
 
-// A database as the database maker makes it (the version-12 schema alone)
-// gains the indexes at its first import and keeps its schema version.
+// A database an older maker made (the version-12 schema alone, without the
+// indexes the maker now makes too) gains the indexes at its first import and
+// keeps its schema version.
 void TestImportMerge::bookkeepingIndexesAreMadeOnce()
 {
     QELM_FETCH_BACKEND();
@@ -313,8 +314,10 @@ void TestImportMerge::bookkeepingIndexesAreMadeOnce()
     std::unique_ptr<db::Connection> c =
         fixture::createStaffDatabase(places.location(QStringLiteral("old")));
     fixture::addStaff(*c, fixture::userIdFor(1), QStringLiteral("Ann"), cardOf(1));
-    for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes())
+    for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes()) {
+        c->execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index.name)));
         QVERIFY(!StaffBookkeeping::hasIndex(*c, QLatin1String(index.name)));
+    }
     const QVariant version = c->scalar(QStringLiteral("SELECT DatabaseVersion FROM tblParameters"));
 
     QTemporaryDir dir;

@@ -36,7 +36,7 @@ double holidaystatsNumber(const QVariant &value)
     return vb::CDbl(value);
 }
 
-// A comparison with Null is no match, as the original's was.
+// A comparison with Null is no match, as in SQL.
 bool atLeast(const QVariant &value, double bound)
 {
     return !value.isNull() && vb::CDbl(value) >= bound;
@@ -76,7 +76,7 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
     const qint32 y1 = year.second;
 
     // Each member's holidays and tracker record, in the order the database
-    // keeps them; identifiers match exactly, as the original compared them.
+    // keeps them; identifiers match exactly, case and all.
     QHash<QString, QList<Absence>> absences;
     {
         QSqlQuery q = c.query(

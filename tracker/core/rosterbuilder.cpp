@@ -15,6 +15,7 @@
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -44,6 +45,29 @@ std::optional<double> dayValue(const QVariant &value)
     if (value.isNull() || !value.isValid())
         return std::nullopt;
     return vb::CDbl(value);
+}
+
+// The swipes of the rows read: each row's member and its swipes' days and
+// times as one line, the lines sorted, so that neither the rows' order nor
+// the codes an analysis stores change the digest.
+RosterBuilder::Swipes swipesOf(const QList<RosterRow> &rows)
+{
+    RosterBuilder::Swipes swipes;
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const RosterRow &row : rows) {
+        QString line = MemberDays::key(row.userId);
+        for (const RosterRow::Slot &slot : row.swipes) {
+            line +=
+                QLatin1Char('|') + slot.date.toString() + QLatin1Char(' ') + slot.time.toString();
+            ++swipes.count;
+        }
+        lines << line;
+    }
+    lines.sort();
+    swipes.digest = QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(),
+                                             QCryptographicHash::Sha256);
+    return swipes;
 }
 
 } // namespace
@@ -116,8 +140,41 @@ RosterBuilder::Filter RosterBuilder::filterFor(const RosterRequest &r)
     return f;
 }
 
+std::pair<qint32, qint32> RosterBuilder::period(const RosterRequest &r)
+{
+    const qint32 first = qint32(DateFunctions().DateToDayNumber(r.start));
+    const int days = r.method == RosterRequest::Weekly
+                         ? 7
+                         : modGeneral::GetDaysInMonth(qint16(r.start.month()), r.start.year());
+    return {first, first + days - 1};
+}
+
+QString RosterBuilder::rowsClause(const Filter &filter, qint32 first, qint32 last,
+                                  QVariantList &params)
+{
+    // The days either side as well, for the nights that cross the period's ends.
+    QString tail = QStringLiteral("WHERE SwipeDate1 BETWEEN ? AND ?");
+    params = {first - 1, last + 1};
+    if (!filter.conditions.isEmpty()) {
+        tail += QStringLiteral(" AND ") + filter.sql(QStringLiteral("UserID"));
+        params += filter.params;
+    }
+    return tail;
+}
+
+RosterBuilder::Swipes RosterBuilder::swipesNow(const RosterRequest &r)
+{
+    if (r.method != RosterRequest::Weekly && r.method != RosterRequest::Monthly)
+        return {};
+    const auto [first, last] = period(r);
+    QVariantList params;
+    const QString tail = rowsClause(filterFor(r), first, last, params);
+    return swipesOf(RosterRow::select(m_connection, tail, params));
+}
+
 bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
 {
+    m_swipesRead = {};
     grid.Clear();
     grid.setRows(2);
     grid.setCols(2);
@@ -125,31 +182,26 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
         return true;
 
     const bool weekly = r.method == RosterRequest::Weekly;
-    const qint32 first = qint32(DateFunctions().DateToDayNumber(r.start));
-    const int days =
-        weekly ? 7 : modGeneral::GetDaysInMonth(qint16(r.start.month()), r.start.year());
-    const qint32 last = first + days - 1;
+    const auto [first, last] = period(r);
+    const int days = last - first + 1;
     const Filter filter = filterFor(r);
-    const db::Backend backend = m_connection.backend();
 
     // The rows of the period, in day order, which the day index gives
     // without sorting; they are put in member order here. A weekly grid asks
     // for the day after it too, whose rows give their member a grid row but
-    // fill nothing. The days either side are read as well, for the nights
-    // that cross the period's ends.
-    QString tail = QStringLiteral("WHERE SwipeDate1 BETWEEN ? AND ?");
-    QVariantList params{first - 1, last + 1};
-    if (!filter.conditions.isEmpty()) {
-        tail += QStringLiteral(" AND ") + filter.sql(QStringLiteral("UserID"));
-        params += filter.params;
-    }
-    tail += QStringLiteral(" ORDER BY SwipeDate1, %1").arg(RosterRow::rowRefColumn(backend));
+    // fill nothing.
+    QVariantList params;
+    const QString tail = rowsClause(filter, first, last, params)
+                         + QStringLiteral(" ORDER BY SwipeDate1, %1")
+                               .arg(RosterRow::rowRefColumn(m_connection.backend()));
 
     // Members in order, each with its rows of the period.
     QStringList members;
     QHash<QString, QList<RosterRow>> rowsOf;
     QSet<QString> listed;
-    for (RosterRow &record : RosterRow::select(m_connection, tail, params)) {
+    QList<RosterRow> read = RosterRow::select(m_connection, tail, params);
+    m_swipesRead = swipesOf(read);
+    for (RosterRow &record : read) {
         const QString key = MemberDays::key(record.userId);
         const std::optional<double> date = dayValue(record.swipeDate1);
         const bool gives = date && *date >= first && *date <= (weekly ? first + 7 : last);

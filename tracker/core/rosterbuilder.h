@@ -2,10 +2,12 @@
 
 #include "rosterrequest.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace qelm {
 
@@ -35,6 +37,23 @@ public:
     // unreadable swipe times reach the caller.
     bool build(const RosterRequest &request, RosterGrid &grid);
 
+    // The swipes a grid's rows hold: how many, and a digest of every swipe's
+    // day and time by member, whatever order the rows come in. Two readings
+    // differ when a swipe was stored, changed or removed between them, by
+    // this program or any other on any PC; the codes a day's analysis
+    // stores on swipes do not count.
+    struct Swipes
+    {
+        qint64 count = 0;
+        QByteArray digest;
+        bool operator==(const Swipes &) const = default;
+    };
+    // The swipes of the rows the last build read.
+    const Swipes &swipesRead() const { return m_swipesRead; }
+    // The swipes of the rows a build of the request reads, as the database
+    // holds them now.
+    Swipes swipesNow(const RosterRequest &request);
+
     // The period total of the last column: a whole number of hours alone
     // ("40", "0"), else hours and minutes ("37:30", "07:15").
     static QString totalText(qint64 minutes);
@@ -47,9 +66,16 @@ public:
 private:
     struct Filter;
     Filter filterFor(const RosterRequest &request);
+    // The first and last day numbers of the request's grid.
+    static std::pair<qint32, qint32> period(const RosterRequest &request);
+    // The clause that reads a grid's rows (the days either side too, for the
+    // nights that cross its ends), with its values.
+    static QString rowsClause(const Filter &filter, qint32 first, qint32 last,
+                              QVariantList &params);
     QString lookUp(const QString &sql, const QVariantList &params);
 
     db::Connection &m_connection;
+    Swipes m_swipesRead;
 };
 
 } // namespace qelm

@@ -71,7 +71,7 @@ public:
     // the daily hours of the contract covering it, else at HoursPerDay.
     static HolidayFigures GetHolidayFigures(const QString &UserID, int EndDay, double HoursPerDay);
 
-    // A number as the original wrote it: up to 15 significant digits, no
+    // A number as the runtime writes it: up to 15 significant digits, no
     // trailing zeros, no exponent.
     static QString numberText(double value);
     // The minutes a row of these hours is printed as ("7 Hours 18 Mins" for

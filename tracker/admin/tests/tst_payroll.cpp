@@ -10,6 +10,8 @@
 #include "payrollsheet.h"
 #include "trackerstate.h"
 
+#include "platform/colors.h"
+#include "platform/core/componentregistry.h"
 #include "platform/scriptedmessageservice.h"
 
 #include <QTest>
@@ -91,6 +93,7 @@ private slots:
     void moneyIsExact();
     void marchPayroll_data() { backendRows(); }
     void marchPayroll();
+    void hostsGridGetsPureRed();
     void shorterWeekCountsAsWhole();
     void everyRowCounts_data() { backendRows(); }
     void everyRowCounts();
@@ -159,7 +162,12 @@ void TstPayroll::marchPayroll()
     // The sick cells are red; a person without sick days keeps the normal colour.
     grid.setRow(1);
     grid.setCol(9);
-    QCOMPARE(grid.CellForeColor(), 0x0000C8);
+    QCOMPARE(grid.CellForeColor(), 0x0000FF);
+    // The window draws that red in a shade that reads on its white.
+    const QColor drawn = grid.item(1, 9)->foreground().color();
+    QCOMPARE(drawn.green(), 0);
+    QCOMPARE(drawn.blue(), 0);
+    QVERIFY2(drawn.red() < 255 && contrastRatio(drawn, Qt::white) >= 4.5, qPrintable(drawn.name()));
     grid.setCol(8);
     QCOMPARE(grid.CellForeColor(), 0);
 
@@ -170,6 +178,45 @@ void TstPayroll::marchPayroll()
     QCOMPARE(grid.Rows(), 2);
     QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("Z"));
     QCOMPARE(grid.TextMatrix(1, 11), QStringLiteral("£400.00"));
+}
+
+// A host's own grid, driven by name as the payroll drives any grid: the
+// colour each cell was given.
+class HostGrid : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Rows MEMBER rows)
+    Q_PROPERTY(int Row MEMBER row)
+    Q_PROPERTY(int Col MEMBER col)
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(int CellForeColor READ colour WRITE setColour)
+
+public:
+    int rows = 1;
+    int row = 0;
+    int col = 0;
+    QMap<QPair<int, int>, QString> texts;
+    QMap<QPair<int, int>, int> colours;
+
+    QString text() const { return texts.value({row, col}); }
+    void setText(const QString &t) { texts[{row, col}] = t; }
+    int colour() const { return colours.value({row, col}); }
+    void setColour(int c) { colours[{row, col}] = c; }
+};
+
+void TstPayroll::hostsGridGetsPureRed()
+{
+    StaffDatabase db;
+    fillMarch(db);
+    trackerState().CurrentCompanyID = Acme;
+    ScopedMessageScript script;
+    std::unique_ptr<QObject> payroll(CreateObject(QStringLiteral("Qelm_Rotavo.clsPayroll")));
+    QVERIFY(payroll);
+    HostGrid host;
+    CallByName(payroll.get(), QStringLiteral("LoadGrid"), CallType::Method,
+               {QVariant::fromValue<QObject *>(&host), 3, 2006});
+    QCOMPARE(host.texts.value({1, 9}), QStringLiteral("£96.00"));
+    QCOMPARE(host.colours, (QMap<QPair<int, int>, int>{{{1, 9}, 0x0000FF}, {{2, 9}, 0x0000FF}}));
 }
 
 void TstPayroll::shorterWeekCountsAsWhole()

@@ -93,17 +93,18 @@ inline void addOvertime(qelm::db::Connection &c, const QString &user, int day, i
               {day, user, day, day, amount, amountType, deleted});
 }
 
-// The filled database, made once per test program.
+// The filled database, made once per test program; its folder is removed
+// when the program ends.
 inline QString templatePath()
 {
-    static QTemporaryDir *folder = nullptr;
-    if (!folder) {
-        folder = new QTemporaryDir;
-        const QString path = folder->filePath(QStringLiteral("template.mdb"));
-        std::unique_ptr<qelm::db::Connection> c = qelm::test::makeStaffDatabase(path);
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString made = folder.filePath(QStringLiteral("template.mdb"));
+        std::unique_ptr<qelm::db::Connection> c = qelm::test::makeStaffDatabase(made);
         addRows(*c);
-    }
-    return folder->filePath(QStringLiteral("template.mdb"));
+        return made;
+    }();
+    return path;
 }
 
 // Copies the database to path (replacing it) and opens it on the shared

@@ -10,6 +10,7 @@
 #include "frmswipestatusbrowser.h"
 #include "frmswipestatuseditor.h"
 #include "navigationtree.h"
+#include "neighbours.h"
 #include "extraswipespanel.h"
 #include "rosterpanels.h"
 #include "shelltestsupport.h"

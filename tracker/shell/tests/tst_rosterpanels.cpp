@@ -265,7 +265,6 @@ void TstRosterPanels::cleanup()
 {
     m_layout.reset();
     m_control.reset();
-    Neighbours::forgetModules();
     resetTracker();
     m_db.reset();
 }

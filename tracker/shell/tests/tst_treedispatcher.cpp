@@ -5,6 +5,7 @@
 
 #include "dispatchhost.h"
 #include "navnode.h"
+#include "neighbours.h"
 #include "shellpaths.h"
 #include "shelltestsupport.h"
 #include "trackerdatabase.h"

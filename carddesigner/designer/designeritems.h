@@ -59,10 +59,7 @@ public:
     // What a new item of each kind starts as, shown by its set's template
     // widget: the text's colours are the library's defaults.
     void setUpTemplates();
-    const CardItem &itemTemplate(CardItem::Kind kind) const
-    {
-        return m_templates[size_t(kind)];
-    }
+    const CardItem &itemTemplate(CardItem::Kind kind) const { return m_templates[size_t(kind)]; }
 
     // Makes the widget of a new item in front of the others (behind all of
     // them) and adds the item to the model there, the widget showing it.

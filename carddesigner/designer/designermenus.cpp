@@ -96,15 +96,13 @@ DesignerMenus::DesignerMenus(frmItemProperties &designer)
     add(align, "mnuTxtAlignLeft", QStringLiteral("Left"), [d] { d->AlignText(0); });
     add(align, "mnuTxtAlignRight", QStringLiteral("Right"), [d] { d->AlignText(1); });
     add(align, "mnuTxtAlignCenter", QStringLiteral("Center"), [d] { d->AlignText(2); });
-    add(texts, "mnuPopTxtBack", QStringLiteral("Change BackColor"),
-        [d] { d->ChangeBackColor(); });
+    add(texts, "mnuPopTxtBack", QStringLiteral("Change BackColor"), [d] { d->ChangeBackColor(); });
     add(texts, "mnuPopTxtTextColor", QStringLiteral("Change Text Color"),
         [d] { d->ChangeTextColor(); });
     texts->addSeparator();
     add(texts, "mnuPopTxtMove", QStringLiteral("Move Text Object"), [d] { d->MoveItem(); });
     texts->addSeparator();
-    add(texts, "mnuPopTxtRemove", QStringLiteral("Remove"),
-        [d] { d->RemoveItem(ItemKind::Text); });
+    add(texts, "mnuPopTxtRemove", QStringLiteral("Remove"), [d] { d->RemoveItem(ItemKind::Text); });
 
     QMenu *barcodes = m_bar->addMenu(QStringLiteral("Edit"));
     barcodes->setObjectName(QStringLiteral("mnuPopBar"));

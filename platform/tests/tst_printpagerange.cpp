@@ -30,12 +30,10 @@ void TstPrintPageRange::writesKeepTheOrder_data()
         << "Min=1 From=1 To=1 Max=100 To=150" << R{1, 1, 150, 150};
     QTest::newRow("a lower Max pulls the pages down")
         << "Min=1 From=1 To=3 Max=100 Max=2" << R{1, 1, 2, 2};
-    QTest::newRow("Max 0 pulls everything to 0")
-        << "Min=1 From=1 To=150 Max=0" << R{0, 0, 0, 0};
+    QTest::newRow("Max 0 pulls everything to 0") << "Min=1 From=1 To=150 Max=0" << R{0, 0, 0, 0};
     QTest::newRow("a higher Min pushes the pages up")
         << "Min=1 From=1 To=3 Max=4 Min=5" << R{5, 5, 5, 5};
-    QTest::newRow("a first page past the last moves it")
-        << "Max=0 From=7" << R{0, 7, 7, 7};
+    QTest::newRow("a first page past the last moves it") << "Max=0 From=7" << R{0, 7, 7, 7};
     QTest::newRow("a last page before the first moves it")
         << "Min=2 From=6 To=9 Max=9 To=3" << R{2, 3, 3, 9};
     QTest::newRow("the largest page") << "To=32767" << R{0, 0, 32767, 32767};

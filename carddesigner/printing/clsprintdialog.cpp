@@ -1,7 +1,6 @@
 #include "carddesigner/printing/clsprintdialog.h"
 
 #include "platform/printersurface.h"
-#include "platform/core/vberror.h"
 
 #include <QPrinter>
 
@@ -10,7 +9,7 @@
 
 namespace qelm::cardola {
 
-clsPrintDialog::clsPrintDialog(QObject *parent) : QObject(parent) {}
+clsPrintDialog::clsPrintDialog(QObject *parent) : PageRangeDialog(parent) {}
 
 bool clsPrintDialog::ShowPrinter()
 {
@@ -25,15 +24,10 @@ bool clsPrintDialog::ShowPrinter()
     printer.setFromTo(std::max<int>(1, FromPage()), std::max(FromPage(), ToPage()));
     // The surface's set-up makes the printer chosen (a PDF file too, where
     // there is no printer) the current printer the sheets then print on.
-    if (!surface->setup(QStringLiteral("Print"))) {
-        if (CancelError) {
-            throw VbError(32755, QStringLiteral("clsPrintDialog::ShowPrinter"),
-                          QStringLiteral("Cancel."));
-        }
-        return false;
-    }
+    if (!surface->setup(QStringLiteral("Print")))
+        return cancelled(QStringLiteral("clsPrintDialog::ShowPrinter"));
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        m_range.setChosen(printer.fromPage(), std::max(printer.fromPage(), printer.toPage()));
+        setChosen(printer.fromPage(), std::max(printer.fromPage(), printer.toPage()));
     }
     return true;
 }

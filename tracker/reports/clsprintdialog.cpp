@@ -2,13 +2,12 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/printersurface.h"
-#include "platform/core/vberror.h"
 
 #include <QPrinter>
 
 namespace qelm {
 
-clsPrintDialog::clsPrintDialog(QObject *parent) : QObject(parent) {}
+clsPrintDialog::clsPrintDialog(QObject *parent) : PageRangeDialog(parent) {}
 
 clsPrintDialog &clsPrintDialog::shared()
 {
@@ -29,13 +28,9 @@ bool clsPrintDialog::ShowPrinter(PrinterSurface &printer)
     if (FromPage() > 0 && ToPage() >= FromPage())
         p.setFromTo(FromPage(), ToPage());
     // OK makes the printer chosen the current printer of later jobs too.
-    if (!printer.setup(QStringLiteral("Print"))) {
-        if (CancelError)
-            throw VbError(CancelErrorNumber, QStringLiteral("clsPrintDialog::ShowPrinter"),
-                          QStringLiteral("Cancel."));
-        return false;
-    }
-    m_range.setChosen(p.fromPage() > 0 ? p.fromPage() : FromPage(),
+    if (!printer.setup(QStringLiteral("Print")))
+        return cancelled(QStringLiteral("clsPrintDialog::ShowPrinter"));
+    setChosen(p.fromPage() > 0 ? p.fromPage() : FromPage(),
                       p.toPage() > 0 ? p.toPage() : ToPage());
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/core/vberror.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace qelm {
 
@@ -15,63 +16,128 @@ qint64 AttendanceDay::codeOf(const Swipe &swipe)
     return swipe.code.isNull() ? 0 : swipe.code.toLongLong();
 }
 
-AttendanceDay::AttendanceDay(const QList<Swipe> &swipes) : m_swipes(swipes)
+QList<AttendanceDay::Swipe> AttendanceDay::inTimeOrder(QList<Swipe> swipes)
 {
-    // An out-swipe counts only after the in-swipe it closes: an out before
-    // any in, or one whose time lies before the in, is no end of the day.
-    for (const Swipe &swipe : m_swipes) {
+    QList<qint64> keys;
+    keys.reserve(swipes.size());
+    for (const Swipe &swipe : std::as_const(swipes))
+        keys.append(moment(swipe).orderKey());
+    if (std::is_sorted(keys.cbegin(), keys.cend()))
+        return swipes;
+    // Swipes of the same second keep the order they were stored in.
+    QList<qsizetype> order(swipes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys.at(a) < keys.at(b); });
+    QList<Swipe> sorted;
+    sorted.reserve(swipes.size());
+    for (const qsizetype i : order)
+        sorted.append(swipes.at(i));
+    return sorted;
+}
+
+AttendanceDay::AttendanceDay(const QList<Swipe> &swipes)
+    : AttendanceDay(InOrder{}, inTimeOrder(swipes))
+{
+}
+
+AttendanceDay::AttendanceDay(InOrder, QList<Swipe> swipes) : m_swipes(std::move(swipes))
+{
+    // An out-swipe closes the day only after its first in and within a
+    // longest shift of it: an out before any in, or a day later, is no end.
+    for (const Swipe &swipe : std::as_const(m_swipes)) {
         const qint64 code = codeOf(swipe);
-        m_hasOutSwipe = m_hasOutSwipe || code == 2;
-        if (code == 1 && !m_in)
+        if (code == 1 && !m_in) {
             m_in = moment(swipe);
-        else if (code == 2 && m_in && SwipeMoment::minutesBetween(*m_in, moment(swipe)) >= 0)
-            m_out = moment(swipe);
+        } else if (code == 2) {
+            m_lastOutSwipe = moment(swipe);
+            if (m_in) {
+                const qint32 minutes = SwipeMoment::minutesBetween(*m_in, *m_lastOutSwipe);
+                if (minutes >= 0 && minutes <= LongestShiftMinutes)
+                    m_out = m_lastOutSwipe;
+            }
+        }
     }
 }
 
-bool AttendanceDay::endsOpen(const QList<Swipe> &swipes)
+qsizetype AttendanceDay::endOfNight(const QList<Swipe> &day, const QList<Swipe> &next)
 {
-    for (auto it = swipes.crbegin(); it != swipes.crend(); ++it) {
+    // The shift still open at the end of the day began at the first in-swipe
+    // after the day's last out-swipe.
+    std::optional<SwipeMoment> start;
+    for (auto it = day.crbegin(); it != day.crend(); ++it) {
         const qint64 code = codeOf(*it);
-        if (code == 1)
-            return true;
         if (code == 2)
-            return false;
+            break;
+        if (code == 1)
+            start = moment(*it);
     }
-    return false;
-}
-
-bool AttendanceDay::beginsWithOut(const QList<Swipe> &swipes)
-{
-    return !swipes.isEmpty() && codeOf(swipes.first()) == 2;
+    if (!start)
+        return 0;
+    qsizetype taken = 0;
+    bool open = true;
+    std::optional<SwipeMoment> out;
+    for (qsizetype k = 0; k < next.size(); ++k) {
+        const SwipeMoment at = moment(next.at(k));
+        if (SwipeMoment::minutesBetween(*start, at) > LongestShiftMinutes)
+            break;
+        const qint64 code = codeOf(next.at(k));
+        if (code == 2) {
+            open = false;
+            out = at;
+        } else if (code == 1) {
+            // Back from a break. An in-swipe while the shift is still open,
+            // or long after its out, begins a shift of its own.
+            if (open || SwipeMoment::minutesBetween(*out, at) > LongestBreakMinutes)
+                break;
+            open = true;
+        } else if (!open) {
+            // A status code that the gap analysis wrote over a break's swipes
+            // lies inside a shift.
+            break;
+        }
+        taken = k + 1;
+    }
+    // Nothing is taken unless an out-swipe ends the shift.
+    return out ? taken : 0;
 }
 
 AttendanceDay AttendanceDay::withNeighbours(const QList<Swipe> &before, const QList<Swipe> &day,
                                             const QList<Swipe> &after)
 {
-    QList<Swipe> counted = day;
-    const bool closesBefore = endsOpen(before) && beginsWithOut(day);
-    if (closesBefore)
-        counted.removeFirst();
-    if (endsOpen(counted) && beginsWithOut(after))
-        counted.append(after.first());
-    AttendanceDay result(counted);
-    result.m_closesBefore = closesBefore;
-    return result;
+    return nightShifts({{0, before}, {1, day}, {2, after}}).at(1);
 }
 
 QList<AttendanceDay> AttendanceDay::nightShifts(const QList<Row> &rows)
 {
-    static const QList<Swipe> none;
+    const auto follows = [&rows](qsizetype i) {
+        return i > 0 && rows.at(i - 1).day == rows.at(i).day - 1;
+    };
+    // Each row's swipes in time order, less the start that ends the night
+    // begun the day before; that start goes to the night.
+    QList<QList<Swipe>> own;
+    QList<QList<Swipe>> ending;
+    own.reserve(rows.size());
+    ending.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QList<Swipe> swipes = inTimeOrder(rows.at(i).swipes);
+        const qsizetype ended = follows(i) ? endOfNight(own.at(i - 1), swipes) : 0;
+        QList<Swipe> night = swipes.first(ended);
+        for (Swipe &swipe : night)
+            swipe.nextDay = true;
+        swipes.remove(0, ended);
+        own.append(std::move(swipes));
+        ending.append(std::move(night));
+    }
     QList<AttendanceDay> days;
     days.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const qint64 day = rows.at(i).day;
-        const QList<Swipe> &before =
-            i > 0 && rows.at(i - 1).day == day - 1 ? rows.at(i - 1).swipes : none;
-        const QList<Swipe> &after =
-            i + 1 < rows.size() && rows.at(i + 1).day == day + 1 ? rows.at(i + 1).swipes : none;
-        days.append(withNeighbours(before, rows.at(i).swipes, after));
+        QList<Swipe> counted = own.at(i);
+        if (i + 1 < rows.size() && follows(i + 1))
+            counted += ending.at(i + 1);
+        AttendanceDay day(counted);
+        day.m_closesBefore = !ending.at(i).isEmpty();
+        days.append(std::move(day));
     }
     return days;
 }
@@ -124,7 +190,8 @@ bool AttendanceDay::singleSwipe() const
 
 qint32 AttendanceDay::spanMinutes() const
 {
-    if (m_swipes.isEmpty())
+    // A swipe error is never paid as hours, whatever lies between its swipes.
+    if (m_swipes.isEmpty() || missingState() == modGeneral::dsSwipeError)
         return 0;
     return std::max(0, SwipeMoment::minutesBetween(*first(), *last()));
 }
@@ -149,7 +216,7 @@ std::optional<qint32> AttendanceDay::missingState() const
 {
     // An out-swipe that closes no in is still a swipe of the day: an error,
     // not an absence.
-    if (!m_in && !m_out && m_hasOutSwipe)
+    if (!m_in && m_lastOutSwipe)
         return modGeneral::dsSwipeError;
     return missingState(m_in.has_value(), m_out.has_value());
 }

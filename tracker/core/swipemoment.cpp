@@ -1,6 +1,7 @@
 #include "swipemoment.h"
 
 #include "datehelpers.h"
+#include "sitezone.h"
 
 #include "platform/toolbox/datefunctions.h"
 #include "platform/core/vbrt.h"
@@ -27,6 +28,14 @@ std::optional<qint64> SwipeMoment::wholeDay(const QVariant &day)
 
 std::optional<int> SwipeMoment::minuteOfDay(const QVariant &time)
 {
+    const std::optional<int> second = secondOfDay(time);
+    if (!second)
+        return std::nullopt;
+    return *second / 60;
+}
+
+std::optional<int> SwipeMoment::secondOfDay(const QVariant &time)
+{
     if (time.typeId() != QMetaType::QString)
         return std::nullopt;
     // "hh:mm:ss" read by hand: this runs for every swipe of a grid or a
@@ -47,7 +56,7 @@ std::optional<int> SwipeMoment::minuteOfDay(const QVariant &time)
     const int s = pair(6);
     if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
         return std::nullopt;
-    return h * 60 + m;
+    return (h * 60 + m) * 60 + s;
 }
 
 QString SwipeMoment::text() const
@@ -71,8 +80,19 @@ qint32 SwipeMoment::minutesBetween(const SwipeMoment &from, const SwipeMoment &t
     const std::optional<int> m1 = minuteOfDay(from.time);
     const std::optional<int> m2 = minuteOfDay(to.time);
     if (d1 && d2 && m1 && m2)
-        return qint32((*d2 - *d1) * 1440 + *m2 - *m1);
+        return qint32(SiteZone::minutesPassed(*d1, *m1, *d2, *m2));
     return modGeneral::GetMinutesBetween(from.text(), to.text());
+}
+
+qint64 SwipeMoment::orderKey() const
+{
+    std::optional<int> second = secondOfDay(time);
+    if (!second) {
+        // Another form of time ("8:05"): read as the date helpers read it.
+        const QTime read = modGeneral::readDateTime(time.toString(), "SwipeMoment::orderKey").time();
+        second = read.msecsSinceStartOfDay() / 1000;
+    }
+    return qint64(dayNumber()) * 86400 + *second;
 }
 
 QString SwipeMoment::hourMinute(const QVariant &time)

@@ -445,6 +445,11 @@ SiteFixture::ShiftMember shiftMemberNamed(int key, const QString &name, const QS
 
 } // namespace
 
+QString SiteFixture::shiftDepartmentId()
+{
+    return test::guidFor(15);
+}
+
 const SiteFixture::ShiftMember &SiteFixture::shiftMember(const QString &name) const
 {
     for (const ShiftMember &m : m_shiftStaff)
@@ -507,7 +512,6 @@ bool SiteFixture::addShiftSite()
 
     db::Connection &c = *m_connection;
     const QString companyId = test::guidFor(3);
-    const QString departmentId = test::guidFor(15);
     c.execute(
         QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
                        "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
@@ -515,31 +519,10 @@ bool SiteFixture::addShiftSite()
     c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
                              "DepartmentDescription, CompanyID, DepartmentDeleted) "
                              "VALUES (?, ?, ?, ?, 0)"),
-              {departmentId, QStringLiteral("Crew"), QStringLiteral("Crew staff"), companyId});
-    const int start = dayNumber(QDate(2023, 1, 2));
-    int n = 0;
-    for (const ShiftMember &m : std::as_const(m_shiftStaff)) {
-        const QString imageId = test::guidFor(5100 + n);
-        c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
-                                 "UserDeleted, UserCardIdentifier, UserStartDate, "
-                                 "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?)"),
-                  {m.id, m.name, m.card, QString::number(start), imageId});
-        c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, ImageLastChanged) "
-                                 "VALUES (?, '', ?)"),
-                  {imageId, QStringLiteral("2024-01-01 09:00:00")});
-        c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
-                                 "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
-                                 "HourlyRate, LeavingCode) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
-                  {m.id, departmentId, QStringLiteral("LW%1").arg(100 + n), m.weeklyHours,
-                   m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate)});
-        c.execute(
-            QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
-                           "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
-                           "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-            {test::guidFor(5200 + n), m.id, start, dayNumber(QDate(2030, 12, 31)), m.weeklyHours,
-             m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
-        ++n;
-    }
+              {shiftDepartmentId(), QStringLiteral("Crew"), QStringLiteral("Crew staff"),
+               companyId});
+    for (qsizetype n = 0; n < m_shiftStaff.size(); ++n)
+        insertShiftMember(m_shiftStaff.at(n), int(n));
     // Absences as the absence editor writes them (1 Sick, 2 Holiday): a
     // holiday of Monday to Friday 09:00 to 17:00; two days' sickness from
     // Monday 09:00 to Wednesday 09:00; a single sick day 09:00 to 17:00.
@@ -569,18 +552,50 @@ bool SiteFixture::addShiftSite()
     for (const ShiftMember &m : std::as_const(m_shiftStaff))
         for (const ShiftSwipe &s : m.swipes)
             all.append({m.card, s});
-    std::stable_sort(all.begin(), all.end(), [](const auto &a, const auto &b) {
+    return importShiftFile(QStringLiteral("20240401-2.sync"), all);
+}
+
+void SiteFixture::insertShiftMember(const ShiftMember &m, int n)
+{
+    db::Connection &c = *m_connection;
+    const int start = dayNumber(QDate(2023, 1, 2));
+    const QString imageId = test::guidFor(5100 + n);
+    c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
+                             "UserDeleted, UserCardIdentifier, UserStartDate, "
+                             "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?)"),
+              {m.id, m.name, m.card, QString::number(start), imageId});
+    c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, ImageLastChanged) "
+                             "VALUES (?, '', ?)"),
+              {imageId, QStringLiteral("2024-01-01 09:00:00")});
+    c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
+                             "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
+                             "HourlyRate, LeavingCode) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+              {m.id, shiftDepartmentId(), QStringLiteral("LW%1").arg(100 + n), m.weeklyHours,
+               m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate)});
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                             "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                             "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+              {test::guidFor(5200 + n), m.id, start, dayNumber(QDate(2030, 12, 31)),
+               m.weeklyHours, m.weeklyShifts, m.holidayAllowance, m.annualSalary,
+               m.hourlyRate});
+}
+
+bool SiteFixture::importShiftFile(const QString &name,
+                                  QList<std::pair<QString, ShiftSwipe>> swipes)
+{
+    // In day order, as a reader writes them.
+    std::stable_sort(swipes.begin(), swipes.end(), [](const auto &a, const auto &b) {
         return std::pair{a.second.day, a.second.time} < std::pair{b.second.day, b.second.time};
     });
     QByteArray text = "QELM_SYNC_FILE\r\n###########\r\n";
-    for (const auto &[card, s] : all)
+    for (const auto &[card, s] : swipes)
         text += QStringLiteral("%1,%2,%3,%4\r\n")
                     .arg(card)
                     .arg(dayNumber(s.day))
                     .arg(s.time.toString(QStringLiteral("HH:mm:ss")))
                     .arg(s.code)
                     .toUtf8();
-    const QString file = m_dir.filePath(QStringLiteral("20240401-2.sync"));
+    const QString file = m_dir.filePath(name);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size()) {
         m_failure = QStringLiteral("cannot write ") + file;
@@ -589,7 +604,7 @@ bool SiteFixture::addShiftSite()
     out.close();
     if (m_backend != db::Backend::SQLite) {
         const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, file);
-        if (!summary.imported || summary.stored != all.size())
+        if (!summary.imported || summary.stored != swipes.size())
             m_failure = summary.text();
         return m_failure.isEmpty();
     }
@@ -604,6 +619,79 @@ bool SiteFixture::addShiftSite()
                         .arg(rotavo.exitCode())
                         .arg(QString::fromUtf8(rotavo.readAllStandardError()));
     return m_failure.isEmpty();
+}
+
+bool SiteFixture::addNightsAndFiles()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const QDate tuesday(2024, 3, 12);
+    const auto at = [](int hour, int minute = 0) { return QTime(hour, minute); };
+
+    // Nights with a break, 22:00 in, 02:00 out, 02:30 in, 06:00 out: Tuesday
+    // to Thursday back to back, and Saturday's alone.
+    ShiftMember ned =
+        shiftMemberNamed(5061, QStringLiteral("Ned Breaks"), QStringLiteral("418299990061"));
+    for (const QDate &night : {tuesday, tuesday.addDays(1), tuesday.addDays(2), QDate(2024, 3, 16)})
+        ned.swipes << ShiftSwipe{night, at(22), 1} << ShiftSwipe{night.addDays(1), at(2), 2}
+                   << ShiftSwipe{night.addDays(1), at(2, 30), 1}
+                   << ShiftSwipe{night.addDays(1), at(6), 2};
+
+    // Tuesday's out and Wednesday's in forgotten: an in at 08:00, an out the
+    // next day at 17:00; then a plain Thursday.
+    ShiftMember lou =
+        shiftMemberNamed(5062, QStringLiteral("Lou Lone"), QStringLiteral("418299990062"));
+    lou.swipes << ShiftSwipe{tuesday, at(8), 1} << ShiftSwipe{tuesday.addDays(1), at(17), 2};
+    shift(lou.swipes, tuesday.addDays(2), at(8), at(16));
+
+    // Tuesday to Friday, 08:00 to 12:00 and 12:30 to 16:30, through two
+    // doors' readers: the outs' file is imported before the ins'.
+    ShiftMember mia =
+        shiftMemberNamed(5063, QStringLiteral("Mia Doors"), QStringLiteral("418299990063"));
+    // Tuesday to Friday from three files: door B's (out 10:00, in 10:15),
+    // door A's (in 08:00, out 16:30), then a late one with an earlier in at
+    // 07:45.
+    ShiftMember kit =
+        shiftMemberNamed(5064, QStringLiteral("Kit Three"), QStringLiteral("418299990064"));
+    QList<std::pair<QString, ShiftSwipe>> outs, ins, doorB, doorA, late;
+    for (int d = 0; d < 4; ++d) {
+        const QDate day = tuesday.addDays(d);
+        shift(mia.swipes, day, at(8), at(12));
+        shift(mia.swipes, day, at(12, 30), at(16, 30));
+        doorB << std::pair{kit.card, ShiftSwipe{day, at(10), 2}}
+              << std::pair{kit.card, ShiftSwipe{day, at(10, 15), 1}};
+        doorA << std::pair{kit.card, ShiftSwipe{day, at(8), 1}}
+              << std::pair{kit.card, ShiftSwipe{day, at(16, 30), 2}};
+        late << std::pair{kit.card, ShiftSwipe{day, at(7, 45), 1}};
+    }
+    for (const ShiftSwipe &s : std::as_const(mia.swipes))
+        (s.code == 2 ? outs : ins) << std::pair{mia.card, s};
+    for (const auto *file : {&doorB, &doorA, &late})
+        for (const auto &[card, s] : *file)
+            kit.swipes << s;
+
+    // 22:00 to 06:00 as the clocks go back (Sunday 27 October 2024) and
+    // forward (Sunday 30 March 2025).
+    ShiftMember cleo =
+        shiftMemberNamed(5065, QStringLiteral("Cleo Clock"), QStringLiteral("418299990065"));
+    shift(cleo.swipes, QDate(2024, 10, 26), at(22), at(6));
+    shift(cleo.swipes, QDate(2025, 3, 29), at(22), at(6));
+
+    const QList<ShiftMember> added{ned, lou, mia, kit, cleo};
+    for (qsizetype i = 0; i < added.size(); ++i)
+        insertShiftMember(added.at(i), 61 + int(i));
+    m_shiftStaff += added;
+
+    QList<std::pair<QString, ShiftSwipe>> nights;
+    for (const ShiftMember *m : {&ned, &lou, &cleo})
+        for (const ShiftSwipe &s : m->swipes)
+            nights << std::pair{m->card, s};
+    return importShiftFile(QStringLiteral("20240318-1.sync"), nights)
+           && importShiftFile(QStringLiteral("20240318-2.sync"), outs)
+           && importShiftFile(QStringLiteral("20240318-3.sync"), ins)
+           && importShiftFile(QStringLiteral("20240318-4.sync"), doorB)
+           && importShiftFile(QStringLiteral("20240318-5.sync"), doorA)
+           && importShiftFile(QStringLiteral("20240318-6.sync"), late);
 }
 
 } // namespace qelm::journeys

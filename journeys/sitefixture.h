@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <memory>
+#include <utility>
 
 namespace qelm::test {
 class ScratchDatabases;
@@ -125,6 +126,14 @@ public:
     // Adds the company, its staff, absences and overtime, and imports their
     // swipes; false (and failure() says why) when something went wrong.
     bool addShiftSite();
+    // More of the shift site's staff (after addShiftSite), on the days that
+    // give wrong hours when a day is read in the order its swipes were
+    // stored: nights with a break, back to back and alone; a lone in-swipe
+    // and the next day's lone out-swipe; days whose swipes came in two files
+    // (the outs imported before the ins) and in three (a late file adding an
+    // earlier swipe); and nights across both clock changes, for a site run
+    // in a European time zone.
+    bool addNightsAndFiles();
     const QList<ShiftMember> &shiftStaff() const { return m_shiftStaff; }
     const ShiftMember &shiftMember(const QString &name) const;
 
@@ -151,6 +160,15 @@ public:
     bool addLongestRecords();
 
 private:
+    // The shift site's department.
+    static QString shiftDepartmentId();
+    // The member, its tracker record and its weekly shift; n numbers its
+    // picture, shift row and payroll reference.
+    void insertShiftMember(const ShiftMember &m, int n);
+    // Writes the swipes, in time order, to a sync file of that name and
+    // imports it as the site does; false (and failure() says why) when it
+    // was not stored whole.
+    bool importShiftFile(const QString &name, QList<std::pair<QString, ShiftSwipe>> swipes);
     void build();
     void fill();
     void addPhotographs();

@@ -4,12 +4,18 @@
 // out by hand from the rules (never from the code that computes them).
 //
 // The rules, as the tables below apply them:
-// - A day is counted from its roster row; a shift whose in-swipe is still
-//   open at midnight and whose next day begins with an out-swipe is one
-//   shift, counted on the day it began. The next day's row then holds
-//   nothing of its own.
-// - The grid shows the first in and the last out after it ("8 - 4", hours of
-//   a 12-hour clock), counts first in to last out, and totals "h" or "hh:mm".
+// - A day is counted from its roster row, its swipes in the order they were
+//   made, whatever order the files brought them in. A shift whose in-swipe
+//   is still open at midnight takes the next day's swipes that end it (its
+//   out, and an in back from a break of up to two hours, up to the last out
+//   within a day of its in), counted on the day it began. A row that held
+//   only that is no day. An in and an out more than a day apart are two
+//   swipe errors, no hours.
+// - Time is the time that passed: under Europe/Berlin, 22:00 to 06:00 is 9
+//   hours as the clocks go back and 7 as they go forward.
+// - The grid shows the first in and the last out ("8 - 4", hours of a
+//   12-hour clock; "? - 5" for a lone out), counts first in to last out
+//   after it, and totals "h" or "hh:mm".
 // - The time sheet, the day view and the roster summary count first swipe to
 //   last swipe; a sheet row's hours are rounded to DecimalPlaces (halves to
 //   even) and printed as "h Hours m Mins"; the total is the rows as printed.
@@ -42,6 +48,8 @@
 #include "testmain.h"
 
 #include <optional>
+
+#include <ctime>
 
 using namespace qelm;
 using namespace qelm::journeys;
@@ -91,6 +99,12 @@ const QMap<QString, QString> march = {
     {QStringLiteral("Olga Over"), QStringLiteral("50")},
     {QStringLiteral("Hana Holiday"), QStringLiteral("56")},
     {QStringLiteral("Pat Hourly"), QStringLiteral("40")},
+    {QStringLiteral("Ned Breaks"), QStringLiteral("32")},
+    {QStringLiteral("Lou Lone"), QStringLiteral("8")},
+    {QStringLiteral("Mia Doors"), QStringLiteral("34")},
+    {QStringLiteral("Kit Three"), QStringLiteral("35")},
+    // Her nights lie in October and the next March.
+    {QStringLiteral("Cleo Clock"), QStringLiteral("0")},
 };
 
 // A time sheet row: date, in, out, hours at 0, 1, 2 and 3 decimal places.
@@ -179,6 +193,12 @@ const QList<SummaryWeek> summaries = {
     {QStringLiteral("Olga Over"), "2024-03-04", "50"},
     {QStringLiteral("Hana Holiday"), "2024-03-18", "16"},
     {QStringLiteral("Pat Hourly"), "2024-03-18", "4"},
+    {QStringLiteral("Ned Breaks"), "2024-03-11", "32"},
+    {QStringLiteral("Lou Lone"), "2024-03-11", "8"},
+    {QStringLiteral("Mia Doors"), "2024-03-11", "34"},
+    {QStringLiteral("Kit Three"), "2024-03-11", "35"},
+    {QStringLiteral("Cleo Clock"), "2024-10-21", "9"},
+    {QStringLiteral("Cleo Clock"), "2025-03-24", "7"},
 };
 
 // The payroll of March 2024: basic, overtime, sick, total gross.
@@ -199,6 +219,71 @@ const QList<PayLine> payroll = {
     {QStringLiteral("Olga Over"), "2000.00", "500.00", "0.00", "2500.00"},
     // Paid by the hour: no basic pay, so nothing to deduct and no negative pay.
     {QStringLiteral("Pat Hourly"), "0.00", "0.00", "0.00", "0.00"},
+    {QStringLiteral("Ned Breaks"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Lou Lone"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Mia Doors"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Kit Three"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Cleo Clock"), "2000.00", "0.00", "0.00", "2000.00"},
+};
+
+// Week of Monday 11 March 2024: the nights with breaks, the forgotten
+// swipes and the days of several files.
+const QList<GridRow> week11 = {
+    // Each night 22:00 to 06:00 with its break, on the day it began: 4 x 8.
+    {QStringLiteral("Ned Breaks"), {E, "10 - 6", "10 - 6", "10 - 6", E, "10 - 6", E}, "32"},
+    // Tuesday's lone in and Wednesday's lone out, 33 hours apart: two swipe
+    // errors and no hours; Thursday 08:00-16:00.
+    {QStringLiteral("Lou Lone"), {E, "8 - ?", "? - 5", "8 - 4", E, E, E}, "8"},
+    // 08:00 to 16:30 though the outs came first: 4 x 510 minutes.
+    {QStringLiteral("Mia Doors"), {E, "8 - 4", "8 - 4", "8 - 4", "8 - 4", E, E}, "34"},
+    // 07:45 to 16:30 from three files: 4 x 525 minutes.
+    {QStringLiteral("Kit Three"), {E, "7 - 4", "7 - 4", "7 - 4", "7 - 4", E, E}, "35"},
+};
+
+// Under Europe/Berlin the clocks go back at 03:00 on Sunday 27 October 2024
+// (nine hours pass from 22:00 to 06:00) and forward at 02:00 on Sunday 30
+// March 2025 (seven).
+const QList<GridRow> weekOct21 = {
+    {QStringLiteral("Cleo Clock"), {E, E, E, E, E, "10 - 6", E}, "9"},
+};
+const QList<GridRow> weekMar24 = {
+    {QStringLiteral("Cleo Clock"), {E, E, E, E, E, "10 - 6", E}, "7"},
+};
+
+// The sheets of the week of 11 March at two places, each a day that began.
+const QList<Sheet> sheets11 = {
+    {QStringLiteral("Ned Breaks"),
+     {{"12/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"13/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"14/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"16/03/2024", "22:00", "06:00", all4("8 Hours")}},
+     all4("32 Hours"),
+     "32 Hours",
+     all4(NoData)},
+    // Three rows: 24 hours expected, 8 worked.
+    {QStringLiteral("Lou Lone"),
+     {{"12/03/2024", "08:00", "-------", all4(SE)},
+      {"13/03/2024", "17:00", "-------", all4(SE)},
+      {"14/03/2024", "08:00", "16:00", all4("8 Hours")}},
+     all4("8 Hours"),
+     "24 Hours",
+     all4("16 Hours")},
+    {QStringLiteral("Mia Doors"),
+     {{"12/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},
+      {"13/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},
+      {"14/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},
+      {"15/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")}},
+     all4("34 Hours"),
+     "32 Hours",
+     all4("-2 Hours")},
+    {QStringLiteral("Kit Three"),
+     {{"12/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")},
+      {"13/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")},
+      {"14/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")},
+      {"15/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")}},
+     all4("35 Hours"),
+     "32 Hours",
+     all4("-3 Hours")},
 };
 
 // A money text as digits: "£2,000.00" gives "2000.00", "-£100.00" "-100.00".
@@ -224,8 +309,19 @@ private slots:
     void holidayUsed();
     void rosterStatistics();
     void payrollOfTheMonth();
+    void nightsAndSwipeFiles();
+    void nightsAcrossClockChanges();
 
 private:
+    // The weekly grid from start: a row for each member expected and no
+    // other, each with its day cells and total.
+    void checkWeek(Journey &journey, const QDate &start, const QList<GridRow> &expected);
+    // The member's printed time sheet: its rows and its attendance lines at
+    // that many places.
+    void checkSheet(const Sheet &sheet, const QDate &from, const QDate &to, int places);
+    // Double-clicks the member's day cell (day 0 to 6) of the grid shown and
+    // reads the day window: its swipes, then its total.
+    QStringList dayWindow(const QString &name, int day);
     bool clickNode(const QStringList &path);
     // Asks for a grid through the request panel; the grid's model.
     QAbstractItemModel *requestGrid(const QString &method, const QDate &start);
@@ -238,8 +334,13 @@ private:
 
 void tst_PayFigures::initTestCase()
 {
+    // The site's clocks, with their summer time.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
     m_company = SiteFixture::shiftCompanyName();
-    m_tracker.start([](SiteFixture &site) { return site.addShiftSite(); }, m_company);
+    m_tracker.start(
+        [](SiteFixture &site) { return site.addShiftSite() && site.addNightsAndFiles(); },
+        m_company);
 }
 
 void tst_PayFigures::cleanupTestCase()
@@ -310,45 +411,47 @@ QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, c
         .simplified();
 }
 
+void tst_PayFigures::checkWeek(Journey &journey, const QDate &start,
+                              const QList<GridRow> &expected)
+{
+    journey.step(QStringLiteral("Weekly from ") + start.toString(Qt::ISODate));
+    QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), start);
+    QVERIFY2(model, qPrintable((*m_tracker.script)->texts().join(u'|')));
+    auto *title = m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), m_company + QStringLiteral(" : ")
+                                + start.toString(QStringLiteral("dd/MM/yyyy"))
+                                + QStringLiteral(" to ")
+                                + start.addDays(6).toString(QStringLiteral("dd/MM/yyyy")));
+    const int last = model->columnCount() - 1;
+    QCOMPARE(model->rowCount(), int(expected.size()) + 1);
+    for (const GridRow &row : expected) {
+        int r = 1;
+        while (r < model->rowCount() && model->index(r, 1).data().toString() != row.name)
+            ++r;
+        QVERIFY2(r < model->rowCount(), qPrintable(row.name));
+        for (int d = 0; d < 7; ++d) {
+            const QString cell = model->index(r, 2 + d).data().toString();
+            const bool ok = row.days.at(d) == E
+                                ? QRegularExpression(QStringLiteral("^-+$")).match(cell).hasMatch()
+                                : cell == row.days.at(d);
+            QVERIFY2(ok, qPrintable(row.name + QStringLiteral(" day ") + QString::number(d)
+                                    + QStringLiteral(": ") + cell + QStringLiteral(" for ")
+                                    + row.days.at(d)));
+        }
+        QCOMPARE(model->index(r, last).data().toString(), row.total);
+    }
+}
+
 // Weekly and monthly grids of the company: each member's day cells and the
 // period's total, no total negative, and the grid named for its company.
 void tst_PayFigures::gridsWeeklyAndMonthly()
 {
     Journey journey;
-    const auto checkWeek = [&](const QDate &start, const QList<GridRow> &expected) {
-        journey.step(QStringLiteral("Weekly from ") + start.toString(Qt::ISODate));
-        QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), start);
-        QVERIFY2(model, qPrintable((*m_tracker.script)->texts().join(u'|')));
-        auto *title = m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"));
-        QVERIFY(title);
-        QCOMPARE(title->text(), m_company + QStringLiteral(" : ")
-                                    + start.toString(QStringLiteral("dd/MM/yyyy"))
-                                    + QStringLiteral(" to ")
-                                    + start.addDays(6).toString(QStringLiteral("dd/MM/yyyy")));
-        const int last = model->columnCount() - 1;
-        QCOMPARE(model->rowCount(), int(expected.size()) + 1);
-        for (const GridRow &row : expected) {
-            int r = 1;
-            while (r < model->rowCount() && model->index(r, 1).data().toString() != row.name)
-                ++r;
-            QVERIFY2(r < model->rowCount(), qPrintable(row.name));
-            for (int d = 0; d < 7; ++d) {
-                const QString cell = model->index(r, 2 + d).data().toString();
-                const bool ok =
-                    row.days.at(d) == E
-                        ? QRegularExpression(QStringLiteral("^-+$")).match(cell).hasMatch()
-                        : cell == row.days.at(d);
-                QVERIFY2(ok, qPrintable(row.name + QStringLiteral(" day ") + QString::number(d)
-                                        + QStringLiteral(": ") + cell + QStringLiteral(" for ")
-                                        + row.days.at(d)));
-            }
-            QCOMPARE(model->index(r, last).data().toString(), row.total);
-        }
-    };
-    checkWeek(QDate(2024, 3, 4), week4);
+    checkWeek(journey, QDate(2024, 3, 4), week4);
     if (QTest::currentTestFailed())
         return;
-    checkWeek(QDate(2024, 3, 25), week25);
+    checkWeek(journey, QDate(2024, 3, 25), week25);
     if (QTest::currentTestFailed())
         return;
 
@@ -367,14 +470,42 @@ void tst_PayFigures::gridsWeeklyAndMonthly()
     QCOMPARE(shown, march);
 }
 
+QStringList tst_PayFigures::dayWindow(const QString &name, int day)
+{
+    QAbstractItemModel *model = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"))->model();
+    auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    int r = 1;
+    while (r < model->rowCount() && model->index(r, 1).data().toString() != name)
+        ++r;
+    if (r >= model->rowCount())
+        return {QStringLiteral("no grid row")};
+    const QModelIndex cell = model->index(r, 2 + day);
+    QStringList shown;
+    const bool opened = withModal(
+        [&] {
+            grid->scrollTo(cell);
+            grid->setCurrentIndex(cell);
+            // The view's double-click, as a mouse gives it.
+            emit grid->doubleClicked(cell);
+        },
+        [&](QWidget *window) {
+            auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
+            if (!list || list->topLevelItemCount() == 0)
+                return;
+            for (int c = 0; c < list->columnCount(); ++c)
+                shown << list->topLevelItem(0)->text(c);
+        });
+    if (!opened)
+        return {QStringLiteral("no day window")};
+    return shown;
+}
+
 // The day view of a grid cell: the day's swipes and its time worked.
 void tst_PayFigures::dayView()
 {
     Journey journey;
     journey.step(QStringLiteral("Weekly from 2024-03-04"));
-    QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), QDate(2024, 3, 4));
-    QVERIFY(model);
-    auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    QVERIFY(requestGrid(QStringLiteral("Weekly"), QDate(2024, 3, 4)));
     // Member, day column, the view's total.
     const QList<std::tuple<QString, int, QString>> days = {
         {QStringLiteral("Nora Night"), 0, QStringLiteral("8 Hours 0 Mins")},
@@ -384,26 +515,32 @@ void tst_PayFigures::dayView()
     for (const auto &[name, day, total] : days) {
         journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" day ")
                      + QString::number(day));
-        int r = 1;
-        while (r < model->rowCount() && model->index(r, 1).data().toString() != name)
-            ++r;
-        QVERIFY2(r < model->rowCount(), qPrintable(name));
-        const QModelIndex cell = model->index(r, 2 + day);
-        QString shown;
-        const bool opened = withModal(
-            [&] {
-                grid->scrollTo(cell);
-                grid->setCurrentIndex(cell);
-                // The view's double-click, as a mouse gives it.
-                emit grid->doubleClicked(cell);
-            },
-            [&](QWidget *window) {
-                auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
-                QVERIFY(list && list->topLevelItemCount() > 0);
-                shown = list->topLevelItem(0)->text(list->columnCount() - 1);
-            });
-        QVERIFY2(opened, qPrintable(name));
-        QCOMPARE(shown, total);
+        const QStringList shown = dayWindow(name, day);
+        QCOMPARE(shown.value(shown.size() - 1), total);
+    }
+}
+
+void tst_PayFigures::checkSheet(const Sheet &sheet, const QDate &from, const QDate &to,
+                               int places)
+{
+    const QString text = printTimeSheet(sheet.name, from, to);
+    for (const SheetRow &row : sheet.rows) {
+        // The next row's date, or the end of the rows, follows.
+        const QRegularExpression line(
+            QStringLiteral("%1 %2 %3 %4 (\\d\\d/|Attendance Statistics)")
+                .arg(QRegularExpression::escape(row.date), row.in,
+                     QRegularExpression::escape(row.out),
+                     QRegularExpression::escape(row.hours.at(places))));
+        QVERIFY2(text.contains(line), qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+    }
+    for (const QString &wanted : {QStringLiteral("Hours Worked : ") + sheet.worked.at(places),
+                                  QStringLiteral("Hours Expected : ") + sheet.expected,
+                                  QStringLiteral("Hours Difference : ")
+                                      + sheet.difference.at(places)}) {
+        // Whole: "24 Hours" is not the start of "24 Hours 48 Mins".
+        QVERIFY2(text.contains(QRegularExpression(QRegularExpression::escape(wanted)
+                                                  + QStringLiteral("(?! \\d)"))),
+                 qPrintable(wanted + QStringLiteral(" not in:\n") + text));
     }
 }
 
@@ -418,26 +555,7 @@ void tst_PayFigures::timeSheetsAtEveryPlace()
         for (const Sheet &sheet : sheets) {
             journey.step(sheet.name + QStringLiteral(", 4 to 10 March 2024, ")
                          + QString::number(places) + QStringLiteral(" places"));
-            const QString text = printTimeSheet(sheet.name, QDate(2024, 3, 4), QDate(2024, 3, 10));
-            for (const SheetRow &row : sheet.rows) {
-                // The next row's date, or the end of the rows, follows.
-                const QRegularExpression line(
-                    QStringLiteral("%1 %2 %3 %4 (\\d\\d/|Attendance Statistics)")
-                        .arg(QRegularExpression::escape(row.date), row.in,
-                             QRegularExpression::escape(row.out),
-                             QRegularExpression::escape(row.hours.at(places))));
-                QVERIFY2(text.contains(line),
-                         qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
-            }
-            for (const QString &wanted :
-                 {QStringLiteral("Hours Worked : ") + sheet.worked.at(places),
-                  QStringLiteral("Hours Expected : ") + sheet.expected,
-                  QStringLiteral("Hours Difference : ") + sheet.difference.at(places)}) {
-                // Whole: "24 Hours" is not the start of "24 Hours 48 Mins".
-                QVERIFY2(text.contains(QRegularExpression(QRegularExpression::escape(wanted)
-                                                          + QStringLiteral("(?! \\d)"))),
-                         qPrintable(wanted + QStringLiteral(" not in:\n") + text));
-            }
+            checkSheet(sheet, QDate(2024, 3, 4), QDate(2024, 3, 10), places);
         }
     }
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
@@ -518,6 +636,73 @@ void tst_PayFigures::payrollOfTheMonth()
     for (const PayLine &line : payroll)
         QCOMPARE(shown.value(line.name),
                  (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+}
+
+// The week of nights with breaks, forgotten swipes and days of several
+// files: the grid, the day windows, the time sheets (the roster summary and
+// the monthly grid are in the tables above).
+void tst_PayFigures::nightsAndSwipeFiles()
+{
+    Journey journey;
+    const QDate monday(2024, 3, 11);
+    checkWeek(journey, monday, week11);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The grid of that week is shown: member, day, the window's swipes and total.
+    const QList<std::tuple<QString, int, QStringList>> days = {
+        {QStringLiteral("Ned Breaks"), 1, {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"}},
+        // The second night keeps its own morning, not the first night's.
+        {QStringLiteral("Ned Breaks"), 2, {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"}},
+        {QStringLiteral("Lou Lone"), 2, {"17:00:00", SE}},
+        {QStringLiteral("Mia Doors"), 1, {"08:00:00", "12:00:00", "12:30:00", "16:30:00", "8 Hours 30 Mins"}},
+        {QStringLiteral("Kit Three"), 1,
+         {"07:45:00", "08:00:00", "10:00:00", "10:15:00", "16:30:00", "8 Hours 45 Mins"}},
+    };
+    for (const auto &[name, day, shown] : days) {
+        journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" day ")
+                     + QString::number(day));
+        QCOMPARE(dayWindow(name, day), shown);
+    }
+
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
+    for (const Sheet &sheet : sheets11) {
+        journey.step(sheet.name + QStringLiteral(", 11 to 17 March 2024"));
+        checkSheet(sheet, monday, monday.addDays(6), 2);
+    }
+}
+
+// Nights across both clock changes of the site's time zone: the grid, the
+// day window and the time sheet count the time that passed.
+void tst_PayFigures::nightsAcrossClockChanges()
+{
+    Journey journey;
+    const QList<std::tuple<QDate, QList<GridRow>, QString, QString>> weeks = {
+        {QDate(2024, 10, 21), weekOct21, QStringLiteral("9 Hours 0 Mins"),
+         QStringLiteral("-1 Hours")},
+        {QDate(2025, 3, 24), weekMar24, QStringLiteral("7 Hours 0 Mins"),
+         QStringLiteral("1 Hours")},
+    };
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
+    for (const auto &[monday, grid, total, difference] : weeks) {
+        checkWeek(journey, monday, grid);
+        if (QTest::currentTestFailed())
+            return;
+        journey.step(QStringLiteral("Double-click Saturday"));
+        QCOMPARE(dayWindow(QStringLiteral("Cleo Clock"), 5),
+                 (QStringList{"22:00:00", "06:00:00", total}));
+        journey.step(QStringLiteral("Time sheet of the week"));
+        const QString hours = grid.first().total + QStringLiteral(" Hours");
+        const Sheet sheet{QStringLiteral("Cleo Clock"),
+                          {{monday.addDays(5).toString(QStringLiteral("dd/MM/yyyy")), "22:00",
+                            "06:00", all4(hours)}},
+                          all4(hours),
+                          "8 Hours",
+                          all4(difference)};
+        checkSheet(sheet, monday, monday.addDays(6), 2);
+    }
 }
 
 } // namespace payfigures

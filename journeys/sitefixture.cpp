@@ -638,11 +638,14 @@ bool SiteFixture::addNightsAndFiles()
                    << ShiftSwipe{night.addDays(1), at(6), 2};
 
     // Tuesday's out and Wednesday's in forgotten: an in at 08:00, an out the
-    // next day at 17:00; then a plain Thursday.
+    // next day at 17:00; then a plain Thursday, and a Friday of two
+    // in-swipes at two doors and no out.
     ShiftMember lou =
         shiftMemberNamed(5062, QStringLiteral("Lou Lone"), QStringLiteral("418299990062"));
     lou.swipes << ShiftSwipe{tuesday, at(8), 1} << ShiftSwipe{tuesday.addDays(1), at(17), 2};
     shift(lou.swipes, tuesday.addDays(2), at(8), at(16));
+    lou.swipes << ShiftSwipe{tuesday.addDays(3), at(8), 1}
+               << ShiftSwipe{tuesday.addDays(3), at(12), 1};
 
     // Tuesday to Friday, 08:00 to 12:00 and 12:30 to 16:30, through two
     // doors' readers: the outs' file is imported before the ins'.

@@ -232,8 +232,8 @@ const QList<GridRow> week11 = {
     // Each night 22:00 to 06:00 with its break, on the day it began: 4 x 8.
     {QStringLiteral("Ned Breaks"), {E, "10 - 6", "10 - 6", "10 - 6", E, "10 - 6", E}, "32"},
     // Tuesday's lone in and Wednesday's lone out, 33 hours apart: two swipe
-    // errors and no hours; Thursday 08:00-16:00.
-    {QStringLiteral("Lou Lone"), {E, "8 - ?", "? - 5", "8 - 4", E, E, E}, "8"},
+    // errors and no hours; Thursday 08:00-16:00; Friday two ins, an error.
+    {QStringLiteral("Lou Lone"), {E, "8 - ?", "? - 5", "8 - 4", "8 - ?", E, E}, "8"},
     // 08:00 to 16:30 though the outs came first: 4 x 510 minutes.
     {QStringLiteral("Mia Doors"), {E, "8 - 4", "8 - 4", "8 - 4", "8 - 4", E, E}, "34"},
     // 07:45 to 16:30 from three files: 4 x 525 minutes.
@@ -260,14 +260,15 @@ const QList<Sheet> sheets11 = {
      all4("32 Hours"),
      "32 Hours",
      all4(NoData)},
-    // Three rows: 24 hours expected, 8 worked.
+    // Four rows: 32 hours expected, 8 worked; no swipe error paid.
     {QStringLiteral("Lou Lone"),
      {{"12/03/2024", "08:00", "-------", all4(SE)},
       {"13/03/2024", "17:00", "-------", all4(SE)},
-      {"14/03/2024", "08:00", "16:00", all4("8 Hours")}},
+      {"14/03/2024", "08:00", "16:00", all4("8 Hours")},
+      {"15/03/2024", "08:00", "12:00", all4(SE)}},
      all4("8 Hours"),
-     "24 Hours",
-     all4("16 Hours")},
+     "32 Hours",
+     all4("24 Hours")},
     {QStringLiteral("Mia Doors"),
      {{"12/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},
       {"13/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},

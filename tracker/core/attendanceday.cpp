@@ -62,33 +62,46 @@ AttendanceDay::AttendanceDay(InOrder, QList<Swipe> swipes) : m_swipes(std::move(
 
 qsizetype AttendanceDay::endOfNight(const QList<Swipe> &day, const QList<Swipe> &next)
 {
-    // The shift still open at the end of the day began at the first in-swipe
-    // after the day's last out-swipe.
+    // The day's last shift: it began at an in-swipe that came first, or
+    // more than a break after an out-swipe; it is still open when the day's
+    // last in or out is an in-swipe, else it paused at that out.
     std::optional<SwipeMoment> start;
-    for (auto it = day.crbegin(); it != day.crend(); ++it) {
-        const qint64 code = codeOf(*it);
-        if (code == 2)
-            break;
-        if (code == 1)
-            start = moment(*it);
+    std::optional<SwipeMoment> out;
+    bool open = false;
+    for (const Swipe &swipe : day) {
+        const qint64 code = codeOf(swipe);
+        if (code == 1) {
+            const SwipeMoment at = moment(swipe);
+            if (!start || (!open && out && SwipeMoment::minutesBetween(*out, at) > LongestBreakMinutes))
+                start = at;
+            open = true;
+        } else if (code == 2) {
+            out = moment(swipe);
+            open = false;
+        }
     }
     if (!start)
         return 0;
     qsizetype taken = 0;
-    bool open = true;
-    std::optional<SwipeMoment> out;
+    bool ended = false; // an out-swipe of the next day ends the shift
     for (qsizetype k = 0; k < next.size(); ++k) {
         const SwipeMoment at = moment(next.at(k));
         if (SwipeMoment::minutesBetween(*start, at) > LongestShiftMinutes)
             break;
         const qint64 code = codeOf(next.at(k));
         if (code == 2) {
+            // An out-swipe ends what is open; a second one only soon after
+            // the first of the next day.
+            if (!open && !(ended && SwipeMoment::minutesBetween(*out, at) <= LongestBreakMinutes))
+                break;
             open = false;
+            ended = true;
             out = at;
         } else if (code == 1) {
-            // Back from a break. An in-swipe while the shift is still open,
-            // or long after its out, begins a shift of its own.
-            if (open || SwipeMoment::minutesBetween(*out, at) > LongestBreakMinutes)
+            // Back from a break, also one across midnight. An in-swipe while
+            // the shift is still open, or long after its out, begins a
+            // shift of its own.
+            if (open || !out || SwipeMoment::minutesBetween(*out, at) > LongestBreakMinutes)
                 break;
             open = true;
         } else if (!open) {
@@ -98,8 +111,7 @@ qsizetype AttendanceDay::endOfNight(const QList<Swipe> &day, const QList<Swipe> 
         }
         taken = k + 1;
     }
-    // Nothing is taken unless an out-swipe ends the shift.
-    return out ? taken : 0;
+    return ended ? taken : 0;
 }
 
 AttendanceDay AttendanceDay::withNeighbours(const QList<Swipe> &before, const QList<Swipe> &day,

@@ -31,11 +31,12 @@ namespace qelm {
 // Nights: the import stores each swipe on its own day, so a shift from 22:00
 // to 06:00 leaves an in-swipe open at the end of one row and the rest of the
 // shift at the start of the next. Read with its neighbours (nightShifts), a
-// day whose last in-swipe has no out-swipe after it takes from the next
-// calendar day's row the swipes that end that shift: out-swipes, and
-// in-swipes that come back from a break, up to the last out-swipe within a
-// longest shift of the shift's in-swipe. The next row leaves them out: the
-// shift is one, counted on the day it began. The stored rows stay as they are.
+// day whose last shift is still open at midnight, or paused for a break
+// across it, takes from the next calendar day's row the swipes that end
+// that shift: in-swipes back from a break of at most a longest break, and
+// out-swipes, up to the last out-swipe within a longest shift of the
+// shift's first in-swipe. The next row leaves them out: the shift is one,
+// counted on the day it began. The stored rows stay as they are.
 class AttendanceDay
 {
 public:
@@ -135,7 +136,8 @@ private:
     static qint64 codeOf(const Swipe &swipe);
     static QList<Swipe> inTimeOrder(QList<Swipe> swipes);
     // How many of the next day's swipes (in time order) end the shift that
-    // the day's own swipes leave open; 0 when none closes it.
+    // the day's own swipes leave open or paused across midnight; 0 when no
+    // out-swipe of the next day ends it.
     static qsizetype endOfNight(const QList<Swipe> &day, const QList<Swipe> &next);
 
     QList<Swipe> m_swipes;

@@ -276,6 +276,25 @@ void TstAttendanceDay::nightShifts_data()
     QTest::newRow("an analysed break in a night")
         << Rows{rowOn(0, {"i22:00:00"}), analysed}
         << CountedDays{{480, 480, 6, false}, {0, 0, 1, true}};
+    // A break across midnight, before and after the gap analysis coded it.
+    QTest::newRow("a break across midnight")
+        << Rows{rowOn(0, {"i22:00:00", "o23:50:00"}),
+                rowOn(1, {"i00:10:00", "o06:00:00", "i22:00:00"}), rowOn(2, {"o06:00:00"})}
+        << CountedDays{{480, 480, 6, false}, {480, 480, 6, false}, {0, 0, 1, true}};
+    AttendanceDay::Row before = rowOn(0, {"i22:00:00", "o23:50:00"});
+    AttendanceDay::Row after = rowOn(1, {"i00:10:00", "o06:00:00"});
+    before.swipes[1].code = 4;
+    after.swipes[0].code = 4;
+    QTest::newRow("an analysed break across midnight")
+        << Rows{before, after} << CountedDays{{480, 480, 6, false}, {0, 0, 1, true}};
+    // A day shift's out and the next morning's in, hours apart, stay apart;
+    // so does an out-swipe the next morning after a closed day.
+    QTest::newRow("evening out, morning in")
+        << Rows{rowOn(0, {"i14:00:00", "o22:00:00"}), rowOn(1, {"i06:00:00", "o14:00:00"})}
+        << CountedDays{{480, 480, 6, false}, {480, 480, 6, false}};
+    QTest::newRow("a stray out after a closed day")
+        << Rows{rowOn(0, {"i14:00:00", "o23:50:00"}), rowOn(1, {"o00:30:00"})}
+        << CountedDays{{590, 590, 3, false}, {0, 0, 5, false}};
     // The last out forgotten: the night ends at its break (the swipe after
     // it stays in the span, as on a day), and the next night is its own.
     QTest::newRow("a night without its last out")

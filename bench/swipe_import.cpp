@@ -13,7 +13,6 @@
 // Usage: swipe_import [swipes] [staff] [--no-memory] [--no-history]
 
 #include "rosterwriter.h"
-#include "rosterslot.h"
 #include "swipecore/tests/stafffixture.h"
 #include "swipefileimport.h"
 #include "syncfilewriter.h"

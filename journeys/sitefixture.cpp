@@ -516,11 +516,11 @@ bool SiteFixture::addShiftSite()
         QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
                        "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
         {companyId, shiftCompanyName(), QStringLiteral("2 Pier Road"), QStringLiteral("AB1 3EF")});
-    c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
-                             "DepartmentDescription, CompanyID, DepartmentDeleted) "
-                             "VALUES (?, ?, ?, ?, 0)"),
-              {shiftDepartmentId(), QStringLiteral("Crew"), QStringLiteral("Crew staff"),
-               companyId});
+    c.execute(
+        QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
+                       "DepartmentDescription, CompanyID, DepartmentDeleted) "
+                       "VALUES (?, ?, ?, ?, 0)"),
+        {shiftDepartmentId(), QStringLiteral("Crew"), QStringLiteral("Crew staff"), companyId});
     for (qsizetype n = 0; n < m_shiftStaff.size(); ++n)
         insertShiftMember(m_shiftStaff.at(n), int(n));
     // Absences as the absence editor writes them (1 Sick, 2 Holiday): a
@@ -575,13 +575,11 @@ void SiteFixture::insertShiftMember(const ShiftMember &m, int n)
     c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
                              "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
                              "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-              {test::guidFor(5200 + n), m.id, start, dayNumber(QDate(2030, 12, 31)),
-               m.weeklyHours, m.weeklyShifts, m.holidayAllowance, m.annualSalary,
-               m.hourlyRate});
+              {test::guidFor(5200 + n), m.id, start, dayNumber(QDate(2030, 12, 31)), m.weeklyHours,
+               m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
 }
 
-bool SiteFixture::importShiftFile(const QString &name,
-                                  QList<std::pair<QString, ShiftSwipe>> swipes)
+bool SiteFixture::importShiftFile(const QString &name, QList<std::pair<QString, ShiftSwipe>> swipes)
 {
     // In day order, as a reader writes them.
     std::stable_sort(swipes.begin(), swipes.end(), [](const auto &a, const auto &b) {

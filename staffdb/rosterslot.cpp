@@ -49,8 +49,8 @@ QString RosterSlot::trimmedSql(db::Backend backend, const QString &dateColumn)
     // The blanks go into the statement as a literal of their own characters;
     // both engines take control characters inside a quoted text as they are.
     const QString blanks = QLatin1Char('\'') + QLatin1String(Blanks) + QLatin1Char('\'');
-    const QString trim = backend == db::Backend::PostgreSQL ? QStringLiteral("BTRIM")
-                                                             : QStringLiteral("TRIM");
+    const QString trim =
+        backend == db::Backend::PostgreSQL ? QStringLiteral("BTRIM") : QStringLiteral("TRIM");
     return QStringLiteral("COALESCE(%1(CAST(%2 AS TEXT), %3), '')").arg(trim, dateColumn, blanks);
 }
 

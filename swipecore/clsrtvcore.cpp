@@ -1,5 +1,4 @@
 #include "clsrtvcore.h"
-#include "rosterslot.h"
 
 #include "modrtvcore.h"
 #include "rosterwriter.h"

@@ -34,8 +34,8 @@ struct BatchStatements
 
 BatchStatements makeBatchStatements(db::Backend backend)
 {
-    const QString rowRef = backend == db::Backend::SQLite ? QStringLiteral("rowid")
-                                                          : QStringLiteral("ctid");
+    const QString rowRef =
+        backend == db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
     BatchStatements s;
     QStringList columns;
     for (const char *kind : {"SwipeDate", "SwipeTime", "SwipeCode"}) {
@@ -53,8 +53,7 @@ BatchStatements makeBatchStatements(db::Backend backend)
     QString values = QStringLiteral("?");
     for (int n = 1; n <= slotsPerRow; ++n) {
         names += QStringLiteral(", %1, %2, %3")
-                     .arg(RosterSlot::column("SwipeDate", n),
-                          RosterSlot::column("SwipeTime", n),
+                     .arg(RosterSlot::column("SwipeDate", n), RosterSlot::column("SwipeTime", n),
                           RosterSlot::column("SwipeCode", n));
         values += QStringLiteral(", ?, ?, ?");
         s.insert[n - 1] =

@@ -1,5 +1,4 @@
 #include "rosterwriter.h"
-#include "rosterslot.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
@@ -20,8 +19,8 @@ constexpr int ErrSlotKeptChanging = 3265;
 // way.
 RosterWriter::Statements makeStatements(db::Backend backend)
 {
-    const QString rowRef = backend == db::Backend::SQLite ? QStringLiteral("rowid")
-                                                          : QStringLiteral("ctid");
+    const QString rowRef =
+        backend == db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
     RosterWriter::Statements s;
     // A card first; a staff member's UserID stands for the member, so a swipe
     // whose card is empty or shared still lands on its own member.
@@ -50,9 +49,9 @@ RosterWriter::Statements makeStatements(db::Backend backend)
         highest += QStringLiteral(" WHEN %1 THEN %2")
                        .arg(RosterSlot::filledSql(backend, QStringLiteral("r.") + date))
                        .arg(n);
-        same += QStringLiteral("%1 (r.%2 = v.d AND r.%3 = v.t AND (r.%4 = v.c OR r.%4 > 2))")
-                    .arg(n == RosterSlot::Count ? QString() : QStringLiteral(" OR"), date,
-                         time, code);
+        same +=
+            QStringLiteral("%1 (r.%2 = v.d AND r.%3 = v.t AND (r.%4 = v.c OR r.%4 > 2))")
+                .arg(n == RosterSlot::Count ? QString() : QStringLiteral(" OR"), date, time, code);
     }
     highest += QStringLiteral(" ELSE 0 END");
     same += QStringLiteral(" THEN 1 ELSE 0 END");
@@ -69,11 +68,11 @@ RosterWriter::Statements makeStatements(db::Backend backend)
         // The slot must still be empty: a row that another writer filled
         // meanwhile is read again instead of being overwritten.
         const QString date = RosterSlot::column("SwipeDate", n);
-        s.update[n - 1] = QStringLiteral("UPDATE tblRoster SET %1 = ?, %2 = ?, %3 = ? "
-                                         "WHERE %4 = ? AND %5")
-                              .arg(date, RosterSlot::column("SwipeTime", n),
-                                   RosterSlot::column("SwipeCode", n), rowRef,
-                                   RosterSlot::emptySql(backend, date));
+        s.update[n - 1] =
+            QStringLiteral("UPDATE tblRoster SET %1 = ?, %2 = ?, %3 = ? "
+                           "WHERE %4 = ? AND %5")
+                .arg(date, RosterSlot::column("SwipeTime", n), RosterSlot::column("SwipeCode", n),
+                     rowRef, RosterSlot::emptySql(backend, date));
     }
     return s;
 }
@@ -98,15 +97,16 @@ QString RosterWriter::userIdForCard(const QString &card)
 {
     if (card.isEmpty())
         return QString();
-    return text(m_connection.scalar(statements(m_connection.backend()).findUser, {card, card, card}));
+    return text(
+        m_connection.scalar(statements(m_connection.backend()).findUser, {card, card, card}));
 }
 
 QString RosterWriter::memberFor(const QString &identifier)
 {
     if (identifier.isEmpty())
         return QString();
-    return text(
-        m_connection.scalar(statements(m_connection.backend()).findMember, {identifier, identifier, identifier}));
+    return text(m_connection.scalar(statements(m_connection.backend()).findMember,
+                                    {identifier, identifier, identifier}));
 }
 
 void RosterWriter::takeTurn(db::Connection &connection)

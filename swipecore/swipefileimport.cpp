@@ -1,5 +1,4 @@
 #include "swipefileimport.h"
-#include "rosterslot.h"
 
 #include "rosterbatch.h"
 #include "rosterwriter.h"

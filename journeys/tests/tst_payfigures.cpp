@@ -412,8 +412,7 @@ QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, c
         .simplified();
 }
 
-void tst_PayFigures::checkWeek(Journey &journey, const QDate &start,
-                              const QList<GridRow> &expected)
+void tst_PayFigures::checkWeek(Journey &journey, const QDate &start, const QList<GridRow> &expected)
 {
     journey.step(QStringLiteral("Weekly from ") + start.toString(Qt::ISODate));
     QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), start);
@@ -473,7 +472,8 @@ void tst_PayFigures::gridsWeeklyAndMonthly()
 
 QStringList tst_PayFigures::dayWindow(const QString &name, int day)
 {
-    QAbstractItemModel *model = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"))->model();
+    QAbstractItemModel *model =
+        m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"))->model();
     auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
     int r = 1;
     while (r < model->rowCount() && model->index(r, 1).data().toString() != name)
@@ -521,23 +521,22 @@ void tst_PayFigures::dayView()
     }
 }
 
-void tst_PayFigures::checkSheet(const Sheet &sheet, const QDate &from, const QDate &to,
-                               int places)
+void tst_PayFigures::checkSheet(const Sheet &sheet, const QDate &from, const QDate &to, int places)
 {
     const QString text = printTimeSheet(sheet.name, from, to);
     for (const SheetRow &row : sheet.rows) {
         // The next row's date, or the end of the rows, follows.
-        const QRegularExpression line(
-            QStringLiteral("%1 %2 %3 %4 (\\d\\d/|Attendance Statistics)")
-                .arg(QRegularExpression::escape(row.date), row.in,
-                     QRegularExpression::escape(row.out),
-                     QRegularExpression::escape(row.hours.at(places))));
-        QVERIFY2(text.contains(line), qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+        const QRegularExpression line(QStringLiteral("%1 %2 %3 %4 (\\d\\d/|Attendance Statistics)")
+                                          .arg(QRegularExpression::escape(row.date), row.in,
+                                               QRegularExpression::escape(row.out),
+                                               QRegularExpression::escape(row.hours.at(places))));
+        QVERIFY2(text.contains(line),
+                 qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
     }
-    for (const QString &wanted : {QStringLiteral("Hours Worked : ") + sheet.worked.at(places),
-                                  QStringLiteral("Hours Expected : ") + sheet.expected,
-                                  QStringLiteral("Hours Difference : ")
-                                      + sheet.difference.at(places)}) {
+    for (const QString &wanted :
+         {QStringLiteral("Hours Worked : ") + sheet.worked.at(places),
+          QStringLiteral("Hours Expected : ") + sheet.expected,
+          QStringLiteral("Hours Difference : ") + sheet.difference.at(places)}) {
         // Whole: "24 Hours" is not the start of "24 Hours 48 Mins".
         QVERIFY2(text.contains(QRegularExpression(QRegularExpression::escape(wanted)
                                                   + QStringLiteral("(?! \\d)"))),
@@ -652,12 +651,19 @@ void tst_PayFigures::nightsAndSwipeFiles()
 
     // The grid of that week is shown: member, day, the window's swipes and total.
     const QList<std::tuple<QString, int, QStringList>> days = {
-        {QStringLiteral("Ned Breaks"), 1, {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"}},
+        {QStringLiteral("Ned Breaks"),
+         1,
+         {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"}},
         // The second night keeps its own morning, not the first night's.
-        {QStringLiteral("Ned Breaks"), 2, {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"}},
+        {QStringLiteral("Ned Breaks"),
+         2,
+         {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"}},
         {QStringLiteral("Lou Lone"), 2, {"17:00:00", SE}},
-        {QStringLiteral("Mia Doors"), 1, {"08:00:00", "12:00:00", "12:30:00", "16:30:00", "8 Hours 30 Mins"}},
-        {QStringLiteral("Kit Three"), 1,
+        {QStringLiteral("Mia Doors"),
+         1,
+         {"08:00:00", "12:00:00", "12:30:00", "16:30:00", "8 Hours 30 Mins"}},
+        {QStringLiteral("Kit Three"),
+         1,
          {"07:45:00", "08:00:00", "10:00:00", "10:15:00", "16:30:00", "8 Hours 45 Mins"}},
     };
     for (const auto &[name, day, shown] : days) {

@@ -5,7 +5,6 @@
 // recorder did.
 
 #include "clsrtvcore.h"
-#include "rosterslot.h"
 #include "modrtvcore.h"
 #include "rosterbatch.h"
 #include "rosterwriter.h"
@@ -57,8 +56,7 @@ QStringList roster(db::Connection &c)
 {
     QStringList columns{QStringLiteral("UserID")};
     for (int n = 1; n <= RosterSlot::Count; ++n) {
-        columns << RosterSlot::column("SwipeDate", n)
-                << RosterSlot::column("SwipeTime", n)
+        columns << RosterSlot::column("SwipeDate", n) << RosterSlot::column("SwipeTime", n)
                 << RosterSlot::column("SwipeCode", n);
     }
     // Rows of one day in the order they were made (SQLite keeps it; the

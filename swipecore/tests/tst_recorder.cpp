@@ -223,9 +223,17 @@ void TestRecorder::blankSlotIsEmpty()
 // a slot's day can hold.
 void TestRecorder::filledSlotIsOneRule()
 {
-    const QVariantList values{QVariant(), QString(), QStringLiteral(" "), QStringLiteral("\t"),
-                              QStringLiteral(" \r\n\v\f "), QStringLiteral("\u00a0"),
-                              QStringLiteral(" 9580 "), QStringLiteral("x"), 0, 9580, 9580.5};
+    const QVariantList values{QVariant(),
+                              QString(),
+                              QStringLiteral(" "),
+                              QStringLiteral("\t"),
+                              QStringLiteral(" \r\n\v\f "),
+                              QStringLiteral("\u00a0"),
+                              QStringLiteral(" 9580 "),
+                              QStringLiteral("x"),
+                              0,
+                              9580,
+                              9580.5};
     const QString sql = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END, "
                                        "CASE WHEN %2 THEN 1 ELSE 0 END FROM (SELECT ? AS v) t")
                             .arg(RosterSlot::filledSql(m_db->backend(), QStringLiteral("v")),

@@ -72,7 +72,8 @@ qsizetype AttendanceDay::endOfNight(const QList<Swipe> &day, const QList<Swipe> 
         const qint64 code = codeOf(swipe);
         if (code == 1) {
             const SwipeMoment at = moment(swipe);
-            if (!start || (!open && out && SwipeMoment::minutesBetween(*out, at) > LongestBreakMinutes))
+            if (!start
+                || (!open && out && SwipeMoment::minutesBetween(*out, at) > LongestBreakMinutes))
                 start = at;
             open = true;
         } else if (code == 2) {

@@ -72,7 +72,8 @@ void DayRowStore::savePause(RosterRow &record, std::optional<RosterRow> &next,
         QList<int> coded;
         for (const AttendanceDay::Swipe *swipe : {&first, &second}) {
             if (swipe->nextDay == nextDay && swipe->slot >= 1) {
-                assignments << RosterSlot::column("SwipeCode", swipe->slot) + QStringLiteral(" = ?");
+                assignments << RosterSlot::column("SwipeCode", swipe->slot)
+                                   + QStringLiteral(" = ?");
                 coded << swipe->slot;
             }
         }

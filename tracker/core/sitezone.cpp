@@ -54,8 +54,7 @@ const DayZone &dayZone(qint64 day)
     const qint64 midnight =
         QDateTime(DateFunctions::dayZero().addDays(day), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
     const auto offsetAt = [&](qint64 utc) {
-        return qint64(
-            cache.zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC)));
+        return qint64(cache.zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC)));
     };
     DayZone z;
     z.before = offsetAt(midnight - DaySeconds);

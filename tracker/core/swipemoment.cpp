@@ -89,7 +89,8 @@ qint64 SwipeMoment::orderKey() const
     std::optional<int> second = secondOfDay(time);
     if (!second) {
         // Another form of time ("8:05"): read as the date helpers read it.
-        const QTime read = modGeneral::readDateTime(time.toString(), "SwipeMoment::orderKey").time();
+        const QTime read =
+            modGeneral::readDateTime(time.toString(), "SwipeMoment::orderKey").time();
         second = read.msecsSinceStartOfDay() / 1000;
     }
     return qint64(dayNumber()) * 86400 + *second;

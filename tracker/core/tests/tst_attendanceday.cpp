@@ -350,20 +350,17 @@ void TstAttendanceDay::clockChanges_data()
             << QByteArray(zone) << at(2024, 3, 31, 22, 0) << at(2024, 4, 1, 6, 0) << 480;
     }
     QTest::newRow("New York spring night")
-        << QByteArray("America/New_York") << at(2024, 3, 9, 22, 0) << at(2024, 3, 10, 6, 0)
-        << 420;
+        << QByteArray("America/New_York") << at(2024, 3, 9, 22, 0) << at(2024, 3, 10, 6, 0) << 420;
     QTest::newRow("no changes in UTC")
         << QByteArray("UTC") << at(2024, 10, 26, 22, 0) << at(2024, 10, 27, 6, 0) << 480;
     // London's clocks repeat 01:00 to 02:00 on 27 October: 01:30 reads as
     // its first pass, summer time, so 01:30 to 03:00 is 150 minutes.
     QTest::newRow("repeated hour")
-        << QByteArray("Europe/London") << at(2024, 10, 27, 1, 30) << at(2024, 10, 27, 3, 0)
-        << 150;
+        << QByteArray("Europe/London") << at(2024, 10, 27, 1, 30) << at(2024, 10, 27, 3, 0) << 150;
     // They skip 01:00 to 02:00 on 31 March: 01:30 reads as the clock not
     // yet put forward, an hour before 03:30.
-    QTest::newRow("skipped hour")
-        << QByteArray("Europe/London") << at(2024, 3, 31, 1, 30) << at(2024, 3, 31, 3, 30)
-        << 60;
+    QTest::newRow("skipped hour") << QByteArray("Europe/London") << at(2024, 3, 31, 1, 30)
+                                  << at(2024, 3, 31, 3, 30) << 60;
 }
 
 void TstAttendanceDay::clockChanges()
@@ -377,16 +374,16 @@ void TstAttendanceDay::clockChanges()
     qputenv("TZ", zone);
     tzset();
     const auto swipe = [](const QDateTime &t, int code) {
-        return AttendanceDay::Swipe{dayNumber(t.date()), t.time().toString(QStringLiteral("HH:mm:ss")),
-                                    code};
+        return AttendanceDay::Swipe{dayNumber(t.date()),
+                                    t.time().toString(QStringLiteral("HH:mm:ss")), code};
     };
     const AttendanceDay day({swipe(in, 1), swipe(out, 2)});
     const int worked = day.workedMinutes();
     const int span = day.spanMinutes();
     // The date helpers count as the day does.
-    const int between = modGeneral::GetMinutesBetween(
-        in.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-        out.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    const int between =
+        modGeneral::GetMinutesBetween(in.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                      out.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     if (before.isNull())
         qunsetenv("TZ");
     else

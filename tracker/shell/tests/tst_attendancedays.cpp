@@ -142,8 +142,8 @@ void TstAttendanceDays::fiveViewsOfADay_data()
     QTest::newRow("an in and an out 33 hours apart")
         << QStringList{"08:00:00", "+17:00:00"} << inOut << false << 0 << 0 << 0 << 5 << 3;
     // An out-swipe that closes nothing, and an in that nothing closes.
-    QTest::newRow("out then in") << QStringList{"06:00:00", "22:00:00"} << QList<int>{2, 1}
-                                 << false << 0 << 0 << 0 << 5 << 3;
+    QTest::newRow("out then in") << QStringList{"06:00:00", "22:00:00"} << QList<int>{2, 1} << false
+                                 << 0 << 0 << 0 << 5 << 3;
 }
 
 void TstAttendanceDays::fiveViewsOfADay()

@@ -34,6 +34,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.ctlDayView", qelm::ctlDayView)
@@ -319,10 +320,20 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     }
     if (!m_analysisMode)
         ShowUserDetails();
-    cmdAnalyse->setEnabled(db::readBool(m_row->analysed));
+    cmdAnalyse->setEnabled(analysed());
     if (tAnalyse)
         AnalyseDay();
     return false;
+}
+
+bool ctlDayView::analysed() const
+{
+    if (db::readBool(m_row->analysed))
+        return true;
+    // A night's break may have been coded in the next day's row alone.
+    return m_next && db::readBool(m_next->analysed)
+           && std::any_of(m_swipes.cbegin(), m_swipes.cend(),
+                          [](const RosterRow::Slot &swipe) { return swipe.nextDay; });
 }
 
 void ctlDayView::ShowUserDetails()
@@ -383,7 +394,7 @@ void ctlDayView::AnalyseDay()
 
     const QList<RosterRow::Slot> &swipes = m_swipes;
     const int n = int(swipes.size());
-    if (db::readBool(m_row->analysed)) {
+    if (analysed()) {
         for (int i = 2; i <= n - 2; ++i) {
             if (const SwipeStatusType *type = typeOf(swipes.at(i - 1).code))
                 setCell(i - 1, type->colourValue(), lvwDay->topLevelItem(0)->toolTip(i - 1));

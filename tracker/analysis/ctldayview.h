@@ -90,6 +90,9 @@ protected:
 
 private:
     void ShowUserDetails();
+    // The loaded day's row, or the next day's row holding the end of its
+    // night, has a classified pause.
+    bool analysed() const;
     void tick(int index);
     void stateClicked(QListWidgetItem *item);
     void setCell(int column, std::optional<quint32> colour, const QString &tip);

@@ -2,12 +2,12 @@
 
 #include "datehelpers.h"
 #include "daystate.h"
+#include "sitezone.h"
 
 #include "platform/toolbox/datefunctions.h"
 #include "platform/core/vberror.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace qelm {
 
@@ -16,24 +16,54 @@ qint64 AttendanceDay::codeOf(const Swipe &swipe)
     return swipe.code.isNull() ? 0 : swipe.code.toLongLong();
 }
 
-QList<AttendanceDay::Swipe> AttendanceDay::inTimeOrder(QList<Swipe> swipes)
+struct AttendanceDay::Timed
 {
-    QList<qint64> keys;
-    keys.reserve(swipes.size());
-    for (const Swipe &swipe : std::as_const(swipes))
-        keys.append(moment(swipe).orderKey());
-    if (std::is_sorted(keys.cbegin(), keys.cend()))
-        return swipes;
+    const Swipe *swipe = nullptr;
+    qint64 code = 0;
+    // The day number and the second of the day when both are the usual
+    // whole number and "hh:mm:ss"; else only the order is read.
+    bool exact = false;
+    qint64 day = 0;
+    int second = 0;
+    qint64 order = 0; // seconds: the day's, then the time's
+    bool nextDay = false;
+};
+
+QList<AttendanceDay::Timed> AttendanceDay::inTimeOrder(const QList<Swipe> &swipes)
+{
+    QList<Timed> timed;
+    timed.reserve(swipes.size());
+    bool sorted = true;
+    for (const Swipe &swipe : swipes) {
+        Timed t;
+        t.swipe = &swipe;
+        t.code = codeOf(swipe);
+        const std::optional<qint64> day = SwipeMoment::wholeDay(swipe.date);
+        const std::optional<int> second = SwipeMoment::secondOfDay(swipe.time);
+        t.exact = day && second;
+        if (t.exact) {
+            t.day = *day;
+            t.second = *second;
+            t.order = *day * 86400 + *second;
+        } else {
+            t.order = moment(swipe).orderKey();
+        }
+        sorted = sorted && (timed.isEmpty() || timed.last().order <= t.order);
+        timed.append(t);
+    }
     // Swipes of the same second keep the order they were stored in.
-    QList<qsizetype> order(swipes.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](qsizetype a, qsizetype b) { return keys.at(a) < keys.at(b); });
-    QList<Swipe> sorted;
-    sorted.reserve(swipes.size());
-    for (const qsizetype i : order)
-        sorted.append(swipes.at(i));
-    return sorted;
+    if (!sorted) {
+        std::stable_sort(timed.begin(), timed.end(),
+                         [](const Timed &a, const Timed &b) { return a.order < b.order; });
+    }
+    return timed;
+}
+
+qint32 AttendanceDay::minutesBetween(const Timed &from, const Timed &to)
+{
+    if (from.exact && to.exact)
+        return qint32(SiteZone::minutesPassed(from.day, from.second / 60, to.day, to.second / 60));
+    return SwipeMoment::minutesBetween(moment(*from.swipe), moment(*to.swipe));
 }
 
 AttendanceDay::AttendanceDay(const QList<Swipe> &swipes)
@@ -41,18 +71,22 @@ AttendanceDay::AttendanceDay(const QList<Swipe> &swipes)
 {
 }
 
-AttendanceDay::AttendanceDay(InOrder, QList<Swipe> swipes) : m_swipes(std::move(swipes))
+AttendanceDay::AttendanceDay(InOrder, const QList<Timed> &ordered)
 {
     // An out-swipe closes the day only after its first in and within a
     // longest shift of it: an out before any in, or a day later, is no end.
-    for (const Swipe &swipe : std::as_const(m_swipes)) {
-        const qint64 code = codeOf(swipe);
-        if (code == 1 && !m_in) {
-            m_in = moment(swipe);
-        } else if (code == 2) {
-            m_lastOutSwipe = moment(swipe);
-            if (m_in) {
-                const qint32 minutes = SwipeMoment::minutesBetween(*m_in, *m_lastOutSwipe);
+    m_swipes.reserve(ordered.size());
+    const Timed *in = nullptr;
+    for (const Timed &t : ordered) {
+        m_swipes.append(*t.swipe);
+        m_swipes.last().nextDay = t.nextDay;
+        if (t.code == 1 && !in) {
+            in = &t;
+            m_in = moment(*t.swipe);
+        } else if (t.code == 2) {
+            m_lastOutSwipe = moment(*t.swipe);
+            if (in) {
+                const qint32 minutes = minutesBetween(*in, t);
                 if (minutes >= 0 && minutes <= LongestShiftMinutes)
                     m_out = m_lastOutSwipe;
             }
@@ -60,24 +94,21 @@ AttendanceDay::AttendanceDay(InOrder, QList<Swipe> swipes) : m_swipes(std::move(
     }
 }
 
-qsizetype AttendanceDay::endOfNight(const QList<Swipe> &day, const QList<Swipe> &next)
+qsizetype AttendanceDay::endOfNight(const QList<Timed> &day, const QList<Timed> &next)
 {
     // The day's last shift: it began at an in-swipe that came first, or
     // more than a break after an out-swipe; it is still open when the day's
     // last in or out is an in-swipe, else it paused at that out.
-    std::optional<SwipeMoment> start;
-    std::optional<SwipeMoment> out;
+    const Timed *start = nullptr;
+    const Timed *out = nullptr;
     bool open = false;
-    for (const Swipe &swipe : day) {
-        const qint64 code = codeOf(swipe);
-        if (code == 1) {
-            const SwipeMoment at = moment(swipe);
-            if (!start
-                || (!open && out && SwipeMoment::minutesBetween(*out, at) > LongestBreakMinutes))
-                start = at;
+    for (const Timed &t : day) {
+        if (t.code == 1) {
+            if (!start || (!open && out && minutesBetween(*out, t) > LongestBreakMinutes))
+                start = &t;
             open = true;
-        } else if (code == 2) {
-            out = moment(swipe);
+        } else if (t.code == 2) {
+            out = &t;
             open = false;
         }
     }
@@ -86,23 +117,22 @@ qsizetype AttendanceDay::endOfNight(const QList<Swipe> &day, const QList<Swipe> 
     qsizetype taken = 0;
     bool ended = false; // an out-swipe of the next day ends the shift
     for (qsizetype k = 0; k < next.size(); ++k) {
-        const SwipeMoment at = moment(next.at(k));
-        if (SwipeMoment::minutesBetween(*start, at) > LongestShiftMinutes)
+        const Timed &t = next.at(k);
+        if (minutesBetween(*start, t) > LongestShiftMinutes)
             break;
-        const qint64 code = codeOf(next.at(k));
-        if (code == 2) {
+        if (t.code == 2) {
             // An out-swipe ends what is open; a second one only soon after
             // the first of the next day.
-            if (!open && !(ended && SwipeMoment::minutesBetween(*out, at) <= LongestBreakMinutes))
+            if (!open && !(ended && minutesBetween(*out, t) <= LongestBreakMinutes))
                 break;
             open = false;
             ended = true;
-            out = at;
-        } else if (code == 1) {
+            out = &t;
+        } else if (t.code == 1) {
             // Back from a break, also one across midnight. An in-swipe while
             // the shift is still open, or long after its out, begins a
             // shift of its own.
-            if (open || !out || SwipeMoment::minutesBetween(*out, at) > LongestBreakMinutes)
+            if (open || !out || minutesBetween(*out, t) > LongestBreakMinutes)
                 break;
             open = true;
         } else if (!open) {
@@ -126,30 +156,34 @@ QList<AttendanceDay> AttendanceDay::nightShifts(const QList<Row> &rows)
     const auto follows = [&rows](qsizetype i) {
         return i > 0 && rows.at(i - 1).day == rows.at(i).day - 1;
     };
-    // Each row's swipes in time order, less the start that ends the night
-    // begun the day before; that start goes to the night.
-    QList<QList<Swipe>> own;
-    QList<QList<Swipe>> ending;
-    own.reserve(rows.size());
-    ending.reserve(rows.size());
+    // Each row's swipes in time order; its start may end the night begun
+    // the day before, and the rest is its own.
+    QList<QList<Timed>> all;
+    QList<qsizetype> ended(rows.size(), 0);
+    all.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        QList<Swipe> swipes = inTimeOrder(rows.at(i).swipes);
-        const qsizetype ended = follows(i) ? endOfNight(own.at(i - 1), swipes) : 0;
-        QList<Swipe> night = swipes.first(ended);
-        for (Swipe &swipe : night)
-            swipe.nextDay = true;
-        swipes.remove(0, ended);
-        own.append(std::move(swipes));
-        ending.append(std::move(night));
+        all.append(inTimeOrder(rows.at(i).swipes));
+        if (follows(i))
+            ended[i] = endOfNight(all.at(i - 1).mid(ended.at(i - 1)), all.at(i));
     }
     QList<AttendanceDay> days;
     days.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        QList<Swipe> counted = own.at(i);
-        if (i + 1 < rows.size() && follows(i + 1))
-            counted += ending.at(i + 1);
-        AttendanceDay day(counted);
-        day.m_closesBefore = !ending.at(i).isEmpty();
+        QList<Timed> counted = all.at(i).mid(ended.at(i));
+        if (i + 1 < rows.size() && follows(i + 1) && ended.at(i + 1) > 0) {
+            const bool inOrder =
+                counted.isEmpty() || counted.last().order <= all.at(i + 1).first().order;
+            for (qsizetype k = 0; k < ended.at(i + 1); ++k) {
+                counted.append(all.at(i + 1).at(k));
+                counted.last().nextDay = true;
+            }
+            if (!inOrder) {
+                std::stable_sort(counted.begin(), counted.end(),
+                                 [](const Timed &a, const Timed &b) { return a.order < b.order; });
+            }
+        }
+        AttendanceDay day(InOrder{}, counted);
+        day.m_closesBefore = ended.at(i) > 0;
         days.append(std::move(day));
     }
     return days;

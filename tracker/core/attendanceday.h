@@ -126,19 +126,22 @@ public:
     [[noreturn]] static void noContract();
 
 private:
+    // A swipe with its moment read once: what the day's rules compare.
+    struct Timed;
     struct InOrder
     {
     };
-    // Swipes already in time order.
-    AttendanceDay(InOrder, QList<Swipe> swipes);
+    AttendanceDay(InOrder, const QList<Timed> &ordered);
 
     static SwipeMoment moment(const Swipe &swipe) { return {swipe.date, swipe.time}; }
     static qint64 codeOf(const Swipe &swipe);
-    static QList<Swipe> inTimeOrder(QList<Swipe> swipes);
+    // The swipes in the order of their date and time.
+    static QList<Timed> inTimeOrder(const QList<Swipe> &swipes);
+    static qint32 minutesBetween(const Timed &from, const Timed &to);
     // How many of the next day's swipes (in time order) end the shift that
     // the day's own swipes leave open or paused across midnight; 0 when no
     // out-swipe of the next day ends it.
-    static qsizetype endOfNight(const QList<Swipe> &day, const QList<Swipe> &next);
+    static qsizetype endOfNight(const QList<Timed> &day, const QList<Timed> &next);
 
     QList<Swipe> m_swipes;
     bool m_closesBefore = false;

@@ -31,22 +31,29 @@ struct DayZone
 struct ZoneCache
 {
     std::string tz;
+    bool tzSet = false;
     bool set = false;
     QTimeZone zone;
     QHash<qint64, DayZone> days;
 };
 
-const DayZone &dayZone(qint64 day)
+ZoneCache &zoneCache()
 {
     thread_local ZoneCache cache;
     const char *tz = std::getenv("TZ");
-    const std::string now = tz ? std::string(tz) : std::string("\x01");
-    if (!cache.set || cache.tz != now) {
-        cache.tz = now;
+    const bool set = tz != nullptr;
+    if (!cache.set || cache.tzSet != set || (set && cache.tz != tz)) {
+        cache.tz = set ? std::string(tz) : std::string();
+        cache.tzSet = set;
         cache.set = true;
         cache.zone = QTimeZone::systemTimeZone();
         cache.days.clear();
     }
+    return cache;
+}
+
+const DayZone &dayZone(ZoneCache &cache, qint64 day)
+{
     auto found = cache.days.constFind(day);
     if (found != cache.days.constEnd())
         return *found;
@@ -67,11 +74,9 @@ const DayZone &dayZone(qint64 day)
     return *cache.days.insert(day, z);
 }
 
-} // namespace
-
-qint64 SiteZone::offsetSeconds(qint64 day, int secondOfDay)
+qint64 offsetIn(ZoneCache &cache, qint64 day, int secondOfDay)
 {
-    const DayZone &z = dayZone(day);
+    const DayZone &z = dayZone(cache, day);
     if (z.before == z.after)
         return z.before;
     // The reading as if it were UTC, against the clock's readings of the
@@ -89,11 +94,19 @@ qint64 SiteZone::offsetSeconds(qint64 day, int secondOfDay)
     return z.before;
 }
 
+} // namespace
+
+qint64 SiteZone::offsetSeconds(qint64 day, int secondOfDay)
+{
+    return offsetIn(zoneCache(), day, secondOfDay);
+}
+
 qint64 SiteZone::minutesPassed(qint64 fromDay, int fromMinute, qint64 toDay, int toMinute)
 {
     const qint64 onTheClock = (toDay - fromDay) * 1440 + toMinute - fromMinute;
+    ZoneCache &cache = zoneCache();
     const qint64 change =
-        offsetSeconds(toDay, toMinute * 60) - offsetSeconds(fromDay, fromMinute * 60);
+        offsetIn(cache, toDay, toMinute * 60) - offsetIn(cache, fromDay, fromMinute * 60);
     // Offsets of whole minutes in every zone of the last hundred years.
     return onTheClock - change / 60;
 }

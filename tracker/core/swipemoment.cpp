@@ -15,9 +15,11 @@ std::optional<qint64> SwipeMoment::wholeDay(const QVariant &day)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
+        // The days of the years 100 to 9999, counted once.
+        static const qint64 first = DateFunctions::dayZero().daysTo(QDate(100, 1, 1));
+        static const qint64 last = DateFunctions::dayZero().daysTo(QDate(9999, 12, 31));
         const qint64 n = day.toLongLong();
-        const QDate date = DateFunctions::dayZero().addDays(n);
-        if (date.isValid() && date.year() >= 100 && date.year() <= 9999)
+        if (n >= first && n <= last)
             return n;
         return std::nullopt;
     }

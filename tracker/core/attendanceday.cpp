@@ -16,18 +16,21 @@ qint64 AttendanceDay::codeOf(const Swipe &swipe)
     return swipe.code.isNull() ? 0 : swipe.code.toLongLong();
 }
 
-struct AttendanceDay::Timed
+AttendanceDay::Stamp AttendanceDay::stampOf(const Swipe &swipe)
 {
-    const Swipe *swipe = nullptr;
-    qint64 code = 0;
-    // The day number and the second of the day when both are the usual
-    // whole number and "hh:mm:ss"; else only the order is read.
-    bool exact = false;
-    qint64 day = 0;
-    int second = 0;
-    qint64 order = 0; // seconds: the day's, then the time's
-    bool nextDay = false;
-};
+    Stamp stamp;
+    const std::optional<qint64> day = SwipeMoment::wholeDay(swipe.date);
+    const std::optional<int> second = SwipeMoment::secondOfDay(swipe.time);
+    stamp.exact = day && second;
+    if (stamp.exact) {
+        stamp.day = *day;
+        stamp.second = *second;
+        stamp.order = *day * 86400 + *second;
+    } else {
+        stamp.order = moment(swipe).orderKey();
+    }
+    return stamp;
+}
 
 QList<AttendanceDay::Timed> AttendanceDay::inTimeOrder(const QList<Swipe> &swipes)
 {
@@ -35,35 +38,42 @@ QList<AttendanceDay::Timed> AttendanceDay::inTimeOrder(const QList<Swipe> &swipe
     timed.reserve(swipes.size());
     bool sorted = true;
     for (const Swipe &swipe : swipes) {
-        Timed t;
-        t.swipe = &swipe;
-        t.code = codeOf(swipe);
-        const std::optional<qint64> day = SwipeMoment::wholeDay(swipe.date);
-        const std::optional<int> second = SwipeMoment::secondOfDay(swipe.time);
-        t.exact = day && second;
-        if (t.exact) {
-            t.day = *day;
-            t.second = *second;
-            t.order = *day * 86400 + *second;
-        } else {
-            t.order = moment(swipe).orderKey();
-        }
-        sorted = sorted && (timed.isEmpty() || timed.last().order <= t.order);
+        const Timed t{&swipe, codeOf(swipe), stampOf(swipe), false};
+        sorted = sorted && (timed.isEmpty() || timed.last().stamp.order <= t.stamp.order);
         timed.append(t);
     }
     // Swipes of the same second keep the order they were stored in.
     if (!sorted) {
-        std::stable_sort(timed.begin(), timed.end(),
-                         [](const Timed &a, const Timed &b) { return a.order < b.order; });
+        std::stable_sort(timed.begin(), timed.end(), [](const Timed &a, const Timed &b) {
+            return a.stamp.order < b.stamp.order;
+        });
     }
     return timed;
 }
 
-qint32 AttendanceDay::minutesBetween(const Timed &from, const Timed &to)
+qint32 AttendanceDay::minutesBetween(const Stamp &from, const Swipe &fromSwipe, const Stamp &to,
+                                     const Swipe &toSwipe)
 {
     if (from.exact && to.exact)
         return qint32(SiteZone::minutesPassed(from.day, from.second / 60, to.day, to.second / 60));
-    return SwipeMoment::minutesBetween(moment(*from.swipe), moment(*to.swipe));
+    return SwipeMoment::minutesBetween(moment(fromSwipe), moment(toSwipe));
+}
+
+qint32 AttendanceDay::minutesBetween(const Timed &from, const Timed &to)
+{
+    return minutesBetween(from.stamp, *from.swipe, to.stamp, *to.swipe);
+}
+
+qint32 AttendanceDay::minutesBetween(qsizetype from, qsizetype to) const
+{
+    return minutesBetween(m_stamps.at(from), m_swipes.at(from), m_stamps.at(to), m_swipes.at(to));
+}
+
+std::optional<SwipeMoment> AttendanceDay::at(qsizetype index) const
+{
+    if (index < 0)
+        return std::nullopt;
+    return moment(m_swipes.at(index));
 }
 
 AttendanceDay::AttendanceDay(const QList<Swipe> &swipes)
@@ -76,19 +86,20 @@ AttendanceDay::AttendanceDay(InOrder, const QList<Timed> &ordered)
     // An out-swipe closes the day only after its first in and within a
     // longest shift of it: an out before any in, or a day later, is no end.
     m_swipes.reserve(ordered.size());
-    const Timed *in = nullptr;
+    m_stamps.reserve(ordered.size());
     for (const Timed &t : ordered) {
+        const qsizetype k = m_swipes.size();
         m_swipes.append(*t.swipe);
         m_swipes.last().nextDay = t.nextDay;
-        if (t.code == 1 && !in) {
-            in = &t;
-            m_in = moment(*t.swipe);
+        m_stamps.append(t.stamp);
+        if (t.code == 1 && m_in < 0) {
+            m_in = k;
         } else if (t.code == 2) {
-            m_lastOutSwipe = moment(*t.swipe);
-            if (in) {
-                const qint32 minutes = minutesBetween(*in, t);
+            m_lastOutSwipe = k;
+            if (m_in >= 0) {
+                const qint32 minutes = minutesBetween(m_in, k);
                 if (minutes >= 0 && minutes <= LongestShiftMinutes)
-                    m_out = m_lastOutSwipe;
+                    m_out = k;
             }
         }
     }
@@ -171,15 +182,16 @@ QList<AttendanceDay> AttendanceDay::nightShifts(const QList<Row> &rows)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QList<Timed> counted = all.at(i).mid(ended.at(i));
         if (i + 1 < rows.size() && follows(i + 1) && ended.at(i + 1) > 0) {
-            const bool inOrder =
-                counted.isEmpty() || counted.last().order <= all.at(i + 1).first().order;
+            const bool inOrder = counted.isEmpty()
+                                 || counted.last().stamp.order <= all.at(i + 1).first().stamp.order;
             for (qsizetype k = 0; k < ended.at(i + 1); ++k) {
                 counted.append(all.at(i + 1).at(k));
                 counted.last().nextDay = true;
             }
             if (!inOrder) {
-                std::stable_sort(counted.begin(), counted.end(),
-                                 [](const Timed &a, const Timed &b) { return a.order < b.order; });
+                std::stable_sort(
+                    counted.begin(), counted.end(),
+                    [](const Timed &a, const Timed &b) { return a.stamp.order < b.stamp.order; });
             }
         }
         AttendanceDay day(InOrder{}, counted);
@@ -240,14 +252,14 @@ qint32 AttendanceDay::spanMinutes() const
     // A swipe error is never paid as hours, whatever lies between its swipes.
     if (m_swipes.isEmpty() || missingState() == modGeneral::dsSwipeError)
         return 0;
-    return std::max(0, SwipeMoment::minutesBetween(*first(), *last()));
+    return std::max(0, minutesBetween(0, m_swipes.size() - 1));
 }
 
 qint32 AttendanceDay::workedMinutes() const
 {
-    if (!m_in || !m_out)
+    if (m_in < 0 || m_out < 0)
         return 0;
-    return SwipeMoment::minutesBetween(*m_in, *m_out);
+    return minutesBetween(m_in, m_out);
 }
 
 std::optional<qint32> AttendanceDay::missingState(bool hasIn, bool hasOut)
@@ -263,9 +275,9 @@ std::optional<qint32> AttendanceDay::missingState() const
 {
     // An out-swipe that closes no in is still a swipe of the day: an error,
     // not an absence.
-    if (!m_in && m_lastOutSwipe)
+    if (m_in < 0 && m_lastOutSwipe >= 0)
         return modGeneral::dsSwipeError;
-    return missingState(m_in.has_value(), m_out.has_value());
+    return missingState(m_in >= 0, m_out >= 0);
 }
 
 qint32 AttendanceDay::state(const std::optional<Contract> &contract, double allowance,

@@ -103,13 +103,13 @@ public:
     // last lies before the first.
     qint32 spanMinutes() const;
 
-    std::optional<SwipeMoment> firstIn() const { return m_in; }
+    std::optional<SwipeMoment> firstIn() const { return at(m_in); }
     // The out-swipe that closes the day: the last after the first in, within
     // a longest shift of it.
-    std::optional<SwipeMoment> lastOut() const { return m_out; }
+    std::optional<SwipeMoment> lastOut() const { return at(m_out); }
     // The day's last out-swipe, whether or not it closes anything: what the
     // grid shows beside the first in ("? - 5" for a lone out).
-    std::optional<SwipeMoment> lastOutSwipe() const { return m_lastOutSwipe; }
+    std::optional<SwipeMoment> lastOutSwipe() const { return at(m_lastOutSwipe); }
     // First in to the out that closes it; 0 when either is missing.
     qint32 workedMinutes() const;
 
@@ -126,8 +126,23 @@ public:
     [[noreturn]] static void noContract();
 
 private:
-    // A swipe with its moment read once: what the day's rules compare.
-    struct Timed;
+    // A swipe's moment read once: its day number and second of the day when
+    // both are the usual whole number and "hh:mm:ss", else its order alone.
+    struct Stamp
+    {
+        bool exact = false;
+        qint64 day = 0;
+        int second = 0;
+        qint64 order = 0;
+    };
+    // A swipe as the day's rules compare it.
+    struct Timed
+    {
+        const Swipe *swipe = nullptr;
+        qint64 code = 0;
+        Stamp stamp;
+        bool nextDay = false;
+    };
     struct InOrder
     {
     };
@@ -135,19 +150,26 @@ private:
 
     static SwipeMoment moment(const Swipe &swipe) { return {swipe.date, swipe.time}; }
     static qint64 codeOf(const Swipe &swipe);
+    static Stamp stampOf(const Swipe &swipe);
     // The swipes in the order of their date and time.
     static QList<Timed> inTimeOrder(const QList<Swipe> &swipes);
+    static qint32 minutesBetween(const Stamp &from, const Swipe &fromSwipe, const Stamp &to,
+                                 const Swipe &toSwipe);
     static qint32 minutesBetween(const Timed &from, const Timed &to);
+    qint32 minutesBetween(qsizetype from, qsizetype to) const;
+    std::optional<SwipeMoment> at(qsizetype index) const;
     // How many of the next day's swipes (in time order) end the shift that
     // the day's own swipes leave open or paused across midnight; 0 when no
     // out-swipe of the next day ends it.
     static qsizetype endOfNight(const QList<Timed> &day, const QList<Timed> &next);
 
     QList<Swipe> m_swipes;
+    QList<Stamp> m_stamps; // one a swipe
     bool m_closesBefore = false;
-    std::optional<SwipeMoment> m_in;
-    std::optional<SwipeMoment> m_out;
-    std::optional<SwipeMoment> m_lastOutSwipe;
+    // Positions in m_swipes; -1 for none.
+    qsizetype m_in = -1;
+    qsizetype m_out = -1;
+    qsizetype m_lastOutSwipe = -1;
 };
 
 } // namespace qelm

@@ -42,23 +42,23 @@ std::optional<int> SwipeMoment::secondOfDay(const QVariant &time)
         return std::nullopt;
     // "hh:mm:ss" read by hand: this runs for every swipe of a grid or a
     // rebuild, where a general time parser costs more than the rest.
-    const QString text = time.toString();
-    if (text.size() != 8 || text.at(2) != QLatin1Char(':') || text.at(5) != QLatin1Char(':'))
+    const QString &text = *static_cast<const QString *>(time.constData());
+    if (text.size() != 8)
         return std::nullopt;
-    const auto pair = [&text](int at) -> int {
-        const QChar a = text.at(at);
-        const QChar b = text.at(at + 1);
-        if (a < QLatin1Char('0') || a > QLatin1Char('9') || b < QLatin1Char('0')
-            || b > QLatin1Char('9'))
-            return -1;
-        return (a.unicode() - '0') * 10 + (b.unicode() - '0');
-    };
-    const int h = pair(0);
-    const int m = pair(3);
-    const int s = pair(6);
-    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.utf16());
+    if (c[2] != u':' || c[5] != u':')
         return std::nullopt;
-    return (h * 60 + m) * 60 + s;
+    int parts[3] = {};
+    for (int p = 0; p < 3; ++p) {
+        const char16_t a = c[3 * p];
+        const char16_t b = c[3 * p + 1];
+        if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+            return std::nullopt;
+        parts[p] = (a - u'0') * 10 + (b - u'0');
+    }
+    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return std::nullopt;
+    return (parts[0] * 60 + parts[1]) * 60 + parts[2];
 }
 
 QString SwipeMoment::text() const

@@ -34,8 +34,8 @@ QString updateEvent(const Watched &w)
 QStringList rosterTimeColumns()
 {
     QStringList columns{QStringLiteral("UserID")};
-    for (int n = 1; n <= RosterRow::SlotCount; ++n)
-        columns << RosterRow::slotColumn("SwipeDate", n) << RosterRow::slotColumn("SwipeTime", n);
+    for (int n = 1; n <= RosterSlot::Count; ++n)
+        columns << RosterSlot::column("SwipeDate", n) << RosterSlot::column("SwipeTime", n);
     return columns;
 }
 

@@ -444,8 +444,8 @@ SiteFixture::ShiftMember shiftMemberNamed(int key, const QString &name, const QS
 }
 
 // The members' swipes, each with its card, for one file.
-QList<std::pair<QString, SiteFixture::ShiftSwipe>> cardSwipes(
-    const QList<SiteFixture::ShiftMember> &members)
+QList<std::pair<QString, SiteFixture::ShiftSwipe>>
+cardSwipes(const QList<SiteFixture::ShiftMember> &members)
 {
     QList<std::pair<QString, SiteFixture::ShiftSwipe>> swipes;
     for (const SiteFixture::ShiftMember &m : members)
@@ -634,8 +634,8 @@ void SiteFixture::insertShiftStaff(const QList<ShiftMember> &members, const QStr
             QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
                            "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
                            "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-            {test::guidFor(key + 200), m.id, start, dayNumber(QDate(2030, 12, 31)),
-             m.weeklyHours, m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
+            {test::guidFor(key + 200), m.id, start, dayNumber(QDate(2030, 12, 31)), m.weeklyHours,
+             m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
         ++key;
     }
 }

@@ -177,7 +177,7 @@ bool clsRtvCore::recordOne(const QString &card, int typSwipe, qint32 day, const 
             .arg(card, time)
             .arg(day)
             .arg(DateFunctions::dayZero().addDays(day).toString(QStringLiteral("dd/MM/yyyy")))
-            .arg(RosterWriter::slotCount));
+            .arg(RosterSlot::Count));
     return false;
 }
 

@@ -75,7 +75,6 @@ private:
     QString lineText(const Swipe &swipe) const;
 
     db::Connection &m_connection;
-    bool m_sqlite = true;
     QList<Swipe> m_swipes;
     QString m_texts;
     QList<QString> m_members;

@@ -17,8 +17,10 @@ constexpr int ErrSlotKeptChanging = 3265;
 
 // The table has no key of its own, so each backend names its rows its own
 // way.
-RosterWriter::Statements makeStatements(const QString &rowRef)
+RosterWriter::Statements makeStatements(db::Backend backend)
 {
+    const QString rowRef =
+        backend == db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
     RosterWriter::Statements s;
     // A card first; a staff member's UserID stands for the member, so a swipe
     // whose card is empty or shared still lands on its own member.
@@ -39,15 +41,17 @@ RosterWriter::Statements makeStatements(const QString &rowRef)
     // slot, and whether a slot holds the swipe already.
     QString highest = QStringLiteral("CASE");
     QString same = QStringLiteral("CASE WHEN");
-    for (int n = RosterWriter::slotCount; n >= 1; --n) {
-        const QString date = RosterWriter::slotColumn("SwipeDate", n);
-        const QString time = RosterWriter::slotColumn("SwipeTime", n);
-        const QString code = RosterWriter::slotColumn("SwipeCode", n);
-        // A slot holding blank text is empty, as every reader of the day takes it.
-        highest += QStringLiteral(" WHEN TRIM(CAST(r.%1 AS TEXT)) <> '' THEN %2").arg(date).arg(n);
-        same += QStringLiteral("%1 (r.%2 = v.d AND r.%3 = v.t AND (r.%4 = v.c OR r.%4 > 2))")
-                    .arg(n == RosterWriter::slotCount ? QString() : QStringLiteral(" OR"), date,
-                         time, code);
+    for (int n = RosterSlot::Count; n >= 1; --n) {
+        const QString date = RosterSlot::column("SwipeDate", n);
+        const QString time = RosterSlot::column("SwipeTime", n);
+        const QString code = RosterSlot::column("SwipeCode", n);
+        // A slot holding blanks alone is empty, as every reader of the day takes it.
+        highest += QStringLiteral(" WHEN %1 THEN %2")
+                       .arg(RosterSlot::filledSql(backend, QStringLiteral("r.") + date))
+                       .arg(n);
+        same +=
+            QStringLiteral("%1 (r.%2 = v.d AND r.%3 = v.t AND (r.%4 = v.c OR r.%4 > 2))")
+                .arg(n == RosterSlot::Count ? QString() : QStringLiteral(" OR"), date, time, code);
     }
     highest += QStringLiteral(" ELSE 0 END");
     same += QStringLiteral(" THEN 1 ELSE 0 END");
@@ -60,15 +64,15 @@ RosterWriter::Statements makeStatements(const QString &rowRef)
                     .arg(rowRef, highest, same);
     s.insert = QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, SwipeCode1) "
                               "VALUES (?, ?, ?, ?)");
-    for (int n = 1; n <= RosterWriter::slotCount; ++n) {
+    for (int n = 1; n <= RosterSlot::Count; ++n) {
         // The slot must still be empty: a row that another writer filled
         // meanwhile is read again instead of being overwritten.
+        const QString date = RosterSlot::column("SwipeDate", n);
         s.update[n - 1] =
             QStringLiteral("UPDATE tblRoster SET %1 = ?, %2 = ?, %3 = ? "
-                           "WHERE %4 = ? AND (%1 IS NULL OR TRIM(CAST(%1 AS TEXT)) = '')")
-                .arg(RosterWriter::slotColumn("SwipeDate", n),
-                     RosterWriter::slotColumn("SwipeTime", n),
-                     RosterWriter::slotColumn("SwipeCode", n), rowRef);
+                           "WHERE %4 = ? AND %5")
+                .arg(date, RosterSlot::column("SwipeTime", n), RosterSlot::column("SwipeCode", n),
+                     rowRef, RosterSlot::emptySql(backend, date));
     }
     return s;
 }
@@ -80,37 +84,29 @@ QString text(const QVariant &value)
 
 } // namespace
 
-RosterWriter::RosterWriter(db::Connection &connection)
-    : m_connection(connection), m_sqlite(connection.backend() == db::Backend::SQLite)
-{
-}
+RosterWriter::RosterWriter(db::Connection &connection) : m_connection(connection) {}
 
-const RosterWriter::Statements &RosterWriter::statements(bool sqlite)
+const RosterWriter::Statements &RosterWriter::statements(db::Backend backend)
 {
-    static const Statements onSqlite = makeStatements(QStringLiteral("rowid"));
-    static const Statements onPostgres = makeStatements(QStringLiteral("ctid"));
-    return sqlite ? onSqlite : onPostgres;
-}
-
-QString RosterWriter::slotColumn(const char *kind, int slot)
-{
-    Q_ASSERT(slot >= 1 && slot <= slotCount);
-    return QString::fromLatin1(kind) + QString::number(slot);
+    static const Statements onSqlite = makeStatements(db::Backend::SQLite);
+    static const Statements onPostgres = makeStatements(db::Backend::PostgreSQL);
+    return backend == db::Backend::SQLite ? onSqlite : onPostgres;
 }
 
 QString RosterWriter::userIdForCard(const QString &card)
 {
     if (card.isEmpty())
         return QString();
-    return text(m_connection.scalar(statements(m_sqlite).findUser, {card, card, card}));
+    return text(
+        m_connection.scalar(statements(m_connection.backend()).findUser, {card, card, card}));
 }
 
 QString RosterWriter::memberFor(const QString &identifier)
 {
     if (identifier.isEmpty())
         return QString();
-    return text(
-        m_connection.scalar(statements(m_sqlite).findMember, {identifier, identifier, identifier}));
+    return text(m_connection.scalar(statements(m_connection.backend()).findMember,
+                                    {identifier, identifier, identifier}));
 }
 
 void RosterWriter::takeTurn(db::Connection &connection)
@@ -136,7 +132,7 @@ RosterWriter::Outcome RosterWriter::storeInTurn(const QString &userId, qint32 da
                                                 const QString &time, int code,
                                                 const BeforeWrite &beforeWrite)
 {
-    const Statements &s = statements(m_sqlite);
+    const Statements &s = statements(m_connection.backend());
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         QVariant row;
         int highestSlot = 0;
@@ -156,7 +152,7 @@ RosterWriter::Outcome RosterWriter::storeInTurn(const QString &userId, qint32 da
         }
         if (there)
             return Outcome::AlreadyThere;
-        if (row.isValid() && highestSlot >= slotCount)
+        if (row.isValid() && highestSlot >= RosterSlot::Count)
             return Outcome::DayFull;
         if (beforeWrite)
             beforeWrite(attempt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rosterslot.h"
+
 #include <QString>
 
 #include <array>
@@ -21,7 +23,6 @@ class Connection;
 class RosterWriter
 {
 public:
-    static constexpr int slotCount = 50;
     // Tries at a slot that other writers keep filling first.
     static constexpr int attempts = 3;
 
@@ -61,9 +62,6 @@ public:
     // PCs write at the same moment (see db::Connection::lockForWriting).
     static void takeTurn(db::Connection &connection);
 
-    // Slot columns come from this fixed list only.
-    static QString slotColumn(const char *kind, int slot);
-
     // The statement texts on a backend, prepared once per connection.
     struct Statements
     {
@@ -71,16 +69,15 @@ public:
         QString findMember; // UserID (else card) -> UserID
         QString findDay;    // d, t, c, UserID -> row, highest filled slot, held already
         QString insert;     // UserID, day, time, code
-        std::array<QString, slotCount> update; // day, time, code, row -> slot n + 1
+        std::array<QString, RosterSlot::Count> update; // day, time, code, row -> slot n + 1
     };
-    static const Statements &statements(bool sqlite);
+    static const Statements &statements(db::Backend backend);
 
 private:
     Outcome storeInTurn(const QString &userId, qint32 day, const QString &time, int code,
                         const BeforeWrite &beforeWrite);
 
     db::Connection &m_connection;
-    bool m_sqlite = true;
 };
 
 } // namespace qelm

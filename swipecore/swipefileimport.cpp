@@ -130,7 +130,7 @@ QString dayFullWhy(qint32 day)
 {
     return QStringLiteral("the staff member's day %1 already holds %2 swipes")
         .arg(shownDay(day))
-        .arg(RosterWriter::slotCount);
+        .arg(RosterSlot::Count);
 }
 
 // Whether the line is the swipe as the recorder's sync files write it,

@@ -131,7 +131,8 @@ void RosterBatch::setCapacity(qsizetype swipes)
 RosterBatch::RosterBatch(db::Connection &connection) : m_connection(connection) {}
 
 void RosterBatch::add(const QString &userId, qint64 line, qint32 day, const QString &time,
-                      qint32 code, const QString &identifier, const QString &text)
+                      qint32 code, const QString &identifier, const QString &text,
+                      qint32 ordinal)
 {
     auto id = m_identifierIndex.constFind(identifier);
     if (id == m_identifierIndex.constEnd()) {
@@ -146,7 +147,8 @@ void RosterBatch::add(const QString &userId, qint64 line, qint32 day, const QStr
         m_identifiers.append(identifier);
         m_identifierMember.append(*member);
     }
-    Swipe swipe{line, m_identifierMember.at(*id), *id, day, code, qint32(m_texts.size()), -1, 0};
+    Swipe swipe{line, m_identifierMember.at(*id), *id, day, code, qint32(m_texts.size()), -1, 0,
+                ordinal};
     m_texts += time;
     if (!text.isEmpty()) {
         swipe.textStart = qint32(m_texts.size());
@@ -252,9 +254,11 @@ void RosterBatch::mergeDay(const Swipe *first, const Swipe *last, Result &result
         QList<DayFull> full;
         for (const Swipe *swipe = first; swipe != last; ++swipe) {
             const QString time = timeOf(*swipe);
-            const bool there = std::any_of(held.cbegin(), held.cend(), [&](const Slot &slot) {
-                return slot.holds(day, time, swipe->code);
-            });
+            // There when the day holds as many of its second and code as
+            // its ordinal counts.
+            const bool there = std::count_if(held.cbegin(), held.cend(), [&](const Slot &slot) {
+                                   return slot.holds(day, time, swipe->code);
+                               }) >= swipe->ordinal;
             if (there) {
                 ++already;
             } else if (highest >= slotsPerRow) {

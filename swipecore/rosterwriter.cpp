@@ -40,7 +40,7 @@ RosterWriter::Statements makeStatements(db::Backend backend)
     // In one pass over the member's rows of the day: the highest filled
     // slot, and whether a slot holds the swipe already.
     QString highest = QStringLiteral("CASE");
-    QString same = QStringLiteral("CASE WHEN");
+    QStringList same;
     for (int n = RosterSlot::Count; n >= 1; --n) {
         const QString date = RosterSlot::column("SwipeDate", n);
         const QString time = RosterSlot::column("SwipeTime", n);
@@ -49,19 +49,18 @@ RosterWriter::Statements makeStatements(db::Backend backend)
         highest += QStringLiteral(" WHEN %1 THEN %2")
                        .arg(RosterSlot::filledSql(backend, QStringLiteral("r.") + date))
                        .arg(n);
-        same +=
-            QStringLiteral("%1 (r.%2 = v.d AND r.%3 = v.t AND (r.%4 = v.c OR r.%4 > 2))")
-                .arg(n == RosterSlot::Count ? QString() : QStringLiteral(" OR"), date, time, code);
+        same << QStringLiteral("CASE WHEN r.%1 = v.d AND r.%2 = v.t AND (r.%3 = v.c OR r.%3 > 2) "
+                               "THEN 1 ELSE 0 END")
+                    .arg(date, time, code);
     }
     highest += QStringLiteral(" ELSE 0 END");
-    same += QStringLiteral(" THEN 1 ELSE 0 END");
     // Short column names: the driver copies each name at every run.
     s.findDay = QStringLiteral("SELECT r.%1 AS RowRef, %2 AS Highest, %3 AS Held "
                                "FROM tblRoster r, "
                                "(SELECT CAST(? AS INTEGER) AS d, CAST(? AS TEXT) AS t, "
                                "CAST(? AS INTEGER) AS c) v "
                                "WHERE r.UserID = ? AND r.SwipeDate1 = v.d ORDER BY r.%1")
-                    .arg(rowRef, highest, same);
+                    .arg(rowRef, highest, same.join(QStringLiteral(" + ")));
     s.insert = QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, SwipeCode1) "
                               "VALUES (?, ?, ?, ?)");
     for (int n = 1; n <= RosterSlot::Count; ++n) {
@@ -115,14 +114,14 @@ void RosterWriter::takeTurn(db::Connection &connection)
 }
 
 RosterWriter::Outcome RosterWriter::store(const QString &userId, qint32 day, const QString &time,
-                                          int code, const BeforeWrite &beforeWrite)
+                                          int code, const BeforeWrite &beforeWrite, int ordinal)
 {
     // The day's rows are read and written in one turn of the roster's writers.
     std::optional<db::Transaction> transaction;
     if (!m_connection.inTransaction())
         transaction.emplace(m_connection);
     takeTurn(m_connection);
-    const Outcome outcome = storeInTurn(userId, day, time, code, beforeWrite);
+    const Outcome outcome = storeInTurn(userId, day, time, code, beforeWrite, ordinal);
     if (transaction)
         transaction->commit();
     return outcome;
@@ -130,13 +129,13 @@ RosterWriter::Outcome RosterWriter::store(const QString &userId, qint32 day, con
 
 RosterWriter::Outcome RosterWriter::storeInTurn(const QString &userId, qint32 day,
                                                 const QString &time, int code,
-                                                const BeforeWrite &beforeWrite)
+                                                const BeforeWrite &beforeWrite, int ordinal)
 {
     const Statements &s = statements(m_connection.backend());
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         QVariant row;
         int highestSlot = 0;
-        bool there = false;
+        int held = 0;
         {
             QSqlQuery q = m_connection.repeatedQuery(s.findDay, {day, time, code, userId});
             // A second row of the day (made by another writer at the same
@@ -146,11 +145,13 @@ RosterWriter::Outcome RosterWriter::storeInTurn(const QString &userId, qint32 da
                     row = q.value(0);
                     highestSlot = q.value(1).toInt();
                 }
-                there = there || q.value(2).toInt() != 0;
+                held += q.value(2).toInt();
             }
             q.finish();
         }
-        if (there)
+        // The day holds this swipe when it holds as many of its second and
+        // code as its ordinal counts.
+        if (held >= ordinal)
             return Outcome::AlreadyThere;
         if (row.isValid() && highestSlot >= RosterSlot::Count)
             return Outcome::DayFull;

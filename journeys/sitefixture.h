@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <memory>
+#include <utility>
 
 namespace qelm::test {
 class ScratchDatabases;
@@ -125,6 +126,14 @@ public:
     // Adds the company, its staff, absences and overtime, and imports their
     // swipes; false (and failure() says why) when something went wrong.
     bool addShiftSite();
+    // More of the shift site's staff (after addShiftSite), on the days that
+    // give wrong hours when a day is read in the order its swipes were
+    // stored: nights with a break, back to back and alone; a lone in-swipe
+    // and the next day's lone out-swipe; days whose swipes came in two files
+    // (the outs imported before the ins) and in three (a late file adding an
+    // earlier swipe); and nights across both clock changes, for a site run
+    // in a European time zone.
+    bool addNightsAndFiles();
     const QList<ShiftMember> &shiftStaff() const { return m_shiftStaff; }
     const ShiftMember &shiftMember(const QString &name) const;
 
@@ -168,18 +177,23 @@ public:
     bool addLongestRecords();
 
 private:
+    // The shift site's department.
+    static QString shiftDepartmentId();
     void insertShiftCompany(const QString &companyId, const QString &name,
                             const QString &departmentId);
     // Members with their tracker record and one contract from 2 January
-    // 2023 to the end of 2030; keys from keyBase + 100 (pictures) and
-    // keyBase + 200 (contracts).
+    // 2023 to the end of 2030; the n-th (from 0) is keyed firstKey + n, its
+    // picture and contract 100 and 200 above that.
     void insertShiftStaff(const QList<ShiftMember> &members, const QString &departmentId,
-                          int keyBase);
+                          int firstKey);
     // An absence as the absence editor stores it, paid in full and outside
     // working hours.
     void insertAbsence(int id, const QString &userId, const QDate &from, const QDate &to, int code,
                        const QString &startTime, const QString &endTime);
-    bool importShiftSwipes(const QList<ShiftMember> &members, const QString &fileName);
+    // Writes the swipes, in time order, to a sync file of that name and
+    // imports it as the site does; false (and failure() says why) when it
+    // was not stored whole.
+    bool importShiftFile(const QString &name, QList<std::pair<QString, ShiftSwipe>> swipes);
     void build();
     void fill();
     void addPhotographs();

@@ -1,5 +1,6 @@
 #include "staffbookkeeping.h"
 
+#include "rosterslot.h"
 #include "staffschema.h"
 
 #include "platform/core/connection.h"
@@ -34,8 +35,8 @@ QString updateEvent(const Watched &w)
 QStringList rosterTimeColumns()
 {
     QStringList columns{QStringLiteral("UserID")};
-    for (int n = 1; n <= StaffSchema::RosterSlots; ++n)
-        columns << QStringLiteral("SwipeDate%1").arg(n) << QStringLiteral("SwipeTime%1").arg(n);
+    for (int n = 1; n <= RosterSlot::Count; ++n)
+        columns << RosterSlot::column("SwipeDate", n) << RosterSlot::column("SwipeTime", n);
     return columns;
 }
 

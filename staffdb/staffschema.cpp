@@ -1,5 +1,7 @@
 #include "staffschema.h"
 
+#include "rosterslot.h"
+
 #include "platform/core/jetcatalogue.h"
 #include "platform/core/vberror.h"
 
@@ -33,12 +35,11 @@ SchemaTable tbl(const char *name, int version, bool tracker, const char *indexNa
 QList<SchemaColumn> rosterColumns()
 {
     QList<SchemaColumn> columns{required("UserID", "nvarchar(255)")};
-    for (int n = 1; n <= StaffSchema::RosterSlots; ++n) {
-        const QString slot = QString::number(n);
+    for (int n = 1; n <= RosterSlot::Count; ++n) {
         const QString time = QStringLiteral("nvarchar(16)");
-        columns.append({QStringLiteral("SwipeDate") + slot, QStringLiteral("int"), false, 1});
-        columns.append({QStringLiteral("SwipeTime") + slot, time, false, 1});
-        columns.append({QStringLiteral("SwipeCode") + slot, QStringLiteral("int"), false, 1});
+        columns.append({RosterSlot::column("SwipeDate", n), QStringLiteral("int"), false, 1});
+        columns.append({RosterSlot::column("SwipeTime", n), time, false, 1});
+        columns.append({RosterSlot::column("SwipeCode", n), QStringLiteral("int"), false, 1});
     }
     columns.append(col("Analysed", "int"));
     columns.append(col("State", "int"));

@@ -48,7 +48,6 @@ class StaffSchema
 {
 public:
     static constexpr int CurrentVersion = 12;
-    static constexpr int RosterSlots = 50;
 
     // Every table of the current version, in the order a new database makes them.
     static const QList<SchemaTable> &tables();

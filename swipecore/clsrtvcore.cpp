@@ -170,15 +170,25 @@ bool clsRtvCore::recordOne(const QString &card, int typSwipe, qint32 day, const 
         transaction->commit();
     if (outcome != RosterWriter::Outcome::DayFull)
         return true;
-    errors << numbered(
+    errors << dayFullError(card, time, day);
+    return false;
+}
+
+QString clsRtvCore::dayFullError(const QString &card, const QString &time, qint32 day)
+{
+    return numbered(
         ErrNoFreeSlot,
         QStringLiteral("The swipe of card '%1' at %2 was not stored: the day %3 "
                        "(%4) already holds %5 swipes of this staff member.")
             .arg(card, time)
             .arg(day)
             .arg(DateFunctions::dayZero().addDays(day).toString(QStringLiteral("dd/MM/yyyy")))
-            .arg(RosterWriter::slotCount));
-    return false;
+            .arg(RosterSlot::Count));
+}
+
+QString clsRtvCore::numberedError(const VbError &error)
+{
+    return numbered(error.number(), error.description());
 }
 
 } // namespace qelm

@@ -4,12 +4,18 @@
 // out by hand from the rules (never from the code that computes them).
 //
 // The rules, as the tables below apply them:
-// - A day is counted from its roster row; a shift whose in-swipe is still
-//   open at midnight and whose next day begins with an out-swipe is one
-//   shift, counted on the day it began. The next day's row then holds
-//   nothing of its own.
-// - The grid shows the first in and the last out after it ("8 - 4", hours of
-//   a 12-hour clock), counts first in to last out, and totals "h" or "hh:mm".
+// - A day is counted from its roster row, its swipes in the order they were
+//   made, whatever order the files brought them in. A shift whose in-swipe
+//   is still open at midnight takes the next day's swipes that end it (its
+//   out, and an in back from a break of up to two hours, up to the last out
+//   within a day of its in), counted on the day it began. A row that held
+//   only that is no day. An in and an out more than a day apart are two
+//   swipe errors, no hours.
+// - Time is the time that passed: under Europe/Berlin, 22:00 to 06:00 is 9
+//   hours as the clocks go back and 7 as they go forward.
+// - The grid shows the first in and the last out ("8 - 4", hours of a
+//   12-hour clock; "? - 5" for a lone out), counts first in to last out
+//   after it, and totals "h" or "hh:mm".
 // - The time sheet, the day view and the roster summary count first swipe to
 //   last swipe; a sheet row's hours are rounded to DecimalPlaces (halves to
 //   even) and printed as "h Hours m Mins"; the total is the rows as printed.
@@ -53,6 +59,8 @@
 
 #include <functional>
 #include <optional>
+
+#include <ctime>
 
 using namespace qelm;
 using namespace qelm::journeys;
@@ -102,6 +110,12 @@ const QMap<QString, QString> march = {
     {QStringLiteral("Olga Over"), QStringLiteral("50")},
     {QStringLiteral("Hana Holiday"), QStringLiteral("56")},
     {QStringLiteral("Pat Hourly"), QStringLiteral("40")},
+    {QStringLiteral("Ned Breaks"), QStringLiteral("32")},
+    {QStringLiteral("Lou Lone"), QStringLiteral("8")},
+    {QStringLiteral("Mia Doors"), QStringLiteral("34")},
+    {QStringLiteral("Kit Three"), QStringLiteral("35")},
+    // Her nights lie in October and the next March.
+    {QStringLiteral("Cleo Clock"), QStringLiteral("0")},
 };
 
 // A time sheet row: date, in, out, hours at 0, 1, 2 and 3 decimal places.
@@ -190,6 +204,12 @@ const QList<SummaryWeek> summaries = {
     {QStringLiteral("Olga Over"), "2024-03-04", "50"},
     {QStringLiteral("Hana Holiday"), "2024-03-18", "16"},
     {QStringLiteral("Pat Hourly"), "2024-03-18", "4"},
+    {QStringLiteral("Ned Breaks"), "2024-03-11", "32"},
+    {QStringLiteral("Lou Lone"), "2024-03-11", "8"},
+    {QStringLiteral("Mia Doors"), "2024-03-11", "34"},
+    {QStringLiteral("Kit Three"), "2024-03-11", "35"},
+    {QStringLiteral("Cleo Clock"), "2024-10-21", "9"},
+    {QStringLiteral("Cleo Clock"), "2025-03-24", "7"},
 };
 
 // The payroll of March 2024: basic, overtime, sick, total gross.
@@ -210,6 +230,72 @@ const QList<PayLine> payroll = {
     {QStringLiteral("Olga Over"), "2000.00", "500.00", "0.00", "2500.00"},
     // Paid by the hour: no basic pay, so nothing to deduct and no negative pay.
     {QStringLiteral("Pat Hourly"), "0.00", "0.00", "0.00", "0.00"},
+    {QStringLiteral("Ned Breaks"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Lou Lone"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Mia Doors"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Kit Three"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Cleo Clock"), "2000.00", "0.00", "0.00", "2000.00"},
+};
+
+// Week of Monday 11 March 2024: the nights with breaks, the forgotten
+// swipes and the days of several files.
+const QList<GridRow> week11 = {
+    // Each night 22:00 to 06:00 with its break, on the day it began: 4 x 8.
+    {QStringLiteral("Ned Breaks"), {E, "10 - 6", "10 - 6", "10 - 6", E, "10 - 6", E}, "32"},
+    // Tuesday's lone in and Wednesday's lone out, 33 hours apart: two swipe
+    // errors and no hours; Thursday 08:00-16:00; Friday two ins, an error.
+    {QStringLiteral("Lou Lone"), {E, "8 - ?", "? - 5", "8 - 4", "8 - ?", E, E}, "8"},
+    // 08:00 to 16:30 though the outs came first: 4 x 510 minutes.
+    {QStringLiteral("Mia Doors"), {E, "8 - 4", "8 - 4", "8 - 4", "8 - 4", E, E}, "34"},
+    // 07:45 to 16:30 from three files: 4 x 525 minutes.
+    {QStringLiteral("Kit Three"), {E, "7 - 4", "7 - 4", "7 - 4", "7 - 4", E, E}, "35"},
+};
+
+// Under Europe/Berlin the clocks go back at 03:00 on Sunday 27 October 2024
+// (nine hours pass from 22:00 to 06:00) and forward at 02:00 on Sunday 30
+// March 2025 (seven).
+const QList<GridRow> weekOct21 = {
+    {QStringLiteral("Cleo Clock"), {E, E, E, E, E, "10 - 6", E}, "9"},
+};
+const QList<GridRow> weekMar24 = {
+    {QStringLiteral("Cleo Clock"), {E, E, E, E, E, "10 - 6", E}, "7"},
+};
+
+// The sheets of the week of 11 March at two places, each a day that began.
+const QList<Sheet> sheets11 = {
+    {QStringLiteral("Ned Breaks"),
+     {{"12/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"13/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"14/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"16/03/2024", "22:00", "06:00", all4("8 Hours")}},
+     all4("32 Hours"),
+     "32 Hours",
+     all4(NoData)},
+    // Four rows: 32 hours expected, 8 worked; no swipe error paid.
+    {QStringLiteral("Lou Lone"),
+     {{"12/03/2024", "08:00", "-------", all4(SE)},
+      {"13/03/2024", "17:00", "-------", all4(SE)},
+      {"14/03/2024", "08:00", "16:00", all4("8 Hours")},
+      {"15/03/2024", "08:00", "12:00", all4(SE)}},
+     all4("8 Hours"),
+     "32 Hours",
+     all4("24 Hours")},
+    {QStringLiteral("Mia Doors"),
+     {{"12/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},
+      {"13/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},
+      {"14/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},
+      {"15/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")}},
+     all4("34 Hours"),
+     "32 Hours",
+     all4("-2 Hours")},
+    {QStringLiteral("Kit Three"),
+     {{"12/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")},
+      {"13/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")},
+      {"14/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")},
+      {"15/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")}},
+     all4("35 Hours"),
+     "32 Hours",
+     all4("-3 Hours")},
 };
 
 // The company whose absences and contracts change (addContractSite).
@@ -291,6 +377,8 @@ private slots:
     void holidayUsed();
     void rosterStatistics();
     void payrollOfTheMonth();
+    void nightsAndSwipeFiles();
+    void nightsAcrossClockChanges();
     void absencesThroughTheEditorAndBrowser();
     void gridsByContractAndAbsence();
     void dayViewsBesideAbsences();
@@ -309,13 +397,18 @@ private:
                    const QList<GridRow> &expected);
     // Each member's total of a monthly grid.
     QMap<QString, QString> monthTotals(const QString &company, const QDate &start);
-    // Double-clicks a member's day cell of the grid shown and runs act on
-    // the day view that opens; false when it did not open.
-    bool openDayView(QAbstractItemModel *model, const QString &name, int day,
-                     const std::function<void(QWidget *)> &act);
+    // Double-clicks a member's day cell (day 0 to 6) of the grid shown and
+    // runs act on the day view that opens; false when it did not open.
+    bool openDayView(const QString &name, int day, const std::function<void(QWidget *)> &act);
+    // The day view of a member's day cell of the grid shown: its first
+    // line's swipes, then its total.
+    QStringList dayWindow(const QString &name, int day);
     // Prints a member's time sheet; the PDF's text.
     QString printTimeSheet(const QString &name, const QDate &from, const QDate &to,
                            const QString &company = {});
+    // The shift site member's printed time sheet: its rows and its
+    // attendance lines at that many places.
+    void checkSheet(const Sheet &sheet, const QDate &from, const QDate &to, int places);
     // The payroll window's March 2024 for the company: name -> basic,
     // overtime, sick, gross.
     QMap<QString, QStringList> marchPayroll(const QString &company);
@@ -332,9 +425,15 @@ void tst_PayFigures::initTestCase()
 {
     if (siteBackend == db::Backend::PostgreSQL)
         QELM_REQUIRE_POSTGRES();
+    // The site's clocks, with their summer time.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
     m_company = SiteFixture::shiftCompanyName();
-    m_tracker.start([](SiteFixture &site) { return site.addShiftSite() && site.addContractSite(); },
-                    m_company, siteBackend);
+    m_tracker.start(
+        [](SiteFixture &site) {
+            return site.addShiftSite() && site.addNightsAndFiles() && site.addContractSite();
+        },
+        m_company, siteBackend);
 }
 
 void tst_PayFigures::cleanupTestCase()
@@ -474,10 +573,11 @@ void tst_PayFigures::gridsWeeklyAndMonthly()
     QCOMPARE(shown, march);
 }
 
-bool tst_PayFigures::openDayView(QAbstractItemModel *model, const QString &name, int day,
+bool tst_PayFigures::openDayView(const QString &name, int day,
                                  const std::function<void(QWidget *)> &act)
 {
     auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    QAbstractItemModel *model = grid->model();
     int r = 1;
     while (r < model->rowCount() && model->index(r, 1).data().toString() != name)
         ++r;
@@ -494,13 +594,27 @@ bool tst_PayFigures::openDayView(QAbstractItemModel *model, const QString &name,
         act);
 }
 
+QStringList tst_PayFigures::dayWindow(const QString &name, int day)
+{
+    QStringList shown;
+    const bool opened = openDayView(name, day, [&](QWidget *window) {
+        auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
+        if (!list || list->topLevelItemCount() == 0)
+            return;
+        for (int c = 0; c < list->columnCount(); ++c)
+            shown << list->topLevelItem(0)->text(c);
+    });
+    if (!opened)
+        return {QStringLiteral("no day window for ") + name};
+    return shown;
+}
+
 // The day view of a grid cell: the day's swipes and its time worked.
 void tst_PayFigures::dayView()
 {
     Journey journey;
     journey.step(QStringLiteral("Weekly from 2024-03-04"));
-    QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), QDate(2024, 3, 4));
-    QVERIFY(model);
+    QVERIFY(requestGrid(QStringLiteral("Weekly"), QDate(2024, 3, 4)));
     // Member, day column, the view's total.
     const QList<std::tuple<QString, int, QString>> days = {
         {QStringLiteral("Nora Night"), 0, QStringLiteral("8 Hours 0 Mins")},
@@ -510,14 +624,31 @@ void tst_PayFigures::dayView()
     for (const auto &[name, day, total] : days) {
         journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" day ")
                      + QString::number(day));
-        QString shown;
-        const bool opened = openDayView(model, name, day, [&](QWidget *window) {
-            auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
-            QVERIFY(list && list->topLevelItemCount() > 0);
-            shown = list->topLevelItem(0)->text(list->columnCount() - 1);
-        });
-        QVERIFY2(opened, qPrintable(name));
-        QCOMPARE(shown, total);
+        const QStringList shown = dayWindow(name, day);
+        QCOMPARE(shown.value(shown.size() - 1), total);
+    }
+}
+
+void tst_PayFigures::checkSheet(const Sheet &sheet, const QDate &from, const QDate &to, int places)
+{
+    const QString text = printTimeSheet(sheet.name, from, to);
+    for (const SheetRow &row : sheet.rows) {
+        // The next row's date, or the end of the rows, follows.
+        const QRegularExpression line(QStringLiteral("%1 %2 %3 %4 (\\d\\d/|Attendance Statistics)")
+                                          .arg(QRegularExpression::escape(row.date), row.in,
+                                               QRegularExpression::escape(row.out),
+                                               QRegularExpression::escape(row.hours.at(places))));
+        QVERIFY2(text.contains(line),
+                 qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+    }
+    for (const QString &wanted :
+         {QStringLiteral("Hours Worked : ") + sheet.worked.at(places),
+          QStringLiteral("Hours Expected : ") + sheet.expected,
+          QStringLiteral("Hours Difference : ") + sheet.difference.at(places)}) {
+        // Whole: "24 Hours" is not the start of "24 Hours 48 Mins".
+        QVERIFY2(text.contains(QRegularExpression(QRegularExpression::escape(wanted)
+                                                  + QStringLiteral("(?! \\d)"))),
+                 qPrintable(wanted + QStringLiteral(" not in:\n") + text));
     }
 }
 
@@ -532,26 +663,7 @@ void tst_PayFigures::timeSheetsAtEveryPlace()
         for (const Sheet &sheet : sheets) {
             journey.step(sheet.name + QStringLiteral(", 4 to 10 March 2024, ")
                          + QString::number(places) + QStringLiteral(" places"));
-            const QString text = printTimeSheet(sheet.name, QDate(2024, 3, 4), QDate(2024, 3, 10));
-            for (const SheetRow &row : sheet.rows) {
-                // The next row's date, or the end of the rows, follows.
-                const QRegularExpression line(
-                    QStringLiteral("%1 %2 %3 %4 (\\d\\d/|Attendance Statistics)")
-                        .arg(QRegularExpression::escape(row.date), row.in,
-                             QRegularExpression::escape(row.out),
-                             QRegularExpression::escape(row.hours.at(places))));
-                QVERIFY2(text.contains(line),
-                         qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
-            }
-            for (const QString &wanted :
-                 {QStringLiteral("Hours Worked : ") + sheet.worked.at(places),
-                  QStringLiteral("Hours Expected : ") + sheet.expected,
-                  QStringLiteral("Hours Difference : ") + sheet.difference.at(places)}) {
-                // Whole: "24 Hours" is not the start of "24 Hours 48 Mins".
-                QVERIFY2(text.contains(QRegularExpression(QRegularExpression::escape(wanted)
-                                                          + QStringLiteral("(?! \\d)"))),
-                         qPrintable(wanted + QStringLiteral(" not in:\n") + text));
-            }
+            checkSheet(sheet, QDate(2024, 3, 4), QDate(2024, 3, 10), places);
         }
     }
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
@@ -638,6 +750,80 @@ void tst_PayFigures::payrollOfTheMonth()
     for (const PayLine &line : payroll)
         QCOMPARE(shown.value(line.name),
                  (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+}
+
+// The week of nights with breaks, forgotten swipes and days of several
+// files: the grid, the day windows, the time sheets (the roster summary and
+// the monthly grid are in the tables above).
+void tst_PayFigures::nightsAndSwipeFiles()
+{
+    Journey journey;
+    const QDate monday(2024, 3, 11);
+    checkWeek(journey, m_company, monday, week11);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The grid of that week is shown: member, day, the window's swipes and total.
+    const QList<std::tuple<QString, int, QStringList>> days = {
+        {QStringLiteral("Ned Breaks"),
+         1,
+         {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"}},
+        // The second night keeps its own morning, not the first night's.
+        {QStringLiteral("Ned Breaks"),
+         2,
+         {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"}},
+        {QStringLiteral("Lou Lone"), 2, {"17:00:00", SE}},
+        {QStringLiteral("Mia Doors"),
+         1,
+         {"08:00:00", "12:00:00", "12:30:00", "16:30:00", "8 Hours 30 Mins"}},
+        {QStringLiteral("Kit Three"),
+         1,
+         {"07:45:00", "08:00:00", "10:00:00", "10:15:00", "16:30:00", "8 Hours 45 Mins"}},
+    };
+    for (const auto &[name, day, shown] : days) {
+        journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" day ")
+                     + QString::number(day));
+        QCOMPARE(dayWindow(name, day), shown);
+    }
+
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
+    for (const Sheet &sheet : sheets11) {
+        journey.step(sheet.name + QStringLiteral(", 11 to 17 March 2024"));
+        checkSheet(sheet, monday, monday.addDays(6), 2);
+    }
+}
+
+// Nights across both clock changes of the site's time zone: the grid, the
+// day window and the time sheet count the time that passed.
+void tst_PayFigures::nightsAcrossClockChanges()
+{
+    Journey journey;
+    const QList<std::tuple<QDate, QList<GridRow>, QString, QString>> weeks = {
+        {QDate(2024, 10, 21), weekOct21, QStringLiteral("9 Hours 0 Mins"),
+         QStringLiteral("-1 Hours")},
+        {QDate(2025, 3, 24), weekMar24, QStringLiteral("7 Hours 0 Mins"),
+         QStringLiteral("1 Hours")},
+    };
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
+    for (const auto &[monday, grid, total, difference] : weeks) {
+        checkWeek(journey, m_company, monday, grid);
+        if (QTest::currentTestFailed())
+            return;
+        journey.step(QStringLiteral("Double-click Saturday"));
+        QCOMPARE(dayWindow(QStringLiteral("Cleo Clock"), 5),
+                 (QStringList{"22:00:00", "06:00:00", total}));
+        journey.step(QStringLiteral("Time sheet of the week"));
+        const QString hours = grid.first().total + QStringLiteral(" Hours");
+        const Sheet sheet{QStringLiteral("Cleo Clock"),
+                          {{monday.addDays(5).toString(QStringLiteral("dd/MM/yyyy")), "22:00",
+                            "06:00", all4(hours)}},
+                          all4(hours),
+                          "8 Hours",
+                          all4(difference)};
+        checkSheet(sheet, monday, monday.addDays(6), 2);
+    }
 }
 
 // Sian Sick's two days from Monday 4 March 2024 entered in the absence
@@ -760,11 +946,10 @@ void tst_PayFigures::dayViewsBesideAbsences()
     for (const auto &[week, name, day, total] : days) {
         journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" on ")
                      + week.addDays(day).toString(Qt::ISODate));
-        QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), week, Changes);
-        QVERIFY(model);
+        QVERIFY(requestGrid(QStringLiteral("Weekly"), week, Changes));
         QString shown;
         QString stats;
-        const bool opened = openDayView(model, name, day, [&](QWidget *window) {
+        const bool opened = openDayView(name, day, [&](QWidget *window) {
             auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
             auto *label = window->findChild<QLabel *>(QStringLiteral("lblStats"));
             QVERIFY(list && list->topLevelItemCount() > 0 && label);

@@ -100,6 +100,8 @@ private slots:
         frmMain window;
         window.show();
         window.Form_Activate();
+        // The swipe lines name members by UserID once the staff are read.
+        QTRY_VERIFY(window.swipeQueue() && window.swipeQueue()->knowsHolders());
         QCOMPARE(window.cmbPortsExt()->currentText(), QStringLiteral("COM1"));
         QCOMPARE(window.cmbPortsInt()->currentText(), QStringLiteral("COM2"));
         window.cmdSwipe_Click();

@@ -9,11 +9,15 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
+#include <QUuid>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <memory>
 
 namespace qelm::db {
@@ -381,10 +385,58 @@ template <typename F> auto Connection::reconnecting(const QString &sql, F &&run)
 void Connection::setWriterWait(int ms)
 {
     const int wait = std::max(0, ms);
-    // A fixed number: PRAGMA takes no bound values.
-    if (m_backend == Backend::SQLite)
+    // A fixed number: PRAGMA takes no bound values. A watched wait's busy
+    // handler reads the wait itself.
+    if (m_backend == Backend::SQLite && !m_waitObserver)
         execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait));
     m_writerWait = wait;
+}
+
+void Connection::raiseWaitedTooLong(const char *source)
+{
+    throw VbError(vberr::SqlError, src(source),
+                  QStringLiteral("Another program kept writing the database for more than %1 "
+                                 "seconds, so nothing was written; try again later.")
+                      .arg(m_writerWait / 1000.0));
+}
+
+void Connection::raiseWaitGivenUp(const char *source)
+{
+    throw VbError(vberr::UserInterrupt, src(source),
+                  QStringLiteral("The wait for another program's writing of the database was "
+                                 "cancelled, so nothing was written."));
+}
+
+void Connection::setWriterWaitObserver(WriterWaitObserver observer)
+{
+    m_waitObserver = std::move(observer);
+    auto *handle = static_cast<sqlite3 *>(sqliteHandle());
+    if (!handle)
+        return;
+    // The busy handler takes the busy timeout's place while someone watches.
+    if (m_waitObserver)
+        sqlite3_busy_handler(handle, &Connection::sqliteBusy, this);
+    else
+        sqlite3_busy_timeout(handle, m_writerWait);
+}
+
+int Connection::sqliteBusy(void *connection, int count)
+{
+    auto *self = static_cast<Connection *>(connection);
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (count == 0)
+        self->m_busySince = now;
+    const int waited = int(now - self->m_busySince);
+    if (!self->m_waitObserver || !self->m_waitObserver(waited)) {
+        self->m_waitGivenUp = true;
+        return 0;
+    }
+    if (waited >= self->m_writerWait)
+        return 0;
+    sqlite3_sleep(100);
+    return 1;
 }
 
 void Connection::lockForWriting(WriterLock lock)
@@ -400,6 +452,26 @@ void Connection::lockForWriting(WriterLock lock)
         return;
     // The lock's name: the suite's number and the kind, both fixed.
     constexpr int suiteLocks = 0x51656c6d;
+    if (m_waitObserver) {
+        // Asked again and again rather than waited for in the server, so
+        // the observer is heard while another program writes.
+        const QString tryTake = QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, %2)")
+                                    .arg(suiteLocks)
+                                    .arg(int(lock));
+        const auto since = std::chrono::steady_clock::now();
+        while (!scalar(tryTake).toBool()) {
+            const auto waited = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - since)
+                                        .count());
+            if (!m_waitObserver(waited))
+                raiseWaitGivenUp(source);
+            if (waited >= m_writerWait)
+                raiseWaitedTooLong(source);
+            QThread::msleep(100);
+        }
+        m_writerLocks |= bit;
+        return;
+    }
     const QString take =
         QStringLiteral("SELECT pg_advisory_xact_lock(%1, %2)").arg(suiteLocks).arg(int(lock));
     // The wait bounded as SQLite bounds it, for the lock alone: the setting
@@ -412,11 +484,7 @@ void Connection::lockForWriting(WriterLock lock)
         const QSqlError error = q.lastError();
         if (error.nativeErrorCode() == QLatin1String("55P03")) {
             afterFailure();
-            throw VbError(vberr::SqlError, src(source),
-                          QStringLiteral("Another program kept writing the database for more "
-                                         "than %1 seconds, so nothing was written; try again "
-                                         "later.")
-                              .arg(m_writerWait / 1000.0));
+            raiseWaitedTooLong(source);
         }
         raiseSql(error, take, source);
     }
@@ -722,8 +790,12 @@ void Connection::beginTransaction()
             // Takes the write lock now, waiting out other writers, rather
             // than failing half-way when a read turns into a write.
             QSqlQuery q(m_db);
-            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            m_waitGivenUp = false;
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                if (m_waitGivenUp)
+                    raiseWaitGivenUp(source);
                 raiseSql(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"), source);
+            }
         } else {
             reconnecting(QStringLiteral("BEGIN"), [&] {
                 requireOpen(source);

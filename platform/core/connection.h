@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace qelm::db {
 
 // The data engine's error numbers under their older names.
@@ -95,6 +97,14 @@ public:
     // transaction holds the database's write lock from its start already.
     // Raises when no transaction is open, or when the wait runs out.
     void lockForWriting(WriterLock lock);
+    // Watches a writer that waits for another program's writing (the turn
+    // of lockForWriting on PostgreSQL, a transaction's start on SQLite): it
+    // is called about ten times a second with the time waited so far (ms),
+    // from the connection's own thread, and answers false to give the wait
+    // up, which raises vberr::UserInterrupt with nothing written. The wait
+    // still ends at writerWait(). An empty observer waits as before.
+    using WriterWaitObserver = std::function<bool(int waitedMs)>;
+    void setWriterWaitObserver(WriterWaitObserver observer);
 
     // Runs a statement with bound values and answers the query positioned
     // before its first row. Forward-only on SQLite; on PostgreSQL the whole
@@ -158,6 +168,9 @@ private:
     void clearStatementCache();
     void dropStatement(const QSqlQuery &q);
     void transactionEnded();
+    [[noreturn]] void raiseWaitGivenUp(const char *source);
+    [[noreturn]] void raiseWaitedTooLong(const char *source);
+    static int sqliteBusy(void *connection, int count);
 
     QString m_name;
     QString m_connectionString;
@@ -169,6 +182,11 @@ private:
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
     int m_writerWait = 5000;
+    WriterWaitObserver m_waitObserver;
+    // SQLite's busy handler: when the wait began, and whether the observer
+    // gave it up.
+    qint64 m_busySince = 0;
+    bool m_waitGivenUp = false;
     bool m_sessionBound = false;
     // The WriterLock kinds this transaction holds, as bits.
     unsigned m_writerLocks = 0;

@@ -11,6 +11,7 @@ namespace qelm {
 // number.
 namespace vberr {
 constexpr int InvalidProcedureCall = 5;
+constexpr int UserInterrupt = 18; // the user gave a wait up
 constexpr int Overflow = 6;
 constexpr int SubscriptOutOfRange = 9;
 constexpr int DivisionByZero = 11;

@@ -55,10 +55,9 @@ struct Shape
 QStringList roster(db::Connection &c)
 {
     QStringList columns{QStringLiteral("UserID")};
-    for (int n = 1; n <= RosterWriter::slotCount; ++n) {
-        columns << RosterWriter::slotColumn("SwipeDate", n)
-                << RosterWriter::slotColumn("SwipeTime", n)
-                << RosterWriter::slotColumn("SwipeCode", n);
+    for (int n = 1; n <= RosterSlot::Count; ++n) {
+        columns << RosterSlot::column("SwipeDate", n) << RosterSlot::column("SwipeTime", n)
+                << RosterSlot::column("SwipeCode", n);
     }
     // Rows of one day in the order they were made (SQLite keeps it; the
     // shapes give PostgreSQL one row a day).
@@ -79,9 +78,9 @@ QStringList roster(db::Connection &c)
 qint64 filledSlots(db::Connection &c)
 {
     QStringList terms;
-    for (int n = 1; n <= RosterWriter::slotCount; ++n)
+    for (int n = 1; n <= RosterSlot::Count; ++n)
         terms << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END")
-                     .arg(RosterWriter::slotColumn("SwipeDate", n));
+                     .arg(RosterSlot::column("SwipeDate", n));
     return c
         .scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM tblRoster")
                     .arg(terms.join(QStringLiteral(" + "))))
@@ -116,9 +115,9 @@ void addHistory(db::Connection &c, const Shape &shape, QRandomGenerator &random)
                     // A gap: slot 2 left empty in some rows.
                     if (n == 2 && count > 3 && random.bounded(4) == 0)
                         continue;
-                    names << RosterWriter::slotColumn("SwipeDate", n)
-                          << RosterWriter::slotColumn("SwipeTime", n)
-                          << RosterWriter::slotColumn("SwipeCode", n);
+                    names << RosterSlot::column("SwipeDate", n)
+                          << RosterSlot::column("SwipeTime", n)
+                          << RosterSlot::column("SwipeCode", n);
                     // Times from a small set, so the file meets them again.
                     values << day << timeText(8 * 3600 + 60 * int(random.bounded(40)))
                            << (random.bounded(5) == 0 ? 3 + int(random.bounded(3))

@@ -326,8 +326,10 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                     at(row, col).text = weekly ? absence : emptyDay;
                     dayStates << 0;
                 } else {
+                    // The first in and the last out, whether or not it
+                    // closes the day ("? - 5" for a lone out).
                     const std::optional<SwipeMoment> in = day.firstIn();
-                    const std::optional<SwipeMoment> out = day.lastOut();
+                    const std::optional<SwipeMoment> out = day.lastOutSwipe();
                     RosterGrid::Cell &cell = at(row, col);
                     cell.text = (in ? hour12(*in) : QStringLiteral("?")) + QStringLiteral(" - ")
                                 + (out ? hour12(*out) : QStringLiteral("?"));
@@ -340,8 +342,9 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                                                                period->weeklyShifts};
                         // The allowance is read only for a day the contract decides.
                         const double allowance =
-                            in && out ? person.overtimeAllowance(in->dayNumber(), decimalPlaces)
-                                      : 0;
+                            in && day.lastOut()
+                                ? person.overtimeAllowance(in->dayNumber(), decimalPlaces)
+                                : 0;
                         dayStates << day.state(contract, allowance, tolerance);
                     } else {
                         dayStates << NoShiftMark;

@@ -5,7 +5,7 @@
 #include "absenceperiod.h"
 #include "attendanceday.h"
 #include "contractperiods.h"
-#include "rosterslot.h"
+#include "rosterrow.h"
 #include "shareddatabase.h"
 #include "tracker/core/clsdata.h"
 #include "datehelpers.h"
@@ -13,6 +13,7 @@
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 
+#include "platform/core/connection.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 #include "platform/core/hourstext.h"
@@ -73,28 +74,19 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
 {
     TimeSheetRows out;
     // The days either side too, for the nights that cross the sheet's ends.
-    QSqlQuery q = shared().query(
-        QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ? AND (SwipeDate1 >= ? AND "
-                       "SwipeDate1 <= ?) ORDER BY SwipeDate1 asc"),
+    shared().backend(); // raises 3709 while the connection is closed
+    db::Connection &c = *shared().connection();
+    const QList<RosterRow> records = RosterRow::select(
+        c,
+        QStringLiteral("WHERE UserID = ? AND (SwipeDate1 >= ? AND SwipeDate1 <= ?) "
+                       "ORDER BY SwipeDate1, %1")
+            .arg(RosterRow::rowRefColumn(c.backend())),
         {UserID, StartDay - 1, EndDay + 1});
     const int places = vb::CInt(QVariant(RtvPreferences::DecimalPlaces().trimmed()));
     QList<AttendanceDay::Row> rows;
-    while (q.next()) {
-        const QSqlRecord record = q.record();
-        AttendanceDay::Row row;
-        row.day = vb::CLng(record.value(QStringLiteral("SwipeDate1")));
-        // The day from its first slot to its last filled one.
-        for (int n = 1; n <= 50; ++n) {
-            const QVariant date = record.value(QStringLiteral("SwipeDate%1").arg(n));
-            if (!RosterSlot::isFilled(date))
-                break;
-            row.swipes.append(
-                {qint64(vb::CLng(date)),
-                 modGeneral::NullToEmpty(record.value(QStringLiteral("SwipeTime%1").arg(n))),
-                 record.value(QStringLiteral("SwipeCode%1").arg(n))});
-        }
-        rows.append(row);
-    }
+    rows.reserve(records.size());
+    for (const RosterRow &record : records)
+        rows.append({vb::CLng(record.swipeDate1), record.swipes});
     const QList<AttendanceDay> days = AttendanceDay::nightShifts(rows);
     qint64 printedMinutes = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -110,7 +102,8 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
         info.TimeOut = day.last() ? hhmm(day.last()->time.toString()) : QString();
         // One swipe, or two in one minute; the same time a day later is a
         // whole day's shift and keeps its out.
-        if (info.TimeOut == info.TimeIn && day.first()->dayNumber() == day.last()->dayNumber())
+        if (day.first() && info.TimeOut == info.TimeIn
+            && day.first()->dayNumber() == day.last()->dayNumber())
             info.TimeOut = QStringLiteral("-------");
         const double hours = vb::Round(day.spanMinutes() / 60.0, places);
         out.hours << numberText(hours);

@@ -215,7 +215,7 @@ void TstPayroll::hostsGridGetsPureRed()
     HostGrid host;
     CallByName(payroll.get(), QStringLiteral("LoadGrid"), CallType::Method,
                {QVariant::fromValue<QObject *>(&host), 3, 2006});
-    QCOMPARE(host.texts.value({1, 9}), QStringLiteral("£96.00"));
+    QCOMPARE(host.texts.value({1, 9}), QStringLiteral("£144.00"));
     QCOMPARE(host.colours, (QMap<QPair<int, int>, int>{{{1, 9}, 0x0000FF}, {{2, 9}, 0x0000FF}}));
 }
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 using namespace qelm;
@@ -110,6 +111,8 @@ private slots:
     void absentDay();
     void analysis_data() { backendRows(); }
     void analysis();
+    void nightAcrossTwoRows_data() { backendRows(); }
+    void nightAcrossTwoRows();
     void stateStoredOnlyWhenTheUserTicksOne_data() { backendRows(); }
     void stateStoredOnlyWhenTheUserTicksOne();
     void propertyBag();
@@ -358,6 +361,42 @@ void TstDayView::analysis()
     view.LoadDay(MondayText, Mary, 0, true);
     QCOMPARE(script->texts(), QStringList{QStringLiteral("Analysis Failed")});
     QCOMPARE(codes(db, 4), (QList<int>{1, 2, 1, 2}));
+}
+
+// A night with a break across midnight, its morning stored as the swipes
+// arrived: the night's day shows its swipes in the order they were made and
+// its time, its break is coded in the row each swipe sits in, and the next
+// day, whose row only ended the night, shows no day of its own.
+void TstDayView::nightAcrossTwoRows()
+{
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    openMary(db);
+    const QDate tuesday = Monday.addDays(1);
+    db.addDay(Mary, Monday, {QStringLiteral("22:00:00"), QStringLiteral("23:50:00")});
+    db.addDay(Mary, tuesday, {QStringLiteral("06:00:00"), QStringLiteral("00:05:00")}, {2, 1});
+    ctlDayView view;
+    view.LoadDay(MondayText, Mary, 0, true);
+    QCOMPARE(rowTexts(view.lvwDay),
+             (QStringList{"22:00:00", "23:50:00", "00:05:00", "06:00:00", "8 Hours 0 Mins"}));
+    // 15 minutes: a break, in Monday's slot 2 and Tuesday's slot 2.
+    const auto rowCodes = [&](const QDate &day) {
+        QSqlQuery q = db.c().query(QStringLiteral("SELECT SwipeCode1, SwipeCode2, Analysed FROM "
+                                                  "tblRoster WHERE SwipeDate1 = ?"),
+                                   {dayNumber(day)});
+        return q.next() ? QList<int>{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}
+                        : QList<int>{};
+    };
+    QCOMPARE(rowCodes(Monday), (QList<int>{1, 4, -1}));
+    QCOMPARE(rowCodes(tuesday), (QList<int>{2, 4, -1}));
+    QCOMPARE(tip(view, 1), QStringLiteral("Short Break Start"));
+    QCOMPARE(tip(view, 2), QStringLiteral("Short Break End"));
+
+    // Coded, the night reads the same.
+    view.LoadDay(MondayText, Mary, 0, false);
+    QCOMPARE(rowTexts(view.lvwDay).last(), QStringLiteral("8 Hours 0 Mins"));
+    view.LoadDay(tuesday.toString(QStringLiteral("dd/MM/yyyy")), Mary, 0, false);
+    QCOMPARE(view.lvwDay->columnCount(), 0);
 }
 
 void TstDayView::stateStoredOnlyWhenTheUserTicksOne()

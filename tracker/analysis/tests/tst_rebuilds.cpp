@@ -199,12 +199,16 @@ void TstRebuilds::incrementalStartEqualsWholeRebuild()
     db.addDay(b, Monday, {QStringLiteral("09:00:00")});
     db.addDay(b, Monday.addDays(7), {QStringLiteral("09:00:00")});
     db.addDay(c, Monday.addDays(3), {QStringLiteral("07:00:00"), QStringLiteral("15:00:00")});
+    // A Sunday's out-swipe whose Saturday in comes in a later file.
+    db.addDay(c, Monday.addDays(6), {QStringLiteral("06:00:00")}, {2});
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Nothing);
 
-    // New swipes (a new day, and one more swipe in a day's row), an edited
-    // hourly rate and a deleted roster row.
+    // New swipes (a new day, one more swipe in a day's row, and the in of a
+    // night whose out is in the next week), an edited hourly rate and a
+    // deleted roster row.
     db.addDay(c, Monday.addDays(4), {QStringLiteral("07:00:00"), QStringLiteral("13:00:00")});
+    db.addDay(c, Monday.addDays(5), {QStringLiteral("22:00:00")});
     db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeDate2 = SwipeDate1, "
                                   "SwipeTime2 = '11:30:00', SwipeCode2 = 2 WHERE UserID = ? "
                                   "AND SwipeDate1 = ?"),

@@ -77,7 +77,7 @@ private slots:
     void init();
     void fiveViewsOfADay_data();
     void fiveViewsOfADay();
-    void blankSlotEndsTheDayInEveryView();
+    void blankSlotHidesNothing();
 };
 
 void TstAttendanceDays::init()
@@ -131,6 +131,19 @@ void TstAttendanceDays::fiveViewsOfADay_data()
     // A whole day everywhere, the summary and the sheet too.
     QTest::newRow("a whole day round")
         << QStringList{"08:00:00", "+08:00:00"} << inOut << false << 0 << 1440 << 1440 << 3 << 3;
+    // Two doors' files and a late one: the swipes in the order they
+    // arrived, read in the order they were made, 07:45 to 16:30.
+    QTest::newRow("swipes stored as they arrived")
+        << QStringList{"10:00:00", "10:15:00", "08:00:00", "16:30:00", "07:45:00"}
+        << QList<int>{2, 1, 1, 2, 1} << false << 0 << 525 << 525 << 3 << 3;
+    // An in and an out more than a whole day apart are two forgotten
+    // swipes: no hours anywhere. (The sheet colours its line from its two
+    // times alone, which read as a day.)
+    QTest::newRow("an in and an out 33 hours apart")
+        << QStringList{"08:00:00", "+17:00:00"} << inOut << false << 0 << 0 << 0 << 5 << 3;
+    // An out-swipe that closes nothing, and an in that nothing closes.
+    QTest::newRow("out then in") << QStringList{"06:00:00", "22:00:00"} << QList<int>{2, 1} << false
+                                 << 0 << 0 << 0 << 5 << 3;
 }
 
 void TstAttendanceDays::fiveViewsOfADay()
@@ -215,10 +228,10 @@ void TstAttendanceDays::fiveViewsOfADay()
     }
 }
 
-// A slot whose SwipeDate is blank text (an older program's or a hand
-// edit's) holds no swipe: the day after it is not read, so the grid and the
-// time sheet both show the one swipe before it as a swipe error.
-void TstAttendanceDays::blankSlotEndsTheDayInEveryView()
+// A slot whose SwipeDate is blanks alone (an older program's or a hand
+// edit's) holds no swipe, and hides none after it: the grid, the time sheet
+// and the day view all read the day's in and out around it.
+void TstAttendanceDays::blankSlotHidesNothing()
 {
     using namespace attendancedays;
     analysistest::StaffDatabase db;
@@ -227,7 +240,7 @@ void TstAttendanceDays::blankSlotEndsTheDayInEveryView()
     db.addDay(Member, Tuesday,
               {QStringLiteral("08:00:00"), QStringLiteral("12:00:00"), QStringLiteral("16:00:00")},
               {1, 1, 2});
-    db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeDate2 = ' '"));
+    db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeDate2 = ?"), {QStringLiteral(" \t")});
     db.openShared();
 
     RosterGrid grid;
@@ -235,14 +248,18 @@ void TstAttendanceDays::blankSlotEndsTheDayInEveryView()
     RosterRequest request;
     request.start = Monday;
     QVERIFY(RosterBuilder(db.c()).build(request, grid));
-    QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("8 - ?"));
-    QCOMPARE(grid.cell(1, 3).foreColor, quint32(modGeneral::GetDayStateColor(5)));
+    QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("8 - 4"));
+    QCOMPARE(grid.cell(1, 3).foreColor, quint32(modGeneral::GetDayStateColor(6)));
 
     const TimeSheetRows sheet =
         TimeSheetFigures::GetTimeSheetRows(Member, dayNumber(Tuesday), dayNumber(Tuesday));
     QCOMPARE(sheet.rows.size(), 1);
-    QCOMPARE(sheet.rows.first().TimeOut, QStringLiteral("-------"));
-    QCOMPARE(sheet.rows.first().HoursWorked, QStringLiteral("Swipe Error"));
+    QCOMPARE(sheet.rows.first().TimeOut, QStringLiteral("16:00"));
+    QCOMPARE(sheet.rows.first().HoursWorked, QStringLiteral("8 Hours"));
+
+    ctlDayView view;
+    view.LoadDay(Tuesday.toString(QStringLiteral("dd/MM/yyyy")), Member, 0, false);
+    QCOMPARE(view.lvwDay->columnCount(), 3);
 }
 
 QELM_TEST_MAIN(TstAttendanceDays)

@@ -16,11 +16,30 @@
 #include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace qelm {
 
 namespace {
 constexpr double twipsPerPoint = 20.0;
+
+// The printer a printer dialog of the process last chose with OK: a queue or
+// a PDF file, with its copies, duplex and orientation.
+struct ChosenPrinter
+{
+    QString queue;
+    QString pdfFile;
+    int copies = 1;
+    int duplex = 1;
+    int orientation = 1;
+};
+
+std::optional<ChosenPrinter> &chosenPrinter()
+{
+    static std::optional<ChosenPrinter> chosen;
+    return chosen;
+}
+
 // A PDF has no unprintable border; this one is what most printers leave, so
 // a page comes out of the file as it would from the printer.
 constexpr double pdfMarginPoints = 18.0;
@@ -163,13 +182,24 @@ PrinterSurface::~PrinterSurface()
 
 std::unique_ptr<PrinterSurface> PrinterSurface::currentPrinter(const QString &jobName)
 {
-    auto surface = std::make_unique<PrinterSurface>(jobName);
     const QString folder = pdfFolder();
     if (!folder.isEmpty()) {
+        auto surface = std::make_unique<PrinterSurface>(jobName);
         surface->usePdf(QString());
         surface->m_folder = folder;
         return surface;
     }
+    // A queue chosen that has gone since leaves the default in its place.
+    if (const std::optional<ChosenPrinter> &chosen = chosenPrinter();
+        chosen && (!chosen->pdfFile.isEmpty() || printerNames().contains(chosen->queue))) {
+        auto surface = chosen->pdfFile.isEmpty() ? forQueue(chosen->queue, jobName)
+                                                 : forPdfFile(chosen->pdfFile, jobName);
+        surface->setCopies(chosen->copies);
+        surface->setDuplex(chosen->duplex);
+        surface->setOrientation(chosen->orientation);
+        return surface;
+    }
+    auto surface = std::make_unique<PrinterSurface>(jobName);
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
@@ -243,9 +273,27 @@ bool PrinterSurface::setup(const QString &title)
     if (!messages().printerSetup(m_printer, title))
         return false;
     // The user may have chosen a printer where there was none.
-    if (!isPdf() ? m_printer.isValid() : !m_printer.outputFileName().isEmpty())
-        m_unavailable.clear();
+    if (!isPdf() ? !m_printer.isValid() : m_printer.outputFileName().isEmpty())
+        return true;
+    m_unavailable.clear();
+    // A job of a PDF folder run stays one: the folder is every job's printer.
+    if (!m_folder.isEmpty() || !pdfFolder().isEmpty())
+        return true;
+    ChosenPrinter chosen;
+    if (isPdf())
+        chosen.pdfFile = m_printer.outputFileName();
+    else
+        chosen.queue = m_printer.printerName();
+    chosen.copies = copies();
+    chosen.duplex = duplex();
+    chosen.orientation = orientation();
+    chosenPrinter() = chosen;
     return true;
+}
+
+void PrinterSurface::forgetChosenPrinter()
+{
+    chosenPrinter().reset();
 }
 
 QString PrinterSurface::deviceName() const

@@ -11,6 +11,7 @@
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
+#include "platform/toolbox/processfolder.h"
 #include "suite/core/vrnzipfiles.h"
 
 #include <QBuffer>
@@ -133,8 +134,7 @@ void SaveCardLayout(const CardModel &Card, const QString &FilePath, bool UseTemp
     const QImage &BackPicture = Card.background;
     const bool temporary = UseTempFile || FilePath.isEmpty();
     const QString archivePath =
-        temporary ? SessionFolder::newFileName(QStringLiteral("~"), QStringLiteral(".tmp"))
-                  : FilePath;
+        temporary ? ProcessFolder::newFile(QStringLiteral("~"), QStringLiteral(".tmp")) : FilePath;
     try {
         WorkFolder work;
         ArchiveFiles files(work.path);

@@ -23,9 +23,45 @@
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace qelm::cardola {
+
+namespace {
+
+struct SheetJob
+{
+    std::unique_ptr<PrinterSurface> printer;
+    QString pdfFolder; // $QELM_PRINT_PDF when it was begun
+};
+
+SheetJob &sheetJob()
+{
+    static SheetJob job;
+    return job;
+}
+
+} // namespace
+
+PrinterSurface &SheetPrinter::startJob()
+{
+    SheetJob &job = sheetJob();
+    job.pdfFolder = PrinterSurface::pdfFolder();
+    job.printer = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
+    usePageLayout(*job.printer);
+    return *job.printer;
+}
+
+PrinterSurface &SheetPrinter::job()
+{
+    SheetJob &job = sheetJob();
+    if (!job.printer || job.pdfFolder != PrinterSurface::pdfFolder()) {
+        job.pdfFolder = PrinterSurface::pdfFolder();
+        job.printer = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
+    }
+    return *job.printer;
+}
 
 int SheetPrinter::pdfDpi()
 {

@@ -44,6 +44,14 @@ public:
     // open.
     static void usePageLayout(PrinterSurface &printer);
 
+    // The print job the sheets go to, a page a sheet, until the last sheet
+    // ends it. startJob() begins a new one on the current printer
+    // (PrinterSurface::currentPrinter) with the library's page layout; job()
+    // gives the one begun, or a new one when there is none yet or the PDF
+    // folder changed since.
+    static PrinterSurface &startJob();
+    static PrinterSurface &job();
+
     // Prints the sheet. False when a card failed and the job was ended
     // because of it (the failure was reported); with the developer switch on
     // a failing card is reported and the next one printed.

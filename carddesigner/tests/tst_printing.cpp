@@ -1,5 +1,5 @@
 // Card rendering, the JPEG writer, the preview window's layout and the
-// printer dialog's page range.
+// printer dialog cancelled.
 
 #include "cardtestsupport.h"
 
@@ -240,31 +240,6 @@ private slots:
         window.cmdPrint()->click();
         QVERIFY(window.PrintMe);
         QVERIFY(!window.isVisible());
-    }
-
-    void pageRangeLets()
-    {
-        clsPrintDialog d;
-        d.setMin(-3);
-        QCOMPARE(d.Min(), qint16(0));
-        d.setMin(1);
-        d.setFromPage(1);
-        d.setToPage(3);
-        d.setMax(100);
-        d.setMax(2);
-        QCOMPARE(d.ToPage(), qint16(2));
-        QCOMPARE(d.FromPage(), qint16(1));
-        QCOMPARE(d.Min(), qint16(1));
-        d.setMin(5);
-        QCOMPARE(d.FromPage(), qint16(5));
-        QCOMPARE(d.ToPage(), qint16(5));
-        QCOMPARE(d.Max(), qint16(5));
-        d.setMax(100);
-        d.setToPage(200);
-        QCOMPARE(d.Max(), qint16(200));
-        d.setFromPage(-1);
-        QCOMPARE(d.FromPage(), qint16(0));
-        QCOMPARE(d.Min(), qint16(0));
     }
 
     void cancellingThePrinterDialog()

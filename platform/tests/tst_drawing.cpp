@@ -188,6 +188,7 @@ private slots:
     void pdfFolderNamesEachJob();
     void newPageAndOrientation();
     void cancelledDialogPrintsNothing();
+    void chosenPrinterIsTheCurrentOne();
     void unwritablePdfFailsOldFileKeptToTheEnd();
     void killedJobLeavesNoFinishedFile();
     void fullDiskIsSaidSo();
@@ -205,6 +206,7 @@ void TstDrawing::initTestCase()
 void TstDrawing::cleanup()
 {
     qunsetenv("QELM_PRINT_PDF");
+    PrinterSurface::forgetChosenPrinter();
 }
 
 void TstDrawing::textMetrics()
@@ -502,6 +504,58 @@ void TstDrawing::cancelledDialogPrintsNothing()
     printer->printText(QStringLiteral("x"));
     QVERIFY(printer->endDoc());
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Roster-1.pdf")});
+}
+
+void TstDrawing::chosenPrinterIsTheCurrentOne()
+{
+    QTemporaryDir dir;
+    const QString chosenPdf = dir.filePath(QStringLiteral("chosen.pdf"));
+    const auto printOn = [](PrinterSurface &printer) {
+        printer.printText(QStringLiteral("x"));
+        return printer.endDoc();
+    };
+    {
+        // OK on a PDF file, the job turned and in two copies.
+        auto first = PrinterSurface::currentPrinter(QStringLiteral("First"));
+        first->setOrientation(2);
+        first->setCopies(2);
+        ScopedMessageScript script({chosenPdf});
+        QVERIFY(first->setup(QStringLiteral("Print")));
+    }
+    const auto laterJob = [&] {
+        auto later = PrinterSurface::currentPrinter(QStringLiteral("Later"));
+        QVERIFY(later->isPdf());
+        QCOMPARE(later->deviceName(), chosenPdf);
+        QCOMPARE(later->orientation(), 2);
+        QCOMPARE(later->copies(), 2);
+        QVERIFY(printOn(*later));
+        QVERIFY(QFileInfo(chosenPdf).size() > 0);
+    };
+    laterJob();
+
+    // A cancelled dialog, and one in a PDF folder run, choose nothing.
+    {
+        auto cancelled = PrinterSurface::forPdfFile(dir.filePath(QStringLiteral("no.pdf")),
+                                                    QStringLiteral("No"));
+        ScopedMessageScript script({QStringLiteral("cancel")});
+        QVERIFY(!cancelled->setup(QStringLiteral("Print")));
+    }
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    qputenv("QELM_PRINT_PDF", QFile::encodeName(folder));
+    {
+        auto run = PrinterSurface::currentPrinter(QStringLiteral("Run"));
+        ScopedMessageScript script({dir.filePath(QStringLiteral("other.pdf"))});
+        QVERIFY(run->setup(QStringLiteral("Print")));
+        // While the folder is named, every job goes there.
+        auto inFolder = PrinterSurface::currentPrinter(QStringLiteral("Run"));
+        QVERIFY(printOn(*inFolder));
+        QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Run-1.pdf")});
+    }
+    qunsetenv("QELM_PRINT_PDF");
+    laterJob();
+
+    PrinterSurface::forgetChosenPrinter();
+    QCOMPARE_NE(PrinterSurface::currentPrinter(QStringLiteral("Default"))->deviceName(), chosenPdf);
 }
 
 void TstDrawing::unwritablePdfFailsOldFileKeptToTheEnd()

@@ -151,6 +151,20 @@ ScopedReader::~ScopedReader()
         qFatal("ScopedReader: cannot take back the root group");
 }
 
+ScopedEnvironment::ScopedEnvironment(const char *name, const QByteArray &value)
+    : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+{
+    qputenv(name, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (m_had)
+        qputenv(m_name, m_old);
+    else
+        qunsetenv(m_name);
+}
+
 PtyPair::PtyPair(const QString &folder, const QString &name)
     : a(folder + QStringLiteral("/") + name + QStringLiteral("A")),
       b(folder + QStringLiteral("/") + name + QStringLiteral("B"))

@@ -525,8 +525,7 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
     }
     StagedLayout staged;
     try {
-        staged = LayoutArchive::open(path, state.workingFolder(), m_layout.pageWidth,
-                                     m_layout.pageHeight);
+        staged = LayoutArchive::open(path, m_layout.pageWidth, m_layout.pageHeight);
     } catch (const VbError &e) {
         if (state.devMode)
             MsgBox(QStringLiteral("Error in mnuOpenLayout %1: %2")
@@ -573,8 +572,8 @@ bool QuilletOCX::saveLayoutTo(const QString &path, bool withConnection)
     QuilletState &state = quilletState();
     try {
         LayoutArchive::save(path, m_layout, state.workingSqlFile(),
-                            withConnection ? clsData::shared().RDDataConnectionString() : QString(),
-                            state.workingFolder());
+                            withConnection ? clsData::shared().RDDataConnectionString()
+                                           : QString());
     } catch (const VbError &e) {
         // Every failure is said, so a layout is never thought saved when it is not.
         MsgBox(QStringLiteral("Error in mnuSaveLayout %1: %2").arg(e.number()).arg(e.description()),

@@ -12,7 +12,7 @@
 #include "staffdb/staffpicture.h"
 #include "staffschema.h"
 
-#include "platform/toolbox/generalfunctions.h"
+#include "platform/toolbox/processfolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -27,9 +27,8 @@ const QString imageId = QStringLiteral("{F0000000-0000-0000-0000-000000000001}")
 
 int temporaryFiles()
 {
-    return int(QDir(GeneralFunctions::temporaryFolder())
-                   .entryList({QStringLiteral("~*.tmp")}, QDir::Files)
-                   .size());
+    return int(
+        QDir(ProcessFolder::path()).entryList({QStringLiteral("~*.tmp")}, QDir::Files).size());
 }
 
 // A picture file of exactly the given size (a PNG padded after its end).

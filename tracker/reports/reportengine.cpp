@@ -1,6 +1,5 @@
 #include "reportengine.h"
 
-#include "tracker/reports/clsprintdialog.h"
 #include "reportdatabase.h"
 
 #include "platform/core/componentregistry.h"
@@ -102,7 +101,7 @@ void QuilletReportEngine::setAction(qint16 action)
     CallByName(generator.get(), QStringLiteral("ParamValueCollection"), CallType::Let,
                {QVariant(m_values)});
     std::unique_ptr<PrinterSurface> printer =
-        clsPrintDialog::currentPrinter(QStringLiteral("Report"));
+        PrinterSurface::currentPrinter(QStringLiteral("Report"));
     SurfaceObject destination(printer.get());
     CallByName(generator.get(), QStringLiteral("GenerateOutput"), CallType::Method,
                {QVariant::fromValue<QObject *>(&destination)});

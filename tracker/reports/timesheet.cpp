@@ -82,7 +82,7 @@ void TimeSheet::createTimeSheet(const QDate &tsStart, const QDate &tsEnd, const 
     }
     if (tsDestination == tsPrinter) {
         std::unique_ptr<PrinterSurface> printer =
-            clsPrintDialog::currentPrinter(QStringLiteral("Time Sheet"));
+            PrinterSurface::currentPrinter(QStringLiteral("Time Sheet"));
         // A cancelled print dialog prints nothing.
         if (!RtvPreferences::UseDefaultPrinter()
             && !clsPrintDialog::shared().showStandard(*printer))

@@ -5,15 +5,15 @@
 
 #include "platform/core/connection.h"
 #include "platform/scriptedmessageservice.h"
-#include "platform/toolbox/generalfunctions.h"
+#include "platform/toolbox/processfolder.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testsupport.h"
 #include "testmain.h"
 
 #include <memory>
@@ -187,7 +187,7 @@ void TestReportTables::reportDatabaseName()
     QVERIFY(a != b);
     QVERIFY(QFileInfo(a).fileName().startsWith(QLatin1String("~Rtv")));
     QVERIFY(a.endsWith(QLatin1String(".mdb")));
-    QCOMPARE(QFileInfo(a).absolutePath(), GeneralFunctions::temporaryFolder());
+    QCOMPARE(QFileInfo(a).absolutePath(), ProcessFolder::path());
     QVERIFY(!QFile::exists(a));
     // The runner makes the database under that name.
     std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(a));
@@ -198,9 +198,8 @@ void TestReportTables::reportDatabaseName()
 
 static int temporaryFiles()
 {
-    return int(QDir(GeneralFunctions::temporaryFolder())
-                   .entryList({QStringLiteral("~*.tmp")}, QDir::Files)
-                   .size());
+    return int(
+        QDir(ProcessFolder::path()).entryList({QStringLiteral("~*.tmp")}, QDir::Files).size());
 }
 
 void TestReportTables::pictures()
@@ -212,17 +211,10 @@ void TestReportTables::pictures()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(picture.save(&buffer, "JPG"));
 
-    // A temporary folder of this test's own: other tests running at the same
-    // time make and remove temporary files of their own.
+    // A private temporary folder of this test's own: the program's working
+    // folder in it holds only what this test makes.
     QTemporaryDir own;
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(own.path()));
-    const auto restore = qScopeGuard([&] {
-        if (tmpdir.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmpdir);
-    });
+    const test::ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(own.path()));
     const int before = temporaryFiles();
     const QImage read = modImageFunctions::Chunk2Image(jpeg);
     QCOMPARE(read.size(), QSize(12, 8));

@@ -180,6 +180,22 @@ PrinterSurface::~PrinterSurface()
         finishJob();
 }
 
+// A PDF file chosen for an earlier job is never written over by a later one:
+// while it is there, the job goes to the first free "<name>-<n>.pdf" beside it.
+static QString unwrittenPdfPath(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName());
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
 std::unique_ptr<PrinterSurface> PrinterSurface::currentPrinter(const QString &jobName)
 {
     const QString folder = pdfFolder();
@@ -192,8 +208,9 @@ std::unique_ptr<PrinterSurface> PrinterSurface::currentPrinter(const QString &jo
     // A queue chosen that has gone since leaves the default in its place.
     if (const std::optional<ChosenPrinter> &chosen = chosenPrinter();
         chosen && (!chosen->pdfFile.isEmpty() || printerNames().contains(chosen->queue))) {
-        auto surface = chosen->pdfFile.isEmpty() ? forQueue(chosen->queue, jobName)
-                                                 : forPdfFile(chosen->pdfFile, jobName);
+        auto surface = chosen->pdfFile.isEmpty()
+                           ? forQueue(chosen->queue, jobName)
+                           : forPdfFile(unwrittenPdfPath(chosen->pdfFile), jobName);
         surface->setCopies(chosen->copies);
         surface->setDuplex(chosen->duplex);
         surface->setOrientation(chosen->orientation);

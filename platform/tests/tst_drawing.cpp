@@ -522,16 +522,20 @@ void TstDrawing::chosenPrinterIsTheCurrentOne()
         ScopedMessageScript script({chosenPdf});
         QVERIFY(first->setup(QStringLiteral("Print")));
     }
-    const auto laterJob = [&] {
+    const auto laterJob = [&](const QString &file) {
         auto later = PrinterSurface::currentPrinter(QStringLiteral("Later"));
         QVERIFY(later->isPdf());
-        QCOMPARE(later->deviceName(), chosenPdf);
+        QCOMPARE(later->deviceName(), file);
         QCOMPARE(later->orientation(), 2);
         QCOMPARE(later->copies(), 2);
         QVERIFY(printOn(*later));
-        QVERIFY(QFileInfo(chosenPdf).size() > 0);
+        QVERIFY(QFileInfo(file).size() > 0);
     };
-    laterJob();
+    laterJob(chosenPdf);
+    const QByteArray firstJob = [&] {
+        QFile f(chosenPdf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
 
     // A cancelled dialog, and one in a PDF folder run, choose nothing.
     {
@@ -552,7 +556,11 @@ void TstDrawing::chosenPrinterIsTheCurrentOne()
         QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Run-1.pdf")});
     }
     qunsetenv("QELM_PRINT_PDF");
-    laterJob();
+    // The chosen file holds the first job: the next one goes beside it.
+    laterJob(dir.filePath(QStringLiteral("chosen-2.pdf")));
+    QFile first(chosenPdf);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), firstJob);
 
     PrinterSurface::forgetChosenPrinter();
     QCOMPARE_NE(PrinterSurface::currentPrinter(QStringLiteral("Default"))->deviceName(), chosenPdf);

@@ -19,7 +19,7 @@
 #include "platform/core/appfolder.h"
 #include "platform/core/programlog.h"
 #include "platform/core/clock.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/textfile.h"
 #include "platform/trayicon.h"

@@ -12,7 +12,7 @@
 
 #include "platform/colors.h"
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QTest>
 #include "testmain.h"

@@ -12,7 +12,7 @@
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "rtvpreferences.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/toolbox/controls/ctlprogress.h"
 

@@ -15,7 +15,7 @@
 #include "trackerstate.h"
 
 #include "platform/core/clock.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/toolbox/controls/skcmd.h"
 #include "platform/toolbox/controls/txt.h"

@@ -5,7 +5,7 @@
 #include "timesheetfigures.h"
 
 #include "platform/recordingsurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QDir>
 #include <QProcess>

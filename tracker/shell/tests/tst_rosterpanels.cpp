@@ -30,7 +30,7 @@
 #include "platform/imagesurface.h"
 #include "platform/picturebox.h"
 #include "platform/recordingsurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QAction>
 #include <QBrush>

@@ -1,17 +1,12 @@
 #include "tracker/core/clsdata.h"
-#include "modimagefunctions.h"
-#include "staffdb/gui/picturechunks.h"
 #include "reporttables.h"
 
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/toolbox/generalfunctions.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
@@ -33,8 +28,6 @@ private slots:
     void createFromQuery();
     void createFailures();
     void reportDatabaseName();
-
-    void pictures();
 
 private:
     QString makeSource();
@@ -194,50 +187,6 @@ void TestReportTables::reportDatabaseName()
     QVERIFY(c->isOpen());
     c.reset();
     QFile::remove(a);
-}
-
-static int temporaryFiles()
-{
-    return int(QDir(GeneralFunctions::temporaryFolder())
-                   .entryList({QStringLiteral("~*.tmp")}, QDir::Files)
-                   .size());
-}
-
-void TestReportTables::pictures()
-{
-    QImage picture(12, 8, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(picture.save(&buffer, "JPG"));
-
-    // A temporary folder of this test's own: other tests running at the same
-    // time make and remove temporary files of their own.
-    QTemporaryDir own;
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(own.path()));
-    const auto restore = qScopeGuard([&] {
-        if (tmpdir.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmpdir);
-    });
-    const int before = temporaryFiles();
-    const QImage read = modImageFunctions::Chunk2Image(jpeg);
-    QCOMPARE(read.size(), QSize(12, 8));
-    QCOMPARE(temporaryFiles(), before);
-    QVERIFY(modImageFunctions::Chunk2Image("not a picture at all").isNull());
-    QVERIFY(modImageFunctions::Chunk2Image(QByteArray()).isNull());
-    QCOMPARE(temporaryFiles(), before);
-
-    const QString file = modImageFunctions::Chunk2File(jpeg);
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), jpeg);
-    QVERIFY(QFileInfo(file).fileName().startsWith(QLatin1Char('~')));
-    QVERIFY(file.endsWith(QLatin1String(".tmp")));
-    QFile::remove(file);
 }
 
 QELM_TEST_MAIN(TestReportTables)

@@ -3,6 +3,7 @@
 // state, for the shapes a roster row takes; and the day of an in-time and an
 // out-time that the day state is given.
 
+#include "fixture.h"
 #include "testmain.h"
 
 #include "attendanceday.h"
@@ -24,11 +25,7 @@ using namespace qelm;
 namespace {
 
 using Swipes = QList<AttendanceDay::Swipe>;
-
-int dayNumber(const QDate &date)
-{
-    return int(QDate(1980, 1, 1).daysTo(date));
-}
+using fixture::dayNumber;
 
 const QDate Tuesday(2026, 3, 3);
 

@@ -4,9 +4,11 @@
 // it finds are tested beside the tracker core).
 
 #include "analysisfixture.h"
+#include "tracker/core/tests/attendancedaycases.h"
 #include "testmain.h"
 
 #include "ctldayview.h"
+#include "daybreakdown.h"
 #include "frmdayview.h"
 
 #include "rtvpreferences.h"
@@ -14,6 +16,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
+#include "platform/core/vbrt.h"
 #include "platform/toolbox/controls/ctlprogress.h"
 
 #include <QLabel>
@@ -90,6 +93,9 @@ private slots:
     void stateStoredOnlyWhenTheUserTicksOne_data() { backendRows(); }
     void stateStoredOnlyWhenTheUserTicksOne();
     void propertyBag();
+    void daysOfEveryView_data() { attendancedaycases::addRows(); }
+    void daysOfEveryView();
+    void blankSlotHidesNothing();
 
 private:
     void openMary(StaffDatabase &db, const QVariant &card = QStringLiteral("C123"));
@@ -345,6 +351,48 @@ void TstDayView::propertyBag()
     view.ReadProperties({{QStringLiteral("AnalysisMode"), true}});
     QVERIFY(view.AnalysisMode());
     QCOMPARE(view.WriteProperties().value(QStringLiteral("AnalysisMode")).toBool(), true);
+}
+
+// The days every view that counts attendance reads (their figures are tested
+// beside the tracker core): the day view shows an absent day's absence alone,
+// any other day's swipes and the time from its first to its last swipe.
+void TstDayView::daysOfEveryView()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QList<int>, codes);
+    QFETCH(bool, absent);
+    QFETCH(int, allowance);
+    QFETCH(int, span);
+    StaffDatabase db;
+    attendancedaycases::fill(db, times, codes, absent, allowance);
+    db.openShared();
+
+    ctlDayView view;
+    view.LoadDay(fixture::Tuesday.toString(QStringLiteral("dd/MM/yyyy")),
+                 attendancedaycases::Member, 0, false);
+    const QTreeWidgetItem *item = view.lvwDay->topLevelItem(0);
+    QVERIFY(item);
+    if (absent) {
+        QCOMPARE(view.lvwDay->columnCount(), 1);
+    } else {
+        const int total = view.lvwDay->columnCount() - 1;
+        QCOMPARE(total, int(times.size()));
+        QCOMPARE(item->text(total), DayBreakdown::timeWorkedText(span));
+        QCOMPARE(item->toolTip(total), vb::CStr(QVariant(span / 60.0)));
+    }
+}
+
+// A slot whose SwipeDate is blanks alone: the day view shows the in and out
+// around it and nothing for it.
+void TstDayView::blankSlotHidesNothing()
+{
+    StaffDatabase db;
+    attendancedaycases::fillBlankSlot(db);
+    db.openShared();
+    ctlDayView view;
+    view.LoadDay(fixture::Tuesday.toString(QStringLiteral("dd/MM/yyyy")),
+                 attendancedaycases::Member, 0, false);
+    QCOMPARE(view.lvwDay->columnCount(), 3);
 }
 
 QELM_TEST_MAIN(TstDayView)

@@ -134,10 +134,11 @@ inline int dayNumber(const QDate &date)
 }
 
 // The default colours of an absent and an overtime day, and the week the
-// attendance tests look at (Monday 2 March 2026).
+// attendance tests look at (Monday 2 March 2026) with its Tuesday.
 inline constexpr quint32 Absent = 65280;
 inline constexpr quint32 Overtime = 33023;
 inline const QDate Monday(2026, 3, 2);
+inline const QDate Tuesday = Monday.addDays(1);
 
 // One staff database at the current version, made by the database maker as
 // an SQLite file or, under scripts/with-postgres.sh, as a PostgreSQL database

@@ -26,8 +26,7 @@ namespace {
 
 using Swipes = QList<AttendanceDay::Swipe>;
 using fixture::dayNumber;
-
-const QDate Tuesday(2026, 3, 3);
+using fixture::Tuesday;
 
 // "hh:mm:ss" on the day, "+hh:mm:ss" on the next; codes in and out in turn
 // unless given.

@@ -15,7 +15,7 @@
 #include "reportwindows.h"
 #include "rosterpanels.h"
 #include "rosterprintlayout.h"
-#include "rostertestsupport.h"
+#include "tracker/core/tests/rostertestsupport.h"
 #include "shelltestsupport.h"
 #include "platform/surfaceobject.h"
 #include "timesheetspanel.h"

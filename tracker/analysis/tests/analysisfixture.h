@@ -8,14 +8,6 @@
 
 namespace analysistest {
 
-using fixture::Absent;
-using fixture::dayNumber;
-using fixture::Monday;
-using fixture::Overtime;
-using fixture::StaffDatabase;
-using qelm::db::Backend;
-using qelm::db::Connection;
-using qelm::test::backendRows;
-using qelm::test::guidFor;
+using namespace fixture::names;
 
 } // namespace analysistest

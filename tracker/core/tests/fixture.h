@@ -299,3 +299,20 @@ private:
 };
 
 } // namespace fixture
+
+// The names most tests of a staff database use, for a using-directive in a
+// test's own namespace.
+namespace fixture::names {
+
+using fixture::Absent;
+using fixture::dayNumber;
+using fixture::Monday;
+using fixture::Overtime;
+using fixture::StaffDatabase;
+using fixture::Tuesday;
+using qelm::db::Backend;
+using qelm::db::Connection;
+using qelm::test::backendRows;
+using qelm::test::guidFor;
+
+} // namespace fixture::names

@@ -24,10 +24,7 @@ using namespace qelm;
 namespace attendancedays {
 
 using attendancedaycases::Member;
-using fixture::dayNumber;
-using fixture::Monday;
-using fixture::StaffDatabase;
-using fixture::Tuesday;
+using namespace fixture::names;
 
 QString textOf(const std::optional<SwipeMoment> &m)
 {

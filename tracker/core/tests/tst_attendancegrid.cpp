@@ -21,14 +21,7 @@ using namespace qelm;
 
 namespace attendancegrid {
 
-using fixture::StaffDatabase;
-using qelm::db::Connection;
-using qelm::db::Backend;
-using qelm::test::guidFor;
-using fixture::Monday;
-using fixture::dayNumber;
-using fixture::Absent;
-using fixture::Overtime;
+using namespace fixture::names;
 
 constexpr quint32 OverWorked = 65535;
 constexpr quint32 UnderWorked = 255;

@@ -53,9 +53,7 @@ public:
 
 namespace payrolltest {
 
-using fixture::StaffDatabase;
-using qelm::db::Backend;
-using qelm::test::guidFor;
+using namespace fixture::names;
 using namespace payrollmonth;
 
 } // namespace payrolltest

@@ -18,12 +18,7 @@ using namespace qelm;
 
 namespace rebuilds {
 
-using fixture::StaffDatabase;
-using qelm::db::Connection;
-using qelm::db::Backend;
-using qelm::test::guidFor;
-using fixture::Monday;
-using fixture::dayNumber;
+using namespace fixture::names;
 
 QStringList tableRows(Connection &c, const QString &table, const QString &order)
 {

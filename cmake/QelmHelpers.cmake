@@ -75,9 +75,10 @@ endfunction()
 # headers that every source of the suite leans on, compiled once for all
 # libraries, once for the widget-free ones (CORE: QtCore and QtSql only, whose
 # definitions differ), once for all tests and once for the tests of the
-# widget-free libraries (CORE_TEST), each time by a target of its own (built with the flags and definitions that every
-# target of its kind has, no more, so that the compiler accepts it everywhere),
-# and reused by every target of the kind. Nothing of the suite's own goes in,
+# widget-free libraries (CORE_TEST), each time by a target of its own (built
+# with the flags and definitions that every target of its kind has, no more,
+# so that the compiler accepts it everywhere), and reused by every target of
+# the kind. Nothing of the suite's own goes in,
 # so a change of ours never rebuilds them. The programs, a main.cpp each over
 # their library, take none: one of their own cost five times what it saved.
 function(qelm_precompiled_headers target kind)
@@ -238,7 +239,8 @@ function(qelm_check_core_links)
                 if(_lib MATCHES "^Qt6::(${_modules})"
                    OR (_ours AND NOT _lib IN_LIST _targets))
                     message(FATAL_ERROR "${_target} links ${_lib}: a widget-free library, or "
-                        "its test program, links QtCore, QtSql and other widget-free libraries only")
+                        "its test program, links QtCore, QtSql and other widget-free libraries "
+                        "only")
                 endif()
             endforeach()
         endforeach()

@@ -28,8 +28,7 @@ inline QStringList plainTimes(const QStringList &times)
     return plain;
 }
 
-inline QList<qelm::AttendanceDay::Swipe> swipesOf(const QStringList &times,
-                                                  const QList<int> &codes)
+inline QList<qelm::AttendanceDay::Swipe> swipesOf(const QStringList &times, const QList<int> &codes)
 {
     QList<qelm::AttendanceDay::Swipe> swipes;
     const QStringList plain = plainTimes(times);

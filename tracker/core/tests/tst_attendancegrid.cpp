@@ -23,7 +23,6 @@ namespace attendancegrid {
 
 using namespace fixture::names;
 
-constexpr quint32 OverWorked = 65535;
 constexpr quint32 UnderWorked = 255;
 constexpr quint32 SwipeError = 16711935;
 constexpr quint32 Okay = 12582912;

@@ -14,7 +14,7 @@
 #include "carddesigner/designer/modalrunner.h"
 #include "carddesigner/layout/clslabellayout.h"
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
 
 #include <QAction>

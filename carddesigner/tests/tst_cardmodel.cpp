@@ -15,7 +15,7 @@
 
 #include "platform/imagesurface.h"
 #include "platform/recordingsurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 
 #include <QScreen>

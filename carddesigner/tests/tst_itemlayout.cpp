@@ -13,7 +13,7 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/layout/recordset.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
 #include "platform/core/settings.h"
 #include "platform/core/zipreader.h"

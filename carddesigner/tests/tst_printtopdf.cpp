@@ -14,7 +14,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/printersurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QPrinterInfo>
 #include <QPushButton>

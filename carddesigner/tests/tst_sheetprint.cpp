@@ -21,7 +21,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
 #include "platform/recordingsurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QBuffer>
 #include <QComboBox>

@@ -16,7 +16,7 @@
 #include "designer/sizer.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

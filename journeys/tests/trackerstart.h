@@ -6,7 +6,7 @@
 #include "journey.h"
 #include "sitefixture.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include "trackerhost/commandline.h"
 #include "trackerhost/frmmain.h"

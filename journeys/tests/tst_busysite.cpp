@@ -18,7 +18,7 @@
 #include "testsupport.h"
 
 #include "platform/core/appfolder.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -38,7 +38,7 @@
 #include "rostergrid.h"
 
 #include "platform/core/settings.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QAbstractButton>
 #include <QAction>

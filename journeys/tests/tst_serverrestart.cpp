@@ -23,7 +23,7 @@
 #include "trackerhost/commandline.h"
 #include "testsupport.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "suite/core/rtvconnection.h"
 
 #include <QAbstractButton>

@@ -12,7 +12,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 #include "testsupport.h"
 

@@ -12,7 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/connection.h"
 #include "platform/core/programlog.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"

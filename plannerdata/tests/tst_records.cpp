@@ -19,7 +19,7 @@
 #include "plrtypes.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QBuffer>
 #include <QImage>

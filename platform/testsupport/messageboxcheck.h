@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QStringList>
 

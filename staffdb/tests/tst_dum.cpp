@@ -10,7 +10,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QDir>
 #include <QRegularExpression>

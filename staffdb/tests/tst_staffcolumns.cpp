@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace qelm;
@@ -58,6 +59,7 @@ private slots:
     void pictureKeepsEveryByte_data() { backends(); }
     void pictureKeepsEveryByte();
     void pictureChunks();
+    void jpegChunks();
 };
 
 void TstStaffColumns::columnRules_data()
@@ -228,6 +230,45 @@ void TstStaffColumns::pictureChunks()
     QVERIFY(!QFile::exists(kept));
     QCOMPARE(test::errorNumber([&] { modImageFunctions::File2Chunk(kept, false); }),
              int(vberr::FileNotFound));
+}
+
+// A JPEG chunk is read in memory; the chunk written back to a file is the
+// chunk to the byte, in a temporary file named as the others.
+void TstStaffColumns::jpegChunks()
+{
+    QImage picture(12, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "JPG"));
+
+    // A temporary folder of this test's own: other tests running at the same
+    // time make and remove temporary files of their own.
+    QTemporaryDir own;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(own.path()));
+    const auto restore = qScopeGuard([&] {
+        if (tmpdir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+    });
+    const int before = temporaryFiles();
+    const QImage read = modImageFunctions::Chunk2Image(jpeg);
+    QCOMPARE(read.size(), QSize(12, 8));
+    QCOMPARE(temporaryFiles(), before);
+    QVERIFY(modImageFunctions::Chunk2Image("not a picture at all").isNull());
+    QVERIFY(modImageFunctions::Chunk2Image(QByteArray()).isNull());
+    QCOMPARE(temporaryFiles(), before);
+
+    const QString file = modImageFunctions::Chunk2File(jpeg);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), jpeg);
+    QVERIFY(QFileInfo(file).fileName().startsWith(QLatin1Char('~')));
+    QVERIFY(file.endsWith(QLatin1String(".tmp")));
+    QFile::remove(file);
 }
 
 QELM_TEST_MAIN(TstStaffColumns)

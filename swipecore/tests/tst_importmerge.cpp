@@ -13,7 +13,7 @@
 #include "syncfilewriter.h"
 
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "staffbookkeeping.h"
 #include "testmain.h"
 #include "testsupport.h"

@@ -9,7 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QDir>
 #include <QFile>

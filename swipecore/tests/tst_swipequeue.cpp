@@ -12,7 +12,7 @@
 
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QDir>
 #include <QSignalSpy>

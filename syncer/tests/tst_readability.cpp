@@ -7,7 +7,7 @@
 #include "frmserver.h"
 #include "frmswipestatus.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 
 #include <QPushButton>

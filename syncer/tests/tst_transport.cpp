@@ -20,7 +20,7 @@
 #include "platform/toolbox/processfolder.h"
 #include "platform/core/programlog.h"
 #include "platform/core/clock.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/textfile.h"
 #include "platform/trayicon.h"

@@ -10,7 +10,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/settings.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QTreeWidget>
 

@@ -3,6 +3,7 @@
 // state, for the shapes a roster row takes; and the day of an in-time and an
 // out-time that the day state is given.
 
+#include "fixture.h"
 #include "testmain.h"
 
 #include "attendanceday.h"
@@ -24,13 +25,8 @@ using namespace qelm;
 namespace {
 
 using Swipes = QList<AttendanceDay::Swipe>;
-
-int dayNumber(const QDate &date)
-{
-    return int(QDate(1980, 1, 1).daysTo(date));
-}
-
-const QDate Tuesday(2026, 3, 3);
+using fixture::dayNumber;
+using fixture::Tuesday;
 
 // "hh:mm:ss" on the day, "+hh:mm:ss" on the next; codes in and out in turn
 // unless given.

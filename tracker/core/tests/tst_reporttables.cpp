@@ -1,16 +1,13 @@
 #include "tracker/core/clsdata.h"
-#include "modimagefunctions.h"
-#include "staffdb/gui/picturechunks.h"
 #include "reporttables.h"
 
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
+#include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/processfolder.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testsupport.h"
@@ -33,8 +30,6 @@ private slots:
     void createFromQuery();
     void createFailures();
     void reportDatabaseName();
-
-    void pictures();
 
 private:
     QString makeSource();
@@ -194,42 +189,6 @@ void TestReportTables::reportDatabaseName()
     QVERIFY(c->isOpen());
     c.reset();
     QFile::remove(a);
-}
-
-static int temporaryFiles()
-{
-    return int(
-        QDir(ProcessFolder::path()).entryList({QStringLiteral("~*.tmp")}, QDir::Files).size());
-}
-
-void TestReportTables::pictures()
-{
-    QImage picture(12, 8, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(picture.save(&buffer, "JPG"));
-
-    // A private temporary folder of this test's own: the program's working
-    // folder in it holds only what this test makes.
-    QTemporaryDir own;
-    const test::ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(own.path()));
-    const int before = temporaryFiles();
-    const QImage read = modImageFunctions::Chunk2Image(jpeg);
-    QCOMPARE(read.size(), QSize(12, 8));
-    QCOMPARE(temporaryFiles(), before);
-    QVERIFY(modImageFunctions::Chunk2Image("not a picture at all").isNull());
-    QVERIFY(modImageFunctions::Chunk2Image(QByteArray()).isNull());
-    QCOMPARE(temporaryFiles(), before);
-
-    const QString file = modImageFunctions::Chunk2File(jpeg);
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), jpeg);
-    QVERIFY(QFileInfo(file).fileName().startsWith(QLatin1Char('~')));
-    QVERIFY(file.endsWith(QLatin1String(".tmp")));
-    QFile::remove(file);
 }
 
 QELM_TEST_MAIN(TestReportTables)

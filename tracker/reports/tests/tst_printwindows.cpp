@@ -6,7 +6,7 @@
 
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/zipwriter.h"
 
 #include <QDir>

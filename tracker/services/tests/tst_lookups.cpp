@@ -3,7 +3,7 @@
 #include "tracker/services/modgeneral.h"
 #include "trackerstate.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 
 #include <QComboBox>

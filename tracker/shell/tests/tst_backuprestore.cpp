@@ -11,7 +11,7 @@
 #include "updateprogress.h"
 
 #include "ctlprogress.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"

@@ -25,7 +25,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
 #include "reportgridmodel.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 
 #include <QApplication>

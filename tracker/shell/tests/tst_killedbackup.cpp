@@ -12,7 +12,7 @@
 #include "platform/core/appfolder.h"
 #include "platform/core/settings.h"
 #include "platform/core/zipwriter.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/toolbox/generalfunctions.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 
 #include "ctlrotavo.h"
 #include "rosterpanels.h"
-#include "rostertestsupport.h"
+#include "tracker/core/tests/rostertestsupport.h"
 #include "shelltestsupport.h"
 #include "userdetailspanel.h"
 #include "timesheetspanel.h"

@@ -16,7 +16,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/toolbox/datefunctions.h"
 
 #include <QDateEdit>

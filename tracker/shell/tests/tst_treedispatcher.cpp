@@ -24,7 +24,7 @@
 #include "frmswipestatusbrowser.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/zipreader.h"
 
 #include <QApplication>

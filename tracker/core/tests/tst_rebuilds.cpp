@@ -2,7 +2,7 @@
 // roster summary of small fixtures, an incremental start that gives the same
 // summary as a whole rebuild, and what a failing roster row leaves.
 
-#include "analysisfixture.h"
+#include "fixture.h"
 #include "testmain.h"
 
 #include "holidaystats.h"
@@ -15,9 +15,10 @@
 #include <QSqlRecord>
 
 using namespace qelm;
-using namespace analysistest;
 
-namespace {
+namespace rebuilds {
+
+using namespace fixture::names;
 
 QStringList tableRows(Connection &c, const QString &table, const QString &order)
 {
@@ -52,7 +53,7 @@ QVariantMap summaryRow(StaffDatabase &db, const QString &userId, const QString &
     return row;
 }
 
-} // namespace
+} // namespace rebuilds
 
 class TstRebuilds : public QObject
 {
@@ -60,17 +61,18 @@ class TstRebuilds : public QObject
 
 private slots:
     void holidayYear();
-    void holidayStatistics_data() { backendRows(); }
+    void holidayStatistics_data() { test::backendRows(); }
     void holidayStatistics();
-    void summaryRows_data() { backendRows(); }
+    void summaryRows_data() { test::backendRows(); }
     void summaryRows();
-    void incrementalStartEqualsWholeRebuild_data() { backendRows(); }
+    void incrementalStartEqualsWholeRebuild_data() { test::backendRows(); }
     void incrementalStartEqualsWholeRebuild();
     void failingRowKeepsEarlierWeeks();
 };
 
 void TstRebuilds::holidayYear()
 {
+    using namespace rebuilds;
     const auto year = [](const QString &start) {
         const QPair<qint32, qint32> span = HolidayStats::holidayYear(start, 2026);
         return QStringList{QDate(1980, 1, 1).addDays(span.first).toString(Qt::ISODate),
@@ -83,6 +85,7 @@ void TstRebuilds::holidayYear()
 
 void TstRebuilds::holidayStatistics()
 {
+    using namespace rebuilds;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     ScopedClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
@@ -129,6 +132,7 @@ void TstRebuilds::holidayStatistics()
 
 void TstRebuilds::summaryRows()
 {
+    using namespace rebuilds;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     const QString a = guidFor(1);
@@ -178,6 +182,7 @@ void TstRebuilds::summaryRows()
 
 void TstRebuilds::incrementalStartEqualsWholeRebuild()
 {
+    using namespace rebuilds;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     const QString a = guidFor(1);
@@ -228,6 +233,7 @@ void TstRebuilds::incrementalStartEqualsWholeRebuild()
 
 void TstRebuilds::failingRowKeepsEarlierWeeks()
 {
+    using namespace rebuilds;
     StaffDatabase db;
     for (int n = 1; n <= 3; ++n) {
         db.addStaff(guidFor(n), QStringLiteral("M%1").arg(n));

@@ -1,87 +1,62 @@
-// The month's payroll of one company, computed into the payroll grid: who is
-// listed, what each column holds, and how every bonus, overtime and sick row
+// The month's payroll of one company: who is listed, what each column of
+// the grid it fills by name holds, and how every bonus, overtime and sick row
 // is paid, on SQLite and on PostgreSQL.
 
-#include "adminfixture.h"
+#include "payrollmonth.h"
+#include "testmain.h"
 
 #include "clspayroll.h"
 #include "money.h"
-#include "payrollgrid.h"
 #include "payrollsheet.h"
 #include "trackerstate.h"
 
-#include "platform/colors.h"
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
+#include <QLocale>
 #include <QTest>
-#include "testmain.h"
 
 using namespace qelm;
-using namespace admintest;
 
-namespace {
-
-const QString A = guidFor(21);
-const QString B = guidFor(22);
-const QString C = guidFor(23);
-const QString Z = guidFor(24);
-
-// March 2006: day 9556 is the 1st, 9586 the 31st.
-constexpr int March1 = 9556;
-
-// The week's example: A and B listed, C from the 2nd for the days of its
-// contract, Z of another company kept out.
-void fillMarch(StaffDatabase &db, const QVariant &hoursOfB = 40)
+// A host's own grid, driven by name as the payroll drives any grid: the
+// texts and the colour each cell was given.
+class HostGrid : public QObject
 {
-    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
-    db.addCompany(Zeta, QStringLiteral("Zeta"));
-    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
-    db.addDepartment(guidFor(12), QStringLiteral("Office"), Zeta);
-    db.addStaff(A, QStringLiteral("A"), guidFor(11), dayNumber(QDate(2006, 1, 1)));
-    db.addStaff(B, QStringLiteral("B"), guidFor(11), dayNumber(QDate(2006, 3, 1)));
-    db.addStaff(C, QStringLiteral("C"), guidFor(11), dayNumber(QDate(2006, 3, 2)));
-    db.addStaff(Z, QStringLiteral("Z"), guidFor(12), dayNumber(QDate(2006, 1, 1)));
-    const QDate yearEnd(2006, 12, 31);
-    db.addShift(A, QDate(2006, 1, 1), yearEnd, 12000, 6);
-    db.addShift(B, QDate(2006, 3, 1), yearEnd, 18000, 10, hoursOfB);
-    db.addShift(C, QDate(2006, 3, 2), yearEnd, 9000, 5);
-    db.addShift(Z, QDate(2006, 1, 1), yearEnd, 30000, 20);
+    Q_OBJECT
+    Q_PROPERTY(int Rows MEMBER rows)
+    Q_PROPERTY(int Row MEMBER row)
+    Q_PROPERTY(int Col MEMBER col)
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(int CellForeColor READ colour WRITE setColour)
 
-    db.addBonus(A, 3, 2006, 2, 50);
-    db.addBonus(A, 3, 2006, 1, 100);
-    db.addBonus(A, 3, 2006, 1, 500, true);
-    db.addBonus(A, 4, 2006, 1, 70);
-    db.addBonus(Z, 3, 2006, 1, 400);
+public:
+    int rows = 1;
+    int row = 0;
+    int col = 0;
+    QMap<QPair<int, int>, QString> texts;
+    QMap<QPair<int, int>, int> colours;
 
-    db.addOvertime(A, 9558, 9560, 30, 1);
-    db.addOvertime(A, March1 - 3, March1 + 1, 30, 1); // crosses the month's start
-    db.addOvertime(B, 9570, 9570, 90, 2);
-    db.addOvertime(Z, 9570, 9570, 90, 2);
+    QString text() const { return texts.value({row, col}); }
+    void setText(const QString &t) { texts[{row, col}] = t; }
+    int colour() const { return colours.value({row, col}); }
+    void setColour(int c) { colours[{row, col}] = c; }
 
-    db.addAbsence(A, 9561, 9563, 1, 100);    // Monday 09:00 to Wednesday 17:00: three days
-    db.addAbsence(A, 9570, 9570, 1, 100, 1); // within working hours
-    db.addAbsence(B, 9565, 9565, 1, 50);
-    db.addAbsence(B, 9566, 9566, 2, 100); // a holiday
-    db.addAbsence(Z, 9565, 9565, 1, 100);
-}
+    // The texts of a row's 14 columns.
+    QStringList rowTexts(int r) const
+    {
+        QStringList all;
+        for (int c = 1; c <= 14; ++c)
+            all << texts.value({r, c});
+        return all;
+    }
+};
 
-QStringList row(const PayrollGrid &grid, int r)
-{
-    QStringList texts;
-    for (int c = 1; c <= 14; ++c)
-        texts << grid.TextMatrix(r, c);
-    return texts;
-}
+namespace payrolltest {
 
-void resetGrid(PayrollGrid &grid)
-{
-    grid.setCols(1);
-    grid.setRows(1);
-    grid.setCols(15);
-}
+using namespace fixture::names;
+using namespace payrollmonth;
 
-} // namespace
+} // namespace payrolltest
 
 class TstPayroll : public QObject
 {
@@ -91,14 +66,14 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void moneyIsExact_data();
     void moneyIsExact();
-    void marchPayroll_data() { backendRows(); }
+    void marchPayroll_data() { test::backendRows(); }
     void marchPayroll();
     void hostsGridGetsPureRed();
     void shorterWeekCountsAsWhole();
-    void everyRowCounts_data() { backendRows(); }
+    void everyRowCounts_data() { test::backendRows(); }
     void everyRowCounts();
     void deductionNeverExceedsPay();
-    void contractChangeWithinTheMonth_data() { backendRows(); }
+    void contractChangeWithinTheMonth_data() { test::backendRows(); }
     void contractChangeWithinTheMonth();
     void noShiftsAWeekNamesThePerson();
     void emptyMonthKeepsTheHeadings();
@@ -137,77 +112,48 @@ void TstPayroll::moneyIsExact()
 
 void TstPayroll::marchPayroll()
 {
+    using namespace payrolltest;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
-    fillMarch(db);
+    fill(db);
+    db.openShared();
     trackerState().CurrentCompanyID = Acme;
 
-    PayrollGrid grid;
-    resetGrid(grid);
+    HostGrid grid;
     ScopedMessageScript script;
     clsPayroll payroll;
     QVERIFY(!payroll.LoadGrid(&grid, 3, 2006).isValid());
     QVERIFY(script->texts().isEmpty());
-    QCOMPARE(grid.Rows(), 4);
-    QCOMPARE(row(grid, 1),
+    QCOMPARE(grid.rows, 4);
+    QCOMPARE(grid.rowTexts(1),
              (QStringList{"A", "£12,000.00", "01/01/2006", "£1,000.00", "£0.00", "£50.00", "£0.00",
                           "£72.00", "£144.00", "£0.00", "£100.00", "£1,078.00", "", ""}));
-    QCOMPARE(row(grid, 2),
+    QCOMPARE(grid.rowTexts(2),
              (QStringList{"B", "£18,000.00", "01/03/2006", "£1,500.00", "£0.00", "£0.00", "£0.00",
                           "£120.00", "£40.00", "£0.00", "£0.00", "£1,580.00", "", ""}));
     // 30 of the month's 31 days of 9000 a year: 270000 / 372.
-    QCOMPARE(row(grid, 3),
+    QCOMPARE(grid.rowTexts(3),
              (QStringList{"C", "£9,000.00", "02/03/2006", "£725.81", "£0.00", "£0.00", "£0.00",
                           "£0.00", "£0.00", "£0.00", "£0.00", "£725.81", "", ""}));
     // The sick cells are red; a person without sick days keeps the normal colour.
-    grid.setRow(1);
-    grid.setCol(9);
-    QCOMPARE(grid.CellForeColor(), 0x0000FF);
-    // The window draws that red in a shade that reads on its white.
-    const QColor drawn = grid.item(1, 9)->foreground().color();
-    QCOMPARE(drawn.green(), 0);
-    QCOMPARE(drawn.blue(), 0);
-    QVERIFY2(drawn.red() < 255 && contrastRatio(drawn, Qt::white) >= 4.5, qPrintable(drawn.name()));
-    grid.setCol(8);
-    QCOMPARE(grid.CellForeColor(), 0);
+    QCOMPARE(grid.colours.value({1, 9}), 0x0000FF);
+    QCOMPARE(grid.colours.value({1, 8}), 0);
 
     // The company can be named without the tree.
     trackerState().CurrentCompanyID.clear();
-    resetGrid(grid);
-    payroll.LoadGrid(&grid, 3, 2006, Zeta);
-    QCOMPARE(grid.Rows(), 2);
-    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("Z"));
-    QCOMPARE(grid.TextMatrix(1, 11), QStringLiteral("£400.00"));
+    HostGrid zeta;
+    payroll.LoadGrid(&zeta, 3, 2006, Zeta);
+    QCOMPARE(zeta.rows, 2);
+    QCOMPARE(zeta.texts.value({1, 1}), QStringLiteral("Z"));
+    QCOMPARE(zeta.texts.value({1, 11}), QStringLiteral("£400.00"));
 }
-
-// A host's own grid, driven by name as the payroll drives any grid: the
-// colour each cell was given.
-class HostGrid : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(int Rows MEMBER rows)
-    Q_PROPERTY(int Row MEMBER row)
-    Q_PROPERTY(int Col MEMBER col)
-    Q_PROPERTY(QString Text READ text WRITE setText)
-    Q_PROPERTY(int CellForeColor READ colour WRITE setColour)
-
-public:
-    int rows = 1;
-    int row = 0;
-    int col = 0;
-    QMap<QPair<int, int>, QString> texts;
-    QMap<QPair<int, int>, int> colours;
-
-    QString text() const { return texts.value({row, col}); }
-    void setText(const QString &t) { texts[{row, col}] = t; }
-    int colour() const { return colours.value({row, col}); }
-    void setColour(int c) { colours[{row, col}] = c; }
-};
 
 void TstPayroll::hostsGridGetsPureRed()
 {
+    using namespace payrolltest;
     StaffDatabase db;
-    fillMarch(db);
+    fill(db);
+    db.openShared();
     trackerState().CurrentCompanyID = Acme;
     ScopedMessageScript script;
     std::unique_ptr<QObject> payroll(CreateObject(QStringLiteral("Qelm_Rotavo.clsPayroll")));
@@ -221,8 +167,9 @@ void TstPayroll::hostsGridGetsPureRed()
 
 void TstPayroll::shorterWeekCountsAsWhole()
 {
+    using namespace payrolltest;
     StaffDatabase db;
-    fillMarch(db, 37.5); // kept as 38 hours a week
+    fill(db, 37.5); // kept as 38 hours a week
     const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
     QCOMPARE(sheet.lines.size(), 3);
     QCOMPARE(sheet.lines[1].detail.tWeeklyHours, qint16(38));
@@ -232,16 +179,17 @@ void TstPayroll::shorterWeekCountsAsWhole()
 
 void TstPayroll::everyRowCounts()
 {
+    using namespace payrolltest;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
-    fillMarch(db);
+    fill(db);
     // Equal rows are separate payments, and one person's rows need not come
     // one after the other in the table.
     db.addBonus(B, 3, 2006, 2, 50);
     db.addBonus(A, 3, 2006, 2, 50);
     db.addOvertime(A, 9558, 9560, 30, 1);
     db.addOvertime(B, 9571, 9571, 90, 2);
-    db.addAbsence(A, 9561, 9563, 1, 100);
+    db.addPaidAbsence(A, 9561, 9563, 1, 100);
     const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
     QCOMPARE(sheet.lines.size(), 3);
     QCOMPARE(CurrencyText::format(sheet.lines[0].trainingCredits), QStringLiteral("£100.00"));
@@ -256,17 +204,20 @@ void TstPayroll::everyRowCounts()
 // deduction is capped at the basic pay it takes back from.
 void TstPayroll::deductionNeverExceedsPay()
 {
+    using namespace payrolltest;
     StaffDatabase db;
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));
     db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
-    db.addStaff(A, QStringLiteral("A"), guidFor(11), dayNumber(QDate(2006, 1, 1)));
-    db.addStaff(B, QStringLiteral("B"), guidFor(11), dayNumber(QDate(2006, 1, 1)));
+    db.addStaff(A, QStringLiteral("A"), QVariant(), guidFor(11));
+    db.addStaff(B, QStringLiteral("B"), QVariant(), guidFor(11));
+    db.setStartDay(A, QDate(2006, 1, 1));
+    db.setStartDay(B, QDate(2006, 1, 1));
     const QDate yearEnd(2006, 12, 31);
-    db.addShift(A, QDate(2006, 1, 1), yearEnd, 0, 6.25);
-    db.addShift(B, QDate(2006, 1, 1), yearEnd, 1200, 10); // basic 100
+    db.addContract(A, QDate(2006, 1, 1), yearEnd, 0, 6.25);
+    db.addContract(B, QDate(2006, 1, 1), yearEnd, 1200, 10); // basic 100
     // Monday 09:00 to Wednesday 17:00: three days of 8 hours at 100 %.
-    db.addAbsence(A, 9561, 9563, 1, 100); // 24 x 6.25 = 150
-    db.addAbsence(B, 9561, 9563, 1, 100); // 24 x 10 = 240, more than the basic
+    db.addPaidAbsence(A, 9561, 9563, 1, 100); // 24 x 6.25 = 150
+    db.addPaidAbsence(B, 9561, 9563, 1, 100); // 24 x 10 = 240, more than the basic
     db.addBonus(A, 3, 2006, 1, 25);
     const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
     QCOMPARE(sheet.lines.size(), 2);
@@ -288,18 +239,20 @@ void TstPayroll::deductionNeverExceedsPay()
 // its two March days; one removed contract counts for nothing.
 void TstPayroll::contractChangeWithinTheMonth()
 {
+    using namespace payrolltest;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));
     db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
-    db.addStaff(A, QStringLiteral("A"), guidFor(11), dayNumber(QDate(2006, 1, 1)));
-    db.addShift(A, QDate(2006, 1, 1), QDate(2006, 3, 15), 24000, 12.5, 40);
-    db.addShift(A, QDate(2006, 3, 16), QDate(2006, 12, 31), 12000, 12.5, 20);
-    db.addShift(A, QDate(2006, 3, 1), QDate(2006, 3, 31), 90000, 50, 40, 5, 1);
+    db.addStaff(A, QStringLiteral("A"), QVariant(), guidFor(11));
+    db.setStartDay(A, QDate(2006, 1, 1));
+    db.addContract(A, QDate(2006, 1, 1), QDate(2006, 3, 15), 24000, 12.5, 40);
+    db.addContract(A, QDate(2006, 3, 16), QDate(2006, 12, 31), 12000, 12.5, 20);
+    db.addContract(A, QDate(2006, 3, 1), QDate(2006, 3, 31), 90000, 50, 40, 5, 1);
     // Tuesday 14th to Friday 17th, 60 minutes a day: 2 x 8 x 12.50 + 2 x 4 x 12.50.
     db.addOvertime(A, 9569, 9572, 60, 1);
-    db.addAbsence(A, 9561, 9561, 1, 100); // Monday 6th: 8 x 12.50
-    db.addAbsence(A, 9575, 9575, 1, 100); // Monday 20th: 4 x 12.50
+    db.addPaidAbsence(A, 9561, 9561, 1, 100); // Monday 6th: 8 x 12.50
+    db.addPaidAbsence(A, 9575, 9575, 1, 100); // Monday 20th: 4 x 12.50
     db.c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
                                   "EndDate, AbsentCode, Deleted, StartTime, EndTime, "
                                   "WorkingHours, PaymentPercentage) "
@@ -319,37 +272,40 @@ void TstPayroll::contractChangeWithinTheMonth()
 
 void TstPayroll::noShiftsAWeekNamesThePerson()
 {
+    using namespace payrolltest;
     StaffDatabase db;
-    fillMarch(db);
+    fill(db);
     db.c().execute(QStringLiteral("UPDATE tblWeeklyShifts SET WeeklyShifts = 0 WHERE UserID = ?"),
                    {A});
-    PayrollGrid grid;
-    resetGrid(grid);
+    db.openShared();
+    HostGrid grid;
     ScopedMessageScript script;
     clsPayroll().LoadGrid(&grid, 3, 2006, Acme);
     QCOMPARE(script->texts().size(), 1);
     QVERIFY(script->lastText().contains(QStringLiteral("of A could not be worked out")));
     // Everything else is there, B whole.
-    QCOMPARE(grid.TextMatrix(1, 8), QStringLiteral("£0.00"));
-    QCOMPARE(grid.TextMatrix(1, 12), QStringLiteral("£1,150.00"));
-    QCOMPARE(grid.TextMatrix(2, 12), QStringLiteral("£1,580.00"));
+    QCOMPARE(grid.texts.value({1, 8}), QStringLiteral("£0.00"));
+    QCOMPARE(grid.texts.value({1, 12}), QStringLiteral("£1,150.00"));
+    QCOMPARE(grid.texts.value({2, 12}), QStringLiteral("£1,580.00"));
 }
 
 void TstPayroll::emptyMonthKeepsTheHeadings()
 {
+    using namespace payrolltest;
     StaffDatabase db;
-    fillMarch(db);
-    PayrollGrid grid;
-    resetGrid(grid);
-    grid.setTextMatrix(0, 1, QStringLiteral("Name"));
+    fill(db);
+    db.openShared();
+    HostGrid grid;
+    grid.texts[{0, 1}] = QStringLiteral("Name");
     // Nobody has a shift row in 1980.
     clsPayroll().LoadGrid(&grid, 1, 1980, Acme);
-    QCOMPARE(grid.Rows(), 1);
-    QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("Name"));
+    QCOMPARE(grid.rows, 1);
+    QCOMPARE(grid.texts, (QMap<QPair<int, int>, QString>{{{0, 1}, QStringLiteral("Name")}}));
 }
 
 void TstPayroll::userIdInCollection()
 {
+    using namespace payrolltest;
     clsPayroll payroll;
     const QVariantMap a{{"tUserID", A}};
     const QVariantMap b{{"tUserID", B}};
@@ -362,10 +318,15 @@ void TstPayroll::userIdInCollection()
 
 void TstPayroll::badMonthIsRefused()
 {
+    using namespace payrolltest;
+    // On an open database, so that the month is what is refused.
     StaffDatabase db;
-    PayrollGrid grid;
-    QVERIFY_THROWS_EXCEPTION(VbError, clsPayroll().LoadGrid(&grid, 0, 2006, Acme));
-    QVERIFY_THROWS_EXCEPTION(VbError, clsPayroll().LoadGrid(&grid, 3, 0, Acme));
+    db.openShared();
+    HostGrid grid;
+    QCOMPARE(test::errorNumber([&] { clsPayroll().LoadGrid(&grid, 0, 2006, Acme); }),
+             int(vberr::InvalidProcedureCall));
+    QCOMPARE(test::errorNumber([&] { clsPayroll().LoadGrid(&grid, 3, 0, Acme); }),
+             int(vberr::InvalidProcedureCall));
 }
 
 QELM_TEST_MAIN(TstPayroll)

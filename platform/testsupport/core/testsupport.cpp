@@ -2,7 +2,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

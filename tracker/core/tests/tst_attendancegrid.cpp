@@ -2,7 +2,7 @@
 // texts, colours, widths and totals of a week, the filters by staff member,
 // department and company, a month, and the module's memory of the last build.
 
-#include "analysisfixture.h"
+#include "fixture.h"
 #include "testmain.h"
 
 #include "modroster.h"
@@ -12,17 +12,17 @@
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 
 #include <cmath>
 
 using namespace qelm;
-using namespace analysistest;
 
-namespace {
+namespace attendancegrid {
 
-constexpr quint32 OverWorked = 65535;
+using namespace fixture::names;
+
 constexpr quint32 UnderWorked = 255;
 constexpr quint32 SwipeError = 16711935;
 constexpr quint32 Okay = 12582912;
@@ -107,7 +107,7 @@ QStringList rowUsers(const RosterGrid &grid)
     return users;
 }
 
-} // namespace
+} // namespace attendancegrid
 
 class TstAttendanceGrid : public QObject
 {
@@ -115,31 +115,33 @@ class TstAttendanceGrid : public QObject
 
 private slots:
     void init();
-    void week_data() { backendRows(); }
+    void week_data() { test::backendRows(); }
     void week();
-    void filters_data() { backendRows(); }
+    void filters_data() { test::backendRows(); }
     void filters();
     void widthBands_data();
     void widthBands();
     void totals_data();
     void totals();
-    void month_data() { backendRows(); }
+    void month_data() { test::backendRows(); }
     void month();
-    void contractsAndAbsencesByTheDay_data() { backendRows(); }
+    void contractsAndAbsencesByTheDay_data() { test::backendRows(); }
     void contractsAndAbsencesByTheDay();
     void moduleKeepsTheLastBuild();
 
 private:
-    std::unique_ptr<StaffDatabase> m_week;
+    std::unique_ptr<fixture::StaffDatabase> m_week;
 };
 
 void TstAttendanceGrid::init()
 {
+    using namespace attendancegrid;
     DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"));
 }
 
 void TstAttendanceGrid::week()
 {
+    using namespace attendancegrid;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fill(db);
@@ -181,6 +183,7 @@ void TstAttendanceGrid::week()
 
 void TstAttendanceGrid::filters()
 {
+    using namespace attendancegrid;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fill(db);
@@ -228,6 +231,7 @@ void TstAttendanceGrid::filters()
 
 void TstAttendanceGrid::widthBands_data()
 {
+    using namespace attendancegrid;
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("empty");
@@ -242,6 +246,7 @@ void TstAttendanceGrid::widthBands_data()
 
 void TstAttendanceGrid::widthBands()
 {
+    using namespace attendancegrid;
     QFETCH(int, width);
     QFETCH(int, column);
     QFETCH(QString, empty);
@@ -263,6 +268,7 @@ void TstAttendanceGrid::widthBands()
 
 void TstAttendanceGrid::totals_data()
 {
+    using namespace attendancegrid;
     QTest::addColumn<int>("minutes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("state");
@@ -277,6 +283,7 @@ void TstAttendanceGrid::totals_data()
 
 void TstAttendanceGrid::totals()
 {
+    using namespace attendancegrid;
     QFETCH(int, minutes);
     QFETCH(QString, text);
     QFETCH(int, state);
@@ -288,6 +295,7 @@ void TstAttendanceGrid::totals()
 
 void TstAttendanceGrid::month()
 {
+    using namespace attendancegrid;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     db.addStaff(Ann, QStringLiteral("Ann"));
@@ -328,6 +336,7 @@ void TstAttendanceGrid::month()
 // blanks Tuesday only; a removed holiday on Friday blanks nothing.
 void TstAttendanceGrid::contractsAndAbsencesByTheDay()
 {
+    using namespace attendancegrid;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     db.addStaff(Ann, QStringLiteral("Ann"), QVariant(), QString(), 20, 5);
@@ -357,6 +366,7 @@ void TstAttendanceGrid::contractsAndAbsencesByTheDay()
 
 void TstAttendanceGrid::moduleKeepsTheLastBuild()
 {
+    using namespace attendancegrid;
     StaffDatabase db;
     fill(db);
     db.openShared();

@@ -15,21 +15,4 @@ BarcodeSymbology symbologyFromName(const QString &name)
     return BarcodeSymbology::None;
 }
 
-QString symbologyName(BarcodeSymbology symbology)
-{
-    switch (symbology) {
-    case BarcodeSymbology::Code39:
-        return QStringLiteral("Code39");
-    case BarcodeSymbology::Code128:
-        return QStringLiteral("Code128");
-    case BarcodeSymbology::EAN13:
-        return QStringLiteral("EAN13");
-    case BarcodeSymbology::EAN8:
-        return QStringLiteral("EAN8");
-    case BarcodeSymbology::None:
-        break;
-    }
-    return QString();
-}
-
 } // namespace qelm

@@ -44,13 +44,6 @@ int Code39Encoder::value(QChar c)
     return int(characterSet().indexOf(c));
 }
 
-QChar Code39Encoder::character(int value)
-{
-    if (value < 0 || value > DelimiterValue)
-        return QChar();
-    return QLatin1Char(characterSet().at(value));
-}
-
 QString Code39Encoder::pattern(int value)
 {
     if (value < 0 || value > DelimiterValue)

@@ -14,7 +14,6 @@ public:
     // "0".."9" 0-9, "A".."Z" 10-35, "-" 36, "." 37, " " 38, "$" 39, "/" 40,
     // "+" 41, "%" 42, "*" 43; -1 for anything else. Exact and case-sensitive.
     static int value(QChar c);
-    static QChar character(int value);
     // Nine digits, bar-space-bar...: "1" a wide element, "0" a narrow one.
     static QString pattern(int value);
     // The pattern as modules (narrow one module, wide two), without the gap.

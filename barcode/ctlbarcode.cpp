@@ -362,6 +362,7 @@ void ctlBarcode::ShowProps()
 {
     frmProperties dialog(this);
     dialog.setSettings(m_settings.forDialog());
+    dialog.Note = m_propertiesNote;
     dialog.load();
     // Unattended, the window is cancelled: the values go back unchanged.
     execModal(&dialog);

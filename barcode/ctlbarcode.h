@@ -34,6 +34,7 @@ class ctlBarcode : public QWidget
     Q_PROPERTY(qint16 BarcodeHeight READ BarcodeHeight WRITE setBarcodeHeight)
     Q_PROPERTY(int LeftQuietZone READ LeftQuietZone)
     Q_PROPERTY(int RightQuietZone READ RightQuietZone)
+    Q_PROPERTY(QString PropertiesNote READ PropertiesNote WRITE setPropertiesNote)
 
 public:
     // Published for other programs; no member takes or returns it.
@@ -62,6 +63,11 @@ public:
     // A print script holds none: whoever draws it keeps this much clear.
     int LeftQuietZone() const;
     int RightQuietZone() const;
+    // What the properties dialog says under the settings: the host's word on
+    // what they mean for its data (the card designer names the card numbers
+    // that will not print in the item). Not saved; empty shows nothing.
+    QString PropertiesNote() const { return m_propertiesNote; }
+    void setPropertiesNote(const QString &value) { m_propertiesNote = value; }
 
     // Draws the barcode of the current settings into the control's picture.
     // A text of spaces only keeps BarcodeString, a height of 0 or less keeps
@@ -135,6 +141,7 @@ private:
     BarcodeSettings m_settings;
     bool m_designMode = false;
     bool m_enableRightClickMenu = false;
+    QString m_propertiesNote;
     QImage m_image;
     std::unique_ptr<ImageSurface> m_surface;
     Picture *m_picture = nullptr;

@@ -110,6 +110,12 @@ frmProperties::frmProperties(QWidget *parent)
     m_picWithText->setPixmap(samplePicture(true));
     showSample(IncludeText); // one sample at a time, in the same place
 
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("lblNote"));
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_note->hide();
+
     connect(m_includeText, &QCheckBox::toggled, this, &frmProperties::showSample);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         if (applyEntries())
@@ -139,6 +145,19 @@ void frmProperties::load()
     m_type->clear();
     m_type->addItems({QStringLiteral("Code39"), QStringLiteral("Code128")});
     m_type->setEditText(BarcodeType);
+    // The note goes under the OK button, the dialog as much taller as it
+    // needs.
+    const QRect base = twips(0, 0, 4395, 4365);
+    m_note->setText(Note);
+    m_note->setVisible(!Note.isEmpty());
+    if (Note.isEmpty()) {
+        setFixedSize(base.size());
+        return;
+    }
+    const QRect place = twips(60, 4305, 4215, 0);
+    const int height = m_note->heightForWidth(place.width());
+    m_note->setGeometry(place.left(), place.top(), place.width(), height);
+    setFixedSize(base.width(), place.top() + height + twips(0, 0, 0, 120).height());
 }
 
 bool frmProperties::applyEntries()

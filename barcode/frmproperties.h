@@ -28,6 +28,9 @@ public:
     QString BarcodeString;
     qint16 BarcodeHeight = 0;
     QString BarcodeType;
+    // Shown under the OK button when not empty, the dialog growing to hold
+    // it.
+    QString Note;
 
     void setSettings(const BarcodeSettings &settings);
     BarcodeSettings settings() const;
@@ -45,6 +48,7 @@ public:
     QPushButton *cmdOK() const { return m_ok; }
     QLabel *picNoText() const { return m_picNoText; }
     QLabel *picWithTezt() const { return m_picWithText; }
+    QLabel *lblNote() const { return m_note; }
 
 public slots:
     // Escape and the window manager cannot dismiss it: only OK closes it.
@@ -61,6 +65,7 @@ private:
     QPushButton *m_ok = nullptr;
     QLabel *m_picNoText = nullptr;
     QLabel *m_picWithText = nullptr;
+    QLabel *m_note = nullptr;
 };
 
 } // namespace qelm

@@ -20,7 +20,6 @@
 #include "carddesigner/layout/clslabelpageprops.h"
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/model/cardrenderer.h"
-#include "carddesigner/printing/clsprintdialog.h"
 #include "carddesigner/sheets/sheetprinter.h"
 #include "carddesigner/sheets/ctlpage.h"
 #include "carddesigner/sheets/ctlpagecontainer.h"
@@ -144,7 +143,7 @@ int main(int argc, char **argv)
 
     // The baseline: every card drawn to a picture at the printer's resolution.
     const SheetScale life = SheetScale::of(layout, 10);
-    const double dpi = SheetPrinter::targetOf(clsPrintDialog::currentPrinter()).dpi;
+    const double dpi = SheetPrinter::targetOf(SheetPrinter::job()).dpi;
     QElapsedTimer timer;
     timer.start();
     {

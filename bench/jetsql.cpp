@@ -1,4 +1,4 @@
-// jetsql: a query over 100,000 rows that calls the original dialect's
+// jetsql: a query over 100,000 rows that calls the Jet SQL dialect's
 // built-in functions as SQLite functions registered by the platform, beside
 // the same query written with SQLite's own functions. Both run on one
 // connection and read every value of every row. Prints both rates in rows per

@@ -145,11 +145,11 @@ void rawImport(const QString &path, const QString &syncPath)
          {"PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
         check(sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), db, pragma);
     }
-    const RosterWriter::Statements &texts = RosterWriter::statements(true);
+    const RosterWriter::Statements &texts = RosterWriter::statements(db::Backend::SQLite);
     sqlite3_stmt *findUser = prepare(db, texts.findUser);
     sqlite3_stmt *findDay = prepare(db, texts.findDay);
     sqlite3_stmt *insert = prepare(db, texts.insert);
-    std::array<sqlite3_stmt *, RosterWriter::slotCount> update{};
+    std::array<sqlite3_stmt *, RosterSlot::Count> update{};
     QHash<QByteArray, QByteArray> users;
 
     QFile file(syncPath);
@@ -195,7 +195,7 @@ void rawImport(const QString &path, const QString &syncPath)
             held = held || sqlite3_column_int(findDay, 2) != 0;
         }
         sqlite3_reset(findDay);
-        if (held || highest >= RosterWriter::slotCount)
+        if (held || highest >= RosterSlot::Count)
             continue;
         if (found) {
             sqlite3_stmt *&u = update[highest];

@@ -184,11 +184,6 @@ QString clsPreferences::SecurityKeyFile() const
     return readText(Options, "SecurityKeyFile",
                     joinPath(appFolder(), QStringLiteral("KdlSystem.key")));
 }
-void clsPreferences::setSecurityKeyFile(const QString &value)
-{
-    write(Options, "SecurityKeyFile", value);
-}
-
 QString clsPreferences::UpdateSource() const
 {
     return readText(Options, "UpdateSource", QString());

@@ -47,7 +47,6 @@ public:
     // Where the login store's key lives (mode 0600); by default beside the
     // store file in the application folder.
     QString SecurityKeyFile() const;
-    void setSecurityKeyFile(const QString &value);
     // Where the update check reads its version manifest; empty: no check.
     QString UpdateSource() const;
 

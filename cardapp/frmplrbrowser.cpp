@@ -62,7 +62,7 @@ frmPlrBrowser::frmPlrBrowser(frmMain *main, QWidget *parent) : QDialog(parent), 
     layout->setContentsMargins(2, 4, 2, 0);
     layout->setMenuBar(menuBar);
     layout->addWidget(StaffBrowser);
-    // The original's 7950 twips held the caption and menu as well: the
+    // The window's 7950 twips are measured with its caption and menu: the
     // client area holds the menu and the browser at the height it takes.
     setFixedSize(width(),
                  std::max(height(), menuBar->sizeHint().height() + layout->contentsMargins().top()

@@ -65,14 +65,4 @@ frmSplash::~frmSplash()
 {
     m_fade.reset();
 }
-
-QString frmSplash::versionCaption() const
-{
-    return lblAppVersion->text();
-}
-bool frmSplash::showsDevelopmentLabel() const
-{
-    return !lblDevelopment->isHidden();
-}
-
 } // namespace qelm::cardapp

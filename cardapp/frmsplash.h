@@ -25,8 +25,6 @@ public:
     ~frmSplash() override;
 
     SplashFade &fade() { return *m_fade; }
-    QString versionCaption() const;
-    bool showsDevelopmentLabel() const;
 
 private:
     std::unique_ptr<SplashTimers> m_ownTimers;

@@ -1,8 +1,9 @@
 # cmake -DTARGET=<name> -DSOURCE_DIRS=<dir|dir> -DFORBIDDEN_MODULES=<A|B>
 #       -DFORBIDDEN_DIRS=<dir|dir> -P QelmCoreCheck.cmake
-# Fails when a source of a widget-free library (qelm_add_library CORE)
-# includes a header of one of the forbidden Qt modules, by its class name
-# (<QWidget>) or by its module (<QtWidgets/QWidget>, <QtWidgets>).
+# Fails when a source of a widget-free library (qelm_add_library CORE), or of
+# its tests (qelm_add_tests CORE), includes a header of one of the forbidden
+# Qt modules, by its class name (<QWidget>) or by its module
+# (<QtWidgets/QWidget>, <QtWidgets>).
 string(REPLACE "|" ";" _modules "${FORBIDDEN_MODULES}")
 string(REPLACE "|" ";" _dirs "${FORBIDDEN_DIRS}")
 string(REPLACE "|" ";" _source_dirs "${SOURCE_DIRS}")
@@ -35,5 +36,6 @@ endforeach()
 if(_found)
     list(JOIN _found "\n  " _list)
     message(FATAL_ERROR "${TARGET} is widget-free but includes headers of Qt's GUI, widget, "
-        "printing or network modules; such code belongs in a library that links them:\n  ${_list}")
+        "printing or network modules; such code belongs in a library, or a folder's tests, "
+        "that links them:\n  ${_list}")
 endif()

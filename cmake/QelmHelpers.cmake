@@ -67,15 +67,18 @@ function(qelm_define_qttest)
     target_include_directories(qelm_qttest SYSTEM INTERFACE
         $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_definitions(qelm_qttest INTERFACE QT_TESTLIB_LIB)
+    # QtTest links QtCore alone: the widget-free tests link it as well.
+    qelm_keep_widget_free(qelm_qttest "")
 endfunction()
 
-# qelm_precompiled_headers(<target> LIBRARY|CORE|TEST): the QtCore
+# qelm_precompiled_headers(<target> LIBRARY|CORE|TEST|CORE_TEST): the QtCore
 # headers that every source of the suite leans on, compiled once for all
 # libraries, once for the widget-free ones (CORE: QtCore and QtSql only, whose
-# definitions differ) and once for all tests, each time
-# by a target of its own (built with the flags and definitions that every
-# target of its kind has, no more, so that the compiler accepts it everywhere),
-# and reused by every target of the kind. Nothing of the suite's own goes in,
+# definitions differ), once for all tests and once for the tests of the
+# widget-free libraries (CORE_TEST), each time by a target of its own (built
+# with the flags and definitions that every target of its kind has, no more,
+# so that the compiler accepts it everywhere), and reused by every target of
+# the kind. Nothing of the suite's own goes in,
 # so a change of ours never rebuilds them. The programs, a main.cpp each over
 # their library, take none: one of their own cost five times what it saved.
 function(qelm_precompiled_headers target kind)
@@ -94,7 +97,7 @@ function(qelm_precompiled_headers target kind)
         endif()
         set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
         qelm_target_defaults(${_owner})
-        if(kind STREQUAL "CORE")
+        if(kind STREQUAL "CORE" OR kind STREQUAL "CORE_TEST")
             target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Sql)
         else()
             target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
@@ -117,6 +120,14 @@ function(qelm_precompiled_headers target kind)
             target_precompile_headers(${_owner} PRIVATE
                 <QTest> <QSignalSpy> <QTemporaryDir> <QDir> <QFile> <QProcess>
                 <QApplication> <QLabel> <QPushButton> <QLineEdit> <QComboBox> <QListWidget>)
+        elseif(kind STREQUAL "CORE_TEST")
+            # The same without the GUI and network modules, whose definitions
+            # would change what QTest's headers declare.
+            target_compile_options(${_owner} PRIVATE -O0)
+            qelm_define_qttest()
+            target_link_libraries(${_owner} PRIVATE qelm_platform_core qelm_qttest)
+            target_precompile_headers(${_owner} PRIVATE
+                <QTest> <QSignalSpy> <QTemporaryDir> <QDir> <QFile> <QProcess>)
         endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${_owner})
@@ -178,10 +189,11 @@ endfunction()
 set(QELM_CORE_FORBIDDEN_MODULES Gui Widgets PrintSupport Network)
 
 # qelm_keep_widget_free(<target> <source dirs>): before each link of the
-# target its sources are searched for a header of a forbidden Qt module, and
-# one found stops the build; once the whole build is read, a forbidden module
-# or a library of ours that is not widget-free among its direct links stops
-# the configuration.
+# target (a widget-free library, or the test program of one) its sources are
+# searched for a header of a forbidden Qt module, and one found stops the
+# build; once the whole build is read, a forbidden module or a library of ours
+# that is not widget-free among its direct links stops the configuration. An
+# interface library, which links nothing of its own, has its links checked.
 function(qelm_keep_widget_free target source_dirs)
     set(_dirs)
     foreach(_module IN LISTS QELM_CORE_FORBIDDEN_MODULES)
@@ -195,11 +207,14 @@ function(qelm_keep_widget_free target source_dirs)
     string(REPLACE ";" "|" _dirs "${_dirs}")
     string(REPLACE ";" "|" _modules "${QELM_CORE_FORBIDDEN_MODULES}")
     string(REPLACE ";" "|" _source_dirs "${source_dirs}")
-    add_custom_command(TARGET ${target} PRE_LINK
-        COMMAND ${CMAKE_COMMAND} -DTARGET=${target} "-DSOURCE_DIRS=${_source_dirs}"
-            "-DFORBIDDEN_MODULES=${_modules}" "-DFORBIDDEN_DIRS=${_dirs}"
-            -P ${CMAKE_SOURCE_DIR}/cmake/QelmCoreCheck.cmake
-        VERBATIM)
+    get_target_property(_type ${target} TYPE)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+        add_custom_command(TARGET ${target} PRE_LINK
+            COMMAND ${CMAKE_COMMAND} -DTARGET=${target} "-DSOURCE_DIRS=${_source_dirs}"
+                "-DFORBIDDEN_MODULES=${_modules}" "-DFORBIDDEN_DIRS=${_dirs}"
+                -P ${CMAKE_SOURCE_DIR}/cmake/QelmCoreCheck.cmake
+            VERBATIM)
+    endif()
     get_property(_checked GLOBAL PROPERTY QELM_CORE_TARGETS)
     if(NOT _checked)
         cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qelm_check_core_links)
@@ -208,7 +223,7 @@ function(qelm_keep_widget_free target source_dirs)
 endfunction()
 
 # Run once the whole build is read: the direct links of every widget-free
-# library.
+# library and test program.
 function(qelm_check_core_links)
     get_property(_targets GLOBAL PROPERTY QELM_CORE_TARGETS)
     list(JOIN QELM_CORE_FORBIDDEN_MODULES "|" _modules)
@@ -223,8 +238,9 @@ function(qelm_check_core_links)
                 endif()
                 if(_lib MATCHES "^Qt6::(${_modules})"
                    OR (_ours AND NOT _lib IN_LIST _targets))
-                    message(FATAL_ERROR "${_target} links ${_lib}: a widget-free library links "
-                        "QtCore, QtSql and other widget-free libraries only")
+                    message(FATAL_ERROR "${_target} links ${_lib}: a widget-free library, or "
+                        "its test program, links QtCore, QtSql and other widget-free libraries "
+                        "only")
                 endif()
             endforeach()
         endforeach()
@@ -294,16 +310,21 @@ function(qelm_index_components target)
     endif()
 endfunction()
 
-# qelm_add_tests(LIBS <libs...>): the folder's tests/tst_*.cpp are built into
-# one program, <folder>_tests (one link, one moc step for the folder), and each
-# is a test of its own, <folder>_tst_<name>, that runs the program with its
-# name. Every test runs on the offscreen platform with its own application
-# folder and settings, so no test touches the user's own files.
+# qelm_add_tests([CORE] LIBS <libs...>): the folder's tests/tst_*.cpp are
+# built into one program, <folder>_tests (one link, one moc step for the
+# folder), and each is a test of its own, <folder>_tst_<name>, that runs the
+# program with its name. Every test runs on the offscreen platform with its
+# own application folder and settings, so no test touches the user's own
+# files. The tests of a widget-free library (CORE) link the widget-free test
+# support and are kept widget-free as the library is (qelm_keep_widget_free):
+# a test that includes a header of Qt's GUI, widget, printing or network
+# modules, or links them or a library of ours that is not widget-free, stops
+# the build.
 function(qelm_add_tests)
     if(NOT QELM_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "CORE" "" "LIBS;EXTRA_SOURCES" ${ARGN})
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp)
     if(NOT _tests)
         return()
@@ -314,9 +335,15 @@ function(qelm_add_tests)
     qelm_target_defaults(${_exe})
     qelm_autogen_follows_sources(${_exe} "${_tests};${ARG_EXTRA_SOURCES}")
     target_include_directories(${_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_link_libraries(${_exe} PRIVATE qelm_testsupport ${ARG_LIBS})
     qelm_test_defaults(${_exe})
-    qelm_precompiled_headers(${_exe} TEST)
+    if(ARG_CORE)
+        target_link_libraries(${_exe} PRIVATE qelm_testsupport_core ${ARG_LIBS})
+        qelm_precompiled_headers(${_exe} CORE_TEST)
+        qelm_keep_widget_free(${_exe} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    else()
+        target_link_libraries(${_exe} PRIVATE qelm_testsupport ${ARG_LIBS})
+        qelm_precompiled_headers(${_exe} TEST)
+    endif()
     set_target_properties(${_exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     qelm_unity_build(${_exe})
     foreach(t IN LISTS _tests)

@@ -263,15 +263,6 @@ bool withModal(const std::function<void()> &trigger, const std::function<void(QW
     return acted;
 }
 
-QWidget *topLevel(const char *className)
-{
-    QWidget *found = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->inherits(className))
-            found = window;
-    return found;
-}
-
 QString pdfText(const QString &pdf)
 {
     QProcess tool;

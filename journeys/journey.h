@@ -92,9 +92,6 @@ QAction *menuAction(QWidget *window, const QStringList &path);
 bool withModal(const std::function<void()> &trigger, const std::function<void(QWidget *)> &act,
                int timeoutMs = 30000);
 
-// The newest visible top-level window of that class name (a window the
-// program opened without waiting), null when there is none.
-QWidget *topLevel(const char *className);
 
 // The text of a PDF (pdftotext -layout), empty when it cannot be read.
 QString pdfText(const QString &pdf);

@@ -443,7 +443,23 @@ SiteFixture::ShiftMember shiftMemberNamed(int key, const QString &name, const QS
     return m;
 }
 
+// The members' swipes, each with its card, for one file.
+QList<std::pair<QString, SiteFixture::ShiftSwipe>>
+cardSwipes(const QList<SiteFixture::ShiftMember> &members)
+{
+    QList<std::pair<QString, SiteFixture::ShiftSwipe>> swipes;
+    for (const SiteFixture::ShiftMember &m : members)
+        for (const SiteFixture::ShiftSwipe &s : m.swipes)
+            swipes.append({m.card, s});
+    return swipes;
+}
+
 } // namespace
+
+QString SiteFixture::shiftDepartmentId()
+{
+    return test::guidFor(15);
+}
 
 const SiteFixture::ShiftMember &SiteFixture::shiftMember(const QString &name) const
 {
@@ -506,20 +522,102 @@ bool SiteFixture::addShiftSite()
     m_shiftStaff = {nora, dan, olga, hana, pat};
 
     db::Connection &c = *m_connection;
-    const QString companyId = test::guidFor(3);
-    const QString departmentId = test::guidFor(15);
-    c.execute(
-        QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
-                       "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
-        {companyId, shiftCompanyName(), QStringLiteral("2 Pier Road"), QStringLiteral("AB1 3EF")});
+    insertShiftCompany(test::guidFor(3), shiftCompanyName(), shiftDepartmentId());
+    insertShiftStaff(m_shiftStaff, shiftDepartmentId(), 5000);
+    // Absences as the absence editor writes them (1 Sick, 2 Holiday): a
+    // holiday of Monday to Friday 09:00 to 17:00; two days' sickness from
+    // Monday 09:00 to Wednesday 09:00; a single sick day 09:00 to 17:00.
+    insertAbsence(501, hana.id, QDate(2024, 3, 11), QDate(2024, 3, 15), 2,
+                  QStringLiteral("09:00:00"), QStringLiteral("17:00:00"));
+    insertAbsence(502, hana.id, QDate(2024, 3, 18), QDate(2024, 3, 20), 1,
+                  QStringLiteral("09:00:00"), QStringLiteral("09:00:00"));
+    insertAbsence(503, pat.id, QDate(2024, 3, 18), QDate(2024, 3, 20), 1,
+                  QStringLiteral("09:00:00"), QStringLiteral("09:00:00"));
+    insertAbsence(504, pat.id, QDate(2024, 3, 21), QDate(2024, 3, 21), 1,
+                  QStringLiteral("09:00:00"), QStringLiteral("17:00:00"));
+    // "60 Minutes Per Day" as the overtime editor stores it.
+    c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, "
+                             "Amount, AmountType, Rate, Deleted) VALUES (501, ?, ?, ?, 60, 1, 0, "
+                             "0)"),
+              {olga.id, dayNumber(monday), dayNumber(monday.addDays(4))});
+
+    return importShiftFile(QStringLiteral("20240401-2.sync"), cardSwipes(m_shiftStaff));
+}
+
+bool SiteFixture::addContractSite()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const auto at = [](int hour, int minute = 0) { return QTime(hour, minute); };
+    const auto day = [](int d) { return QDate(2024, 3, d); };
+    const QString nine = QStringLiteral("09:00:00");
+    const QString five = QStringLiteral("17:00:00");
+
+    ShiftMember sian =
+        shiftMemberNamed(7001, QStringLiteral("Sian Sick"), QStringLiteral("418299997001"));
+    for (int d = 6; d <= 8; ++d)
+        shift(sian.swipes, day(d), at(8), at(16, 30));
+    ShiftMember remy =
+        shiftMemberNamed(7002, QStringLiteral("Remy Removed"), QStringLiteral("418299997002"));
+    for (int d = 4; d <= 8; ++d)
+        shift(remy.swipes, day(d), at(8), at(16, 30));
+    ShiftMember ruth =
+        shiftMemberNamed(7003, QStringLiteral("Ruth Return"), QStringLiteral("418299997003"));
+    for (const int d : {11, 18, 19, 20, 21, 22})
+        shift(ruth.swipes, day(d), at(8), at(16, 30));
+    ShiftMember carl =
+        shiftMemberNamed(7004, QStringLiteral("Carl Change"), QStringLiteral("418299997004"));
+    carl.weeklyHours = 20;
+    carl.holidayAllowance = 100;
+    carl.annualSalary = 12000;
+    for (const int d : {1, 4, 5, 7, 8, 11, 12, 13})
+        shift(carl.swipes, day(d), at(8), at(16));
+    for (const int d : {19, 20, 21, 22, 25, 26, 27, 28})
+        shift(carl.swipes, day(d), at(9), at(13));
+    shift(carl.swipes, day(29), at(9), at(12));
+    const QList<ShiftMember> members{sian, remy, ruth, carl};
+    m_shiftStaff += members;
+
+    const QString departmentId = test::guidFor(7050);
+    insertShiftCompany(test::guidFor(7000), contractCompanyName(), departmentId);
+    insertShiftStaff(members, departmentId, 7000);
+    // The old contract to the 15th, the new one from the 16th.
+    db::Connection &c = *m_connection;
+    c.execute(QStringLiteral("UPDATE tblWeeklyShifts SET StartDate = ? WHERE UserID = ?"),
+              {dayNumber(day(16)), carl.id});
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                             "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                             "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, 40, 5, 200, 24000, "
+                             "12.5, 0)"),
+              {test::guidFor(7299), carl.id, dayNumber(QDate(2023, 1, 2)), dayNumber(day(15))});
+    insertAbsence(701, remy.id, day(6), day(6), 1, nine, five);
+    insertAbsence(702, ruth.id, day(12), day(18), 2, nine, nine);
+    insertAbsence(703, carl.id, day(6), day(6), 1, nine, five);
+    insertAbsence(704, carl.id, day(14), day(19), 2, nine, nine);
+    return importShiftFile(QStringLiteral("20240401-3.sync"), cardSwipes(members));
+}
+
+void SiteFixture::insertShiftCompany(const QString &companyId, const QString &name,
+                                     const QString &departmentId)
+{
+    db::Connection &c = *m_connection;
+    c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
+                             "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
+              {companyId, name, QStringLiteral("2 Pier Road"), QStringLiteral("AB1 3EF")});
     c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
                              "DepartmentDescription, CompanyID, DepartmentDeleted) "
                              "VALUES (?, ?, ?, ?, 0)"),
               {departmentId, QStringLiteral("Crew"), QStringLiteral("Crew staff"), companyId});
+}
+
+void SiteFixture::insertShiftStaff(const QList<ShiftMember> &members, const QString &departmentId,
+                                   int firstKey)
+{
+    db::Connection &c = *m_connection;
     const int start = dayNumber(QDate(2023, 1, 2));
-    int n = 0;
-    for (const ShiftMember &m : std::as_const(m_shiftStaff)) {
-        const QString imageId = test::guidFor(5100 + n);
+    int key = firstKey;
+    for (const ShiftMember &m : members) {
+        const QString imageId = test::guidFor(key + 100);
         c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
                                  "UserDeleted, UserCardIdentifier, UserStartDate, "
                                  "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?)"),
@@ -530,57 +628,43 @@ bool SiteFixture::addShiftSite()
         c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
                                  "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
                                  "HourlyRate, LeavingCode) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
-                  {m.id, departmentId, QStringLiteral("LW%1").arg(100 + n), m.weeklyHours,
+                  {m.id, departmentId, QStringLiteral("LW%1").arg(key), m.weeklyHours,
                    m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate)});
         c.execute(
             QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
                            "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
                            "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-            {test::guidFor(5200 + n), m.id, start, dayNumber(QDate(2030, 12, 31)), m.weeklyHours,
+            {test::guidFor(key + 200), m.id, start, dayNumber(QDate(2030, 12, 31)), m.weeklyHours,
              m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
-        ++n;
+        ++key;
     }
-    // Absences as the absence editor writes them (1 Sick, 2 Holiday): a
-    // holiday of Monday to Friday 09:00 to 17:00; two days' sickness from
-    // Monday 09:00 to Wednesday 09:00; a single sick day 09:00 to 17:00.
-    const auto absence = [&c](int id, const QString &user, const QDate &from, const QDate &to,
-                              int code, const QString &startTime, const QString &endTime) {
-        c.execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
-                                 "AbsentCode, Deleted, StartTime, EndTime, WorkingHours, "
-                                 "PaymentPercentage) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, 100)"),
-                  {id, user, dayNumber(from), dayNumber(to), code, startTime, endTime});
-    };
-    absence(501, hana.id, QDate(2024, 3, 11), QDate(2024, 3, 15), 2, QStringLiteral("09:00:00"),
-            QStringLiteral("17:00:00"));
-    absence(502, hana.id, QDate(2024, 3, 18), QDate(2024, 3, 20), 1, QStringLiteral("09:00:00"),
-            QStringLiteral("09:00:00"));
-    absence(503, pat.id, QDate(2024, 3, 18), QDate(2024, 3, 20), 1, QStringLiteral("09:00:00"),
-            QStringLiteral("09:00:00"));
-    absence(504, pat.id, QDate(2024, 3, 21), QDate(2024, 3, 21), 1, QStringLiteral("09:00:00"),
-            QStringLiteral("17:00:00"));
-    // "60 Minutes Per Day" as the overtime editor stores it.
-    c.execute(QStringLiteral("INSERT INTO tblOvertime (OvertimeID, UserID, StartDate, EndDate, "
-                             "Amount, AmountType, Rate, Deleted) VALUES (501, ?, ?, ?, 60, 1, 0, "
-                             "0)"),
-              {olga.id, dayNumber(monday), dayNumber(monday.addDays(4))});
+}
 
-    // The swipes in day order, through the tracker program.
-    QList<std::pair<QString, ShiftSwipe>> all;
-    for (const ShiftMember &m : std::as_const(m_shiftStaff))
-        for (const ShiftSwipe &s : m.swipes)
-            all.append({m.card, s});
-    std::stable_sort(all.begin(), all.end(), [](const auto &a, const auto &b) {
+void SiteFixture::insertAbsence(int id, const QString &userId, const QDate &from, const QDate &to,
+                                int code, const QString &startTime, const QString &endTime)
+{
+    m_connection->execute(
+        QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
+                       "AbsentCode, Deleted, StartTime, EndTime, WorkingHours, "
+                       "PaymentPercentage) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, 100)"),
+        {id, userId, dayNumber(from), dayNumber(to), code, startTime, endTime});
+}
+
+bool SiteFixture::importShiftFile(const QString &name, QList<std::pair<QString, ShiftSwipe>> swipes)
+{
+    // In day order, as a reader writes them.
+    std::stable_sort(swipes.begin(), swipes.end(), [](const auto &a, const auto &b) {
         return std::pair{a.second.day, a.second.time} < std::pair{b.second.day, b.second.time};
     });
     QByteArray text = "QELM_SYNC_FILE\r\n###########\r\n";
-    for (const auto &[card, s] : all)
+    for (const auto &[card, s] : swipes)
         text += QStringLiteral("%1,%2,%3,%4\r\n")
                     .arg(card)
                     .arg(dayNumber(s.day))
                     .arg(s.time.toString(QStringLiteral("HH:mm:ss")))
                     .arg(s.code)
                     .toUtf8();
-    const QString file = m_dir.filePath(QStringLiteral("20240401-2.sync"));
+    const QString file = m_dir.filePath(name);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size()) {
         m_failure = QStringLiteral("cannot write ") + file;
@@ -589,7 +673,7 @@ bool SiteFixture::addShiftSite()
     out.close();
     if (m_backend != db::Backend::SQLite) {
         const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, file);
-        if (!summary.imported || summary.stored != all.size())
+        if (!summary.imported || summary.stored != swipes.size())
             m_failure = summary.text();
         return m_failure.isEmpty();
     }
@@ -604,6 +688,77 @@ bool SiteFixture::addShiftSite()
                         .arg(rotavo.exitCode())
                         .arg(QString::fromUtf8(rotavo.readAllStandardError()));
     return m_failure.isEmpty();
+}
+
+bool SiteFixture::addNightsAndFiles()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const QDate tuesday(2024, 3, 12);
+    const auto at = [](int hour, int minute = 0) { return QTime(hour, minute); };
+
+    // Nights with a break, 22:00 in, 02:00 out, 02:30 in, 06:00 out: Tuesday
+    // to Thursday back to back, and Saturday's alone.
+    ShiftMember ned =
+        shiftMemberNamed(5061, QStringLiteral("Ned Breaks"), QStringLiteral("418299990061"));
+    for (const QDate &night : {tuesday, tuesday.addDays(1), tuesday.addDays(2), QDate(2024, 3, 16)})
+        ned.swipes << ShiftSwipe{night, at(22), 1} << ShiftSwipe{night.addDays(1), at(2), 2}
+                   << ShiftSwipe{night.addDays(1), at(2, 30), 1}
+                   << ShiftSwipe{night.addDays(1), at(6), 2};
+
+    // Tuesday's out and Wednesday's in forgotten: an in at 08:00, an out the
+    // next day at 17:00; then a plain Thursday, and a Friday of two
+    // in-swipes at two doors and no out.
+    ShiftMember lou =
+        shiftMemberNamed(5062, QStringLiteral("Lou Lone"), QStringLiteral("418299990062"));
+    lou.swipes << ShiftSwipe{tuesday, at(8), 1} << ShiftSwipe{tuesday.addDays(1), at(17), 2};
+    shift(lou.swipes, tuesday.addDays(2), at(8), at(16));
+    lou.swipes << ShiftSwipe{tuesday.addDays(3), at(8), 1}
+               << ShiftSwipe{tuesday.addDays(3), at(12), 1};
+
+    // Tuesday to Friday, 08:00 to 12:00 and 12:30 to 16:30, through two
+    // doors' readers: the outs' file is imported before the ins'.
+    ShiftMember mia =
+        shiftMemberNamed(5063, QStringLiteral("Mia Doors"), QStringLiteral("418299990063"));
+    // Tuesday to Friday from three files: door B's (out 10:00, in 10:15),
+    // door A's (in 08:00, out 16:30), then a late one with an earlier in at
+    // 07:45.
+    ShiftMember kit =
+        shiftMemberNamed(5064, QStringLiteral("Kit Three"), QStringLiteral("418299990064"));
+    QList<std::pair<QString, ShiftSwipe>> outs, ins, doorB, doorA, late;
+    for (int d = 0; d < 4; ++d) {
+        const QDate day = tuesday.addDays(d);
+        shift(mia.swipes, day, at(8), at(12));
+        shift(mia.swipes, day, at(12, 30), at(16, 30));
+        doorB << std::pair{kit.card, ShiftSwipe{day, at(10), 2}}
+              << std::pair{kit.card, ShiftSwipe{day, at(10, 15), 1}};
+        doorA << std::pair{kit.card, ShiftSwipe{day, at(8), 1}}
+              << std::pair{kit.card, ShiftSwipe{day, at(16, 30), 2}};
+        late << std::pair{kit.card, ShiftSwipe{day, at(7, 45), 1}};
+    }
+    for (const ShiftSwipe &s : std::as_const(mia.swipes))
+        (s.code == 2 ? outs : ins) << std::pair{mia.card, s};
+    for (const auto *file : {&doorB, &doorA, &late})
+        for (const auto &[card, s] : *file)
+            kit.swipes << s;
+
+    // 22:00 to 06:00 as the clocks go back (Sunday 27 October 2024) and
+    // forward (Sunday 30 March 2025).
+    ShiftMember cleo =
+        shiftMemberNamed(5065, QStringLiteral("Cleo Clock"), QStringLiteral("418299990065"));
+    shift(cleo.swipes, QDate(2024, 10, 26), at(22), at(6));
+    shift(cleo.swipes, QDate(2025, 3, 29), at(22), at(6));
+
+    const QList<ShiftMember> added{ned, lou, mia, kit, cleo};
+    insertShiftStaff(added, shiftDepartmentId(), 5061);
+    m_shiftStaff += added;
+
+    return importShiftFile(QStringLiteral("20240318-1.sync"), cardSwipes({ned, lou, cleo}))
+           && importShiftFile(QStringLiteral("20240318-2.sync"), outs)
+           && importShiftFile(QStringLiteral("20240318-3.sync"), ins)
+           && importShiftFile(QStringLiteral("20240318-4.sync"), doorB)
+           && importShiftFile(QStringLiteral("20240318-5.sync"), doorA)
+           && importShiftFile(QStringLiteral("20240318-6.sync"), late);
 }
 
 } // namespace qelm::journeys

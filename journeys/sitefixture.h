@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <memory>
+#include <utility>
 
 namespace qelm::test {
 class ScratchDatabases;
@@ -125,8 +126,33 @@ public:
     // Adds the company, its staff, absences and overtime, and imports their
     // swipes; false (and failure() says why) when something went wrong.
     bool addShiftSite();
+    // More of the shift site's staff (after addShiftSite), on the days that
+    // give wrong hours when a day is read in the order its swipes were
+    // stored: nights with a break, back to back and alone; a lone in-swipe
+    // and the next day's lone out-swipe; days whose swipes came in two files
+    // (the outs imported before the ins) and in three (a late file adding an
+    // earlier swipe); and nights across both clock changes, for a site run
+    // in a European time zone.
+    bool addNightsAndFiles();
     const QList<ShiftMember> &shiftStaff() const { return m_shiftStaff; }
     const ShiftMember &shiftMember(const QString &name) const;
+
+    // A company of its own beside it whose staff's absences and contracts
+    // change as a real site's do, in March 2024: Sian Sick works Wednesday to
+    // Friday of the week of the 4th (her two days' sickness from Monday are
+    // for a journey to enter through the absence editor); Remy Removed works
+    // that whole week beside a sick day on Wednesday that a journey removes
+    // again; Ruth Return works Monday 11th, takes six days' holiday from
+    // Tuesday 12th as the absence editor stores it (to Monday 18th 09:00) and
+    // works the week she comes back; Carl Change is on 40 hours a week (24000
+    // a year) until Friday 15th and on 20 (12000) from Saturday 16th, the
+    // tracker record holding the new contract, with a sick day on Wednesday
+    // 6th and five days' holiday from Thursday 14th, working 08:00 to 16:00
+    // before the change and 09:00 to 13:00 after it (the 29th to 12:00).
+    // Every member works from 08:00 to 16:30 unless said. Swipes go in
+    // through `Rotavo <file>.sync`; the members are found by shiftMember().
+    static QString contractCompanyName() { return QStringLiteral("Quayside Stores"); }
+    bool addContractSite();
 
     // A fourth company holding the longest values a real site has: a long
     // company and department name, a long double-barrelled name, a
@@ -151,6 +177,23 @@ public:
     bool addLongestRecords();
 
 private:
+    // The shift site's department.
+    static QString shiftDepartmentId();
+    void insertShiftCompany(const QString &companyId, const QString &name,
+                            const QString &departmentId);
+    // Members with their tracker record and one contract from 2 January
+    // 2023 to the end of 2030; the n-th (from 0) is keyed firstKey + n, its
+    // picture and contract 100 and 200 above that.
+    void insertShiftStaff(const QList<ShiftMember> &members, const QString &departmentId,
+                          int firstKey);
+    // An absence as the absence editor stores it, paid in full and outside
+    // working hours.
+    void insertAbsence(int id, const QString &userId, const QDate &from, const QDate &to, int code,
+                       const QString &startTime, const QString &endTime);
+    // Writes the swipes, in time order, to a sync file of that name and
+    // imports it as the site does; false (and failure() says why) when it
+    // was not stored whole.
+    bool importShiftFile(const QString &name, QList<std::pair<QString, ShiftSwipe>> swipes);
     void build();
     void fill();
     void addPhotographs();

@@ -7,6 +7,8 @@
 #include "modpreferences.h"
 
 #include "clsrtvcore.h"
+#include "modrtvcore.h"
+#include "syncfilewriter.h"
 #include "ctlswipe.h"
 #include "suite/modbuttonforecolor.h"
 #include "reportdesigner/datawizard/cnnwizard.h"
@@ -16,6 +18,7 @@
 #include "platform/core/connectionstring.h"
 #include "platform/core/desktopentry.h"
 #include "platform/errortrap.h"
+#include "platform/logview.h"
 #include "platform/messageservice.h"
 #include "platform/core/programlog.h"
 #include "platform/core/settings.h"
@@ -23,7 +26,6 @@
 #include "platform/twips.h"
 #include "platform/modalwindow.h"
 #include "swipetype.h"
-#include "staffdb/commonroutines.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -160,6 +162,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
 
 frmMain::~frmMain()
 {
+    stopQueue();
     // The readers close with their controls; the log service goes back.
     if (m_logService && &messages() == m_logService)
         setMessageService(m_logService->release());
@@ -232,6 +235,8 @@ void frmMain::buildNormalFace()
     m_cmdDBBrowse->setGeometry(twipsToScreenRect(4260, 285, 840, 285));
 
     m_lstLogin = new QListWidget(this);
+    m_lstLogin->setObjectName(QStringLiteral("lstLogin"));
+    followNewestLine(m_lstLogin);
     m_lstLogin->setGeometry(twipsToScreenRect(135, 2340, 5160, 3180));
     m_lstLogin->setStyleSheet(field);
 
@@ -507,6 +512,7 @@ void frmMain::setDatabase(const QString &path)
     // A file path becomes one quoted value, so nothing in it can add items; a
     // connection text names a server.
     core().setCurCNNString(qelm::db::ConnectionString::forSetting(path));
+    queue().connectNow();
 }
 
 void frmMain::extSwipe_DataReceived(const QString &data)
@@ -519,21 +525,63 @@ void frmMain::intSwipe_DataReceived(const QString &data)
     recordSwipe(data, SwipeLog::Reader::Internal);
 }
 
+SwipeQueue &frmMain::queue()
+{
+    if (!m_queue) {
+        core(); // the database the queue records on
+        m_queue = std::make_unique<SwipeQueue>();
+        connect(m_queue.get(), &SwipeQueue::recorded, this,
+                [this](const SwipeQueue::Outcome &outcome) {
+                    trapErrors(QStringLiteral("SwipeCore_Recorded"),
+                               [&] { swipeRecorded(outcome); });
+                });
+        connect(m_queue.get(), &SwipeQueue::waitingChanged, this, [this](bool waiting) {
+            if (waiting)
+                addLog(SwipeLog::waitingForWriter());
+        });
+    }
+    return *m_queue;
+}
+
 void frmMain::recordSwipe(const QString &data, SwipeLog::Reader reader)
 {
-    QString card = data.trimmed();
+    // Stamped as it is read; the readers go on reading while it waits for
+    // the database.
+    const QDateTime readAt = Clock::now();
+    const QString card = data.trimmed();
+    if (card.isEmpty()) {
+        addLog(SwipeLog::swipeNotStored(data, reader, readAt));
+        return;
+    }
     const int code = reader == SwipeLog::Reader::External ? swExternal : swInternal;
-    const bool stored = core().NewSwipeRecorded(card, code, 0, QString(), true);
-    if (stored) {
-        const QString name = core().GetUserNameFromSwipeID(card);
-        addLog(SwipeLog::swipeStored(name, data, reader));
-        if (m_chkEnablePopup->isChecked()) {
-            ShowBalloon(1, QStringLiteral("New Swipe Recorded"),
-                        name + QStringLiteral(" has just Swiped"), kBalloonMs);
-            m_tmrBalloon.start();
-        }
-    } else {
-        addLog(SwipeLog::swipeNotStored(data, reader));
+    m_readLines.insert(queue().submit(card, code, readAt), {data, reader});
+}
+
+void frmMain::swipeRecorded(const SwipeQueue::Outcome &outcome)
+{
+    const ReadLine read = m_readLines.take(outcome.ticket);
+    if (!outcome.stored) {
+        addLog(SwipeLog::swipeNotStored(read.data, read.reader, outcome.readAt));
+        return;
+    }
+    addLog(SwipeLog::swipeStored(outcome.name, read.data, read.reader, outcome.readAt));
+    if (m_chkEnablePopup->isChecked()) {
+        ShowBalloon(1, QStringLiteral("New Swipe Recorded"),
+                    outcome.name + QStringLiteral(" has just Swiped"), kBalloonMs);
+        m_tmrBalloon.start();
+    }
+}
+
+void frmMain::stopQueue()
+{
+    if (!m_queue)
+        return;
+    const QString file = QDir::toNativeSeparators(modRtvCore::syncWriter().path());
+    if (const qsizetype left = m_queue->stop()) {
+        logProblem(QStringLiteral("%1 swipe(s) read but not yet stored in the database stay in "
+                                  "the sync file %2 for an import.")
+                       .arg(left)
+                       .arg(file));
     }
 }
 
@@ -594,8 +642,12 @@ void frmMain::cmdDBServer_Click()
 {
     const QString old = m_txtDB->text();
     QString chosen;
-    if (!quillet::CnnWizard::ChooseServer(this, old, chosen))
-        return;
+    {
+        // Test Connection answers in a box over the window, not in the log behind it.
+        const LogMessageService::UserWindow open(m_logService);
+        if (!quillet::CnnWizard::ChooseServer(this, old, chosen))
+            return;
+    }
     chosen = qelm::db::ConnectionString::withoutPassword(chosen);
     if (chosen == old)
         return;
@@ -958,6 +1010,7 @@ bool frmMain::queryUnload()
             }
         }
     }
+    stopQueue();
     return true;
 }
 

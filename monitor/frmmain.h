@@ -2,6 +2,9 @@
 
 #include "swipelog.h"
 
+#include "swipequeue.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -97,6 +100,9 @@ public:
     // For tests and the tray check.
     QStringList logLines() const;
     ctlSwipe *extSwipe() const { return m_extSwipe; }
+    // The queue the readers' swipes wait in for the database; null until
+    // a database is set or a swipe read.
+    SwipeQueue *swipeQueue() const { return m_queue.get(); }
     ctlSwipe *intSwipe() const { return m_intSwipe; }
     TrayIcon *tray() const { return m_tray.get(); }
     QMenu *trayMenu() const { return m_mnuOP; }
@@ -140,6 +146,11 @@ private:
     bool queryUnload();
     void addLog(const QString &line);
     void recordSwipe(const QString &data, SwipeLog::Reader reader);
+    SwipeQueue &queue();
+    void swipeRecorded(const SwipeQueue::Outcome &outcome);
+    // Ends the queue's thread; the swipes it had not stored are named in
+    // the log (they stay in the sync file).
+    void stopQueue();
     clsRtvCore &core();
     void setDatabase(const QString &path);
     void updateEditButtons();
@@ -187,12 +198,19 @@ private:
     QTimer m_tmrBalloon;
     QTimer m_tmrRetrieval;
     clsRtvCore *m_core = nullptr;
+    std::unique_ptr<SwipeQueue> m_queue;
+    // The lines read and queued, by ticket, as the log shows them.
+    struct ReadLine
+    {
+        QString data;
+        SwipeLog::Reader reader = SwipeLog::Reader::External;
+    };
+    QHash<quint64, ReadLine> m_readLines;
     LogMessageService *m_logService = nullptr;
     bool m_rxqMode = false;
     bool m_devicesPending = true;
     bool m_activated = false;
     bool m_startedInTray = false;
-    bool m_closing = false;
     bool m_closed = false;
 };
 

@@ -9,7 +9,7 @@ LogMessageService::LogMessageService(std::unique_ptr<MessageService> inner, Sink
 
 int LogMessageService::msgBox(const QString &prompt, int style, const QString &title)
 {
-    if ((style & 7) == vbOKOnly) {
+    if ((style & 7) == vbOKOnly && m_userWindows == 0) {
         if (m_sink)
             m_sink(title, prompt);
         return vbOK;

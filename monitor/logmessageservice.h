@@ -9,7 +9,9 @@ namespace qelm::glimmet {
 // The monitor runs unattended: a box that only tells something (an error of
 // the capture core, a trapped failure) must not stop capture. Such boxes go to
 // the sink (the swipe log and the program's log) instead; questions, input
-// boxes and dialogs, which the user asked for, go to the service underneath.
+// boxes and dialogs, which the user asked for, go to the service underneath,
+// as does every box while a window the user opened is up (UserWindow): what
+// it answers is shown there, not in the log behind it.
 class LogMessageService : public MessageService, public DialogService
 {
 public:
@@ -29,6 +31,28 @@ public:
     bool modalWindow(const QString &title, const QString &windowClass) override;
     bool unattended() const override { return m_inner && m_inner->unattended(); }
 
+    // While one lives, the user works in a window of the monitor's: its boxes
+    // are shown.
+    class UserWindow
+    {
+    public:
+        explicit UserWindow(LogMessageService *service) : m_service(service)
+        {
+            if (m_service)
+                ++m_service->m_userWindows;
+        }
+        ~UserWindow()
+        {
+            if (m_service)
+                --m_service->m_userWindows;
+        }
+        UserWindow(const UserWindow &) = delete;
+        UserWindow &operator=(const UserWindow &) = delete;
+
+    private:
+        LogMessageService *m_service;
+    };
+
     // Gives back the service underneath.
     std::unique_ptr<MessageService> release() { return std::move(m_inner); }
     MessageService *inner() const { return m_inner.get(); }
@@ -36,6 +60,7 @@ public:
 private:
     std::unique_ptr<MessageService> m_inner;
     Sink m_sink;
+    int m_userWindows = 0;
 };
 
 } // namespace qelm::glimmet

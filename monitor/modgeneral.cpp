@@ -67,7 +67,12 @@ bool desktopShowsOpacity()
 
 QString nowText()
 {
-    return Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return timeText(Clock::now());
+}
+
+QString timeText(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 QString buttonStyle()

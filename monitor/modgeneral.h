@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -35,5 +36,7 @@ bool desktopShowsOpacity();
 
 // "dd/MM/yyyy HH:mm:ss" of the clock's present time.
 QString nowText();
+// A moment as the swipe log shows it.
+QString timeText(const QDateTime &moment);
 
 } // namespace qelm::glimmet::modGeneral

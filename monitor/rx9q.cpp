@@ -4,7 +4,9 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/settings.h"
+#include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
+#include "platform/toolbox/processfolder.h"
 #include "swipecore/syncfilereader.h"
 
 #include <QTcpSocket>
@@ -187,10 +189,10 @@ bool Rx9q::GetSwipes()
         return fail(QStringLiteral("The recorder sent more swipes than it announced"));
 
     if (!m_downloads) {
-        m_downloads = std::make_unique<QTemporaryDir>();
-        if (!m_downloads->isValid()) {
-            m_downloads.reset();
-            return fail(QStringLiteral("No folder for the download"));
+        try {
+            m_downloads = ProcessFolder::workFolder(QStringLiteral("downloads-"));
+        } catch (const VbError &e) {
+            return fail(QStringLiteral("No folder for the download: ") + e.description());
         }
     }
     const QString path =

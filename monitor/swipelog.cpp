@@ -15,16 +15,24 @@ QString ending(Reader reader)
 }
 } // namespace
 
-QString swipeStored(const QString &name, const QString &data, Reader reader)
+QString swipeStored(const QString &name, const QString &data, Reader reader,
+                    const QDateTime &readAt)
 {
     return (name.isEmpty() ? QStringLiteral("Unknown Swipe") : name) + QStringLiteral(" (") + data
-           + QStringLiteral(") - ") + modGeneral::nowText() + ending(reader);
+           + QStringLiteral(") - ") + modGeneral::timeText(readAt) + ending(reader);
 }
 
-QString swipeNotStored(const QString &data, Reader reader)
+QString swipeNotStored(const QString &data, Reader reader, const QDateTime &readAt)
 {
     return QStringLiteral("Unrecognised Card Identifier (") + data + QStringLiteral(") - ")
-           + modGeneral::nowText() + ending(reader);
+           + modGeneral::timeText(readAt) + ending(reader);
+}
+
+QString waitingForWriter()
+{
+    return QStringLiteral("Waiting for another program writing the database: swipes are kept "
+                          "in the sync file and stored in turn - ")
+           + modGeneral::nowText();
 }
 
 QString switchedOn()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -8,8 +9,12 @@ namespace qelm::glimmet::SwipeLog {
 
 enum class Reader { External, Internal };
 
-QString swipeStored(const QString &name, const QString &data, Reader reader);
-QString swipeNotStored(const QString &data, Reader reader);
+// A swipe's lines carry the moment its card line was read.
+QString swipeStored(const QString &name, const QString &data, Reader reader,
+                    const QDateTime &readAt);
+QString swipeNotStored(const QString &data, Reader reader, const QDateTime &readAt);
+// Queued swipes wait while another program writes the database.
+QString waitingForWriter();
 QString switchedOn();
 QString switchedOff();
 QString databaseChanged(const QString &newPath, const QString &oldPath);

@@ -95,6 +95,12 @@ void Configuration::CheckAndCreateDataStructure(bool AlsoCreateDefaultData)
     // A front end making its first database may name a missing or empty file.
     if (DataEnvironment *environment = modGeneral::environment())
         environment->openOrMake();
+    const QString source = QStringLiteral("Configuration::CheckAndCreateDataStructure");
+    // On a server, what making the tables needs of the role (the right to
+    // make tables, the citext extension their text columns use) is checked
+    // and made first: each table's maker only logs its failure.
+    if (const std::shared_ptr<db::Connection> server = modGeneral::openConnection())
+        server->prepareForMaker(source);
     {
         DUM maker;
         maker.AddAddressTable();
@@ -117,11 +123,18 @@ void Configuration::CheckAndCreateDataStructure(bool AlsoCreateDefaultData)
         maker.AddVehicleTable();
         maker.AddDocumentsTable();
         maker.AddParametersTable();
+        // Rows written into a schema with a table missing would fail later
+        // with a reason of their own; the table's reason is the one to tell.
+        if (!maker.firstFailure().isEmpty()) {
+            throw VbError(maker.firstFailureNumber(), source,
+                          QStringLiteral("The staff-manager database could not be made: the "
+                                         "table %1")
+                              .arg(maker.firstFailure()));
+        }
     }
     const std::shared_ptr<db::Connection> cnn = modGeneral::openConnection();
     if (!cnn) {
-        throw VbError(vberr::ObjectNotSet,
-                      QStringLiteral("Configuration::CheckAndCreateDataStructure"),
+        throw VbError(vberr::ObjectNotSet, source,
                       QStringLiteral("No database is open: set the ConnectionString first."));
     }
     const QString connectionString = cnn->connectionString();

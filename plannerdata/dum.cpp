@@ -187,10 +187,16 @@ bool DUM::MakeSQLTable(const QString &TableName, const QStringList &fieldstrings
 
     writeLog(statement);
     try {
+        // Its text columns are citext, which a maker adds where it is missing.
+        cnn->prepareForMaker(QStringLiteral("DUM::MakeSQLTable"));
         cnn->execute(statement);
         writeLog(errorLine(nullptr, " - "));
     } catch (const VbError &e) {
         writeLog(errorLine(&e, " - "));
+        if (m_firstFailure.isEmpty()) {
+            m_firstFailure = TableName + QStringLiteral(": ") + e.description();
+            m_firstFailureNumber = e.number();
+        }
     }
     const QString indexField = IndexField.trimmed();
     const QString indexName = IndexName.trimmed();

@@ -55,10 +55,18 @@ public:
     Q_INVOKABLE QObject *OpenTable(const QString &SQLSelect, int rType = 0);
     Q_INVOKABLE void CheckDatabaseVersion();
 
+    // The first table this maker could not create, with the server's reason
+    // ("tblUsers: ..."), and that reason's error number; empty while every
+    // one was made.
+    const QString &firstFailure() const { return m_firstFailure; }
+    int firstFailureNumber() const { return m_firstFailureNumber; }
+
 private:
     bool makeSchemaTable(const QString &name);
 
     long m_debugId;
+    QString m_firstFailure;
+    int m_firstFailureNumber = 0;
 };
 
 } // namespace qelm::plr

@@ -26,6 +26,7 @@
 #include "functions.h"
 #include "plannerdata/modgeneral.h"
 #include "permissionsmanager.h"
+#include "picturecodec.h"
 #include "plrruntime.h"
 #include "plannerdata/recordset.h"
 
@@ -202,6 +203,16 @@ clsDBImage *Instance::dbImageObject()
 void Instance::setDbImageObject(clsDBImage *object)
 {
     m_dbImage = object;
+}
+
+QObject *Instance::pictureCodec() const
+{
+    return PictureCodec::inUse();
+}
+
+void Instance::setPictureCodec(QObject *codec)
+{
+    PictureCodec::use(codec);
 }
 
 clsBooking *Instance::bookingObject()

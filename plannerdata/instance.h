@@ -92,6 +92,7 @@ class Instance : public QObject
     Q_PROPERTY(QVariant ConnectionState READ ConnectionState)
     Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString)
     Q_PROPERTY(qelm::plr::clsDBImage *clsDBImage READ dbImageObject WRITE setDbImageObject)
+    Q_PROPERTY(QObject *PictureCodec READ pictureCodec WRITE setPictureCodec)
     Q_PROPERTY(qelm::plr::clsBooking *clsBooking READ bookingObject WRITE setBookingObject)
     Q_PROPERTY(qelm::plr::Configuration *Configuration READ configurationObject WRITE
                    setConfigurationObject)
@@ -151,6 +152,11 @@ public:
     void setConnectionString(const QString &value);
     qelm::plr::clsDBImage *dbImageObject();
     void setDbImageObject(qelm::plr::clsDBImage *object);
+    // The codec the pictures of tblImages go through (PictureCodec::use):
+    // the front end hands in one of the window library, such as the object
+    // of ProgID Qelm_PlrCore.PictureCodec; without one pictures fail with 91.
+    QObject *pictureCodec() const;
+    void setPictureCodec(QObject *codec);
     qelm::plr::clsBooking *bookingObject();
     void setBookingObject(qelm::plr::clsBooking *object);
     qelm::plr::Configuration *configurationObject();

@@ -4,12 +4,14 @@
 #include <QString>
 #include <QVariant>
 
+class QObject;
+
 namespace qelm::plr {
 
 // What the pictures of tblImages need of Qt's GUI module, which this library
-// does not link: the planner's window library (plannerdata/gui) provides it
-// under the ProgID Qelm_PlrCore.PictureCodec, so the registry loads that
-// library when a picture is first read or written.
+// does not link. The front end hands a codec in (use, or Instance's property
+// PictureCodec): the one of the planner's window library (plannerdata/gui,
+// ImageCodec, made by the ProgID Qelm_PlrCore.PictureCodec).
 class PictureCodec
 {
 public:
@@ -27,8 +29,13 @@ public:
     // stored format); a null value, with the reason, when they hold none.
     virtual QVariant decode(const QByteArray &bytes, QString &error) const = 0;
 
-    // The codec, made by its ProgID at first use; raises 429 when its
-    // library cannot be found.
+    // Makes the codec, an object that is a PictureCodec, the one every
+    // picture of the process goes through until another is handed in or it
+    // is destroyed; nullptr takes it back. Anything else raises 13.
+    static void use(QObject *codec);
+    // The codec handed in, or nullptr.
+    static QObject *inUse();
+    // The codec handed in; raises 91 when there is none.
     static const PictureCodec &instance();
 };
 

@@ -39,11 +39,6 @@ void RecordBase::fetch(bool requery)
         m_rs->Requery();
 }
 
-void RecordBase::releaseRecordset()
-{
-    m_rs.reset();
-}
-
 bool RecordBase::findKey(const char *member, const QString &keyColumn, const QString &guid,
                          bool requery)
 {

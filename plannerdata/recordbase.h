@@ -36,7 +36,6 @@ protected:
     // A fresh record set of the data member (Nothing without a connection),
     // requeried when asked.
     void fetch(bool requery = false);
-    void releaseRecordset();
 
     // Requeries (when asked) and searches "<key>='<guid>'" from the current
     // row; answers whether the row was found.

@@ -288,11 +288,6 @@ void Recordset::MovePrevious()
     --m_position;
 }
 
-bool Recordset::hasField(const QString &name) const
-{
-    return m_index.contains(name.trimmed().toLower());
-}
-
 int Recordset::fieldIndex(const QString &name, const char *member) const
 {
     const auto it = m_index.constFind(name.trimmed().toLower());

@@ -20,16 +20,16 @@ namespace qelm::plr {
 
 // A client-side record set: the rows of a table (or of a statement) read
 // whole into memory, in the order they were added, with a current row, as
-// the data core's classes use the original's record sets. Writes go to the
-// database at once (Update, Delete) and only through bound values; the
-// connection stays alive while a record set still holds it.
+// the data core's classes walk them. Writes go to the database at once (Update,
+// Delete) and only through bound values; the connection stays alive while a
+// record set still holds it.
 //
 // A table record set is updatable: each row remembers the database's own
 // row identity (the rowid on SQLite, the insertorder column on PostgreSQL),
 // so that a change reaches exactly the row it was read from. A statement
 // record set is read-only.
 //
-// Values: a NULL column reads as a typed null QVariant (the original's Null,
+// Values: a NULL column reads as a typed null QVariant (the runtime's Null,
 // which text conversions refuse), never as "". Errors are VbErrors with the
 // data layer's numbers.
 class Recordset : public QObject
@@ -99,7 +99,6 @@ public:
     Q_INVOKABLE bool Find(const QString &criterion);
 
     QStringList fieldNames() const { return m_fields; }
-    bool hasField(const QString &name) const;
     // The value of a column of the current row (3021 without one, 3265 for
     // an unknown column).
     Q_INVOKABLE QVariant value(const QString &field) const;
@@ -166,7 +165,7 @@ private:
     QString m_name;
 };
 
-// The original's Null: a value that is there and holds nothing.
+// The runtime's Null: a value that is there and holds nothing.
 inline QVariant nullValue()
 {
     return QVariant(QMetaType::fromType<QString>());

@@ -25,8 +25,9 @@ void setQelmApplicationFont()
     // have no font to set.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    // The windows name the original's faces, which a Linux desktop lacks; its
-    // stand-in for them (a wide face) would cut their texts.
+    // The windows name Verdana and MS Sans Serif, the faces their layouts were
+    // measured in, which a Linux desktop lacks; its stand-in for them (a wide
+    // face) would cut their texts.
     const QString family = qelm::applicationFont().family();
     for (const char *face : {"Verdana", "MS Sans Serif", "Microsoft Sans Serif", "Tahoma"})
         QFont::insertSubstitution(QString::fromLatin1(face), family);

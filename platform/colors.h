@@ -6,9 +6,9 @@
 
 #include <optional>
 
-// Colours as the original stores them: 32-bit 0x00BBGGRR (red in the low
-// byte). With the top bit set the low byte names a system colour instead,
-// which is taken from the application's palette when drawn.
+// Colours as settings, layout and report files store them: 32-bit 0x00BBGGRR
+// (red in the low byte). With the top bit set the low byte names a system
+// colour instead, which is taken from the application's palette when drawn.
 namespace qelm {
 
 constexpr quint32 vbBlack = 0x000000;
@@ -47,7 +47,7 @@ constexpr quint32 vb3DLight = vbSystemColor | 22;
 constexpr quint32 vbInfoText = vbSystemColor | 23;
 constexpr quint32 vbInfoBackground = vbSystemColor | 24;
 
-// RGB(r, g, b) of the original: each part clipped to 0..255.
+// RGB(r, g, b) of the runtime: each part clipped to 0..255.
 quint32 RGB(int red, int green, int blue);
 
 inline bool isSystemColor(quint32 value)
@@ -74,7 +74,7 @@ quint32 fromQColor(const QColor &color);
 // ("-2147483630" is 0x80000012) or unsigned; "&H8000000F&" is read as well.
 std::optional<quint32> parseColorText(const QString &text);
 quint32 colorFromText(const QString &text, quint32 fallback);
-// Signed decimal, as the original wrote a Long.
+// Signed decimal, as settings files hold a colour (a Long).
 QString colorText(quint32 value);
 
 // A colour for text on a white or light ground: the colour itself when it

@@ -82,7 +82,8 @@ QFont DrawingSurface::layoutFont() const
     // Latin text unshaped: a ligature glyph would reach a PDF as U+FB00..FB06,
     // so "Staff" could not be found or copied; scripts that need shaping keep it.
     f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
-    // Widths are the sums of the advances, as the original measured them.
+    // Widths are the sums of the advances, as layouts and reports were
+    // measured.
     f.setKerning(false);
     // Bars are drawn by the surface itself, the same way on every device.
     f.setUnderline(false);
@@ -183,16 +184,6 @@ void DrawingSurface::line(double x1, double y1, double x2, double y2, quint32 co
     currentY = y2;
 }
 
-void DrawingSurface::lineTo(double x, double y)
-{
-    line(currentX, currentY, x, y, foreColor);
-}
-
-void DrawingSurface::lineTo(double x, double y, quint32 color)
-{
-    line(currentX, currentY, x, y, color);
-}
-
 void DrawingSurface::box(double x1, double y1, double x2, double y2)
 {
     box(x1, y1, x2, y2, foreColor);
@@ -205,21 +196,11 @@ void DrawingSurface::box(double x1, double y1, double x2, double y2, quint32 col
     currentY = y2;
 }
 
-void DrawingSurface::filledBox(double x1, double y1, double x2, double y2)
-{
-    filledBox(x1, y1, x2, y2, foreColor);
-}
-
 void DrawingSurface::filledBox(double x1, double y1, double x2, double y2, quint32 color)
 {
     doFilledBox(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), modeColor(color));
     currentX = x2;
     currentY = y2;
-}
-
-void DrawingSurface::circle(double x, double y, double radius)
-{
-    circle(x, y, radius, foreColor);
 }
 
 void DrawingSurface::circle(double x, double y, double radius, quint32 color, double start,
@@ -276,11 +257,22 @@ void DrawingSurface::printText(const QString &text, bool newLine)
 
 void DrawingSurface::drawText(double x, double y, const QString &text)
 {
+    drawLines(x, y, text, &DrawingSurface::doText);
+}
+
+void DrawingSurface::drawUnseenText(double x, double y, const QString &text)
+{
+    drawLines(x, y, text, &DrawingSurface::doUnseenText);
+}
+
+void DrawingSurface::drawLines(double x, double y, const QString &text,
+                               void (DrawingSurface::*draw)(const QPointF &, const QString &))
+{
     const QStringList lines = splitLines(text);
     const double step = lineHeight();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines.at(i).isEmpty())
-            doText(QPointF(x, y + step * double(i)), lines.at(i));
+            (this->*draw)(QPointF(x, y + step * double(i)), lines.at(i));
     }
 }
 

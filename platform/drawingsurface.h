@@ -12,12 +12,12 @@
 
 namespace qelm {
 
-// The operations of the original printer and picture objects. Every printed
-// page, preview and picture of the suite is drawn through this interface;
-// all positions and sizes are twips (1440 to the inch) from the top-left
-// corner of the drawing area (for a printer, its printable area), y growing
-// downwards; colours are 0x00BBGGRR values (values with the top bit set name
-// system colours).
+// The operations of the Printer and PictureBox objects that late-bound hosts
+// and report layouts draw through. Every printed page, preview and picture of
+// the suite is drawn through this interface; all positions and sizes are twips
+// (1440 to the inch) from the top-left corner of the drawing area (for a
+// printer, its printable area), y growing downwards; colours are 0x00BBGGRR
+// values (values with the top bit set name system colours).
 //
 // Text is measured once, at a fixed resolution, never on the device, and a
 // text is drawn with its top-left corner where it was asked for, so the same
@@ -74,18 +74,14 @@ public:
     double lineHeight() const;
 
     // A line from (x1, y1) to (x2, y2) in foreColor or the given colour; the
-    // current point moves to (x2, y2). lineTo starts at the current point.
+    // current point moves to (x2, y2).
     void line(double x1, double y1, double x2, double y2);
     void line(double x1, double y1, double x2, double y2, quint32 color);
-    void lineTo(double x, double y);
-    void lineTo(double x, double y, quint32 color);
     // A rectangle outline with corners (x1, y1) and (x2, y2), filled with
     // fillColor when fillStyle is 0; the current point moves to (x2, y2).
     void box(double x1, double y1, double x2, double y2);
     void box(double x1, double y1, double x2, double y2, quint32 color);
-    // A rectangle filled with one colour (foreColor when none is given); the
-    // current point moves to (x2, y2).
-    void filledBox(double x1, double y1, double x2, double y2);
+    // A rectangle filled with one colour; the current point moves to (x2, y2).
     void filledBox(double x1, double y1, double x2, double y2, quint32 color);
     // A circle, ellipse or arc around (x, y). Angles are radians, counter-
     // clockwise from the positive x axis; the arc runs counter-clockwise from
@@ -94,7 +90,6 @@ public:
     // both are negative). aspect is height over width: below 1 the radius is
     // the horizontal one, above 1 the vertical one. The current point moves
     // to the centre.
-    void circle(double x, double y, double radius);
     void circle(double x, double y, double radius, quint32 color, double start = 0.0,
                 double end = 0.0, double aspect = 1.0);
 
@@ -106,6 +101,10 @@ public:
     // Draws the text with its top-left corner at (x, y), further lines below
     // it at the same x; leaves the current point alone.
     void drawText(double x, double y, const QString &text);
+    // Puts the text where drawText would, without ink: where the output
+    // keeps its text (a PDF) the words can be found and copied there, over a
+    // picture that shows them. A surface that keeps no text draws nothing.
+    void drawUnseenText(double x, double y, const QString &text);
 
     // Draws a picture scaled into the box at (x, y). A width or height of 0
     // takes the picture's natural size, one pixel to 15 twips (a 96-dpi
@@ -187,6 +186,8 @@ protected:
     virtual void doArc(const Arc &arc, const Pen &pen, const Fill &fill) = 0;
     // One line of text (no line breaks) in the current font and foreColor.
     virtual void doText(const QPointF &topLeft, const QString &text) = 0;
+    // One line of text in the current font that leaves no ink.
+    virtual void doUnseenText(const QPointF &, const QString &) {}
     // source is in the picture's pixels, target in twips (normalised).
     virtual void doPicture(const QImage &picture, const QRectF &target, const QRectF &source) = 0;
     virtual void doClear() = 0;
@@ -195,6 +196,9 @@ protected:
     virtual void doKillDoc() {}
 
 private:
+    // Each line of the text drawn by draw, further lines below the first.
+    void drawLines(double x, double y, const QString &text,
+                   void (DrawingSurface::*draw)(const QPointF &, const QString &));
     Pen currentPen(quint32 color) const;
     Fill currentFill() const;
     quint32 modeColor(quint32 color) const;

@@ -8,8 +8,8 @@ class QObject;
 
 namespace qelm {
 
-// A drawing surface over any object that has the members of the original
-// printer and picture objects (Width, Height, FontName, FontSize, FontBold,
+// A drawing surface over any object that has the members of a Printer or a
+// PictureBox object (Width, Height, FontName, FontSize, FontBold,
 // FontUnderline, ForeColor, CurrentX, CurrentY, Print(text),
 // Line(x1, y1, x2, y2, color, flags), Cls, NewPage, EndDoc), reached by name
 // at each call. Every text and line is placed by setting the object's print

@@ -79,7 +79,8 @@ void PainterSurface::doLine(const QLineF &line, const Pen &pen)
     QPainter *p = painter();
     if (!p)
         return;
-    // Lines and boxes stay crisp: whole device pixels, as the original drew.
+    // Lines and boxes stay crisp: whole device pixels, as cards and reports
+    // were laid out for.
     p->setRenderHint(QPainter::Antialiasing, false);
     setPen(*p, pen);
     p->drawLine(line);
@@ -154,11 +155,15 @@ bool PainterSurface::paintInDevicePixels(const std::function<void(QPainter &)> &
 
 void PainterSurface::doText(const QPointF &topLeft, const QString &text)
 {
+    drawTextLine(topLeft, text, toQColor(foreColor));
+}
+
+void PainterSurface::drawTextLine(const QPointF &topLeft, const QString &text, const QColor &color)
+{
     QPainter *p = painter();
     if (!p)
         return;
     const TextLine laid = layoutLine(text);
-    const QColor color = toQColor(foreColor);
     p->setRenderHint(QPainter::Antialiasing, true);
     p->setRenderHint(QPainter::TextAntialiasing, true);
     p->setPen(color);

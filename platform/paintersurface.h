@@ -46,6 +46,8 @@ protected:
     void doFilledBox(const QRectF &rect, quint32 color) override;
     void doArc(const Arc &arc, const Pen &pen, const Fill &fill) override;
     void doText(const QPointF &topLeft, const QString &text) override;
+    // One line of text in the current font and the given colour.
+    void drawTextLine(const QPointF &topLeft, const QString &text, const QColor &color);
     void doPicture(const QImage &picture, const QRectF &target, const QRectF &source) override;
     void doClear() override;
 

@@ -10,16 +10,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace qelm {
 
 namespace {
 constexpr double twipsPerPoint = 20.0;
+
+// The printer a printer dialog of the process last chose with OK: a queue or
+// a PDF file, with its copies, duplex and orientation.
+struct ChosenPrinter
+{
+    QString queue;
+    QString pdfFile;
+    int copies = 1;
+    int duplex = 1;
+    int orientation = 1;
+};
+
+std::optional<ChosenPrinter> &chosenPrinter()
+{
+    static std::optional<ChosenPrinter> chosen;
+    return chosen;
+}
+
 // A PDF has no unprintable border; this one is what most printers leave, so
 // a page comes out of the file as it would from the printer.
 constexpr double pdfMarginPoints = 18.0;
@@ -38,55 +58,52 @@ QString fileStem(const QString &jobName)
 }
 
 // A job is written to a hidden partial file beside its PDF,
-// ".<name>.<process id>.qelm-print", renamed to the PDF when complete. The
-// partial holds a folder job's name, so no empty file under the finished name
-// is ever seen, and a job killed mid-way leaves only the hidden partial, which
-// the next print in that folder removes.
+// ".<name>.<machine>.<process id>.qelm-print", renamed to the PDF when
+// complete. The partial holds a folder job's name, so no empty file under the
+// finished name is ever seen, and a job killed mid-way leaves only the hidden
+// partial, which the next print of that machine in that folder removes.
 const QString PartialSuffix = QStringLiteral(".qelm-print");
 
 QString partialPath(const QString &finalPath)
 {
     const QFileInfo info(finalPath);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-           + QString::number(QCoreApplication::applicationPid()) + PartialSuffix;
+           + processTag() + PartialSuffix;
 }
 
-// The process that wrote a partial, from its name; 0 when it is none.
-qint64 partialOwner(const QString &fileName)
-{
-    if (!fileName.endsWith(PartialSuffix))
-        return 0;
-    const QString rest = fileName.chopped(PartialSuffix.size());
-    bool ok = false;
-    const qint64 pid = rest.section(QLatin1Char('.'), -1).toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
-}
-
-// Partials of jobs whose process has ended.
+// Partials of jobs whose process has ended, of this machine and user.
 void removeDeadPartials(const QString &folder)
 {
-    const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QLatin1Char('*') + PartialSuffix}, QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        const qint64 pid = partialOwner(name);
-        if (pid > 0 && pid != QCoreApplication::applicationPid() && !processRuns(pid))
-            QFile::remove(dir.filePath(name));
-    }
+    static const QRegularExpression partial(QStringLiteral("\\..+\\.") + processTagPattern()
+                                            + QRegularExpression::escape(PartialSuffix));
+    removeDeadLeftovers(folder, partial, LeftoverKind::File);
 }
 
-// Whether another running job holds the name (with olderOnly, a job of an
-// older process: the one that keeps a name two jobs chose at once).
+// Whether another job holds the name: one of this machine whose process runs,
+// or any of another machine, whose processes cannot be seen from here. With
+// olderOnly, only a job that keeps a name two jobs chose at once: of this
+// machine the older process, between machines the smaller tag.
 bool heldByAnother(const QString &finalPath, bool olderOnly)
 {
     const QFileInfo info(finalPath);
     const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
     const QStringList names = info.absoluteDir().entryList(
         {prefix + QLatin1Char('*') + PartialSuffix}, QDir::Files | QDir::Hidden);
+    const QString ownTag = processTag();
+    const QString ownMachine = machineTag() + QLatin1Char('.');
+    const qint64 own = QCoreApplication::applicationPid();
     for (const QString &name : names) {
-        const qint64 pid = partialOwner(name);
-        const qint64 own = QCoreApplication::applicationPid();
-        if (pid > 0 && pid != own && (!olderOnly || pid < own) && processRuns(pid))
+        const QString tag = name.mid(prefix.size()).chopped(PartialSuffix.size());
+        if (tag == ownTag)
+            continue;
+        if (!tag.startsWith(ownMachine)) {
+            if (!olderOnly || tag < ownTag)
+                return true;
+            continue;
+        }
+        bool ok = false;
+        const qint64 pid = tag.mid(ownMachine.size()).toLongLong(&ok);
+        if (ok && pid > 0 && (!olderOnly || pid < own) && processRuns(pid))
             return true;
     }
     return false;
@@ -155,23 +172,51 @@ PrinterSurface::~PrinterSurface()
 {
     if (!isPainting())
         return;
-    // A job left open is finished, as the original sent it when the program
-    // ended; one whose drawing is failing is abandoned.
+    // A job left open is finished, so a caller that never called EndDoc still
+    // gets its pages; one whose drawing is failing is abandoned.
     if (std::uncaught_exceptions() > m_exceptionsAtStart)
         doKillDoc();
     else
         finishJob();
 }
 
+// A PDF file chosen for an earlier job is never written over by a later one:
+// while it is there, the job goes to the first free "<name>-<n>.pdf" beside it.
+static QString unwrittenPdfPath(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName());
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
 std::unique_ptr<PrinterSurface> PrinterSurface::currentPrinter(const QString &jobName)
 {
-    auto surface = std::make_unique<PrinterSurface>(jobName);
     const QString folder = pdfFolder();
     if (!folder.isEmpty()) {
+        auto surface = std::make_unique<PrinterSurface>(jobName);
         surface->usePdf(QString());
         surface->m_folder = folder;
         return surface;
     }
+    // A queue chosen that has gone since leaves the default in its place.
+    if (const std::optional<ChosenPrinter> &chosen = chosenPrinter();
+        chosen && (!chosen->pdfFile.isEmpty() || printerNames().contains(chosen->queue))) {
+        auto surface = chosen->pdfFile.isEmpty()
+                           ? forQueue(chosen->queue, jobName)
+                           : forPdfFile(unwrittenPdfPath(chosen->pdfFile), jobName);
+        surface->setCopies(chosen->copies);
+        surface->setDuplex(chosen->duplex);
+        surface->setOrientation(chosen->orientation);
+        return surface;
+    }
+    auto surface = std::make_unique<PrinterSurface>(jobName);
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
@@ -245,9 +290,27 @@ bool PrinterSurface::setup(const QString &title)
     if (!messages().printerSetup(m_printer, title))
         return false;
     // The user may have chosen a printer where there was none.
-    if (!isPdf() ? m_printer.isValid() : !m_printer.outputFileName().isEmpty())
-        m_unavailable.clear();
+    if (!isPdf() ? !m_printer.isValid() : m_printer.outputFileName().isEmpty())
+        return true;
+    m_unavailable.clear();
+    // A job of a PDF folder run stays one: the folder is every job's printer.
+    if (!m_folder.isEmpty() || !pdfFolder().isEmpty())
+        return true;
+    ChosenPrinter chosen;
+    if (isPdf())
+        chosen.pdfFile = m_printer.outputFileName();
+    else
+        chosen.queue = m_printer.printerName();
+    chosen.copies = copies();
+    chosen.duplex = duplex();
+    chosen.orientation = orientation();
+    chosenPrinter() = chosen;
     return true;
+}
+
+void PrinterSurface::forgetChosenPrinter()
+{
+    chosenPrinter().reset();
 }
 
 QString PrinterSurface::deviceName() const
@@ -270,16 +333,6 @@ double PrinterSurface::width() const
 double PrinterSurface::height() const
 {
     return m_printer.pageLayout().paintRect(QPageLayout::Point).height() * twipsPerPoint;
-}
-
-double PrinterSurface::paperWidth() const
-{
-    return m_printer.pageLayout().fullRect(QPageLayout::Point).width() * twipsPerPoint;
-}
-
-double PrinterSurface::paperHeight() const
-{
-    return m_printer.pageLayout().fullRect(QPageLayout::Point).height() * twipsPerPoint;
 }
 
 int PrinterSurface::orientation() const
@@ -413,6 +466,13 @@ bool PrinterSurface::beginPainting(QPainter &painter)
         return fail(QStringLiteral("Cannot print on \"%1\".").arg(device));
     }
     return true;
+}
+
+void PrinterSurface::doUnseenText(const QPointF &topLeft, const QString &text)
+{
+    // The print engine writes the text with a fully transparent fill: a PDF
+    // reader finds and copies it, and no ink reaches the paper.
+    drawTextLine(topLeft, text, Qt::transparent);
 }
 
 void PrinterSurface::doClear()

@@ -28,10 +28,15 @@ public:
     explicit PrinterSurface(const QString &jobName);
     ~PrinterSurface() override;
 
-    // The current printer: a PDF writer into the folder $QELM_PRINT_PDF names
-    // when it is set (each job a new file "<job name>-<n>.pdf", n the first
-    // free number), else the system's default queue.
+    // The current printer of the process, for a new job: a PDF writer into
+    // the folder $QELM_PRINT_PDF names when it is set (each job a new file
+    // "<job name>-<n>.pdf", n the first free number); else the printer last
+    // chosen with OK in a printer dialog (setup), a queue still installed or
+    // a PDF file, with its copies, duplex and orientation; else the system's
+    // default queue.
     static std::unique_ptr<PrinterSurface> currentPrinter(const QString &jobName);
+    // Forgets the printer chosen: the default is the current printer again.
+    static void forgetChosenPrinter();
     // The current printer after the user chose one in the printer dialog;
     // nullptr when the dialog was cancelled.
     static std::unique_ptr<PrinterSurface> choosePrinter(const QString &jobName,
@@ -52,6 +57,8 @@ public:
     void startPage() { painter(); }
 
     // Shows the printer dialog on this job's printer; false when cancelled.
+    // Outside a PDF folder run, OK makes the printer chosen the current
+    // printer of the process's later jobs.
     bool setup(const QString &title);
 
     QPrinter &printer() { return m_printer; }
@@ -70,9 +77,6 @@ public:
     bool isPrinter() const override { return true; }
     double width() const override;
     double height() const override;
-    // The whole sheet in twips.
-    double paperWidth() const;
-    double paperHeight() const;
 
     // 1 portrait, 2 landscape.
     int orientation() const;
@@ -92,6 +96,7 @@ public:
 protected:
     bool beginPainting(QPainter &painter) override;
     QPointF deviceDpi() const override;
+    void doUnseenText(const QPointF &topLeft, const QString &text) override;
     void doClear() override;
     void doNewPage() override;
     bool doEndDoc() override;

@@ -4,11 +4,15 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
+
+#include "titlebar.h"
 
 namespace qelm {
 
@@ -71,6 +75,14 @@ QList<QtMessageService::BoxButton> QtMessageService::fillMessageBox(QMessageBox 
     box.setStandardButtons(all);
     const int defaultIndex = (style & 0x300) >> 8;
     box.setDefaultButton(buttons.value(defaultIndex, buttons.first()).qt);
+    // The box sizes itself to its text when shown: a row as wide as its
+    // title bar needs keeps a short message's title whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle())
+                                          - grid->contentsMargins().left()
+                                          - grid->contentsMargins().right(),
+                                      0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return buttons;
 }
 
@@ -108,6 +120,7 @@ void QtMessageService::fillInputBox(QInputDialog &box, const QString &prompt, co
                                     const QString &defaultText)
 {
     box.setWindowTitle(captionOr(title));
+    keepTitleWhole(&box);
     box.setLabelText(prompt);
     box.setInputMode(QInputDialog::TextInput);
     box.setTextEchoMode(QLineEdit::Normal);

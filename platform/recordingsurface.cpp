@@ -108,6 +108,12 @@ void RecordingSurface::doText(const QPointF &topLeft, const QString &text)
     op.font = Font{fontName, fontSize, fontBold, fontItalic, fontUnderline, fontStrikethru};
 }
 
+void RecordingSurface::doUnseenText(const QPointF &topLeft, const QString &text)
+{
+    doText(topLeft, text);
+    m_ops.last().unseen = true;
+}
+
 void RecordingSurface::doPicture(const QImage &picture, const QRectF &target, const QRectF &source)
 {
     Op &op = add(Op::Picture);

@@ -46,6 +46,7 @@ public:
         double start = 0.0; // Arc: radians, counter-clockwise
         double span = 0.0;
         QString text;      // Text: one line
+        bool unseen = false; // Text: drawn without ink (drawUnseenText)
         Font font;         // Text
         QSize pictureSize; // Picture: the picture's pixels
         QRectF source;     // Picture: the part drawn, in pixels
@@ -73,6 +74,7 @@ protected:
     void doFilledBox(const QRectF &rect, quint32 color) override;
     void doArc(const Arc &arc, const Pen &pen, const Fill &fill) override;
     void doText(const QPointF &topLeft, const QString &text) override;
+    void doUnseenText(const QPointF &topLeft, const QString &text) override;
     void doPicture(const QImage &picture, const QRectF &target, const QRectF &source) override;
     void doClear() override;
     void doNewPage() override;

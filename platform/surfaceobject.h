@@ -9,8 +9,8 @@ namespace qelm {
 
 class DrawingSurface;
 
-// A drawing surface as an object with the members of the original printer
-// and picture objects, for callers that reach a surface late bound (a host
+// A drawing surface as an object with the members of a Printer or a PictureBox
+// object, for callers that reach a surface late bound (a host
 // calling ctlRotavo.CreateRosterOutput, a report drawing on a preview).
 // Positions and sizes are twips, colours 0x00BBGGRR values.
 class SurfaceObject : public QObject
@@ -57,7 +57,7 @@ public:
 
     // Prints the text at the print position and moves to the next line.
     Q_INVOKABLE void Print(const QString &text = QString());
-    // The original's Line statement: flags "" a line, "B" a box, "BF" a
+    // The Line statement: flags "" a line, "B" a box, "BF" a
     // filled box; a colour below 0 takes ForeColor.
     Q_INVOKABLE void Line(double x1, double y1, double x2, double y2, qint32 color = -1,
                           const QString &flags = QString());

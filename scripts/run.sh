@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds the suite and starts the tracker Rotavo
 # on its default database, qelm_kdl.mdb in the application folder, which is
-# made first when there is none (as the original installer shipped one).
+# made first when there is none, so the tracker opens on a database at once.
 # Arguments are passed on to Rotavo. On a machine without a display, run it
 # as: xvfb-run -a scripts/run.sh
 set -euo pipefail

@@ -8,12 +8,12 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git lld
     # clang with libFuzzer and the sanitizers' runtimes: the fuzz targets
     clang libclang-rt-dev
-    # Qt 6 and its SQL drivers
-    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev qt6-svg-dev
+    # Qt 6 and its SQL drivers; libqt6svg6 holds the SVG image and icon plugins
+    # that draw the tracker's icons (nothing links Qt Svg)
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6svg6
     qt6-image-formats-plugins libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-    libqt6opengl6-dev libxkbcommon-dev
     # libraries behind the platform layer
-    libzip-dev libsodium-dev libsqlite3-dev libcups2-dev
+    libzip-dev libsodium-dev libsqlite3-dev
     # X11 client library: whether a compositing manager shows window opacity
     libxcb1-dev
     # database server for the shared-site backend and its tests

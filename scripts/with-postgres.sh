@@ -53,7 +53,6 @@ export QELM_REQUIRE_PG=1
 # For a test that stops and starts the server (one that runs alone).
 export QELM_PG_BIN=$pgbin QELM_PG_DATA=$base/data QELM_PG_LOG=$base/server.log
 export QELM_PG_OPTIONS="-c listen_addresses=127.0.0.1 -p $port -k $base"
-"$pgbin/psql" -q -d template1 -c 'CREATE EXTENSION IF NOT EXISTS citext' >/dev/null
 "$pgbin/createdb" qelm_test
 
 "$@"

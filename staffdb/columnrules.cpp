@@ -40,11 +40,6 @@ QString place(const QString &table, const QString &column)
 
 } // namespace
 
-int ColumnRules::maxLength(const QString &table, const QString &column)
-{
-    return lengthOf(declared(table, column).type);
-}
-
 QVariant ColumnRules::checked(const QString &table, const QString &column, const QVariant &value)
 {
     const SchemaColumn &c = declared(table, column);
@@ -60,7 +55,7 @@ QVariant ColumnRules::checked(const QString &table, const QString &column, const
     const bool smallint = c.type == QLatin1String("smallint");
     if (smallint || c.type == QLatin1String("int")) {
         try {
-            // Text is read as the original read it: a whole number or an error.
+            // Text is read as the runtime reads it: a whole number or an error.
             if (smallint)
                 return vb::CInt(value);
             return vb::CLng(value);

@@ -5,11 +5,11 @@
 
 namespace qelm {
 
-// The original engine refused a text longer than its column and a number
-// its integer column cannot hold; SQLite refuses neither and PostgreSQL not
-// the first, since every text column is declared without a length. Writers
-// of staff records pass each value through here, so both backends refuse
-// what the original refused, with a message that names the column.
+// A staff database refuses a text longer than its column and a number its
+// integer column cannot hold; SQLite refuses neither and PostgreSQL not the
+// first, since every text column is declared without a length. Writers of staff
+// records pass each value through here, so both backends refuse both, with a
+// message that names the column.
 //
 // The limits come from the schema's declared types: uniqueidentifier as the
 // file engine stores it (text of 128), nvarchar(n) up to 255 (longer ones
@@ -17,7 +17,8 @@ namespace qelm {
 class ColumnRules
 {
 public:
-    // The original engine's number for a text too long for its field.
+    // The Jet engine's number for a text too long for its field, which callers
+    // test.
     static constexpr int FieldTooSmall = 3163;
 
     // The value as the column takes it: Null stays Null (a required column
@@ -26,9 +27,6 @@ public:
     // Raises FieldTooSmall, 13 (not a number) or 6 (out of range); error 5
     // for a table or column that is not in the schema.
     static QVariant checked(const QString &table, const QString &column, const QVariant &value);
-
-    // The longest text the column takes; 0 for a long text or a number.
-    static int maxLength(const QString &table, const QString &column);
 };
 
 } // namespace qelm

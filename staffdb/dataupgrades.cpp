@@ -1,5 +1,6 @@
 #include "dataupgrades.h"
 
+#include "rosterslot.h"
 #include "schemawriter.h"
 #include "staffschema.h"
 #include "upgradeplan.h"
@@ -129,9 +130,9 @@ void DataUpgrades::convertRoster(SchemaWriter &writer)
         QVariantList values{record.UserID};
         for (int i = 0; i < record.SwipeCollection.size(); ++i) {
             const QDateTime swipe = readOldSwipe(record.SwipeCollection.at(i));
-            const QString slot = QString::number(i + 1);
-            columns << QStringLiteral("SwipeDate") + slot << QStringLiteral("SwipeTime") + slot
-                    << QStringLiteral("SwipeCode") + slot;
+            columns << RosterSlot::column("SwipeDate", i + 1)
+                    << RosterSlot::column("SwipeTime", i + 1)
+                    << RosterSlot::column("SwipeCode", i + 1);
             values << dayNumber(swipe.date()) << swipe.time().toString(QStringLiteral("HH:mm:ss"))
                    << record.SwipeTypeCollection.at(i);
         }
@@ -155,7 +156,7 @@ QList<RosterRecord> DataUpgrades::readOldRoster(db::Connection &connection)
     const int commentColumn = fields.indexOf(QStringLiteral("Comment"));
     QList<int> swipeColumns;
     QList<int> codeColumns;
-    for (int n = 1; n <= StaffSchema::RosterSlots; ++n) {
+    for (int n = 1; n <= RosterSlot::Count; ++n) {
         swipeColumns.append(fields.indexOf(QStringLiteral("Swipe%1").arg(n)));
         codeColumns.append(fields.indexOf(QStringLiteral("SwipeCode%1").arg(n)));
     }
@@ -164,7 +165,7 @@ QList<RosterRecord> DataUpgrades::readOldRoster(db::Connection &connection)
         record.UserID = q.value(userColumn).toString();
         if (commentColumn >= 0)
             record.Comment = q.value(commentColumn);
-        for (int n = 0; n < StaffSchema::RosterSlots; ++n) {
+        for (int n = 0; n < RosterSlot::Count; ++n) {
             if (swipeColumns.at(n) < 0)
                 break;
             // Every filled slot is kept, also one that follows an empty one.
@@ -209,7 +210,7 @@ QDateTime DataUpgrades::readOldSwipe(const QString &text)
     m = dayFirst.match(value);
     if (m.hasMatch()) {
         int year = m.captured(3).toInt();
-        // Two-digit years as the original engine read them.
+        // Two-digit years: 00 to 29 in this century, 30 to 99 in the last.
         if (m.captured(3).size() == 2)
             year += year < 30 ? 2000 : 1900;
         const QDate date(year, m.captured(2).toInt(), m.captured(1).toInt());

@@ -53,8 +53,8 @@ public:
     // The rows of an old-layout tblRoster; raises error 13 for a swipe text
     // that is no date and time.
     static QList<RosterRecord> readOldRoster(db::Connection &connection);
-    // Reads an old swipe text: "dd/MM/yyyy HH:mm:ss" and the other forms the
-    // original engine wrote (ISO, two-digit years, AM/PM, no time, only a time).
+    // Reads an old swipe text: "dd/MM/yyyy HH:mm:ss" and the other forms older
+    // databases hold (ISO, two-digit years, AM/PM, no time, only a time).
     static QDateTime readOldSwipe(const QString &text);
     // Whole days since 1980-01-01 (day 0).
     static int dayNumber(const QDate &date);

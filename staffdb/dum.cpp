@@ -2,6 +2,7 @@
 
 #include "dataupgrades.h"
 #include "schemawriter.h"
+#include "staffbookkeeping.h"
 #include "staffschema.h"
 #include "upgradeplan.h"
 
@@ -40,10 +41,9 @@ VbError composeError(const QString &description)
     return VbError(vberr::InvalidProcedureCall, dumSource("MakeSQLTable"), description);
 }
 
-// The original sent field strings through unchanged to providers named with
-// "SQL" (a database server) and adjusted them for the Jet file engine. Here
-// the file engine is SQLite and the server PostgreSQL; the choice rests on
-// the connection's backend alone.
+// Field strings are written as the database server (PostgreSQL) takes them and
+// adjusted for the file engine (SQLite); the choice rests on the connection's
+// backend alone, never on the provider's name.
 bool fileEngineRules(db::Backend backend)
 {
     return backend == db::Backend::SQLite;
@@ -381,6 +381,8 @@ bool DUM::MakeSQLTable(const QString &TableName, const QStringList &FieldStrings
     // Nothing is dropped for a table that cannot be made again.
     if (FieldStrings.isEmpty())
         return false;
+    // Its text columns are citext, which a maker adds where it is missing.
+    c.prepareForMaker(dumSource("MakeSQLTable"));
     QString composed;
     QString statement;
     try {
@@ -518,9 +520,8 @@ bool DUM::createServerStaffDatabase(const QString &connectionString, bool includ
 
 bool DUM::buildStaffDatabase(db::Connection &connection, bool includeTrackerTables)
 {
-    // The staff database's text columns are citext: the one database the
-    // suite adds the extension to.
-    connection.ensureCitext(dumSource("CreateStaffDatabase"));
+    // The staff database's text columns are citext, which its maker adds.
+    connection.prepareForMaker(dumSource("CreateStaffDatabase"));
     {
         db::Transaction transaction(connection);
         SchemaWriter writer(connection);
@@ -531,7 +532,18 @@ bool DUM::buildStaffDatabase(db::Connection &connection, bool includeTrackerTabl
         writer.ensureTable(QStringLiteral("tblParameters"));
         transaction.commit();
     }
-    return runVersionCheck(&connection).reachedCurrent;
+    if (!runVersionCheck(&connection).reachedCurrent)
+        return false;
+    // What the programs keep beside the tables is made here too, so that
+    // the roles of daily use need only read and write the tables.
+    db::Transaction transaction(connection);
+    StaffBookkeeping::ensureIndexes(connection);
+    if (includeTrackerTables) {
+        StaffBookkeeping::ensureSyncJournal(connection);
+        StaffBookkeeping::installRebuildLog(connection);
+    }
+    transaction.commit();
+    return true;
 }
 
 void DUM::addTrackerTables(db::Connection &connection)

@@ -12,7 +12,10 @@ class Connection;
 // What the suite keeps in a staff database beside the versioned tables: the
 // indexes by which one member's day of tblRoster is found without reading
 // the member's other days and a card's holder without reading every staff
-// member, and the synchroniser's journal of received files.
+// member, the synchroniser's journal of received files, and the start-up
+// rebuilds' log of changes with the triggers that keep it (RebuildLog in the
+// tracker reads it). The database maker makes all of it, so a role that only
+// reads and writes the tables can use a database made by another.
 // None of it belongs to a schema version, so a database holding it stays
 // readable by every program that accepts its version; every database the
 // version check accepts gains what it lacks when the suite first writes to
@@ -40,6 +43,21 @@ public:
     static bool ensureSyncJournal(db::Connection &connection);
 
     static bool hasIndex(db::Connection &connection, const QString &index);
+
+    // The start-up rebuilds' log: tblRebuildChanges (Kind, UserID,
+    // DayNumber) filled by triggers on the tables the rebuilds read,
+    // tblRebuildState (Item, Value) and tblRebuildWeeks. Kinds: a member's
+    // roster day, a member's weekly shifts, a holiday input changed.
+    enum RebuildKind { RebuildRosterDay = 1, RebuildSummaryShifts = 2, RebuildHolidayInput = 3 };
+    // Raised when the log changes shape: a database kept by an older one is
+    // rebuilt whole once.
+    static constexpr int RebuildLogVersion = 1;
+    // Whether its tables and every one of its triggers are there.
+    static bool hasRebuildLog(db::Connection &connection);
+    // Makes what is missing of it and replaces its triggers; empties the log
+    // and the state (the rebuilds then run whole) and records the version.
+    // Needs a database with the tracker's tables.
+    static void installRebuildLog(db::Connection &connection);
 
     // Raises a clear error when the database is not a staff database of the
     // suite (it has no staff table): the program then leaves it as it is.

@@ -1,5 +1,7 @@
 #include "staffschema.h"
 
+#include "rosterslot.h"
+
 #include "platform/core/jetcatalogue.h"
 #include "platform/core/vberror.h"
 
@@ -33,12 +35,11 @@ SchemaTable tbl(const char *name, int version, bool tracker, const char *indexNa
 QList<SchemaColumn> rosterColumns()
 {
     QList<SchemaColumn> columns{required("UserID", "nvarchar(255)")};
-    for (int n = 1; n <= StaffSchema::RosterSlots; ++n) {
-        const QString slot = QString::number(n);
+    for (int n = 1; n <= RosterSlot::Count; ++n) {
         const QString time = QStringLiteral("nvarchar(16)");
-        columns.append({QStringLiteral("SwipeDate") + slot, QStringLiteral("int"), false, 1});
-        columns.append({QStringLiteral("SwipeTime") + slot, time, false, 1});
-        columns.append({QStringLiteral("SwipeCode") + slot, QStringLiteral("int"), false, 1});
+        columns.append({RosterSlot::column("SwipeDate", n), QStringLiteral("int"), false, 1});
+        columns.append({RosterSlot::column("SwipeTime", n), time, false, 1});
+        columns.append({RosterSlot::column("SwipeCode", n), QStringLiteral("int"), false, 1});
     }
     columns.append(col("Analysed", "int"));
     columns.append(col("State", "int"));
@@ -463,18 +464,6 @@ QStringList StaffSchema::usersViewTables()
             QStringLiteral("tblContacts"),   QStringLiteral("tblAddresss"),
             QStringLiteral("tblDepartment"), QStringLiteral("tblCompany"),
             QStringLiteral("tblBank")};
-}
-
-QStringList StaffSchema::oldRosterFieldStrings()
-{
-    QStringList strings{QStringLiteral("UserID nvarchar(255) not null")};
-    for (int n = 1; n <= RosterSlots; ++n) {
-        strings.append(QStringLiteral("Swipe%1 nvarchar(64)").arg(n));
-        strings.append(QStringLiteral("SwipeCode%1 int").arg(n));
-    }
-    strings << QStringLiteral("Analysed int") << QStringLiteral("State int")
-            << QStringLiteral("Comment memo");
-    return strings;
 }
 
 QString StaffSchema::obsoleteHolidayTable()

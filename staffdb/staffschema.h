@@ -48,7 +48,6 @@ class StaffSchema
 {
 public:
     static constexpr int CurrentVersion = 12;
-    static constexpr int RosterSlots = 50;
 
     // Every table of the current version, in the order a new database makes them.
     static const QList<SchemaTable> &tables();
@@ -67,9 +66,6 @@ public:
     static QString usersViewStatement();
     static QStringList usersViewTables();
 
-    // The tblRoster layout of databases made by earlier versions of the
-    // system, which step 1 converts: Swipe<n> holds date and time as text.
-    static QStringList oldRosterFieldStrings();
     // A table of older databases that the current version no longer has.
     static QString obsoleteHolidayTable();
 

@@ -19,8 +19,8 @@ namespace qelm {
 
 namespace {
 
-// The original engine's "Item cannot be found in the collection": there is no
-// slot 51.
+// "Item cannot be found in the collection" (3265), the number callers test:
+// there is no slot 51.
 constexpr int ErrNoFreeSlot = 3265;
 
 QString numbered(int number, const QString &description)
@@ -31,11 +31,6 @@ QString numbered(int number, const QString &description)
 } // namespace
 
 clsRtvCore::clsRtvCore(QObject *parent) : QObject(parent) {}
-
-QString clsRtvCore::errorText(int number, const QString &description)
-{
-    return QStringLiteral("Swipe Error\n\n") + numbered(number, description);
-}
 
 db::Connection *clsRtvCore::curConnection() const
 {
@@ -175,15 +170,25 @@ bool clsRtvCore::recordOne(const QString &card, int typSwipe, qint32 day, const 
         transaction->commit();
     if (outcome != RosterWriter::Outcome::DayFull)
         return true;
-    errors << numbered(
+    errors << dayFullError(card, time, day);
+    return false;
+}
+
+QString clsRtvCore::dayFullError(const QString &card, const QString &time, qint32 day)
+{
+    return numbered(
         ErrNoFreeSlot,
         QStringLiteral("The swipe of card '%1' at %2 was not stored: the day %3 "
                        "(%4) already holds %5 swipes of this staff member.")
             .arg(card, time)
             .arg(day)
             .arg(DateFunctions::dayZero().addDays(day).toString(QStringLiteral("dd/MM/yyyy")))
-            .arg(RosterWriter::slotCount));
-    return false;
+            .arg(RosterSlot::Count));
+}
+
+QString clsRtvCore::numberedError(const VbError &error)
+{
+    return numbered(error.number(), error.description());
 }
 
 } // namespace qelm

@@ -10,6 +10,8 @@
 
 namespace qelm {
 
+class VbError;
+
 // The swipe recorder (ProgID Qelm_RtvCore.clsRtvCore): the one road by which
 // a card swipe reaches the staff database. NewSwipeRecorded finds the staff
 // member by card identifier, finds or adds the member's tblRoster row of the
@@ -65,8 +67,10 @@ public:
                                       const QString &nTime = QString(),
                                       bool CreateSyncFiles = false);
 
-    // The text of a recorder error as it is reported.
-    static QString errorText(int number, const QString &description);
+    // "<number> - <description>" of a swipe that found the member's day full.
+    static QString dayFullError(const QString &card, const QString &time, qint32 day);
+    // "<number> - <description>" of an error, as a "Swipe Error" lists it.
+    static QString numberedError(const VbError &error);
 
 private:
     bool recordOne(const QString &card, int typSwipe, qint32 day, const QString &time,

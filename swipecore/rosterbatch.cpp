@@ -15,9 +15,8 @@ namespace qelm {
 
 namespace {
 
-constexpr int slotsPerRow = RosterWriter::slotCount;
-// The original engine's "Item cannot be found in the collection", as
-// RosterWriter gives up.
+constexpr int slotsPerRow = RosterSlot::Count;
+// "Item cannot be found in the collection" (3265), as RosterWriter gives up.
 constexpr int ErrDayKeptChanging = 3265;
 
 struct BatchStatements
@@ -32,13 +31,15 @@ struct BatchStatements
     std::array<QString, slotsPerRow> update;
 };
 
-BatchStatements makeBatchStatements(const QString &rowRef)
+BatchStatements makeBatchStatements(db::Backend backend)
 {
+    const QString rowRef =
+        backend == db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
     BatchStatements s;
     QStringList columns;
     for (const char *kind : {"SwipeDate", "SwipeTime", "SwipeCode"}) {
         for (int n = 1; n <= slotsPerRow; ++n)
-            columns << RosterWriter::slotColumn(kind, n);
+            columns << RosterSlot::column(kind, n);
     }
     // The whole rows are read only for a day that has any: the driver sets up
     // the result's 151 columns at each run.
@@ -51,9 +52,8 @@ BatchStatements makeBatchStatements(const QString &rowRef)
     QString values = QStringLiteral("?");
     for (int n = 1; n <= slotsPerRow; ++n) {
         names += QStringLiteral(", %1, %2, %3")
-                     .arg(RosterWriter::slotColumn("SwipeDate", n),
-                          RosterWriter::slotColumn("SwipeTime", n),
-                          RosterWriter::slotColumn("SwipeCode", n));
+                     .arg(RosterSlot::column("SwipeDate", n), RosterSlot::column("SwipeTime", n),
+                          RosterSlot::column("SwipeCode", n));
         values += QStringLiteral(", ?, ?, ?");
         s.insert[n - 1] =
             QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)").arg(names, values);
@@ -62,23 +62,24 @@ BatchStatements makeBatchStatements(const QString &rowRef)
         QStringList set;
         for (int n = first; n <= slotsPerRow; ++n) {
             for (const char *kind : {"SwipeDate", "SwipeTime", "SwipeCode"}) {
-                const QString column = RosterWriter::slotColumn(kind, n);
+                const QString column = RosterSlot::column(kind, n);
                 set << (n == first ? QStringLiteral("%1 = ?").arg(column)
                                    : QStringLiteral("%1 = COALESCE(?, %1)").arg(column));
             }
         }
-        s.update[first - 1] = QStringLiteral("UPDATE tblRoster SET %1 WHERE %2 = ? AND %3 IS NULL")
-                                  .arg(set.join(QStringLiteral(", ")), rowRef,
-                                       RosterWriter::slotColumn("SwipeDate", first));
+        s.update[first - 1] =
+            QStringLiteral("UPDATE tblRoster SET %1 WHERE %2 = ? AND %3")
+                .arg(set.join(QStringLiteral(", ")), rowRef,
+                     RosterSlot::emptySql(backend, RosterSlot::column("SwipeDate", first)));
     }
     return s;
 }
 
-const BatchStatements &batchStatements(bool sqlite)
+const BatchStatements &batchStatements(db::Backend backend)
 {
-    static const BatchStatements onSqlite = makeBatchStatements(QStringLiteral("rowid"));
-    static const BatchStatements onPostgres = makeBatchStatements(QStringLiteral("ctid"));
-    return sqlite ? onSqlite : onPostgres;
+    static const BatchStatements onSqlite = makeBatchStatements(db::Backend::SQLite);
+    static const BatchStatements onPostgres = makeBatchStatements(db::Backend::PostgreSQL);
+    return backend == db::Backend::SQLite ? onSqlite : onPostgres;
 }
 
 // A value the engine gives is a number, a text or a blob.
@@ -127,13 +128,11 @@ void RosterBatch::setCapacity(qsizetype swipes)
     batchCapacity = std::max<qsizetype>(1, swipes);
 }
 
-RosterBatch::RosterBatch(db::Connection &connection)
-    : m_connection(connection), m_sqlite(connection.backend() == db::Backend::SQLite)
-{
-}
+RosterBatch::RosterBatch(db::Connection &connection) : m_connection(connection) {}
 
 void RosterBatch::add(const QString &userId, qint64 line, qint32 day, const QString &time,
-                      qint32 code, const QString &identifier, const QString &text)
+                      qint32 code, const QString &identifier, const QString &text,
+                      qint32 ordinal)
 {
     auto id = m_identifierIndex.constFind(identifier);
     if (id == m_identifierIndex.constEnd()) {
@@ -148,7 +147,8 @@ void RosterBatch::add(const QString &userId, qint64 line, qint32 day, const QStr
         m_identifiers.append(identifier);
         m_identifierMember.append(*member);
     }
-    Swipe swipe{line, m_identifierMember.at(*id), *id, day, code, qint32(m_texts.size()), -1, 0};
+    Swipe swipe{line, m_identifierMember.at(*id), *id, day, code, qint32(m_texts.size()), -1, 0,
+                ordinal};
     m_texts += time;
     if (!text.isEmpty()) {
         swipe.textStart = qint32(m_texts.size());
@@ -212,7 +212,7 @@ RosterBatch::Result RosterBatch::flush(qsizetype textsWanted)
 
 void RosterBatch::mergeDay(const Swipe *first, const Swipe *last, Result &result)
 {
-    const BatchStatements &s = batchStatements(m_sqlite);
+    const BatchStatements &s = batchStatements(m_connection.backend());
     const QString &userId = m_members.at(first->member);
     const qint32 day = first->day;
     for (int attempt = 1; attempt <= RosterWriter::attempts; ++attempt) {
@@ -254,9 +254,11 @@ void RosterBatch::mergeDay(const Swipe *first, const Swipe *last, Result &result
         QList<DayFull> full;
         for (const Swipe *swipe = first; swipe != last; ++swipe) {
             const QString time = timeOf(*swipe);
-            const bool there = std::any_of(held.cbegin(), held.cend(), [&](const Slot &slot) {
-                return slot.holds(day, time, swipe->code);
-            });
+            // There when the day holds as many of its second and code as
+            // its ordinal counts.
+            const bool there = std::count_if(held.cbegin(), held.cend(), [&](const Slot &slot) {
+                                   return slot.holds(day, time, swipe->code);
+                               }) >= swipe->ordinal;
             if (there) {
                 ++already;
             } else if (highest >= slotsPerRow) {

@@ -34,8 +34,10 @@ public:
     // line's number, its day, time ("hh:mm:ss") and code, and the line's
     // text for messages (only kept when it is not the swipe written plainly
     // as "<identifier>,<day>,<time>,<code>").
+    // The ordinal is the swipe's place among the member's swipes of that
+    // second and code (SyncSwipe).
     void add(const QString &userId, qint64 line, qint32 day, const QString &time, qint32 code,
-             const QString &identifier, const QString &text);
+             const QString &identifier, const QString &text, qint32 ordinal = 1);
     qsizetype size() const { return m_swipes.size(); }
     bool isFull() const { return m_swipes.size() >= capacity(); }
 
@@ -69,13 +71,13 @@ private:
         qint32 time;      // start of the time in m_texts
         qint32 textStart; // -1: the line is the swipe written plainly
         qint32 textLength;
+        qint32 ordinal;
     };
     void mergeDay(const Swipe *first, const Swipe *last, Result &result);
     QString timeOf(const Swipe &swipe) const;
     QString lineText(const Swipe &swipe) const;
 
     db::Connection &m_connection;
-    bool m_sqlite = true;
     QList<Swipe> m_swipes;
     QString m_texts;
     QList<QString> m_members;

@@ -12,13 +12,15 @@ namespace qelm {
 
 namespace {
 
-// The original engine's "Item cannot be found in the collection".
+// "Item cannot be found in the collection" (3265), the number callers test.
 constexpr int ErrSlotKeptChanging = 3265;
 
 // The table has no key of its own, so each backend names its rows its own
 // way.
-RosterWriter::Statements makeStatements(const QString &rowRef)
+RosterWriter::Statements makeStatements(db::Backend backend)
 {
+    const QString rowRef =
+        backend == db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
     RosterWriter::Statements s;
     // A card first; a staff member's UserID stands for the member, so a swipe
     // whose card is empty or shared still lands on its own member.
@@ -38,37 +40,38 @@ RosterWriter::Statements makeStatements(const QString &rowRef)
     // In one pass over the member's rows of the day: the highest filled
     // slot, and whether a slot holds the swipe already.
     QString highest = QStringLiteral("CASE");
-    QString same = QStringLiteral("CASE WHEN");
-    for (int n = RosterWriter::slotCount; n >= 1; --n) {
-        const QString date = RosterWriter::slotColumn("SwipeDate", n);
-        const QString time = RosterWriter::slotColumn("SwipeTime", n);
-        const QString code = RosterWriter::slotColumn("SwipeCode", n);
-        // A slot holding blank text is empty, as every reader of the day takes it.
-        highest += QStringLiteral(" WHEN TRIM(CAST(r.%1 AS TEXT)) <> '' THEN %2").arg(date).arg(n);
-        same += QStringLiteral("%1 (r.%2 = v.d AND r.%3 = v.t AND (r.%4 = v.c OR r.%4 > 2))")
-                    .arg(n == RosterWriter::slotCount ? QString() : QStringLiteral(" OR"), date,
-                         time, code);
+    QStringList same;
+    for (int n = RosterSlot::Count; n >= 1; --n) {
+        const QString date = RosterSlot::column("SwipeDate", n);
+        const QString time = RosterSlot::column("SwipeTime", n);
+        const QString code = RosterSlot::column("SwipeCode", n);
+        // A slot holding blanks alone is empty, as every reader of the day takes it.
+        highest += QStringLiteral(" WHEN %1 THEN %2")
+                       .arg(RosterSlot::filledSql(backend, QStringLiteral("r.") + date))
+                       .arg(n);
+        same << QStringLiteral("CASE WHEN r.%1 = v.d AND r.%2 = v.t AND (r.%3 = v.c OR r.%3 > 2) "
+                               "THEN 1 ELSE 0 END")
+                    .arg(date, time, code);
     }
     highest += QStringLiteral(" ELSE 0 END");
-    same += QStringLiteral(" THEN 1 ELSE 0 END");
     // Short column names: the driver copies each name at every run.
     s.findDay = QStringLiteral("SELECT r.%1 AS RowRef, %2 AS Highest, %3 AS Held "
                                "FROM tblRoster r, "
                                "(SELECT CAST(? AS INTEGER) AS d, CAST(? AS TEXT) AS t, "
                                "CAST(? AS INTEGER) AS c) v "
                                "WHERE r.UserID = ? AND r.SwipeDate1 = v.d ORDER BY r.%1")
-                    .arg(rowRef, highest, same);
+                    .arg(rowRef, highest, same.join(QStringLiteral(" + ")));
     s.insert = QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, SwipeCode1) "
                               "VALUES (?, ?, ?, ?)");
-    for (int n = 1; n <= RosterWriter::slotCount; ++n) {
+    for (int n = 1; n <= RosterSlot::Count; ++n) {
         // The slot must still be empty: a row that another writer filled
         // meanwhile is read again instead of being overwritten.
+        const QString date = RosterSlot::column("SwipeDate", n);
         s.update[n - 1] =
             QStringLiteral("UPDATE tblRoster SET %1 = ?, %2 = ?, %3 = ? "
-                           "WHERE %4 = ? AND (%1 IS NULL OR TRIM(CAST(%1 AS TEXT)) = '')")
-                .arg(RosterWriter::slotColumn("SwipeDate", n),
-                     RosterWriter::slotColumn("SwipeTime", n),
-                     RosterWriter::slotColumn("SwipeCode", n), rowRef);
+                           "WHERE %4 = ? AND %5")
+                .arg(date, RosterSlot::column("SwipeTime", n), RosterSlot::column("SwipeCode", n),
+                     rowRef, RosterSlot::emptySql(backend, date));
     }
     return s;
 }
@@ -80,37 +83,29 @@ QString text(const QVariant &value)
 
 } // namespace
 
-RosterWriter::RosterWriter(db::Connection &connection)
-    : m_connection(connection), m_sqlite(connection.backend() == db::Backend::SQLite)
-{
-}
+RosterWriter::RosterWriter(db::Connection &connection) : m_connection(connection) {}
 
-const RosterWriter::Statements &RosterWriter::statements(bool sqlite)
+const RosterWriter::Statements &RosterWriter::statements(db::Backend backend)
 {
-    static const Statements onSqlite = makeStatements(QStringLiteral("rowid"));
-    static const Statements onPostgres = makeStatements(QStringLiteral("ctid"));
-    return sqlite ? onSqlite : onPostgres;
-}
-
-QString RosterWriter::slotColumn(const char *kind, int slot)
-{
-    Q_ASSERT(slot >= 1 && slot <= slotCount);
-    return QString::fromLatin1(kind) + QString::number(slot);
+    static const Statements onSqlite = makeStatements(db::Backend::SQLite);
+    static const Statements onPostgres = makeStatements(db::Backend::PostgreSQL);
+    return backend == db::Backend::SQLite ? onSqlite : onPostgres;
 }
 
 QString RosterWriter::userIdForCard(const QString &card)
 {
     if (card.isEmpty())
         return QString();
-    return text(m_connection.scalar(statements(m_sqlite).findUser, {card, card, card}));
+    return text(
+        m_connection.scalar(statements(m_connection.backend()).findUser, {card, card, card}));
 }
 
 QString RosterWriter::memberFor(const QString &identifier)
 {
     if (identifier.isEmpty())
         return QString();
-    return text(
-        m_connection.scalar(statements(m_sqlite).findMember, {identifier, identifier, identifier}));
+    return text(m_connection.scalar(statements(m_connection.backend()).findMember,
+                                    {identifier, identifier, identifier}));
 }
 
 void RosterWriter::takeTurn(db::Connection &connection)
@@ -119,14 +114,14 @@ void RosterWriter::takeTurn(db::Connection &connection)
 }
 
 RosterWriter::Outcome RosterWriter::store(const QString &userId, qint32 day, const QString &time,
-                                          int code, const BeforeWrite &beforeWrite)
+                                          int code, const BeforeWrite &beforeWrite, int ordinal)
 {
     // The day's rows are read and written in one turn of the roster's writers.
     std::optional<db::Transaction> transaction;
     if (!m_connection.inTransaction())
         transaction.emplace(m_connection);
     takeTurn(m_connection);
-    const Outcome outcome = storeInTurn(userId, day, time, code, beforeWrite);
+    const Outcome outcome = storeInTurn(userId, day, time, code, beforeWrite, ordinal);
     if (transaction)
         transaction->commit();
     return outcome;
@@ -134,13 +129,13 @@ RosterWriter::Outcome RosterWriter::store(const QString &userId, qint32 day, con
 
 RosterWriter::Outcome RosterWriter::storeInTurn(const QString &userId, qint32 day,
                                                 const QString &time, int code,
-                                                const BeforeWrite &beforeWrite)
+                                                const BeforeWrite &beforeWrite, int ordinal)
 {
-    const Statements &s = statements(m_sqlite);
+    const Statements &s = statements(m_connection.backend());
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         QVariant row;
         int highestSlot = 0;
-        bool there = false;
+        int held = 0;
         {
             QSqlQuery q = m_connection.repeatedQuery(s.findDay, {day, time, code, userId});
             // A second row of the day (made by another writer at the same
@@ -150,13 +145,15 @@ RosterWriter::Outcome RosterWriter::storeInTurn(const QString &userId, qint32 da
                     row = q.value(0);
                     highestSlot = q.value(1).toInt();
                 }
-                there = there || q.value(2).toInt() != 0;
+                held += q.value(2).toInt();
             }
             q.finish();
         }
-        if (there)
+        // The day holds this swipe when it holds as many of its second and
+        // code as its ordinal counts.
+        if (held >= ordinal)
             return Outcome::AlreadyThere;
-        if (row.isValid() && highestSlot >= slotCount)
+        if (row.isValid() && highestSlot >= RosterSlot::Count)
             return Outcome::DayFull;
         if (beforeWrite)
             beforeWrite(attempt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rosterslot.h"
+
 #include <QString>
 
 #include <array>
@@ -21,7 +23,6 @@ class Connection;
 class RosterWriter
 {
 public:
-    static constexpr int slotCount = 50;
     // Tries at a slot that other writers keep filling first.
     static constexpr int attempts = 3;
 
@@ -49,11 +50,13 @@ public:
     // Stores one swipe of the member, in the caller's transaction or one of
     // its own, after taking the writers' turn (takeTurn). A slot holding the same day and time
     // with the same code, or with a status code that day analysis put in
-    // place of the recorded one, is the same swipe. When another writer
-    // fills the slot first, the row is read again; after `attempts` tries
-    // the swipe is given up with error 3265.
+    // place of the recorded one, is such a swipe; the swipe is there when
+    // the day holds as many such swipes as its ordinal (its place among the
+    // member's swipes of that second and code, SyncSwipe) counts. When
+    // another writer fills the slot first, the row is read again; after
+    // `attempts` tries the swipe is given up with error 3265.
     Outcome store(const QString &userId, qint32 day, const QString &time, int code,
-                  const BeforeWrite &beforeWrite = {});
+                  const BeforeWrite &beforeWrite = {}, int ordinal = 1);
 
     // Takes the roster writers' turn in the connection's transaction: every
     // program that writes tblRoster takes it before it reads a day's rows,
@@ -61,26 +64,22 @@ public:
     // PCs write at the same moment (see db::Connection::lockForWriting).
     static void takeTurn(db::Connection &connection);
 
-    // Slot columns come from this fixed list only.
-    static QString slotColumn(const char *kind, int slot);
-
     // The statement texts on a backend, prepared once per connection.
     struct Statements
     {
         QString findUser;   // card (else UserID) -> UserID
         QString findMember; // UserID (else card) -> UserID
-        QString findDay;    // d, t, c, UserID -> row, highest filled slot, held already
+        QString findDay;    // d, t, c, UserID -> row, highest filled slot, such swipes held
         QString insert;     // UserID, day, time, code
-        std::array<QString, slotCount> update; // day, time, code, row -> slot n + 1
+        std::array<QString, RosterSlot::Count> update; // day, time, code, row -> slot n + 1
     };
-    static const Statements &statements(bool sqlite);
+    static const Statements &statements(db::Backend backend);
 
 private:
     Outcome storeInTurn(const QString &userId, qint32 day, const QString &time, int code,
-                        const BeforeWrite &beforeWrite);
+                        const BeforeWrite &beforeWrite, int ordinal);
 
     db::Connection &m_connection;
-    bool m_sqlite = true;
 };
 
 } // namespace qelm

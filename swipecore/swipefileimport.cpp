@@ -130,7 +130,7 @@ QString dayFullWhy(qint32 day)
 {
     return QStringLiteral("the staff member's day %1 already holds %2 swipes")
         .arg(shownDay(day))
-        .arg(RosterWriter::slotCount);
+        .arg(RosterSlot::Count);
 }
 
 // Whether the line is the swipe as the recorder's sync files write it,
@@ -311,7 +311,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
                 // its words are made again when it is named.
                 const bool keepText = notStored.room() > 0 && !isPlainLine(line.text, *swipe);
                 batch.add(*member, line.number, swipe->dayNumber, swipe->time, swipe->code,
-                          swipe->identifier, keepText ? line.text : QString());
+                          swipe->identifier, keepText ? line.text : QString(), swipe->ordinal);
             }
             if (batch.isFull() || unknownNumbers.size() >= RosterBatch::capacity())
                 writeStretch();

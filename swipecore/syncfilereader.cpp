@@ -13,6 +13,8 @@ namespace qelm {
 namespace {
 
 constexpr qsizetype excerptLength = 80;
+// An ordinal counts swipes of one member within one second.
+constexpr qsizetype maximumOrdinalDigits = 4;
 
 // The last day the suite shows and stores: 31 December 9999.
 qint32 lastDay()
@@ -33,7 +35,7 @@ bool allDigits(QStringView text)
 }
 
 // A day number: digits, perhaps with a fraction, which rounds halves to
-// even as the original's conversion did. -1 when the text is no number.
+// even as the runtime's conversion does. -1 when the text is no number.
 double dayValue(QStringView text)
 {
     const qsizetype point = text.indexOf(QLatin1Char('.'));
@@ -135,6 +137,11 @@ std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, Q
     if (swipe.code != swExternal && swipe.code != swInternal) {
         return bad(QStringLiteral("the swipe code '%1' is not a swipe type (1 in, 2 out)")
                        .arg(excerpt(codeText)));
+    }
+    if (fields.size() == 5) {
+        const QString ordinal = fields[3].trimmed();
+        if (allDigits(ordinal) && ordinal.size() <= maximumOrdinalDigits && ordinal.toInt() >= 1)
+            swipe.ordinal = ordinal.toInt();
     }
     return swipe;
 }

@@ -48,6 +48,9 @@ public:
     // identifier, a day number that is a date from 2 January 1980 to
     // 31 December 9999 (a fraction rounds halves to even), a time of day
     // "hh:mm:ss" and a swipe code 1 or 2; blanks around a field are dropped.
+    // A line of five fields whose fourth is a whole number from 1 carries the
+    // swipe's ordinal within its second there; any other longer line takes
+    // its time from the third field, its code from the last, ordinal 1.
     // Nothing, and the reason in why, when the line is no swipe.
     static std::optional<SyncSwipe> checkRecord(const NumberedLine &line, QString *why);
     // The first 80 characters of a line, for messages.

@@ -59,8 +59,11 @@ void SyncFileWriter::checkSwipe(const SyncSwipe &swipe, const char *member)
 
 QByteArray SyncFileWriter::lineBytes(const SyncSwipe &swipe)
 {
-    return swipe.identifier.toUtf8() + ',' + QByteArray::number(swipe.dayNumber) + ','
-           + swipe.time.toUtf8() + ',' + QByteArray::number(swipe.code) + "\r\n";
+    QByteArray line = swipe.identifier.toUtf8() + ',' + QByteArray::number(swipe.dayNumber) + ','
+                      + swipe.time.toUtf8() + ',';
+    if (swipe.ordinal > 1)
+        line += QByteArray::number(swipe.ordinal) + ',';
+    return line + QByteArray::number(swipe.code) + "\r\n";
 }
 
 void SyncFileWriter::create(const QString &folder, const QDate &date)

@@ -9,17 +9,26 @@
 namespace qelm {
 
 // One swipe as a sync file line carries it: the staff member (a UserID or a
-// card identifier), the day number, the time text and the swipe code.
+// card identifier), the day number, the time text and the swipe code. The
+// time counts whole seconds, so a second swipe of the member with the same
+// code within one second carries its place among them (2, 3, ...): the
+// import then stores it beside the first instead of taking it for that one
+// sent again.
 struct SyncSwipe
 {
     QString identifier;
     qint32 dayNumber = 0;
     QString time;
     qint32 code = 0;
+    qint32 ordinal = 1;
 };
 
 // Writes swipe sync files: "QELM_SYNC_FILE", then eleven "#", then one swipe
-// a line "<identifier>,<day number>,<time>,<code>", every line ending in CR LF.
+// a line "<identifier>,<day number>,<time>,<code>", every line ending in CR LF;
+// a swipe whose ordinal is above 1 has it as a fourth field before the code,
+// "<identifier>,<day number>,<time>,<ordinal>,<code>", which a reader that
+// knows no ordinal passes over (time from the third field, code from the
+// last).
 // The files that the recorder grows are named "<yyyyMMdd>-<n>.sync" after the
 // day they were made, with the first n from 1 that no file has yet.
 class SyncFileWriter

@@ -38,11 +38,6 @@ void FaceTray::ShowBalloon(TrayIcon::BalloonKind kind, const QString &title, con
     m_balloon->start();
 }
 
-bool FaceTray::balloonTimerRunning() const
-{
-    return m_balloon->isActive();
-}
-
 void FaceTray::HideBalloon()
 {
     m_icon->setToolTip(QString());

@@ -30,7 +30,6 @@ public:
     void AddTrayIcon();
     void RemoveTrayIcon();
     void ShowBalloon(TrayIcon::BalloonKind kind, const QString &title, const QString &text);
-    bool balloonTimerRunning() const;
 
 private:
     void HideBalloon();

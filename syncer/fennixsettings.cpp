@@ -65,23 +65,28 @@ ServerSettings ServerSettings::load()
     s.sharedSecret = get(app, "SharedSecret");
     s.certificateFile = get(app, "CertificateFile");
     s.keyFile = get(app, "KeyFile");
-    bool ok = false;
-    const qint64 limit = get(app, "MaxFileSize").toLongLong(&ok);
-    if (ok && limit > 0)
-        s.maxFileSize = limit;
-    const int timeout = get(app, "AuthTimeout").toInt(&ok);
-    if (ok && timeout > 0 && timeout <= 3600)
-        s.authTimeoutSeconds = timeout;
-    const int pending = get(app, "MaxPendingClients").toInt(&ok);
-    if (ok && pending > 0)
-        s.maxPendingClients = pending;
-    const int perAddress = get(app, "MaxPendingPerAddress").toInt(&ok);
-    if (ok && perAddress > 0)
-        s.maxPendingPerAddress = perAddress;
-    const int rate = get(app, "NewPerAddressPerSecond").toInt(&ok);
-    if (ok && rate > 0)
-        s.newPerAddressPerSecond = rate;
     return s;
+}
+
+ServerLimits ServerLimits::load()
+{
+    const auto limit = [](const char *key, qint64 fallback, qint64 maximum, const char *unit) {
+        return GetSettingWhole(serverTitle(), section(), QString::fromLatin1(key), fallback, 1,
+                               maximum, QString::fromLatin1(unit),
+                               QStringLiteral("fxqServer::Listen"),
+                               QStringLiteral("so the server does not listen"));
+    };
+    ServerLimits l;
+    l.maxFileSize = limit("MaxFileSize", defaultMaxFileSize, 0, "bytes");
+    l.authTimeoutSeconds = int(limit("AuthTimeout", defaultAuthTimeoutSeconds, 3600, "seconds"));
+    // Beyond these a limit no longer limits anything a server can hold.
+    l.maxPendingClients =
+        int(limit("MaxPendingClients", defaultMaxPendingClients, 100000, "connections"));
+    l.maxPendingPerAddress =
+        int(limit("MaxPendingPerAddress", defaultMaxPendingPerAddress, 100000, "connections"));
+    l.newPerAddressPerSecond = int(limit("NewPerAddressPerSecond", defaultNewPerAddressPerSecond,
+                                         100000, "connections a second"));
+    return l;
 }
 
 QString ServerSettings::secretFileWarning()

@@ -57,11 +57,6 @@ struct ServerSettings
     QString sharedSecret;
     QString certificateFile; // empty: a self-signed pair made at first start
     QString keyFile;
-    qint64 maxFileSize = defaultMaxFileSize;
-    int authTimeoutSeconds = defaultAuthTimeoutSeconds;
-    int maxPendingClients = defaultMaxPendingClients;
-    int maxPendingPerAddress = defaultMaxPendingPerAddress;
-    int newPerAddressPerSecond = defaultNewPerAddressPerSecond;
 
     static QString defaultDbPath();
     static ServerSettings load();
@@ -69,6 +64,21 @@ struct ServerSettings
     // shared secret may be read by users other than its owner; empty when not.
     static QString secretFileWarning();
     void save() const;
+};
+
+// What the server lets clients hold, edited in the settings file only. A
+// limit that is set but is not a whole number in its range (0, -5, "lots")
+// is refused by load() with a message naming it, so the server does not
+// start on a default the user did not choose.
+struct ServerLimits
+{
+    qint64 maxFileSize = defaultMaxFileSize;
+    int authTimeoutSeconds = defaultAuthTimeoutSeconds;
+    int maxPendingClients = defaultMaxPendingClients;
+    int maxPendingPerAddress = defaultMaxPendingPerAddress;
+    int newPerAddressPerSecond = defaultNewPerAddressPerSecond;
+
+    static ServerLimits load();
 };
 
 } // namespace qelm::fennix

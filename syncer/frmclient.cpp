@@ -8,6 +8,7 @@
 #include "fxqclient.h"
 #include "syncschedule.h"
 
+#include "platform/titlebar.h"
 #include "platform/core/appfolder.h"
 #include "platform/core/clock.h"
 #include "platform/errortrap.h"
@@ -98,6 +99,7 @@ FrmClient::FrmClient(bool diagnosticMode, const QString &folder, QWidget *parent
     connect(m_checker, &QTimer::timeout, this,
             trapped(QStringLiteral("tmrChecker_Timer"), [this] { tmrChecker_Timer(); }));
     m_checker->start();
+    keepTitleWhole(this);
 }
 
 FrmClient::~FrmClient() = default;
@@ -112,8 +114,7 @@ QStringList FrmClient::scheduleEntries() const
 
 void FrmClient::cmdAdd_Click()
 {
-    // Taken as typed: the original checked nothing, and a cancelled box
-    // adds an empty entry.
+    // Taken as typed, unchecked; a cancelled box adds an empty entry.
     m_schedule->addItem(
         InputBox(QStringLiteral("Please Enter Scheduled Synchronisation Time Below"),
                  QStringLiteral("Synchronisation Time"), QStringLiteral("00:00")));

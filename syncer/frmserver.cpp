@@ -134,11 +134,8 @@ FrmServer::FrmServer(bool diagnosticMode, QWidget *parent)
         m_debug->setWindowFlag(Qt::Tool);
         m_snap->setInterval(5);
         connect(m_snap, &QTimer::timeout, this, [this] {
-            const QRect f = frameGeometry();
-            if (m_debug->isVisible()
-                && (m_debug->frameGeometry().left() != f.right() + 1
-                    || m_debug->frameGeometry().top() != f.top()))
-                m_debug->move(f.right() + 1, f.top());
+            if (m_debug->isVisible())
+                m_debug->followFace(this);
         });
         m_snap->start();
     }
@@ -202,16 +199,17 @@ void FrmServer::startServer()
     const QString text = db::ConnectionString::forSetting(m_db->text());
     const ServerSettings settings = ServerSettings::load();
     try {
+        const ServerLimits limits = ServerLimits::load();
         m_connection.reset(db::Connection::open(text));
         m_server->setConnection(m_connection.get());
         m_server->setPort(m_port->text());
         m_server->setSharedSecret(settings.sharedSecret);
         m_server->setCertificateFiles(settings.certificateFile, settings.keyFile);
-        m_server->setMaxFileSize(settings.maxFileSize);
-        m_server->setAuthTimeoutMs(settings.authTimeoutSeconds * 1000);
-        m_server->setMaxPendingSessions(settings.maxPendingClients);
-        m_server->setMaxPendingPerAddress(settings.maxPendingPerAddress);
-        m_server->setNewPerAddressPerSecond(settings.newPerAddressPerSecond);
+        m_server->setMaxFileSize(limits.maxFileSize);
+        m_server->setAuthTimeoutMs(limits.authTimeoutSeconds * 1000);
+        m_server->setMaxPendingSessions(limits.maxPendingClients);
+        m_server->setMaxPendingPerAddress(limits.maxPendingPerAddress);
+        m_server->setNewPerAddressPerSecond(limits.newPerAddressPerSecond);
         m_server->Listen();
     } catch (...) {
         // Said in the log as well as in the box: a server started in the tray

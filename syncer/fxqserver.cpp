@@ -14,6 +14,8 @@
 #include <QSslSocket>
 #include <QTcpServer>
 
+#include <tuple>
+
 namespace qelm::fennix {
 
 class FxqServer::Listener : public QTcpServer
@@ -134,36 +136,38 @@ void FxqServer::makeRoom()
 {
     if (pendingSessions() < m_maxPending)
         return;
-    // The address that holds the most gives up its oldest: a flood from one
-    // address pushes out its own, not another's.
+    // Who goes, in this order: one that has come the least way towards
+    // authenticating (a silent connection before one that agreed TLS), of
+    // the address that holds the most (so a flood from one address pushes
+    // out its own), that has gone longest without a step. A client getting
+    // on with its handshake keeps its place however many silent connections
+    // from however many addresses come after it.
     QHash<QString, int> held;
-    QString busiest;
+    for (const QPointer<ServerSession> &session : std::as_const(m_sessions)) {
+        if (session && !session->isClosed() && !session->isAuthenticated())
+            ++held[session->addressKey()];
+    }
+    const auto rank = [&held](const ServerSession *s) {
+        return std::make_tuple(-s->stepsTaken(), held.value(s->addressKey()), s->msSinceProgress());
+    };
+    ServerSession *victim = nullptr;
     for (const QPointer<ServerSession> &session : std::as_const(m_sessions)) {
         if (!session || session->isClosed() || session->isAuthenticated())
             continue;
-        const int count = ++held[session->addressKey()];
-        if (busiest.isEmpty() || count > held.value(busiest))
-            busiest = session->addressKey();
+        if (!victim || rank(session) > rank(victim))
+            victim = session;
     }
-    for (const QPointer<ServerSession> &old : std::as_const(m_sessions)) {
-        if (old && !old->isClosed() && !old->isAuthenticated() && old->addressKey() == busiest) {
-            emit StatusMessage(QStringLiteral("Dropped %1: %2 clients were waiting to authenticate")
-                                   .arg(old->peerText())
-                                   .arg(m_maxPending));
-            old->drop();
-            return;
-        }
-    }
+    if (!victim)
+        return;
+    emit StatusMessage(QStringLiteral("Dropped %1: %2 clients were waiting to authenticate")
+                           .arg(victim->peerText())
+                           .arg(m_maxPending));
+    victim->drop();
 }
 
 void FxqServer::setConnection(db::Connection *connection)
 {
     m_connection = connection;
-}
-
-db::Connection *FxqServer::Connection() const
-{
-    return m_connection.data();
 }
 
 void FxqServer::setCertificateFiles(const QString &certificate, const QString &key)

@@ -29,8 +29,9 @@ class SwipeSaver;
 // maxPendingSessions wait for that at once. One address holds at most
 // maxPendingPerAddress of them and opens at most newPerAddressPerSecond
 // connections a second that do not authenticate; beyond either its newcomers
-// are closed at once. A newcomer that finds all places taken pushes out the
-// oldest waiting of the address that holds the most.
+// are closed at once. A newcomer that finds all places taken pushes out one
+// that waits: the one least far on its way to authenticating, of the address
+// that holds the most, that has gone longest without a step.
 class FxqServer : public QObject
 {
     Q_OBJECT
@@ -41,7 +42,6 @@ public:
 
     // Received swipes are saved through this connection; not owned.
     void setConnection(db::Connection *connection);
-    db::Connection *Connection() const;
     QString Port() const { return m_port; }
     void setPort(const QString &port) { m_port = port; }
     void setSharedSecret(const QString &secret) { m_secret = secret.toUtf8(); }

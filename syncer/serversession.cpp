@@ -19,6 +19,7 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
       m_certificateHash(certificateHash)
 {
     m_socket->setParent(this);
+    m_progress.start();
     m_idle->setSingleShot(true);
     m_idle->setInterval(idleMs);
     connect(m_idle, &QTimer::timeout, this, [this] {
@@ -43,6 +44,14 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
         send({{QStringLiteral("type"), QStringLiteral("wait")}});
     });
     connect(m_socket, &QSslSocket::encrypted, this, &ServerSession::encrypted);
+    // The server's first handshake records go out once the client's first
+    // came in: a client that speaks TLS, not a connection that stays silent.
+    connect(m_socket, &QSslSocket::encryptedBytesWritten, this, [this] {
+        if (m_state == State::Handshake && !m_speaksTls) {
+            m_speaksTls = true;
+            m_progress.restart();
+        }
+    });
     connect(m_socket, &QSslSocket::readyRead, this, &ServerSession::readable);
     connect(m_socket, &QSslSocket::disconnected, this, [this] {
         m_state = State::Closed;
@@ -77,6 +86,18 @@ bool ServerSession::isAuthenticated() const
     return !m_sender.isEmpty();
 }
 
+int ServerSession::stepsTaken() const
+{
+    switch (m_state) {
+    case State::Handshake:
+        return m_speaksTls ? 1 : 0;
+    case State::AwaitChallenge:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
 QString ServerSession::peerText() const
 {
     return m_socket->peerAddress().toString();
@@ -108,6 +129,7 @@ void ServerSession::encrypted()
         return;
     m_serverNonce = protocol::newNonce();
     m_state = State::AwaitChallenge;
+    m_progress.restart();
     send({{QStringLiteral("type"), QStringLiteral("hello")},
           {QStringLiteral("nonce"), QString::fromLatin1(m_serverNonce.toBase64())}});
 }
@@ -170,6 +192,7 @@ void ServerSession::handleChallenge(const QJsonObject &message)
         return;
     }
     m_state = State::AwaitAuth;
+    m_progress.restart();
     const QByteArray proof = protocol::serverProof(m_server->secret(), m_serverNonce, m_clientNonce,
                                                    m_certificateHash, m_claimedSender);
     send({{QStringLiteral("type"), QStringLiteral("proof")},

@@ -3,6 +3,7 @@
 #include "fennixprotocol.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -37,6 +38,11 @@ public:
     // The address group the connection counts against (see FxqServer).
     const QString &addressKey() const { return m_addressKey; }
     void setAddressKey(const QString &key) { m_addressKey = key; }
+    // How far a waiting client has come towards authenticating (0 connected,
+    // 1 speaking TLS, 2 TLS agreed, 3 the challenge answered) and the time
+    // since its last step: what a full server judges the waiting by.
+    int stepsTaken() const;
+    qint64 msSinceProgress() const { return m_progress.elapsed(); }
 
 private:
     enum class State { Handshake, AwaitChallenge, AwaitAuth, AwaitFile, AwaitBody, Saving, Closed };
@@ -60,6 +66,8 @@ private:
     QTimer *m_waitNotice;
     QByteArray m_certificateHash;
     State m_state = State::Handshake;
+    bool m_speaksTls = false;
+    QElapsedTimer m_progress;
     protocol::FrameReader m_reader;
     QByteArray m_serverNonce;
     QByteArray m_clientNonce;

@@ -8,6 +8,7 @@
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
+#include "platform/toolbox/processfolder.h"
 #include "rosterwriter.h"
 #include "staffbookkeeping.h"
 #include "swipefileimport.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -77,9 +80,9 @@ void SwipeReceiver::removeLeftovers()
             continue;
         removeLeftover(folder.filePath(name));
     }
-    // Earlier servers kept their private folders in the system's temporary
-    // folder, named after the program; such a folder untouched for an hour
-    // belongs to no save under way.
+    // Servers before those kept their private folders in the system's
+    // temporary folder, named after the program; such a folder untouched for
+    // an hour belongs to no save under way.
     const QDir temp(QDir::tempPath());
     const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
     for (const QFileInfo &info :
@@ -119,16 +122,18 @@ ReceiveResult SwipeReceiver::save(db::Connection &connection, const QString &sen
     const QString hash = protocol::sha256Hex(bytes);
     ensureJournal(connection);
 
-    // The import reads a file: the piece is written to a private folder
-    // under its own name, so the import's messages name it.
-    const qint64 pid = QCoreApplication::applicationPid();
-    QTemporaryDir dir(joinPath(receivedFolder(), QStringLiteral("%1-XXXXXX").arg(pid)));
-    if (!dir.isValid()) {
+    // The import reads a file: the piece is written to a work folder of the
+    // server's own working folder under its own name, so the import's
+    // messages name it.
+    std::unique_ptr<QTemporaryDir> work;
+    try {
+        work = ProcessFolder::workFolder(QStringLiteral("received-"));
+    } catch (const VbError &) {
         // Said to the client, so without the server's folders.
         throw VbError(vberr::PathFileAccess, source,
-                      QStringLiteral("the server has no room to keep a received file (%1)")
-                          .arg(dir.errorString().replace(receivedFolder(), QString())));
+                      QStringLiteral("the server has no room to keep a received file"));
     }
+    const QTemporaryDir &dir = *work;
     const QString path = dir.filePath(name);
     try {
         writePiece(path, firstLine, bytes, source);

@@ -43,11 +43,12 @@ public:
                               const QString &name, qint64 offset, const QByteArray &bytes,
                               qint64 firstLine = 1);
 
-    // Where received pieces wait for the import, each in a private folder
-    // named after the server's process.
+    // Where earlier servers kept received pieces for the import, each in a
+    // private folder named after the server's process; pieces now wait in a
+    // work folder of the server's own working folder (ProcessFolder).
     static QString receivedFolder();
-    // Removes what servers that ended without cleaning up (killed, crashed)
-    // left in receivedFolder(); folders of running servers stay.
+    // Removes what earlier servers that ended without cleaning up (killed,
+    // crashed) left in receivedFolder(); folders of running servers stay.
     static void removeLeftovers();
 };
 

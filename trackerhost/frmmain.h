@@ -30,10 +30,9 @@ public:
     static constexpr int ActivationGraceMs = 1500;
 
     // Load: registers the file types, places the control (the window takes it
-    // over), hands it the application folder (where the original kept its
-    // data beside the program: the default database, wallpaper, reports) and
-    // the development flag, sets the caption and lays the control out. The
-    // window is not shown.
+    // over), hands it the application folder (where the suite keeps its data:
+    // the default database, wallpaper, reports) and the development flag, sets
+    // the caption and lays the control out. The window is not shown.
     frmMain(const CommandLine &commandLine, QWidget *control, QWidget *parent = nullptr);
     ~frmMain() override;
 

@@ -35,8 +35,8 @@ enum ExitCode : int {
 // The whole program: reads the arguments, makes the application and runs.
 int Main(int argc, char **argv);
 
-// Whether the splash may fade: the original rule on the Windows version name,
-// or on Linux a desktop that shows window opacity.
+// Whether the splash may fade: on Windows by the version name, on Linux by a
+// desktop that shows window opacity.
 bool UseLayeredWindows();
 
 // Refreshes the user's file-type entries when they are missing (see

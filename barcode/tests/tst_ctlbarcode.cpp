@@ -8,7 +8,7 @@
 #include <platform/core/componentregistry.h>
 #include <platform/imagesurface.h>
 #include <platform/recordingsurface.h>
-#include <platform/scriptedmessageservice.h>
+#include <platform/core/scriptedmessageservice.h>
 #include <platform/toolbox/controls/txt.h>
 #include <platform/core/vberror.h>
 

@@ -10,7 +10,7 @@
 #include <ctlbarcode.h>
 
 #include <platform/imagesurface.h>
-#include <platform/scriptedmessageservice.h>
+#include <platform/core/scriptedmessageservice.h>
 #include <platform/core/vberror.h>
 
 #include <QProcess>

@@ -54,11 +54,6 @@ QString BoardConnection::connectionString()
     return connection ? connection->connectionString() : QString();
 }
 
-int BoardConnection::state()
-{
-    return current() ? 1 : 0;
-}
-
 void BoardConnection::open(const QString &text)
 {
     db::ConnectionHolder &connection = holder();

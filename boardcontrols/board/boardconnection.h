@@ -18,8 +18,6 @@ public:
     static db::Connection *current();
     // The connection text as the open connection reports it; "" when none.
     static QString connectionString();
-    // 1 while a connection is open, 0 otherwise.
-    static int state();
     // Opens the connection with the text unless it is already open with
     // exactly that text. A connection open with another text is closed
     // first, so a text that cannot be opened leaves none (and raises).

@@ -20,7 +20,7 @@ struct PointF
     float y;
 };
 
-// Halves to even, as the original's conversions rounded.
+// Halves to even, as the runtime's conversions round (vb::CLng).
 int nearest(double value)
 {
     return int(std::nearbyint(value));

@@ -17,8 +17,8 @@ namespace qelm {
 
 namespace {
 
-// The original's button numbers: 1 left, 2 right, 4 middle, added up for a
-// move with several held.
+// The button numbers the control's mouse events carry: 1 left, 2 right, 4
+// middle, added up for a move with several held.
 qint16 vbButtons(Qt::MouseButtons buttons)
 {
     return qint16((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)

@@ -8,7 +8,7 @@
 
 #include "carddesigner/designer/modalrunner.h"
 #include "platform/core/appfolder.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/toolbox/controls/txt.h"
 #include "testsupport.h"

@@ -12,11 +12,13 @@
 #include "cardapp/frmsplash.h"
 
 #include "carddesigner/designer/modalrunner.h"
+#include "carddesigner/layout/clslabellayout.h"
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -99,6 +101,21 @@ QELM_MESSAGE_BOXES(OfflineAndHelp)
     QVERIFY(contents != actions.end());
     (*contents)->trigger();
     QCOMPARE(boxes.shown().size(), 2);
+}
+
+// A page layout saved under a short name: the box that says so is short,
+// and as wide as its title needs.
+QELM_MESSAGE_BOXES(LayoutSaved)
+{
+    qelm::cardapp::frmMain window;
+    window.Form_Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTemporaryDir dir(QStringLiteral("/tmp/p-XXXXXX"));
+    QVERIFY(dir.isValid());
+    qelm::cardola::clsLabelLayout layout;
+    layout.SaveLayOutToFile(dir.filePath(QStringLiteral("A4.pgv")));
+    QCOMPARE(boxes.shown().size(), 1);
 }
 
 QELM_WINDOW_CHECK(cardappwindows::CardAppWindows)

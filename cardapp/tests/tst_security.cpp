@@ -5,7 +5,7 @@
 #include "clssecurity.h"
 #include "frmsecurityuser.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/toolbox/controls/txt.h"
 
 #include "platform/core/settings.h"

@@ -5,7 +5,7 @@
 #include "splashfade.h"
 #include "splashtimers.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QSet>
 #include <QTest>

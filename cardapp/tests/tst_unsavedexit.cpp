@@ -15,7 +15,7 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "carddesigner/sheets/frmsheetprintproperties.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 
 #include <QAction>

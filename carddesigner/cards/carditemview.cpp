@@ -3,17 +3,11 @@
 #include "ctllabel.h"
 #include "extender.h"
 #include "carddesigner/cards/picturebox.h"
-#include "carddesigner/model/cardscript.h"
 #include "carddesigner/model/itemproperty.h"
 
 #include "platform/core/vbrt.h"
 
 namespace qelm::cardola {
-
-bool itemKindOf(const QString &setName, CardItem::Kind *kind)
-{
-    return CardScript::kindOf(setName, kind);
-}
 
 BarcodeItemTag barcodeSettingsOf(QObject *control)
 {
@@ -56,7 +50,7 @@ CardItem cardItemOf(CardItem::Kind kind, QObject *element, ItemContent content)
         else
             item.barcode.read(item.tag); // a designer's preview keeps it in its Tag
         break;
-    default:
+    case CardItem::Kind::Text:
         break;
     }
     return item;

@@ -6,10 +6,6 @@ class QObject;
 
 namespace qelm::cardola {
 
-// The kind of the items a set of that name holds ("Txt", "Pic",
-// "Barcode"); false for a set of anything else.
-bool itemKindOf(const QString &setName, CardItem::Kind *kind);
-
 // The barcode settings of a barcode control, read and written by name.
 BarcodeItemTag barcodeSettingsOf(QObject *control);
 void applyBarcodeSettings(const BarcodeItemTag &settings, QObject *control);

@@ -121,10 +121,7 @@ public:
 
     void publish() const
     {
-        LibraryState &state = library();
-        state.TextItemCount = m_counts[int(CardItem::Kind::Text)];
-        state.PictureItemCount = m_counts[int(CardItem::Kind::Picture)];
-        state.BarcodeItemCount = m_counts[int(CardItem::Kind::Barcode)];
+        library().ItemCounts = QList<qint32>(m_counts.begin(), m_counts.end());
     }
 
 private:
@@ -371,6 +368,11 @@ void ReadCardLayoutScript(const QString &folder, const QStringList &lines, CardL
         throw;
     }
     reader.publish();
+}
+
+qint32 itemCountRead(CardItem::Kind kind)
+{
+    return library().ItemCounts.value(int(kind));
 }
 
 void ReadCardLayoutContent(const QString &FilePath, CardLayoutContent &content)

@@ -10,10 +10,11 @@ class QWidget;
 
 namespace qelm::cardola {
 
-// An indexed set of like elements on one parent, as the original's control
-// arrays were: element 0 is the template, hidden and part of the owner; the
-// others are loaded as copies of it (its own properties, its font, its Tag
-// and its twips geometry; hidden until shown) and unloaded by number.
+// An indexed set of like elements on one parent (a control array), reached by
+// index as the layout files and scripts name them: element 0 is the template,
+// hidden and part of the owner; the others are loaded as copies of it (its own
+// properties, its font, its Tag and its twips geometry; hidden until shown) and
+// unloaded by number.
 class ControlArray : public QObject
 {
     Q_OBJECT

@@ -43,8 +43,7 @@ QWidget *makeBarcode(QWidget *parent)
     return widget;
 }
 
-// The widgets a card's items of each kind are placed and held by; the face
-// draws them all, so a kind without a widget of its own takes a bare one.
+// The widgets a card's items of each kind are placed and held by.
 ControlArray::Factory viewFactory(CardItem::Kind kind)
 {
     switch (kind) {
@@ -54,9 +53,8 @@ ControlArray::Factory viewFactory(CardItem::Kind kind)
         return [](QWidget *p) { return new PictureBox(p, itemPictureDpi); };
     case CardItem::Kind::Barcode:
         return makeBarcode;
-    default:
-        return [](QWidget *p) { return new QWidget(p); };
     }
+    return [](QWidget *p) { return new QWidget(p); };
 }
 
 } // namespace

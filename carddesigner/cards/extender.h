@@ -9,10 +9,10 @@ class QWidget;
 namespace qelm::cardola {
 
 // Every element placed on a card, a sheet or a window answers Left, Top,
-// Width and Height (twips), Visible and Tag, whatever its class, as the
-// controls on the original's forms did. The twips values are kept on the
-// element itself (so the barcode control, which is not ours, has them too)
-// and become pixels only here, where the widget is placed.
+// Width and Height (twips), Visible and Tag, whatever its class, since the
+// layout files and late-bound callers set them by name. The twips values are
+// kept on the element itself (so the barcode control, which is not ours, has
+// them too) and become pixels only here, where the widget is placed.
 class Extender
 {
 public:

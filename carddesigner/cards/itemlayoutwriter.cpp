@@ -1,8 +1,5 @@
 #include "itemlayoutwriter.h"
 
-#include "carditemview.h"
-#include "extender.h"
-#include "itemlayoutform.h"
 #include "carddesigner/cards/modgeneral.h"
 #include "sessionfolder.h"
 
@@ -14,6 +11,7 @@
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
+#include "platform/toolbox/processfolder.h"
 #include "suite/core/vrnzipfiles.h"
 
 #include <QBuffer>
@@ -131,31 +129,12 @@ struct WorkFolder
 
 } // namespace
 
-void SaveItemLayout(const ItemLayoutForm *LayoutForm, quint32 BackColor, const QImage &BackPicture,
-                    const QString &FilePath, bool UseTempFile)
-{
-    if (!LayoutForm)
-        return;
-    CardModel card;
-    card.backColor = BackColor;
-    card.background = BackPicture;
-    for (const FaceElement &element : LayoutForm->layoutElements()) {
-        CardItem::Kind kind;
-        if (!element.element || !isItem(Extender::tag(element.element))
-            || !itemKindOf(element.setName, &kind))
-            continue;
-        card.items.append(cardItemOf(kind, element.element, ItemContent::Settings));
-    }
-    SaveCardLayout(card, FilePath, UseTempFile);
-}
-
 void SaveCardLayout(const CardModel &Card, const QString &FilePath, bool UseTempFile)
 {
     const QImage &BackPicture = Card.background;
     const bool temporary = UseTempFile || FilePath.isEmpty();
     const QString archivePath =
-        temporary ? SessionFolder::newFileName(QStringLiteral("~"), QStringLiteral(".tmp"))
-                  : FilePath;
+        temporary ? ProcessFolder::newFile(QStringLiteral("~"), QStringLiteral(".tmp")) : FilePath;
     try {
         WorkFolder work;
         ArchiveFiles files(work.path);

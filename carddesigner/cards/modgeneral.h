@@ -21,7 +21,7 @@ bool IsInCollection(const QVariantList &Collection, const QVariant &Value);
 
 namespace qelm::cardola {
 
-// Sets a widget's pointer from the original's pointer numbers (0 default,
+// Sets a widget's pointer from a MousePointer number (0 default,
 // 1 arrow, 2 cross, 3 I-beam, 11 hourglass, 13 arrow and hourglass...).
 void applyMousePointer(QWidget *widget, int shape);
 

@@ -1,12 +1,10 @@
 #include "sessionfolder.h"
 
 #include "platform/core/vberror.h"
-#include "platform/toolbox/generalfunctions.h"
 #include "platform/toolbox/processfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace qelm::cardola {
 
@@ -38,17 +36,6 @@ QString SessionFolder::newNumberedFolder(const QString &prefix)
         if (!base.exists(name))
             fail(QStringLiteral("the folder %1 cannot be made").arg(base.filePath(name)));
     }
-}
-
-QString SessionFolder::newFileName(const QString &prefix, const QString &extension)
-{
-    QTemporaryFile file(path() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXXXX")
-                        + extension);
-    file.setAutoRemove(false);
-    if (!file.open())
-        fail(QStringLiteral("no temporary file can be made in %1 (%2)")
-                 .arg(path(), file.errorString()));
-    return file.fileName();
 }
 
 bool SessionFolder::contains(const QString &candidate)

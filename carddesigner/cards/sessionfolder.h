@@ -16,8 +16,6 @@ public:
     // A new empty folder "<prefix><n>" inside it, n the smallest whole number
     // from 1 up that is free.
     static QString newNumberedFolder(const QString &prefix);
-    // A new empty file "<prefix><random><extension>" inside it.
-    static QString newFileName(const QString &prefix, const QString &extension);
     // True when the path lies inside the folder (after resolving "..").
     static bool contains(const QString &path);
 };

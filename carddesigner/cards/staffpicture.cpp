@@ -5,11 +5,6 @@
 
 namespace qelm::cardola {
 
-bool hasStaffPicture(const QVariant &imageData)
-{
-    return !StaffPicture::fromColumn(imageData).isEmpty();
-}
-
 QImage staffPicture(const QVariant &imageData)
 {
     // The column's chunk as either backend keeps it: a picture file's bytes

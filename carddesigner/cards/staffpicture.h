@@ -10,6 +10,5 @@ namespace qelm::cardola {
 // readable picture. The one place the card library reads that column, so it
 // follows the staff records' own reader of the column.
 QImage staffPicture(const QVariant &imageData);
-bool hasStaffPicture(const QVariant &imageData);
 
 } // namespace qelm::cardola

@@ -146,6 +146,7 @@ void frmCommonDialog::ShowBarcodeProps()
         tag.read(BarcodeTag);
         applyBarcodeSettings(tag, m_barcode);
     }
+    CallByName(m_barcode, QStringLiteral("PropertiesNote"), CallType::Let, {BarcodeNote});
     if (editor())
         editor()(m_barcode);
     else

@@ -30,6 +30,9 @@ public:
     qint16 SelFontSize = 0;
     QString SelFontName;
     QString BarcodeTag;
+    // What the barcode properties dialog says under the settings (the staff
+    // whose card number will not print in the item).
+    QString BarcodeNote;
 
     // Filters in the "Description|*.a;*.b" form. Empty when cancelled.
     QString ShowOpen(const QString &tFilter = QString(), const QString &tInitDir = QString());
@@ -42,8 +45,9 @@ public:
     // four Sel values; a cancel copies the seeded values. Failures are shown
     // in developer mode only, and leave the four values as they were.
     void ShowFont(QObject *txtToUse = nullptr);
-    // Reads BarcodeTag into the barcode control (when not empty), lets the
-    // user edit it, and writes BarcodeTag back from the control.
+    // Reads BarcodeTag into the barcode control (when not empty), gives it
+    // BarcodeNote, lets the user edit it, and writes BarcodeTag back from
+    // the control.
     void ShowBarcodeProps();
 
     // The barcode control made by its ProgID; null when it cannot be made.

@@ -2,36 +2,30 @@
 
 #include "carddesigner/model/barcodetag.h"
 #include "carddesigner/designer/designtextbox.h"
+#include "designermenus.h"
 #include "frmcommondialog.h"
 #include "frmobjectorder.h"
 #include "kdlagent.h"
 #include "modalrunner.h"
 #include "sizer.h"
 
-#include "carddesigner/cards/carditemview.h"
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/extender.h"
 #include "carddesigner/cards/facepainting.h"
 #include "carddesigner/cards/frmextfields.h"
 #include "carddesigner/cards/frmselector.h"
 #include "carddesigner/model/itemlayoutarchive.h"
-#include "carddesigner/cards/cardlayoutreader.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
 #include "carddesigner/cards/modgeneral.h"
-#include "carddesigner/cards/modscalepicture.h"
 #include "carddesigner/cards/picturebox.h"
 #include "carddesigner/cards/stafftree.h"
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
-#include "carddesigner/layout/staffrecord.h"
-#include "carddesigner/model/cardrenderer.h"
-#include "carddesigner/model/itemproperty.h"
 
 #include "barcode/ctlbarcode.h"
 
 #include "platform/drawingsurface.h"
 #include "platform/errortrap.h"
-#include "platform/imagesurface.h"
 #include "platform/messageservice.h"
 #include "platform/twips.h"
 #include "platform/core/vbrt.h"
@@ -47,7 +41,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace qelm::cardola {
@@ -59,33 +52,11 @@ using namespace ItemLayoutArchive;
 const QString pictureFilter = QStringLiteral("Picture Files|*.jpg;*.gif;*.bmp");
 const QString layoutFilter = QStringLiteral("Cardola Item Layout|*.kdl");
 const QString cardola = QStringLiteral("Cardola");
-constexpr double ParkedTop = 18000;
 
 void place(QWidget *w, double left, double top, double width, double height)
 {
     w->setGeometry(twipsToScreenX(left), twipsToScreenY(top), twipsToScreenX(width),
                    twipsToScreenY(height));
-}
-
-// What a barcode item shows on the designer: a sample, never the real code.
-QImage sampleBarcode()
-{
-    QImage image(155, 47, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const int widths[] = {2, 1, 1, 3, 1, 2, 2, 1, 3, 1, 1, 2, 1, 1, 2, 3, 1, 2, 1, 1,
-                          3, 2, 1, 1, 2, 1, 3, 1, 1, 2, 2, 1, 1, 3, 2, 1, 1, 2, 3, 1};
-    int x = 8;
-    bool bar = true;
-    for (int w : widths) {
-        if (bar)
-            painter.fillRect(x, 4, w * 2, 39, Qt::black);
-        x += w * 2;
-        bar = !bar;
-        if (x > 145)
-            break;
-    }
-    return image;
 }
 
 // The placeholder drawn into staff photograph items.
@@ -100,6 +71,13 @@ QImage placeholderPhoto()
     painter.drawEllipse(QRectF(28, 14, 34, 40));
     painter.drawRoundedRect(QRectF(12, 60, 66, 60), 24, 24);
     return image;
+}
+
+// A staff database is open: its fields can be inserted and its staff's card
+// numbers shown.
+bool staffDatabaseOpen()
+{
+    return !library().DataContext()->KdlDataConnection()->connectionString().isEmpty();
 }
 
 QImage loadPictureFile(const QString &path)
@@ -117,7 +95,7 @@ QImage loadPictureFile(const QString &path)
 } // namespace
 
 frmItemProperties::frmItemProperties(QWidget *parent)
-    : QDialog(parent), m_renderer(std::make_unique<CardRenderer>())
+    : QDialog(parent), m_face([] { return staffDatabaseOpen(); })
 {
     setWindowTitle(QStringLiteral("Item Properties"));
     setObjectName(QStringLiteral("frmItemProperties"));
@@ -135,6 +113,15 @@ frmItemProperties::frmItemProperties(QWidget *parent)
     m_layout->setBackColor(0xFFFFFF);
     Extender::setBounds(m_layout, 50, 50, 8895, 7000);
     m_layout->installEventFilter(this);
+    m_user = new PictureBox(m_client);
+    m_user->setObjectName(QStringLiteral("picUser"));
+    Extender::attach(m_user);
+    Extender::setTag(m_user, QString::fromLatin1(FixedTag));
+    m_user->setPicture(placeholderPhoto());
+    m_user->hide();
+    // A set of item widgets for each kind on the card.
+    m_items = std::make_unique<DesignerItems>(*m_layout, *m_user,
+                                              [this](QWidget *item) { watchItem(item); });
     // The card shows as the renderer draws it; a text being typed in, a
     // picture item still empty (which prints nothing) and the selection's
     // grips and move block show themselves.
@@ -146,31 +133,8 @@ frmItemProperties::frmItemProperties(QWidget *parent)
             if (qobject_cast<const DesignTextBox *>(item))
                 return item->hasFocus();
             const int index = itemIndexOf(item);
-            return index >= 0 && m_model.items.at(index).tag == QLatin1String(NoPictureTag);
+            return index >= 0 && m_items->item(index).tag == QLatin1String(NoPictureTag);
         });
-
-    // A set of item widgets for each kind; its template is set up as new
-    // items of the kind start.
-    const auto makeSet = [this](CardItem::Kind kind, ControlArray::Factory factory) {
-        auto *set =
-            new ControlArray(QString::fromLatin1(kindInfo(kind).setName), m_layout, factory);
-        m_sets[size_t(kind)] = set;
-        return set->templateElement();
-    };
-    makeSet(CardItem::Kind::Text, [](QWidget *p) { return new DesignTextBox(p); });
-    auto *pic0 = static_cast<PictureBox *>(
-        makeSet(CardItem::Kind::Picture, [](QWidget *p) { return new PictureBox(p); }));
-    pic0->setBackColor(0x404040);
-    QWidget *barcode0 =
-        makeSet(CardItem::Kind::Barcode, [](QWidget *p) { return new PictureBox(p); });
-    static_cast<PictureBox *>(barcode0)->setPicture(sampleBarcode());
-
-    m_user = new PictureBox(m_client);
-    m_user->setObjectName(QStringLiteral("picUser"));
-    Extender::attach(m_user);
-    Extender::setTag(m_user, QString::fromLatin1(FixedTag));
-    m_user->setPicture(placeholderPhoto());
-    m_user->hide();
 
     m_apply = new QPushButton(QStringLiteral("Apply"), m_client);
     m_apply->setObjectName(QStringLiteral("cmdApply"));
@@ -197,14 +161,14 @@ frmItemProperties::frmItemProperties(QWidget *parent)
             trapped(QStringLiteral("cmdSave_Click"), [this] { SaveAsTemplate(); }));
 
     m_sizer = new Sizer(m_client);
-    buildMenus();
-    column->setMenuBar(findChild<QMenuBar *>(QStringLiteral("menuBar")));
+    m_menus = std::make_unique<DesignerMenus>(*this);
+    column->setMenuBar(m_menus->bar());
 
     // Loading: the design size, centred; the text template takes the
     // container's default colours.
     modGeneral::CentreForm(this);
     m_sizer->raise();
-    action(QStringLiteral("mnuInsertExtField"))->setEnabled(databaseConnected());
+    action(QStringLiteral("mnuInsertExtField"))->setEnabled(staffDatabaseOpen());
     // New items start as these templates; each set's template widget shows
     // its own, parked out of sight.
     setUpTemplates();
@@ -216,29 +180,7 @@ frmItemProperties::~frmItemProperties() = default;
 
 void frmItemProperties::setUpTemplates()
 {
-    CardItem &text = m_templates[size_t(CardItem::Kind::Text)];
-    text = CardItem::starting(CardItem::Kind::Text);
-    text.width = TextTemplateWidth;
-    text.height = TextTemplateHeight;
-    text.tag = QString::fromLatin1(FixedTag);
-    text.text = QStringLiteral("Enter Your Text Here");
-    text.backColor = quint32(qint32(library().DefTextBackColor));
-    text.foreColor = quint32(qint32(library().DefTextColor));
-
-    CardItem &picture = m_templates[size_t(CardItem::Kind::Picture)];
-    picture = CardItem::starting(CardItem::Kind::Picture);
-    picture.top = ParkedTop;
-    picture.width = PictureTemplateWidth;
-    picture.height = PictureTemplateHeight;
-    picture.tag = QString::fromLatin1(FixedTag);
-
-    CardItem &barcode = m_templates[size_t(CardItem::Kind::Barcode)];
-    barcode = CardItem::starting(CardItem::Kind::Barcode);
-    barcode.width = BarcodeTemplateWidth;
-    barcode.height = BarcodeTemplateHeight;
-
-    for (CardItem::Kind kind : CardItem::Kinds)
-        applyCardItem(m_templates[size_t(kind)], setOf(kind).templateElement());
+    m_items->setUpTemplates();
 }
 
 std::unique_ptr<frmItemProperties> frmItemProperties::open(qint32 cardWidth, qint32 cardHeight,
@@ -251,111 +193,6 @@ std::unique_ptr<frmItemProperties> frmItemProperties::open(qint32 cardWidth, qin
     return designer;
 }
 
-void frmItemProperties::buildMenus()
-{
-    auto *bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("menuBar"));
-    auto add = [this](QMenu *menu, const char *name, const QString &caption,
-                      std::function<void()> work) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        if (work) {
-            connect(a, &QAction::triggered, this,
-                    trapped(QString::fromLatin1(name) + QStringLiteral("_Click"), std::move(work)));
-        }
-        return a;
-    };
-
-    QMenu *file = bar->addMenu(QStringLiteral("File"));
-    file->setObjectName(QStringLiteral("mnuPopup"));
-    add(file, "mnuFileNew", QStringLiteral("New Layout"), [this] { NewLayout(); });
-    add(file, "mnuInsertLoadLayout", QStringLiteral("Load Layout Template"),
-        [this] { LoadLayoutTemplate(); });
-    file->addSeparator();
-    add(file, "mnuFileApply", QStringLiteral("Apply Layout"), [this] {
-        moveModeOff();
-        Apply();
-    });
-    add(file, "mnuFileSave", QStringLiteral("Save Layout"), [this] {
-        moveModeOff();
-        SaveAsTemplate();
-    });
-    file->addSeparator();
-    add(file, "mnuFileExit", QStringLiteral("Exit"), [this] {
-        moveModeOff();
-        ExitDesign();
-    });
-
-    QMenu *insert = bar->addMenu(QStringLiteral("Insert"));
-    insert->setObjectName(QStringLiteral("mnuPopInsert"));
-    add(insert, "mnuInsertText", QStringLiteral("Text Object"),
-        [this] { AddTextObject(QString(), QString()); });
-    add(insert, "mnuInsertPic", QStringLiteral("Picture"),
-        [this] { AddPictureObject(QString(), 0, 0); });
-    add(insert, "mnuInsertExtField", QStringLiteral("External Data Field"), [this] {
-        InsertExternalField();
-    })->setEnabled(false);
-    add(insert, "mnuInsertBarcode", QStringLiteral("Barcode"),
-        [this] { AddBarcodeObject(QString(), QString()); });
-    add(insert, "mnuBackImage", QStringLiteral("Background Image"), [this] { BackgroundImage(); });
-    QAction *shape = add(insert, "mnuInsertShape", QStringLiteral("Shape"), nullptr);
-    shape->setVisible(false);
-    shape->setEnabled(false);
-
-    QMenu *modify = bar->addMenu(QStringLiteral("Modify"));
-    modify->setObjectName(QStringLiteral("mnuModify"));
-    add(modify, "mnuPopOrder", QStringLiteral("Object Orders"), [this] {
-        ObjectOrders();
-    })->setEnabled(false);
-    QAction *colour = add(modify, "mnuPopItemColour", QStringLiteral("Change Item Colour"),
-                          [this] { ChangeItemColour(); });
-    colour->setVisible(false);
-    colour->setEnabled(false);
-
-    m_popPic = bar->addMenu(QStringLiteral("Edit"));
-    m_popPic->setObjectName(QStringLiteral("mnuPopPic"));
-    m_picInsert = add(m_popPic, "mnuPopPicInsert", QStringLiteral("Insert Picture"),
-                      [this] { InsertPicture(); });
-    m_picInsertSeparator = m_popPic->addSeparator();
-    QAction *stretch = add(m_popPic, "mnuPopPicStretch", QStringLiteral("Stretch"), nullptr);
-    stretch->setVisible(false);
-    stretch->setEnabled(false);
-    add(m_popPic, "mnuPopPicMove", QStringLiteral("Move Picture"), [this] { MoveItem(); });
-    m_popPic->addSeparator();
-    add(m_popPic, "mnuPopPicRemove", QStringLiteral("Remove"),
-        [this] { RemoveItem(ItemKind::Picture); });
-
-    m_popTxt = bar->addMenu(QStringLiteral("Edit"));
-    m_popTxt->setObjectName(QStringLiteral("mnuPopTxt"));
-    add(m_popTxt, "mnuPopTxtFormat", QStringLiteral("Format Text"), [this] { FormatText(); });
-    QMenu *align = m_popTxt->addMenu(QStringLiteral("Text Alignment"));
-    align->setObjectName(QStringLiteral("mnuPopTxtAlign"));
-    add(align, "mnuTxtAlignLeft", QStringLiteral("Left"), [this] { AlignText(0); });
-    add(align, "mnuTxtAlignRight", QStringLiteral("Right"), [this] { AlignText(1); });
-    add(align, "mnuTxtAlignCenter", QStringLiteral("Center"), [this] { AlignText(2); });
-    add(m_popTxt, "mnuPopTxtBack", QStringLiteral("Change BackColor"),
-        [this] { ChangeBackColor(); });
-    add(m_popTxt, "mnuPopTxtTextColor", QStringLiteral("Change Text Color"),
-        [this] { ChangeTextColor(); });
-    m_popTxt->addSeparator();
-    add(m_popTxt, "mnuPopTxtMove", QStringLiteral("Move Text Object"), [this] { MoveItem(); });
-    m_popTxt->addSeparator();
-    add(m_popTxt, "mnuPopTxtRemove", QStringLiteral("Remove"),
-        [this] { RemoveItem(ItemKind::Text); });
-
-    m_popBar = bar->addMenu(QStringLiteral("Edit"));
-    m_popBar->setObjectName(QStringLiteral("mnuPopBar"));
-    add(m_popBar, "mnuPopBarProps", QStringLiteral("Barcode Properties"),
-        [this] { BarcodeProperties(); });
-    m_popBar->addSeparator();
-    add(m_popBar, "mnuPopBarMove", QStringLiteral("Move Barcode"), [this] { MoveItem(); });
-    m_popBar->addSeparator();
-    add(m_popBar, "mnuPopBarRemove", QStringLiteral("Remove"),
-        [this] { RemoveItem(ItemKind::Barcode); });
-    m_editMenus = {m_popTxt, m_popPic, m_popBar};
-    hideEditMenus();
-}
-
 QAction *frmItemProperties::action(const QString &name) const
 {
     return findChild<QAction *>(name);
@@ -363,19 +200,12 @@ QAction *frmItemProperties::action(const QString &name) const
 
 QMenu *frmItemProperties::editMenu(ItemKind kind) const
 {
-    return m_editMenus[size_t(kind)];
+    return m_menus->editMenu(kind);
 }
 
 void frmItemProperties::showEditMenu(ItemKind kind)
 {
-    for (CardItem::Kind each : CardItem::Kinds)
-        editMenu(each)->menuAction()->setVisible(each == kind);
-}
-
-void frmItemProperties::hideEditMenus()
-{
-    for (QMenu *menu : m_editMenus)
-        menu->menuAction()->setVisible(false);
+    m_menus->showEditMenu(kind);
 }
 
 void frmItemProperties::moveModeOff()
@@ -384,23 +214,9 @@ void frmItemProperties::moveModeOff()
         m_sizer->ChangeMoveState();
 }
 
-bool frmItemProperties::databaseConnected() const
-{
-    return !library().DataContext()->KdlDataConnection()->connectionString().isEmpty();
-}
-
-ControlArray *frmItemProperties::itemArray(const QString &name) const
-{
-    for (ControlArray *set : m_sets) {
-        if (set->name() == name)
-            return set;
-    }
-    return nullptr;
-}
-
 QWidget *frmItemProperties::currentItem(ItemKind kind) const
 {
-    return setOf(kind).element(m_current[size_t(kind)]);
+    return m_items->set(kind).element(m_current[size_t(kind)]);
 }
 
 void frmItemProperties::watchItem(QWidget *item)
@@ -410,156 +226,9 @@ void frmItemProperties::watchItem(QWidget *item)
     if (auto *text = qobject_cast<DesignTextBox *>(item)) {
         disconnect(text, &DesignTextBox::changed, this, nullptr);
         connect(text, &DesignTextBox::changed, this, [this, text] {
-            trapErrors(QStringLiteral("Txt_Change"), [&] { itemFollowsView(text); });
+            trapErrors(QStringLiteral("Txt_Change"), [&] { m_items->follow(text); });
         });
     }
-}
-
-// ---- The model and its views -----------------------------------------------
-
-ControlArray &frmItemProperties::setOf(CardItem::Kind kind) const
-{
-    return *m_sets[size_t(kind)];
-}
-
-int frmItemProperties::itemIndexOf(const QWidget *view) const
-{
-    return int(m_views.indexOf(const_cast<QWidget *>(view)));
-}
-
-QWidget *frmItemProperties::addItemView(int number, const CardItem &item)
-{
-    QWidget *view = setOf(item.kind).load(number);
-    watchItem(view);
-    m_model.items.append(item);
-    m_views.append(view);
-    viewFollows(int(m_views.size()) - 1);
-    view->show();
-    return view;
-}
-
-void frmItemProperties::viewFollows(int index)
-{
-    const CardItem &item = m_model.items.at(index);
-    QWidget *view = m_views.at(index);
-    {
-        const QScopedValueRollback showing(m_showing, true);
-        applyCardItem(item, view);
-        // A staff-data field shows its column's name and takes no typing.
-        if (item.kind == CardItem::Kind::Text)
-            if (auto *box = qobject_cast<DesignTextBox *>(view))
-                box->setReadOnly(item.isDataField());
-    }
-    m_layout->update();
-}
-
-void frmItemProperties::setItem(int index, const CardItem &item)
-{
-    if (item.kind != m_model.items.at(index).kind) {
-        throw VbError(vberr::TypeMismatch, QStringLiteral("frmItemProperties"),
-                      QStringLiteral("Type mismatch: an item cannot change its kind"));
-    }
-    m_model.items[index] = item;
-    viewFollows(index);
-}
-
-QWidget *frmItemProperties::bringToFront(int index)
-{
-    CardItem item = m_model.items.takeAt(index);
-    QWidget *old = m_views.takeAt(index);
-    ControlArray &set = setOf(item.kind);
-    int number = 0;
-    for (int n = 1; n <= set.upperBound(); ++n) {
-        if (set.exists(n) && set.element(n) == old)
-            number = n;
-    }
-    // What a picture box shows beyond its item goes over to the new one.
-    const auto *oldBox = qobject_cast<const PictureBox *>(old);
-    const bool boxed = oldBox != nullptr;
-    const QImage picture = boxed ? oldBox->Picture() : QImage();
-    const qint32 backColor = boxed ? oldBox->BackColor() : 0;
-    // A new element comes in front of all its siblings.
-    set.unload(number);
-    QWidget *made = addItemView(number, item);
-    if (auto *box = qobject_cast<PictureBox *>(made); box && boxed) {
-        box->setBackColor(backColor);
-        box->setPicture(picture);
-    }
-    if (item.kind == CardItem::Kind::Picture && item.tag.contains(QLatin1String("<<")))
-        showPhotoPlaceholder(int(m_views.size()) - 1);
-    return made;
-}
-
-void frmItemProperties::itemFollowsView(QWidget *view)
-{
-    const int index = itemIndexOf(view);
-    if (m_showing || index < 0)
-        return;
-    CardItem &item = m_model.items[index];
-    const double width = item.width;
-    const double height = item.height;
-    item.left = Extender::left(view);
-    item.top = Extender::top(view);
-    item.width = Extender::width(view);
-    item.height = Extender::height(view);
-    item.tag = Extender::tag(view);
-    switch (item.kind) {
-    case CardItem::Kind::Text:
-        if (const auto *box = qobject_cast<const DesignTextBox *>(view)) {
-            item.text = box->Text();
-            box->lookInto(item);
-        }
-        break;
-    case CardItem::Kind::Picture:
-        if (item.width == width && item.height == height)
-            break;
-        // A picture keeps a least size, and a photograph's placeholder is
-        // drawn again into its new box.
-        if (item.width < PictureFloor || item.height < PictureFloor) {
-            item.width = std::max(item.width, PictureFloor);
-            item.height = std::max(item.height, PictureFloor);
-            viewFollows(index);
-        }
-        if (item.tag.contains(QLatin1String("<<")))
-            showPhotoPlaceholder(index);
-        break;
-    case CardItem::Kind::Barcode:
-        item.barcode = BarcodeItemTag();
-        item.barcode.read(item.tag);
-        break;
-    }
-    m_layout->update();
-}
-
-void frmItemProperties::showPhotoPlaceholder(int index)
-{
-    auto *box = qobject_cast<PictureBox *>(m_views.at(index));
-    if (!box)
-        return;
-    box->setBackColor(0xFFFFFF);
-    modScalePicture::DrawScaledPicture(m_user->Picture(), *box);
-    // The merge puts the staff photograph where the placeholder is.
-    m_model.items[index].picture = box->Image();
-    m_layout->update();
-}
-
-namespace {
-
-QImage surfaceImage(PictureBox *surface)
-{
-    // Only a painted background or a loaded one is part of the card.
-    if (surface->hasDrawing() || !surface->Picture().isNull())
-        return surface->Image();
-    return QImage();
-}
-
-} // namespace
-
-void frmItemProperties::backgroundFollows()
-{
-    m_model.backColor = quint32(m_layout->BackColor());
-    m_model.background = surfaceImage(m_layout);
-    m_layout->update();
 }
 
 // ---- Showing -------------------------------------------------------------
@@ -576,8 +245,7 @@ void frmItemProperties::showEvent(QShowEvent *event)
 void frmItemProperties::firstShowing()
 {
     m_shown = true;
-    m_staffCards.reset();
-    m_sampleCards.clear();
+    m_face.forgetStaff();
     Applied = false;
     Cancelled = false;
     HasDataFields = false;
@@ -589,8 +257,8 @@ void frmItemProperties::firstShowing()
     m_windowHeight = 50.0 + CardHeight + 700.0;
     m_client->setFixedSize(twipsToScreenX(windowWidth), twipsToScreenY(m_windowHeight));
     adjustSize();
-    Extender::setTop(Pic().templateElement(), ParkedTop);
-    backgroundFollows();
+    Extender::setTop(Pic().templateElement(), DesignerItems::ParkedTop);
+    m_items->backgroundFollows();
     drawPhotoPlaceholders();
     markSaved();
 }
@@ -638,7 +306,7 @@ bool frmItemProperties::eventFilter(QObject *watched, QEvent *event)
         // A grip's drag or a move places the widget: its item follows.
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName();
         if (Extender::isExtenderMember(QString::fromLatin1(name)) && itemIndexOf(widget) >= 0)
-            trapErrors(QStringLiteral("Item_Resize"), [&] { itemFollowsView(widget); });
+            trapErrors(QStringLiteral("Item_Resize"), [&] { m_items->follow(widget); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -646,19 +314,13 @@ bool frmItemProperties::eventFilter(QObject *watched, QEvent *event)
 void frmItemProperties::selectItem(QWidget *item)
 {
     for (ItemKind kind : CardItem::Kinds) {
-        ControlArray &set = setOf(kind);
+        ControlArray &set = m_items->set(kind);
         for (int i = 1; i <= set.upperBound(); ++i) {
             if (!set.exists(i) || set.element(i) != item)
                 continue;
             m_current[size_t(kind)] = i;
-            if (kind == ItemKind::Picture) {
-                // A staff photograph takes no picture file.
-                const int index = itemIndexOf(item);
-                const bool photo =
-                    index >= 0 && m_model.items.at(index).tag.contains(QLatin1String("<<"));
-                m_picInsert->setVisible(!photo);
-                m_picInsertSeparator->setVisible(!photo);
-            }
+            if (kind == ItemKind::Picture)
+                m_menus->offerPictureFile(!m_items->isPhoto(itemIndexOf(item)));
             showEditMenu(kind);
             m_sizer->setBoundControl(item);
             return;
@@ -670,7 +332,7 @@ void frmItemProperties::clickSurface()
 {
     moveModeOff();
     m_sizer->setBoundControl(Pic().templateElement());
-    hideEditMenus();
+    m_menus->hideEditMenus();
 }
 
 // ---- Insertion -----------------------------------------------------------
@@ -678,7 +340,7 @@ void frmItemProperties::clickSurface()
 void frmItemProperties::AddTextObject(const QString &Text, const QString &Tag)
 {
     const int n = Txt().count();
-    CardItem item = m_templates[size_t(CardItem::Kind::Text)];
+    CardItem item = m_items->itemTemplate(CardItem::Kind::Text);
     item.backColor = quint32(qint32(library().DefTextBackColor));
     item.foreColor = quint32(qint32(library().DefTextColor));
     const double W = Extender::width(m_layout);
@@ -696,7 +358,7 @@ void frmItemProperties::AddTextObject(const QString &Text, const QString &Tag)
     } else {
         item.tag = Tag;
     }
-    QWidget *view = addItemView(n, item);
+    QWidget *view = m_items->add(n, item);
     m_current[size_t(ItemKind::Text)] = n;
     showEditMenu(ItemKind::Text);
     moveModeOff();
@@ -707,33 +369,29 @@ void frmItemProperties::AddTextObject(const QString &Text, const QString &Tag)
 void frmItemProperties::AddPictureObject(const QString &Tag, qint32 Width, qint32 Height)
 {
     const int n = Pic().count();
-    CardItem item = m_templates[size_t(CardItem::Kind::Picture)];
+    CardItem item = m_items->itemTemplate(CardItem::Kind::Picture);
     const double W = Extender::width(m_layout);
     const double H = Extender::height(m_layout);
     item.left = W / 2 - item.width / 2 + n * 100.0;
     item.top = H / 2 - item.height / 2 + n * 100.0;
     if (Height != 0)
-        item.height = std::max(double(Height), PictureFloor);
+        item.height = std::max(double(Height), DesignerItems::PictureFloor);
     if (Width != 0)
-        item.width = std::max(double(Width), PictureFloor);
+        item.width = std::max(double(Width), DesignerItems::PictureFloor);
     if (item.tag == QLatin1String(FixedTag))
         item.tag = QString::fromLatin1(NoPictureTag);
     if (!Tag.isEmpty()) {
         item.tag = Tag;
         HasDataFields = true;
     }
-    QWidget *view = addItemView(n, item);
     // A new picture goes behind every other item.
-    view->lower();
-    m_model.items.move(m_model.items.size() - 1, 0);
-    m_views.move(m_views.size() - 1, 0);
+    QWidget *view = m_items->addBehind(n, item);
     m_current[size_t(ItemKind::Picture)] = n;
     showEditMenu(ItemKind::Picture);
-    const bool photo = item.tag.contains(QLatin1String("<<"));
+    const bool photo = m_items->isPhoto(0);
     if (photo)
-        showPhotoPlaceholder(0);
-    m_picInsert->setVisible(!photo);
-    m_picInsertSeparator->setVisible(!photo);
+        m_items->showPhotoPlaceholder(0);
+    m_menus->offerPictureFile(!photo);
     moveModeOff();
     m_sizer->setBoundControl(view);
     colObjects.append(QStringLiteral("Pic(%1)").arg(n));
@@ -742,7 +400,7 @@ void frmItemProperties::AddPictureObject(const QString &Tag, qint32 Width, qint3
 void frmItemProperties::AddBarcodeObject(const QString &BarcodeString, const QString &BarcodeType)
 {
     const int n = Barcode().count();
-    CardItem item = m_templates[size_t(CardItem::Kind::Barcode)];
+    CardItem item = m_items->itemTemplate(CardItem::Kind::Barcode);
     const double W = Extender::width(m_layout);
     const double H = Extender::height(m_layout);
     item.left = W / 2 - item.width / 2 + n * 100.0;
@@ -750,7 +408,7 @@ void frmItemProperties::AddBarcodeObject(const QString &BarcodeString, const QSt
     item.tag = BarcodeItemTag::forInsertion(BarcodeString, BarcodeType);
     item.barcode = BarcodeItemTag();
     item.barcode.read(item.tag);
-    QWidget *view = addItemView(n, item);
+    QWidget *view = m_items->add(n, item);
     m_current[size_t(ItemKind::Barcode)] = n;
     showEditMenu(ItemKind::Barcode);
     moveModeOff();
@@ -776,11 +434,7 @@ void frmItemProperties::MoveItem()
 void frmItemProperties::RemoveItem(ItemKind kind)
 {
     QWidget *view = currentItem(kind);
-    const int index = itemIndexOf(view);
-    if (index >= 0) {
-        m_model.items.removeAt(index);
-        m_views.removeAt(index);
-    }
+    m_items->remove(view);
     // The widget stays loaded, parked below the card, so that item numbers
     // are not given again.
     const double surfaceHeight = Extender::height(m_layout);
@@ -802,7 +456,7 @@ void frmItemProperties::InsertPicture()
     const int index = itemIndexOf(view);
     if (index < 0)
         return;
-    CardItem item = m_model.items.at(index);
+    CardItem item = m_items->item(index);
     item.tag = path;
     setItem(index, item);
 }
@@ -818,7 +472,7 @@ void frmItemProperties::FormatText()
     const int index = itemIndexOf(view);
     if (index < 0)
         return;
-    CardItem item = m_model.items.at(index);
+    CardItem item = m_items->item(index);
     item.fontName = dialogs.SelFontName;
     item.fontBold = dialogs.SelFontBold;
     item.fontItalic = dialogs.SelFontItalic;
@@ -833,7 +487,7 @@ void frmItemProperties::AlignText(qint32 alignment)
     const int index = itemIndexOf(currentItem(ItemKind::Text));
     if (index < 0)
         return;
-    CardItem item = m_model.items.at(index);
+    CardItem item = m_items->item(index);
     item.alignment = alignment;
     setItem(index, item);
 }
@@ -847,7 +501,7 @@ void frmItemProperties::ChangeBackColor()
     // Black is no back colour for a text, and a cancel answers black.
     if (index < 0 || chosen == 0)
         return;
-    CardItem item = m_model.items.at(index);
+    CardItem item = m_items->item(index);
     item.backColor = quint32(chosen);
     setItem(index, item);
 }
@@ -861,7 +515,7 @@ void frmItemProperties::ChangeTextColor()
     const std::optional<quint32> chosen = dialogs.chooseColor();
     if (index < 0 || !chosen)
         return;
-    CardItem item = m_model.items.at(index);
+    CardItem item = m_items->item(index);
     item.foreColor = quint32(qint32(*chosen));
     setItem(index, item);
 }
@@ -871,9 +525,10 @@ void frmItemProperties::BarcodeProperties()
     const int index = itemIndexOf(currentItem(ItemKind::Barcode));
     if (index < 0)
         return;
-    CardItem item = m_model.items.at(index);
+    CardItem item = m_items->item(index);
     frmCommonDialog dialogs;
     dialogs.BarcodeTag = item.tag;
+    dialogs.BarcodeNote = cardNumbersNote(item);
     dialogs.ShowBarcodeProps();
     item.tag = dialogs.BarcodeTag;
     item.barcode = BarcodeItemTag();
@@ -890,14 +545,14 @@ void frmItemProperties::BackgroundImage()
     m_backImage = loadPictureFile(path);
     // Painted once at its own size; a later one paints over it.
     m_layout->surface().paintPicture(m_backImage, 0, 0);
-    backgroundFollows();
+    m_items->backgroundFollows();
 }
 
 void frmItemProperties::ChangeItemColour()
 {
     frmCommonDialog dialogs;
     m_layout->setBackColor(qint32(dialogs.ShowColor()));
-    backgroundFollows();
+    m_items->backgroundFollows();
 }
 
 void frmItemProperties::ObjectOrders()
@@ -914,92 +569,22 @@ void frmItemProperties::NewLayout()
     m_sizer->frame().setTop(Extender::top(m_layout) + 250);
     if (m_sizer->BoundControl() && m_sizer->BoundControl() != Pic().templateElement())
         m_sizer->setBoundControl(nullptr);
-    m_model.items.clear();
-    m_views.clear();
-    for (ControlArray *set : m_sets)
-        set->unloadAll();
-    m_layout->update();
+    m_items->clear();
 }
 
 qint16 frmItemProperties::dataFieldCount() const
 {
-    qint16 count = 0;
-    for (const CardItem &item : m_model.items) {
-        if (item.tag == QLatin1String(DataTag))
-            ++count;
-        if (item.tag.contains(QLatin1String("<<")))
-            ++count;
-    }
-    return count;
+    return m_items->dataFieldCount();
 }
 
 void frmItemProperties::drawPhotoPlaceholders()
 {
-    for (int i = 0; i < m_model.items.size(); ++i) {
-        const CardItem &item = m_model.items.at(i);
-        if (item.kind == CardItem::Kind::Picture && item.tag.contains(QLatin1String("<<")))
-            showPhotoPlaceholder(i);
-    }
+    m_items->drawPhotoPlaceholders();
 }
 
 void frmItemProperties::loadLayout(const QString &path)
 {
-    // The reader fills the model, each item's widget made when the item
-    // begins and shown from it once it is read.
-    class DesignerTarget : public CardLayoutTarget
-    {
-    public:
-        explicit DesignerTarget(frmItemProperties &designer) : m_designer(designer) {}
-
-        CardItem itemTemplate(CardItem::Kind kind) const override
-        {
-            return m_designer.m_templates[size_t(kind)];
-        }
-        bool keepsBarcodeLinesInTag() const override { return true; }
-        void backColor(qint32 color) override { m_designer.m_layout->setBackColor(color); }
-        void backImage(const QString &path) override
-        {
-            if (!path.isEmpty())
-                m_designer.m_layout->setPicture(
-                    loadCardPicture(path, QStringLiteral("modGeneral::LoadItemLayout")));
-        }
-        void itemStarted(CardItem::Kind kind, int number) override
-        {
-            m_view = m_designer.addItemView(number, itemTemplate(kind));
-        }
-        void itemRead(const ReadCardItem &done) override
-        {
-            const int index = m_designer.itemIndexOf(std::exchange(m_view, nullptr));
-            if (index < 0)
-                return;
-            CardItem item = done.item;
-            if (item.kind == CardItem::Kind::Barcode) {
-                // The reader ends each line with a line break; the tag has
-                // none after its last line.
-                if (item.tag.endsWith(QLatin1String("\r\n")))
-                    item.tag.chop(2);
-                item.barcode = BarcodeItemTag();
-                item.barcode.read(item.tag);
-            }
-            m_designer.setItem(index, item);
-            auto *box = qobject_cast<PictureBox *>(m_designer.itemView(index));
-            if (!done.picture.isNull() && box)
-                box->setPicture(done.picture);
-            if (!done.photo.isNull() && box)
-                modScalePicture::DrawScaledPicture(done.photo, *box);
-        }
-
-    private:
-        frmItemProperties &m_designer;
-        QWidget *m_view = nullptr;
-    } target(*this);
-    try {
-        ReadCardLayout(path, target, library().DataContext()->CurRst());
-    } catch (...) {
-        backgroundFollows();
-        throw;
-    }
-    backgroundFollows();
+    m_items->read(path);
 }
 
 void frmItemProperties::LoadLayoutTemplate()
@@ -1011,7 +596,7 @@ void frmItemProperties::LoadLayoutTemplate()
     if (!path.isEmpty()) {
         NewLayout();
         loadLayout(path);
-        if (dataFieldCount() > 0 && !databaseConnected()) {
+        if (dataFieldCount() > 0 && !staffDatabaseOpen()) {
             // Refused: the card layout in use stays, on the surface and for
             // the next opening of the designer.
             NewLayout();
@@ -1025,7 +610,7 @@ void frmItemProperties::LoadLayoutTemplate()
         }
     }
     drawPhotoPlaceholders();
-    hideEditMenus();
+    m_menus->hideEditMenus();
     moveModeOff();
     if (!path.isEmpty())
         markSaved();
@@ -1033,51 +618,7 @@ void frmItemProperties::LoadLayoutTemplate()
 
 QImage frmItemProperties::face() const
 {
-    const double twipsPerPixel = screenTwipsPerPixelX();
-    ImageSurface surface(m_layout->width() * twipsPerPixel, m_layout->height() * twipsPerPixel,
-                         kTwipsPerInch / twipsPerPixel);
-    surface.setBackColor(m_model.backColor);
-    CardModel card = m_model;
-    // A staff barcode shows a real card number, at the width it will print.
-    for (CardItem &item : card.items) {
-        if (item.kind == CardItem::Kind::Barcode
-            && item.barcode.barcodeString.contains(QLatin1String("<<")))
-            item.barcode.barcodeString = sampleCardNumber(item.barcode.barcodeType);
-    }
-    CardRenderer::drawCard(m_renderer->prepareForScreen(card), surface);
-    return surface.image();
-}
-
-QString frmItemProperties::sampleCardNumber(const QString &barcodeType) const
-{
-    const auto cached = m_sampleCards.constFind(barcodeType);
-    if (cached != m_sampleCards.constEnd())
-        return *cached;
-    if (!m_staffCards) {
-        m_staffCards = QStringList();
-        if (databaseConnected()) {
-            try {
-                m_staffCards = StaffRecord::cardNumbers(*library().DataContext());
-            } catch (const VbError &) {
-                // The screen shows a generated number instead.
-            }
-        }
-    }
-    QString widest = QString::fromLatin1(GeneratedCardNumber);
-    qsizetype widestModules = -1;
-    for (const QString &card : std::as_const(*m_staffCards)) {
-        try {
-            const qsizetype modules = ctlBarcode::encode(barcodeType, card).modules().size();
-            if (modules > widestModules) {
-                widest = card;
-                widestModules = modules;
-            }
-        } catch (const VbError &) {
-            // A number the symbology refuses prints nothing to compare.
-        }
-    }
-    m_sampleCards.insert(barcodeType, widest);
-    return widest;
+    return m_face.draw(m_items->model(), m_layout->size());
 }
 
 void frmItemProperties::SaveAsTemplate()
@@ -1099,7 +640,7 @@ void frmItemProperties::SaveAsTemplate()
             == vbYes)
             break;
     }
-    SaveCardLayout(m_model, path, false);
+    SaveCardLayout(m_items->model(), path, false);
     markSaved();
     m_savedLayout = true;
 }
@@ -1107,7 +648,7 @@ void frmItemProperties::SaveAsTemplate()
 void frmItemProperties::Apply()
 {
     try {
-        SaveCardLayout(m_model, QString(), true);
+        SaveCardLayout(m_items->model(), QString(), true);
     } catch (const VbError &e) {
         // Without its archive the card cannot be filled or printed: stay.
         MsgBox(QStringLiteral("The card layout could not be written, so it cannot be "
@@ -1137,12 +678,12 @@ void frmItemProperties::Apply()
 
 void frmItemProperties::markSaved()
 {
-    m_saved = m_model;
+    m_saved = m_items->model();
 }
 
 bool frmItemProperties::hasUnsavedChanges() const
 {
-    return m_model != m_saved;
+    return m_items->model() != m_saved;
 }
 
 bool frmItemProperties::mayLeave()

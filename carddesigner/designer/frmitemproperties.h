@@ -1,15 +1,16 @@
 #pragma once
 
+#include "designerface.h"
+#include "designeritems.h"
+
 #include "carddesigner/model/cardmodel.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QImage>
 #include <QStringList>
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class QAction;
 class QLabel;
@@ -18,8 +19,8 @@ class QPushButton;
 
 namespace qelm::cardola {
 
-class CardRenderer;
 class ControlArray;
+class DesignerMenus;
 class PictureBox;
 class Sizer;
 
@@ -28,11 +29,10 @@ class Sizer;
 // and saved as a card layout archive. Its owner sets CardWidth and
 // CardHeight, shows it modally (open) and reads Applied, Cancelled,
 // HasDataFields and the background picture once it has hidden itself.
-// The card being designed is its model, a CardModel: the layout reader
-// fills it, every command edits it, and the face and the saved file are
-// drawn and written from it. Each item has a widget made from it, a view
-// that selects, moves and takes typing, and writes what changes on it
-// through to its item.
+// The card being designed is its model, a CardModel, kept with a widget
+// for each item by DesignerItems; DesignerFace draws the card's face and
+// DesignerMenus holds the menus. The window itself selects, inserts and
+// runs the item and card commands.
 class frmItemProperties : public QDialog
 {
     Q_OBJECT
@@ -46,16 +46,6 @@ class frmItemProperties : public QDialog
     Q_PROPERTY(QImage BGImage READ BGImage)
 
 public:
-    // Item sizes of the templates, twips.
-    static constexpr double TextTemplateWidth = 1890;
-    static constexpr double TextTemplateHeight = 330;
-    static constexpr double PictureTemplateWidth = 1230;
-    static constexpr double PictureTemplateHeight = 960;
-    static constexpr double BarcodeTemplateWidth = 2325;
-    static constexpr double BarcodeTemplateHeight = 705;
-    // Smallest side of a picture item, twips.
-    static constexpr double PictureFloor = 150;
-
     explicit frmItemProperties(QWidget *parent = nullptr);
     ~frmItemProperties() override;
 
@@ -109,6 +99,8 @@ public:
     // Selection, as a click on an item or on the bare card does it.
     void selectItem(QWidget *item);
     void clickSurface();
+    // Ends moving the selected item with the keys, when it is on.
+    void moveModeOff();
 
     // Staff-data text, photograph and barcode items on the card, removed ones
     // not counted.
@@ -123,36 +115,37 @@ public:
     // The card being designed as data, as the renderer draws it: its colour,
     // background and items in stacking order (back to front), a staff
     // photograph's placeholder as the picture it shows.
-    const CardModel &model() const { return m_model; }
+    const CardModel &model() const { return m_items->model(); }
     // The widget that shows the item at that place of the model.
-    QWidget *itemView(int index) const { return m_views.at(index); }
+    QWidget *itemView(int index) const { return m_items->view(index); }
     // The place in the model of the item a widget shows; -1 for none.
-    int itemIndexOf(const QWidget *view) const;
+    int itemIndexOf(const QWidget *view) const { return m_items->indexOf(view); }
     // Changes the item at that place of the model; its widget shows it.
-    void setItem(int index, const CardItem &item);
+    void setItem(int index, const CardItem &item) { m_items->change(index, item); }
     // Puts the item at that place of the model in front of all others, on a
     // widget made anew; gives the widget.
-    QWidget *bringToFront(int index);
+    QWidget *bringToFront(int index) { return m_items->bringToFront(index); }
     // The card's face as the designer shows it: its colour with its model
     // drawn over it, as it prints, a barcode of the staff's card number
-    // showing the card number of the staff that makes the widest symbol.
+    // showing the widest card number that prints in it.
     QImage face() const;
-    // The card number a staff barcode of that type shows on the designer:
-    // of the open database's staff, the one whose symbol is widest; without
-    // staff, a generated one's twelve characters.
-    QString sampleCardNumber(const QString &barcodeType) const;
-    static constexpr const char *GeneratedCardNumber = "09A3F00B2C71";
+    // The card number a staff barcode item shows on the designer, and what
+    // its properties say of the staff whose card number will not print in
+    // it (DesignerFace).
+    QString sampleCardNumber(const CardItem &item) const { return m_face.sampleCardNumber(item); }
+    QString cardNumbersNote(const CardItem &item) const { return m_face.cardNumbersNote(item); }
+    static constexpr const char *GeneratedCardNumber = DesignerFace::GeneratedCardNumber;
     // Lets a new element of an item array take part in selection and, for
     // pictures, in the size floor.
     void watchItem(QWidget *item);
 
     PictureBox *picLayout() const { return m_layout; }
     PictureBox *picUser() const { return m_user; }
-    ControlArray &Txt() const { return setOf(ItemKind::Text); }
-    ControlArray &Pic() const { return setOf(ItemKind::Picture); }
-    ControlArray &Barcode() const { return setOf(ItemKind::Barcode); }
+    ControlArray &Txt() const { return m_items->set(ItemKind::Text); }
+    ControlArray &Pic() const { return m_items->set(ItemKind::Picture); }
+    ControlArray &Barcode() const { return m_items->set(ItemKind::Barcode); }
     // The array of that name ("Txt", "Pic", "Barcode"), or null.
-    ControlArray *itemArray(const QString &name) const;
+    ControlArray *itemArray(const QString &name) const { return m_items->set(name); }
     Sizer *sizer() const { return m_sizer; }
     int currentText() const { return m_current[size_t(ItemKind::Text)]; }
     int currentPicture() const { return m_current[size_t(ItemKind::Picture)]; }
@@ -168,62 +161,29 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildMenus();
     void loadLayout(const QString &path);
     void showEditMenu(ItemKind kind);
-    void hideEditMenus();
-    void moveModeOff();
-    bool databaseConnected() const;
     // Asks about unsaved changes before leaving: true to leave.
     bool mayLeave();
     void markSaved();
     QWidget *currentItem(ItemKind kind) const;
-    ControlArray &setOf(CardItem::Kind kind) const;
-    // Makes the widget of a new item in front of the others and adds the
-    // item to the model, the widget showing it.
-    QWidget *addItemView(int number, const CardItem &item);
-    // The widget shows the item at that place of the model.
-    void viewFollows(int index);
-    // What changed on a widget (a grip's drag, typing) goes to its item.
-    void itemFollowsView(QWidget *view);
-    // Draws the placeholder photograph into the item's box; the item shows
-    // it.
-    void showPhotoPlaceholder(int index);
-    // The card's colour and background as the layout box holds them.
-    void backgroundFollows();
 
     PictureBox *m_layout = nullptr;
     PictureBox *m_user = nullptr;
     Sizer *m_sizer = nullptr;
     QImage m_backImage;
-    // Picture files read once for the face.
-    std::unique_ptr<CardRenderer> m_renderer;
     QPushButton *m_apply = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;
     QLabel *m_tip = nullptr;
     QWidget *m_client = nullptr;
-    QMenu *m_popPic = nullptr;
-    QMenu *m_popTxt = nullptr;
-    QMenu *m_popBar = nullptr;
-    QAction *m_picInsert = nullptr;
-    QAction *m_picInsertSeparator = nullptr;
-    // The item widgets and the edit menu of each kind, and the number of the
-    // widget each kind's edit commands work on.
-    std::array<ControlArray *, CardItem::KindCount> m_sets{};
-    std::array<QMenu *, CardItem::KindCount> m_editMenus{};
+    std::unique_ptr<DesignerItems> m_items;
+    std::unique_ptr<DesignerMenus> m_menus;
+    DesignerFace m_face;
+    // The number of the widget each kind's edit commands work on.
     std::array<int, CardItem::KindCount> m_current{};
     double m_windowHeight = 7905;
     bool m_shown = false;
-    mutable std::optional<QStringList> m_staffCards;
-    mutable QHash<QString, QString> m_sampleCards; // by barcode type
-    // The card being designed, and the widget of each item in the same order.
-    CardModel m_model;
-    QList<QWidget *> m_views;
-    // What a new item of each kind starts as.
-    std::array<CardItem, CardItem::KindCount> m_templates;
-    // Set while a widget is shown an item, which it need not write back.
-    bool m_showing = false;
     // The card as last loaded or saved.
     CardModel m_saved;
     bool m_savedLayout = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,12 +34,11 @@ public:
     quint32 DefTextBackColor = 0xFFFFFF;
     bool DevMode = false;
 
-    // The current card layout archive, and the item counts of the layout the
-    // archive reader last read.
+    // The current card layout archive, and how many items of each kind the
+    // layout the archive reader last read holds, in the order of the card
+    // model's kinds (read them through itemCountRead).
     QString ItemLayoutPath;
-    qint32 TextItemCount = 0;
-    qint32 PictureItemCount = 0;
-    qint32 BarcodeItemCount = 0;
+    QList<qint32> ItemCounts;
 
 private:
     QPointer<clsLabelLayout> m_layout;

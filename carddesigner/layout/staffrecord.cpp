@@ -43,18 +43,18 @@ void reportNotFound(const QStringList &userIds)
            vbInformation);
 }
 
-QStringList cardNumbers(clsData &data)
+QList<CardHolder> cardHolders(clsData &data)
 {
     QSqlQuery query = data.KdlDataConnection()->query(
-        QStringLiteral("SELECT DISTINCT UserCardIdentifier FROM tblUsers "
-                       "WHERE UserCardIdentifier IS NOT NULL ORDER BY UserCardIdentifier"));
-    QStringList cards;
+        QStringLiteral("SELECT UserRealName, UserCardIdentifier FROM tblUsers "
+                       "WHERE UserCardIdentifier IS NOT NULL ORDER BY UserRealName"));
+    QList<CardHolder> holders;
     while (query.next()) {
-        const QString card = query.value(0).toString().trimmed();
-        if (!card.isEmpty() && !cards.contains(card))
-            cards.append(card);
+        const QString card = query.value(1).toString().trimmed();
+        if (!card.isEmpty())
+            holders.append({query.value(0).toString(), card});
     }
-    return cards;
+    return holders;
 }
 
 } // namespace qelm::cardola::StaffRecord

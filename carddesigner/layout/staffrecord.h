@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +21,15 @@ Recordset *open(clsData &data, const QString &userId);
 bool found(const Recordset &record);
 // Tells the user which selected identifiers matched no staff row.
 void reportNotFound(const QStringList &userIds);
-// The card numbers the staff hold, each once, in their order. Failures of
-// the statement raise.
-QStringList cardNumbers(clsData &data);
+// A member's name and the card number they hold.
+struct CardHolder
+{
+    QString name;
+    QString card;
+};
+// The staff that hold a card number, by name. Failures of the statement
+// raise.
+QList<CardHolder> cardHolders(clsData &data);
 
 } // namespace StaffRecord
 

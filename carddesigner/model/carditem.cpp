@@ -49,9 +49,8 @@ QString CardItem::fieldName() const
         return fieldOf(tag);
     case Kind::Barcode:
         return fieldOf(barcode.barcodeString);
-    default:
-        return QString();
     }
+    return QString();
 }
 
 } // namespace qelm::cardola

@@ -125,22 +125,35 @@ QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRunsOf(const CardItem &item
     return runsOf(encodingOf(item, refusals));
 }
 
-std::optional<CardRenderer::BarcodeFit> CardRenderer::fitBarcode(int modules, int moduleColumns,
-                                                                 int quietLeft, int quietRight,
-                                                                 double itemWidth, double dotTwips)
+CardRenderer::SymbolWidth CardRenderer::symbolWidth(const BarcodeEncoding &encoding)
 {
-    if (1.0 + double(modules) * moduleColumns <= itemWidth)
-        return BarcodeFit{};
-    // Cut at the item's edge a symbol loses its check and stop characters
-    // and scans as nothing: it is drawn narrower instead, each module the
-    // same whole number of dots so that every bar keeps its proportions.
-    const double span = double(modules + quietLeft + quietRight);
-    double module = itemWidth / span;
-    if (dotTwips > 0.0)
-        module = std::floor(module / dotTwips + 1e-9) * dotTwips;
-    if (!(module > 0.0) || module < dotTwips)
+    return SymbolWidth{int(encoding.modules().size()), encoding.moduleColumns(),
+                       encoding.leftQuietZone(), encoding.rightQuietZone()};
+}
+
+std::optional<CardRenderer::BarcodeFit>
+CardRenderer::fitBarcode(const SymbolWidth &symbol, double itemLeft, double itemWidth,
+                         double dotTwips, int fewestDots, double wantedModule)
+{
+    const int span = symbol.modules + symbol.quietLeft + symbol.quietRight;
+    if (symbol.modules <= 0 || span <= 0 || !(itemWidth > 0.0) || !(dotTwips > 0.0))
         return std::nullopt;
-    return BarcodeFit{module / moduleColumns, quietLeft * module};
+    // A bar edge that falls between two dots is rounded on its own, and bars
+    // of equal modules come out a dot apart in width: a scanner then reads
+    // nothing. So the symbol starts on the first whole dot inside the item
+    // and its modules are whole dots.
+    constexpr double slack = 1e-6;
+    const double start = std::ceil(itemLeft / dotTwips - slack) * dotTwips;
+    const double dots = std::floor((itemLeft + itemWidth - start) / dotTwips + slack);
+    const int most = int(std::max(0.0, dots) / span);
+    const double wanted = wantedModule > 0.0 ? wantedModule : double(symbol.moduleColumns);
+    const int nearest = std::max(1, int(std::lround(wanted / dotTwips)));
+    const int module = std::min(most, std::max(nearest, fewestDots));
+    if (module < std::max(1, fewestDots))
+        return std::nullopt;
+    const double moduleTwips = module * dotTwips;
+    return BarcodeFit{moduleTwips / symbol.moduleColumns,
+                      start - itemLeft + symbol.quietLeft * moduleTwips};
 }
 
 QImage CardRenderer::pictureFile(const QString &path)
@@ -203,16 +216,17 @@ void CardRenderer::prepareItem(PreparedCard &prepared, const CardItem &item, Ref
         QList<BarcodeRun> runs = runsOf(encoding);
         if (runs.isEmpty())
             break;
+        const SymbolWidth symbol = symbolWidth(encoding);
+        // The card's corner lies on a whole dot of the printer, so the
+        // item's place on the card is its place on the printer's dots.
         const std::optional<BarcodeFit> fit =
-            fitBarcode(int(encoding.modules().size()), encoding.moduleColumns(),
-                       encoding.leftQuietZone(), encoding.rightQuietZone(), item.width, m_dotTwips);
+            fitBarcode(symbol, item.left, item.width, m_dotTwips);
         if (fit) {
-            prepared.barcodes.append(PlacedBarcode{item, std::move(runs), *fit});
+            prepared.barcodes.append(PlacedBarcode{item, std::move(runs), symbol, *fit});
         } else if (refusals == Refusals::Told) {
             // A card with a code that cannot scan is not printed at all.
-            const double needed =
-                (encoding.modules().size() + encoding.leftQuietZone() + encoding.rightQuietZone())
-                * m_dotTwips;
+            const double needed = (symbol.modules + symbol.quietLeft + symbol.quietRight)
+                                  * FewestPrinterDots * m_dotTwips;
             throw VbError(BarcodeTooWide, QStringLiteral("CardRenderer::prepare"),
                           QStringLiteral("the barcode of \"%1\" needs %2 mm at the printer's "
                                          "finest bars, and its item is %3 mm wide")
@@ -254,21 +268,33 @@ CardRenderer::PreparedCard CardRenderer::prepareForScreen(const CardModel &card)
     return prepared;
 }
 
-void CardRenderer::drawBars(DrawingSurface &surface, const PlacedBarcode &barcode)
+void CardRenderer::drawBars(DrawingSurface &surface, const PlacedBarcode &barcode, double x0,
+                            double y0)
 {
     const CardItem &item = barcode.item;
-    const double x = item.left;
-    const double y = item.top;
+    const double x = x0 + item.left;
+    const double y = y0 + item.top;
     const double right = x + item.width;
     const double bottom = y + std::min(item.barcode.barcodeHeight, item.height);
+    BarcodeFit fit = barcode.fit;
+    // A screen or preview picture has pixels of its own: the symbol is laid
+    // on them as near the printed width as the item allows. Where it does
+    // not allow whole pixels, the printed layout is drawn as near as they
+    // come.
+    const double pixel = surface.pixelTwips();
+    if (pixel > 0.0) {
+        const double printedModule = fit.columnTwips * barcode.symbol.moduleColumns;
+        if (const auto onPixels =
+                fitBarcode(barcode.symbol, x, item.width, pixel, 1, printedModule))
+            fit = *onPixels;
+    }
     surface.filledBox(snap(surface, x), snap(surface, y), snap(surface, right),
                       snap(surface, y + item.height), White);
-    const double column = barcode.fit.columnTwips;
     for (const BarcodeRun &run : barcode.runs) {
-        const double start = x + barcode.fit.offset + run.first * column;
+        const double start = x + fit.offset + run.first * fit.columnTwips;
         if (!run.black || start >= right)
             continue;
-        const double end = std::min(start + run.count * column, right);
+        const double end = std::min(start + run.count * fit.columnTwips, right);
         surface.filledBox(snap(surface, start), snap(surface, y), snap(surface, end),
                           snap(surface, bottom), cardrendererBlack);
     }
@@ -288,15 +314,25 @@ void CardRenderer::drawCard(const PreparedCard &card, DrawingSurface &surface)
         surface.paintPicture(p.image, p.left, p.top, p.shownWidth, p.shownHeight, 0, 0,
                              p.sourceWidth, p.sourceHeight);
     }
+    drawTexts(card, surface, 0.0, 0.0);
+    for (const PlacedBarcode &b : card.barcodes)
+        drawBars(surface, b, 0.0, 0.0);
+}
+
+void CardRenderer::drawTexts(const PreparedCard &card, DrawingSurface &surface, double leftTwips,
+                             double topTwips, Ink ink)
+{
     for (const CardItem &text : card.texts) {
         applyFont(surface, text);
         const double w = surface.textWidth(text.text);
-        surface.currentX = textStartX(text.alignment, text.left, text.width, w);
-        surface.currentY = text.top;
+        const double x = leftTwips + textStartX(text.alignment, text.left, text.width, w);
+        if (ink == Ink::Unseen) {
+            surface.drawUnseenText(x, topTwips + text.top, text.text);
+            continue;
+        }
+        surface.currentX = x;
+        surface.currentY = topTwips + text.top;
         surface.printText(text.text);
-    }
-    for (const PlacedBarcode &b : card.barcodes) {
-        drawBars(surface, b);
     }
 }
 
@@ -329,23 +365,8 @@ void CardRenderer::drawPreview(const PreparedCard &card, DrawingSurface &page, d
                           mm(p.shownHeight / SheetScale::TwipsPerMillimetre), 0, 0, p.sourceWidth,
                           p.sourceHeight);
     }
-    const double scale = mm(1.0) / SheetScale::TwipsPerMillimetre;
-    for (const PlacedBarcode &b : card.barcodes) {
-        const double left = x(b.item.left);
-        const double top = y(b.item.top);
-        const double bottom = top + b.item.barcode.barcodeHeight * scale;
-        // Every column is drawn, white ones too, but only over the bars' reach.
-        const double column = b.fit.columnTwips * scale;
-        const double first = left + b.fit.offset * scale;
-        const double reach = first + (b.runs.last().first + b.runs.last().count) * column;
-        page.filledBox(first, top, reach, bottom, White);
-        for (const BarcodeRun &run : b.runs) {
-            if (!run.black)
-                continue;
-            const double start = first + run.first * column;
-            page.filledBox(start, top, start + run.count * column, bottom, cardrendererBlack);
-        }
-    }
+    for (const PlacedBarcode &b : card.barcodes)
+        drawBars(page, b, x(0.0), y(0.0));
 }
 
 } // namespace qelm::cardola

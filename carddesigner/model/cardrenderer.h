@@ -53,20 +53,40 @@ public:
     static QList<BarcodeRun> barcodeRunsOf(const CardItem &item,
                                            Refusals refusals = Refusals::Told);
 
+    // A symbol's width: its modules, the light modules the standard asks
+    // for on each side, and the columns of one module in its runs.
+    struct SymbolWidth
+    {
+        int modules = 0;
+        int moduleColumns = 15;
+        int quietLeft = 10;
+        int quietRight = 10;
+    };
+    static SymbolWidth symbolWidth(const BarcodeEncoding &encoding);
     // How a barcode's columns lie in its item: twips per column and the
-    // first column's distance from the item's left edge.
+    // first bar's distance from the item's left edge.
     struct BarcodeFit
     {
         double columnTwips = 1.0;
         double offset = 1.0;
         bool operator==(const BarcodeFit &) const = default;
     };
-    // A symbol that fits its item is drawn a twip a column from a twip
-    // inside its left edge. A wider one is drawn narrower, its module a
-    // whole number of printer dots, with its quiet zones inside the item; a
-    // symbol that would need modules under one dot does not fit (none).
-    static std::optional<BarcodeFit> fitBarcode(int modules, int moduleColumns, int quietLeft,
-                                                int quietRight, double itemWidth, double dotTwips);
+    // Lays a symbol out on a grid of dots (twips; a printer's or a screen's
+    // pixels) for an item whose left edge lies itemLeft from the grid's
+    // origin: the first bar on a whole dot, every module the same whole
+    // number of dots, the quiet zones inside the item. The module is the
+    // whole number of dots nearest the wanted width (0: a twip a column, as
+    // the screen drawing's) and at least fewestDots, narrower where the item
+    // is too narrow for it; a symbol that would need modules of fewer dots
+    // does not fit (none).
+    static std::optional<BarcodeFit> fitBarcode(const SymbolWidth &symbol, double itemLeft,
+                                                double itemWidth, double dotTwips,
+                                                int fewestDots = FewestPrinterDots,
+                                                double wantedModule = 0.0);
+    // The narrowest printed module: a bar of one dot is lost when the page
+    // is rasterised a fraction of a dot off, as PDF renderers and printer
+    // drivers may place a picture; one of two keeps its width.
+    static constexpr int FewestPrinterDots = 2;
     // The error a barcode too wide for its item raises when printing.
     static constexpr int BarcodeTooWide = -2147221504 + 516;
     // The printer dot barcodes are fitted to (twips); a 300-dpi printer's
@@ -90,11 +110,13 @@ public:
         double sourceWidth = 0;
         double sourceHeight = 0;
     };
-    // A barcode item with its bars; items with nothing to draw are left out.
+    // A barcode item with its bars laid out on the printer's dots; items
+    // with nothing to draw are left out.
     struct PlacedBarcode
     {
         CardItem item;
         QList<BarcodeRun> runs;
+        SymbolWidth symbol;
         BarcodeFit fit;
     };
     // A card ready to draw: its picture files read and its barcodes encoded,
@@ -118,6 +140,12 @@ public:
     // texts, barcodes, each at its place on the card. The surface is cleared
     // first.
     static void drawCard(const PreparedCard &card, DrawingSurface &surface);
+    // The card's texts, each aligned in its item, with the card's top-left
+    // corner at the given place of the surface (twips). Unseen, they leave
+    // no ink: a printed card picture's words, to be found in a PDF.
+    enum class Ink { Printed, Unseen };
+    static void drawTexts(const PreparedCard &card, DrawingSurface &surface, double leftTwips,
+                          double topTwips, Ink ink = Ink::Printed);
     void RenderCardPicture(const CardModel &card, DrawingSurface &surface);
     // Draws the card on a page surface with the card's top-left corner at
     // the given place (twips): texts at their items' left edges, pictures
@@ -128,9 +156,12 @@ public:
                          double topTwips);
 
 private:
-    // The barcode's bars, each run a filled rectangle laid as its fit says,
-    // on white covering the item.
-    static void drawBars(DrawingSurface &surface, const PlacedBarcode &barcode);
+    // The barcode's item in white and its bars over it, each run a filled
+    // rectangle, with the card's top-left corner at (x0, y0) of the surface.
+    // On a surface of pixels the symbol is laid out again on them where the
+    // item allows, so that its modules keep whole pixels there too.
+    static void drawBars(DrawingSurface &surface, const PlacedBarcode &barcode, double x0,
+                         double y0);
     static BarcodeEncoding encodingOf(const CardItem &item, Refusals refusals);
     static QList<BarcodeRun> runsOf(const BarcodeEncoding &encoding);
     PlacedPicture placedPicture(const CardItem &item);

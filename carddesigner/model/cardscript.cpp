@@ -55,7 +55,7 @@ QString itemRecord(const CardItem &item, const QString &storedPicture, int pictu
         // The designer keeps the four barcode lines as they are written.
         lines << item.tag;
         break;
-    default:
+    case CardItem::Kind::Text:
         break;
     }
     lines << QString::fromLatin1(ItemLayoutArchive::ItemEnd);

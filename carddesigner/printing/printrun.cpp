@@ -27,9 +27,4 @@ PrintRun::~PrintRun()
         g_running = false;
 }
 
-bool PrintRun::running()
-{
-    return g_running;
-}
-
 } // namespace qelm::cardola

@@ -15,7 +15,6 @@ public:
     PrintRun &operator=(const PrintRun &) = delete;
 
     bool refused() const { return m_refused; }
-    static bool running();
 
 private:
     bool m_refused = false;

@@ -15,7 +15,6 @@
 #include "carddesigner/layout/clslabellayout.h"
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/model/cardrenderer.h"
-#include "carddesigner/printing/clsprintdialog.h"
 #include "carddesigner/printing/frmprintpreview.h"
 #include "carddesigner/printing/printrun.h"
 #include "carddesigner/sheets/sheetprinter.h"
@@ -273,8 +272,7 @@ void ctlPage::PrintPreview()
     ModalRunner::run(preview);
     if (preview.PrintMe) {
         // A sheet printed from the preview is a job of its own.
-        PrinterSurface &printer = clsPrintDialog::currentPrinter();
-        SheetPrinter::usePageLayout(printer);
+        SheetPrinter::startJob();
         printSheet(true);
     }
 }
@@ -323,9 +321,9 @@ void ctlPage::PrintLabels(QObject *prObject)
 
 bool ctlPage::printSheet(bool isLastSheet)
 {
-    PrinterSurface &printer = clsPrintDialog::currentPrinter();
     CardRenderer renderer;
-    return SheetPrinter::PrintLabels(*this, SheetPrinter::targetOf(printer), isLastSheet, renderer);
+    return SheetPrinter::PrintLabels(*this, SheetPrinter::targetOf(SheetPrinter::job()),
+                                     isLastSheet, renderer);
 }
 
 void ctlPage::LoadLayoutFile(const QString &StartDir)

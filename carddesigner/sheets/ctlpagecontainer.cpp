@@ -445,9 +445,10 @@ void ctlPageContainer::printerSelectClicked()
                vbInformation, Title);
         return;
     }
-    // The surface's set-up, so that a PDF file chosen without a printer is
-    // printed on.
-    clsPrintDialog::currentPrinter().setup(QStringLiteral("Select Printer"));
+    // The printer chosen, a PDF file too where there is no printer, is the
+    // one the next sheets print on.
+    PrinterSurface::currentPrinter(QStringLiteral("Cardola"))
+        ->setup(QStringLiteral("Select Printer"));
 }
 
 void ctlPageContainer::vScrollChanged(int value)
@@ -702,8 +703,7 @@ void ctlPageContainer::PrintLabels()
         from = std::max<qint32>(1, dialog.FromPage());
         to = std::min<qint32>(dialog.ToPage(), sheets);
     }
-    PrinterSurface &printer = clsPrintDialog::currentPrinter();
-    SheetPrinter::usePageLayout(printer);
+    SheetPrinter::startJob();
     for (qint32 i = from - 1; i < to; ++i) {
         QApplication::processEvents();
         library().IsLastSheet = i == to - 1;

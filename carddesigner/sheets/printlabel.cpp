@@ -27,11 +27,6 @@ PrintLabel::PrintLabel(QWidget *parent) : QWidget(parent)
     arrange();
 }
 
-QWidget *PrintLabel::picLabel() const
-{
-    return m_picture;
-}
-
 void PrintLabel::setMarkedforPrinting(bool marked)
 {
     m_marked = marked;

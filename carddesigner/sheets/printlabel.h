@@ -24,8 +24,6 @@ public:
     void setMarkedforPrinting(bool marked);
     QString labelIndex() const;
     void setLabelIndex(const QString &caption);
-
-    QWidget *picLabel() const;
     QLabel *lblIndex() const { return m_index; }
 
 signals:

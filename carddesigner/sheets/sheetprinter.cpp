@@ -23,16 +23,61 @@
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace qelm::cardola {
 
+namespace {
+
+struct SheetJob
+{
+    std::unique_ptr<PrinterSurface> printer;
+    QString pdfFolder; // $QELM_PRINT_PDF when it was begun
+};
+
+SheetJob &sheetJob()
+{
+    static SheetJob job;
+    return job;
+}
+
+} // namespace
+
+PrinterSurface &SheetPrinter::startJob()
+{
+    SheetJob &job = sheetJob();
+    job.pdfFolder = PrinterSurface::pdfFolder();
+    job.printer = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
+    usePageLayout(*job.printer);
+    return *job.printer;
+}
+
+PrinterSurface &SheetPrinter::job()
+{
+    SheetJob &job = sheetJob();
+    if (!job.printer || job.pdfFolder != PrinterSurface::pdfFolder()) {
+        job.pdfFolder = PrinterSurface::pdfFolder();
+        job.printer = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
+    }
+    return *job.printer;
+}
+
+int SheetPrinter::pdfDpi()
+{
+    bool ok = false;
+    const int dpi = qEnvironmentVariableIntValue("QELM_PRINT_PDF_DPI", &ok);
+    return ok && dpi >= 96 && dpi <= MaxDpi ? dpi : PdfDpi;
+}
+
 SheetPrinter::Target SheetPrinter::targetOf(PrinterSurface &printer)
 {
     // A PDF has no resolution of its own: it is printed as on a 300-dpi
-    // printer, fine enough for barcodes to scan.
-    if (printer.isPdf() && printer.printer().resolution() != PdfDpi)
-        printer.printer().setResolution(PdfDpi);
+    // printer, fine enough for barcodes to scan, or as on the printer
+    // QELM_PRINT_PDF_DPI names.
+    const int pdf = pdfDpi();
+    if (printer.isPdf() && printer.printer().resolution() != pdf)
+        printer.printer().setResolution(pdf);
     const QMarginsF margins = printer.margins();
     const double dpi = std::min<double>(MaxDpi, std::max(96, printer.printer().resolution()));
     return Target{printer, QPointF(margins.left(), margins.top()), dpi};
@@ -66,6 +111,15 @@ struct CardPicture
     double height = 0.0;
 };
 
+// A length on the paper moved to the nearest whole dot of the printer. A
+// card picture painted between dots is resampled and its bars blur across
+// them; on a whole dot its pixels are the printer's dots.
+double onWholeDot(double twips, double dpi)
+{
+    const double dot = twipsPerPixel(dpi);
+    return std::nearbyint(twips / dot) * dot;
+}
+
 // The card's picture as the printer takes it: the bitmap's size (a few
 // pixels short of the card, as ever), at the resolution it was drawn at. It
 // goes to the print engine as drawn: the engine compresses every picture of
@@ -98,6 +152,7 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
     {
         qint32 position;
         std::future<CardPicture> picture;
+        CardRenderer::PreparedCard texts;
     };
     std::deque<Pending> pending;
     const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
@@ -120,8 +175,15 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
         Pending next = std::move(pending.front());
         pending.pop_front();
         const CardPicture card = next.picture.get();
-        const QPointF place = cardPlace(sheet, next.position) - target.offset;
+        const QPointF paper = cardPlace(sheet, next.position);
+        const QPointF place = QPointF(onWholeDot(paper.x(), target.dpi),
+                                      onWholeDot(paper.y(), target.dpi))
+                              - target.offset;
         target.surface.paintPicture(card.picture, place.x(), place.y(), card.width, card.height);
+        // The card's words over its picture, so that a PDF of the sheet can
+        // be searched for a name.
+        CardRenderer::drawTexts(next.texts, target.surface, place.x(), place.y(),
+                                CardRenderer::Ink::Unseen);
     };
 
     // Barcodes are fitted to the dots of this printer; a card whose barcode
@@ -155,6 +217,8 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
                                + QStringLiteral(": ") + e.description() + QLatin1Char('.'));
                 continue;
             }
+            CardRenderer::PreparedCard texts;
+            texts.texts = prepared.texts;
             const double dpi = target.dpi;
             auto task = std::make_shared<std::packaged_task<CardPicture()>>(
                 [prepared = std::move(prepared), cardWidth, cardHeight, dpi] {
@@ -162,7 +226,7 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
                     CardRenderer::drawCard(prepared, card);
                     return printedCard(card.image(), card.width(), card.height(), dpi);
                 });
-            pending.push_back({i, task->get_future()});
+            pending.push_back({i, task->get_future(), std::move(texts)});
             // Threads that outlive a card keep their fonts loaded for the next.
             QThreadPool::globalInstance()->start([task] { (*task)(); });
             while (pending.size() > helpers)

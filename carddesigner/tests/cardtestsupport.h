@@ -7,7 +7,6 @@
 #include "carddesigner/cards/controlarray.h"
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/extender.h"
-#include "carddesigner/cards/itemlayoutform.h"
 #include "carddesigner/cards/picturebox.h"
 #include "carddesigner/cards/textbox.h"
 
@@ -28,7 +27,7 @@ inline const QString FourLines(const QString &text, const QString &type = QStrin
 }
 
 // The designer's side: barcode items are preview pictures there.
-class TestDesigner : public QWidget, public ItemLayoutForm
+class TestDesigner : public QWidget
 {
 public:
     TestDesigner()
@@ -54,7 +53,6 @@ public:
         box->setText_(text);
         box->setFontName(QStringLiteral("Arial"));
         box->setFontSize(12);
-        order.append({QStringLiteral("Txt"), item});
         return item;
     }
 
@@ -63,7 +61,6 @@ public:
         QWidget *item = pic->load(pic->upperBound() + 1);
         Extender::setBounds(item, 300, 400, width, height);
         Extender::setTag(item, tag);
-        order.append({QStringLiteral("Pic"), item});
         return item;
     }
 
@@ -72,24 +69,13 @@ public:
         QWidget *item = barcode->load(barcode->upperBound() + 1);
         Extender::setBounds(item, 500, 1000, 2500, 600);
         Extender::setTag(item, lines);
-        order.append({QStringLiteral("Barcode"), item});
         return item;
-    }
-
-    QList<FaceElement> layoutElements() const override
-    {
-        QList<FaceElement> all{{QStringLiteral("picLayout"), layoutBox},
-                               {QStringLiteral("Txt"), txt->templateElement()},
-                               {QStringLiteral("Pic"), pic->templateElement()},
-                               {QStringLiteral("Barcode"), barcode->templateElement()}};
-        return all + order;
     }
 
     PictureBox *layoutBox;
     ControlArray *txt;
     ControlArray *pic;
     ControlArray *barcode;
-    QList<FaceElement> order;
 };
 
 // A card layout written as a designer would: texts in Arial 12, pictures

@@ -116,9 +116,7 @@ private slots:
         QCOMPARE(content.backColor, 255u);
         QCOMPARE(content.background.pixelColor(1, 1), QColor(Qt::yellow));
         QCOMPARE(content.items.size(), 4);
-        QCOMPARE(library().TextItemCount, 1);
-        QCOMPARE(library().PictureItemCount, 2);
-        QCOMPARE(library().BarcodeItemCount, 1);
+        QCOMPARE(library().ItemCounts, (QList<qint32>{1, 2, 1}));
 
         const CardItem &text = content.items.at(0).item;
         QCOMPARE(text.kind, CardItem::Kind::Text);
@@ -180,7 +178,8 @@ private slots:
         CardLayoutContent content;
         QCOMPARE(errorNumber([&] { ReadCardLayoutContent(archive, content); }), error);
         QCOMPARE(content.items.size(), itemsKept);
-        QCOMPARE(library().TextItemCount + library().PictureItemCount, itemsKept);
+        QCOMPARE(itemCountRead(CardItem::Kind::Text) + itemCountRead(CardItem::Kind::Picture),
+                 itemsKept);
     }
 
     // A card written from its model reads back as the same card: every

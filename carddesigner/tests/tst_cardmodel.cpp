@@ -15,7 +15,7 @@
 
 #include "platform/imagesurface.h"
 #include "platform/recordingsurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 
 #include <QScreen>
@@ -300,9 +300,12 @@ private slots:
         QCOMPARE(pictures.first().source, QRectF(0, 0, 60, 66));
         const QList<Op> boxes = surface.ops(Op::FilledBox);
         QCOMPARE(rectOf(boxes.first()), QRectF(500, 1000, 2500, 600));
-        QCOMPARE(boxes.at(1).x1, 501.0);
-        // Code 39's start character opens with a narrow bar of 20 columns.
-        QCOMPARE(boxes.at(1).x2, 521.0);
+        // On a 300-dpi printer's dots (4.8 twips): from the first whole dot
+        // in the item, 105 (504 twips), past a quiet zone of ten narrow
+        // elements of 4 dots (the nearest to 20 twips), Code 39's start
+        // character opens with a narrow bar.
+        QCOMPARE(boxes.at(1).x1, 504 + 10 * 19.2);
+        QCOMPARE(boxes.at(1).x2, 504 + 11 * 19.2);
         QCOMPARE(boxes.at(1).y2, 1400.0);
     }
 

@@ -11,7 +11,7 @@
 #include "carddesigner/sheets/sheetpositions.h"
 
 #include "platform/colors.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

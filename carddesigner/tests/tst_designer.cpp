@@ -16,7 +16,7 @@
 
 #include "platform/core/latebound.h"
 #include "platform/messageservice.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -15,7 +15,7 @@
 #include "carddesigner/layout/librarystate.h"
 
 #include "platform/core/latebound.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
 
 #include <QImage>

@@ -11,7 +11,7 @@
 #include "designerfixture.h"
 #include "carddesigner/cards/picturebox.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -13,7 +13,7 @@
 #include "carddesigner/layout/librarystate.h"
 #include "designerfixture.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QLabel>
 #include <QListWidget>

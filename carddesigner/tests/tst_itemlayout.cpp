@@ -3,6 +3,8 @@
 
 #include "cardtestsupport.h"
 
+#include "carddesigner/cards/cardlayoutreader.h"
+#include "carddesigner/cards/carditemview.h"
 #include "carddesigner/cards/ctllabel.h"
 #include "carddesigner/cards/itemlayoutreader.h"
 #include "carddesigner/cards/itemlayoutwriter.h"
@@ -11,7 +13,7 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/layout/recordset.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
 #include "platform/core/settings.h"
 #include "platform/core/zipreader.h"
@@ -199,9 +201,7 @@ private slots:
         LoadItemLayout(archive, card.ItemObject(), card.TextObject(), card.PictureObject(),
                        card.BarcodeObject(), &card);
 
-        QCOMPARE(library().TextItemCount, 2);
-        QCOMPARE(library().PictureItemCount, 2);
-        QCOMPARE(library().BarcodeItemCount, 1);
+        QCOMPARE(library().ItemCounts, (QList<qint32>{2, 2, 1}));
         auto *title = static_cast<TextBox *>(card.TextObject()[1]);
         QCOMPARE(title->Text(), QStringLiteral("Staff Card"));
         QCOMPARE(title->FontSize(), 12.0);
@@ -271,18 +271,22 @@ private slots:
         QCOMPARE(static_cast<TextBox *>(again.txt->element(2))->Text(),
                  QStringLiteral("<<UserRealName>>"));
 
-        // Saved again, the barcode record carries an empty line, which readers pass over.
+        // Saved again from its items, the barcode record carries an empty
+        // line, which readers pass over.
+        CardModel items;
+        items.backColor = 0xFFEEDD;
+        items.background = again.layoutBox->Picture();
         for (int i = 1; i <= 2; ++i)
-            again.order.append({QStringLiteral("Txt"), again.txt->element(i)});
-        again.order.append({QStringLiteral("Barcode"), again.barcode->element(1)});
+            items.items.append(cardItemOf(CardItem::Kind::Text, again.txt->element(i)));
+        items.items.append(cardItemOf(CardItem::Kind::Barcode, again.barcode->element(1)));
         const QString second = path(QStringLiteral("design2.kdl"));
-        SaveItemLayout(&again, 0xFFEEDD, again.layoutBox->Picture(), second, false);
+        SaveCardLayout(items, second, false);
         QVERIFY(script(second).contains(QStringLiteral("BarcodeType=Code128\r\n\r\n######")));
         ctlLabel card;
         LoadItemLayout(second, card.ItemObject(), card.TextObject(), card.PictureObject(),
                        card.BarcodeObject(), &card);
-        QCOMPARE(library().TextItemCount, 2);
-        QCOMPARE(library().BarcodeItemCount, 1);
+        QCOMPARE(itemCountRead(CardItem::Kind::Text), 2);
+        QCOMPARE(itemCountRead(CardItem::Kind::Barcode), 1);
     }
 
     void anEmptyLayoutWritesItsHeadAndEndOnly()
@@ -293,13 +297,11 @@ private slots:
         QCOMPARE(script(path(QStringLiteral("empty.kdl"))),
                  QStringLiteral("QelmItemLayoutFile\r\n###########\r\nBackColor=0\r\nBackImage=\r\n"
                                 "###########\r\nEND"));
-        library().TextItemCount = 9;
+        library().ItemCounts = {9, 9, 9};
         ctlLabel card;
         LoadItemLayout(path(QStringLiteral("empty.kdl")), card.ItemObject(), card.TextObject(),
                        card.PictureObject(), card.BarcodeObject(), &card);
-        QCOMPARE(library().TextItemCount, 0);
-        QCOMPARE(library().PictureItemCount, 0);
-        QCOMPARE(library().BarcodeItemCount, 0);
+        QCOMPARE(library().ItemCounts, (QList<qint32>{0, 0, 0}));
     }
 
     void picturesKeepTheirOwnFilesAndShareOne()
@@ -446,18 +448,14 @@ private slots:
                          source.filePath(QStringLiteral("notes.png"))});
         writer.write();
 
-        library().TextItemCount = 7;
-        library().PictureItemCount = 7;
-        library().BarcodeItemCount = 7;
+        library().ItemCounts = {7, 7, 7};
         ctlLabel card;
         QCOMPARE(errorNumber([&] {
                      LoadItemLayout(archive, card.ItemObject(), card.TextObject(),
                                     card.PictureObject(), card.BarcodeObject(), &card);
                  }),
                  481);
-        QCOMPARE(library().TextItemCount, 1);
-        QCOMPARE(library().PictureItemCount, 2);
-        QCOMPARE(library().BarcodeItemCount, 0);
+        QCOMPARE(library().ItemCounts, (QList<qint32>{1, 2, 0}));
         // The name leading out of the folder was passed over.
         auto *escaped = static_cast<PictureBox *>(card.PictureObject()[1]);
         QVERIFY(escaped->Picture().isNull());
@@ -520,7 +518,7 @@ private slots:
         QCOMPARE(e.number(), 321);
         QVERIFY2(e.description().contains(QLatin1String("more than 1000 items")),
                  qPrintable(e.description()));
-        QCOMPARE(library().TextItemCount, 1000);
+        QCOMPARE(itemCountRead(CardItem::Kind::Text), 1000);
     }
 
     // A length beyond any screen (a damaged script) places the item at the
@@ -535,7 +533,7 @@ private slots:
               "######\r\nEND"}});
         ctlLabel card;
         loadOnto(card, archive);
-        QCOMPARE(library().TextItemCount, 1);
+        QCOMPARE(itemCountRead(CardItem::Kind::Text), 1);
         const QWidget *item = card.TextObject().loaded().value(0);
         QVERIFY(item);
         QCOMPARE(item->x(), QWIDGETSIZE_MAX);

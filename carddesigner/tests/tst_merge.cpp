@@ -16,7 +16,7 @@
 #include "carddesigner/layout/recordset.h"
 #include "carddesigner/sheets/ctlpage.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "suite/core/rtvconnection.h"
 
 #include <QListWidget>

@@ -10,7 +10,7 @@
 #include "carddesigner/sheets/ctlpagecontainer.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

@@ -12,7 +12,7 @@
 
 #include "referencelayout.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 #include "testsupport.h"
 

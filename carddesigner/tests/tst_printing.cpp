@@ -1,5 +1,5 @@
 // Card rendering, the JPEG writer, the preview window's layout and the
-// printer dialog's page range.
+// printer dialog cancelled.
 
 #include "cardtestsupport.h"
 
@@ -13,7 +13,7 @@
 
 #include "platform/imagesurface.h"
 #include "platform/recordingsurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 #include "platform/core/vberror.h"
 
@@ -107,9 +107,11 @@ private slots:
                  QRectF(300, 400, 300, 300));
         QCOMPARE(pic.source, QRectF(0, 0, 20, 20));
 
-        // The barcode: white behind the item, then one black box per bar,
-        // the first a twip right of the item's edge, Code 128's start
-        // pattern opening with two modules of 15 columns.
+        // The barcode: white behind the item, then one black box per bar on
+        // a 300-dpi printer's dots (4.8 twips): from the first whole dot in
+        // the item, 105 (504 twips), past a quiet zone of ten modules of 3
+        // dots (the nearest to 15 twips), Code 128's start pattern opens
+        // with a bar of two modules.
         QList<Op> boxes;
         for (const Op &op : ops) {
             if (op.kind == Op::FilledBox)
@@ -120,8 +122,8 @@ private slots:
                         QPointF(boxes.first().x2, boxes.first().y2)),
                  QRectF(500, 1000, 2500, 600));
         QCOMPARE(boxes.at(1).color, 0u);
-        QCOMPARE(boxes.at(1).x1, 501.0);
-        QCOMPARE(boxes.at(1).x2, 531.0);
+        QCOMPARE(boxes.at(1).x1, 504 + 10 * 14.4);
+        QCOMPARE(boxes.at(1).x2, 504 + 12 * 14.4);
         QCOMPARE(boxes.at(1).y2, 1400.0);
         // Code 128 bars never touch: runs, not columns, are drawn.
         for (int i = 2; i < boxes.size(); ++i)
@@ -238,31 +240,6 @@ private slots:
         window.cmdPrint()->click();
         QVERIFY(window.PrintMe);
         QVERIFY(!window.isVisible());
-    }
-
-    void pageRangeLets()
-    {
-        clsPrintDialog d;
-        d.setMin(-3);
-        QCOMPARE(d.Min(), qint16(0));
-        d.setMin(1);
-        d.setFromPage(1);
-        d.setToPage(3);
-        d.setMax(100);
-        d.setMax(2);
-        QCOMPARE(d.ToPage(), qint16(2));
-        QCOMPARE(d.FromPage(), qint16(1));
-        QCOMPARE(d.Min(), qint16(1));
-        d.setMin(5);
-        QCOMPARE(d.FromPage(), qint16(5));
-        QCOMPARE(d.ToPage(), qint16(5));
-        QCOMPARE(d.Max(), qint16(5));
-        d.setMax(100);
-        d.setToPage(200);
-        QCOMPARE(d.Max(), qint16(200));
-        d.setFromPage(-1);
-        QCOMPARE(d.FromPage(), qint16(0));
-        QCOMPARE(d.Min(), qint16(0));
     }
 
     void cancellingThePrinterDialog()

@@ -1,5 +1,6 @@
 // On a machine without a print queue the printer dialog's "Print to File
-// (PDF)" prints the sheet into that file.
+// (PDF)" prints the sheet into that file, and a file chosen in Select
+// Printer takes the sheets printed after it.
 
 #include "referencelayout.h"
 #include "cardtestsupport.h"
@@ -13,9 +14,10 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/printersurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -93,6 +95,23 @@ private slots:
                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                      .size(),
                  2 + 2);
+
+        // Select Printer chooses another file: the next print, without a
+        // dialog, goes there.
+        const QString chosen = m_dir.filePath(QStringLiteral("chosen.pdf"));
+        {
+            ScopedMessageScript select({chosen});
+            container->cmdPrinterSelect()->click();
+            QCOMPARE(select->shown().size(), 1);
+        }
+        container->setProperty("UseDefaultPrinter", true);
+        {
+            ScopedMessageScript quiet;
+            container->PrintLabels();
+            QVERIFY2(quiet->shown().isEmpty(), qPrintable(quiet->lastText()));
+        }
+        QVERIFY(QFileInfo(chosen).size() > 0);
+        PrinterSurface::forgetChosenPrinter();
     }
 };
 

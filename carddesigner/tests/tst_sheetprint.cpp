@@ -14,11 +14,14 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/sheets/ctlpage.h"
 #include "carddesigner/sheets/ctlpagecontainer.h"
+#include "carddesigner/sheets/sheetprinter.h"
+#include "carddesigner/model/cardrenderer.h"
 #include "carddesigner/layout/sheetscale.h"
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/recordingsurface.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -185,7 +188,8 @@ private slots:
         for (int position : {1, 5, 24}) {
             const int column = (position - 1) % 3 + 1;
             const int row = (position - 1) / 3 + 1;
-            const double barLeft = (life.labelLeft(column) + 300 + 1) * pxPerTwip;
+            // Past the quiet zone inside the item: ten modules of 3 dots.
+            const double barLeft = (life.labelLeft(column) + 300 + 10 * 14.4) * pxPerTwip;
             const double barTop = (life.labelTop(row) + 1150) * pxPerTwip;
             const int y = int(barTop + 200 * pxPerTwip);
             int x = int((life.labelLeft(column) + 100) * pxPerTwip);
@@ -205,6 +209,64 @@ private slots:
                                     .arg(top)
                                     .arg(barTop)));
         }
+    }
+
+    // Printed on a printer whose printable area starts a whole number of
+    // its dots in, at 300 and 600 dpi: each card's picture lies on the
+    // paper's whole dot nearest its label's place (the sheet's 12.5 mm left
+    // margin is 147.6 dots of 300 dpi), so that its pixels are the printer's
+    // dots, and the card's words lie unseen over it where its text prints.
+    void cardsLieOnWholeDotsUnderTheirWords()
+    {
+        StaffFixture staff(Backend::SQLite);
+        library().DataContext()->setKdlDataConnectionString(staff.make(QStringLiteral("dots")));
+        TestLayout d;
+        d.addText(QStringLiteral("DATA"), QStringLiteral("<<UserRealName>>"), 100, 150);
+        SaveCardLayout(d.card, QString(), true);
+        std::unique_ptr<QObject> made = openContainer(writeA4Layout());
+        auto *container = qobject_cast<ctlPageContainer *>(made.get());
+        QVERIFY(container);
+        library().DataContext()->setColCurUsers({StaffFixture::ann(), StaffFixture::bob()});
+        library().DataContext()->setCurUsersPos(0);
+        ctlPage *sheet = container->Page(0);
+        sheet->colSelected = {1, 5};
+        {
+            ScopedMessageScript script;
+            sheet->LoadLabelLayouts();
+            QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+        }
+        const SheetScale life = SheetScale::of(*library().CurrentPageLayout(), 10);
+        const auto onDot = [](double twips, double dot) {
+            return std::abs(twips / dot - std::nearbyint(twips / dot)) < 1e-6;
+        };
+        for (const double dpi : {300.0, 600.0}) {
+            const double dot = 1440 / dpi;
+            const QPointF corner(75 * dot, 60 * dot);
+            RecordingSurface printer(11906, 16838, true);
+            CardRenderer renderer;
+            QVERIFY(SheetPrinter::PrintLabels(*sheet, {printer, corner, dpi}, true, renderer));
+            const QList<RecordingSurface::Op> pictures = printer.ops(RecordingSurface::Op::Picture);
+            const QList<RecordingSurface::Op> words = printer.ops(RecordingSurface::Op::Text);
+            QCOMPARE(pictures.size(), 2);
+            QCOMPARE(printer.texts(),
+                     (QStringList{QStringLiteral("Ann Archer"), QStringLiteral("Bob O'Neill")}));
+            // Positions 1 and 5: the first label, and the second of row two.
+            for (const auto &[i, column, row] : {std::tuple{0, 1, 1}, std::tuple{1, 2, 2}}) {
+                const QPointF paper =
+                    QPointF(pictures.at(i).x1, pictures.at(i).y1) + corner;
+                QVERIFY2(onDot(paper.x(), dot) && onDot(paper.y(), dot),
+                         qPrintable(QStringLiteral("%1 dpi: card at %2, %3 twips")
+                                        .arg(dpi)
+                                        .arg(paper.x())
+                                        .arg(paper.y())));
+                QVERIFY(std::abs(paper.x() - life.labelLeft(column)) <= dot / 2);
+                QVERIFY(std::abs(paper.y() - life.labelTop(row)) <= dot / 2);
+                QVERIFY(words.at(i).unseen);
+                QCOMPARE(words.at(i).x1, pictures.at(i).x1 + 100);
+                QCOMPARE(words.at(i).y1, pictures.at(i).y1 + 150);
+            }
+        }
+        library().DataContext()->KdlDataConnection()->close();
     }
 
     // A staff photograph of 120 x 150 px in four coloured quarters, merged

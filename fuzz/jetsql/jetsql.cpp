@@ -1,4 +1,4 @@
-// The original-dialect SQL translator, through both writers: any text is
+// The Jet SQL translator, through both writers: any text is
 // translated or refused with a VbError, never a crash or a stack overflow.
 
 #include "fuzzsupport.h"

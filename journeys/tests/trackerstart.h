@@ -6,7 +6,7 @@
 #include "journey.h"
 #include "sitefixture.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include "trackerhost/commandline.h"
 #include "trackerhost/frmmain.h"
@@ -54,14 +54,15 @@ struct TrackerJourney
     std::unique_ptr<frmMain> form;
     QTreeWidget *tree = nullptr;
 
-    // Makes the site and what addToSite adds to it, then starts the tracker
-    // with company in its tree (the site's first when empty).
+    // Makes the site (on the backend given) and what addToSite adds to it,
+    // then starts the tracker with company in its tree (the site's first
+    // when empty).
     void start(const std::function<bool(SiteFixture &)> &addToSite = {},
-               const QString &company = {})
+               const QString &company = {}, db::Backend backend = db::Backend::SQLite)
     {
         QVERIFY(dir.isValid());
         printed = printIntoFolder(dir);
-        site = std::make_unique<SiteFixture>();
+        site = std::make_unique<SiteFixture>(backend);
         QVERIFY2(site->failure().isEmpty(), qPrintable(site->failure()));
         if (addToSite)
             QVERIFY2(addToSite(*site), qPrintable(site->failure()));

@@ -1,75 +1,50 @@
 // Cardola's barcodes as a new user meets them: staff whose card numbers the
 // staff browser's generator made (hexadecimal, and all digits for the time
-// recorders), a card with the designer's default barcode item, a sheet
-// printed to PDF. Every card number reads back with zbarimg in its place,
-// and a card number too long to scan in that item is named and its card
-// left off the page while the others print.
-#include "journey.h"
-#include "sitefixture.h"
+// recorders), a card with the designer's default barcode item eight times,
+// its left edge at eight places across one printer dot, and the sheet
+// printed to PDF at 300 and at 600 dpi. Every card number reads back with
+// zbarimg from every item in its place and each card's name is on the page;
+// a card number too long to scan in the item at 300 dpi is named and its
+// card left off that page while the others print, and it prints at 600.
+#include "cardjourney.h"
 
-#include "cardapp/frmmain.h"
-#include "designer/modalrunner.h"
 #include "staffdb/browser/cardidgenerator.h"
 
-#include "platform/core/appfolder.h"
-#include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
-
-#include <QAbstractButton>
-#include <QDialog>
-#include <QLineEdit>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTest>
-#include <QTreeWidget>
 #include "testmain.h"
 
 using namespace qelm;
 using namespace qelm::journeys;
 
-namespace {
+namespace badges {
 
-// An A4 sheet of twelve labels, three across and four down, in millimetres.
-struct BadgeSheet
-{
-    static constexpr double left = 7, top = 10, width = 63.5, height = 46, across = 2.5, down = 2;
-    static constexpr int columns = 3, rows = 4;
-};
+// An A4 sheet of twelve labels, three across and four down.
+const LabelSheet sheet{7, 10, 63.5, 46, 2.5, 2, 3, 4};
 
-// What zbarimg reads in each label place of the first page, in the order of
-// the places; "" where it reads nothing.
-QStringList badgeBarcodesOf(const QString &pdf, const QString &folder, int places)
+// The card's items, in twips of the card (3600 x 2608): the name, then the
+// default barcode item, 2325 twips wide, eight times down the card. Their
+// left edges lie 300 twips in (62.5 dots of 300 dpi) and then further by
+// sixteenths of a 300-dpi dot (0.3 twips): eight places across that dot,
+// which are also the eight eighths of a 600-dpi dot.
+const QRectF name(150, 60, 2600, 330);
+QRectF barcode(int k)
 {
-    constexpr double dpi = 300;
-    const auto px = [](double mm) { return QString::number(qRound(mm / 25.4 * dpi)); };
-    QStringList codes;
-    for (int place = 0; place < places; ++place) {
-        const double x = BadgeSheet::left
-                         + (place % BadgeSheet::columns) * (BadgeSheet::width + BadgeSheet::across);
-        const double y = BadgeSheet::top
-                         + (place / BadgeSheet::columns) * (BadgeSheet::height + BadgeSheet::down);
-        const QString stem = QStringLiteral("%1/place%2").arg(folder).arg(place);
-        QProcess render;
-        render.start(QStringLiteral("pdftoppm"),
-                     {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                      QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
-                      QStringLiteral("-x"), px(x), QStringLiteral("-y"), px(y),
-                      QStringLiteral("-W"), px(BadgeSheet::width), QStringLiteral("-H"),
-                      px(BadgeSheet::height), pdf, stem});
-        QProcess zbar;
-        if (render.waitForFinished(60000) && render.exitCode() == 0) {
-            zbar.start(QStringLiteral("zbarimg"),
-                       {QStringLiteral("--quiet"), QStringLiteral("--raw"),
-                        stem + QStringLiteral(".png")});
-            zbar.waitForFinished(60000);
-        }
-        codes.append(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed());
-    }
-    return codes;
+    static constexpr int sixteenths[] = {0, 2, 4, 6, 9, 11, 13, 15};
+    return QRectF(300 + 0.3 * sixteenths[k], 420 + 272 * k, 2325, 270);
+}
+constexpr int barcodes = 8;
+
+// Each item's box on the paper of the first count places, place by place.
+QList<QRectF> barcodeBoxes(qsizetype count)
+{
+    QList<QRectF> boxes;
+    for (qsizetype place = 0; place < count; ++place)
+        for (int k = 0; k < barcodes; ++k)
+            boxes.append(sheet.itemOnPaper(place, barcode(k)));
+    return boxes;
 }
 
-} // namespace
+} // namespace badges
 
 class tst_CardBarcodes : public QObject
 {
@@ -77,6 +52,7 @@ class tst_CardBarcodes : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void generatedCardNumbersScan();
 
 private:
@@ -86,23 +62,20 @@ private:
 
 void tst_CardBarcodes::initTestCase()
 {
-    for (const char *tool : {"pdftoppm", "zbarimg"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QFAIL(qPrintable(
-                QStringLiteral("%1 is missing; scripts/setup.sh installs it").arg(tool)));
+    requirePrintTools();
     m_site = std::make_unique<SiteFixture>();
     QVERIFY2(m_site->failure().isEmpty(), qPrintable(m_site->failure()));
 }
 
+void tst_CardBarcodes::cleanupTestCase()
+{
+    qunsetenv("QELM_PRINT_PDF_DPI");
+}
+
 void tst_CardBarcodes::generatedCardNumbersScan()
 {
-    std::unique_ptr<cardapp::frmMain> cardola;
+    using namespace badges;
     Journey journey;
-    const QString printed = m_dir.filePath(QStringLiteral("printed"));
-    QDir().mkpath(printed);
-    qputenv("QELM_PRINT_PDF", QFile::encodeName(printed));
-    const QString layout = m_dir.filePath(QStringLiteral("badges.pgv"));
-    const SiteFixture::Company &company = m_site->companies().at(0);
 
     journey.step(QStringLiteral("Card numbers from the staff browser's generator"));
     // Every other member as the time recorders need them, all digits; the
@@ -125,135 +98,85 @@ void tst_CardBarcodes::generatedCardNumbersScan()
                   {card, m.id});
         cards.insert(m.id, card);
     }
-    // The sixth member chosen holds a number far too long for the item: 40
-    // characters of Code 128 set B are 475 modules, and with the quiet zones
-    // 495 dots at the least, where the item is 2325 twips, 484 dots of a
-    // 300-dpi page.
-    const QString tooLong = QStringLiteral("A1B2").repeated(10);
+    // The sixth member chosen holds a number too long for the item at 300
+    // dpi: 20 characters of Code 128 set B are 255 modules, and with the
+    // quiet zones 550 dots at two a module, where the item is 2325 twips,
+    // 484 dots. At 600 dpi its 968 dots hold modules of three.
+    const QString tooLong = QStringLiteral("A1B2").repeated(5);
     constexpr int longPlace = 5;
 
-    QList<SiteFixture::Member> chosen;
-    bool designerOpened = false;
-    QStringList windows;
-    ScopedMessageScript script;
-    cardola::ScopedModalHandler handler([&](QDialog &window) -> int {
-        const QString kind = QString::fromLatin1(window.metaObject()->className());
-        windows.append(kind);
-        window.show();
-        journey.keep(&window);
-        QTest::qWait(50);
-        if (kind.endsWith(QLatin1String("frmCompanySelector"))) {
-            for (QComboBox *box : window.findChildren<QComboBox *>())
-                box->setCurrentIndex(box->findText(company.name));
-            if (QAbstractButton *open = anyButton(window, QStringLiteral("Open Selected Company")))
-                open->click();
-        } else if (kind.endsWith(QLatin1String("frmSheetProperties"))) {
-            journey.step(QStringLiteral("Page Properties: A4, twelve labels, Save"));
-            const auto mm = [](double value) { return QString::number(value); };
-            const double right = 210 - BadgeSheet::left - BadgeSheet::columns * BadgeSheet::width
-                                 - 2 * BadgeSheet::across;
-            const double bottom = 297 - BadgeSheet::top - BadgeSheet::rows * BadgeSheet::height
-                                  - 3 * BadgeSheet::down;
-            const QList<std::pair<const char *, QString>> sheet{
-                {"txtPWidth", mm(210)},
-                {"txtPHeight", mm(297)},
-                {"txtItemWidth", mm(BadgeSheet::width)},
-                {"txtItemHeight", mm(BadgeSheet::height)},
-                {"txtLeft", mm(BadgeSheet::left)},
-                {"txtRight", mm(right)},
-                {"txtTop", mm(BadgeSheet::top)},
-                {"txtBottom", mm(bottom)},
-                {"txtLeftRight", mm(BadgeSheet::across)},
-                {"txtAboveBelow", mm(BadgeSheet::down)},
-                {"txtObjectsWide", QString::number(BadgeSheet::columns)},
-                {"txtObjectsHigh", QString::number(BadgeSheet::rows)}};
-            for (const auto &[name, value] : sheet) {
-                if (auto *box = window.findChild<QLineEdit *>(QLatin1String(name))) {
-                    box->selectAll();
-                    QTest::keyClicks(box, value);
-                }
-            }
-            if (QAbstractButton *save = anyButton(window, QStringLiteral("Save")))
-                save->click();
-        } else if (kind.endsWith(QLatin1String("frmItemProperties"))) {
-            designerOpened = true;
-            journey.step(QStringLiteral("Design: the name and the default barcode item"));
-            CallByName(&window, QStringLiteral("AddTextObject"), CallType::Method,
-                       {QStringLiteral("<<UserRealName>>"), QStringLiteral("DATA")});
-            CallByName(&window, QStringLiteral("AddBarcodeObject"), CallType::Method,
+    CardolaRun cardola(journey, *m_site, sheet, m_dir);
+    cardola.company = 1;
+    cardola.staffCount = 8;
+    cardola.ticked = [&] {
+        if (cardola.chosen.size() <= longPlace)
+            return;
+        const QString id = cardola.chosen.at(longPlace).id;
+        m_site->connection().execute(
+            QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = ? WHERE UserID = ?"),
+            {tooLong, id});
+        cards.insert(id, tooLong);
+    };
+    cardola.design = [&journey](cardola::frmItemProperties &designer) {
+        journey.step(QStringLiteral("Design: the name"));
+        CallByName(&designer, QStringLiteral("AddTextObject"), CallType::Method,
+                   {QStringLiteral("<<UserRealName>>"), QStringLiteral("DATA")});
+        placeItem(designer, name);
+        for (int k = 0; k < barcodes; ++k) {
+            journey.step(QStringLiteral("Design: the default barcode item %1").arg(k + 1));
+            CallByName(&designer, QStringLiteral("AddBarcodeObject"), CallType::Method,
                        {QStringLiteral("#<<CardID>>#"), QStringLiteral("Code128")});
-            QTest::qWait(50);
-            journey.step(QStringLiteral("Apply"));
-            if (QAbstractButton *apply = anyButton(window, QStringLiteral("Apply")))
-                apply->click();
-        } else if (kind.endsWith(QLatin1String("frmSelector"))) {
-            journey.step(QStringLiteral("Staff Selector: eleven staff"));
-            tickStaff(window, m_site->staff(), chosen, 11);
-            if (chosen.size() > longPlace) {
-                const QString id = chosen.at(longPlace).id;
-                m_site->connection().execute(
-                    QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = ? WHERE UserID = ?"),
-                    {tooLong, id});
-                cards.insert(id, tooLong);
-            }
-            if (QAbstractButton *ok = anyButton(window, QStringLiteral("OK")))
-                ok->click();
-        } else if (kind.endsWith(QLatin1String("frmSheetPrintProperties"))) {
-            journey.step(QStringLiteral("Positions: the first eleven, then Print"));
-            clickLabelPlaces(window, chosen.size());
-            if (QAbstractButton *print = anyButton(window, QStringLiteral("Print")))
-                print->click();
+            placeItem(designer, barcode(k));
         }
-        return finishModal(window);
-    });
+    };
+    cardola.prepareCards();
+    if (QTest::currentTestFailed())
+        return;
 
-    journey.step(QStringLiteral("Cardola starts on the site"));
-    cardola = std::make_unique<cardapp::frmMain>();
-    journey.keep(cardola.get());
-    cardola->show();
-    cardola->Form_Load();
-    QTreeWidget *tree = treeWith(cardola.get(), QStringLiteral("File"));
-    QVERIFY(tree);
+    for (const int dpi : {300, 600}) {
+        qputenv("QELM_PRINT_PDF_DPI", QByteArray::number(dpi));
+        const QString pdf = cardola.print();
+        QVERIFY2(!pdf.isEmpty(), qPrintable(cardola.shown().join(QStringLiteral(" | "))));
+        const bool leftOut = dpi == 300;
 
-    journey.step(QStringLiteral("File > New Layout"));
-    QVERIFY(clickPath(tree, {QStringLiteral("File"), QStringLiteral("New Layout")}));
-    QTRY_VERIFY(windows.contains(QStringLiteral("qelm::cardola::frmSheetProperties")));
+        journey.step(QStringLiteral("At %1 dpi: the card left out is named, with the reason")
+                         .arg(dpi));
+        const QStringList shown = cardola.shown();
+        QCOMPARE(shown.size(), leftOut ? 1 : 0);
+        if (leftOut) {
+            const QString longName = cardola.chosen.at(longPlace).name;
+            QVERIFY2(shown.first().contains(longName + QStringLiteral(": the barcode of \"")
+                                            + tooLong),
+                     qPrintable(shown.first()));
+            for (qsizetype i = 0; i < cardola.chosen.size(); ++i) {
+                if (i != longPlace)
+                    QVERIFY2(!shown.first().contains(cardola.chosen.at(i).name),
+                             qPrintable(cardola.chosen.at(i).name));
+            }
+        }
 
-    journey.step(QStringLiteral("File > Save Layout"));
-    script->addAnswers({layout});
-    QVERIFY(clickPath(tree, {QStringLiteral("File"), QStringLiteral("Save Layout")}));
-    QTRY_VERIFY2(QFile::exists(layout), qPrintable(script->texts().join(QStringLiteral(" | "))));
-
-    journey.step(QStringLiteral("Format > Card/Label Layout"));
-    script->clear();
-    QVERIFY(clickPath(tree, {QStringLiteral("Format"), QStringLiteral("Card/Label Layout")}));
-    QTRY_VERIFY2(designerOpened && chosen.size() == 11,
-                 qPrintable(script->texts().join(QStringLiteral(" | "))));
-
-    journey.step(QStringLiteral("File > Print"));
-    script->clear();
-    QVERIFY(clickPath(tree, {QStringLiteral("File"), QStringLiteral("Print")}));
-    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(printed).size() == 1, 30000);
-
-    journey.step(QStringLiteral("The card left out is named, with the reason"));
-    const QString longName = chosen.at(longPlace).name;
-    QStringList messages;
-    for (const auto &shown : script->shown())
-        messages.append(shown.text);
-    QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().contains(longName + QStringLiteral(": the barcode of \"") + tooLong),
-             qPrintable(messages.first()));
-    for (qsizetype i = 0; i < chosen.size(); ++i) {
-        if (i != longPlace)
-            QVERIFY2(!messages.first().contains(chosen.at(i).name), qPrintable(chosen.at(i).name));
+        journey.step(QStringLiteral("At %1 dpi: every card's name, and its number from every "
+                                    "barcode item")
+                         .arg(dpi));
+        const PrintedPage page(pdf, dpi, m_dir.path());
+        QVERIFY(!page.isNull());
+        const QStringList codes = page.barcodes(barcodeBoxes(cardola.chosen.size()));
+        for (qsizetype i = 0; i < cardola.chosen.size(); ++i) {
+            const SiteFixture::Member &m = cardola.chosen.at(i);
+            const bool printed = !(leftOut && i == longPlace);
+            const QString words = page.text(sheet.place(i));
+            QVERIFY2(printed ? words == m.name : words.isEmpty(),
+                     qPrintable(QStringLiteral("place %1: %2").arg(i + 1).arg(words)));
+            for (int k = 0; k < barcodes; ++k) {
+                QVERIFY2(codes.at(i * barcodes + k) == (printed ? cards.value(m.id) : QString()),
+                         qPrintable(QStringLiteral("place %1, item %2 (left %3): \"%4\"")
+                                        .arg(i + 1)
+                                        .arg(k + 1)
+                                        .arg(barcode(k).left())
+                                        .arg(codes.at(i * barcodes + k))));
+            }
+        }
     }
-
-    journey.step(QStringLiteral("Every other card number reads in its place"));
-    QStringList expected;
-    for (qsizetype i = 0; i < chosen.size(); ++i)
-        expected.append(i == longPlace ? QString() : cards.value(chosen.at(i).id));
-    QCOMPARE(badgeBarcodesOf(pdfFiles(printed).first(), m_dir.path(), int(chosen.size())),
-             expected);
 }
 
 QELM_TEST_MAIN(tst_CardBarcodes)

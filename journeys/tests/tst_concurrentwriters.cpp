@@ -14,7 +14,7 @@
 #include "testsupport.h"
 
 #include "platform/core/settings.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QMap>
 #include <QProcess>

@@ -15,7 +15,7 @@
 #include "staffdb/browser/staffdata.h"
 #include "staffdb/browser/ui/ctlstaffbrowser.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

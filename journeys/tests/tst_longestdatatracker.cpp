@@ -8,7 +8,7 @@
 #include "sitefixture.h"
 #include "trackerstart.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -4,19 +4,30 @@
 // out by hand from the rules (never from the code that computes them).
 //
 // The rules, as the tables below apply them:
-// - A day is counted from its roster row; a shift whose in-swipe is still
-//   open at midnight and whose next day begins with an out-swipe is one
-//   shift, counted on the day it began. The next day's row then holds
-//   nothing of its own.
-// - The grid shows the first in and the last out after it ("8 - 4", hours of
-//   a 12-hour clock), counts first in to last out, and totals "h" or "hh:mm".
+// - A day is counted from its roster row, its swipes in the order they were
+//   made, whatever order the files brought them in. A shift whose in-swipe
+//   is still open at midnight takes the next day's swipes that end it (its
+//   out, and an in back from a break of up to two hours, up to the last out
+//   within a day of its in), counted on the day it began. A row that held
+//   only that is no day. An in and an out more than a day apart are two
+//   swipe errors, no hours.
+// - Time is the time that passed: under Europe/Berlin, 22:00 to 06:00 is 9
+//   hours as the clocks go back and 7 as they go forward.
+// - The grid shows the first in and the last out ("8 - 4", hours of a
+//   12-hour clock; "? - 5" for a lone out), counts first in to last out
+//   after it, and totals "h" or "hh:mm".
 // - The time sheet, the day view and the roster summary count first swipe to
 //   last swipe; a sheet row's hours are rounded to DecimalPlaces (halves to
 //   even) and printed as "h Hours m Mins"; the total is the rows as printed.
 // - Holiday: each working day of an absence at the member's daily hours.
 // - Payroll: basic a twelfth of the salary; overtime days x minutes x
-//   (hours / shifts) x rate / 60; sickness midnights x (hours / shifts) x
-//   rate, never more than the basic pay.
+//   (hours / shifts) x rate / 60; sickness days x (hours / shifts) x rate,
+//   never more than the basic pay.
+// - An absence covers its days from its start to its end, except that a run
+//   ending at the time of day it began (the absence editor's n days, 09:00 to
+//   09:00) ends as its last day begins; a removed absence covers nothing.
+// - Each day is judged and paid by the contract covering it; a month's basic
+//   pay is each contract's twelfth pro rata by calendar days.
 #include "journey.h"
 #include "sitefixture.h"
 #include "trackerstart.h"
@@ -24,24 +35,32 @@
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
 
+#include "rostergrid.h"
+
 #include "platform/core/settings.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include "testmain.h"
+#include "testsupport.h"
 
+#include <functional>
 #include <optional>
+
+#include <ctime>
 
 using namespace qelm;
 using namespace qelm::journeys;
@@ -91,6 +110,12 @@ const QMap<QString, QString> march = {
     {QStringLiteral("Olga Over"), QStringLiteral("50")},
     {QStringLiteral("Hana Holiday"), QStringLiteral("56")},
     {QStringLiteral("Pat Hourly"), QStringLiteral("40")},
+    {QStringLiteral("Ned Breaks"), QStringLiteral("32")},
+    {QStringLiteral("Lou Lone"), QStringLiteral("8")},
+    {QStringLiteral("Mia Doors"), QStringLiteral("34")},
+    {QStringLiteral("Kit Three"), QStringLiteral("35")},
+    // Her nights lie in October and the next March.
+    {QStringLiteral("Cleo Clock"), QStringLiteral("0")},
 };
 
 // A time sheet row: date, in, out, hours at 0, 1, 2 and 3 decimal places.
@@ -179,6 +204,12 @@ const QList<SummaryWeek> summaries = {
     {QStringLiteral("Olga Over"), "2024-03-04", "50"},
     {QStringLiteral("Hana Holiday"), "2024-03-18", "16"},
     {QStringLiteral("Pat Hourly"), "2024-03-18", "4"},
+    {QStringLiteral("Ned Breaks"), "2024-03-11", "32"},
+    {QStringLiteral("Lou Lone"), "2024-03-11", "8"},
+    {QStringLiteral("Mia Doors"), "2024-03-11", "34"},
+    {QStringLiteral("Kit Three"), "2024-03-11", "35"},
+    {QStringLiteral("Cleo Clock"), "2024-10-21", "9"},
+    {QStringLiteral("Cleo Clock"), "2025-03-24", "7"},
 };
 
 // The payroll of March 2024: basic, overtime, sick, total gross.
@@ -199,6 +230,128 @@ const QList<PayLine> payroll = {
     {QStringLiteral("Olga Over"), "2000.00", "500.00", "0.00", "2500.00"},
     // Paid by the hour: no basic pay, so nothing to deduct and no negative pay.
     {QStringLiteral("Pat Hourly"), "0.00", "0.00", "0.00", "0.00"},
+    {QStringLiteral("Ned Breaks"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Lou Lone"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Mia Doors"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Kit Three"), "2000.00", "0.00", "0.00", "2000.00"},
+    {QStringLiteral("Cleo Clock"), "2000.00", "0.00", "0.00", "2000.00"},
+};
+
+// Week of Monday 11 March 2024: the nights with breaks, the forgotten
+// swipes and the days of several files.
+const QList<GridRow> week11 = {
+    // Each night 22:00 to 06:00 with its break, on the day it began: 4 x 8.
+    {QStringLiteral("Ned Breaks"), {E, "10 - 6", "10 - 6", "10 - 6", E, "10 - 6", E}, "32"},
+    // Tuesday's lone in and Wednesday's lone out, 33 hours apart: two swipe
+    // errors and no hours; Thursday 08:00-16:00; Friday two ins, an error.
+    {QStringLiteral("Lou Lone"), {E, "8 - ?", "? - 5", "8 - 4", "8 - ?", E, E}, "8"},
+    // 08:00 to 16:30 though the outs came first: 4 x 510 minutes.
+    {QStringLiteral("Mia Doors"), {E, "8 - 4", "8 - 4", "8 - 4", "8 - 4", E, E}, "34"},
+    // 07:45 to 16:30 from three files: 4 x 525 minutes.
+    {QStringLiteral("Kit Three"), {E, "7 - 4", "7 - 4", "7 - 4", "7 - 4", E, E}, "35"},
+};
+
+// Under Europe/Berlin the clocks go back at 03:00 on Sunday 27 October 2024
+// (nine hours pass from 22:00 to 06:00) and forward at 02:00 on Sunday 30
+// March 2025 (seven).
+const QList<GridRow> weekOct21 = {
+    {QStringLiteral("Cleo Clock"), {E, E, E, E, E, "10 - 6", E}, "9"},
+};
+const QList<GridRow> weekMar24 = {
+    {QStringLiteral("Cleo Clock"), {E, E, E, E, E, "10 - 6", E}, "7"},
+};
+
+// The sheets of the week of 11 March at two places, each a day that began.
+const QList<Sheet> sheets11 = {
+    {QStringLiteral("Ned Breaks"),
+     {{"12/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"13/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"14/03/2024", "22:00", "06:00", all4("8 Hours")},
+      {"16/03/2024", "22:00", "06:00", all4("8 Hours")}},
+     all4("32 Hours"),
+     "32 Hours",
+     all4(NoData)},
+    // Four rows: 32 hours expected, 8 worked; no swipe error paid.
+    {QStringLiteral("Lou Lone"),
+     {{"12/03/2024", "08:00", "-------", all4(SE)},
+      {"13/03/2024", "17:00", "-------", all4(SE)},
+      {"14/03/2024", "08:00", "16:00", all4("8 Hours")},
+      {"15/03/2024", "08:00", "12:00", all4(SE)}},
+     all4("8 Hours"),
+     "32 Hours",
+     all4("24 Hours")},
+    {QStringLiteral("Mia Doors"),
+     {{"12/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},
+      {"13/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},
+      {"14/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")},
+      {"15/03/2024", "08:00", "16:30", all4("8 Hours 30 Mins")}},
+     all4("34 Hours"),
+     "32 Hours",
+     all4("-2 Hours")},
+    {QStringLiteral("Kit Three"),
+     {{"12/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")},
+      {"13/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")},
+      {"14/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")},
+      {"15/03/2024", "07:45", "16:30", all4("8 Hours 45 Mins")}},
+     all4("35 Hours"),
+     "32 Hours",
+     all4("-3 Hours")},
+};
+
+// The company whose absences and contracts change (addContractSite).
+const QString Changes = SiteFixture::contractCompanyName();
+const QString Sian = QStringLiteral("Sian Sick");
+const QString Remy = QStringLiteral("Remy Removed");
+const QString Ruth = QStringLiteral("Ruth Return");
+const QString Carl = QStringLiteral("Carl Change");
+const QString Works = QStringLiteral("8 - 4");
+const QString Short = QStringLiteral("9 - 1");
+
+// Week of Monday 4 March 2024.
+const QList<GridRow> changesWeek4 = {
+    // Two days' sickness from Monday entered through the absence editor
+    // (Monday 09:00 to Wednesday 09:00): back on Wednesday, 3 x 8:30.
+    {Sian, {E, E, Works, Works, Works, E, E}, "25:30"},
+    // Wednesday's sick day removed: 5 x 8:30.
+    {Remy, {Works, Works, Works, Works, Works, E, E}, "42:30"},
+    // Sick on Wednesday: 4 x 8.
+    {Carl, {Works, Works, E, Works, Works, E, E}, "32"},
+    // Only the next Monday's row: listed with nothing.
+    {Ruth, {E, E, E, E, E, E, E}, "0"},
+};
+// Week of Monday 11 March 2024: Ruth's holiday from Tuesday, Carl's from
+// Thursday.
+const QList<GridRow> changesWeek11 = {
+    {Ruth, {Works, E, E, E, E, E, E}, "08:30"},
+    {Carl, {Works, Works, Works, E, E, E, E}, "24"},
+};
+// Week of Monday 18 March 2024.
+const QList<GridRow> changesWeek18 = {
+    // Six days' holiday from Tuesday 12th end as Monday begins: 5 x 8:30.
+    {Ruth, {Works, Works, Works, Works, Works, E, E}, "42:30"},
+    // Five days' holiday from Thursday 14th end as Tuesday begins; 4-hour
+    // days of the new contract.
+    {Carl, {E, Short, Short, Short, Short, E, E}, "16"},
+};
+// March 2024. Ruth: 6 x 8:30. Carl: 8 x 8 + 8 x 4 + 3.
+const QMap<QString, QString> changesMarch = {
+    {Sian, QStringLiteral("25:30")},
+    {Remy, QStringLiteral("42:30")},
+    {Ruth, QStringLiteral("51")},
+    {Carl, QStringLiteral("99")},
+};
+// The grid's colours as the settings leave them.
+constexpr quint32 AttendedColour = 12582912;
+constexpr quint32 UnderWorkedColour = 255;
+
+const QList<PayLine> changesPayroll = {
+    // (24000 x 15 + 12000 x 16) / (12 x 31) = 1483.87; sick Wednesday 6th
+    // under the old contract: 8 x 12.50.
+    {Carl, "1483.87", "0.00", "100.00", "1383.87"},
+    {Remy, "2000.00", "0.00", "0.00", "2000.00"},
+    {Ruth, "2000.00", "0.00", "0.00", "2000.00"},
+    // Monday and Tuesday: 2 x 8 x 12.50.
+    {Sian, "2000.00", "0.00", "200.00", "1800.00"},
 };
 
 // A money text as digits: "£2,000.00" gives "2000.00", "-£100.00" "-100.00".
@@ -224,22 +377,63 @@ private slots:
     void holidayUsed();
     void rosterStatistics();
     void payrollOfTheMonth();
+    void nightsAndSwipeFiles();
+    void nightsAcrossClockChanges();
+    void absencesThroughTheEditorAndBrowser();
+    void gridsByContractAndAbsence();
+    void dayViewsBesideAbsences();
+    void timeSheetAcrossAContractChange();
+    void holidayStatsAcrossAContractChange();
+    void payrollWithAContractChange();
 
 private:
     bool clickNode(const QStringList &path);
-    // Asks for a grid through the request panel; the grid's model.
-    QAbstractItemModel *requestGrid(const QString &method, const QDate &start);
+    // Asks for a grid of the company (the shift site's when empty) through
+    // the request panel; the grid's model.
+    QAbstractItemModel *requestGrid(const QString &method, const QDate &start,
+                                    const QString &company = {});
+    // A weekly grid's member rows, day cells and totals.
+    void checkWeek(Journey &journey, const QString &company, const QDate &start,
+                   const QList<GridRow> &expected);
+    // Each member's total of a monthly grid.
+    QMap<QString, QString> monthTotals(const QString &company, const QDate &start);
+    // Double-clicks a member's day cell (day 0 to 6) of the grid shown and
+    // runs act on the day view that opens; false when it did not open.
+    bool openDayView(const QString &name, int day, const std::function<void(QWidget *)> &act);
+    // The day view of a member's day cell of the grid shown: its first
+    // line's swipes, then its total.
+    QStringList dayWindow(const QString &name, int day);
     // Prints a member's time sheet; the PDF's text.
-    QString printTimeSheet(const QString &name, const QDate &from, const QDate &to);
+    QString printTimeSheet(const QString &name, const QDate &from, const QDate &to,
+                           const QString &company = {});
+    // The shift site member's printed time sheet: its rows and its
+    // attendance lines at that many places.
+    void checkSheet(const Sheet &sheet, const QDate &from, const QDate &to, int places);
+    // The payroll window's March 2024 for the company: name -> basic,
+    // overtime, sick, gross.
+    QMap<QString, QStringList> marchPayroll(const QString &company);
 
     TrackerJourney m_tracker;
     QString m_company;
 };
 
+// The site's backend: SQLite, or the test PostgreSQL server for the
+// journey run as tst_payfigures_postgres.
+db::Backend siteBackend = db::Backend::SQLite;
+
 void tst_PayFigures::initTestCase()
 {
+    if (siteBackend == db::Backend::PostgreSQL)
+        QELM_REQUIRE_POSTGRES();
+    // The site's clocks, with their summer time.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
     m_company = SiteFixture::shiftCompanyName();
-    m_tracker.start([](SiteFixture &site) { return site.addShiftSite(); }, m_company);
+    m_tracker.start(
+        [](SiteFixture &site) {
+            return site.addShiftSite() && site.addNightsAndFiles() && site.addContractSite();
+        },
+        m_company, siteBackend);
 }
 
 void tst_PayFigures::cleanupTestCase()
@@ -254,11 +448,12 @@ bool tst_PayFigures::clickNode(const QStringList &path)
     return clickPath(m_tracker.tree, path);
 }
 
-QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDate &start)
+QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDate &start,
+                                                const QString &company)
 {
     (*m_tracker.script)->clear();
-    if (!clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("View"),
-                    QStringLiteral("Roster")}))
+    if (!clickNode({QStringLiteral("Companies"), company.isEmpty() ? m_company : company,
+                    QStringLiteral("View"), QStringLiteral("Roster")}))
         return nullptr;
     auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraViewRoster"));
     auto *roster = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraRoster"));
@@ -284,12 +479,13 @@ QAbstractItemModel *tst_PayFigures::requestGrid(const QString &method, const QDa
     return grid->model();
 }
 
-QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, const QDate &to)
+QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, const QDate &to,
+                                       const QString &company)
 {
     const QStringList before = pdfFiles(m_tracker.printed);
     (*m_tracker.script)->clear();
-    if (!clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("Reports"),
-                    QStringLiteral("Create Time Sheets")}))
+    if (!clickNode({QStringLiteral("Companies"), company.isEmpty() ? m_company : company,
+                    QStringLiteral("Reports"), QStringLiteral("Create Time Sheets")}))
         return QStringLiteral("no Create Time Sheets node");
     auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraTimeSheets"));
     if (!QTest::qWaitFor([panel] { return panel && panel->isVisible(); }, 10000))
@@ -310,61 +506,107 @@ QString tst_PayFigures::printTimeSheet(const QString &name, const QDate &from, c
         .simplified();
 }
 
+void tst_PayFigures::checkWeek(Journey &journey, const QString &company, const QDate &start,
+                               const QList<GridRow> &expected)
+{
+    journey.step(company + QStringLiteral(", weekly from ") + start.toString(Qt::ISODate));
+    QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), start, company);
+    QVERIFY2(model, qPrintable((*m_tracker.script)->texts().join(u'|')));
+    auto *title = m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), company + QStringLiteral(" : ")
+                                + start.toString(QStringLiteral("dd/MM/yyyy"))
+                                + QStringLiteral(" to ")
+                                + start.addDays(6).toString(QStringLiteral("dd/MM/yyyy")));
+    const int last = model->columnCount() - 1;
+    QCOMPARE(model->rowCount(), int(expected.size()) + 1);
+    for (const GridRow &row : expected) {
+        int r = 1;
+        while (r < model->rowCount() && model->index(r, 1).data().toString() != row.name)
+            ++r;
+        QVERIFY2(r < model->rowCount(), qPrintable(row.name));
+        for (int d = 0; d < 7; ++d) {
+            const QString cell = model->index(r, 2 + d).data().toString();
+            const bool ok = row.days.at(d) == E
+                                ? QRegularExpression(QStringLiteral("^-+$")).match(cell).hasMatch()
+                                : cell == row.days.at(d);
+            QVERIFY2(ok, qPrintable(row.name + QStringLiteral(" day ") + QString::number(d)
+                                    + QStringLiteral(": ") + cell + QStringLiteral(" for ")
+                                    + row.days.at(d)));
+        }
+        QCOMPARE(model->index(r, last).data().toString(), row.total);
+    }
+}
+
+QMap<QString, QString> tst_PayFigures::monthTotals(const QString &company, const QDate &start)
+{
+    QMap<QString, QString> shown;
+    QAbstractItemModel *model = requestGrid(QStringLiteral("Monthly"), start, company);
+    if (!model)
+        return shown;
+    const QString title =
+        m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"))->text();
+    if (title != company + QStringLiteral(" : ") + start.toString(QStringLiteral("MMMM yyyy")))
+        return {{QStringLiteral("title"), title}};
+    const int last = model->columnCount() - 1;
+    for (int r = 1; r < model->rowCount(); ++r)
+        shown.insert(model->index(r, 1).data().toString(), model->index(r, last).data().toString());
+    return shown;
+}
+
 // Weekly and monthly grids of the company: each member's day cells and the
 // period's total, no total negative, and the grid named for its company.
 void tst_PayFigures::gridsWeeklyAndMonthly()
 {
     Journey journey;
-    const auto checkWeek = [&](const QDate &start, const QList<GridRow> &expected) {
-        journey.step(QStringLiteral("Weekly from ") + start.toString(Qt::ISODate));
-        QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), start);
-        QVERIFY2(model, qPrintable((*m_tracker.script)->texts().join(u'|')));
-        auto *title = m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"));
-        QVERIFY(title);
-        QCOMPARE(title->text(), m_company + QStringLiteral(" : ")
-                                    + start.toString(QStringLiteral("dd/MM/yyyy"))
-                                    + QStringLiteral(" to ")
-                                    + start.addDays(6).toString(QStringLiteral("dd/MM/yyyy")));
-        const int last = model->columnCount() - 1;
-        QCOMPARE(model->rowCount(), int(expected.size()) + 1);
-        for (const GridRow &row : expected) {
-            int r = 1;
-            while (r < model->rowCount() && model->index(r, 1).data().toString() != row.name)
-                ++r;
-            QVERIFY2(r < model->rowCount(), qPrintable(row.name));
-            for (int d = 0; d < 7; ++d) {
-                const QString cell = model->index(r, 2 + d).data().toString();
-                const bool ok =
-                    row.days.at(d) == E
-                        ? QRegularExpression(QStringLiteral("^-+$")).match(cell).hasMatch()
-                        : cell == row.days.at(d);
-                QVERIFY2(ok, qPrintable(row.name + QStringLiteral(" day ") + QString::number(d)
-                                        + QStringLiteral(": ") + cell + QStringLiteral(" for ")
-                                        + row.days.at(d)));
-            }
-            QCOMPARE(model->index(r, last).data().toString(), row.total);
-        }
-    };
-    checkWeek(QDate(2024, 3, 4), week4);
+    checkWeek(journey, m_company, QDate(2024, 3, 4), week4);
     if (QTest::currentTestFailed())
         return;
-    checkWeek(QDate(2024, 3, 25), week25);
+    checkWeek(journey, m_company, QDate(2024, 3, 25), week25);
     if (QTest::currentTestFailed())
         return;
 
     journey.step(QStringLiteral("Monthly, March 2024"));
-    QAbstractItemModel *model = requestGrid(QStringLiteral("Monthly"), QDate(2024, 3, 1));
-    QVERIFY(model);
-    QCOMPARE(m_tracker.form->findChild<QLabel *>(QStringLiteral("lblRosterTitle"))->text(),
-             m_company + QStringLiteral(" : March 2024"));
-    const int last = model->columnCount() - 1;
-    QMap<QString, QString> shown;
-    for (int r = 1; r < model->rowCount(); ++r) {
-        const QString total = model->index(r, last).data().toString();
+    const QMap<QString, QString> shown = monthTotals(m_company, QDate(2024, 3, 1));
+    for (const QString &total : shown)
         QVERIFY2(!total.startsWith(QLatin1Char('-')), qPrintable(total));
-        shown.insert(model->index(r, 1).data().toString(), total);
-    }
     QCOMPARE(shown, march);
+}
+
+bool tst_PayFigures::openDayView(const QString &name, int day,
+                                 const std::function<void(QWidget *)> &act)
+{
+    auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    QAbstractItemModel *model = grid->model();
+    int r = 1;
+    while (r < model->rowCount() && model->index(r, 1).data().toString() != name)
+        ++r;
+    if (r == model->rowCount())
+        return false;
+    const QModelIndex cell = model->index(r, 2 + day);
+    return withModal(
+        [&] {
+            grid->scrollTo(cell);
+            grid->setCurrentIndex(cell);
+            // The view's double-click, as a mouse gives it.
+            emit grid->doubleClicked(cell);
+        },
+        act);
+}
+
+QStringList tst_PayFigures::dayWindow(const QString &name, int day)
+{
+    QStringList shown;
+    const bool opened = openDayView(name, day, [&](QWidget *window) {
+        auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
+        if (!list || list->topLevelItemCount() == 0)
+            return;
+        for (int c = 0; c < list->columnCount(); ++c)
+            shown << list->topLevelItem(0)->text(c);
+    });
+    if (!opened)
+        return {QStringLiteral("no day window for ") + name};
+    return shown;
 }
 
 // The day view of a grid cell: the day's swipes and its time worked.
@@ -372,9 +614,7 @@ void tst_PayFigures::dayView()
 {
     Journey journey;
     journey.step(QStringLiteral("Weekly from 2024-03-04"));
-    QAbstractItemModel *model = requestGrid(QStringLiteral("Weekly"), QDate(2024, 3, 4));
-    QVERIFY(model);
-    auto *grid = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    QVERIFY(requestGrid(QStringLiteral("Weekly"), QDate(2024, 3, 4)));
     // Member, day column, the view's total.
     const QList<std::tuple<QString, int, QString>> days = {
         {QStringLiteral("Nora Night"), 0, QStringLiteral("8 Hours 0 Mins")},
@@ -384,26 +624,31 @@ void tst_PayFigures::dayView()
     for (const auto &[name, day, total] : days) {
         journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" day ")
                      + QString::number(day));
-        int r = 1;
-        while (r < model->rowCount() && model->index(r, 1).data().toString() != name)
-            ++r;
-        QVERIFY2(r < model->rowCount(), qPrintable(name));
-        const QModelIndex cell = model->index(r, 2 + day);
-        QString shown;
-        const bool opened = withModal(
-            [&] {
-                grid->scrollTo(cell);
-                grid->setCurrentIndex(cell);
-                // The view's double-click, as a mouse gives it.
-                emit grid->doubleClicked(cell);
-            },
-            [&](QWidget *window) {
-                auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
-                QVERIFY(list && list->topLevelItemCount() > 0);
-                shown = list->topLevelItem(0)->text(list->columnCount() - 1);
-            });
-        QVERIFY2(opened, qPrintable(name));
-        QCOMPARE(shown, total);
+        const QStringList shown = dayWindow(name, day);
+        QCOMPARE(shown.value(shown.size() - 1), total);
+    }
+}
+
+void tst_PayFigures::checkSheet(const Sheet &sheet, const QDate &from, const QDate &to, int places)
+{
+    const QString text = printTimeSheet(sheet.name, from, to);
+    for (const SheetRow &row : sheet.rows) {
+        // The next row's date, or the end of the rows, follows.
+        const QRegularExpression line(QStringLiteral("%1 %2 %3 %4 (\\d\\d/|Attendance Statistics)")
+                                          .arg(QRegularExpression::escape(row.date), row.in,
+                                               QRegularExpression::escape(row.out),
+                                               QRegularExpression::escape(row.hours.at(places))));
+        QVERIFY2(text.contains(line),
+                 qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
+    }
+    for (const QString &wanted :
+         {QStringLiteral("Hours Worked : ") + sheet.worked.at(places),
+          QStringLiteral("Hours Expected : ") + sheet.expected,
+          QStringLiteral("Hours Difference : ") + sheet.difference.at(places)}) {
+        // Whole: "24 Hours" is not the start of "24 Hours 48 Mins".
+        QVERIFY2(text.contains(QRegularExpression(QRegularExpression::escape(wanted)
+                                                  + QStringLiteral("(?! \\d)"))),
+                 qPrintable(wanted + QStringLiteral(" not in:\n") + text));
     }
 }
 
@@ -418,26 +663,7 @@ void tst_PayFigures::timeSheetsAtEveryPlace()
         for (const Sheet &sheet : sheets) {
             journey.step(sheet.name + QStringLiteral(", 4 to 10 March 2024, ")
                          + QString::number(places) + QStringLiteral(" places"));
-            const QString text = printTimeSheet(sheet.name, QDate(2024, 3, 4), QDate(2024, 3, 10));
-            for (const SheetRow &row : sheet.rows) {
-                // The next row's date, or the end of the rows, follows.
-                const QRegularExpression line(
-                    QStringLiteral("%1 %2 %3 %4 (\\d\\d/|Attendance Statistics)")
-                        .arg(QRegularExpression::escape(row.date), row.in,
-                             QRegularExpression::escape(row.out),
-                             QRegularExpression::escape(row.hours.at(places))));
-                QVERIFY2(text.contains(line),
-                         qPrintable(line.pattern() + QStringLiteral(" not in:\n") + text));
-            }
-            for (const QString &wanted :
-                 {QStringLiteral("Hours Worked : ") + sheet.worked.at(places),
-                  QStringLiteral("Hours Expected : ") + sheet.expected,
-                  QStringLiteral("Hours Difference : ") + sheet.difference.at(places)}) {
-                // Whole: "24 Hours" is not the start of "24 Hours 48 Mins".
-                QVERIFY2(text.contains(QRegularExpression(QRegularExpression::escape(wanted)
-                                                          + QStringLiteral("(?! \\d)"))),
-                         qPrintable(wanted + QStringLiteral(" not in:\n") + text));
-            }
+            checkSheet(sheet, QDate(2024, 3, 4), QDate(2024, 3, 10), places);
         }
     }
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
@@ -484,16 +710,13 @@ void tst_PayFigures::rosterStatistics()
     }
 }
 
-// The payroll of March 2024 for the company.
-void tst_PayFigures::payrollOfTheMonth()
+QMap<QString, QStringList> tst_PayFigures::marchPayroll(const QString &company)
 {
-    Journey journey;
-    journey.step(QStringLiteral("Companies > ") + m_company + QStringLiteral(" > View > Payroll"));
     QMap<QString, QStringList> shown; // name -> basic, overtime, sick, gross
     bool clicked = false;
     const bool opened = withModal(
         [&] {
-            clicked = clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("View"),
+            clicked = clickNode({QStringLiteral("Companies"), company, QStringLiteral("View"),
                                  QStringLiteral("Payroll Browser")});
         },
         [&](QWidget *window) {
@@ -512,10 +735,301 @@ void tst_PayFigures::payrollOfTheMonth()
                 shown.insert(cell(r, 1), {plainMoney(cell(r, 4)), plainMoney(cell(r, 8)),
                                           plainMoney(cell(r, 9)), plainMoney(cell(r, 12))});
         });
-    QVERIFY2(clicked, "no Payroll Browser node");
-    QVERIFY(opened);
+    if (!clicked || !opened)
+        return {{QStringLiteral("no payroll window"), {}}};
+    return shown;
+}
+
+// The payroll of March 2024 for the company.
+void tst_PayFigures::payrollOfTheMonth()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Companies > ") + m_company + QStringLiteral(" > View > Payroll"));
+    const QMap<QString, QStringList> shown = marchPayroll(m_company);
     QCOMPARE(shown.size(), payroll.size());
     for (const PayLine &line : payroll)
+        QCOMPARE(shown.value(line.name),
+                 (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+}
+
+// The week of nights with breaks, forgotten swipes and days of several
+// files: the grid, the day windows, the time sheets (the roster summary and
+// the monthly grid are in the tables above).
+void tst_PayFigures::nightsAndSwipeFiles()
+{
+    Journey journey;
+    const QDate monday(2024, 3, 11);
+    checkWeek(journey, m_company, monday, week11);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The grid of that week is shown: member, day, the window's swipes and total.
+    const QList<std::tuple<QString, int, QStringList>> days = {
+        {QStringLiteral("Ned Breaks"),
+         1,
+         {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"}},
+        // The second night keeps its own morning, not the first night's.
+        {QStringLiteral("Ned Breaks"),
+         2,
+         {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"}},
+        {QStringLiteral("Lou Lone"), 2, {"17:00:00", SE}},
+        {QStringLiteral("Mia Doors"),
+         1,
+         {"08:00:00", "12:00:00", "12:30:00", "16:30:00", "8 Hours 30 Mins"}},
+        {QStringLiteral("Kit Three"),
+         1,
+         {"07:45:00", "08:00:00", "10:00:00", "10:15:00", "16:30:00", "8 Hours 45 Mins"}},
+    };
+    for (const auto &[name, day, shown] : days) {
+        journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" day ")
+                     + QString::number(day));
+        QCOMPARE(dayWindow(name, day), shown);
+    }
+
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
+    for (const Sheet &sheet : sheets11) {
+        journey.step(sheet.name + QStringLiteral(", 11 to 17 March 2024"));
+        checkSheet(sheet, monday, monday.addDays(6), 2);
+    }
+}
+
+// Nights across both clock changes of the site's time zone: the grid, the
+// day window and the time sheet count the time that passed.
+void tst_PayFigures::nightsAcrossClockChanges()
+{
+    Journey journey;
+    const QList<std::tuple<QDate, QList<GridRow>, QString, QString>> weeks = {
+        {QDate(2024, 10, 21), weekOct21, QStringLiteral("9 Hours 0 Mins"),
+         QStringLiteral("-1 Hours")},
+        {QDate(2025, 3, 24), weekMar24, QStringLiteral("7 Hours 0 Mins"),
+         QStringLiteral("1 Hours")},
+    };
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
+    for (const auto &[monday, grid, total, difference] : weeks) {
+        checkWeek(journey, m_company, monday, grid);
+        if (QTest::currentTestFailed())
+            return;
+        journey.step(QStringLiteral("Double-click Saturday"));
+        QCOMPARE(dayWindow(QStringLiteral("Cleo Clock"), 5),
+                 (QStringList{"22:00:00", "06:00:00", total}));
+        journey.step(QStringLiteral("Time sheet of the week"));
+        const QString hours = grid.first().total + QStringLiteral(" Hours");
+        const Sheet sheet{QStringLiteral("Cleo Clock"),
+                          {{monday.addDays(5).toString(QStringLiteral("dd/MM/yyyy")), "22:00",
+                            "06:00", all4(hours)}},
+                          all4(hours),
+                          "8 Hours",
+                          all4(difference)};
+        checkSheet(sheet, monday, monday.addDays(6), 2);
+    }
+}
+
+// Sian Sick's two days from Monday 4 March 2024 entered in the absence
+// editor as a user enters them, and Remy Removed's sick day removed in the
+// absence browser; the browser lists each absence from its first to its
+// last day.
+void tst_PayFigures::absencesThroughTheEditorAndBrowser()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Companies > ") + Changes
+                 + QStringLiteral(" > View > Absence Browser"));
+    (*m_tracker.script)->clear();
+    QStringList listed;
+    bool clicked = false;
+    const bool opened = withModal(
+        [&] {
+            clicked = clickNode({QStringLiteral("Companies"), Changes, QStringLiteral("View"),
+                                 QStringLiteral("Absence Browser")});
+        },
+        [&](QWidget *browser) {
+            auto *range = browser->findChild<QWidget *>(QStringLiteral("fraDataView"));
+            QVERIFY(range);
+            auto *from = range->findChild<QDateEdit *>(QStringLiteral("DTStart"));
+            auto *to = range->findChild<QDateEdit *>(QStringLiteral("DTEnd"));
+            auto *list = browser->findChild<QTreeWidget *>(QStringLiteral("lvwAbsence"));
+            QVERIFY(from && to && list);
+
+            journey.step(QStringLiteral("Add: Sian Sick, not a single day, 04/03/2024, 2 days, "
+                                        "Sick, Save"));
+            const bool edited = withModal(
+                [&] { button(browser, QStringLiteral("Add"))->click(); },
+                [&](QWidget *editor) {
+                    auto *users = editor->findChild<QComboBox *>(QStringLiteral("cmbUsers"));
+                    auto *single = editor->findChild<QCheckBox *>(QStringLiteral("chkSingleDay"));
+                    auto *start = editor->findChild<QDateEdit *>(QStringLiteral("DTStart"));
+                    auto *days = editor->findChild<QSpinBox *>(QStringLiteral("UpDownDays"));
+                    auto *types = editor->findChild<QComboBox *>(QStringLiteral("cmbTypes"));
+                    QVERIFY(users && single && start && days && types);
+                    QVERIFY(users->findText(Sian) >= 0);
+                    users->setCurrentIndex(users->findText(Sian));
+                    QVERIFY(single->isChecked());
+                    single->click();
+                    start->setDate(QDate(2024, 3, 4));
+                    days->setValue(2);
+                    types->setCurrentIndex(types->findText(QStringLiteral("Sick")));
+                    QVERIFY(types->currentIndex() >= 0);
+                    button(editor, QStringLiteral("Save"))->click();
+                });
+            QVERIFY(edited);
+
+            journey.step(QStringLiteral("March 2024, Apply; Remy Removed's sick day, Remove"));
+            from->setDate(QDate(2024, 3, 1));
+            to->setDate(QDate(2024, 3, 31));
+            button(browser, QStringLiteral("Apply"))->click();
+            const QList<QTreeWidgetItem *> remy = list->findItems(Remy, Qt::MatchExactly, 0);
+            QCOMPARE(remy.size(), 1);
+            clickItem(list, remy.first());
+            button(browser, QStringLiteral("Remove"))->click();
+            button(browser, QStringLiteral("Apply"))->click();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem *item = list->topLevelItem(i);
+                listed << QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}
+                              .join(u' ');
+            }
+        });
+    QVERIFY2(clicked, "no Absence Browser node");
+    QVERIFY2(opened, qPrintable((*m_tracker.script)->texts().join(u'|')));
+    listed.sort();
+    QCOMPARE(listed, (QStringList{QStringLiteral("Carl Change 06/03/2024 06/03/2024 Sick"),
+                                  QStringLiteral("Carl Change 14/03/2024 18/03/2024 Holiday"),
+                                  QStringLiteral("Ruth Return 12/03/2024 17/03/2024 Holiday"),
+                                  QStringLiteral("Sian Sick 04/03/2024 05/03/2024 Sick")}));
+}
+
+// The grids of the company whose absences and contracts change: worked days
+// beside absences shown and counted, a removed absence gone, and each day
+// coloured against the contract covering it (Carl's 8-hour days before the
+// change attended, his week short of what its days' contracts expect).
+void tst_PayFigures::gridsByContractAndAbsence()
+{
+    Journey journey;
+    checkWeek(journey, Changes, QDate(2024, 3, 4), changesWeek4);
+    if (QTest::currentTestFailed())
+        return;
+    checkWeek(journey, Changes, QDate(2024, 3, 11), changesWeek11);
+    if (QTest::currentTestFailed())
+        return;
+    journey.step(QStringLiteral("Carl Change's colours, week of 11 March 2024"));
+    auto *grid = m_tracker.form->findChild<RosterGrid *>(QStringLiteral("RosterGrid"));
+    QVERIFY(grid);
+    int r = 1;
+    while (r < grid->rowCount() && grid->TextMatrix(r, 1) != Carl)
+        ++r;
+    QVERIFY(r < grid->rowCount());
+    for (int d = 0; d < 3; ++d)
+        QCOMPARE(grid->cell(r, 2 + d).foreColor, AttendedColour);
+    // 24 hours against (5 x 40 + 2 x 20) / 7.
+    QCOMPARE(grid->cell(r, grid->columnCount() - 1).foreColor, UnderWorkedColour);
+    checkWeek(journey, Changes, QDate(2024, 3, 18), changesWeek18);
+    if (QTest::currentTestFailed())
+        return;
+
+    journey.step(Changes + QStringLiteral(", monthly, March 2024"));
+    QCOMPARE(monthTotals(Changes, QDate(2024, 3, 1)), changesMarch);
+}
+
+// The day view of a worked day beside an absence shows the day, and the
+// hours Carl's contract of that day expects.
+void tst_PayFigures::dayViewsBesideAbsences()
+{
+    Journey journey;
+    // Week start, member, day column, the view's total.
+    const QList<std::tuple<QDate, QString, int, QString>> days = {
+        {QDate(2024, 3, 4), Sian, 2, QStringLiteral("8 Hours 30 Mins")},
+        {QDate(2024, 3, 4), Remy, 2, QStringLiteral("8 Hours 30 Mins")},
+        {QDate(2024, 3, 18), Ruth, 0, QStringLiteral("8 Hours 30 Mins")},
+        {QDate(2024, 3, 18), Carl, 1, QStringLiteral("4 Hours 0 Mins")},
+        {QDate(2024, 3, 11), Carl, 0, QStringLiteral("8 Hours 0 Mins")},
+    };
+    for (const auto &[week, name, day, total] : days) {
+        journey.step(QStringLiteral("Double-click ") + name + QStringLiteral(" on ")
+                     + week.addDays(day).toString(Qt::ISODate));
+        QVERIFY(requestGrid(QStringLiteral("Weekly"), week, Changes));
+        QString shown;
+        QString stats;
+        const bool opened = openDayView(name, day, [&](QWidget *window) {
+            auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
+            auto *label = window->findChild<QLabel *>(QStringLiteral("lblStats"));
+            QVERIFY(list && list->topLevelItemCount() > 0 && label);
+            shown = list->topLevelItem(0)->text(list->columnCount() - 1);
+            stats = label->text();
+        });
+        QVERIFY2(opened, qPrintable(name));
+        QCOMPARE(shown, total);
+        if (name == Carl) {
+            const QString expected =
+                day == 0 ? QStringLiteral("8 Hours") : QStringLiteral("4 Hours");
+            QVERIFY2(stats.contains(QStringLiteral("Expected Attendance : ") + expected),
+                     qPrintable(stats));
+        }
+    }
+}
+
+// Carl Change's time sheet of March 2024: each row expected to hold its
+// contract's daily hours (8 rows of 8, 9 of 4), and his holiday across the
+// change at 8 hours on Thursday and Friday and 4 on Monday, shown in the
+// days of the contract the sheet ends under.
+void tst_PayFigures::timeSheetAcrossAContractChange()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Carl Change's time sheet, 1 to 31 March 2024"));
+    const QString text = printTimeSheet(Carl, QDate(2024, 3, 1), QDate(2024, 3, 31), Changes);
+    // Whole: "1 Hours" is not the start of "1 Hours 30 Mins"; a row is
+    // followed by the next.
+    const auto whole = [](const QString &wanted) {
+        return QRegularExpression::escape(wanted) + QStringLiteral("(?! \\d)");
+    };
+    for (const QString &wanted :
+         {QRegularExpression::escape(QStringLiteral("19/03/2024 09:00 13:00 4 Hours 20/03/2024")),
+          whole(QStringLiteral("Hours Expected : 100 Hours")),
+          whole(QStringLiteral("Hours Worked : 99 Hours")),
+          whole(QStringLiteral("Hours Difference : 1 Hours")),
+          whole(QStringLiteral("Holiday Allowance : 100 Hours (25 Days)")),
+          whole(QStringLiteral("Holiday Used : 20 Hours (5 Days)")),
+          whole(QStringLiteral("Holiday Remaining : 80 Hours (20 Days)"))})
+        QVERIFY2(text.contains(QRegularExpression(wanted)),
+                 qPrintable(wanted + QStringLiteral(" not in:\n") + text));
+}
+
+// tblHolidayStats after the tracker's start: Ruth's six days use their four
+// working days; Carl's year accrues at the new contract's 4 hours a day (the
+// old one ended before it) and his holiday uses 8 + 8 + 4 hours.
+void tst_PayFigures::holidayStatsAcrossAContractChange()
+{
+    Journey journey;
+    journey.step(QStringLiteral("tblHolidayStats"));
+    // Allowance / hours a day / 365, to 6 places, times the year's days,
+    // rounded, in hours: 200 / 8 / 365 and 100 / 4 / 365 are both 0.068493,
+    // 25 days either way.
+    const QList<std::tuple<QString, int, int, int>> figures = {
+        {Ruth, 200, 32, 168},
+        {Carl, 100, 20, 80},
+    };
+    for (const auto &[name, available, used, remaining] : figures) {
+        QSqlQuery q = m_tracker.site->connection().query(
+            QStringLiteral("SELECT HolidayAvailableThisYear, HolidayUsedThisYear, "
+                           "HolidayRemainingThisYear FROM tblHolidayStats WHERE UserID = ?"),
+            {m_tracker.site->shiftMember(name).id});
+        QVERIFY2(q.next(), qPrintable(name));
+        QCOMPARE(q.value(0).toInt(), available);
+        QCOMPARE(q.value(1).toInt(), used);
+        QCOMPARE(q.value(2).toInt(), remaining);
+        QVERIFY2(!q.next(), qPrintable(name));
+    }
+}
+
+// The payroll of March 2024 for the company whose contracts change: every
+// member with a contract listed, Carl's basic pro rata, each sick day at
+// its own contract's hours, the removed sick day deducting nothing.
+void tst_PayFigures::payrollWithAContractChange()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Companies > ") + Changes + QStringLiteral(" > View > Payroll"));
+    const QMap<QString, QStringList> shown = marchPayroll(Changes);
+    QCOMPARE(shown.size(), changesPayroll.size());
+    for (const PayLine &line : changesPayroll)
         QCOMPARE(shown.value(line.name),
                  (QStringList{line.basic, line.overtime, line.sick, line.gross}));
 }
@@ -525,4 +1039,14 @@ void tst_PayFigures::payrollOfTheMonth()
 using payfigures::tst_PayFigures;
 
 QELM_TEST_MAIN(tst_PayFigures)
+
+// The same journey with the site on the test PostgreSQL server.
+static int payFiguresOnPostgres(int argc, char *argv[])
+{
+    payfigures::siteBackend = db::Backend::PostgreSQL;
+    return qelmTestMain_tst_PayFigures(argc, argv);
+}
+[[maybe_unused]] static const bool payFiguresOnPostgresRegistered =
+    qelm::test::registerTestMain("tst_payfigures_postgres.cpp", &payFiguresOnPostgres);
+
 #include "tst_payfigures.moc"

@@ -9,7 +9,7 @@
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>

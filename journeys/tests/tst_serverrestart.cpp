@@ -20,9 +20,10 @@
 #include "syncer/swipesaver.h"
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
+#include "trackerhost/commandline.h"
 #include "testsupport.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "suite/core/rtvconnection.h"
 
 #include <QAbstractButton>
@@ -123,6 +124,7 @@ private slots:
     void initTestCase();
     void programsGoOnAfterARestart();
     void cardolaStartedWhileTheServerIsAway();
+    void trackerStartedWhileTheServerIsAway();
 
 private:
     std::unique_ptr<SiteFixture> m_site;
@@ -287,6 +289,53 @@ void tst_ServerRestart::cardolaStartedWhileTheServerIsAway()
     QTRY_COMPARE(staff, qint64(m_site->staff().size()));
     QTRY_VERIFY(cardapp::CardData().KdlDataConnection()->isOpen());
     cardola.reset();
+}
+
+void tst_ServerRestart::trackerStartedWhileTheServerIsAway()
+{
+    std::unique_ptr<frmMain> form;
+    Journey journey;
+    ScopedMessageScript script;
+    TestServer server;
+    m_site->makeCurrent();
+
+    journey.step(QStringLiteral("The tracker started while the server is away"));
+    QVERIFY(server.stop());
+    QVERIFY(modGeneral::startInteractive(CommandLine(), form));
+    QTRY_VERIFY_WITH_TIMEOUT(form && form->isVisible() && form->startSequenceRan(), 60000);
+    journey.keep(form.get());
+    const auto saysAway = [](const QString &text) {
+        return text.contains(QStringLiteral("Could not connect"))
+               || text.contains(QStringLiteral("cannot be reached"));
+    };
+    QTRY_VERIFY2(saysAway(script->texts().join('\n')), qPrintable(script->texts().join('\n')));
+    QTreeWidget *tree = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((tree = treeWith(form.get(), QStringLiteral("Companies"))), 30000);
+    const QString company = m_site->companies().first().name;
+    QVERIFY(!treeItem(tree, {QStringLiteral("Companies"), company}));
+    // A use while it is still away says so again, not that no database is open.
+    script->clear();
+    clickItem(tree, treeItem(tree, {QStringLiteral("Companies")}));
+    QTRY_VERIFY(!script->texts().isEmpty());
+    QVERIFY2(!script->texts().contains(MustOpen), qPrintable(script->texts().join('\n')));
+    QVERIFY2(saysAway(script->lastText()), qPrintable(script->lastText()));
+
+    journey.step(QStringLiteral("The server back: the next use finds the companies"));
+    QVERIFY(server.start());
+    script->clear();
+    clickItem(tree, treeItem(tree, {QStringLiteral("Companies")}));
+    QTRY_VERIFY_WITH_TIMEOUT(treeItem(tree, {QStringLiteral("Companies"), company}), 30000);
+    const QStringList rosterNode{QStringLiteral("Companies"), company, QStringLiteral("View"),
+                                 QStringLiteral("Roster")};
+    QTRY_VERIFY(treeItem(tree, rosterNode));
+    clickItem(tree, treeItem(tree, rosterNode));
+    QWidget *panel = nullptr;
+    QTRY_VERIFY((panel = form->findChild<QWidget *>(QStringLiteral("fraViewRoster")))
+                && panel->isVisible());
+    QCOMPARE(script->texts(), QStringList());
+    QDir().mkpath(Journey::outputFolder());
+    form->grab().save(Journey::outputFolder() + QStringLiteral("/tracker-server-back.png"));
+    form.reset();
 }
 
 QELM_TEST_MAIN(tst_ServerRestart)

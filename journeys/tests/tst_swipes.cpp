@@ -13,7 +13,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/connectionstring.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 
 #include <QCryptographicHash>

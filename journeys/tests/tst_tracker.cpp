@@ -12,7 +12,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 #include "testsupport.h"
 
@@ -33,6 +33,8 @@
 #include "testmain.h"
 
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace qelm;
 using namespace qelm::journeys;
@@ -103,7 +105,8 @@ bool tst_Tracker::clickNode(const QStringList &path)
 }
 
 // Global -> File -> Backup Rotavo, then the archive restored into a fresh
-// folder: the restored database holds every row of the site.
+// folder and over the site's own database: the restored databases hold every
+// row of the site, and the archive and both databases stay the owner's alone.
 void tst_Tracker::backupAndRestore()
 {
     Journey journey;
@@ -138,6 +141,34 @@ void tst_Tracker::backupAndRestore()
     QCOMPARE(rowCounts(*copy), expected);
     QVERIFY(expected.value(QStringLiteral("tblRoster")) > 0);
     QCOMPARE(expected.value(QStringLiteral("tblUsers")), 20);
+    copy.reset();
+
+    journey.step(QStringLiteral("The backup and the restored databases are the owner's alone"));
+    // With the usual umask, which would leave new files readable by all.
+    const mode_t umaskBefore = ::umask(022);
+    const auto modeOf = [](const QString &path) {
+        return QFileInfo(path).permissions()
+               & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                  | QFileDevice::WriteOther);
+    };
+    QCOMPARE(modeOf(archive), QFileDevice::Permissions());
+    QCOMPARE(modeOf(restored), QFileDevice::Permissions());
+    const QString live = m_tracker.site->databasePath();
+    QCOMPARE(modeOf(live), QFileDevice::Permissions());
+    // The site's builder lets go of it, as a second program would.
+    m_tracker.site->connection().close();
+    (*m_tracker.script)->clear();
+    (*m_tracker.script)
+        ->addAnswers({QFileInfo(live).absolutePath(), QStringLiteral("yes"), QStringLiteral("no")});
+    CallByName(m_tracker.form->Rotavo1(), QStringLiteral("RestoreBackup"), CallType::Method,
+               {archive});
+    ::umask(umaskBefore);
+    QVERIFY2((*m_tracker.script)->texts().size() == 2,
+             qPrintable((*m_tracker.script)->texts().join(QStringLiteral(" | "))));
+    QCOMPARE(modeOf(live), QFileDevice::Permissions());
+    std::unique_ptr<db::Connection> replaced(
+        db::Connection::open(db::ConnectionString::forFile(live)));
+    QCOMPARE(rowCounts(*replaced), expected);
 }
 
 // Companies -> a company -> View -> Staff Browser -> a member: a value

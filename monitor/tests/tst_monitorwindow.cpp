@@ -12,7 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/connection.h"
 #include "platform/core/programlog.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
@@ -100,6 +100,8 @@ private slots:
         frmMain window;
         window.show();
         window.Form_Activate();
+        // The swipe lines name members by UserID once the staff are read.
+        QTRY_VERIFY(window.swipeQueue() && window.swipeQueue()->knowsHolders());
         QCOMPARE(window.cmbPortsExt()->currentText(), QStringLiteral("COM1"));
         QCOMPARE(window.cmbPortsInt()->currentText(), QStringLiteral("COM2"));
         window.cmdSwipe_Click();

@@ -7,7 +7,7 @@
 #include "comports.h"
 #include "modrtvcore.h"
 #include "platform/core/settings.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 
 #include <QLineEdit>

@@ -8,6 +8,7 @@
 #include "monitor/modgeneral.h"
 #include "monitor/modpreferences.h"
 
+#include "reportdesigner/datawizard/cnnwizard.h"
 #include "reportdesigner/datawizard/frmconnection.h"
 
 #include "comports.h"
@@ -15,6 +16,7 @@
 #include "platform/trayicon.h"
 #include "testsupport.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "readability.h"
@@ -76,6 +78,38 @@ QELM_WINDOW(frmConnectionOverMonitor)
     auto *connection = new qelm::quillet::frmConnection(monitor);
     QObject::connect(connection, &QObject::destroyed, monitor, &QObject::deleteLater);
     return connection;
+}
+
+// A morning's swipes of cards the database does not know: the swipe log
+// holds more lines than it shows and is read at its newest.
+QELM_WINDOW(frmMainAfterAMorningOfSwipes)
+{
+    auto *monitor = new qelm::glimmet::frmMain;
+    for (int n = 1; n <= 40; ++n)
+        monitor->extSwipe_DataReceived(QStringLiteral("CARD%1").arg(n, 4, 10, QLatin1Char('0')));
+    return monitor;
+}
+
+// The Server button's connection window: Test Connection answers in a box
+// over it, not only in the swipe log behind it.
+QELM_MESSAGE_BOXES(TestConnectionOverMonitor)
+{
+    qelm::glimmet::frmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const qelm::quillet::CnnWizard::DialogRunner previous =
+        qelm::quillet::CnnWizard::setDialogRunner([&](qelm::quillet::frmConnection &dialog) {
+            qelm::quillet::ConnectionSettings file;
+            file.file = qelm::glimmet::modPreferences::LastDB();
+            dialog.setSettings(file);
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            if (QTest::qWaitForWindowActive(&dialog))
+                boxes.press(dialog.findChild<QPushButton *>(QStringLiteral("cmdTest")));
+            return false;
+        });
+    window.cmdDBServer_Click();
+    qelm::quillet::CnnWizard::setDialogRunner(previous);
 }
 
 // Closing the monitor's window asks whether to stop it; Cancel keeps it.

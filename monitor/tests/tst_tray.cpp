@@ -5,7 +5,7 @@
 #include "comports.h"
 #include "platform/core/appfolder.h"
 #include "platform/core/desktopentry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"

@@ -7,7 +7,8 @@
 namespace qelm::plr {
 
 // The pictures of tblImages read and written with Qt's image plugins, for
-// clsDBImage; made by its ProgID Qelm_PlrCore.PictureCodec.
+// clsDBImage; a front end makes it (or by its ProgID
+// Qelm_PlrCore.PictureCodec) and hands it to the data core.
 class ImageCodec : public QObject, public PictureCodec
 {
     Q_OBJECT

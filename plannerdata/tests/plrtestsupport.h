@@ -11,7 +11,7 @@
 #include "platform/core/connection.h"
 #include "platform/messageservice.h"
 #include "platform/core/programlog.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/vberror.h"
 

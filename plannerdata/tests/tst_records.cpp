@@ -19,7 +19,7 @@
 #include "plrtypes.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -265,9 +265,20 @@ void TstRecords::pictures()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(image.save(&buffer, "BMP"));
 
+    // Until the front end hands in a codec, a picture is refused and
+    // nothing is stored.
+    clsDBImage *images = instance.dbImageObject();
+    images->setImageData(file);
+    QCOMPARE(images->tGuid, QStringLiteral("False"));
+    QCOMPARE(images->ErrCode().toInt(), 91);
+    QCOMPARE(count(instance, "tblImages"), 0);
+    // The front end hands in the window library's codec by its ProgID.
+    std::unique_ptr<QObject> codec(qelm::CreateObject(QStringLiteral("Qelm_PlrCore.PictureCodec")));
+    QVERIFY(instance.setProperty("PictureCodec", QVariant::fromValue(codec.get())));
+    QCOMPARE(instance.property("PictureCodec").value<QObject *>(), codec.get());
+
     // The file's bytes are stored exactly and load back as the picture,
     // still in its format.
-    clsDBImage *images = instance.dbImageObject();
     images->setImageData(file);
     const QString key = images->tGuid;
     QCOMPARE(key.size(), 38);

@@ -12,7 +12,7 @@
 #include "plrschema.h"
 #include "plannerdata/recordset.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

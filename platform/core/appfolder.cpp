@@ -1,10 +1,12 @@
 #include "appfolder.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <signal.h>
@@ -57,10 +59,53 @@ QString fileNameOfPath(const QString &path)
     return parts.isEmpty() ? QString() : parts.last();
 }
 
+unsigned privateFileMode(const QString &folder)
+{
+    struct stat info
+    {
+    };
+    const bool shared =
+        ::stat(QFile::encodeName(folder).constData(), &info) == 0 && (info.st_mode & S_ISGID);
+    return shared ? 0660 : 0600;
+}
+
 bool processRuns(qint64 pid)
 {
     // A process of another user answers EPERM: it runs all the same.
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+QString machineTag()
+{
+    static const QString tag = [] {
+        QString host = QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0).left(32);
+        for (QChar &c : host) {
+            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+                c = QLatin1Char('_');
+        }
+        if (host.isEmpty())
+            host = QStringLiteral("host");
+        // Hashed: the machine's identity itself is not for files others see.
+        const QByteArray id = QSysInfo::machineUniqueId();
+        if (id.isEmpty())
+            return host;
+        return host + QLatin1Char('-')
+               + QString::fromLatin1(
+                   QCryptographicHash::hash(id + "qelm-leftovers", QCryptographicHash::Sha256)
+                       .toHex()
+                       .left(8));
+    }();
+    return tag;
+}
+
+QString processTag()
+{
+    return machineTag() + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+}
+
+QString processTagPattern()
+{
+    return QRegularExpression::escape(machineTag()) + QStringLiteral("\\.(?<pid>\\d+)");
 }
 
 bool removeLeftover(const QString &path)
@@ -78,7 +123,8 @@ bool removeLeftover(const QString &path)
     return QDir(path).removeRecursively();
 }
 
-void removeDeadLeftovers(const QString &folder, const QRegularExpression &pattern)
+void removeDeadLeftovers(const QString &folder, const QRegularExpression &pattern,
+                         LeftoverKind kind)
 {
     const QDir dir(folder);
     const QStringList names =
@@ -90,8 +136,17 @@ void removeDeadLeftovers(const QString &folder, const QRegularExpression &patter
             continue;
         bool ok = false;
         const qint64 pid = match.captured(QStringLiteral("pid")).toLongLong(&ok);
-        if (ok && pid > 0 && pid != QCoreApplication::applicationPid() && !processRuns(pid))
-            removeLeftover(dir.filePath(name));
+        if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid() || processRuns(pid))
+            continue;
+        // lstat: a link is judged as the link, and is no kind a writer makes.
+        struct stat info
+        {
+        };
+        const QString path = dir.filePath(name);
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || info.st_uid != ::geteuid())
+            continue;
+        if (kind == LeftoverKind::File ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode))
+            removeLeftover(path);
     }
 }
 

@@ -24,18 +24,40 @@ QStringList splitPath(const QString &path);
 // The last part of a path of either style.
 QString fileNameOfPath(const QString &path);
 
+// The mode of a new file of staff data (a database, a backup of one) in
+// folder: its owner's alone (0600), or its group's as well (0660) when the
+// folder is set-group-ID (chmod g+s), the way a group shares one file.
+unsigned privateFileMode(const QString &folder);
+
 // Whether the process of that id still runs: files and folders a program
 // names after its process are its leftovers once it has gone.
 bool processRuns(qint64 pid);
+
+// This machine in a name: its host name (letters, digits, '-' and '_') and a
+// short hash of its machine identity, so that PCs sharing a folder, even of
+// the same host name, never take each other's work for their own.
+QString machineTag();
+// "<machine tag>.<process id>": work under way is named with it, so that what
+// a killed run left is known as this machine's and its process's.
+QString processTag();
+// The pattern of a process tag of this machine, its process id captured as
+// "pid", for removeDeadLeftovers.
+QString processTagPattern();
 
 // Removes a file or folder left behind by a run. A symbolic link goes as a
 // link, never what it leads to, so a link planted among leftovers empties no
 // folder elsewhere; a folder goes with what it holds, its links again as
 // links. False when something stayed.
 bool removeLeftover(const QString &path);
-// Removes what a process that has gone left in folder: each entry whose whole
-// name pattern matches, the process id being its capture "pid". Entries of
-// this process and of those still running stay; links go as links.
-void removeDeadLeftovers(const QString &folder, const QRegularExpression &pattern);
+// What a writer of work under way makes: a file, or a folder.
+enum class LeftoverKind { File, Folder };
+// Removes what a process of this machine and this user that has gone left in
+// folder: each entry whose whole name pattern matches (the process id being
+// its capture "pid", the pattern holding processTagPattern()), that this user
+// owns and that is of the kind given. Entries of this process, of those still
+// running, of other users and other machines stay, and so does anything else
+// of a matching name (a link, a folder where a file is written).
+void removeDeadLeftovers(const QString &folder, const QRegularExpression &pattern,
+                         LeftoverKind kind);
 
 } // namespace qelm

@@ -156,7 +156,8 @@ QVariant CallByName(QObject *object, const QString &member, CallType kind,
             return writeProperty(object, meta->property(propertyIndex), kind, arguments, source);
     } else {
         // A property read comes first; a method of the same name serves a call with
-        // arguments (the original's properties with parameters).
+        // arguments (a property with parameters, as late-bound callers use
+        // one).
         if (propertyIndex >= 0 && arguments.isEmpty()) {
             const QMetaProperty property = meta->property(propertyIndex);
             if (!property.isReadable())

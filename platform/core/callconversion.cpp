@@ -146,7 +146,8 @@ bool isFloating(int id)
     return id == QMetaType::Double || id == QMetaType::Float;
 }
 
-// "&H1F" and "&O17", as the original wrote hexadecimal and octal literals.
+// "&H1F" and "&O17": hexadecimal and octal literals as stored settings and
+// late-bound callers write them.
 std::optional<qint64> prefixedInteger(const QString &text)
 {
     if (text.size() < 3 || text.at(0) != QLatin1Char('&'))
@@ -161,7 +162,7 @@ std::optional<qint64> prefixedInteger(const QString &text)
 }
 
 // A text or value as a number: an integer when it is one, else a double.
-// Empty is 0 and True is -1, as in the original runtime.
+// Empty is 0 and True is -1, as in the platform's runtime (vbrt).
 std::variant<qint64, double> toNumber(const QVariant &value, QMetaType target)
 {
     if (!value.isValid())
@@ -204,7 +205,7 @@ qint64 toInteger(const QVariant &value, QMetaType target, qint64 min, qint64 max
             overflow(value, target);
         return *n;
     }
-    // Halves go to the even neighbour, as the original's integer conversions did.
+    // Halves go to the even neighbour, as the runtime's integer conversions do.
     const double r = std::nearbyint(std::get<double>(number));
     constexpr double twoTo63 = 9223372036854775808.0;
     if (!std::isfinite(r) || r < double(min) || r > double(max) || r >= twoTo63)

@@ -98,9 +98,4 @@ void ScopedClock::advanceSeconds(qint64 seconds)
     *m_fixed = m_fixed->addSecs(seconds);
 }
 
-QDateTime ScopedClock::current() const
-{
-    return *m_fixed;
-}
-
 } // namespace qelm

@@ -9,8 +9,8 @@
 namespace qelm {
 
 // The one source of "now" and "today" for the whole suite, so that tests and
-// replays can fix the time. Values are local time in whole seconds, as the
-// original's Now gave them.
+// replays can fix the time. Values are local time in whole seconds, as Now
+// gives them to the runtime and to SQL.
 class Clock
 {
 public:
@@ -19,7 +19,7 @@ public:
     static QDateTime preciseNow();
     static QDate today();
     static QTime time();
-    // Seconds since midnight with fractions, the original's Timer.
+    // Seconds since midnight with fractions (the runtime's Timer).
     static double timer();
 
     static void setNowProvider(std::function<QDateTime()> provider);
@@ -37,7 +37,6 @@ public:
 
     void set(const QDateTime &fixed);
     void advanceSeconds(qint64 seconds);
-    QDateTime current() const;
 
 private:
     std::shared_ptr<QDateTime> m_fixed;

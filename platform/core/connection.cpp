@@ -1,27 +1,22 @@
 #include "connection.h"
 
+#include "sqlitefile.h"
 #include "sqlitejetfunctions.h"
 #include "vberror.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
-#include <QMutex>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -42,48 +37,6 @@ QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
     return QStringLiteral("qelm-db-%1").arg(++counter);
-}
-
-// Date and time apart: a local time in a daylight-saving gap is still the
-// value the caller gave.
-QString isoDateTime(const QDate &date, const QTime &time)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-           + time.toString(QStringLiteral("HH:mm:ss"));
-}
-
-// A value as the drivers should bind it. Only a null QVariant (invalid, or
-// typed null as read from a NULL column) becomes SQL NULL: a QString is
-// always text, so an unset QString stores "" as the original's strings did.
-QVariant bindable(const QVariant &value)
-{
-    if (value.isNull())
-        return QVariant();
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return boolValue(value.toBool());
-    case QMetaType::QString: {
-        const QString s = value.toString();
-        return s.isNull() ? QVariant(QStringLiteral("")) : value;
-    }
-    case QMetaType::QDate: {
-        const QDate d = value.toDate();
-        return d.isValid() ? QVariant(isoDateTime(d, QTime(0, 0))) : QVariant();
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? QVariant(isoDateTime(dt.date(), dt.time())) : QVariant();
-    }
-    case QMetaType::QTime: {
-        // A time alone is a date-time on the engine's day zero.
-        const QTime t = value.toTime();
-        return t.isValid() ? QVariant(isoDateTime(QDate(1899, 12, 30), t)) : QVariant();
-    }
-    case QMetaType::QUuid:
-        return value.toUuid().toString(QUuid::WithBraces).toUpper();
-    default:
-        return value;
-    }
 }
 
 QString firstWord(const QString &sql)
@@ -127,115 +80,6 @@ QString errorText(const QSqlError &error)
     return db.isEmpty() ? error.driverText().trimmed() : db;
 }
 
-// "file:" URI with mode=rw, so that SQLite itself refuses to make a file
-// that has vanished since we looked at it; or read-only and unlocked, for a
-// database whose folder cannot be written.
-QString sqliteUri(const QString &path, bool readOnly = false)
-{
-    QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    p.replace(QLatin1Char('%'), QLatin1String("%25"));
-    p.replace(QLatin1Char('?'), QLatin1String("%3f"));
-    p.replace(QLatin1Char('#'), QLatin1String("%23"));
-    return QStringLiteral("file://") + p
-           + (readOnly ? QStringLiteral("?mode=ro&immutable=1") : QStringLiteral("?mode=rw"));
-}
-
-// SQLite keeps its write-ahead files beside a database: in a folder that
-// cannot be written it can neither make them nor read without them. With
-// none there, no program is writing the file, which can then be read as it
-// stands.
-bool readableOnlyAsItStands(const QString &path)
-{
-    // The effective user's right, as open() will meet it.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0
-           && !QFileInfo::exists(path + QStringLiteral("-wal"));
-}
-
-[[noreturn]] void notSqlite(const QString &path, const QByteArray &head, const char *source)
-{
-    const QByteArray signature = head.mid(4, 15);
-    if (signature == "Standard Jet DB" || signature == "Standard ACE DB") {
-        throw VbError(ErrUnrecognizedFormat, src(source),
-                      QStringLiteral("'%1' is a Microsoft Access database; convert it to the "
-                                     "suite's format first.")
-                          .arg(path));
-    }
-    throw VbError(ErrUnrecognizedFormat, src(source),
-                  QStringLiteral("Unrecognized database format '%1': the file is not a staff "
-                                 "database.")
-                      .arg(path));
-}
-
-// The SQLite files this process has open, with a count of connections each.
-// A file open here is never opened again to read its header: closing any
-// descriptor of a file drops every POSIX lock the process holds on it,
-// SQLite's own among them, and another program could then write under a
-// reader or checkpoint under a writer.
-class OpenFiles
-{
-public:
-    static bool contains(const QString &file)
-    {
-        QMutexLocker lock(&mutex());
-        return counts().value(file) > 0;
-    }
-    static void add(const QString &file)
-    {
-        QMutexLocker lock(&mutex());
-        ++counts()[file];
-    }
-    static void remove(const QString &file)
-    {
-        QMutexLocker lock(&mutex());
-        auto it = counts().find(file);
-        if (it != counts().end() && --it.value() <= 0)
-            counts().erase(it);
-    }
-
-private:
-    static QMutex &mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static QHash<QString, int> &counts()
-    {
-        static QHash<QString, int> c;
-        return c;
-    }
-};
-
-// Makes the new empty file at path, never one that is already there.
-void claimNewFile(const QString &path, const char *source)
-{
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink()) {
-        throw VbError(vberr::FileAlreadyExists, src(source),
-                      QStringLiteral("File already exists: '%1'.").arg(path));
-    }
-    if (!info.absoluteDir().exists()) {
-        throw VbError(vberr::PathNotFound, src(source),
-                      QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
-    }
-    // Staff data is the owner's alone; in a set-group-ID folder (a group
-    // that shares the database) the group may read and write it as well.
-    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    struct stat folder;
-    if (::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0
-        && (folder.st_mode & S_ISGID))
-        mode |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode)) {
-        if (file.exists()) {
-            throw VbError(vberr::FileAlreadyExists, src(source),
-                          QStringLiteral("File already exists: '%1'.").arg(path));
-        }
-        throw VbError(vberr::PathFileAccess, src(source),
-                      QStringLiteral("Cannot create '%1': %2.").arg(path, file.errorString()));
-    }
-}
-
 } // namespace
 
 Connection::Connection(QObject *parent) : QObject(parent), m_name(nextConnectionName()) {}
@@ -261,7 +105,7 @@ Connection *Connection::open(const QString &connectionString, QObject *parent)
 Connection *Connection::createSqliteFile(const QString &path, QObject *parent)
 {
     const char *source = "Connection::createSqliteFile";
-    claimNewFile(path, source);
+    sqlitefile::claimNewFile(path, source);
     std::unique_ptr<Connection> c(new Connection(parent));
     c->m_connectionString = ConnectionString::forFile(path);
     c->m_backend = Backend::SQLite;
@@ -301,7 +145,7 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
     }
     const QString canonical = info.canonicalFilePath();
     QByteArray head = QByteArray("SQLite format 3\0", 16);
-    if (!OpenFiles::contains(canonical)) {
+    if (!sqlitefile::OpenFiles::contains(canonical)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             throw VbError(
@@ -315,7 +159,7 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
                       QStringLiteral("'%1' is empty: the file is not a staff database.").arg(path));
     }
     if (!head.isEmpty() && !head.startsWith(QByteArray("SQLite format 3\0", 16)))
-        notSqlite(path, head, source);
+        sqlitefile::notSqlite(path, head, source);
 
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     if (!m_db.isValid()) {
@@ -323,8 +167,8 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
                       QStringLiteral("Provider cannot be found. It may not be properly "
                                      "installed. (Qt SQL driver QSQLITE)"));
     }
-    const bool asItStands = !allowEmpty && readableOnlyAsItStands(path);
-    m_db.setDatabaseName(sqliteUri(path, asItStands));
+    const bool asItStands = !allowEmpty && sqlitefile::readableOnlyAsItStands(path);
+    m_db.setDatabaseName(sqlitefile::uri(path, asItStands));
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!m_db.open()) {
         const QString why = errorText(m_db.lastError());
@@ -333,9 +177,9 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
                       QStringLiteral("Cannot open the file '%1': %2.").arg(path, why));
     }
     m_openFile = canonical;
-    OpenFiles::add(m_openFile);
+    sqlitefile::OpenFiles::add(m_openFile);
 
-    // The original engine's built-ins, for SQL written in its dialect.
+    // The Jet dialect's built-in functions, for SQL that users write in it.
     SqliteJetFunctions::registerOn(sqliteHandle());
 
     const QStringList setup = {
@@ -413,7 +257,7 @@ void Connection::openPostgres(const ConnectionString &cs)
 
     // The server's notices ("... already exists, skipping") are not for users.
     // Opening changes nothing in the database: the staff database's citext
-    // is the database maker's to add (ensureCitext).
+    // is the database maker's to add (prepareForMaker).
     QSqlQuery(QStringLiteral("SET client_min_messages TO warning"), m_db);
 }
 
@@ -426,9 +270,40 @@ bool Connection::hasCitext()
            && check.next();
 }
 
-void Connection::ensureCitext(const QString &source)
+void Connection::prepareForMaker(const QString &source)
 {
-    if (backend() != Backend::PostgreSQL || hasCitext())
+    if (backend() != Backend::PostgreSQL)
+        return;
+    QSqlQuery rights(m_db);
+    if (!rights.exec(QStringLiteral(
+            "SELECT current_user, current_schema(), "
+            "current_schema() IS NOT NULL AND has_schema_privilege(current_schema(), 'CREATE')"))
+        || !rights.next()) {
+        throw VbError(ErrConnectFailed, source,
+                      QStringLiteral("The rights of this role in the PostgreSQL database '%1' "
+                                     "cannot be read: %2")
+                          .arg(m_db.databaseName(), errorText(rights.lastError())));
+    }
+    const QString role = rights.value(0).toString();
+    const QString schema = rights.value(1).toString();
+    const bool mayCreate = rights.value(2).toBool();
+    rights = QSqlQuery();
+    if (schema.isEmpty()) {
+        throw VbError(ErrConnectFailed, source,
+                      QStringLiteral("The PostgreSQL database '%1' has no schema on the search "
+                                     "path of role %2 to make the tables in.")
+                          .arg(m_db.databaseName(), role));
+    }
+    if (!mayCreate) {
+        throw VbError(ErrConnectFailed, source,
+                      QStringLiteral("The PostgreSQL role %1 may not make tables in schema %2 of "
+                                     "the database '%3'. Making the database needs the CREATE "
+                                     "right on that schema, which its owner or the server's "
+                                     "administrator gives with: GRANT CREATE ON SCHEMA %2 TO %1. "
+                                     "Daily use needs only reading and writing the tables.")
+                          .arg(role, schema, m_db.databaseName()));
+    }
+    if (hasCitext())
         return;
     QSqlQuery create(m_db);
     // Another program may have made it meanwhile, hence the second look.
@@ -438,10 +313,11 @@ void Connection::ensureCitext(const QString &source)
     if (!made && !hasCitext()) {
         throw VbError(ErrConnectFailed, source,
                       QStringLiteral("The PostgreSQL database '%1' lacks the citext extension "
-                                     "and this user may not add it (%2). Ask the server's "
-                                     "administrator to run CREATE EXTENSION citext in that "
-                                     "database.")
-                          .arg(m_db.databaseName(), why));
+                                     "and role %2 may not add it (%3). Adding it needs the "
+                                     "CREATE right on the database (GRANT CREATE ON DATABASE %1 "
+                                     "TO %2), or the server's administrator runs CREATE "
+                                     "EXTENSION citext in that database.")
+                          .arg(m_db.databaseName(), role, why));
     }
 }
 
@@ -509,10 +385,58 @@ template <typename F> auto Connection::reconnecting(const QString &sql, F &&run)
 void Connection::setWriterWait(int ms)
 {
     const int wait = std::max(0, ms);
-    // A fixed number: PRAGMA takes no bound values.
-    if (m_backend == Backend::SQLite)
+    // A fixed number: PRAGMA takes no bound values. A watched wait's busy
+    // handler reads the wait itself.
+    if (m_backend == Backend::SQLite && !m_waitObserver)
         execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait));
     m_writerWait = wait;
+}
+
+void Connection::raiseWaitedTooLong(const char *source)
+{
+    throw VbError(vberr::SqlError, src(source),
+                  QStringLiteral("Another program kept writing the database for more than %1 "
+                                 "seconds, so nothing was written; try again later.")
+                      .arg(m_writerWait / 1000.0));
+}
+
+void Connection::raiseWaitGivenUp(const char *source)
+{
+    throw VbError(vberr::UserInterrupt, src(source),
+                  QStringLiteral("The wait for another program's writing of the database was "
+                                 "cancelled, so nothing was written."));
+}
+
+void Connection::setWriterWaitObserver(WriterWaitObserver observer)
+{
+    m_waitObserver = std::move(observer);
+    auto *handle = static_cast<sqlite3 *>(sqliteHandle());
+    if (!handle)
+        return;
+    // The busy handler takes the busy timeout's place while someone watches.
+    if (m_waitObserver)
+        sqlite3_busy_handler(handle, &Connection::sqliteBusy, this);
+    else
+        sqlite3_busy_timeout(handle, m_writerWait);
+}
+
+int Connection::sqliteBusy(void *connection, int count)
+{
+    auto *self = static_cast<Connection *>(connection);
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (count == 0)
+        self->m_busySince = now;
+    const int waited = int(now - self->m_busySince);
+    if (!self->m_waitObserver || !self->m_waitObserver(waited)) {
+        self->m_waitGivenUp = true;
+        return 0;
+    }
+    if (waited >= self->m_writerWait)
+        return 0;
+    sqlite3_sleep(100);
+    return 1;
 }
 
 void Connection::lockForWriting(WriterLock lock)
@@ -528,6 +452,26 @@ void Connection::lockForWriting(WriterLock lock)
         return;
     // The lock's name: the suite's number and the kind, both fixed.
     constexpr int suiteLocks = 0x51656c6d;
+    if (m_waitObserver) {
+        // Asked again and again rather than waited for in the server, so
+        // the observer is heard while another program writes.
+        const QString tryTake = QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, %2)")
+                                    .arg(suiteLocks)
+                                    .arg(int(lock));
+        const auto since = std::chrono::steady_clock::now();
+        while (!scalar(tryTake).toBool()) {
+            const auto waited = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - since)
+                                        .count());
+            if (!m_waitObserver(waited))
+                raiseWaitGivenUp(source);
+            if (waited >= m_writerWait)
+                raiseWaitedTooLong(source);
+            QThread::msleep(100);
+        }
+        m_writerLocks |= bit;
+        return;
+    }
     const QString take =
         QStringLiteral("SELECT pg_advisory_xact_lock(%1, %2)").arg(suiteLocks).arg(int(lock));
     // The wait bounded as SQLite bounds it, for the lock alone: the setting
@@ -540,11 +484,7 @@ void Connection::lockForWriting(WriterLock lock)
         const QSqlError error = q.lastError();
         if (error.nativeErrorCode() == QLatin1String("55P03")) {
             afterFailure();
-            throw VbError(vberr::SqlError, src(source),
-                          QStringLiteral("Another program kept writing the database for more "
-                                         "than %1 seconds, so nothing was written; try again "
-                                         "later.")
-                              .arg(m_writerWait / 1000.0));
+            raiseWaitedTooLong(source);
         }
         raiseSql(error, take, source);
     }
@@ -578,7 +518,7 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_name);
     m_name.clear();
     if (!m_openFile.isEmpty()) {
-        OpenFiles::remove(m_openFile);
+        sqlitefile::OpenFiles::remove(m_openFile);
         m_openFile.clear();
     }
 }
@@ -656,7 +596,7 @@ void Connection::raiseSql(const QSqlError &error, const QString &sql, const char
                                      "use of the database, once the server is back.")
                           .arg(serverName(m_db), errorText(error)));
     }
-    // A missing table keeps the number the original engine gave it, which
+    // A missing table raises DbTableNotFound on either backend, which
     // callers test to add the tables a database lacks.
     const bool missingTable =
         m_backend == Backend::PostgreSQL
@@ -670,7 +610,7 @@ void Connection::run(QSqlQuery &q, const QVariantList &params, const QString &sq
                      const char *source)
 {
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, bindable(params.at(i)));
+        q.bindValue(i, bindableValue(params.at(i)));
     if (!q.exec())
         raiseSql(q.lastError(), sql, source);
 }
@@ -709,7 +649,7 @@ QSqlQuery Connection::prepared(const QString &sql, const QVariantList &params, c
     }
     QSqlQuery q = it.value();
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, bindable(params.at(i)));
+        q.bindValue(i, bindableValue(params.at(i)));
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         // Prepared again next time, e.g. after another program changed the schema.
@@ -850,8 +790,12 @@ void Connection::beginTransaction()
             // Takes the write lock now, waiting out other writers, rather
             // than failing half-way when a read turns into a write.
             QSqlQuery q(m_db);
-            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            m_waitGivenUp = false;
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                if (m_waitGivenUp)
+                    raiseWaitGivenUp(source);
                 raiseSql(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"), source);
+            }
         } else {
             reconnecting(QStringLiteral("BEGIN"), [&] {
                 requireOpen(source);
@@ -974,72 +918,7 @@ void Connection::backupTo(const QString &path)
                       QStringLiteral("A backup copy cannot be made while a transaction is "
                                      "open."));
     }
-    claimNewFile(path, source);
-    const auto failed = [&](const QString &why) {
-        QFile::remove(path);
-        return VbError(vberr::SqlError, src(source),
-                       QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
-    };
-    // SQLite's backup API copies the pages from this very connection in one
-    // step under one read transaction, so the copy is consistent while others
-    // write, and nothing is attached to the live connection. The copy is a
-    // new file no other program knows of: no rollback journal beside it (a
-    // failure removes it anyway), no file locks (a folder whose file system
-    // refuses them still gets a copy), one sync at the end.
-    sqlite3 *target = nullptr;
-    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    const char *vfs = sqlite3_vfs_find("unix-none") ? "unix-none" : nullptr;
-    int rc = sqlite3_open_v2(name.constData(), &target,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, vfs);
-    const auto closeTarget = [&] {
-        sqlite3_close(target);
-        target = nullptr;
-    };
-    if (rc != SQLITE_OK) {
-        const QString why = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));
-        closeTarget();
-        throw failed(why);
-    }
-    char *message = nullptr;
-    rc = sqlite3_exec(target, "PRAGMA journal_mode = OFF; PRAGMA synchronous = FULL", nullptr,
-                      nullptr, &message);
-    if (rc != SQLITE_OK) {
-        const QString why = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
-        sqlite3_free(message);
-        closeTarget();
-        throw failed(why);
-    }
-    auto *live = static_cast<sqlite3 *>(sqliteHandle());
-    sqlite3_backup *copy = sqlite3_backup_init(target, "main", live, "main");
-    if (!copy) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(target));
-        closeTarget();
-        throw failed(why);
-    }
-    // Busy while another program holds the file for a moment: the busy
-    // timeout does not cover the backup's steps.
-    for (int tries = 0; tries < 50; ++tries) {
-        rc = sqlite3_backup_step(copy, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            break;
-        sqlite3_sleep(100);
-    }
-    sqlite3_backup_finish(copy);
-    if (rc != SQLITE_DONE) {
-        // The system's reason too: a full disk is often only an I/O error.
-        const int systemError = sqlite3_system_errno(target);
-        const QString why =
-            QString::fromUtf8(sqlite3_errstr(rc))
-            + (systemError != 0
-                   ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)))
-                   : QString());
-        closeTarget();
-        throw failed(why);
-    }
-    rc = sqlite3_close(target);
-    target = nullptr;
-    if (rc != SQLITE_OK)
-        throw failed(QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlitefile::backup(static_cast<sqlite3 *>(sqliteHandle()), path, source);
 }
 
 void *Connection::sqliteHandle() const
@@ -1050,71 +929,6 @@ void *Connection::sqliteHandle() const
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<void *const *>(v.constData());
     return nullptr;
-}
-
-bool readBool(const QVariant &value)
-{
-    if (value.isNull())
-        return false;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::QString:
-    case QMetaType::QByteArray: {
-        const QString text = value.toString().trimmed();
-        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-            return false;
-        bool ok = false;
-        const double number = QLocale::c().toDouble(text, &ok);
-        if (!ok) {
-            throw VbError(vberr::TypeMismatch, src("readBool"),
-                          QStringLiteral("Type mismatch: '%1' is not a Boolean value.").arg(text));
-        }
-        return number != 0.0;
-    }
-    default: {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (!ok) {
-            throw VbError(vberr::TypeMismatch, src("readBool"),
-                          QStringLiteral("Type mismatch: a %1 is not a Boolean value.")
-                              .arg(QString::fromLatin1(value.typeName())));
-        }
-        return number != 0.0;
-    }
-    }
-}
-
-QDateTime readDateTime(const QVariant &value)
-{
-    if (value.isNull())
-        return QDateTime();
-    switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime();
-    case QMetaType::QDate:
-        return value.toDate().startOfDay();
-    default:
-        break;
-    }
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return QDateTime();
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}:\\d{2})(?:\\.\\d+)?)?$"));
-    const QRegularExpressionMatch m = iso.match(text);
-    if (m.hasMatch()) {
-        const QDate date = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
-        const QTime time = m.capturedLength(2) > 0
-                               ? QTime::fromString(m.captured(2), QStringLiteral("HH:mm:ss"))
-                               : QTime(0, 0);
-        if (date.isValid() && time.isValid())
-            return QDateTime(date, time);
-    }
-    throw VbError(vberr::TypeMismatch, src("readDateTime"),
-                  QStringLiteral("Type mismatch: '%1' is not a date.").arg(text));
 }
 
 } // namespace qelm::db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connectionstring.h"
+#include "storedvalue.h"
 #include "vberror.h"
 
 #include <QDateTime>
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 namespace qelm::db {
 
@@ -26,9 +29,9 @@ constexpr int ErrConnectFailed = vberr::DbConnectFailed;
 // The numbers are part of the lock's name on the server: never reuse one.
 enum class WriterLock { Roster = 1 };
 
-// One open database: the suite's replacement of an ADO connection. Code asks
-// it for its backend, never for a driver name. Statements take their values
-// as bound parameters ('?' placeholders); failures raise VbError.
+// One open database. Code asks it for its backend, never for a driver name.
+// Statements take their values as bound parameters ('?' placeholders); failures
+// raise VbError.
 //
 // A Connection belongs to the thread that opened it. Queries it hands out
 // must be gone before the Connection is closed or destroyed.
@@ -67,10 +70,16 @@ public:
     // Rolls back an open transaction and closes; safe to call twice.
     void close();
     // PostgreSQL: whether the database has the citext extension. Opening
-    // never adds it; only the staff database's maker does (ensureCitext,
-    // which raises a clear error when this user may not).
+    // never adds it; only the makers of a database of the suite do
+    // (prepareForMaker).
     bool hasCitext();
-    void ensureCitext(const QString &source);
+    // PostgreSQL, before a maker makes its tables: what making them needs of
+    // the role, checked at once so that it fails with one message naming the
+    // right missing rather than the server's text of the first statement:
+    // the CREATE right on the schema the tables go to, then the citext
+    // extension, added when missing (which needs the CREATE right on the
+    // database, or an administrator who adds it). Nothing on SQLite.
+    void prepareForMaker(const QString &source);
     // Points this same object at another database: the new one is opened
     // first, and only then is the old one closed, so a text that cannot be
     // opened raises and leaves the object as it was (open or closed). Those
@@ -88,6 +97,14 @@ public:
     // transaction holds the database's write lock from its start already.
     // Raises when no transaction is open, or when the wait runs out.
     void lockForWriting(WriterLock lock);
+    // Watches a writer that waits for another program's writing (the turn
+    // of lockForWriting on PostgreSQL, a transaction's start on SQLite): it
+    // is called about ten times a second with the time waited so far (ms),
+    // from the connection's own thread, and answers false to give the wait
+    // up, which raises vberr::UserInterrupt with nothing written. The wait
+    // still ends at writerWait(). An empty observer waits as before.
+    using WriterWaitObserver = std::function<bool(int waitedMs)>;
+    void setWriterWaitObserver(WriterWaitObserver observer);
 
     // Runs a statement with bound values and answers the query positioned
     // before its first row. Forward-only on SQLite; on PostgreSQL the whole
@@ -151,6 +168,9 @@ private:
     void clearStatementCache();
     void dropStatement(const QSqlQuery &q);
     void transactionEnded();
+    [[noreturn]] void raiseWaitGivenUp(const char *source);
+    [[noreturn]] void raiseWaitedTooLong(const char *source);
+    static int sqliteBusy(void *connection, int count);
 
     QString m_name;
     QString m_connectionString;
@@ -162,23 +182,16 @@ private:
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
     int m_writerWait = 5000;
+    WriterWaitObserver m_waitObserver;
+    // SQLite's busy handler: when the wait began, and whether the observer
+    // gave it up.
+    qint64 m_busySince = 0;
+    bool m_waitGivenUp = false;
     bool m_sessionBound = false;
     // The WriterLock kinds this transaction holds, as bits.
     unsigned m_writerLocks = 0;
     // The SQLite file this connection keeps open, as counted by the process.
     QString m_openFile;
 };
-
-// Booleans are stored as the original stored them: True -1, False 0.
-inline int boolValue(bool value)
-{
-    return value ? -1 : 0;
-}
-// Null reads as False, any non-zero number as True, and text "True"/"False"
-// (any case) or a number as such; other text raises a type mismatch (13).
-bool readBool(const QVariant &value);
-// A stored date: ISO text "yyyy-MM-dd HH:mm:ss" (SQLite) or a timestamp
-// (PostgreSQL). Null answers an invalid QDateTime; other text raises 13.
-QDateTime readDateTime(const QVariant &value);
 
 } // namespace qelm::db

@@ -9,9 +9,9 @@
 namespace qelm {
 
 // A database connection that hosts create by ProgID ("Qelm_Platform.
-// Connection") and hand to components late bound, as they handed an ADO
-// connection: Open with a connection string, Close, ConnectionString and
-// State. As with ADO, the host may set ConnectionString while it is closed
+// Connection") and hand to components late bound, with the members hosts call
+// on an ADO connection: Open with a connection string, Close, ConnectionString
+// and State. The host may set ConnectionString while it is closed
 // and call Open() without one. The text is kept without any password (the
 // password comes from the server's password file or environment, so UserID
 // and Password of Open are taken and not used). Components given it work on
@@ -36,7 +36,8 @@ public:
     Q_INVOKABLE void Close();
 
     QString connectionString() const { return m_connectionString; }
-    // Refused with 3705 while open, as ADO did.
+    // Refused with 3705 while open: the text never changes under an open
+    // connection.
     void setConnectionString(const QString &text);
     int state() const { return m_connection.isOpen() ? 1 : 0; }
     // The open database; nullptr while closed.

@@ -203,15 +203,6 @@ QString ConnectionString::value(const QString &key) const
     return QString();
 }
 
-bool ConnectionString::contains(const QString &key) const
-{
-    for (const auto &item : m_items) {
-        if (item.first.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 QString ConnectionString::withoutPassword(const QString &text)
 {
     static const QRegularExpression secret(

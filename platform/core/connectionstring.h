@@ -67,7 +67,6 @@ public:
     QString provider() const { return value(QStringLiteral("Provider")); }
     // The value of the last item of that key (any case); "" when absent.
     QString value(const QString &key) const;
-    bool contains(const QString &key) const;
     QString dataSource() const { return value(QStringLiteral("Data Source")); }
     // The items again in their order, without any password: safe to log.
     QString text() const { return m_text; }

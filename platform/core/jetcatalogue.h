@@ -9,7 +9,7 @@ namespace qelm::db {
 
 class Connection;
 
-// What an expression of the original dialect holds, as far as the
+// What an expression of the Jet dialect holds, as far as the
 // translator can tell before it runs: the backends differ in what they do
 // with each, so the writers pick their SQL by it.
 enum class SqlType {

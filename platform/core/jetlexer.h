@@ -29,7 +29,7 @@ struct Token
     bool isSymbol(const char *symbol) const;
 };
 
-// Splits a statement of the original dialect into tokens. Quoted text,
+// Splits a statement of the Jet SQL dialect into tokens. Quoted text,
 // bracketed names and date literals are read whole, so nothing inside them
 // is ever taken for an operator, a parameter or a keyword. Raises VbError
 // for text it cannot read (an unclosed quote, a bad date literal).
@@ -39,9 +39,9 @@ public:
     static QList<Token> tokens(const QString &sql);
 
     // The value of the text between '#' signs: "yyyy/mm/dd", "m/d/yyyy"
-    // (month first, as the original read it, day first when that is no date),
-    // "yyyy-mm-dd", each with or without a time "h:mm[:ss] [AM|PM]", or a time
-    // alone (on day zero). False when it is none of these.
+    // (month first, as the Jet dialect reads it, day first when that is no
+    // date), "yyyy-mm-dd", each with or without a time "h:mm[:ss] [AM|PM]", or
+    // a time alone (on day zero). False when it is none of these.
     static bool readDateLiteral(const QString &text, QDateTime *value, bool *hasTime);
 };
 

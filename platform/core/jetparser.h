@@ -5,9 +5,9 @@
 
 namespace qelm::db::jet {
 
-// Reads one statement of the original engine's dialect: SELECT (with joins,
-// subqueries, UNION, TOP, DISTINCTROW), INSERT, UPDATE and DELETE, with the
-// original's operators and their precedence (^, unary -, * /, \, Mod, + -,
+// Reads one statement of the Jet SQL dialect: SELECT (with joins, subqueries,
+// UNION, TOP, DISTINCTROW), INSERT, UPDATE and DELETE, with the dialect's
+// operators and their precedence (^, unary -, * /, \, Mod, + -,
 // &, comparisons and LIKE/BETWEEN/IN/IS, Not, And, Or, Xor, Eqv, Imp).
 // What it cannot read or will not translate (TRANSFORM ... PIVOT, table
 // definitions, SELECT ... INTO, a second statement) raises VbError naming it

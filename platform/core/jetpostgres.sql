@@ -1,4 +1,4 @@
--- The original engine's built-in functions for one PostgreSQL session. They
+-- The Jet SQL dialect's built-in functions for one PostgreSQL session. They
 -- live in pg_temp, so they vanish with the session and nothing is left in the
 -- database. They follow the platform's runtime exactly (vbrt): the road runs
 -- the same statements on SQLite with C++ functions and both give one result.
@@ -32,7 +32,8 @@ CREATE FUNCTION pg_temp.jtrimmed(s text) RETURNS text LANGUAGE sql IMMUTABLE AS 
 $$;
 
 -- "&H1F" and "&O17" from the start of s: digits, and how many characters they took;
--- a value of 16 bits is an Integer, of 32 bits a Long, as the original's literals.
+-- a value of 16 bits is an Integer, of 32 bits a Long, as the runtime reads
+-- literals.
 CREATE FUNCTION pg_temp.jradix(s text, OUT value double precision, OUT used integer,
                                OUT overflow boolean) LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -63,7 +64,8 @@ BEGIN
     END IF;
 END $$;
 
--- A whole text as a number, as the original's coercions read it; NULL when it is none.
+-- A whole text as a number, as the runtime's coercions read it; NULL when it is
+-- none.
 CREATE FUNCTION pg_temp.jnumber(s text, OUT value double precision, OUT overflow boolean)
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -150,7 +152,7 @@ BEGIN
     RETURN make_timestamp(y, mo, d, h, mi, s + ms / 1000.0);
 END $$;
 
--- A timestamp from the original's serial number: days since 30 December 1899,
+-- A timestamp from a date serial number: days since 30 December 1899,
 -- the time of day as the fraction.
 CREATE FUNCTION pg_temp.jfromserial(v double precision) RETURNS timestamp
 LANGUAGE plpgsql IMMUTABLE AS $$

@@ -1,6 +1,6 @@
 #pragma once
 
-// The parsed form of one statement in the original engine's dialect, as the
+// The parsed form of one statement in the Jet SQL dialect, as the
 // parser builds it and the backend writers read it. Positions are 1-based
 // character offsets into the statement's text, for error messages.
 

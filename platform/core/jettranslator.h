@@ -5,7 +5,7 @@
 
 namespace qelm::db {
 
-// One statement of the original dialect as a backend runs it.
+// One statement of the Jet SQL dialect as a backend runs it.
 struct JetTranslation
 {
     QString sql;
@@ -15,7 +15,7 @@ struct JetTranslation
     QList<jet::OutputColumn> columns;
 };
 
-// Translates SQL written in the original engine's dialect (report files,
+// Translates SQL written in the Jet SQL dialect (report files,
 // layouts, lookups, the SQL editors) for SQLite or PostgreSQL. The statement
 // is parsed, never edited as text: quoted text stays as it is, and what
 // cannot be translated raises VbError naming it and its position.

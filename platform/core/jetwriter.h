@@ -57,7 +57,7 @@ struct WriterOptions
 
 // Writes a parsed statement for one backend. The walk, the names and their
 // scopes, the aliases of the select list (usable in other expressions, as the
-// original allowed) and the types are common; each backend says how every
+// Jet dialect allows) and the types are common; each backend says how every
 // operator, literal, conversion and function is written.
 class JetWriter
 {

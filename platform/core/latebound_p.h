@@ -19,7 +19,7 @@ QString describe(const QVariant &value);
 // The raw integer of an enumeration value, whatever its storage size.
 qint64 enumValue(const QVariant &value);
 // Handed to the caller: object pointers as plain QObject* and enumerations as
-// numbers, the way the original's late binding saw every object and enum.
+// numbers, the way late-bound callers see every object and enum.
 QVariant normalized(QVariant value);
 // A copy of the value behind an argument pointer of a signal or method.
 QVariant fromArgument(QMetaType type, const void *data);

@@ -102,7 +102,7 @@ bool isUnattended();
 // Switches to the unattended service (a command-line import run).
 void setUnattended();
 
-// The forms the code calls, as the original runtime offered them.
+// The forms the code calls: the runtime's MsgBox and InputBox.
 int MsgBox(const QString &prompt, int style = vbOKOnly, const QString &title = QString());
 QString InputBox(const QString &prompt, const QString &title = QString(),
                  const QString &defaultText = QString());

@@ -265,7 +265,7 @@ QString PostgresJetWriter::whole(const Written &w) const
 {
     if (w.type == SqlType::Integer)
         return cast(w.sql, "bigint");
-    // Halves to even: round() on double precision rounds as the original did.
+    // Halves to even: round() on double precision rounds as the runtime does.
     return cast(QStringLiteral("round(") + number(w) + QLatin1Char(')'), "bigint");
 }
 
@@ -422,7 +422,7 @@ Written PostgresJetWriter::compare(const QString &op, const Written &a, const Wr
 
 Written PostgresJetWriter::like(const Written &a, const Written &b, bool negated) const
 {
-    // ILIKE ignores case; no escape character, as the original had none.
+    // ILIKE ignores case; no escape character, as the Jet dialect has none.
     return make(QLatin1Char('(') + text(a)
                     + (negated ? QStringLiteral(" NOT ILIKE ") : QStringLiteral(" ILIKE "))
                     + text(b) + QStringLiteral(" ESCAPE '')"),

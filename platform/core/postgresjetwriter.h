@@ -4,9 +4,9 @@
 
 namespace qelm::db::jet {
 
-// Writes the original dialect for PostgreSQL. Names are matched against the
+// Writes the Jet SQL dialect for PostgreSQL. Names are matched against the
 // catalogue without regard to case and written quoted as stored; values are
-// converted where PostgreSQL's types would refuse what the original did
+// converted where PostgreSQL's types would refuse what the dialect allows
 // (text read as a number, a condition used as -1 or 0); the built-ins are
 // native expressions or the session's own functions in pg_temp
 // (PostgresJetFunctions), which the road creates on its connection.
@@ -38,13 +38,14 @@ protected:
 
 private:
     // The value as double precision, text, timestamp or bigint, converted as
-    // the original converted it; Null stays Null.
+    // the runtime converts it; Null stays Null.
     QString number(const Written &w) const;
     QString text(const Written &w) const;
     QString date(const Written &w) const;
     QString whole(const Written &w) const;
     // Both sides of a comparison, converted so that PostgreSQL compares them
-    // as the original did.
+    // as the dialect does: text without regard to case, a text beside a number
+    // or a date read as one.
     std::pair<QString, QString> comparable(const Written &a, const Written &b) const;
     // Two values that one CASE or coalesce returns.
     std::pair<QString, QString> together(const Written &a, const Written &b, SqlType *type) const;

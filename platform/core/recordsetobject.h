@@ -10,7 +10,7 @@ namespace qelm {
 
 // The rows of one statement, read whole, with a current row as the data
 // access record sets had (ProgID "Qelm_Platform.Recordset"): Open runs a
-// statement of the original dialect on the read-only road of a connection,
+// statement of the Jet SQL dialect on the read-only road of a connection,
 // then EOF and BOF, MoveFirst and MoveNext, and values by field name or
 // position. Closed until opened.
 class Recordset : public QObject

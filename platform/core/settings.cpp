@@ -263,6 +263,25 @@ bool GetSettingBool(const QString &application, const QString &section, const QS
     }
 }
 
+qint64 GetSettingWhole(const QString &application, const QString &section, const QString &key,
+                       qint64 defaultValue, qint64 minimum, qint64 maximum, const QString &unit,
+                       const QString &source, const QString &consequence)
+{
+    const QString text = GetSetting(application, section, key).trimmed();
+    if (text.isEmpty())
+        return defaultValue;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (ok && value >= minimum && (maximum == 0 || value <= maximum))
+        return value;
+    const QString range = maximum == 0 ? QStringLiteral("of %1 or more").arg(minimum)
+                                       : QStringLiteral("from %1 to %2").arg(minimum).arg(maximum);
+    throw VbError(vberr::InvalidPropertyValue, source,
+                  QStringLiteral("The setting %1 of section %2 (application %3) is \"%4\"; it "
+                                 "must be a whole number of %5 %6, %7")
+                      .arg(key, section, application, text.left(40), unit, range, consequence));
+}
+
 void SaveSetting(const QString &application, const QString &section, const QString &key,
                  const QString &value)
 {
@@ -282,12 +301,6 @@ void SaveSetting(const QString &application, const QString &section, const QStri
 }
 
 void SaveSetting(const QString &application, const QString &section, const QString &key, int value)
-{
-    SaveSetting(application, section, key, QString::number(value));
-}
-
-void SaveSetting(const QString &application, const QString &section, const QString &key,
-                 qint64 value)
 {
     SaveSetting(application, section, key, QString::number(value));
 }

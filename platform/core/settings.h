@@ -34,6 +34,16 @@ QString GetSetting(const QString &application, const QString &section, const QSt
 bool GetSettingBool(const QString &application, const QString &section, const QString &key,
                     bool defaultValue);
 
+// A limit a user sets by hand: a whole number from minimum to maximum (no
+// upper bound when maximum is 0). A missing or blank value gives the default;
+// any other value (0, -5, "lots", 1.5) is a mistake to be told rather than
+// taken for the default: error 380 naming the setting, its section and
+// application, what it must be (unit: "megabytes", "seconds", ...) and what
+// did not happen because of it (consequence, e.g. "so nothing was extracted").
+qint64 GetSettingWhole(const QString &application, const QString &section, const QString &key,
+                       qint64 defaultValue, qint64 minimum, qint64 maximum, const QString &unit,
+                       const QString &source, const QString &consequence);
+
 void SaveSetting(const QString &application, const QString &section, const QString &key,
                  const QString &value);
 // Without it a string literal would pick the bool overload.
@@ -44,15 +54,12 @@ void SaveSetting(const QString &application, const QString &section, const QStri
                  bool value);
 void SaveSetting(const QString &application, const QString &section, const QString &key, int value);
 void SaveSetting(const QString &application, const QString &section, const QString &key,
-                 qint64 value);
-void SaveSetting(const QString &application, const QString &section, const QString &key,
                  double value);
 // Several values in one write of the file.
 void SaveSettings(const QString &application, const QList<SettingValue> &values);
 
 // Removes a section with its subsections, or one key; false when there was
-// nothing to remove (the original raised error 5 there, which no caller
-// wanted).
+// nothing to remove (no caller wants an error 5 there).
 bool DeleteSetting(const QString &application, const QString &section);
 bool DeleteSetting(const QString &application, const QString &section, const QString &key);
 

@@ -72,7 +72,7 @@ double numberOf(sqlite3_value *v)
     }
 }
 
-// A whole number as the original's Long: halves to even, Null refused.
+// A whole number as the runtime's Long: halves to even, Null refused.
 int wholeOf(sqlite3_value *v)
 {
     if (sqlite3_value_type(v) == SQLITE_INTEGER) {
@@ -113,7 +113,7 @@ void resultBool(sqlite3_context *ctx, bool b)
     sqlite3_result_int(ctx, b ? -1 : 0);
 }
 
-// The original's text of a value whose SQL type is a date: stored dates
+// The text of a value whose SQL type is a date: stored dates
 // show as CStr shows them.
 QString dateText(sqlite3_value *v)
 {

@@ -2,7 +2,7 @@
 
 namespace qelm::db {
 
-// The original engine's built-in functions as SQL functions of an SQLite
+// The Jet SQL dialect's built-in functions as SQL functions of an SQLite
 // connection: IIf, Nz, IsNull, Left, Right, Mid, Len, InStr, UCase, LCase,
 // Trim, LTrim, RTrim, Val, CStr, CInt, CLng, CDbl, CDate, Int, Fix, Abs,
 // Round, Format, DateAdd, DateDiff, DatePart, DateSerial, DateValue, Year,

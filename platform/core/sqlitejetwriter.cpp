@@ -56,7 +56,7 @@ Written SqliteJetWriter::parameter(int, SqlType type) const
 
 Written SqliteJetWriter::asValue(const Written &w) const
 {
-    // A condition is 1 or 0 here; the original's True is -1.
+    // A condition is 1 or 0 here; the dialect's True is -1.
     if (w.type != SqlType::Predicate)
         return w;
     return make(QStringLiteral("(-") + w.sql + QLatin1Char(')'), SqlType::Integer);
@@ -193,7 +193,7 @@ Written SqliteJetWriter::call(const Function &f, const QString &, bool dollar,
     std::vector<Written> args;
     for (const Written &a : rawArgs)
         args.push_back(asValue(a));
-    // Dates are text here; where the original turned a date into text or a
+    // Dates are text here; where the dialect turns a date into text or a
     // number, the helpers do the same with the stored text.
     static const QStringList takesText = {
         QStringLiteral("Left"),  QStringLiteral("Right"), QStringLiteral("Mid"),

@@ -4,7 +4,7 @@
 
 namespace qelm::db::jet {
 
-// Writes the original dialect for SQLite. The built-in functions run as the
+// Writes the Jet SQL dialect for SQLite. The built-in functions run as the
 // SQL functions registered on every connection (SqliteJetFunctions); the
 // writer only adds what SQLite's own operators do differently: -1 for True,
 // division as a fraction and by zero as an error, text joined with & and

@@ -9,13 +9,13 @@
 namespace qelm {
 
 // Text files as the suite reads and writes them: read line by line, each
-// line as UTF-8, or as Windows-1252 when its bytes are not valid UTF-8 (old
-// files written on the original platform), so one odd byte never changes how
-// the other lines read; as UTF-16 when they start with its byte-order mark.
-// A line ends at CR LF, LF or CR. Written as UTF-8 without a mark, whole or
-// not at all. Failures raise VbError 53 (file not found), 76 (folder not
-// found), 75 (path/file access) or 61 (disk full) with the path in the
-// description.
+// line as UTF-8, or as Windows-1252 when its bytes are not valid UTF-8 (older
+// settings, report and swipe files written on Windows), so one odd byte never
+// changes how the other lines read; as UTF-16 when they start with its
+// byte-order mark. A line ends at CR LF, LF or CR. Written as UTF-8 without a
+// mark, whole or not at all. Failures raise VbError 53 (file not found), 76
+// (folder not found), 75 (path/file access) or 61 (disk full) with the path in
+// the description.
 class TextFile
 {
 public:
@@ -76,7 +76,6 @@ public:
     static QString decode(const QByteArray &bytes);
     // One line's bytes: UTF-8 when valid, else Windows-1252.
     static QString decodeLine(QByteArrayView bytes);
-    static bool isValidUtf8(QByteArrayView bytes);
     static QString fromWindows1252(QByteArrayView bytes);
     static QStringList splitLines(const QString &text);
 };

@@ -67,7 +67,8 @@ QString engineText(const QString &text)
     return s;
 }
 
-// The original's error for what the engine reported.
+// The runtime's error for what the backend reported, so that callers and
+// messages see one number whichever backend ran the statement.
 [[noreturn]] void raiseFor(const QString &text)
 {
     const QString s = engineText(text);
@@ -187,11 +188,6 @@ const JetCatalogue &UserSql::catalogue()
     if (!m_catalogue)
         m_catalogue = JetCatalogue::read(*m_connection);
     return *m_catalogue;
-}
-
-void UserSql::refreshCatalogue()
-{
-    m_catalogue.reset();
 }
 
 QList<CatalogueTable> UserSql::tables()

@@ -1,10 +1,10 @@
 #pragma once
 
 // The one road for SQL that users write: report files, report layouts,
-// lookups and the SQL editors. Such SQL is in the original engine's dialect
-// (#2004/12/25# dates, &, True/False, IIf, Nz, Format, DateAdd, TOP n,
-// [names], ...); the road translates it when it runs (what is shown keeps the
-// original form), runs one statement only, and only reads: an INSERT, UPDATE
+// lookups and the SQL editors. Such SQL is in the Jet SQL dialect (#2004/12/25#
+// dates, &, True/False, IIf, Nz, Format, DateAdd, TOP n, [names], ...); the
+// road translates it when it runs (what is shown keeps the user's own text),
+// runs one statement only, and only reads: an INSERT, UPDATE
 // or DELETE is refused before it reaches the database, and the road's own
 // connection could not write anyway (SQLite: query_only and an authorizer
 // that allows reading alone; PostgreSQL: a read-only session).
@@ -49,7 +49,7 @@ class Connection;
 
 struct UserSqlResult
 {
-    // As the original named them: as declared for a column, the alias, or
+    // As the dialect names them: as declared for a column, the alias, or
     // Expr1000, Expr1001, ... for an expression without one.
     QStringList columns;
     // Values: Null as a null QVariant, whole numbers as qlonglong, other
@@ -83,8 +83,6 @@ public:
     // The tables and views with their fields, sorted by name, as results name
     // them: the listing of the SQL editors' name pop-up and reference file.
     QList<CatalogueTable> tables();
-    // Reads the catalogue again, after tables were made or changed.
-    void refreshCatalogue();
 
 private:
     void open(const QString &connectionString, Connection *source);

@@ -107,16 +107,6 @@ QDate firstWeekStart(int year, int first, int firstWeekOfYear)
     return start;
 }
 
-QDateTime asDateTime(const detail::DateValue &v)
-{
-    return QDateTime(v.date, v.time);
-}
-
-detail::DateValue asValue(const QDateTime &v)
-{
-    return {v.date(), v.time()};
-}
-
 } // namespace
 
 namespace detail {
@@ -214,7 +204,8 @@ qint64 dateDiff(const QString &interval, const DateValue &date1, const DateValue
     case Interval::Day:
         return a.daysTo(b);
     case Interval::Weekday:
-        // Whole weeks; integer division truncates toward zero as the original did.
+        // Whole weeks; integer division truncates toward zero, as DateDiff
+        // does.
         return a.daysTo(b) / 7;
     case Interval::Week:
         return weekStart(a, first).daysTo(weekStart(b, first)) / 7;
@@ -274,37 +265,5 @@ int weekday(const DateValue &date, int firstDayOfWeek)
 }
 
 } // namespace detail
-
-QDateTime CDate(const QVariant &value)
-{
-    return asDateTime(detail::cdate(value));
-}
-
-QDateTime DateSerial(int year, int month, int day)
-{
-    return asDateTime(detail::dateSerial(year, month, day));
-}
-
-QDateTime DateAdd(const QString &interval, double number, const QDateTime &date)
-{
-    return asDateTime(detail::dateAdd(interval, number, asValue(date)));
-}
-
-qint64 DateDiff(const QString &interval, const QDateTime &date1, const QDateTime &date2,
-                int firstDayOfWeek)
-{
-    return detail::dateDiff(interval, asValue(date1), asValue(date2), firstDayOfWeek);
-}
-
-int DatePart(const QString &interval, const QDateTime &date, int firstDayOfWeek,
-             int firstWeekOfYear)
-{
-    return detail::datePart(interval, asValue(date), firstDayOfWeek, firstWeekOfYear);
-}
-
-int Weekday(const QDateTime &date, int firstDayOfWeek)
-{
-    return detail::weekday(asValue(date), firstDayOfWeek);
-}
 
 } // namespace qelm::vb

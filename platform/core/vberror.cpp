@@ -17,7 +17,7 @@ QString VbError::text() const
 
 VbError errorOf(const std::exception_ptr &failure)
 {
-    // 7 "Out of memory" and 51 "Internal error", as the original runtime numbers them.
+    // 7 "Out of memory" and 51 "Internal error", as the runtime numbers them.
     try {
         std::rethrow_exception(failure);
     } catch (const VbError &error) {

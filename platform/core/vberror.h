@@ -7,10 +7,11 @@
 
 namespace qelm {
 
-// Error numbers kept from the original runtime; callers and stored messages
-// still refer to them by number.
+// The runtime's error numbers; callers and stored messages refer to them by
+// number.
 namespace vberr {
 constexpr int InvalidProcedureCall = 5;
+constexpr int UserInterrupt = 18; // the user gave a wait up
 constexpr int Overflow = 6;
 constexpr int SubscriptOutOfRange = 9;
 constexpr int DivisionByZero = 11;

@@ -33,7 +33,7 @@ DateValue dateValueOf(const QVariant &value)
 
 bool dateValueFromSerial(double serial, DateValue *result)
 {
-    // The original's date range: 1 January 100 to 31 December 9999.
+    // The runtime's date range: 1 January 100 to 31 December 9999.
     if (!(serial >= -657434.0 && serial < 2958466.0))
         return false;
     double days = std::trunc(serial);
@@ -207,7 +207,7 @@ QString twoDigits(int v)
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
-// 1 for Sunday to 7 for Saturday, the original's default first day.
+// 1 for Sunday to 7 for Saturday, the runtime's default first day.
 int weekdayNumber(const QDate &d)
 {
     return d.dayOfWeek() % 7 + 1;
@@ -447,7 +447,7 @@ struct Decimal
     int point = 0;
 };
 
-// Fifteen significant digits, as the original printed a double, so that
+// Fifteen significant digits, as the runtime prints a double, so that
 // 2.675 is read as 2.675 and not as 2.67499999999999982236431605997495353221.
 Decimal toDecimal(double v)
 {

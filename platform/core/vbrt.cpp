@@ -94,7 +94,7 @@ bool readDecimal(const QString &s, qsizetype &pos, QString &clean, bool thousand
 enum class Radix { Ok, NoDigits, Overflow };
 
 // "&H…"/"&O…" digits from pos; a value that fits 16 bits is read as a 16-bit
-// Integer and one that fits 32 bits as a Long, as the original's literals are.
+// Integer and one that fits 32 bits as a Long, as stored literals are read.
 Radix readRadix(const QString &s, qsizetype &pos, double *result)
 {
     if (pos + 1 >= s.size() || s[pos] != QLatin1Char('&'))
@@ -134,7 +134,7 @@ double toDoubleChecked(const QString &clean, const char *function)
     const double v = clean.toDouble(&ok);
     if (std::isinf(v))
         raise(vberr::Overflow, function);
-    // toDouble refuses underflow; the original reads it as zero.
+    // toDouble refuses underflow; the runtime reads it as zero.
     return ok ? v : 0.0;
 }
 

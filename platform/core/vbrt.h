@@ -6,9 +6,9 @@
 #include <QString>
 #include <QVariant>
 
-// Runtime semantics of the original language, kept exactly where stored data
-// and printed output depend on them. Every failure raises qelm::VbError with
-// the original error number and a source of "vbrt::<function>".
+// The Visual Basic runtime semantics that stored data, report formulas and
+// printed output depend on, kept exactly. Every failure raises qelm::VbError
+// with the runtime's error number and a source of "vbrt::<function>".
 namespace qelm::vb {
 
 // Older names of vberror.h's numbers.
@@ -21,8 +21,8 @@ enum class Compare { Binary, Text };
 
 // Halves go to the even neighbour (banker's rounding). With digits > 0 the
 // value is first scaled by 10^digits in double arithmetic and the product is
-// rounded, as the original engine did; so Round(2.675, 2) is 2.68 (the product
-// is exactly 267.5) while Round(0.285, 2) is 0.28 (the product is
+// rounded, as stored figures were rounded; so Round(2.675, 2) is 2.68 (the
+// product is exactly 267.5) while Round(0.285, 2) is 0.28 (the product is
 // 28.499999999999996). Negative digits raise error 5.
 double Round(double value, int digits = 0);
 // Largest whole number not above the value (Int(-1.5) is -2).
@@ -39,10 +39,10 @@ double Fix(double value);
 double Val(const QString &text);
 
 // --- Conversions -----------------------------------------------------------
-// A QVariant with no type is the original's Empty (0, "", False); a typed
-// null (a NULL column) raises error 94 "Invalid use of Null". Booleans count
-// as -1 and 0. Text must be a whole number ("1,234.5", " 12 ", "&HFF", "1E3")
-// or, for CBool, "True"/"False" in any case; anything else raises error 13.
+// A QVariant with no type is Empty (0, "", False); a typed null (a NULL column)
+// raises error 94 "Invalid use of Null". Booleans count as -1 and 0. Text must
+// be a whole number ("1,234.5", " 12 ", "&HFF", "1E3") or, for CBool,
+// "True"/"False" in any case; anything else raises error 13.
 
 bool CBool(const QVariant &value);
 // 16-bit, halves to even; out of range raises error 6.
@@ -54,43 +54,13 @@ double CDbl(const QVariant &value);
 // ("0.3", "1E+20", "1E-05"); dates "dd/MM/yyyy", "HH:mm:ss" or both.
 QString CStr(const QVariant &value);
 
-// Dates as the original's serial numbers: whole days since 1899-12-30 and the
+// Dates as serial numbers (OLE dates): whole days since 1899-12-30 and the
 // time of day as the fraction.
 double toOleDate(const QDateTime &value);
 QDateTime fromOleDate(double serial);
 
-// --- Dates -----------------------------------------------------------------
-// Dates are local date and time values with no time zone; arithmetic never
-// crosses a daylight-saving shift. Intervals are the original's texts, in any
-// case: "yyyy" year, "q" quarter, "m" month, "y" day of year, "d" day, "w"
-// weekday, "ww" week, "h" hour, "n" minute, "s" second; any other raises
-// error 5. A first day of the week is 1 (Sunday, also for 0) to 7 (Saturday).
-// Results outside the years 100 to 9999 raise error 5.
-
-// A date, a serial number or text in a fixed layout ("yyyy-MM-dd HH:mm:ss",
-// "d/M/yyyy H:mm:ss", a time alone on day zero, ...). Null raises error 94,
-// anything else error 13.
-QDateTime CDate(const QVariant &value);
-// Years 0 to 29 are 2000 to 2029, 30 to 99 are 1930 to 1999; months and days
-// outside their range roll over (DateSerial(2024, 2, 30) is 1 March 2024).
-QDateTime DateSerial(int year, int month, int day);
-// The number is rounded to a whole number first, halves to even.
-QDateTime DateAdd(const QString &interval, double number, const QDateTime &date);
-// Counts the boundaries crossed from date1 to date2 (negative when date2 is
-// earlier): DateDiff("m", 31 January, 1 February) is 1, and seconds do not
-// count towards minutes. "w" counts whole weeks, "ww" the first days of the
-// week passed.
-qint64 DateDiff(const QString &interval, const QDateTime &date1, const QDateTime &date2,
-                int firstDayOfWeek = 1);
-// firstWeekOfYear: 1 the week of 1 January, 2 the first week with four days
-// in the year, 3 the first whole week (0 counts as 1).
-int DatePart(const QString &interval, const QDateTime &date, int firstDayOfWeek = 1,
-             int firstWeekOfYear = 1);
-// 1 for the first day of the week.
-int Weekday(const QDateTime &date, int firstDayOfWeek = 1);
-
 // --- Text ------------------------------------------------------------------
-// Positions are 1-based and count UTF-16 units, as the original counted
+// Positions are 1-based and count UTF-16 units, as stored formulas count
 // characters. A start below 1 or a negative length raises error 5.
 
 QString Mid(const QString &text, int start);

@@ -95,21 +95,10 @@ QDateTime unixTime(zip_t *archive, zip_uint64_t index)
 
 qint64 ZipReader::settingCap(const QString &key, qint64 defaultMegabytes)
 {
-    const QString text =
-        GetSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"), key).trimmed();
-    if (text.isEmpty())
-        return defaultMegabytes * 1024 * 1024;
-    bool ok = false;
-    const qint64 megabytes = text.toLongLong(&ok);
-    // A cap that is no number, or none at all, is a mistake to be told, not
-    // a reason to fall back on a default the user did not choose.
-    if (!ok || megabytes < 1) {
-        throw VbError(vberr::InvalidPropertyValue, QStringLiteral("ZipReader::extract"),
-                      QStringLiteral("The setting %1 of section Archives (application Qelm) is "
-                                     "\"%2\"; it must be a whole number of megabytes of 1 or "
-                                     "more, so nothing was extracted")
-                          .arg(key, text.left(40)));
-    }
+    const qint64 megabytes =
+        GetSettingWhole(QStringLiteral("Qelm"), QStringLiteral("Archives"), key, defaultMegabytes,
+                        1, 0, QStringLiteral("megabytes"), QStringLiteral("ZipReader::extract"),
+                        QStringLiteral("so nothing was extracted"));
     return qMin(megabytes, qint64(1) << 40) * 1024 * 1024;
 }
 
@@ -444,15 +433,16 @@ void ZipReader::writeFile(int index, const QString &path, Progress *progress)
     // a killed run left is known and removed by the next extraction there.
     if (!m_sweptFolders.contains(folder)) {
         m_sweptFolders.insert(folder);
-        static const QRegularExpression leftover(
-            QStringLiteral("\\.qelm-unzip-(?<pid>\\d+)-[0-9a-f]{8}\\.part"));
-        removeDeadLeftovers(folder, leftover);
+        static const QRegularExpression leftover(QStringLiteral("\\.qelm-unzip-")
+                                                 + processTagPattern()
+                                                 + QStringLiteral("-[0-9a-f]{8}\\.part"));
+        removeDeadLeftovers(folder, leftover, LeftoverKind::File);
     }
     QFile out;
     for (int attempt = 0; attempt < 8 && !out.isOpen(); ++attempt) {
         out.setFileName(joinEntryPath(
             folder, QStringLiteral(".qelm-unzip-%1-%2.part")
-                        .arg(QCoreApplication::applicationPid())
+                        .arg(processTag())
                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
         out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }

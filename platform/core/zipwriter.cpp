@@ -175,11 +175,12 @@ void syncToDisk(const QString &path, int flags)
 
 constexpr const char *PartialSuffix = ".qelm-zip";
 
-// ".<archive name>.<process id>.qelm-zip", and libzip's "<that>.XXXXXX".
+// ".<archive name>.<machine>.<process id>.qelm-zip", and libzip's
+// "<that>.XXXXXX".
 const QRegularExpression &partialPattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("\\..+\\.(?<pid>\\d+)\\.qelm-zip(\\.[A-Za-z0-9]{6})?"));
+    static const QRegularExpression pattern(QStringLiteral("\\..+\\.") + processTagPattern()
+                                            + QStringLiteral("\\.qelm-zip(\\.[A-Za-z0-9]{6})?"));
     return pattern;
 }
 
@@ -357,7 +358,8 @@ QStringList ZipWriter::write()
 {
     // Before the members are listed: a killed run's leftovers there are no
     // member of this archive.
-    removeDeadLeftovers(QFileInfo(m_archivePath).absolutePath(), partialPattern());
+    removeDeadLeftovers(QFileInfo(m_archivePath).absolutePath(), partialPattern(),
+                        LeftoverKind::File);
     const QList<Member> members = collect();
     if (members.isEmpty()) {
         throw VbError(ziperr::NothingToArchive, writeSource(),
@@ -384,8 +386,7 @@ QStringList ZipWriter::write()
     // what a killed run left is known by its process and removed by the next.
     const QString folder = archiveInfo.absolutePath();
     const QString partial = folder + QStringLiteral("/.") + archiveInfo.fileName()
-                            + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid())
-                            + QLatin1String(PartialSuffix);
+                            + QLatin1Char('.') + processTag() + QLatin1String(PartialSuffix);
     const QByteArray partialName = QFile::encodeName(partial);
     struct PartialRemover
     {
@@ -523,9 +524,11 @@ QStringList ZipWriter::write()
     archive.release();
 
     // The finished archive has the mode the one it replaces had, else the
-    // usual one of a new file; then it takes its name in one step.
+    // usual one of a new file (staff data: always a database's); then it
+    // takes its name in one step.
     struct stat target;
-    const mode_t mode = ::stat(QFile::encodeName(m_archivePath).constData(), &target) == 0
+    const mode_t mode = m_private ? mode_t(privateFileMode(folder))
+                        : ::stat(QFile::encodeName(m_archivePath).constData(), &target) == 0
                             ? target.st_mode & 07777
                             : newFileMode;
     if (::chmod(partialName.constData(), mode) != 0

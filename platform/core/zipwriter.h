@@ -52,6 +52,11 @@ public:
     void setPassword(const QString &password, Encryption method = Encryption::Traditional);
     // True keeps the entries of an existing archive and replaces those of the same name.
     void setUpdateExisting(bool update) { m_updateExisting = update; }
+    // True for an archive of staff data (a backup): it gets the mode of a new
+    // database file there (privateFileMode), whatever the umask or an earlier
+    // archive of the name had. Otherwise it keeps the mode of the archive it
+    // replaces, else takes the usual one of a new file.
+    void setPrivate(bool isPrivate) { m_private = isPrivate; }
 
     void setMessageHandler(MessageHandler handler) { m_onMessage = std::move(handler); }
     void setProgressHandler(ProgressHandler handler) { m_onProgress = std::move(handler); }
@@ -82,6 +87,7 @@ private:
     bool m_recurseFolders = false;
     bool m_includeHidden = true;
     bool m_updateExisting = false;
+    bool m_private = false;
     MessageHandler m_onMessage;
     ProgressHandler m_onProgress;
 };

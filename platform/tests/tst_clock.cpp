@@ -20,7 +20,7 @@ void TstClock::scopedClockFixesAndRestores()
     const QDateTime fixed(QDate(2024, 2, 29), QTime(23, 59, 58, 750));
     {
         ScopedClock clock(fixed);
-        // Whole seconds, as the original's Now.
+        // Whole seconds, as Now gives them.
         QCOMPARE(Clock::now(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
         QCOMPARE(Clock::timer(), 86398.75);
         QCOMPARE(Clock::preciseNow(), fixed);

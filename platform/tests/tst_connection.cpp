@@ -808,6 +808,8 @@ void TstConnection::postgres()
 
     c->execute(QStringLiteral("DROP SCHEMA tst_connection CASCADE"));
     c->execute(QStringLiteral("CREATE SCHEMA tst_connection"));
+    // Text columns as the staff database's, whose maker adds citext.
+    c->prepareForMaker(QStringLiteral("TstConnection::postgres"));
     c->execute(QStringLiteral("CREATE TABLE tst_values (ID integer PRIMARY KEY, Name citext, "
                               "Flag integer, Stamp timestamp, Amount double precision)"));
     c->execute(QStringLiteral("CREATE TABLE tst_moves (ID integer PRIMARY KEY, Note citext)"));
@@ -832,6 +834,7 @@ void TstConnection::postgresTransactions()
     QELM_REQUIRE_POSTGRES();
     std::unique_ptr<Connection> c = openPostgres();
     c->execute(QStringLiteral("DROP TABLE IF EXISTS tst_moves"));
+    c->prepareForMaker(QStringLiteral("TstConnection::postgresTransactions"));
     c->execute(QStringLiteral("CREATE TABLE tst_moves (ID integer PRIMARY KEY, Note citext)"));
     checkTransactions(*c);
 

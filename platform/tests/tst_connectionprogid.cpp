@@ -1,6 +1,6 @@
-// The platform's connection as a host drives it by ProgID, ADO style: the
-// text set first and Open() without one, or Open with the text (and the user
-// and password arguments ADO took, which are not used).
+// The platform's connection as a host drives it by ProgID: the text set first
+// and Open() without one, or Open with the text (and the user and password
+// arguments, which are not used).
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
@@ -58,11 +58,11 @@ void TstConnectionProgId::setTheTextThenOpen()
     QCOMPARE(CallByName(rows.get(), QStringLiteral("Fields"), CallType::Method, {0}).toString(),
              QStringLiteral("Ann O'Neil"));
 
-    // As in ADO, the text cannot change under an open connection.
+    // The text cannot change under an open connection.
     QCOMPARE(test::errorNumber([&] { let("ConnectionString", QStringLiteral("x")); }), 3705);
     QCOMPARE(get("State").toInt(), 1);
 
-    // Closed, it opens again with the text and ADO's other arguments.
+    // Closed, it opens again with the text and Open's other arguments.
     call("Close");
     QCOMPARE(get("State").toInt(), 0);
     call("Open", {text, QString(), QString()});

@@ -1,4 +1,5 @@
 #include "imagesurface.h"
+#include "platform/core/appfolder.h"
 #include "printersurface.h"
 #include "recordingsurface.h"
 #include "scriptedmessageservice.h"
@@ -187,6 +188,7 @@ private slots:
     void pdfFolderNamesEachJob();
     void newPageAndOrientation();
     void cancelledDialogPrintsNothing();
+    void chosenPrinterIsTheCurrentOne();
     void unwritablePdfFailsOldFileKeptToTheEnd();
     void killedJobLeavesNoFinishedFile();
     void fullDiskIsSaidSo();
@@ -204,6 +206,7 @@ void TstDrawing::initTestCase()
 void TstDrawing::cleanup()
 {
     qunsetenv("QELM_PRINT_PDF");
+    PrinterSurface::forgetChosenPrinter();
 }
 
 void TstDrawing::textMetrics()
@@ -302,7 +305,8 @@ void TstDrawing::recordsTheSamplePage()
     QCOMPARE(r.currentX, 8640.0);
     QCOMPARE(r.currentY, 12240.0);
 
-    // Arcs, pies, aspect and picture parts, as the original took them.
+    // Arcs, pies, aspect and picture parts, as the Circle and PaintPicture
+    // members take them.
     RecordingSurface s;
     s.fillStyle = 0;
     s.fillColor = green;
@@ -502,6 +506,66 @@ void TstDrawing::cancelledDialogPrintsNothing()
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Roster-1.pdf")});
 }
 
+void TstDrawing::chosenPrinterIsTheCurrentOne()
+{
+    QTemporaryDir dir;
+    const QString chosenPdf = dir.filePath(QStringLiteral("chosen.pdf"));
+    const auto printOn = [](PrinterSurface &printer) {
+        printer.printText(QStringLiteral("x"));
+        return printer.endDoc();
+    };
+    {
+        // OK on a PDF file, the job turned and in two copies.
+        auto first = PrinterSurface::currentPrinter(QStringLiteral("First"));
+        first->setOrientation(2);
+        first->setCopies(2);
+        ScopedMessageScript script({chosenPdf});
+        QVERIFY(first->setup(QStringLiteral("Print")));
+    }
+    const auto laterJob = [&](const QString &file) {
+        auto later = PrinterSurface::currentPrinter(QStringLiteral("Later"));
+        QVERIFY(later->isPdf());
+        QCOMPARE(later->deviceName(), file);
+        QCOMPARE(later->orientation(), 2);
+        QCOMPARE(later->copies(), 2);
+        QVERIFY(printOn(*later));
+        QVERIFY(QFileInfo(file).size() > 0);
+    };
+    laterJob(chosenPdf);
+    const QByteArray firstJob = [&] {
+        QFile f(chosenPdf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    // A cancelled dialog, and one in a PDF folder run, choose nothing.
+    {
+        auto cancelled = PrinterSurface::forPdfFile(dir.filePath(QStringLiteral("no.pdf")),
+                                                    QStringLiteral("No"));
+        ScopedMessageScript script({QStringLiteral("cancel")});
+        QVERIFY(!cancelled->setup(QStringLiteral("Print")));
+    }
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    qputenv("QELM_PRINT_PDF", QFile::encodeName(folder));
+    {
+        auto run = PrinterSurface::currentPrinter(QStringLiteral("Run"));
+        ScopedMessageScript script({dir.filePath(QStringLiteral("other.pdf"))});
+        QVERIFY(run->setup(QStringLiteral("Print")));
+        // While the folder is named, every job goes there.
+        auto inFolder = PrinterSurface::currentPrinter(QStringLiteral("Run"));
+        QVERIFY(printOn(*inFolder));
+        QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Run-1.pdf")});
+    }
+    qunsetenv("QELM_PRINT_PDF");
+    // The chosen file holds the first job: the next one goes beside it.
+    laterJob(dir.filePath(QStringLiteral("chosen-2.pdf")));
+    QFile first(chosenPdf);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), firstJob);
+
+    PrinterSurface::forgetChosenPrinter();
+    QCOMPARE_NE(PrinterSurface::currentPrinter(QStringLiteral("Default"))->deviceName(), chosenPdf);
+}
+
 void TstDrawing::unwritablePdfFailsOldFileKeptToTheEnd()
 {
     QTemporaryDir dir;
@@ -548,18 +612,29 @@ void TstDrawing::killedJobLeavesNoFinishedFile()
     QVERIFY(gone.waitForStarted());
     const qint64 deadPid = gone.processId();
     QVERIFY(gone.waitForFinished());
-    const QString stale = QStringLiteral(".Cardola-1.pdf.%1.qelm-print").arg(deadPid);
+    const QString stale =
+        QStringLiteral(".Cardola-1.pdf.%1.%2.qelm-print").arg(machineTag()).arg(deadPid);
     test::writeBytes(dir.filePath(stale), "%PDF-1.4 half");
+    // Another PC printing into the same folder: a process of that number is
+    // gone here, which says nothing of that PC's job, so it keeps its name.
+    const QString otherPc =
+        QStringLiteral(".Cardola-2.pdf.otherpc-0badf00d.%1.qelm-print").arg(deadPid);
+    test::writeBytes(dir.filePath(otherPc), "%PDF-1.4 being written");
 
     auto job = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
     job->printText(QStringLiteral("card"));
     // While the job runs only its hidden partial is there: nothing under the finished name.
-    const QString partial =
-        QStringLiteral(".Cardola-1.pdf.%1.qelm-print").arg(QCoreApplication::applicationPid());
-    QCOMPARE(filesIn(folder), QStringList{partial});
+    const QString partial = QStringLiteral(".Cardola-1.pdf.%1.qelm-print").arg(processTag());
+    QCOMPARE(filesIn(folder), (QStringList{partial, otherPc}));
     QVERIFY(job->endDoc());
-    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Cardola-1.pdf")});
+    QCOMPARE(filesIn(folder), (QStringList{otherPc, QStringLiteral("Cardola-1.pdf")}));
     QVERIFY(test::fileBytes(dir.filePath(QStringLiteral("Cardola-1.pdf"))).startsWith("%PDF"));
+
+    // The next job passes over the name the other PC holds.
+    auto next = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
+    next->printText(QStringLiteral("card"));
+    QVERIFY(next->endDoc());
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Cardola-3.pdf"))));
 }
 
 void TstDrawing::fullDiskIsSaidSo()

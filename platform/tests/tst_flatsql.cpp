@@ -28,6 +28,8 @@ private:
     {
         std::unique_ptr<Connection> c(test::ScratchDatabases::open(places.location("flat")));
         const bool pg = c->backend() == Backend::PostgreSQL;
+        // Text as the staff database keeps it; its maker adds citext.
+        c->prepareForMaker(QStringLiteral("TstFlatSql::hoursTable"));
         c->execute(QStringLiteral("CREATE TABLE tblHours (Name %1, Hours integer, Rate %2)")
                        .arg(pg ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE"),
                             pg ? QStringLiteral("double precision") : QStringLiteral("REAL")));

@@ -327,7 +327,7 @@ void TstJetTranslator::refuses()
 
 void TstJetTranslator::resultColumns()
 {
-    // As the original named them: declared names, aliases and Expr1000 on.
+    // As the dialect names them: declared names, aliases and Expr1000 on.
     const JetCatalogue catalogue = foldedCatalogue();
     JetCatalogue::addSpellings({QStringLiteral("UserID"), QStringLiteral("UserRealName"),
                                 QStringLiteral("UserDeleted"), QStringLiteral("UserStartDate")});

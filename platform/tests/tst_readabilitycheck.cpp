@@ -1,17 +1,28 @@
 // The readability check itself, on small windows made to fail one way each,
 // and on the designs it lets be: a caption over a picture, a panel stacked
-// wholly under another.
+// wholly under another, a window the user can widen, a frameless window.
 
 #include "readability.h"
 
+#include "messageboxcheck.h"
+
+#include "platform/logview.h"
+#include "platform/qtmessageservice.h"
 #include "platform/recordingsurface.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include "testmain.h"
@@ -37,6 +48,13 @@ private slots:
     void namesWhatDoesNotFit();
     void overlapsInStackingOrder();
     void windowLargerThanTheScreen();
+    void windowPlacedPastTheScreensEdge();
+    void titleCutByItsTitleBar();
+    void columnsOfAFixedWindowShowWhole();
+    void logShowsItsNewestLine();
+    void allowanceNamesItsUnit_data();
+    void allowanceNamesItsUnit();
+    void answersGivenOnlyBehindAModalWindow();
     void everyTabPageIsSeen();
     void pages();
 };
@@ -107,8 +125,203 @@ void TstReadabilityCheck::windowLargerThanTheScreen()
     window.setObjectName(QStringLiteral("frmHuge"));
     window.resize(1400, 500);
     const QStringList faults = faultsOf(window);
-    QCOMPARE(faults, QStringList{QStringLiteral(
-                         "frmHuge: 1400 x 500 px, larger than a 1366 x 768 screen")});
+    QVERIFY(!faults.isEmpty());
+    QCOMPARE(faults.first(),
+             QStringLiteral("frmHuge: 1400 x 500 px, larger than a 1366 x 768 screen"));
+}
+
+void TstReadabilityCheck::windowPlacedPastTheScreensEdge()
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmDebug"));
+    window.setGeometry(1200, 100, 300, 200);
+    QStringList faults = faultsOf(window);
+    QCOMPARE(faults.size(), 1);
+    // 134 px and whatever frame the platform gives it.
+    QVERIFY2(QRegularExpression(QStringLiteral("^frmDebug: placed \\d+ px past the right edge of"))
+                 .match(faults.first())
+                 .hasMatch(),
+             qPrintable(faults.first()));
+    window.move(1500, 100);
+    faults = qelm::test::readabilityFaults(&window);
+    QCOMPARE(faults.size(), 1);
+    QVERIFY2(faults.first().startsWith(QStringLiteral("frmDebug: placed wholly off")),
+             qPrintable(faults.first()));
+    window.move(1000, 100);
+    QCOMPARE(qelm::test::readabilityFaults(&window), QStringList());
+}
+
+void TstReadabilityCheck::titleCutByItsTitleBar()
+{
+    QDialog narrow;
+    narrow.setObjectName(QStringLiteral("frmNarrow"));
+    narrow.setWindowTitle(QStringLiteral("Qelm_Cardola"));
+    narrow.setFixedSize(120, 80);
+    const QStringList faults = faultsOf(narrow);
+    QCOMPARE(faults.size(), 1);
+    QVERIFY2(faults.first().startsWith(QStringLiteral("frmNarrow: title \"Qelm_Cardola\" lacks")),
+             qPrintable(faults.first()));
+    // A frameless window has no title bar to cut it.
+    QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash.setWindowTitle(QStringLiteral("Qelm_Cardola"));
+    splash.resize(120, 80);
+    QCOMPARE(faultsOf(splash), QStringList());
+    // The platform's message box is as wide as its title needs, however short its text.
+    QMessageBox box;
+    qelm::QtMessageService::fillMessageBox(box, QStringLiteral("Successfully Created\n\nA.pgv"),
+                                           qelm::vbOKOnly, QStringLiteral("Qelm_Cardola"));
+    QCOMPARE(faultsOf(box), QStringList());
+}
+
+void TstReadabilityCheck::columnsOfAFixedWindowShowWhole()
+{
+    for (const bool fixed : {true, false}) {
+        QWidget window;
+        auto *table = new QTableWidget(2, 4, &window);
+        table->setObjectName(QStringLiteral("grdPayroll"));
+        table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Basic"),
+                                          QStringLiteral("Bonus"), QStringLiteral("Total Gross")});
+        table->setGeometry(0, 0, 400, 150);
+        for (int c = 0; c < 4; ++c)
+            table->setColumnWidth(c, 110);
+        if (fixed)
+            window.setFixedSize(400, 150);
+        else
+            window.resize(400, 150);
+        const QStringList faults = faultsOf(window);
+        if (!fixed) {
+            // A window the user can widen brings the column into sight.
+            QCOMPARE(faults, QStringList());
+            continue;
+        }
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().startsWith(
+                     QStringLiteral("grdPayroll \"Total Gross\": column 3 is cut by")),
+                 qPrintable(faults.first()));
+    }
+}
+
+void TstReadabilityCheck::logShowsItsNewestLine()
+{
+    for (const bool follows : {false, true}) {
+        QWidget window;
+        window.resize(300, 200);
+        auto *log = new QListWidget(&window);
+        log->setObjectName(QStringLiteral("lstLogin"));
+        log->setGeometry(0, 0, 300, 200);
+        if (follows)
+            qelm::followNewestLine(log);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int n = 1; n <= 60; ++n)
+            log->addItem(QStringLiteral("Swipe %1 stored").arg(n));
+        const QStringList faults = qelm::test::readabilityFaults(&window);
+        if (follows) {
+            QCOMPARE(faults, QStringList());
+            // Scrolled back by the user, it stays where they read.
+            log->verticalScrollBar()->setValue(3);
+            log->addItem(QStringLiteral("Swipe 61 stored"));
+            QCOMPARE(log->verticalScrollBar()->value(), 3);
+            continue;
+        }
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().startsWith(
+                     QStringLiteral("lstLogin \"\": keeps a log but does not show its newest")),
+                 qPrintable(faults.first()));
+    }
+}
+
+void TstReadabilityCheck::allowanceNamesItsUnit_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("fault");
+    QTest::newRow("no unit") << "Holiday Allowance"
+                             << ""
+                             << "" << true;
+    QTest::newRow("a word after it") << "Holiday Allowance"
+                                     << "hours a year"
+                                     << "" << false;
+    QTest::newRow("in its caption") << "Holiday Entitlement (days)"
+                                    << ""
+                                    << "" << false;
+    QTest::newRow("a suffix") << "Overtime Allowance"
+                              << ""
+                              << " minutes" << false;
+    QTest::newRow("no allowance") << "Bank Name"
+                                  << ""
+                                  << "" << false;
+}
+
+void TstReadabilityCheck::allowanceNamesItsUnit()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, after);
+    QFETCH(QString, suffix);
+    QFETCH(bool, fault);
+    QWidget window;
+    window.resize(400, 60);
+    auto *label = new QLabel(caption, &window);
+    label->setGeometry(0, 10, 160, 22);
+    QWidget *box = nullptr;
+    if (suffix.isEmpty()) {
+        box = new QLineEdit(QStringLiteral("25"), &window);
+    } else {
+        auto *spin = new QSpinBox(&window);
+        spin->setSuffix(suffix);
+        box = spin;
+    }
+    box->setObjectName(QStringLiteral("txtAllowance"));
+    box->setGeometry(165, 10, 90, 22);
+    if (!after.isEmpty())
+        (new QLabel(after, &window))->setGeometry(260, 10, 120, 22);
+    const QStringList faults = faultsOf(window);
+    QCOMPARE(faults.size(), fault ? 1 : 0);
+    if (fault)
+        QVERIFY2(faults.first().startsWith(QStringLiteral("txtAllowance \"Holiday Allowance\": "
+                                                          "names no unit")),
+                 qPrintable(faults.first()));
+}
+
+void TstReadabilityCheck::answersGivenOnlyBehindAModalWindow()
+{
+    QWidget main;
+    main.setObjectName(QStringLiteral("frmMain"));
+    auto *log = new QListWidget(&main);
+    log->setObjectName(QStringLiteral("lstLogin"));
+    main.resize(300, 200);
+    main.show();
+    QDialog modal(&main);
+    modal.setWindowTitle(QStringLiteral("Connection Properties"));
+    modal.setWindowModality(Qt::ApplicationModal);
+    auto *behind = new QPushButton(QStringLiteral("Test Connection"), &modal);
+    QObject::connect(behind, &QPushButton::clicked, log,
+                     [log] { log->addItem(QStringLiteral("Test connection succeeded.")); });
+    auto *inABox = new QPushButton(QStringLiteral("Test"), &modal);
+    inABox->move(0, 40);
+    QObject::connect(inABox, &QPushButton::clicked, log, [log] {
+        log->addItem(QStringLiteral("tested"));
+        qelm::MsgBox(QStringLiteral("Test connection succeeded."));
+    });
+    modal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&modal));
+
+    auto owned = std::make_unique<qelm::test::MessageBoxCheck>();
+    qelm::test::MessageBoxCheck *check = owned.get();
+    std::unique_ptr<qelm::MessageService> previous = qelm::setMessageService(std::move(owned));
+    check->press(behind);
+    check->press(inABox);
+    const QStringList faults = check->faults();
+    const int boxes = check->boxesChecked();
+    qelm::setMessageService(std::move(previous));
+    QCOMPARE(boxes, 1);
+    QCOMPARE(faults.size(), 1);
+    QVERIFY2(faults.first().startsWith(
+                 QStringLiteral("\"Test Connection\" of Connection Properties answers only "
+                                "behind its modal window, in frmMain/lstLogin: \"Test connection "
+                                "succeeded.\"")),
+             qPrintable(faults.first()));
 }
 
 void TstReadabilityCheck::everyTabPageIsSeen()

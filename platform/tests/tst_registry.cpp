@@ -160,7 +160,7 @@ void TstRegistry::propertiesAndMethods()
     auto partner = createSample();
     QObject *s = sample.get();
 
-    // Member names in any case, as the original's late binding allowed.
+    // Member names in any case, as late-bound callers write them.
     QVERIFY(!CallByName(s, QStringLiteral("caption"), CallType::Let, {QStringLiteral("Gate 1")})
                  .isValid());
     QCOMPARE(CallByName(s, QStringLiteral("CAPTION"), CallType::Get), QVariant("Gate 1"));

@@ -46,7 +46,7 @@ QStringList printedRows(const UserSqlResult &r)
 constexpr int march1 = 9556;
 constexpr int march31 = 9586;
 
-// Staff, shifts, bonuses, overtime and absences for the Parts' statements, in
+// Staff, shifts, bonuses, overtime and absences for the staff statements, in
 // a complete staff database; a second company that they must not see.
 void fillStaff(Connection &c)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QStringList>
 
+class QAbstractButton;
 class QDialog;
 
 namespace qelm::test {
@@ -22,6 +23,12 @@ public:
     int msgBox(const QString &prompt, int style, const QString &title) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
+
+    // Presses a button of a modal window as a user does. What the press
+    // answers must be seen: in a box, or in the window itself. An answer
+    // written only into the windows behind it, which the user cannot look
+    // at while it is open, is a fault.
+    void press(QAbstractButton *button);
 
     // One line for each fault of each box, naming the box's title and text.
     const QStringList &faults() const { return m_faults; }

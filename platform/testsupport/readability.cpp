@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -62,17 +64,60 @@ constexpr int kScreenHeight = 768;
 constexpr int kTitleBar = 30;
 constexpr int kBorder = 4;
 
-// The frame the window manager puts around the window: the real one when a
-// manager framed it, else a typical one.
-QMargins frameOf(const QWidget *window)
+// The frame a window manager put round the window; none offscreen, nor while
+// the manager is still framing it (the frame it answers then is no frame).
+std::optional<QMargins> realFrameOf(const QWidget *window)
 {
     const QRect outer = window->frameGeometry();
     const QRect inner = window->geometry();
     const QMargins real(inner.left() - outer.left(), inner.top() - outer.top(),
                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (!real.isNull())
-        return real;
-    return QMargins(kBorder, kTitleBar, kBorder, kBorder);
+    const auto sane = [](int margin) { return margin >= 0 && margin <= 200; };
+    if (real.isNull() || !sane(real.left()) || !sane(real.top()) || !sane(real.right())
+        || !sane(real.bottom()))
+        return std::nullopt;
+    return real;
+}
+
+// The frame the window manager puts around the window: the real one when a
+// manager framed it, else a typical one.
+QMargins frameOf(const QWidget *window)
+{
+    return realFrameOf(window).value_or(QMargins(kBorder, kTitleBar, kBorder, kBorder));
+}
+
+// The window with the frame it really has.
+QRect outerOf(const QWidget *window)
+{
+    return window->geometry().marginsAdded(realFrameOf(window).value_or(QMargins()));
+}
+
+// A window manager's title bar shows the title in its bold face beside the
+// window's icon and its buttons (minimise, maximise, close): openbox's, in
+// which the suite's windows are read, needs this much room besides the title.
+constexpr int kTitleBarControls = 115;
+
+// The work area a window is judged on: on a display, its screen's own;
+// offscreen, where the platform's screen is smaller, a 1366 x 768 one too.
+QRect screenArea(const QWidget *window)
+{
+    QRect area(0, 0, kScreenWidth, kScreenHeight);
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return area;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return screen->availableGeometry();
+    return area.united(screen->availableGeometry());
+}
+
+bool hasTitleBar(const QWidget *window)
+{
+    const Qt::WindowFlags flags = window->windowFlags();
+    const Qt::WindowType type = window->windowType();
+    if ((flags & Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip
+        || type == Qt::SplashScreen || type == Qt::Desktop || type == Qt::SubWindow)
+        return false;
+    return !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowTitleHint);
 }
 
 QString shown(const QString &text)
@@ -169,6 +214,53 @@ std::optional<QColor> groundOf(const QImage &picture, const QRect &place)
         }
     }
     return QColor::fromRgb(best);
+}
+
+// A window placed off its screen: its frame runs past an edge of the work
+// area, or lies wholly outside it.
+QStringList placementFaults(const QWidget *window)
+{
+    const QRect outer = outerOf(window);
+    const QRect area = screenArea(window);
+    if (area.contains(outer))
+        return {};
+    if (!outer.intersects(area))
+        return {QStringLiteral("%1: placed wholly off the %2 x %3 screen, at %4, %5")
+                    .arg(nameOf(window))
+                    .arg(area.width())
+                    .arg(area.height())
+                    .arg(outer.x())
+                    .arg(outer.y())};
+    QStringList edges;
+    const auto past = [&edges](int by, const char *edge) {
+        if (by > 0)
+            edges << QStringLiteral("%1 px past the %2 edge").arg(by).arg(QLatin1String(edge));
+    };
+    past(outer.right() - area.right(), "right");
+    past(area.left() - outer.left(), "left");
+    past(area.top() - outer.top(), "top");
+    past(outer.bottom() - area.bottom(), "bottom");
+    return {QStringLiteral("%1: placed %2 of the %3 x %4 screen")
+                .arg(nameOf(window), edges.join(QStringLiteral(", ")))
+                .arg(area.width())
+                .arg(area.height())};
+}
+
+// A title its title bar cuts: the window manager shortens it ("Qel... dola").
+QStringList titleFaults(const QWidget *window)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty() || !hasTitleBar(window))
+        return {};
+    const QMargins frame = frameOf(window);
+    const int width = window->width() + frame.left() + frame.right();
+    const QFont face(QStringLiteral("DejaVu Sans"), 8, QFont::Bold);
+    const int need = QFontMetrics(face).horizontalAdvance(title) + kTitleBarControls;
+    if (need <= width)
+        return {};
+    return {QStringLiteral("%1: title \"%2\" lacks %3 px of width in its title bar")
+                .arg(nameOf(window), title)
+                .arg(need - width)};
 }
 
 class Checker
@@ -296,14 +388,21 @@ private:
             checkHeader(header);
         else if (auto *combo = qobject_cast<QComboBox *>(w))
             checkCombo(combo, clip);
-        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
             checkSpin(spin, clip);
-        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            checkUnit(spin);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w);
+                   edit && !composite(edit->parentWidget())) {
             checkEdit(edit, clip);
-        else if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
+            checkUnit(edit);
+        } else if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
             checkLineHeight(w, w->height());
         if (auto *view = qobject_cast<QAbstractItemView *>(w))
             checkCells(view);
+        if (auto *table = qobject_cast<QTableView *>(w))
+            checkColumnsFit(table);
+        if (auto *log = qobject_cast<QAbstractScrollArea *>(w); log && keepsALog(log))
+            checkFollowsNewest(log);
         if (!composite(w))
             checkOverlaps(w);
     }
@@ -514,6 +613,55 @@ private:
         rows(view->rootIndex());
     }
 
+    // A window the user cannot widen shows every column of its tables whole:
+    // a column that runs past the table's right edge is seen only in part,
+    // whether or not a scroll bar can bring it up.
+    void checkColumnsFit(QTableView *table)
+    {
+        if (m_window->minimumWidth() != m_window->maximumWidth() || !table->viewport()->isVisible()
+            || !table->model())
+            return;
+        const QHeaderView *columns = table->horizontalHeader();
+        const int room = table->viewport()->width();
+        for (int c = 0; c < columns->count(); ++c) {
+            const int right = columns->sectionPosition(c) + columns->sectionSize(c);
+            if (columns->isSectionHidden(c) || columns->sectionSize(c) <= 0 || right <= room)
+                continue;
+            QString heading =
+                table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (!columns->isVisible() || heading.isEmpty())
+                heading = table->model()->index(0, c).data(Qt::DisplayRole).toString();
+            fault(table, heading,
+                  QStringLiteral("column %1 is cut by %2 px at the table's right edge, in a "
+                                 "window that cannot be widened")
+                      .arg(c)
+                      .arg(right - qMax(room, columns->sectionPosition(c))));
+        }
+    }
+
+    // A list or text box that keeps a log: its name says so (lstLogin,
+    // txtDebug). New lines come at its foot.
+    static bool keepsALog(const QAbstractScrollArea *view)
+    {
+        if (!qobject_cast<const QListView *>(view) && !qobject_cast<const QPlainTextEdit *>(view)
+            && !qobject_cast<const QTextEdit *>(view))
+            return false;
+        const QString name = view->objectName().toLower();
+        return name.contains(QLatin1String("log")) || name.contains(QLatin1String("debug"));
+    }
+
+    // A log holding more than it shows is seen at its newest line.
+    void checkFollowsNewest(QAbstractScrollArea *log)
+    {
+        const QScrollBar *bar = log->verticalScrollBar();
+        if (bar->maximum() <= bar->minimum() || bar->value() >= bar->maximum())
+            return;
+        fault(log, QString(),
+              QStringLiteral("keeps a log but does not show its newest line (scrolled to %1 of %2)")
+                  .arg(bar->value())
+                  .arg(bar->maximum()));
+    }
+
     static QColor cellInk(const QAbstractItemView *view, const QModelIndex &index)
     {
         if (view->selectionModel() && view->selectionModel()->isSelected(index))
@@ -556,8 +704,6 @@ private:
 
     void checkEdit(QLineEdit *edit, int clip)
     {
-        if (composite(edit->parentWidget()))
-            return;
         checkLineHeight(edit, edit->height());
         // Dates, numbers, codes and sizes have to show whole; long free text
         // (paths, addresses, notes) scrolls in its box, as users expect.
@@ -572,6 +718,56 @@ private:
         const int need = QFontMetrics(edit->font()).horizontalAdvance(text) + 2 * frame + 4
                          + m.left() + m.right();
         lacks(edit, text, need - (edit->width() - clip));
+    }
+
+    // The label of the same row nearest the input on its left (its caption)
+    // or on its right (what follows the figure).
+    static const QLabel *besideOf(const QWidget *input, bool left)
+    {
+        const QRect at = input->geometry();
+        const QLabel *nearest = nullptr;
+        int gap = 0;
+        for (QObject *o : input->parentWidget()->children()) {
+            auto *label = qobject_cast<const QLabel *>(o);
+            if (!label || label->isHidden() || label->text().isEmpty())
+                continue;
+            const QRect r = label->geometry();
+            const int middle = r.center().y();
+            if (middle < at.top() || middle > at.bottom())
+                continue;
+            const int apart = left ? at.left() - r.right() : r.left() - at.right();
+            if (apart < -2 || apart > 80 || (nearest && apart >= gap))
+                continue;
+            nearest = label;
+            gap = apart;
+        }
+        return nearest;
+    }
+
+    // A figure of an allowance or an entitlement is read as hours by one
+    // person and as days by another (a site types 25 days where 25 hours are
+    // meant): its caption, a label after it or the box's suffix names the unit.
+    void checkUnit(const QWidget *input)
+    {
+        const QLabel *caption = besideOf(input, true);
+        if (!caption)
+            return;
+        const QString what = painted(caption->text()).toLower();
+        if (!what.contains(QLatin1String("allowance"))
+            && !what.contains(QLatin1String("entitlement")))
+            return;
+        QString named = what;
+        if (const QLabel *after = besideOf(input, false))
+            named += QLatin1Char(' ') + after->text().toLower();
+        if (auto *spin = qobject_cast<const QSpinBox *>(input))
+            named += QLatin1Char(' ') + spin->suffix().toLower();
+        if (auto *spin = qobject_cast<const QDoubleSpinBox *>(input))
+            named += QLatin1Char(' ') + spin->suffix().toLower();
+        static const QRegularExpression unit(
+            QStringLiteral("\\b(hours?|days?|minutes?|weeks?|months?|pounds?)\\b|%|£"));
+        if (!unit.match(named).hasMatch())
+            fault(input, painted(caption->text()),
+                  QStringLiteral("names no unit for its figure (hours? days?)"));
     }
 
     void checkLineHeight(QWidget *w, int height)
@@ -736,23 +932,28 @@ QStringList readabilityFaults(QWidget *window)
                           .arg(kScreenWidth)
                           .arg(kScreenHeight);
     }
+    if (window->isWindow())
+        faults << placementFaults(window) << titleFaults(window);
     checker.check(window);
-    // Every page of every tab widget, each brought to the front in turn.
-    const auto tabWidgets = window->findChildren<QTabWidget *>();
-    for (QTabWidget *tabs : tabWidgets) {
-        if (!tabs->isVisibleTo(window))
+    // Every tab of every tab widget or tab bar of its own, each brought to the
+    // front in turn, and the whole window read again: a page may be a frame
+    // laid over the tabs (the staff record's) rather than inside them.
+    const auto tabBars = window->findChildren<QTabBar *>();
+    for (QTabBar *bar : tabBars) {
+        if (!bar->isVisibleTo(window))
             continue;
-        const int current = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (i == current || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+        const int current = bar->currentIndex();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (i == current || !bar->isTabEnabled(i) || !bar->isTabVisible(i))
                 continue;
-            tabs->setCurrentIndex(i);
+            bar->setCurrentIndex(i);
             QApplication::processEvents();
             if (!alive)
                 return {QStringLiteral("the window closed itself while it was looked at")};
-            checker.check(tabs->widget(i));
+            checker.check(window);
         }
-        tabs->setCurrentIndex(current);
+        bar->setCurrentIndex(current);
+        QApplication::processEvents();
     }
     return faults + checker.faults();
 }
@@ -845,10 +1046,10 @@ QString saveWindowPicture(QWidget *window, const QString &name)
     // (A window still outside the screen, sliding in, is drawn as it is.)
     const bool onScreen =
         window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb")
-        && window->screen() && window->screen()->geometry().contains(window->frameGeometry());
+        && window->screen() && window->screen()->geometry().contains(outerOf(window));
     if (onScreen) {
         QApplication::processEvents();
-        const QRect frame = window->frameGeometry();
+        const QRect frame = outerOf(window);
         const QPixmap shot =
             window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
         if (!shot.isNull() && shot.save(path))
@@ -894,11 +1095,11 @@ void WindowCheck::messageBoxes()
     // The driver's windows may have wrapped the service; what they put back
     // is the check itself.
     setMessageService(std::move(previous));
-    QVERIFY2(checked > 0, qPrintable(entry.name + QStringLiteral(" showed no box")));
     QVERIFY2(
         faults.isEmpty(),
         qPrintable(
             QStringLiteral("%1:\n    %2").arg(entry.name, faults.join(QStringLiteral("\n    ")))));
+    QVERIFY2(checked > 0, qPrintable(entry.name + QStringLiteral(" showed no box")));
 }
 
 void showLaidOut(QWidget *window)

@@ -11,6 +11,8 @@
 //     QELM_WINDOW(frmCompany) { return new frmCompany; }
 //     QELM_WINDOW_CHECK(Fixture)
 
+#include "messageboxcheck.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -56,7 +58,9 @@ bool registerWindow(const char *name, WindowFactory make);
 // Drives a program to its message and question boxes, with the program's own
 // window open and active; each box it asks for is checked as it is shown,
 // and answered from the script (addAnswers), else by its default button.
-using BoxesDriver = void (*)(ScriptedMessageService &boxes);
+// Buttons of a modal window pressed through boxes.press() must answer in a
+// box or in that window, not only in the windows behind it.
+using BoxesDriver = void (*)(MessageBoxCheck &boxes);
 bool registerBoxes(const char *name, BoxesDriver drive);
 // A window whose faults are known and not mended yet: the check expects it
 // to fail (and fails once it passes, so the entry goes).
@@ -86,10 +90,10 @@ private slots:
 // Registers a driver of the folder's program to its boxes; the body gets the
 // checking message service as `boxes`.
 #define QELM_MESSAGE_BOXES(Name)                                                                   \
-    static void qelmBoxes_##Name(::qelm::ScriptedMessageService &boxes);                           \
+    static void qelmBoxes_##Name(::qelm::test::MessageBoxCheck &boxes);                            \
     [[maybe_unused]] static const bool qelmBoxesRegistered_##Name =                                \
         ::qelm::test::registerBoxes(#Name, &qelmBoxes_##Name);                                     \
-    static void qelmBoxes_##Name([[maybe_unused]] ::qelm::ScriptedMessageService &boxes)
+    static void qelmBoxes_##Name([[maybe_unused]] ::qelm::test::MessageBoxCheck &boxes)
 
 #define QELM_WINDOW_STILL_FAILING(Class, what)                                                     \
     [[maybe_unused]] static const bool qelmStillFailing_##Class =                                  \

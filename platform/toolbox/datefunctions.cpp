@@ -28,7 +28,7 @@ double DateFunctions::DateToDayNumber(const QDate &value) const
 
 QDate DateFunctions::DayNumberToDate(double dayNumber) const
 {
-    // The original's date range, 1 January 100 to 31 December 9999.
+    // The runtime's date range, 1 January 100 to 31 December 9999.
     static const double lowest = double(dayZero().daysTo(QDate(100, 1, 1)));
     static const double highest = double(dayZero().daysTo(QDate(9999, 12, 31)));
     const double whole = std::nearbyint(dayNumber);

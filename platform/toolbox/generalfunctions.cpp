@@ -1,5 +1,7 @@
 #include "generalfunctions.h"
 
+#include "processfolder.h"
+
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
@@ -8,7 +10,6 @@
 
 #include <QFile>
 #include <QMetaMethod>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -34,7 +35,7 @@ QString systemError(int error)
 
 VbError folderError(const QString &folder, const QString &reason)
 {
-    return VbError(vberr::PathFileAccess, generalfunctionsSource("GetTempFileName"),
+    return VbError(vberr::PathFileAccess, generalfunctionsSource("temporaryFolder"),
                    QStringLiteral("Path/File access error: the temporary folder %1 cannot be "
                                   "used (%2)")
                        .arg(folder, reason));
@@ -90,15 +91,6 @@ int openTemporaryFolder(QString &folder)
     const int fd = dir.fd;
     dir.fd = -1;
     return fd;
-}
-
-QString randomPart()
-{
-    static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString part;
-    for (int i = 0; i < 8; ++i)
-        part += QLatin1Char(chars[QRandomGenerator::system()->bounded(36)]);
-    return part;
 }
 
 QString dateTimeText(const QDateTime &value)
@@ -224,32 +216,7 @@ QString GeneralFunctions::GetTempFileName(QVariant &errNumber, QVariant &errText
     errNumber = 0;
     errText = QString();
     try {
-        QString suffix = extension;
-        if (!suffix.isEmpty() && !suffix.startsWith(QLatin1Char('.')))
-            suffix.prepend(QLatin1Char('.'));
-        const auto unsafe = [](const QString &part) {
-            return part.contains(QLatin1Char('/')) || part.contains(QLatin1Char('\\'))
-                   || part.contains(QChar(0));
-        };
-        if (unsafe(prefix) || unsafe(suffix))
-            throw VbError(vberr::InvalidProcedureCall, generalfunctionsSource("GetTempFileName"),
-                          QStringLiteral("Invalid procedure call: a temporary file's prefix and "
-                                         "extension cannot hold a path separator"));
-        QString folder;
-        FileDescriptor dir;
-        dir.fd = openTemporaryFolder(folder);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString name = prefix + randomPart() + suffix;
-            const int fd = ::openat(dir.fd, QFile::encodeName(name).constData(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                ::close(fd);
-                return folder + QLatin1Char('/') + name;
-            }
-            if (errno != EEXIST)
-                throw folderError(folder, systemError(errno));
-        }
-        throw folderError(folder, QStringLiteral("no free file name was found"));
+        return ProcessFolder::newFile(prefix, extension);
     } catch (const VbError &error) {
         errNumber = error.number();
         errText = error.description();

@@ -26,12 +26,11 @@ public:
     Q_INVOKABLE qelm::NumberBase *NumberBase();
 
     // The full path of a new, empty file "<prefix><8 random characters>
-    // <extension>" in the user's private temporary folder (see
-    // temporaryFolder). The name is reserved by creating the file
-    // exclusively, so no other process can take it or plant a link there;
-    // callers then overwrite it. An extension without a leading "." gets one.
-    // errNumber/errText answer 0 and "" or the failure, which is also raised
-    // (error 75; error 5 for a prefix or extension holding a separator).
+    // <extension>" in the program's private working folder
+    // (ProcessFolder::newFile): it goes with the process, and what a killed
+    // run left goes when a program next makes its folder. errNumber/errText
+    // answer 0 and "" or the failure, which is also raised (error 75; error 5
+    // for a prefix or extension holding a separator).
     Q_INVOKABLE QString GetTempFileName(QVariant &errNumber, QVariant &errText,
                                         const QString &prefix, const QString &extension);
 

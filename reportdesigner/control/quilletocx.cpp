@@ -33,7 +33,6 @@
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"
 #include "platform/core/programlog.h"
-#include "platform/core/propertybag.h"
 #include "platform/recordingsurface.h"
 #include "platform/core/settings.h"
 #include "platform/surfaceobject.h"
@@ -295,16 +294,6 @@ void QuilletOCX::setRepDataConnection(QObject *connection)
     LoadGrid();
 }
 
-void QuilletOCX::ReadProperties(const PropertyBag &bag)
-{
-    setCurrentMode(bag.readProperty(QStringLiteral("CurrentMode"), ComponentMode).toInt());
-}
-
-void QuilletOCX::WriteProperties(PropertyBag &bag) const
-{
-    bag.writeProperty(QStringLiteral("CurrentMode"), m_currentMode, ComponentMode);
-}
-
 // --- Modes -------------------------------------------------------------
 
 bool QuilletOCX::pageVisible() const
@@ -536,8 +525,7 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
     }
     StagedLayout staged;
     try {
-        staged = LayoutArchive::open(path, state.workingFolder(), m_layout.pageWidth,
-                                     m_layout.pageHeight);
+        staged = LayoutArchive::open(path, m_layout.pageWidth, m_layout.pageHeight);
     } catch (const VbError &e) {
         if (state.devMode)
             MsgBox(QStringLiteral("Error in mnuOpenLayout %1: %2")
@@ -584,8 +572,8 @@ bool QuilletOCX::saveLayoutTo(const QString &path, bool withConnection)
     QuilletState &state = quilletState();
     try {
         LayoutArchive::save(path, m_layout, state.workingSqlFile(),
-                            withConnection ? clsData::shared().RDDataConnectionString() : QString(),
-                            state.workingFolder());
+                            withConnection ? clsData::shared().RDDataConnectionString()
+                                           : QString());
     } catch (const VbError &e) {
         // Every failure is said, so a layout is never thought saved when it is not.
         MsgBox(QStringLiteral("Error in mnuSaveLayout %1: %2").arg(e.number()).arg(e.description()),
@@ -619,13 +607,6 @@ void QuilletOCX::SaveLayout()
 }
 
 // --- Designer windows ----------------------------------------------------
-
-void QuilletOCX::notYetAvailable(const QString &feature)
-{
-    MsgBox(feature
-               + QStringLiteral(" is not available in this version of the report designer yet."),
-           vbInformation);
-}
 
 void QuilletOCX::CreateBox()
 {

@@ -16,7 +16,6 @@ class QLabel;
 namespace qelm {
 class PictureBox;
 class DrawingSurface;
-class PropertyBag;
 } // namespace qelm
 
 namespace qelm::quillet {
@@ -104,9 +103,6 @@ public:
     Q_INVOKABLE bool CheckForPrintOverlap(QObject *PrintObject, QVariant &returnLeft,
                                           QVariant &returnTop);
 
-    // Property bag: "CurrentMode" (default ComponentMode).
-    void ReadProperties(const PropertyBag &bag);
-    void WriteProperties(PropertyBag &bag) const;
 
     // The layout as the designer holds it.
     const ReportLayout &layout() const { return m_layout; }
@@ -154,7 +150,6 @@ private:
     QVariantList loadReportParameters();
     QString renderTo(QObject *destination);
     void showFailure(const QString &place, const QString &text);
-    void notYetAvailable(const QString &feature);
 
     qint16 m_gridSize = 2;
     QString m_dbPath;

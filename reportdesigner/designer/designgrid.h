@@ -6,11 +6,11 @@
 
 namespace qelm::quillet {
 
-// The designer page's grid of guide lines. The original worked it out in
-// 16-bit whole numbers, so a step, ten steps or a line position beyond 32767
-// twips is an overflow (error 6), raised where that arithmetic overflowed:
-// a step too large before anything is cleared, ten steps after the clear,
-// a line position after the lines before it were drawn.
+// The designer page's grid of guide lines. It is worked out in 16-bit whole
+// numbers (the runtime's Integer), so a step, ten steps or a line position
+// beyond 32767 twips is an overflow (error 6), raised where that arithmetic
+// overflows: a step too large before anything is cleared, ten steps after the
+// clear, a line position after the lines before it were drawn.
 class DesignGrid
 {
 public:

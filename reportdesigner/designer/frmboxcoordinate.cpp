@@ -2,6 +2,7 @@
 
 #include "layout/layoutfile.h"
 
+#include "platform/titlebar.h"
 #include "platform/drawingsurface.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
@@ -30,6 +31,7 @@ frmBoxCoordinate::frmBoxCoordinate(QWidget *parent) : QDialog(parent)
     form->addRow(m_go);
     connect(m_go, &QPushButton::clicked, this,
             trapped(QStringLiteral("frmBoxCoordinate.cmdGo_Click"), [this] { create(); }));
+    keepTitleWhole(this);
 }
 
 void frmBoxCoordinate::create()

@@ -4,6 +4,7 @@
 
 #include "layout/layoutfile.h"
 
+#include "platform/titlebar.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/core/vberror.h"
@@ -53,6 +54,7 @@ frmCoordinate::frmCoordinate(QWidget *parent) : QDialog(parent)
     form->addRow(m_go);
     connect(m_go, &QPushButton::clicked, this,
             trapped(QStringLiteral("frmCoordinate.cmdGo_Click"), [this] { move(); }));
+    keepTitleWhole(this);
 }
 
 bool frmCoordinate::event(QEvent *event)

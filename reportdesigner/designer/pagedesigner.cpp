@@ -240,11 +240,6 @@ int PageDesigner::textBoxCount() const
     return int(m_texts.size());
 }
 
-int PageDesigner::pictureBoxCount() const
-{
-    return int(m_pictures.size());
-}
-
 DesignTextBox *PageDesigner::textBox(int index) const
 {
     return index >= 1 && index <= m_texts.size() ? m_texts.at(index - 1) : nullptr;

@@ -78,7 +78,6 @@ public:
     const QList<DesignGrid::Line> &gridLines() const { return m_gridLines; }
 
     int textBoxCount() const;
-    int pictureBoxCount() const;
     DesignTextBox *textBox(int index) const;
     DesignPictureBox *pictureBox(int index) const;
 

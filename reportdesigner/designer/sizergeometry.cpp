@@ -115,11 +115,4 @@ bool SizerGeometry::dragGrip(int index, double x, double y)
     return true;
 }
 
-QPointF SizerGeometry::dragBody(const QPointF &press, const QPointF &pointer)
-{
-    const QPointF delta = pointer - press;
-    m_frame.translate(delta);
-    return delta;
-}
-
 } // namespace qelm::quillet

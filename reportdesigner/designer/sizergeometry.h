@@ -37,9 +37,6 @@ public:
     // measured from the grip's top-left corner. Answers whether the frame
     // changed: nothing moves once the frame is 200 twips or less either way.
     bool dragGrip(int index, double x, double y);
-    // A pointer move over the body in move mode: the frame moves by the
-    // distance from the press point; answers that distance.
-    QPointF dragBody(const QPointF &press, const QPointF &pointer);
 
 private:
     QRectF m_frame;

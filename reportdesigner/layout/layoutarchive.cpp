@@ -10,6 +10,7 @@
 #include "platform/core/wholefile.h"
 #include "platform/core/ziperror.h"
 #include "platform/core/zipreader.h"
+#include "platform/toolbox/processfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,21 +32,6 @@ const QString SaveSource = QStringLiteral("QuilletOCX::SaveLayout");
 constexpr qint64 MaxTextMemberBytes = 16 * 1024 * 1024;
 
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-std::unique_ptr<QTemporaryDir> makeTempFolder(const QString &workFolder, const QString &source)
-{
-    if (!QDir().mkpath(workFolder)) {
-        throw VbError(vberr::PathNotFound, source,
-                      QStringLiteral("Path not found: %1").arg(workFolder));
-    }
-    auto folder =
-        std::make_unique<QTemporaryDir>(QDir(workFolder).filePath(QStringLiteral("~XXXXXX")));
-    if (!folder->isValid()) {
-        throw VbError(vberr::PathFileAccess, source,
-                      QStringLiteral("Path/File access error: %1").arg(folder->errorString()));
-    }
-    return folder;
-}
 
 // The member of that name, whatever its case; empty when there is none.
 QString memberPath(const QDir &folder, const QString &name)
@@ -173,14 +159,14 @@ QByteArray readAll(const QString &path, const QString &source)
 
 } // namespace
 
-StagedLayout LayoutArchive::open(const QString &archivePath, const QString &workFolder,
-                                 double pageWidth, double pageHeight)
+StagedLayout LayoutArchive::open(const QString &archivePath, double pageWidth, double pageHeight)
 {
     if (!QFileInfo(archivePath).isFile()) {
         throw VbError(vberr::FileNotFound, OpenSource,
                       QStringLiteral("File not found: %1").arg(archivePath));
     }
-    const std::unique_ptr<QTemporaryDir> temp = makeTempFolder(workFolder, OpenSource);
+    const std::unique_ptr<QTemporaryDir> temp =
+        ProcessFolder::workFolder(QStringLiteral("layout-"));
     const QDir folder(temp->path());
     LayoutUnpacker unpacker(archivePath, temp->path());
     unpacker.unpackTexts();
@@ -212,10 +198,10 @@ StagedLayout LayoutArchive::open(const QString &archivePath, const QString &work
 }
 
 void LayoutArchive::save(const QString &archivePath, const ReportLayout &layout,
-                         const QString &workingSqlFile, const QString &connectionText,
-                         const QString &workFolder)
+                         const QString &workingSqlFile, const QString &connectionText)
 {
-    const std::unique_ptr<QTemporaryDir> temp = makeTempFolder(workFolder, SaveSource);
+    const std::unique_ptr<QTemporaryDir> temp =
+        ProcessFolder::workFolder(QStringLiteral("layout-"));
     const QDir folder(temp->path());
     QStringList members;
     const QString layoutPath = folder.filePath(QStringLiteral("Layout.qelm"));

@@ -28,19 +28,17 @@ public:
     // unless the layout text holds one. Only the members above are unpacked,
     // each within the platform's size cap. Raises VbError (99 "Error
     // unzipping layout file: <why>" for an archive that cannot be unpacked or
-    // a member over the cap, 61 "Disk full"); the temporary folder under
-    // workFolder is removed in every case.
-    static StagedLayout open(const QString &archivePath, const QString &workFolder,
-                             double pageWidth, double pageHeight);
+    // a member over the cap, 61 "Disk full"). It unpacks into a work folder
+    // of the program's working folder (ProcessFolder), removed in every case.
+    static StagedLayout open(const QString &archivePath, double pageWidth, double pageHeight);
 
     // Writes the archive: a complete new archive replaces the file at
     // archivePath in one step, or the old one stays as it was. The SQL file
     // is taken when it exists; the connection text (never a password) when
     // not empty, and then the archive is readable by its owner alone.
-    // Raises VbError on any failure; the temporary folder is removed.
+    // Raises VbError on any failure; its work folder is removed.
     static void save(const QString &archivePath, const ReportLayout &layout,
-                     const QString &workingSqlFile, const QString &connectionText,
-                     const QString &workFolder);
+                     const QString &workingSqlFile, const QString &connectionText);
 };
 
 } // namespace qelm::quillet

@@ -43,7 +43,7 @@ public:
     // value is converted before the first is written, so a value out of range
     // (error 6) leaves the target as it was. The path is not stored.
     static void write(QObject &target, const Texts &texts);
-    // A number the way the original runtime saw one (not empty).
+    // A number the way the runtime's IsNumeric sees one (not empty).
     static bool isNumeric(const QString &text);
 };
 

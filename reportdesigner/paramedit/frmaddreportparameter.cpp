@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include "platform/titlebar.h"
 
 namespace qelm::quillet {
 
@@ -33,6 +34,7 @@ frmAddReportParameter::frmAddReportParameter(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     // OK only hides the dialog; the caller reads the kind.
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    keepTitleWhole(this);
 }
 
 int frmAddReportParameter::AddParameterType() const

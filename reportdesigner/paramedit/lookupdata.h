@@ -21,7 +21,7 @@ public:
     // raise VbError.
     virtual db::UserSqlResult open(const QString &sql, const QVariantList &params = {}) = 0;
 
-    // Tables of the engines themselves and of the original one ("MSys", as
+    // Tables of the engines themselves and Access's own ("MSys", which
     // the name list has always left out).
     static bool isSystemTable(const QString &name);
     // The names a statement can be built from, in their order: system

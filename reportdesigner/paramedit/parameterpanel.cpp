@@ -120,12 +120,6 @@ QString ParameterPanel::selectedKey() const
     return item && item->isSelected() ? item->data(Qt::UserRole).toString() : QString();
 }
 
-QString ParameterPanel::selectedLabel() const
-{
-    const QListWidgetItem *item = lvwParameters->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
-}
-
 void ParameterPanel::cmdAddParameter_Click()
 {
     m_editing->setDevMode(quilletState().devMode);

@@ -39,8 +39,6 @@ public:
     void refresh();
     // The selected entry's key; empty with none selected.
     QString selectedKey() const;
-    // The selected entry's label (the editor's Insert puts it in).
-    QString selectedLabel() const;
 
     void cmdAddParameter_Click();
     void cmdModifyParameter_Click();

@@ -2,6 +2,7 @@
 
 #include "reportparameterprompt.h"
 
+#include "platform/titlebar.h"
 #include "platform/errortrap.h"
 #include "platform/modalwindow.h"
 
@@ -42,6 +43,7 @@ frmReportParameters::frmReportParameters(ReportParameterPrompt &prompt, QWidget 
     cmbLookup->setVisible(kind == 3);
     connect(cmdOK, &QPushButton::clicked, this,
             trapped(QStringLiteral("frmReportParameters.cmdOK_Click"), [this] { cmdOK_Click(); }));
+    keepTitleWhole(this);
 }
 
 void frmReportParameters::showEvent(QShowEvent *event)

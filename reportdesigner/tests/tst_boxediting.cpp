@@ -13,7 +13,7 @@
 
 #include "platform/imagesurface.h"
 #include "platform/picturebox.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 #include "testsupport.h"
 #include "testmain.h"

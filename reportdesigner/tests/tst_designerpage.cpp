@@ -16,7 +16,7 @@
 
 #include "platform/core/connection.h"
 #include "platform/imagesurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 #include "testsupport.h"
 #include "testmain.h"

@@ -3,7 +3,7 @@
 
 #include "reportdesigner/datawizard/frmextdata.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
 
 #include <QApplication>

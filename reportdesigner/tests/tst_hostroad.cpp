@@ -9,7 +9,7 @@
 #include "platform/core/connectionobject.h"
 #include "platform/recordingsurface.h"
 #include "platform/core/recordsetobject.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/surfaceobject.h"
 #include "platform/core/usersql.h"
 #include "platform/core/jetcatalogue.h"

@@ -4,6 +4,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/zipreader.h"
 #include "platform/core/zipwriter.h"
+#include "platform/toolbox/processfolder.h"
 #include "testsupport.h"
 #include "testmain.h"
 
@@ -16,6 +17,13 @@ using namespace qelm;
 using namespace qelm::quillet;
 
 namespace {
+
+// The archives' work folders in the program's working folder.
+QStringList layoutWorkFolders()
+{
+    return QDir(ProcessFolder::path())
+        .entryList({QStringLiteral("layout-*")}, QDir::AllEntries | QDir::Hidden);
+}
 
 ReportLayout archiveLayout()
 {
@@ -180,11 +188,10 @@ private slots:
     void archiveHoldsItsMembersByNameAndReadsBack()
     {
         QTemporaryDir dir;
-        const QString work = dir.filePath(QStringLiteral("Temp"));
         const QString sql = dir.filePath(QStringLiteral("SQL.lxr"));
         test::writeBytes(sql, "[Statements]\r\n");
         const QString archive = dir.filePath(QStringLiteral("r.kvz"));
-        LayoutArchive::save(archive, archiveLayout(), sql, QString(), work);
+        LayoutArchive::save(archive, archiveLayout(), sql, QString());
 
         ZipReader reader(archive);
         QStringList names;
@@ -194,7 +201,7 @@ private slots:
                                      QStringLiteral("Picture1.bmp")}));
         QCOMPARE(reader.readEntry(QStringLiteral("Layout.qelm")), QByteArray(ExampleText));
 
-        const StagedLayout staged = LayoutArchive::open(archive, work, 1.0, 1.0);
+        const StagedLayout staged = LayoutArchive::open(archive, 1.0, 1.0);
         QCOMPARE(staged.layout.pageHeight, 16840.0);
         QCOMPARE(staged.layout.labels.first().caption, QStringLiteral("A=B"));
         QCOMPARE(staged.layout.pictures.first().image.size(), QSize(30, 20));
@@ -202,19 +209,16 @@ private slots:
         QVERIFY(staged.sqlFile.has_value());
         QCOMPARE(*staged.sqlFile, QByteArray("[Statements]\r\n"));
         QVERIFY(!staged.connectionText.has_value());
-        // Temporary folders are gone after both.
-        QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList());
+        // The work folders are gone after both.
+        QCOMPARE(layoutWorkFolders(), QStringList());
     }
 
     void connectionIsKeptWithoutPasswordAndOwnerOnly()
     {
         QTemporaryDir dir;
-        const QString work = dir.filePath(QStringLiteral("Temp"));
         const QString archive = dir.filePath(QStringLiteral("r.kvz"));
         LayoutArchive::save(archive, ReportLayout(), QString(),
-                            QStringLiteral("Provider=PostgreSQL;Host=h;Password=secret;User ID=u"),
-                            work);
+                            QStringLiteral("Provider=PostgreSQL;Host=h;Password=secret;User ID=u"));
         ZipReader reader(archive);
         QCOMPARE(reader.readEntry(QStringLiteral("Data.cnn")),
                  QByteArray("Provider=PostgreSQL;Host=h;User ID=u"));
@@ -225,31 +229,28 @@ private slots:
     void aFailedSaveKeepsTheEarlierArchiveAndSaysSo()
     {
         QTemporaryDir dir;
-        const QString work = dir.filePath(QStringLiteral("Temp"));
         const QString archive = dir.filePath(QStringLiteral("r.kvz"));
-        LayoutArchive::save(archive, archiveLayout(), QString(), QString(), work);
+        LayoutArchive::save(archive, archiveLayout(), QString(), QString());
         const QByteArray before = test::fileBytes(archive);
         QVERIFY(test::errorNumber([&] {
                     LayoutArchive::save(dir.filePath(QStringLiteral("missing/r.kvz")),
-                                        archiveLayout(), QString(), QString(), work);
+                                        archiveLayout(), QString(), QString());
                 })
                 != 0);
         {
             test::FileSizeLimit full(200);
             QVERIFY(test::errorNumber([&] {
-                        LayoutArchive::save(archive, archiveLayout(), QString(), QString(), work);
+                        LayoutArchive::save(archive, archiveLayout(), QString(), QString());
                     })
                     != 0);
         }
         QCOMPARE(test::fileBytes(archive), before);
-        QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList());
+        QCOMPARE(layoutWorkFolders(), QStringList());
     }
 
     void strayBigAndFullDiskMembers()
     {
         QTemporaryDir dir;
-        const QString work = dir.filePath(QStringLiteral("Temp"));
         const QString src = dir.filePath(QStringLiteral("src"));
         QDir().mkpath(src);
         test::writeBytes(src + QStringLiteral("/Layout.qelm"), ExampleText);
@@ -275,9 +276,9 @@ private slots:
         SaveSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"),
                     QStringLiteral("MaxMemberMegabytes"), 2);
         // A member the layout does not know is never unpacked, whatever its size.
-        QCOMPARE(LayoutArchive::open(stray, work, 1, 1).layout.labels.first().caption,
+        QCOMPARE(LayoutArchive::open(stray, 1, 1).layout.labels.first().caption,
                  QStringLiteral("A=B"));
-        const VbError big = test::raised([&] { LayoutArchive::open(huge, work, 1, 1); });
+        const VbError big = test::raised([&] { LayoutArchive::open(huge, 1, 1); });
         DeleteSetting(QStringLiteral("Qelm"), QStringLiteral("Archives"));
         QCOMPARE(big.number(), 99);
         QVERIFY2(big.description().startsWith(QLatin1String("Error unzipping layout file: "))
@@ -286,25 +287,22 @@ private slots:
 
         const VbError full = [&] {
             test::FileSizeLimit limit(64 * 1024);
-            return test::raised([&] { LayoutArchive::open(huge, work, 1, 1); });
+            return test::raised([&] { LayoutArchive::open(huge, 1, 1); });
         }();
         QCOMPARE(full.number(), 61);
         QVERIFY2(full.description().startsWith(QLatin1String("Disk full: ")),
                  qPrintable(full.description()));
-        QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList());
+        QCOMPARE(layoutWorkFolders(), QStringList());
     }
 
     void brokenArchivesAreRefused()
     {
         QTemporaryDir dir;
-        const QString work = dir.filePath(QStringLiteral("Temp"));
         const QString notZip = dir.filePath(QStringLiteral("x.kvz"));
         test::writeBytes(notZip, "not a zip");
-        QCOMPARE(test::errorNumber([&] { LayoutArchive::open(notZip, work, 1, 1); }), 99);
-        QVERIFY(test::errorNumber([&] {
-                    LayoutArchive::open(dir.filePath(QStringLiteral("none.kvz")), work, 1, 1);
-                })
+        QCOMPARE(test::errorNumber([&] { LayoutArchive::open(notZip, 1, 1); }), 99);
+        QVERIFY(test::errorNumber(
+                    [&] { LayoutArchive::open(dir.filePath(QStringLiteral("none.kvz")), 1, 1); })
                 != 0);
     }
 };

@@ -6,6 +6,7 @@
 
 #include "platform/core/settings.h"
 #include "platform/core/zipwriter.h"
+#include "platform/toolbox/processfolder.h"
 #include "testsupport.h"
 #include "testmain.h"
 
@@ -42,7 +43,7 @@ QString archiveNaming(const QTemporaryDir &dir, int named, int megabytesEach)
         layout.pictures.append(picture);
     }
     const QString archive = dir.filePath(QStringLiteral("named%1.kvz").arg(named));
-    LayoutArchive::save(archive, layout, QString(), QString(), dir.filePath(QStringLiteral("w")));
+    LayoutArchive::save(archive, layout, QString(), QString());
     const QString extra = dir.filePath(QStringLiteral("extra"));
     QDir().mkpath(extra);
     ZipWriter writer(archive);
@@ -71,12 +72,12 @@ private slots:
         QTemporaryDir dir;
         const QString archive = archiveNaming(dir, 1, 0);
         SaveSetting(Qelm, Archives, QStringLiteral("MaxArchiveMegabytes"), 2);
-        const StagedLayout staged =
-            LayoutArchive::open(archive, dir.filePath(QStringLiteral("open")), 1, 1);
+        const StagedLayout staged = LayoutArchive::open(archive, 1, 1);
         QCOMPARE(staged.layout.pictures.size(), 1);
         QCOMPARE(staged.layout.pictures.first().image.pixelColor(0, 0), QColor(0, 0, 0));
-        QCOMPARE(QDir(dir.filePath(QStringLiteral("open")))
-                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        // Its work folder is gone.
+        QCOMPARE(QDir(ProcessFolder::path())
+                     .entryList({QStringLiteral("layout-*")}, QDir::AllEntries | QDir::Hidden),
                  QStringList());
     }
 
@@ -86,17 +87,14 @@ private slots:
         QTemporaryDir dir;
         const QString archive = archiveNaming(dir, 3, 1);
         SaveSetting(Qelm, Archives, QStringLiteral("MaxArchiveMegabytes"), 2);
-        const VbError e = test::raised(
-            [&] { LayoutArchive::open(archive, dir.filePath(QStringLiteral("open")), 1, 1); });
+        const VbError e = test::raised([&] { LayoutArchive::open(archive, 1, 1); });
         QCOMPARE(e.number(), 99);
         QVERIFY2(
             e.description().contains(QLatin1String("more than the 2 MB an archive may unpack")),
             qPrintable(e.description()));
         // With room for them, the same archive opens.
         SaveSetting(Qelm, Archives, QStringLiteral("MaxArchiveMegabytes"), 8);
-        QCOMPARE(LayoutArchive::open(archive, dir.filePath(QStringLiteral("open")), 1, 1)
-                     .layout.pictures.size(),
-                 3);
+        QCOMPARE(LayoutArchive::open(archive, 1, 1).layout.pictures.size(), 3);
     }
 
     void nonsenseCapsRefused_data()
@@ -116,8 +114,7 @@ private slots:
         QTemporaryDir dir;
         const QString archive = archiveNaming(dir, 1, 0);
         SaveSetting(Qelm, Archives, key, value);
-        const VbError e = test::raised(
-            [&] { LayoutArchive::open(archive, dir.filePath(QStringLiteral("open")), 1, 1); });
+        const VbError e = test::raised([&] { LayoutArchive::open(archive, 1, 1); });
         QVERIFY2(
             e.description().contains(QStringLiteral("The setting %1 of section Archives").arg(key))
                 && e.description().contains(QLatin1Char('"') + value + QLatin1Char('"')),

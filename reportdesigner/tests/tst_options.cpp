@@ -8,7 +8,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/latebound.h"
 #include "platform/core/programlog.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "testsupport.h"
 

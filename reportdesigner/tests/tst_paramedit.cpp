@@ -9,7 +9,7 @@
 #include "render/quilletstate.h"
 
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/usersql.h"
 #include "testsupport.h"
 

@@ -4,7 +4,7 @@
 #include "query/sqlvalue.h"
 
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/usersql.h"
 #include "testsupport.h"
 

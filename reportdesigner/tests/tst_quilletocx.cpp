@@ -8,7 +8,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/printersurface.h"
 #include "platform/recordingsurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/surfaceobject.h"
 #include "testsupport.h"
 #include "testmain.h"

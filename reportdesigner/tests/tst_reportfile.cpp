@@ -3,7 +3,7 @@
 #include "query/sqlreport.h"
 #include "query/tnrimport.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>

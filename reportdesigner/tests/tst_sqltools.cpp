@@ -5,7 +5,7 @@
 #include "query/sqltools.h"
 
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/usersql.h"
 #include "testsupport.h"
 

@@ -52,6 +52,17 @@ inline QStringList column0(QSqlQuery q)
 
 // The schema as the database reports it: tables with their columns in order
 // (name, stored type, NOT NULL), indexes and views, all names in lower case.
+// What the programs keep beside the versioned schema (StaffBookkeeping),
+// which a snapshot of the schema leaves out.
+inline bool isBookkeeping(const QString &name)
+{
+    static const QStringList names{
+        "tblrebuildchanges", "tblrebuildstate", "tblrebuildweeks",     "tblsyncjournal",
+        "idxrosterdayuser",  "idxuserscard",    "idxrosterswipedate1", "idxrostersummaryweek",
+        "idxrebuildchanges", "idxrebuildweeks", "idxsyncjournal"};
+    return names.contains(name.toLower());
+}
+
 inline QString schemaSnapshot(Connection &c)
 {
     QStringList lines;
@@ -60,6 +71,8 @@ inline QString schemaSnapshot(Connection &c)
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
             "ORDER BY lower(name)")));
         for (const QString &table : tables) {
+            if (isBookkeeping(table))
+                continue;
             lines.append(QStringLiteral("table ") + table.toLower());
             QSqlQuery q = c.query(
                 QStringLiteral(
@@ -76,6 +89,8 @@ inline QString schemaSnapshot(Connection &c)
             "SELECT m.name, m.tbl_name, i.name FROM sqlite_master m, pragma_index_info(m.name) i "
             "WHERE m.type = 'index' AND m.sql IS NOT NULL ORDER BY lower(m.name)"));
         while (q.next()) {
+            if (isBookkeeping(q.value(0).toString()) || isBookkeeping(q.value(1).toString()))
+                continue;
             lines.append(QStringLiteral("index %1 on %2 (%3)")
                              .arg(q.value(0).toString().toLower(), q.value(1).toString().toLower(),
                                   q.value(2).toString().toLower()));
@@ -86,6 +101,8 @@ inline QString schemaSnapshot(Connection &c)
                                    "table_schema = current_schema() "
                                    "AND table_type = 'BASE TABLE' ORDER BY lower(table_name)")));
         for (const QString &table : tables) {
+            if (isBookkeeping(table))
+                continue;
             lines.append(QStringLiteral("table ") + table.toLower());
             QSqlQuery q = c.query(
                 QStringLiteral(
@@ -109,6 +126,8 @@ inline QString schemaSnapshot(Connection &c)
             c.query(QStringLiteral("SELECT indexname, tablename, indexdef FROM pg_indexes "
                                    "WHERE schemaname = current_schema() ORDER BY indexname"));
         while (q.next()) {
+            if (isBookkeeping(q.value(0).toString()) || isBookkeeping(q.value(1).toString()))
+                continue;
             const QString def = q.value(2).toString();
             const QString column = def.mid(def.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
             lines.append(QStringLiteral("index %1 on %2 (%3)")

@@ -5,11 +5,12 @@
 #include "testmain.h"
 
 #include "staffdb/dum.h"
+#include "staffbookkeeping.h"
 #include "staffschema.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -165,6 +166,11 @@ void TstDum::newDatabaseIsComplete()
                                                            : c.connectionString());
 
     QCOMPARE(schemaSnapshot(c), expectedSnapshot(backend));
+    // And what the programs keep beside it, so daily use makes nothing.
+    QVERIFY(StaffBookkeeping::hasRebuildLog(c));
+    QVERIFY(c.tableExists(StaffBookkeeping::syncJournalTable()));
+    for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes())
+        QVERIFY(StaffBookkeeping::hasIndex(c, QLatin1String(index.name)));
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblParameters")), 1);
     QCOMPARE(version(c), 12);
     QVERIFY(db::readDateTime(c.scalar(QStringLiteral("SELECT LastModified FROM tblParameters")))

@@ -2,7 +2,7 @@
 #include "modgenguid.h"
 
 #include "platform/core/programlog.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 
 #include <QFile>

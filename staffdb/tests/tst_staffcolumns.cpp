@@ -1,5 +1,5 @@
 // What every writer and reader of staff records shares: the column rules
-// that refuse what the original engine refused, the row writer and the
+// that refuse what does not fit a column, the row writer and the
 // picture column, on an SQLite file and on the test PostgreSQL server.
 
 #include "staffdbtestsupport.h"
@@ -12,10 +12,11 @@
 #include "staffdb/staffpicture.h"
 #include "staffschema.h"
 
-#include "platform/toolbox/generalfunctions.h"
+#include "platform/toolbox/processfolder.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace qelm;
@@ -27,9 +28,8 @@ const QString imageId = QStringLiteral("{F0000000-0000-0000-0000-000000000001}")
 
 int temporaryFiles()
 {
-    return int(QDir(GeneralFunctions::temporaryFolder())
-                   .entryList({QStringLiteral("~*.tmp")}, QDir::Files)
-                   .size());
+    return int(
+        QDir(ProcessFolder::path()).entryList({QStringLiteral("~*.tmp")}, QDir::Files).size());
 }
 
 // A picture file of exactly the given size (a PNG padded after its end).
@@ -59,6 +59,7 @@ private slots:
     void pictureKeepsEveryByte_data() { backends(); }
     void pictureKeepsEveryByte();
     void pictureChunks();
+    void jpegChunks();
 };
 
 void TstStaffColumns::columnRules_data()
@@ -229,6 +230,45 @@ void TstStaffColumns::pictureChunks()
     QVERIFY(!QFile::exists(kept));
     QCOMPARE(test::errorNumber([&] { modImageFunctions::File2Chunk(kept, false); }),
              int(vberr::FileNotFound));
+}
+
+// A JPEG chunk is read in memory; the chunk written back to a file is the
+// chunk to the byte, in a temporary file named as the others.
+void TstStaffColumns::jpegChunks()
+{
+    QImage picture(12, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "JPG"));
+
+    // A temporary folder of this test's own: other tests running at the same
+    // time make and remove temporary files of their own.
+    QTemporaryDir own;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(own.path()));
+    const auto restore = qScopeGuard([&] {
+        if (tmpdir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+    });
+    const int before = temporaryFiles();
+    const QImage read = modImageFunctions::Chunk2Image(jpeg);
+    QCOMPARE(read.size(), QSize(12, 8));
+    QCOMPARE(temporaryFiles(), before);
+    QVERIFY(modImageFunctions::Chunk2Image("not a picture at all").isNull());
+    QVERIFY(modImageFunctions::Chunk2Image(QByteArray()).isNull());
+    QCOMPARE(temporaryFiles(), before);
+
+    const QString file = modImageFunctions::Chunk2File(jpeg);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), jpeg);
+    QVERIFY(QFileInfo(file).fileName().startsWith(QLatin1Char('~')));
+    QVERIFY(file.endsWith(QLatin1String(".tmp")));
+    QFile::remove(file);
 }
 
 QELM_TEST_MAIN(TstStaffColumns)

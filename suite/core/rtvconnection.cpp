@@ -84,11 +84,6 @@ QVariant RtvConnection::scalar(const QString &sql, const QVariantList &params)
     return require("scalar")->scalar(sql, params);
 }
 
-QStringList RtvConnection::tables() const
-{
-    return require("tables")->tables();
-}
-
 bool RtvConnection::tableExists(const QString &table) const
 {
     return require("tableExists")->tableExists(table);
@@ -117,11 +112,6 @@ void RtvConnection::rollback()
 bool RtvConnection::inTransaction() const
 {
     return isOpen() && m_connection->inTransaction();
-}
-
-void RtvConnection::backupTo(const QString &path)
-{
-    require("backupTo")->backupTo(path);
 }
 
 } // namespace qelm

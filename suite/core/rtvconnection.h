@@ -51,15 +51,12 @@ public:
     QSqlQuery query(const QString &sql, const QVariantList &params = {});
     int execute(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {});
-    QStringList tables() const;
     bool tableExists(const QString &table) const;
     QStringList columns(const QString &table) const;
     void beginTransaction();
     void commit();
     void rollback();
     bool inTransaction() const;
-    // A consistent copy of a live SQLite database (VACUUM INTO).
-    void backupTo(const QString &path);
 
 signals:
     void opened();

@@ -144,6 +144,7 @@ qint32 OzvZip(const ZipArguments &arguments)
         writer.setKeepFolderNames(!arguments.dropFolderNames);
         writer.setRecurseFolders(arguments.recurse);
         writer.setUpdateExisting(arguments.update);
+        writer.setPrivate(arguments.privateArchive);
         writer.setIncludeHidden(true);
         writer.setMessageHandler([&arguments](const QString &message) {
             if (!arguments.quiet)

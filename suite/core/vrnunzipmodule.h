@@ -53,6 +53,7 @@ struct ZipArguments
     bool encrypt = false;     // kept only: the archive is never encrypted
     bool systemFiles = false; // kept only
     bool noFolderEntries = false;
+    bool privateArchive = false; // staff data: see ZipWriter::setPrivate
     bool verbose = false;
     bool quiet = false;
 };

@@ -50,6 +50,7 @@ qint32 VrnZipFiles::MakeZipFile()
         }
         arguments.recurse = m_recurseFolders;
         arguments.update = m_updatingZip;
+        arguments.privateArchive = m_privateArchive;
         arguments.rootDirectory = m_rootDirectory;
         return Vrn_UN_ZIP_Module::OzvZip(arguments);
     } catch (const VbError &e) {

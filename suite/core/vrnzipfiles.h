@@ -35,6 +35,9 @@ public:
     void setRootDirectory(const QString &value) { m_rootDirectory = value; }
     bool UpdatingZip() const { return m_updatingZip; }
     void setUpdatingZip(bool value) { m_updatingZip = value; }
+    // An archive of staff data, readable only as a database file there is
+    // (ZipWriter::setPrivate).
+    void setPrivateArchive(bool value) { m_privateArchive = value; }
 
     // Raises ErrAlreadyInList ("VrnZip::AddFile", "File is already in Zip
     // List") for a name already listed.
@@ -58,6 +61,7 @@ private:
     bool m_encrypted = false;
     bool m_includeSystemFiles = false;
     bool m_updatingZip = false;
+    bool m_privateArchive = false;
 };
 
 } // namespace qelm

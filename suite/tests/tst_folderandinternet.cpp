@@ -1,7 +1,7 @@
 #include "modbrowseforfolder.h"
 #include "modinternetconnected.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QTest>
 #include "testmain.h"

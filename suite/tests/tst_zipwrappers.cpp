@@ -2,7 +2,7 @@
 #include "vrnunzipmodule.h"
 #include "vrnzipfiles.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 #include "platform/core/zipreader.h"
 #include "platform/core/zipwriter.h"

@@ -26,7 +26,7 @@ namespace qelm {
 
 namespace {
 
-// Error numbers of the original serial control, kept for the probe's rules.
+// Error numbers of the serial control, which the probe's rules go by.
 constexpr int ErrDeviceUnavailable = 68;
 constexpr int ErrInvalidPort = 8002;
 constexpr int ErrPortAlreadyOpen = 8005;

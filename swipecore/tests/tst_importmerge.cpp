@@ -13,7 +13,7 @@
 #include "syncfilewriter.h"
 
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "staffbookkeeping.h"
 #include "testmain.h"
 #include "testsupport.h"
@@ -55,10 +55,9 @@ struct Shape
 QStringList roster(db::Connection &c)
 {
     QStringList columns{QStringLiteral("UserID")};
-    for (int n = 1; n <= RosterWriter::slotCount; ++n) {
-        columns << RosterWriter::slotColumn("SwipeDate", n)
-                << RosterWriter::slotColumn("SwipeTime", n)
-                << RosterWriter::slotColumn("SwipeCode", n);
+    for (int n = 1; n <= RosterSlot::Count; ++n) {
+        columns << RosterSlot::column("SwipeDate", n) << RosterSlot::column("SwipeTime", n)
+                << RosterSlot::column("SwipeCode", n);
     }
     // Rows of one day in the order they were made (SQLite keeps it; the
     // shapes give PostgreSQL one row a day).
@@ -79,9 +78,9 @@ QStringList roster(db::Connection &c)
 qint64 filledSlots(db::Connection &c)
 {
     QStringList terms;
-    for (int n = 1; n <= RosterWriter::slotCount; ++n)
+    for (int n = 1; n <= RosterSlot::Count; ++n)
         terms << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END")
-                     .arg(RosterWriter::slotColumn("SwipeDate", n));
+                     .arg(RosterSlot::column("SwipeDate", n));
     return c
         .scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM tblRoster")
                     .arg(terms.join(QStringLiteral(" + "))))
@@ -116,9 +115,9 @@ void addHistory(db::Connection &c, const Shape &shape, QRandomGenerator &random)
                     // A gap: slot 2 left empty in some rows.
                     if (n == 2 && count > 3 && random.bounded(4) == 0)
                         continue;
-                    names << RosterWriter::slotColumn("SwipeDate", n)
-                          << RosterWriter::slotColumn("SwipeTime", n)
-                          << RosterWriter::slotColumn("SwipeCode", n);
+                    names << RosterSlot::column("SwipeDate", n)
+                          << RosterSlot::column("SwipeTime", n)
+                          << RosterSlot::column("SwipeCode", n);
                     // Times from a small set, so the file meets them again.
                     values << day << timeText(8 * 3600 + 60 * int(random.bounded(40)))
                            << (random.bounded(5) == 0 ? 3 + int(random.bounded(3))
@@ -304,8 +303,9 @@ void TestImportMerge::bookkeepingIndexesAreMadeOnce_data()
     test::backendRows();
 }
 
-// A database as the database maker makes it (the version-12 schema alone)
-// gains the indexes at its first import and keeps its schema version.
+// A database an older maker made (the version-12 schema alone, without the
+// indexes the maker now makes too) gains the indexes at its first import and
+// keeps its schema version.
 void TestImportMerge::bookkeepingIndexesAreMadeOnce()
 {
     QELM_FETCH_BACKEND();
@@ -313,8 +313,10 @@ void TestImportMerge::bookkeepingIndexesAreMadeOnce()
     std::unique_ptr<db::Connection> c =
         fixture::createStaffDatabase(places.location(QStringLiteral("old")));
     fixture::addStaff(*c, fixture::userIdFor(1), QStringLiteral("Ann"), cardOf(1));
-    for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes())
+    for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes()) {
+        c->execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index.name)));
         QVERIFY(!StaffBookkeeping::hasIndex(*c, QLatin1String(index.name)));
+    }
     const QVariant version = c->scalar(QStringLiteral("SELECT DatabaseVersion FROM tblParameters"));
 
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "clsrtvcore.h"
 #include "modrtvcore.h"
+#include "rosterslot.h"
 #include "rosterwriter.h"
 #include "swipecore/tests/stafffixture.h"
 #include "swipefileimport.h"
@@ -8,7 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,9 @@ private slots:
     void cleanup();
 
     void slotsFillAfterTheHighestFilled();
+    void blankSlotIsEmpty_data();
     void blankSlotIsEmpty();
+    void filledSlotIsOneRule();
     void newDayMakesNewRow();
     void defaultsAreTodayNowAndCodeZero();
     void unknownCardStoresNothing();
@@ -173,18 +176,40 @@ void TestRecorder::slotsFillAfterTheHighestFilled()
     QCOMPARE(script->shown().size(), 0);
 }
 
-// A slot left as blank text (as an old editor could leave it) is empty to the
-// writer as it is to every view of the day: the next swipe goes into it.
+// A slot left as blanks (as an old editor could leave it) is empty to both
+// writing roads as it is to every view of the day: the next swipe goes into
+// it, never behind it.
+void TestRecorder::blankSlotIsEmpty_data()
+{
+    QTest::addColumn<QString>("blank");
+    QTest::addColumn<bool>("imported");
+    for (const auto &[name, blank] : {std::pair{"space", " "}, std::pair{"tab", "\t"},
+                                      std::pair{"line end", "\r\n"}, std::pair{"empty", ""}}) {
+        QTest::addRow("%s, recorded", name) << QString::fromLatin1(blank) << false;
+        QTest::addRow("%s, imported", name) << QString::fromLatin1(blank) << true;
+    }
+}
+
 void TestRecorder::blankSlotIsEmpty()
 {
+    QFETCH(QString, blank);
+    QFETCH(bool, imported);
     ScopedMessageScript script;
     setSlots(userA, 9580, {1});
-    m_db->execute(QStringLiteral("UPDATE tblRoster SET SwipeDate2 = ' ', SwipeTime2 = '' "
+    m_db->execute(QStringLiteral("UPDATE tblRoster SET SwipeDate2 = ?, SwipeTime2 = '' "
                                  "WHERE UserID = ?"),
-                  {userA});
-    clsRtvCore core;
-    QString card = cardA;
-    QVERIFY(core.NewSwipeRecorded(card, swInternal, 9580, QStringLiteral("16:30:00")));
+                  {blank, userA});
+    QVERIFY(!RosterSlot::isFilled(blank));
+    if (imported) {
+        const QString sync = m_dir->filePath(QStringLiteral("late.sync"));
+        SyncFileWriter::writeFile(sync, {{cardA, 9580, QStringLiteral("16:30:00"), 2}});
+        const SwipeImportSummary summary = SwipeFileImport::run(*m_db, sync);
+        QVERIFY2(summary.imported && summary.stored == 1, qPrintable(summary.text()));
+    } else {
+        clsRtvCore core;
+        QString card = cardA;
+        QVERIFY(core.NewSwipeRecorded(card, swInternal, 9580, QStringLiteral("16:30:00")));
+    }
 
     const auto rows = rowsOf(userA);
     QCOMPARE(rows.size(), 1);
@@ -192,6 +217,34 @@ void TestRecorder::blankSlotIsEmpty()
     QCOMPARE(rows[0][1].time.toString(), QStringLiteral("16:30:00"));
     QVERIFY(rows[0][2].date.isNull());
     QCOMPARE(script->shown().size(), 0);
+}
+
+// The writers' SQL and the readers' C++ decide a slot alike for every value
+// a slot's day can hold.
+void TestRecorder::filledSlotIsOneRule()
+{
+    const QVariantList values{QVariant(),
+                              QString(),
+                              QStringLiteral(" "),
+                              QStringLiteral("\t"),
+                              QStringLiteral(" \r\n\v\f "),
+                              QStringLiteral("\u00a0"),
+                              QStringLiteral(" 9580 "),
+                              QStringLiteral("x"),
+                              0,
+                              9580,
+                              9580.5};
+    const QString sql = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END, "
+                                       "CASE WHEN %2 THEN 1 ELSE 0 END FROM (SELECT ? AS v) t")
+                            .arg(RosterSlot::filledSql(m_db->backend(), QStringLiteral("v")),
+                                 RosterSlot::emptySql(m_db->backend(), QStringLiteral("v")));
+    for (const QVariant &value : values) {
+        QSqlQuery q = m_db->query(sql, {value});
+        QVERIFY(q.next());
+        const bool filled = RosterSlot::isFilled(value);
+        QVERIFY2(q.value(0).toBool() == filled && q.value(1).toBool() == !filled,
+                 qPrintable(value.toString().toUtf8().toPercentEncoding()));
+    }
 }
 
 void TestRecorder::newDayMakesNewRow()

@@ -72,7 +72,8 @@ void TestSyncFile::readerPassesOverHeadersAndBlankLines()
 void TestSyncFile::recordsAreChecked_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("swipe"); // "identifier|day|time|code", or why it is none
+    // "identifier|day|time|code", "#ordinal" when above 1, or why it is none
+    QTest::addColumn<QString>("swipe");
     QTest::newRow("plain") << "C,9580,08:31:05,1"
                            << "C|9580|08:31:05|1";
     QTest::newRow("guid, out") << "{0A1B},16418,08:59:12,2"
@@ -90,6 +91,12 @@ void TestSyncFile::recordsAreChecked_data()
         << "it has 3 fields, not the four of a swipe (identifier,day,time,code)";
     QTest::newRow("five fields: the code is the last") << "C,9580,08:31:05,x,2"
                                                        << "C|9580|08:31:05|2";
+    QTest::newRow("five fields: a second's third swipe") << "C,9580,08:31:05,3,1"
+                                                         << "C|9580|08:31:05|1#3";
+    QTest::newRow("five fields: ordinal 0 is none") << "C,9580,08:31:05,0,1"
+                                                    << "C|9580|08:31:05|1";
+    QTest::newRow("six fields: no ordinal") << "C,9580,08:31:05,3,9,1"
+                                            << "C|9580|08:31:05|1";
     QTest::newRow("five fields, the last no code")
         << "C,9580,08:31:05,2,x"
         << "the swipe code 'x' is not a swipe type (1 in, 2 out)";
@@ -141,7 +148,8 @@ void TestSyncFile::recordsAreChecked()
                  .arg(cut->identifier)
                  .arg(cut->dayNumber)
                  .arg(cut->time)
-                 .arg(cut->code),
+                 .arg(cut->code)
+                 + (cut->ordinal > 1 ? QStringLiteral("#%1").arg(cut->ordinal) : QString()),
              swipe);
 }
 

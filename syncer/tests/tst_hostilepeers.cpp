@@ -1,6 +1,6 @@
 // The server against what a hostile peer or a planted link does: a flood of
-// connections from one address, and links among the received folder's
-// leftovers.
+// connections from one address or spread over many, limits set to nonsense,
+// and links among the received folder's leftovers.
 
 #include "fennixfixture.h"
 
@@ -13,7 +13,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/settings.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 
 #include <QElapsedTimer>
@@ -95,12 +95,14 @@ public:
     protocol::FrameReader reader;
 };
 
-// Plain connections from 127.0.0.1 that never say a word, opened as fast as
-// the event loop runs until `total` were made; those the server closes go.
+// Plain connections that never say a word, opened as fast as the event loop
+// runs until `total` were made, from 127.0.0.1 or in turn from each of the
+// addresses given; those the server closes go.
 class Flood : public QObject
 {
 public:
-    Flood(quint16 port, int total) : m_port(port), m_total(total)
+    Flood(quint16 port, int total, QStringList from = {QStringLiteral("127.0.0.1")})
+        : m_port(port), m_total(total), m_from(std::move(from))
     {
         connect(&m_timer, &QTimer::timeout, this, [this] { more(); });
         m_timer.start(0);
@@ -122,7 +124,7 @@ private:
     {
         for (int i = 0; i < 10 && m_made < m_total; ++i, ++m_made) {
             auto *s = new QTcpSocket;
-            s->bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+            s->bind(QHostAddress(m_from.at(m_made % m_from.size())), 0);
             connect(s, &QTcpSocket::disconnected, this, [this, s] {
                 m_open.removeOne(s);
                 s->deleteLater();
@@ -136,6 +138,7 @@ private:
 
     quint16 m_port;
     int m_total;
+    QStringList m_from;
     int m_made = 0;
     QList<QTcpSocket *> m_open;
     QTimer m_timer;
@@ -152,11 +155,16 @@ private slots:
     void linksInReceivedFolderRemovedAsLinks();
     void floodFromOneAddressLeavesOthersIn();
     void fullServerPushesOutTheBusiestAddress();
+    void floodFromManyAddressesLeavesGoodClientsIn();
     void newConnectionsOfOneAddressHeldToARate();
     void secretReadableByOthersWarned();
+    void nonsenseLimitsRefused_data();
+    void nonsenseLimitsRefused();
 
 private:
     void startServer();
+    // Settings that start the server with its window, on the test database.
+    void startAtLaunch();
 
     QTemporaryDir m_work;
     std::unique_ptr<db::Connection> m_db;
@@ -184,6 +192,16 @@ void TestHostilePeers::cleanup()
 {
     m_server.reset();
     m_db.reset();
+}
+
+void TestHostilePeers::startAtLaunch()
+{
+    const QString app = serverTitle();
+    SaveSetting(app, section(), QStringLiteral("StartServer"), QStringLiteral("1"));
+    SaveSetting(app, section(), QStringLiteral("DBPath"),
+                m_work.filePath(QStringLiteral("staff.mdb")));
+    SaveSetting(app, section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
+    SaveSetting(app, section(), QStringLiteral("SharedSecret"), secret);
 }
 
 void TestHostilePeers::startServer()
@@ -280,6 +298,33 @@ void TestHostilePeers::fullServerPushesOutTheBusiestAddress()
     QVERIFY(waiting.authenticate());
 }
 
+void TestHostilePeers::floodFromManyAddressesLeavesGoodClientsIn()
+{
+    // 900 addresses of 127.1.0.0/16 take turns opening silent connections,
+    // each within its own address's allowance, so the waiting places are
+    // always full and each address holds about one; good clients log in
+    // one after the other throughout.
+    startServer();
+    QStringList spread;
+    for (int i = 0; i < 900; ++i)
+        spread.append(QStringLiteral("127.1.%1.%2").arg(i / 250).arg(i % 250 + 1));
+    Flood flood(m_server->listeningPort(), 1000000, spread);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->pendingSessions() == m_server->maxPendingSessions(), 10000);
+    int welcomed = 0;
+    const int tries = 19;
+    for (int i = 0; i < tries; ++i) {
+        LoopbackClient good(QStringLiteral("127.0.0.2"));
+        QVERIFY(good.bound);
+        good.connectTo(m_server->listeningPort());
+        welcomed += good.authenticate() ? 1 : 0;
+    }
+    // The flood went on the whole time and no address exceeded its share.
+    QVERIFY(!flood.done());
+    QVERIFY2(flood.made() > 5 * m_server->maxPendingSessions(),
+             qPrintable(QString::number(flood.made())));
+    QCOMPARE(welcomed, tries);
+}
+
 void TestHostilePeers::newConnectionsOfOneAddressHeldToARate()
 {
     // Room for any number waiting, but five new connections a second (ten
@@ -306,11 +351,7 @@ void TestHostilePeers::newConnectionsOfOneAddressHeldToARate()
 void TestHostilePeers::secretReadableByOthersWarned()
 {
     const QString app = serverTitle();
-    SaveSetting(app, section(), QStringLiteral("StartServer"), QStringLiteral("1"));
-    SaveSetting(app, section(), QStringLiteral("DBPath"),
-                m_work.filePath(QStringLiteral("staff.mdb")));
-    SaveSetting(app, section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
-    SaveSetting(app, section(), QStringLiteral("SharedSecret"), secret);
+    startAtLaunch();
     const QString file = settingsFilePath(app);
     const auto warned = [] {
         FrmServer server(false);
@@ -323,6 +364,40 @@ void TestHostilePeers::secretReadableByOthersWarned()
     QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(!warned());
     DeleteSetting(app, section());
+}
+
+void TestHostilePeers::nonsenseLimitsRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    for (const char *key : {"MaxPendingPerAddress", "NewPerAddressPerSecond", "AuthTimeout",
+                            "MaxPendingClients", "MaxFileSize"}) {
+        for (const char *value : {"0", "-5", "lots", "2.5"})
+            QTest::addRow("%s=%s", key, value) << key << value;
+    }
+    QTest::addRow("AuthTimeout past an hour") << "AuthTimeout"
+                                              << "3601";
+}
+
+void TestHostilePeers::nonsenseLimitsRefused()
+{
+    // Started as the program starts it: the window's start-up reads the
+    // settings and starts the server.
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QString app = serverTitle();
+    startAtLaunch();
+    SaveSetting(app, section(), key, value);
+    FrmServer server(false);
+    const VbError e = test::raised([&] { server.firstActivation(); });
+    DeleteSetting(app, section());
+    const QString expected =
+        QStringLiteral("The setting %1 of section Preferences (application %2) is \"%3\"")
+            .arg(key, app, value);
+    QVERIFY2(e.description().startsWith(expected), qPrintable(e.description()));
+    QVERIFY(e.description().endsWith(QStringLiteral("so the server does not listen")));
+    QVERIFY(server.diagnostics()->text().contains(expected));
+    QVERIFY(!server.fxqServer()->isListening());
 }
 
 } // namespace hostilepeers

@@ -91,7 +91,7 @@ void TestLogic::settingsDefaults()
     QVERIFY(!server.startWithWindows && !server.startInTray && !server.startServer);
     QCOMPARE(server.dbPath, joinPath(appFolder(), QStringLiteral("qelm_kdl.mdb")));
     QCOMPARE(server.portNumber, QStringLiteral("5889"));
-    QCOMPARE(server.maxFileSize, defaultMaxFileSize);
+    QCOMPARE(ServerLimits::load().maxFileSize, defaultMaxFileSize);
 
     ClientSettings changed = client;
     changed.syncTimes = SyncSchedule::join({"08:00", "12:30"});

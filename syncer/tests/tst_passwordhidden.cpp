@@ -4,7 +4,7 @@
 #include "frmserver.h"
 
 #include "platform/core/settings.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 
 #include <QLineEdit>

@@ -7,10 +7,11 @@
 #include "frmserver.h"
 #include "frmswipestatus.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 
@@ -46,20 +47,48 @@ QELM_WINDOW(FrmDebug)
 {
     return new qelm::fennix::FrmDebug(&syncerwindows::log());
 }
+// The diagnostics window as the server's face shows it in diagnostic mode:
+// twice as wide as the face, beside it, holding more lines than it shows.
+QELM_WINDOW(FrmDebugBesideTheServer)
+{
+    auto *server = new qelm::fennix::FrmServer(true);
+    for (int n = 1; n <= 60; ++n)
+        server->diagnostics()->WriteLine(
+            QStringLiteral("Client connected from 10.0.0.%1 and authenticated").arg(n));
+    server->show();
+    qelm::fennix::FrmDebug *debug = server->debugWindow();
+    QObject::connect(debug, &QObject::destroyed, server, &QObject::deleteLater);
+    return debug;
+}
+
+namespace syncerwindows {
+
+// The toast shown as the client shows it, read where its slide up stops.
+QWidget *toastAtRest(qelm::fennix::FrmSwipeStatus *toast)
+{
+    toast->show();
+    if (!QTest::qWaitFor([toast] { return !toast->slidingUp(); }, 20000))
+        qWarning("the toast never stopped sliding up");
+    return toast;
+}
+
+} // namespace syncerwindows
+
 QELM_WINDOW(FrmSwipeStatus)
 {
-    return new qelm::fennix::FrmSwipeStatus(
+    return syncerwindows::toastAtRest(new qelm::fennix::FrmSwipeStatus(
         QStringLiteral("Last sync 15/12/2026 04:00:00: 12 swipes sent"),
-        QStringLiteral("The server at 10.0.0.5 did not answer"));
+        QStringLiteral("The server at 10.0.0.5 did not answer")));
 }
 
 // On a wide desktop the toast is a ninth of it, too low for three wrapped
 // lines at its first height.
 QELM_WINDOW(FrmSwipeStatusOnAWideDesktop)
 {
-    return new qelm::fennix::FrmSwipeStatus(
+    return syncerwindows::toastAtRest(new qelm::fennix::FrmSwipeStatus(
         QStringLiteral("Last sync 15/12/2026 04:00:00: 12 swipes sent"),
-        QStringLiteral("The server at 10.0.0.5 did not answer"), QRectF(0, 0, 1366 * 15, 768 * 15));
+        QStringLiteral("The server at 10.0.0.5 did not answer"),
+        QRectF(0, 0, 1366 * 15, 768 * 15)));
 }
 
 // Exit on the server's window asks whether to stop the server; No keeps it.

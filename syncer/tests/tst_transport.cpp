@@ -17,9 +17,10 @@
 #include "swipereceiver.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/toolbox/processfolder.h"
 #include "platform/core/programlog.h"
 #include "platform/core/clock.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/textfile.h"
 #include "platform/trayicon.h"
@@ -665,7 +666,7 @@ void TestTransport::refusedFileSetAside()
              qPrintable(run.problems.first()));
     QCOMPARE(run.problemSummary(), name + QStringLiteral(" refused (see the log)"));
     // Nothing of the server's own folders in what the client is told.
-    QVERIFY(!run.problems.first().contains(SwipeReceiver::receivedFolder()));
+    QVERIFY(!run.problems.first().contains(ProcessFolder::path()));
     QCOMPARE(fixture::annSwipes(*m_db), (QStringList{"16075|08:59:00|1", "16075|17:01:00|2"}));
     QCOMPARE(logLines(), (QStringList{"b.sync", "c.sync"}));
 
@@ -955,6 +956,9 @@ void TestTransport::leftoversRemoved()
                      fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
     QCOMPARE(ClientSync::run(m_sites, sender()).sent, QStringList{"20240105-1.sync"});
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QCOMPARE(QDir(ProcessFolder::path())
+                 .entryList({QStringLiteral("received-*")}, QDir::AllEntries | QDir::Hidden),
              QStringList());
 }
 

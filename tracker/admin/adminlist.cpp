@@ -78,15 +78,6 @@ QStringList AdminList::columnTexts(int column) const
     return texts;
 }
 
-QTreeWidgetItem *AdminList::rowOf(const QString &key) const
-{
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        if (topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
-            return topLevelItem(i);
-    }
-    return nullptr;
-}
-
 void AdminList::sortBy(int column, int direction)
 {
     const Qt::SortOrder order = direction == 1 ? Qt::AscendingOrder : Qt::DescendingOrder;

@@ -24,8 +24,6 @@ public:
     QString selectedKey() const;
     // The texts of a column, top to bottom.
     QStringList columnTexts(int column) const;
-    // The row of a key; nullptr when there is none.
-    QTreeWidgetItem *rowOf(const QString &key) const;
 
     // 1 ascending, anything else descending.
     void sortBy(int column, int direction);

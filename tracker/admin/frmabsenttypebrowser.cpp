@@ -119,7 +119,7 @@ void frmAbsentTypeBrowser::LoadAbsenceList(bool inRange)
         lvwAbsence->addRow(QStringLiteral("Abs") + QString::number(row.AbsenceID),
                            {modGeneral::GetUserRealNameFromID(row.UserID),
                             row.start.toString(QStringLiteral("dd/MM/yyyy")),
-                            row.end.toString(QStringLiteral("dd/MM/yyyy")),
+                            row.lastDay().toString(QStringLiteral("dd/MM/yyyy")),
                             modGeneral::GetLookupDescription(4, row.AbsentCode)});
     }
     lvwAbsence->fitColumns();

@@ -10,8 +10,9 @@ namespace qelm {
 class AdminList;
 
 // The absences (or holidays; the same rows) of one company's staff that lie
-// wholly within a date range; added and changed in the absence editor,
-// removed by their Deletion flag.
+// wholly within a date range, each shown from its first to its last day
+// (AbsencePeriod); added and changed in the absence editor, removed by their
+// Deletion flag.
 class frmAbsentTypeBrowser : public QDialog
 {
     Q_OBJECT

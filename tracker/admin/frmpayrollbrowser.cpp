@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 
 #include <cmath>
 
@@ -68,9 +69,17 @@ frmPayrollBrowser::frmPayrollBrowser(QWidget *parent) : QDialog(parent)
     grdPayroll = new PayrollGrid(this);
     grdPayroll->setObjectName(QStringLiteral("grdPayroll"));
     placeTwips(grdPayroll, 45, 375, GridWidth, 3945);
+    // The columns fill the grid's width: its scroll bar, shown for as many
+    // staff as need it, takes room of its own beside them, so that the last
+    // column is never cut and the totals stay under their columns.
+    grdPayroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int bar =
+        grdPayroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdPayroll);
+    setFixedWidth(width() + bar);
+    grdPayroll->resize(grdPayroll->width() + bar, grdPayroll->height());
     grdTotals = new PayrollGrid(this);
     grdTotals->setObjectName(QStringLiteral("grdTotals"));
-    placeTwips(grdTotals, 120, 4320, GridWidth, 285); // below the grid, not over its foot
+    placeTwips(grdTotals, 45, 4320, GridWidth, 285); // below the grid, not over its foot
 
     const QLocale english(QLocale::English);
     for (int m = 1; m <= 12; ++m)
@@ -113,6 +122,10 @@ void frmPayrollBrowser::ResetGrid()
     grdTotals->setColWidth(0, 0);
     for (int c = 1; c <= 14; ++c)
         grdTotals->setColWidth(c, grdPayroll->ColWidth(c));
+    // Each total under its column.
+    grdTotals->move(grdPayroll->x() + grdPayroll->columnViewportPosition(1)
+                        - grdTotals->columnViewportPosition(1),
+                    grdTotals->y());
 
     if (!m_payroll)
         m_payroll = std::make_unique<clsPayroll>();
@@ -126,7 +139,7 @@ void frmPayrollBrowser::AddTotals()
     for (int c = 1; c <= 14; ++c) {
         grdTotals->setRow(1);
         grdTotals->setCol(c);
-        // The window's own face: the original's 5 points bold is unreadable here.
+        // The window's own face: 5 points bold is unreadable here.
         const QFont font = grdTotals->font();
         Money ignored;
         const bool totalled =

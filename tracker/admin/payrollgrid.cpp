@@ -16,6 +16,8 @@ PayrollGrid::PayrollGrid(QWidget *parent) : QTableWidget(1, 2, parent)
 {
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // A column as narrow as its twips say, the empty first one among them.
+    horizontalHeader()->setMinimumSectionSize(1);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     m_widths = {0, 0};
@@ -84,14 +86,22 @@ void PayrollGrid::setTextMatrix(int row, int col, const QString &text)
 int PayrollGrid::CellForeColor() const
 {
     const QTableWidgetItem *it = item(m_row, m_col);
-    if (!it || !it->foreground().style())
+    if (!it)
         return 0;
-    return int(fromQColor(it->foreground().color()));
+    const QVariant given = it->data(GivenForeColorRole);
+    if (given.isValid())
+        return given.toInt();
+    return it->foreground().style() ? int(fromQColor(it->foreground().color())) : 0;
 }
 
 void PayrollGrid::setCellForeColor(int color)
 {
-    cell(m_row, m_col)->setForeground(toQColor(quint32(color)));
+    // The colour a caller gives is what it reads back; the window draws it in
+    // its shade that reads on the grid's white (the sick pay's red 255 as a
+    // darker red), as the roster's grid does.
+    QTableWidgetItem *it = cell(m_row, m_col);
+    it->setData(GivenForeColorRole, color);
+    it->setForeground(toQColor(textColorOnLight(quint32(color))));
 }
 
 bool PayrollGrid::CellFontBold() const

@@ -7,7 +7,8 @@ namespace qelm {
 // The flex grid of the payroll window: a table whose current cell is chosen
 // with Row and Col and then read and written with Text, CellForeColor and
 // CellFontBold, as the payroll and the grid printer drive it by name.
-// Colours are 0x00BBGGRR values.
+// Colours are 0x00BBGGRR values; a text colour is drawn in a shade that reads
+// on white and read back as it was given.
 class PayrollGrid : public QTableWidget
 {
     Q_OBJECT
@@ -46,6 +47,9 @@ public:
     Q_INVOKABLE int ColAlignment(int col) const;
 
 private:
+    // A cell's CellForeColor as it was set, beside the shade it is drawn in.
+    static constexpr int GivenForeColorRole = Qt::UserRole + 1;
+
     QTableWidgetItem *cell(int row, int col);
     QList<int> m_widths;
     int m_row = 0;

@@ -8,6 +8,7 @@
 #include "shareddatabase.h"
 
 #include "attendanceday.h"
+#include "contractperiods.h"
 #include "datehelpers.h"
 #include "staffdb/gui/picturechunks.h"
 #include "formhelpers.h"
@@ -34,6 +35,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.ctlDayView", qelm::ctlDayView)
@@ -232,6 +234,8 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
 {
     m_dateText = tDate;
     m_row.reset();
+    m_next.reset();
+    m_swipes.clear();
     m_userTicked = false;
     m_ended = false;
     m_minutes = 0;
@@ -268,7 +272,18 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     m_row = store.find(tUserID, m_day);
     if (!m_row)
         return false;
-    const QList<RosterRow::Slot> &swipes = m_row->swipes;
+    // The day's swipes in the order they were made, with those of the next
+    // morning that end its night.
+    DayRowStore::Counted counted = store.counted(*m_row, m_day);
+    if (counted.day.onlyClosesNightBefore()) {
+        // The row only ended the night before: no day of its own, as the
+        // grid shows it.
+        m_row.reset();
+        return false;
+    }
+    m_swipes = counted.day.swipes();
+    m_next = std::move(counted.next);
+    const QList<RosterRow::Slot> &swipes = m_swipes;
     const int n = int(swipes.size());
 
     const int width = DayBreakdown::columnWidth(twipsWide(lvwDay), n);
@@ -289,7 +304,7 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     item->setData(0, Qt::UserRole, QStringLiteral("Swipe1"));
     for (int k = 0; k < n; ++k)
         item->setText(k, swipes.at(k).time.toString());
-    m_minutes = store.counted(*m_row, m_day).spanMinutes();
+    m_minutes = counted.day.spanMinutes();
     item->setText(n, DayBreakdown::timeWorkedText(m_minutes));
     item->setToolTip(n, vb::CStr(QVariant(m_minutes / 60.0)));
     // The heading, the row and the scroll bar under it, whole in the drawn face.
@@ -306,10 +321,20 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     }
     if (!m_analysisMode)
         ShowUserDetails();
-    cmdAnalyse->setEnabled(db::readBool(m_row->analysed));
+    cmdAnalyse->setEnabled(analysed());
     if (tAnalyse)
         AnalyseDay();
     return false;
+}
+
+bool ctlDayView::analysed() const
+{
+    if (db::readBool(m_row->analysed))
+        return true;
+    // A night's break may have been coded in the next day's row alone.
+    return m_next && db::readBool(m_next->analysed)
+           && std::any_of(m_swipes.cbegin(), m_swipes.cend(),
+                          [](const RosterRow::Slot &swipe) { return swipe.nextDay; });
 }
 
 void ctlDayView::ShowUserDetails()
@@ -330,14 +355,11 @@ void ctlDayView::ShowUserDetails()
     const QByteArray picture = member.value(2).toByteArray();
     member = QSqlQuery();
 
-    QSqlQuery shifts =
-        c.query(QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblWeeklyShifts "
-                               "WHERE UserID = ? AND (StartDate <= ? AND EndDate >= ?)"),
-                {m_row->userId, m_day, m_day});
+    // The day is expected to hold what the contract covering it says.
     std::optional<DayBreakdown::Contract> contract;
-    if (shifts.next())
-        contract = DayBreakdown::Contract{shifts.value(0), shifts.value(1)};
-    shifts = QSqlQuery();
+    const ContractPeriods periods = ContractPeriods::ofMember(c, m_row->userId, m_day, m_day);
+    if (const ContractPeriod *period = periods.on(m_day))
+        contract = DayBreakdown::Contract{period->weeklyHours, period->weeklyShifts};
 
     lblStats->setText(DayBreakdown::statsText(m_dateText, modGeneral::GetUserRealNameFromID(userId),
                                               card, contract, m_minutes / 60.0));
@@ -368,9 +390,9 @@ void ctlDayView::AnalyseDay()
         return nullptr;
     };
 
-    const QList<RosterRow::Slot> &swipes = m_row->swipes;
+    const QList<RosterRow::Slot> &swipes = m_swipes;
     const int n = int(swipes.size());
-    if (db::readBool(m_row->analysed)) {
+    if (analysed()) {
         for (int i = 2; i <= n - 2; ++i) {
             if (const SwipeStatusType *type = typeOf(swipes.at(i - 1).code))
                 setCell(i - 1, type->colourValue(), lvwDay->topLevelItem(0)->toolTip(i - 1));
@@ -384,10 +406,11 @@ void ctlDayView::AnalyseDay()
     setCell(0, EndSwipeColor, QStringLiteral("Swiped In"));
     setCell(std::max(n - 1, 1), EndSwipeColor, QStringLiteral("Swiped Out"));
 
+    // Each swipe with its date, so that a pause across midnight is measured.
     QList<QVariant> times;
     QList<QVariant> codes;
     for (const RosterRow::Slot &slot : swipes) {
-        times << slot.time;
+        times << SwipeMoment{slot.date, slot.time}.text();
         codes << slot.code;
     }
     const QList<DayGapAnalysis::Pause> pauses = DayGapAnalysis::classify(
@@ -397,7 +420,10 @@ void ctlDayView::AnalyseDay()
         if (!type)
             continue;
         try {
-            store.savePause(*m_row, pause.swipe, pause.swipe + 1, type->code);
+            store.savePause(*m_row, m_next, swipes.at(pause.swipe - 1), swipes.at(pause.swipe),
+                            type->code);
+            m_swipes[pause.swipe - 1].code = type->code;
+            m_swipes[pause.swipe].code = type->code;
         } catch (const VbError &e) {
             // Not saved, so not shown as classified either.
             writeProgramLog(QStringLiteral("ctlDayView::AnalyseDay: ") + e.text());

@@ -20,7 +20,8 @@ namespace qelm {
 class ctlProgress;
 
 // The day view (ProgID Qelm_Rotavo.ctlDayView): one staff member's day, its
-// swipes in recorded order with the time worked, the day state as the one
+// swipes in the order they were made (a night with its next morning) with the
+// time worked, the day state as the one
 // ticked entry of a list, and a card with the member's photo, card number and
 // expected and actual attendance. Loading a day can classify its pauses
 // (AnalyseDay). The day window frmDayView holds one; the tracker control
@@ -89,6 +90,9 @@ protected:
 
 private:
     void ShowUserDetails();
+    // The loaded day's row, or the next day's row holding the end of its
+    // night, has a classified pause.
+    bool analysed() const;
     void tick(int index);
     void stateClicked(QListWidgetItem *item);
     void setCell(int column, std::optional<quint32> colour, const QString &tip);
@@ -98,6 +102,10 @@ private:
     QString m_dateText;
     qint32 m_day = 0;
     std::optional<RosterRow> m_row;
+    // The next day's row, where the end of the day's night sits.
+    std::optional<RosterRow> m_next;
+    // The day's swipes as counted: in time order, with its night's end.
+    QList<RosterRow::Slot> m_swipes;
     int m_tickedIndex = 0;
     bool m_userTicked = false;
     bool m_ticking = false;

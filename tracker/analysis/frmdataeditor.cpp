@@ -123,11 +123,6 @@ QDate frmDataEditor::pickedDate(const QDateEdit *picker)
     return date == noDate() ? QDate() : date;
 }
 
-void frmDataEditor::clearDate(QDateEdit *picker)
-{
-    picker->setDate(noDate());
-}
-
 void frmDataEditor::view()
 {
     const QDate from = pickedDate(dtpFrom);

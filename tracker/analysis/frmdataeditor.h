@@ -33,7 +33,6 @@ public:
 
     // The date of a picker; invalid while it holds none.
     static QDate pickedDate(const QDateEdit *picker);
-    static void clearDate(QDateEdit *picker);
 
     // The rows shown.
     RawRosterModel *model() const { return m_model; }

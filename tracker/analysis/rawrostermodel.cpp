@@ -19,9 +19,9 @@ namespace {
 QStringList rosterColumns()
 {
     QStringList names{QStringLiteral("UserID")};
-    for (int n = 1; n <= RosterRow::SlotCount; ++n) {
-        names << RosterRow::slotColumn("SwipeDate", n) << RosterRow::slotColumn("SwipeTime", n)
-              << RosterRow::slotColumn("SwipeCode", n);
+    for (int n = 1; n <= RosterSlot::Count; ++n) {
+        names << RosterSlot::column("SwipeDate", n) << RosterSlot::column("SwipeTime", n)
+              << RosterSlot::column("SwipeCode", n);
     }
     names << QStringLiteral("Analysed") << QStringLiteral("State") << QStringLiteral("Comment");
     return names;

@@ -1,5 +1,6 @@
 #include "absencestore.h"
 
+#include "absenceperiod.h"
 #include "adminstore.h"
 
 #include "platform/core/connection.h"
@@ -37,9 +38,11 @@ QList<AbsenceRow> AbsenceStore::list(const QString &companyId, const QDate &from
     QString sql = QStringLiteral("SELECT ") + QLatin1String(absencestoreColumns)
                   + QStringLiteral("FROM tblAbsences a WHERE a.Deleted = 0");
     QVariantList params;
-    if (from.isValid() && to.isValid()) {
+    const bool inRange = from.isValid() && to.isValid();
+    if (inRange) {
+        // A run ending as the day after the range begins still lies in it.
         sql += QStringLiteral(" AND a.StartDate >= ? AND a.EndDate <= ?");
-        params << adminstore::dayOf(from) << adminstore::dayOf(to);
+        params << adminstore::dayOf(from) << adminstore::dayOf(to) + 1;
     }
     if (!companyId.isEmpty()) {
         sql += adminstore::inCompany("a");
@@ -48,8 +51,11 @@ QList<AbsenceRow> AbsenceStore::list(const QString &companyId, const QDate &from
     sql += QStringLiteral(" ORDER BY a.UserID, a.StartDate");
     QList<AbsenceRow> rows;
     QSqlQuery q = m_c.query(sql, params);
-    while (q.next())
-        rows.append(readRow(q));
+    while (q.next()) {
+        const AbsenceRow row = readRow(q);
+        if (!inRange || row.lastDay() <= to)
+            rows.append(row);
+    }
     return rows;
 }
 
@@ -94,6 +100,13 @@ void AbsenceStore::remove(qint64 absenceId)
 {
     m_c.execute(QStringLiteral("UPDATE tblAbsences SET Deleted = ? WHERE AbsenceID = ?"),
                 {db::boolValue(true), absenceId});
+}
+
+QDate AbsenceRow::lastDay() const
+{
+    const AbsencePeriod period(adminstore::dayOf(start), adminstore::dayOf(end), StartTime,
+                               EndTime);
+    return start.addDays(period.lastDay() - period.firstDay());
 }
 
 QString AbsenceStore::rateText(int percent)

@@ -22,6 +22,10 @@ struct AbsenceRow
     QString EndTime = QStringLiteral("17:00:00");
     bool WorkingHours = false;
     qint32 PaymentPercentage = 100;
+
+    // The last day the absence covers (AbsencePeriod): the day before end
+    // for a run of days that ends at the time it began.
+    QDate lastDay() const;
 };
 
 // The absences of tblAbsences as the absence windows read and write them.
@@ -31,7 +35,8 @@ public:
     explicit AbsenceStore(db::Connection &connection) : m_c(connection) {}
 
     // Current absences, of one company's staff when companyId is not empty;
-    // with a range only those lying wholly inside it (both ends included).
+    // with a range only those whose days (start to lastDay()) lie wholly
+    // inside it (both ends included).
     QList<AbsenceRow> list(const QString &companyId, const QDate &from = {}, const QDate &to = {});
     // False when there is no such absence.
     bool load(qint64 absenceId, AbsenceRow *row);

@@ -2,6 +2,7 @@
 
 #include "datehelpers.h"
 #include "daystate.h"
+#include "sitezone.h"
 
 #include "platform/toolbox/datefunctions.h"
 #include "platform/core/vberror.h"
@@ -15,63 +16,187 @@ qint64 AttendanceDay::codeOf(const Swipe &swipe)
     return swipe.code.isNull() ? 0 : swipe.code.toLongLong();
 }
 
-AttendanceDay::AttendanceDay(const QList<Swipe> &swipes) : m_swipes(swipes)
+AttendanceDay::Stamp AttendanceDay::stampOf(const Swipe &swipe)
 {
-    // An out-swipe counts only after the in-swipe it closes: an out before
-    // any in, or one whose time lies before the in, is no end of the day.
-    for (const Swipe &swipe : m_swipes) {
-        const qint64 code = codeOf(swipe);
-        m_hasOutSwipe = m_hasOutSwipe || code == 2;
-        if (code == 1 && !m_in)
-            m_in = moment(swipe);
-        else if (code == 2 && m_in && SwipeMoment::minutesBetween(*m_in, moment(swipe)) >= 0)
-            m_out = moment(swipe);
+    Stamp stamp;
+    const std::optional<qint64> day = SwipeMoment::wholeDay(swipe.date);
+    const std::optional<int> second = SwipeMoment::secondOfDay(swipe.time);
+    stamp.exact = day && second;
+    if (stamp.exact) {
+        stamp.day = *day;
+        stamp.second = *second;
+        stamp.order = *day * 86400 + *second;
+    } else {
+        stamp.order = moment(swipe).orderKey();
+    }
+    return stamp;
+}
+
+QList<AttendanceDay::Timed> AttendanceDay::inTimeOrder(const QList<Swipe> &swipes)
+{
+    QList<Timed> timed;
+    timed.reserve(swipes.size());
+    bool sorted = true;
+    for (const Swipe &swipe : swipes) {
+        const Timed t{&swipe, codeOf(swipe), stampOf(swipe), false};
+        sorted = sorted && (timed.isEmpty() || timed.last().stamp.order <= t.stamp.order);
+        timed.append(t);
+    }
+    // Swipes of the same second keep the order they were stored in.
+    if (!sorted) {
+        std::stable_sort(timed.begin(), timed.end(), [](const Timed &a, const Timed &b) {
+            return a.stamp.order < b.stamp.order;
+        });
+    }
+    return timed;
+}
+
+qint32 AttendanceDay::minutesBetween(const Stamp &from, const Swipe &fromSwipe, const Stamp &to,
+                                     const Swipe &toSwipe)
+{
+    if (from.exact && to.exact)
+        return qint32(SiteZone::minutesPassed(from.day, from.second / 60, to.day, to.second / 60));
+    return SwipeMoment::minutesBetween(moment(fromSwipe), moment(toSwipe));
+}
+
+qint32 AttendanceDay::minutesBetween(const Timed &from, const Timed &to)
+{
+    return minutesBetween(from.stamp, *from.swipe, to.stamp, *to.swipe);
+}
+
+qint32 AttendanceDay::minutesBetween(qsizetype from, qsizetype to) const
+{
+    return minutesBetween(m_stamps.at(from), m_swipes.at(from), m_stamps.at(to), m_swipes.at(to));
+}
+
+std::optional<SwipeMoment> AttendanceDay::at(qsizetype index) const
+{
+    if (index < 0)
+        return std::nullopt;
+    return moment(m_swipes.at(index));
+}
+
+AttendanceDay::AttendanceDay(const QList<Swipe> &swipes)
+    : AttendanceDay(InOrder{}, inTimeOrder(swipes))
+{
+}
+
+AttendanceDay::AttendanceDay(InOrder, const QList<Timed> &ordered)
+{
+    // An out-swipe closes the day only after its first in and within a
+    // longest shift of it: an out before any in, or a day later, is no end.
+    m_swipes.reserve(ordered.size());
+    m_stamps.reserve(ordered.size());
+    for (const Timed &t : ordered) {
+        const qsizetype k = m_swipes.size();
+        m_swipes.append(*t.swipe);
+        m_swipes.last().nextDay = t.nextDay;
+        m_stamps.append(t.stamp);
+        if (t.code == 1 && m_in < 0) {
+            m_in = k;
+        } else if (t.code == 2) {
+            m_lastOutSwipe = k;
+            if (m_in >= 0) {
+                const qint32 minutes = minutesBetween(m_in, k);
+                if (minutes >= 0 && minutes <= LongestShiftMinutes)
+                    m_out = k;
+            }
+        }
     }
 }
 
-bool AttendanceDay::endsOpen(const QList<Swipe> &swipes)
+qsizetype AttendanceDay::endOfNight(const QList<Timed> &day, const QList<Timed> &next)
 {
-    for (auto it = swipes.crbegin(); it != swipes.crend(); ++it) {
-        const qint64 code = codeOf(*it);
-        if (code == 1)
-            return true;
-        if (code == 2)
-            return false;
+    // The day's last shift: it began at an in-swipe that came first, or
+    // more than a break after an out-swipe; it is still open when the day's
+    // last in or out is an in-swipe, else it paused at that out.
+    const Timed *start = nullptr;
+    const Timed *out = nullptr;
+    bool open = false;
+    for (const Timed &t : day) {
+        if (t.code == 1) {
+            if (!start || (!open && out && minutesBetween(*out, t) > LongestBreakMinutes))
+                start = &t;
+            open = true;
+        } else if (t.code == 2) {
+            out = &t;
+            open = false;
+        }
     }
-    return false;
-}
-
-bool AttendanceDay::beginsWithOut(const QList<Swipe> &swipes)
-{
-    return !swipes.isEmpty() && codeOf(swipes.first()) == 2;
+    if (!start)
+        return 0;
+    qsizetype taken = 0;
+    bool ended = false; // an out-swipe of the next day ends the shift
+    for (qsizetype k = 0; k < next.size(); ++k) {
+        const Timed &t = next.at(k);
+        if (minutesBetween(*start, t) > LongestShiftMinutes)
+            break;
+        if (t.code == 2) {
+            // An out-swipe ends what is open; a second one only soon after
+            // the first of the next day.
+            if (!open && !(ended && minutesBetween(*out, t) <= LongestBreakMinutes))
+                break;
+            open = false;
+            ended = true;
+            out = &t;
+        } else if (t.code == 1) {
+            // Back from a break, also one across midnight. An in-swipe while
+            // the shift is still open, or long after its out, begins a
+            // shift of its own.
+            if (open || !out || minutesBetween(*out, t) > LongestBreakMinutes)
+                break;
+            open = true;
+        } else if (!open) {
+            // A status code that the gap analysis wrote over a break's swipes
+            // lies inside a shift.
+            break;
+        }
+        taken = k + 1;
+    }
+    return ended ? taken : 0;
 }
 
 AttendanceDay AttendanceDay::withNeighbours(const QList<Swipe> &before, const QList<Swipe> &day,
                                             const QList<Swipe> &after)
 {
-    QList<Swipe> counted = day;
-    const bool closesBefore = endsOpen(before) && beginsWithOut(day);
-    if (closesBefore)
-        counted.removeFirst();
-    if (endsOpen(counted) && beginsWithOut(after))
-        counted.append(after.first());
-    AttendanceDay result(counted);
-    result.m_closesBefore = closesBefore;
-    return result;
+    return nightShifts({{0, before}, {1, day}, {2, after}}).at(1);
 }
 
 QList<AttendanceDay> AttendanceDay::nightShifts(const QList<Row> &rows)
 {
-    static const QList<Swipe> none;
+    const auto follows = [&rows](qsizetype i) {
+        return i > 0 && rows.at(i - 1).day == rows.at(i).day - 1;
+    };
+    // Each row's swipes in time order; its start may end the night begun
+    // the day before, and the rest is its own.
+    QList<QList<Timed>> all;
+    QList<qsizetype> ended(rows.size(), 0);
+    all.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        all.append(inTimeOrder(rows.at(i).swipes));
+        if (follows(i))
+            ended[i] = endOfNight(all.at(i - 1).mid(ended.at(i - 1)), all.at(i));
+    }
     QList<AttendanceDay> days;
     days.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const qint64 day = rows.at(i).day;
-        const QList<Swipe> &before =
-            i > 0 && rows.at(i - 1).day == day - 1 ? rows.at(i - 1).swipes : none;
-        const QList<Swipe> &after =
-            i + 1 < rows.size() && rows.at(i + 1).day == day + 1 ? rows.at(i + 1).swipes : none;
-        days.append(withNeighbours(before, rows.at(i).swipes, after));
+        QList<Timed> counted = all.at(i).mid(ended.at(i));
+        if (i + 1 < rows.size() && follows(i + 1) && ended.at(i + 1) > 0) {
+            const bool inOrder = counted.isEmpty()
+                                 || counted.last().stamp.order <= all.at(i + 1).first().stamp.order;
+            for (qsizetype k = 0; k < ended.at(i + 1); ++k) {
+                counted.append(all.at(i + 1).at(k));
+                counted.last().nextDay = true;
+            }
+            if (!inOrder) {
+                std::stable_sort(
+                    counted.begin(), counted.end(),
+                    [](const Timed &a, const Timed &b) { return a.stamp.order < b.stamp.order; });
+            }
+        }
+        AttendanceDay day(InOrder{}, counted);
+        day.m_closesBefore = ended.at(i) > 0;
+        days.append(std::move(day));
     }
     return days;
 }
@@ -124,16 +249,17 @@ bool AttendanceDay::singleSwipe() const
 
 qint32 AttendanceDay::spanMinutes() const
 {
-    if (m_swipes.isEmpty())
+    // A swipe error is never paid as hours, whatever lies between its swipes.
+    if (m_swipes.isEmpty() || missingState() == modGeneral::dsSwipeError)
         return 0;
-    return std::max(0, SwipeMoment::minutesBetween(*first(), *last()));
+    return std::max(0, minutesBetween(0, m_swipes.size() - 1));
 }
 
 qint32 AttendanceDay::workedMinutes() const
 {
-    if (!m_in || !m_out)
+    if (m_in < 0 || m_out < 0)
         return 0;
-    return SwipeMoment::minutesBetween(*m_in, *m_out);
+    return minutesBetween(m_in, m_out);
 }
 
 std::optional<qint32> AttendanceDay::missingState(bool hasIn, bool hasOut)
@@ -149,9 +275,9 @@ std::optional<qint32> AttendanceDay::missingState() const
 {
     // An out-swipe that closes no in is still a swipe of the day: an error,
     // not an absence.
-    if (!m_in && !m_out && m_hasOutSwipe)
+    if (m_in < 0 && m_lastOutSwipe >= 0)
         return modGeneral::dsSwipeError;
-    return missingState(m_in.has_value(), m_out.has_value());
+    return missingState(m_in >= 0, m_out >= 0);
 }
 
 qint32 AttendanceDay::state(const std::optional<Contract> &contract, double allowance,

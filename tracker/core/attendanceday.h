@@ -11,23 +11,32 @@
 namespace qelm {
 
 // One staff member's day as the attendance views count it, from the swipe
-// slots of its tblRoster row (or from an in-time and an out-time). Two spans
-// are read from a day, and the views have always used them as they stand:
+// slots of its tblRoster row (or from an in-time and an out-time).
+//
+// Order: a day's swipes are read in the order of their date and time,
+// whatever slot they sit in. Every program appends a swipe to the next free
+// slot, so a day fed by two doors' files, a synchroniser or a late file holds
+// them in the order they arrived, not the order they were made.
+//
+// Two spans are read from a day, and the views use them as they stand:
 //   - the span, first swipe to last swipe whatever their codes (the roster
 //     summary, the time sheet, the day view's total);
 //   - the worked time, the first in-swipe (code 1) to the last out-swipe
-//     (code 2) after it, which alone decides the day's state (the grid, the
-//     day state).
-// Breaks between them stay in both: no view deducts them. Minutes are minute
-// boundaries crossed, so seconds never count and a day may run past midnight.
-// Neither span is ever negative.
+//     (code 2) after it, at most a longest shift later, which alone decides
+//     the day's state (the grid, the day state).
+// Breaks between them stay in both: no view deducts them. A day that is a
+// swipe error counts no time in either. Minutes are minute boundaries crossed
+// on the site's clocks, less a change of the clocks between them (SiteZone).
 //
-// Night shifts: the import stores each swipe on its own day, so a shift from
-// 22:00 to 06:00 leaves an in-swipe open at the end of one row and an
-// out-swipe at the start of the next. Read with its neighbours (nightShifts),
-// a day whose last in-swipe has no out-swipe after it takes the out-swipe
-// that begins the next calendar day's row, and that row leaves it out: the
-// shift is one, counted on the day it began. The stored rows stay as they are.
+// Nights: the import stores each swipe on its own day, so a shift from 22:00
+// to 06:00 leaves an in-swipe open at the end of one row and the rest of the
+// shift at the start of the next. Read with its neighbours (nightShifts), a
+// day whose last shift is still open at midnight, or paused for a break
+// across it, takes from the next calendar day's row the swipes that end
+// that shift: in-swipes back from a break of at most a longest break, and
+// out-swipes, up to the last out-swipe within a longest shift of the
+// shift's first in-swipe. The next row leaves them out: the shift is one,
+// counted on the day it began. The stored rows stay as they are.
 class AttendanceDay
 {
 public:
@@ -36,6 +45,9 @@ public:
         QVariant date; // day number
         QVariant time; // "hh:mm:ss"
         QVariant code; // 1 in, 2 out, or a swipe status code
+        int slot = 0;  // its slot in its row (from 1); 0 when from no row
+        // It sits in the row of the next calendar day: the end of a night.
+        bool nextDay = false;
     };
     struct Contract
     {
@@ -43,7 +55,16 @@ public:
         QVariant weeklyShifts;
     };
 
-    // The day's filled slots in slot order.
+    // The longest shift: a whole day (24 hours, 08:00 to 08:00 included). An
+    // in-swipe that no out-swipe closes within it is a forgotten swipe, not
+    // work.
+    static constexpr qint32 LongestShiftMinutes = 24 * 60;
+    // The longest break inside a night: an in-swipe more than two hours
+    // after the night's out-swipe begins a shift of its own.
+    static constexpr qint32 LongestBreakMinutes = 2 * 60;
+
+    // The day of these swipes, in the order of their date and time.
+    // Raises a type mismatch for a swipe whose day or time cannot be read.
     explicit AttendanceDay(const QList<Swipe> &swipes);
     // A day of an in-time and an out-time ("dd/MM/yyyy hh:mm:ss", or a time
     // alone), either empty when missing, as GetDayState is given them. Two
@@ -66,11 +87,8 @@ public:
         QList<Swipe> swipes;
     };
     static QList<AttendanceDay> nightShifts(const QList<Row> &rows);
-    // An in-swipe is still open at the end of these swipes.
-    static bool endsOpen(const QList<Swipe> &swipes);
-    // The first swipe is an out-swipe.
-    static bool beginsWithOut(const QList<Swipe> &swipes);
 
+    // The day's swipes in time order, with those that end its night.
     const QList<Swipe> &swipes() const { return m_swipes; }
     // The row gave all its swipes to the shift of the day before: the day
     // holds nothing of its own.
@@ -81,13 +99,18 @@ public:
     // The last swipe's time reads as the first's on the same day: one swipe,
     // or swipes that cannot be told apart.
     bool singleSwipe() const;
-    // First to last swipe; 0 without swipes or when the last lies before the
-    // first.
+    // First to last swipe; 0 without swipes, for a swipe error, or when the
+    // last lies before the first.
     qint32 spanMinutes() const;
 
-    std::optional<SwipeMoment> firstIn() const { return m_in; }
-    std::optional<SwipeMoment> lastOut() const { return m_out; }
-    // First in to the last out after it; 0 when either is missing.
+    std::optional<SwipeMoment> firstIn() const { return at(m_in); }
+    // The out-swipe that closes the day: the last after the first in, within
+    // a longest shift of it.
+    std::optional<SwipeMoment> lastOut() const { return at(m_out); }
+    // The day's last out-swipe, whether or not it closes anything: what the
+    // grid shows beside the first in ("? - 5" for a lone out).
+    std::optional<SwipeMoment> lastOutSwipe() const { return at(m_lastOutSwipe); }
+    // First in to the out that closes it; 0 when either is missing.
     qint32 workedMinutes() const;
 
     // The state a day has without asking the contract: absent with neither
@@ -103,15 +126,50 @@ public:
     [[noreturn]] static void noContract();
 
 private:
-    static SwipeMoment moment(const Swipe &swipe) { return {swipe.date, swipe.time}; }
+    // A swipe's moment read once: its day number and second of the day when
+    // both are the usual whole number and "hh:mm:ss", else its order alone.
+    struct Stamp
+    {
+        bool exact = false;
+        qint64 day = 0;
+        int second = 0;
+        qint64 order = 0;
+    };
+    // A swipe as the day's rules compare it.
+    struct Timed
+    {
+        const Swipe *swipe = nullptr;
+        qint64 code = 0;
+        Stamp stamp;
+        bool nextDay = false;
+    };
+    struct InOrder
+    {
+    };
+    AttendanceDay(InOrder, const QList<Timed> &ordered);
 
+    static SwipeMoment moment(const Swipe &swipe) { return {swipe.date, swipe.time}; }
     static qint64 codeOf(const Swipe &swipe);
+    static Stamp stampOf(const Swipe &swipe);
+    // The swipes in the order of their date and time.
+    static QList<Timed> inTimeOrder(const QList<Swipe> &swipes);
+    static qint32 minutesBetween(const Stamp &from, const Swipe &fromSwipe, const Stamp &to,
+                                 const Swipe &toSwipe);
+    static qint32 minutesBetween(const Timed &from, const Timed &to);
+    qint32 minutesBetween(qsizetype from, qsizetype to) const;
+    std::optional<SwipeMoment> at(qsizetype index) const;
+    // How many of the next day's swipes (in time order) end the shift that
+    // the day's own swipes leave open or paused across midnight; 0 when no
+    // out-swipe of the next day ends it.
+    static qsizetype endOfNight(const QList<Timed> &day, const QList<Timed> &next);
 
     QList<Swipe> m_swipes;
+    QList<Stamp> m_stamps; // one a swipe
     bool m_closesBefore = false;
-    bool m_hasOutSwipe = false;
-    std::optional<SwipeMoment> m_in;
-    std::optional<SwipeMoment> m_out;
+    // Positions in m_swipes; -1 for none.
+    qsizetype m_in = -1;
+    qsizetype m_out = -1;
+    qsizetype m_lastOutSwipe = -1;
 };
 
 } // namespace qelm

@@ -128,6 +128,8 @@ bool BackupDatabase(const QString &ZipPath)
         zip.setZipFileName(backupArchiveName(ZipPath));
         zip.setRecurseFolders(false);
         zip.setUpdatingZip(false);
+        // The whole staff database: readable as the database file is.
+        zip.setPrivateArchive(true);
         zip.setRootDirectory(work->path());
         zip.AddFile(databaseCopy);
         zip.AddFile(settingsPath);

@@ -11,8 +11,9 @@ namespace qelm {
 
 namespace {
 
-// Red, a shade darker than pure red so that it reads on white (&H0000C8).
-constexpr int kSickRed = 0x0000C8;
+// Red (&H000000FF), as every host's grid expects it; a window darkens it
+// where it draws on white.
+constexpr int kSickRed = 0x0000FF;
 
 void setCell(QObject *grid, int row, int col, const QString &text, int color = -1)
 {

@@ -1,5 +1,8 @@
 #include "datehelpers.h"
 
+#include "sitezone.h"
+
+#include "platform/toolbox/datefunctions.h"
 #include "platform/core/clock.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
@@ -50,7 +53,8 @@ QDateTime tryRead(const QString &text)
         if (!time.isValid())
             return QDateTime();
     }
-    return QDateTime(date, time);
+    // A reading of the clock as written: a zone's change never moves it.
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace
@@ -123,12 +127,11 @@ qint32 GetMinutesBetween(const QString &StartText, const QString &EndText)
     const char *source = "modGeneral::GetMinutesBetween";
     const QDateTime start = readDateTime(StartText, source);
     const QDateTime end = readDateTime(EndText, source);
-    // Minute boundaries crossed: both moments are cut to their minute first.
-    auto minutes = [](const QDateTime &t) {
-        return qint64(QDate(1899, 12, 30).daysTo(t.date())) * 1440 + t.time().hour() * 60
-               + t.time().minute();
-    };
-    return qint32(minutes(end) - minutes(start));
+    // Minute boundaries crossed: both moments are cut to their minute first;
+    // the time that passed on the site's clocks.
+    const auto day = [](const QDateTime &t) { return DateFunctions::dayZero().daysTo(t.date()); };
+    const auto minute = [](const QDateTime &t) { return t.time().hour() * 60 + t.time().minute(); };
+    return qint32(SiteZone::minutesPassed(day(start), minute(start), day(end), minute(end)));
 }
 
 void SplitHoursAndMinutes(double Hours, qint32 &WholeHours, qint32 &Minutes)

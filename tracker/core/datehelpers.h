@@ -33,7 +33,7 @@ qint16 GetDaysInMonthByName(const QString &MonthName);
 
 // A date-time text of the tracker: "dd/MM/yyyy[ HH:mm[:ss]]" (one-digit day,
 // month and hour too), ISO "yyyy-MM-dd[ HH:mm[:ss]]", or a time alone
-// ("HH:mm[:ss]", on the original's day zero, 30/12/1899). Raises 13 when the
+// ("HH:mm[:ss]", on the runtime's day zero, 30/12/1899). Raises 13 when the
 // text is none of these.
 QDateTime readDateTime(const QString &text, const char *source = "modGeneral::readDateTime");
 

@@ -30,7 +30,9 @@ public:
     // No type matches.
     static constexpr qint32 NoDistance = 99999;
 
-    // times and codes hold SwipeTime<k> and SwipeCode<k> of swipes 1..n.
+    // times and codes hold swipes 1..n in the order they were made: each
+    // one's date and time ("dd/MM/yyyy hh:mm:ss", so that a pause across
+    // midnight counts), or its time alone, and its code.
     // progress, when given, receives (i - 2) x types + the types examined
     // for the pause, after each type. A pause whose times cannot be read,
     // and a type without a length or limit, match nothing.

@@ -29,13 +29,14 @@ std::optional<RosterRow> DayRowStore::find(const QString &userId, qint32 day)
     return RosterRow::read(q);
 }
 
-AttendanceDay DayRowStore::counted(const RosterRow &record, qint32 day)
+DayRowStore::Counted DayRowStore::counted(const RosterRow &record, qint32 day)
 {
     const std::optional<RosterRow> before = find(record.userId, day - 1);
-    const std::optional<RosterRow> after = find(record.userId, day + 1);
-    return AttendanceDay::withNeighbours(before ? before->swipes : QList<RosterRow::Slot>{},
-                                         record.swipes,
-                                         after ? after->swipes : QList<RosterRow::Slot>{});
+    std::optional<RosterRow> after = find(record.userId, day + 1);
+    AttendanceDay counted = AttendanceDay::withNeighbours(
+        before ? before->swipes : QList<RosterRow::Slot>{}, record.swipes,
+        after ? after->swipes : QList<RosterRow::Slot>{});
+    return {std::move(counted), std::move(after)};
 }
 
 void DayRowStore::update(RosterRow &record, const QString &assignments, QVariantList params)
@@ -62,16 +63,38 @@ void DayRowStore::update(RosterRow &record, const QString &assignments, QVariant
     }
 }
 
-void DayRowStore::savePause(RosterRow &record, int first, int second, qint32 code)
+void DayRowStore::savePause(RosterRow &record, std::optional<RosterRow> &next,
+                            const AttendanceDay::Swipe &first, const AttendanceDay::Swipe &second,
+                            qint32 code)
 {
-    update(record,
-           QStringLiteral("%1 = ?, %2 = ?, Analysed = -1")
-               .arg(RosterRow::slotColumn("SwipeCode", first),
-                    RosterRow::slotColumn("SwipeCode", second)),
-           {code, code});
-    record.swipes[first - 1].code = code;
-    record.swipes[second - 1].code = code;
-    record.analysed = -1;
+    for (const bool nextDay : {false, true}) {
+        QStringList assignments;
+        QList<int> coded;
+        for (const AttendanceDay::Swipe *swipe : {&first, &second}) {
+            if (swipe->nextDay == nextDay && swipe->slot >= 1) {
+                assignments << RosterSlot::column("SwipeCode", swipe->slot)
+                                   + QStringLiteral(" = ?");
+                coded << swipe->slot;
+            }
+        }
+        if (coded.isEmpty())
+            continue;
+        if (nextDay && !next) {
+            throw VbError(NoCurrentRecord, QStringLiteral("ctlDayView::UpdateDayRow"),
+                          QStringLiteral("The next day's roster row of %1 is no longer in the "
+                                         "database.")
+                              .arg(record.userId));
+        }
+        RosterRow &row = nextDay ? *next : record;
+        assignments << QStringLiteral("Analysed = -1");
+        update(row, assignments.join(QStringLiteral(", ")),
+               QVariantList(coded.size(), QVariant(code)));
+        for (RosterRow::Slot &slot : row.swipes) {
+            if (coded.contains(slot.slot))
+                slot.code = code;
+        }
+        row.analysed = -1;
+    }
 }
 
 void DayRowStore::saveState(RosterRow &record, qint32 colour)

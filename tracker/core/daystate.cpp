@@ -1,9 +1,11 @@
 #include "daystate.h"
 
 #include "attendanceday.h"
-#include "tracker/core/clsdata.h"
+#include "contractperiods.h"
+#include "shareddatabase.h"
 #include "rtvpreferences.h"
 
+#include "platform/core/connection.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 
@@ -30,24 +32,36 @@ qint32 classifyDay(double worked, double expected, double tolerance, double allo
 
 qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID)
 {
+    return GetDayState(TimeIn, TimeOut, UserID, std::nullopt);
+}
+
+qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID,
+                   std::optional<qint32> DayNumber)
+{
     const bool noOut = TimeOut.isEmpty() || TimeOut == QLatin1String("-------");
     if (const std::optional<qint32> missing =
             AttendanceDay::missingState(!TimeIn.isEmpty(), !noOut))
         return *missing;
 
-    RtvConnection &c = *clsData::shared().RtvDataConnection();
-    QSqlQuery contractRow =
-        c.query(QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblUsers, tblTrackerUserInfo "
-                               "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID AND "
-                               "tblUsers.UserID = ?"),
-                {UserID});
-    if (!contractRow.next())
-        AttendanceDay::noContract();
-    const AttendanceDay::Contract contract{contractRow.value(0), contractRow.value(1)};
-    contractRow = QSqlQuery();
-
     const AttendanceDay day = AttendanceDay::fromTimes(TimeIn, TimeOut, Source);
-    const qint32 dayNumber = day.firstIn()->dayNumber();
+    const qint32 dayNumber = DayNumber.value_or(day.firstIn()->dayNumber());
+
+    // The contract covering the day, else the member's tracker record.
+    db::Connection &c = sharedDatabase();
+    std::optional<AttendanceDay::Contract> contract;
+    const ContractPeriods periods = ContractPeriods::ofMember(c, UserID, dayNumber, dayNumber);
+    if (const ContractPeriod *period = periods.on(dayNumber)) {
+        contract = AttendanceDay::Contract{period->weeklyHours, period->weeklyShifts};
+    } else {
+        QSqlQuery contractRow = c.query(
+            QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblUsers, tblTrackerUserInfo "
+                           "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID AND "
+                           "tblUsers.UserID = ?"),
+            {UserID});
+        if (!contractRow.next())
+            AttendanceDay::noContract();
+        contract = AttendanceDay::Contract{contractRow.value(0), contractRow.value(1)};
+    }
 
     double allowance = 0;
     QSqlQuery overtime = c.query(

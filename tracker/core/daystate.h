@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // The day-state rule of the tracker (module modGeneral): how a staff
 // member's day went, and the colour each state is shown in.
 namespace qelm::modGeneral {
@@ -19,11 +21,15 @@ enum DayState : qint32 {
 // TimeIn and TimeOut are date-time texts of the day ("dd/MM/yyyy hh:mm:ss");
 // an empty text, and for TimeOut "-------", is a missing swipe. Both missing
 // is absent, one missing a swipe error; otherwise the worked hours are
-// classified against the member's contract (tblTrackerUserInfo WeeklyHours
-// over WeeklyShifts), the AttendedStatusTolerance setting and the day's
-// overtime allowance (tblOvertime). Failures (no contract row, no shifts,
+// classified against the contract covering the day (ContractPeriods: its
+// WeeklyHours over WeeklyShifts; without one, the member's tblTrackerUserInfo
+// row), the AttendedStatusTolerance setting and the day's overtime allowance
+// (tblOvertime). The day is the in-time's, or DayNumber where the texts are
+// times alone (a time sheet's rows). Failures (no contract row, no shifts,
 // unreadable times, a closed connection) reach the caller.
 qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID);
+qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID,
+                   std::optional<qint32> DayNumber);
 
 // The rule itself, in hours: worked W, expected E, tolerance T and the
 // day's overtime allowance A.

@@ -1,9 +1,10 @@
 #include "holidayhours.h"
 
+#include "absenceperiod.h"
+
 #include "platform/toolbox/datefunctions.h"
 
 #include <QDate>
-#include <QTime>
 
 #include <algorithm>
 
@@ -11,51 +12,68 @@ namespace qelm {
 
 namespace {
 
-QTime timeOf(const QString &text)
+int weekdayOf(qint64 day)
 {
-    const QString t = text.trimmed();
-    QTime time = QTime::fromString(t.left(8), QStringLiteral("HH:mm:ss"));
-    if (!time.isValid())
-        time = QTime::fromString(t.left(5), QStringLiteral("HH:mm"));
-    return time;
+    return DateFunctions::dayZero().addDays(day).dayOfWeek();
+}
+
+// Whether the day is a working day of its week, counting the days taken so
+// far in that week (from its Monday, or from the first day counted).
+bool workingDay(qint64 day, int weeklyShifts, int &inWeek)
+{
+    const int weekday = weekdayOf(day);
+    const int lastWorkday = std::clamp(weeklyShifts, 5, 7); // 5 Friday, 6 Saturday, 7 Sunday
+    if (weeklyShifts <= 0 || weekday > lastWorkday || inWeek >= weeklyShifts)
+        return false;
+    ++inWeek;
+    return true;
 }
 
 } // namespace
 
 int HolidayHours::workingDays(qint64 startDay, qint64 endDay, int weeklyShifts)
 {
-    if (endDay < startDay || weeklyShifts <= 0)
-        return 0;
-    const int lastWorkday = std::clamp(weeklyShifts, 5, 7); // 5 Friday, 6 Saturday, 7 Sunday
-    const QDate zero = DateFunctions::dayZero();
     int total = 0;
     int inWeek = 0;
     for (qint64 day = startDay; day <= endDay; ++day) {
-        const int weekday = zero.addDays(day).dayOfWeek();
-        if (weekday == 1)
+        if (weekdayOf(day) == 1)
             inWeek = 0;
-        if (weekday <= lastWorkday && inWeek < weeklyShifts) {
-            ++inWeek;
-            ++total;
-        }
+        total += workingDay(day, weeklyShifts, inWeek) ? 1 : 0;
     }
     return total;
+}
+
+double HolidayHours::used(const AbsencePeriod &absence, const ContractOn &contractOn,
+                          const std::optional<DailyContract> &fallback, qint64 first, qint64 last)
+{
+    if (absence.singleDay())
+        return absence.firstDay() >= first && absence.firstDay() <= last
+                   ? absence.singleDayMinutes() / 60.0
+                   : 0;
+    // Days before the window still fill their week's shifts.
+    double hours = 0;
+    int inWeek = 0;
+    for (qint64 day = absence.firstDay(); day <= std::min(absence.lastDay(), last); ++day) {
+        if (weekdayOf(day) == 1)
+            inWeek = 0;
+        std::optional<DailyContract> contract = contractOn(day);
+        if (!contract)
+            contract = fallback;
+        if (!contract)
+            continue;
+        if (workingDay(day, contract->weeklyShifts, inWeek) && day >= first)
+            hours += contract->hoursPerDay;
+    }
+    return hours;
 }
 
 double HolidayHours::used(qint64 startDay, qint64 endDay, const QString &startTime,
                           const QString &endTime, double hoursPerDay, int weeklyShifts)
 {
-    const QTime from = timeOf(startTime);
-    const QTime to = timeOf(endTime);
-    if (startDay == endDay) {
-        if (!from.isValid() || !to.isValid())
-            return 0;
-        return std::max(0, from.secsTo(to) / 60) / 60.0;
-    }
-    // A run of days that ends at the time it began (the absence editor's
-    // 09:00 to 09:00) stops as its last day begins: that day is not taken.
-    const bool lastDayTaken = !from.isValid() || !to.isValid() || to > from;
-    return workingDays(startDay, lastDayTaken ? endDay : endDay - 1, weeklyShifts) * hoursPerDay;
+    const DailyContract contract{hoursPerDay, weeklyShifts};
+    return used(
+        AbsencePeriod(startDay, endDay, startTime, endTime),
+        [](qint64) { return std::optional<DailyContract>(); }, contract);
 }
 
 } // namespace qelm

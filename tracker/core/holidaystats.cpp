@@ -2,6 +2,8 @@
 
 #include "rosterrow.h"
 
+#include "absenceperiod.h"
+#include "contractperiods.h"
 #include "datehelpers.h"
 #include "holidayhours.h"
 
@@ -34,7 +36,7 @@ double holidaystatsNumber(const QVariant &value)
     return vb::CDbl(value);
 }
 
-// A comparison with Null is no match, as the original's was.
+// A comparison with Null is no match, as in SQL.
 bool atLeast(const QVariant &value, double bound)
 {
     return !value.isNull() && vb::CDbl(value) >= bound;
@@ -74,7 +76,7 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
     const qint32 y1 = year.second;
 
     // Each member's holidays and tracker record, in the order the database
-    // keeps them; identifiers match exactly, as the original compared them.
+    // keeps them; identifiers match exactly, case and all.
     QHash<QString, QList<Absence>> absences;
     {
         QSqlQuery q = c.query(
@@ -96,67 +98,100 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
         }
     }
 
-    QString member;
-    qint64 available = 0;
-    qint64 used = 0;
-    const auto insert = [&] {
+    // Each member's rows, in the order the database keeps them; members in
+    // the order their first row comes.
+    struct ShiftRow
+    {
+        QVariant start;
+        QVariant end;
+        QVariant weeklyHours;
+        QVariant weeklyShifts;
+    };
+    QStringList members;
+    QHash<QString, QList<ShiftRow>> rowsOf;
+    {
+        QSqlQuery shifts =
+            c.query(QStringLiteral("SELECT UserID, StartDate, EndDate, WeeklyHours, WeeklyShifts "
+                                   "FROM tblWeeklyShifts WHERE (StartDate <= ? OR EndDate >= ?) "
+                                   "AND COALESCE(ShiftDeleted, 0) = 0 ORDER BY %1")
+                        .arg(RosterRow::rowRefColumn(c.backend())),
+                    {y0, y0});
+        while (shifts.next()) {
+            const QString userId = shifts.value(0).toString();
+            if (!rowsOf.contains(userId))
+                members << userId;
+            rowsOf[userId].append(
+                {shifts.value(1), shifts.value(2), shifts.value(3), shifts.value(4)});
+        }
+    }
+
+    for (const QString &member : std::as_const(members)) {
+        if (!allowances.contains(member)) {
+            throw VbError(3021, QString::fromLatin1(Source),
+                          QStringLiteral("Staff member %1 has weekly shifts but no tracker "
+                                         "record.")
+                              .arg(member));
+        }
+        const QList<ShiftRow> &rows = rowsOf[member];
+        qint64 available = 0;
+        ContractPeriods contracts;
+        for (const ShiftRow &row : rows) {
+            const double p0 = vb::Round(holidaystatsNumber(row.start));
+            const double p1 = vb::Round(holidaystatsNumber(row.end));
+            const double weeklyShifts = holidaystatsNumber(row.weeklyShifts);
+            if (weeklyShifts == 0)
+                throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
+                              QStringLiteral("Division by zero"));
+            const double hoursPerShift = holidaystatsNumber(row.weeklyHours) / weeklyShifts;
+            if (hoursPerShift == 0)
+                throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
+                              QStringLiteral("Division by zero"));
+            const double rate =
+                vb::Round(holidaystatsNumber(allowances.value(member)) / hoursPerShift / 365, 6);
+            const double days = std::max(0.0, std::min(p1, double(y1)) - std::max(p0, double(y0)));
+            const double earned = vb::Round(days * rate);
+            available += qint64(vb::Round(hoursPerShift * earned));
+            contracts.append({qint64(p0), qint64(p1), row.weeklyHours, row.weeklyShifts, {}, {}});
+        }
+        const auto contractOn =
+            [&contracts](qint64 day) -> std::optional<HolidayHours::DailyContract> {
+            const ContractPeriod *contract = contracts.on(day);
+            if (!contract)
+                return std::nullopt;
+            return HolidayHours::DailyContract{*contract->hoursPerDay(),
+                                               int(holidaystatsNumber(contract->weeklyShifts))};
+        };
+
+        qint64 used = 0;
+        for (const Absence &b : absences.value(member)) {
+            if (b.start.isNull() || b.end.isNull())
+                continue;
+            // The first period the absence counts for gives the hours of the
+            // days no period covers.
+            std::optional<HolidayHours::DailyContract> fallback;
+            for (const ShiftRow &row : rows) {
+                const double p0 = vb::Round(holidaystatsNumber(row.start));
+                const double p1 = vb::Round(holidaystatsNumber(row.end));
+                if (atLeast(b.start, p0) || atMost(b.end, p1)) {
+                    const double shifts = holidaystatsNumber(row.weeklyShifts);
+                    fallback = HolidayHours::DailyContract{
+                        holidaystatsNumber(row.weeklyHours) / shifts, int(shifts)};
+                    break;
+                }
+            }
+            if (!fallback)
+                continue;
+            const AbsencePeriod period(qint64(vb::Round(holidaystatsNumber(b.start))),
+                                       qint64(vb::Round(holidaystatsNumber(b.end))), b.startTime,
+                                       b.endTime);
+            used =
+                qint64(vb::Round(double(used) + HolidayHours::used(period, contractOn, fallback)));
+        }
         c.execute(QStringLiteral("INSERT INTO tblHolidayStats (UserID, HolidayAvailableThisYear, "
                                  "HolidayUsedThisYear, HolidayRemainingThisYear) "
                                  "VALUES (?, ?, ?, ?)"),
                   {member, available, used, available - used});
-    };
-
-    QSqlQuery shifts =
-        c.query(QStringLiteral("SELECT UserID, StartDate, EndDate, WeeklyHours, WeeklyShifts "
-                               "FROM tblWeeklyShifts WHERE (StartDate <= ? OR EndDate >= ?) "
-                               "AND ShiftDeleted = 0 ORDER BY %1")
-                    .arg(RosterRow::rowRefColumn(c.backend())),
-                {y0, y0});
-    while (shifts.next()) {
-        const QString userId = shifts.value(0).toString();
-        if (userId != member) {
-            if (!member.isEmpty()) {
-                insert();
-                used = 0;
-            }
-            if (!allowances.contains(userId)) {
-                throw VbError(3021, QString::fromLatin1(Source),
-                              QStringLiteral("Staff member %1 has weekly shifts but no tracker "
-                                             "record.")
-                                  .arg(userId));
-            }
-            member = userId;
-            used = 0;
-        }
-        const double p0 = vb::Round(holidaystatsNumber(shifts.value(1)));
-        const double p1 = vb::Round(holidaystatsNumber(shifts.value(2)));
-        const double weeklyShifts = holidaystatsNumber(shifts.value(4));
-        if (weeklyShifts == 0)
-            throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
-                          QStringLiteral("Division by zero"));
-        const double hoursPerShift = holidaystatsNumber(shifts.value(3)) / weeklyShifts;
-        if (hoursPerShift == 0)
-            throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
-                          QStringLiteral("Division by zero"));
-        const double rate =
-            vb::Round(holidaystatsNumber(allowances.value(member)) / hoursPerShift / 365, 6);
-        const double days = std::min(p1, double(y1)) - std::max(p0, double(y0));
-        const double earned = vb::Round(days * rate);
-        available = qint64(vb::Round(hoursPerShift * earned));
-        for (const Absence &b : absences.value(userId)) {
-            if (!(atLeast(b.start, p0) || atMost(b.end, p1)))
-                continue;
-            if (b.start.isNull() || b.end.isNull())
-                continue;
-            const double hours =
-                HolidayHours::used(qint64(vb::Round(holidaystatsNumber(b.start))),
-                                   qint64(vb::Round(holidaystatsNumber(b.end))), b.startTime,
-                                   b.endTime, hoursPerShift, int(weeklyShifts));
-            used = qint64(vb::Round(double(used) + hours));
-        }
     }
-    if (!member.isEmpty())
-        insert();
 }
 
 } // namespace qelm

@@ -10,15 +10,18 @@ namespace db {
 class Connection;
 }
 
-// tblHolidayStats: one row per run of a staff member's weekly shift rows,
-// with the holiday hours accrued, taken and remaining in the holiday year.
-// The rules are kept exactly as reports have always read them: the holiday
-// year starts on HolidayStart in the current calendar year; a shift row
-// counts unless it starts after and ends before that first day; an absence
-// counts for a shift row unless it both starts before the row's period and
-// ends after it, whatever year it lies in, and uses the hours HolidayHours
-// gives it at the row's daily hours; a member's available hours are those of
-// their last shift row, their used hours the sum over all rows.
+// tblHolidayStats: one row per staff member with weekly shift rows, with
+// the holiday hours accrued, taken and remaining in the holiday year. The
+// holiday year starts on HolidayStart in the current calendar year; a shift
+// row counts unless it starts after and ends before that first day. Each
+// contract period accrues the allowance over its days in the year at its own
+// daily hours, and a member's available hours are the sum over their periods
+// (a period outside the year accrues nothing), so a member whose contract
+// changed within the year keeps what both contracts earned. An absence counts
+// once, when it does not both start before and end after one of the
+// member's periods, whatever year it lies in, and uses the hours HolidayHours
+// gives it: each working day at the daily hours of the contract covering it,
+// a day no contract covers at those of the first period it counted for.
 class HolidayStats
 {
 public:

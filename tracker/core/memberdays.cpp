@@ -3,8 +3,11 @@
 #include "daystate.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/vbrt.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace qelm {
 
@@ -37,19 +40,6 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
         }
     }
 
-    QSqlQuery contracts =
-        c.query(QStringLiteral("SELECT tblUsers.UserID, WeeklyHours, WeeklyShifts "
-                               "FROM tblUsers, tblTrackerUserInfo "
-                               "WHERE tblUsers.UserID = tblTrackerUserInfo.UserID"));
-    while (contracts.next()) {
-        Member &m = m_members[key(contracts.value(0).toString())];
-        if (!m.hasContract) {
-            m.hasContract = true;
-            m.contractHours = contracts.value(1);
-            m.contractShifts = contracts.value(2);
-        }
-    }
-
     QSqlQuery info = c.query(QStringLiteral("SELECT UserID, WeeklyHours FROM tblTrackerUserInfo"));
     while (info.next()) {
         Member &m = m_members[key(info.value(0).toString())];
@@ -68,12 +58,27 @@ MemberDays::MemberDays(db::Connection &c, qint32 first, qint32 last)
                 .append({*start, *end, q.value(3), q.value(4)});
         }
     };
-    periods(QStringLiteral("SELECT UserID, StartDate, EndDate FROM tblWeeklyShifts "
-                           "WHERE StartDate <= ? AND EndDate >= ?"),
-            &Member::shifts);
-    periods(QStringLiteral("SELECT UserID, StartDate, EndDate, AbsentCode FROM tblAbsences "
-                           "WHERE StartDate <= ? AND EndDate >= ?"),
-            &Member::absences);
+    ContractPeriods::readAll(c, first, last,
+                             [this](const QString &userId, const ContractPeriod &p) {
+                                 m_members[key(userId)].contracts.append(p);
+                             });
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, "
+                                             "EndTime, AbsentCode FROM tblAbsences "
+                                             "WHERE StartDate <= ? AND EndDate >= ? "
+                                             "AND Deleted = 0"),
+                              {last, first});
+        while (q.next()) {
+            const std::optional<double> start = memberdaysNumber(q.value(1));
+            const std::optional<double> end = memberdaysNumber(q.value(2));
+            if (!start || !end)
+                continue;
+            m_members[key(q.value(0).toString())].absences.append(
+                {AbsencePeriod(qint64(*start), qint64(*end), q.value(3).toString(),
+                               q.value(4).toString()),
+                 q.value(5)});
+        }
+    }
     periods(QStringLiteral("SELECT UserID, StartDate, EndDate, AmountType, Amount "
                            "FROM tblOvertime WHERE StartDate <= ? AND EndDate >= ? "
                            "AND Deleted = 0"),
@@ -103,9 +108,20 @@ const MemberDays::Member &MemberDays::member(const QString &userId) const
     return found == m_members.constEnd() ? m_nobody : *found;
 }
 
-bool MemberDays::Member::hasShift(qint32 day) const
+std::optional<double> MemberDays::Member::expectedHours(qint32 first, qint32 last) const
 {
-    return covering(shifts, day) != nullptr;
+    // Summed as weekly hours and divided once: seven days of 40 are 40.
+    std::optional<double> weeklySum;
+    for (qint32 day = first; day <= last; ++day) {
+        const ContractPeriod *contract = contracts.on(day);
+        const QVariant &weekly = contract ? contract->weeklyHours : weeklyHours;
+        if (!weekly.isValid() || weekly.isNull())
+            continue;
+        weeklySum = weeklySum.value_or(0) + vb::CDbl(weekly);
+    }
+    if (!weeklySum)
+        return std::nullopt;
+    return *weeklySum / 7;
 }
 
 double MemberDays::Member::overtimeAllowance(qint32 day, int decimalPlaces) const
@@ -118,10 +134,12 @@ double MemberDays::Member::overtimeAllowance(qint32 day, int decimalPlaces) cons
 
 QString MemberDays::absence(const Member &member, qint32 day) const
 {
-    const Period *p = covering(member.absences, day);
-    if (!p)
+    const auto found =
+        std::find_if(member.absences.cbegin(), member.absences.cend(),
+                     [day](const Absence &absence) { return absence.period.covers(day); });
+    if (found == member.absences.cend())
         return QString();
-    const std::optional<double> code = memberdaysNumber(p->a);
+    const std::optional<double> code = memberdaysNumber(found->code);
     if (!code || *code != qint32(*code))
         return QStringLiteral("Unknown");
     const auto type = m_absenceTypes.constFind(qint32(*code));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "absenceperiod.h"
+#include "contractperiods.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,11 +18,11 @@ class Connection;
 
 // What the attendance grid asks of each staff member for the days of one
 // period, read once in a few statements instead of once per day cell: names,
-// contracts, weekly shift periods, absences and overtime allowances. The
-// answers are those of the shared look-ups (GetUserRealNameFromID,
-// HasWeeklyShiftOnDate, GetAbsenceTypeOnDate, the contract and overtime rows
-// of GetDayState and the weekly hours of WeekState); identifiers are
-// compared without regard to case, as the database compares them.
+// contract periods, absences and overtime allowances. The answers are those
+// of the shared look-ups (GetUserRealNameFromID, HasWeeklyShiftOnDate,
+// GetAbsenceTypeOnDate, the contract and overtime rows of GetDayState and
+// the weekly hours of WeekState); identifiers are compared without regard to
+// case, as the database compares them.
 class MemberDays
 {
 public:
@@ -31,25 +34,30 @@ public:
         QVariant b;
     };
 
+    struct Absence
+    {
+        AbsencePeriod period;
+        QVariant code;
+    };
+
     struct Member
     {
         // UserRealName; empty without a tblUsers row.
         QString name;
-        // WeeklyHours and WeeklyShifts of the tracker row joined to
-        // tblUsers; not set when either row is missing.
-        bool hasContract = false;
-        QVariant contractHours;
-        QVariant contractShifts;
         // WeeklyHours of the tblTrackerUserInfo row; invalid without one.
         QVariant weeklyHours;
-        QList<Period> shifts;   // deleted ones too
-        QList<Period> absences; // code in a
-        QList<Period> overtime; // not deleted; type in a, amount in b
+        ContractPeriods contracts; // reaching into the period
+        QList<Absence> absences;   // not removed
+        QList<Period> overtime;    // not deleted; type in a, amount in b
 
-        // A weekly shift row covers the day.
-        bool hasShift(qint32 day) const;
+        // A contract period covers the day.
+        bool hasShift(qint32 day) const { return contracts.on(day) != nullptr; }
         // The first not deleted overtime row covering the day, as hours.
         double overtimeAllowance(qint32 day, int decimalPlaces) const;
+        // The weekly hours a stretch of days is expected to hold: each day a
+        // seventh of the weekly hours of the contract covering it, or of
+        // weeklyHours where none does; nothing when no day has either.
+        std::optional<double> expectedHours(qint32 first, qint32 last) const;
     };
 
     // Reads what covers any day from first to last (day numbers).
@@ -57,8 +65,8 @@ public:
 
     // The member of that identifier; an empty one for an unknown identifier.
     const Member &member(const QString &userId) const;
-    // The description of the first absence covering the day, "Unknown" when
-    // its code has no absence type, empty when none covers it.
+    // The description of the first absence covering the day (AbsencePeriod),
+    // "Unknown" when its code has no absence type, empty when none covers it.
     QString absence(const Member &member, qint32 day) const;
 
     static QString key(const QString &userId) { return userId.toCaseFolded(); }

@@ -6,6 +6,7 @@
 #include "shareddatabase.h"
 #include "trackerstate.h"
 
+#include "platform/core/clock.h"
 #include "platform/core/connection.h"
 #include "platform/core/messages.h"
 #include "platform/toolbox/datefunctions.h"
@@ -25,6 +26,8 @@ struct State
     RosterRequest request;
     QPointer<RosterGrid> grid;
     bool built = false;
+    QDateTime builtAt;
+    RosterBuilder::Swipes swipes;
 };
 
 State &state()
@@ -48,12 +51,15 @@ bool GenerateRoster(const RosterRequest &request, RosterGrid &Grid)
     s.built = false;
 
     RosterBuilder builder(sharedDatabase());
+    const QDateTime reading = Clock::now();
     if (!builder.build(request, Grid)) {
         MsgBox(QStringLiteral("No Attendance Data Found for the Selected Date"), vbInformation);
         return false;
     }
     s.startDate = request.start.toString(QStringLiteral("dd/MM/yyyy"));
     s.built = true;
+    s.builtAt = reading;
+    s.swipes = builder.swipesRead();
     return true;
 }
 
@@ -109,6 +115,23 @@ QDate rosterStart()
 RosterRequest lastRequest()
 {
     return state().request;
+}
+
+QDateTime builtAt()
+{
+    const State &s = state();
+    return s.built ? s.builtAt : QDateTime();
+}
+
+std::optional<qint64> swipesSinceBuilt()
+{
+    const State &s = state();
+    if (!s.built)
+        return std::nullopt;
+    const RosterBuilder::Swipes now = RosterBuilder(sharedDatabase()).swipesNow(s.request);
+    if (now == s.swipes)
+        return std::nullopt;
+    return now.count - s.swipes.count;
 }
 
 } // namespace qelm::modRoster

@@ -3,7 +3,10 @@
 #include "rosterrequest.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 namespace qelm {
 
@@ -42,6 +45,13 @@ QString RosterDepartmentName();
 QDate rosterStart();
 // The request of the last build.
 RosterRequest lastRequest();
+// When the last completed build read the database; invalid before any.
+QDateTime builtAt();
+// The swipes of the last grid's rows as the database holds them now, stored
+// by this program or any other on any PC, against what the grid was built
+// from: nothing when they are the same (or before any build), else how many
+// more there are now (0 or fewer when swipes were changed or removed).
+std::optional<qint64> swipesSinceBuilt();
 
 } // namespace modRoster
 

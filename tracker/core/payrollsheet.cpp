@@ -1,5 +1,8 @@
 #include "payrollsheet.h"
 
+#include "absenceperiod.h"
+#include "contractperiods.h"
+
 #include "platform/toolbox/datefunctions.h"
 
 #include "platform/core/connection.h"
@@ -50,17 +53,28 @@ QDate dateOfDayNumber(const QVariant &stored)
     return DateFunctions::dayZero().addDays(qint64(vb::Round(n)));
 }
 
-// Adds each row's amount to the person's first line; rows of people not
-// listed are skipped.
+// What the payroll pays a contract period by.
+UserFinanceDetail finance(const ContractPeriod &contract)
+{
+    UserFinanceDetail d;
+    d.tAnnualSalary = contract.annualSalary.isNull() ? 0 : vb::CLng(contract.annualSalary);
+    d.tHourlyRate = Money::fromVariant(contract.hourlyRate);
+    d.tWeeklyShifts = contract.weeklyShifts.isNull() ? 0 : vb::CInt(contract.weeklyShifts);
+    d.tWeeklyHours = contract.weeklyHours.isNull() ? 0 : vb::CInt(contract.weeklyHours);
+    return d;
+}
+
+// Adds each row's amount to the person's line; rows of people not listed
+// are skipped.
 void creditRows(PayrollSheet &sheet, const QList<UserFinanceDetail> &details, QSqlQuery &q,
-                const std::function<bool(PayrollLine &, QSqlQuery &)> &credit)
+                const std::function<bool(PayrollLine &, qsizetype, QSqlQuery &)> &credit)
 {
     while (q.next()) {
         const qint32 position = PayrollSheet::UserIDInCollection(details, q.value(0).toString());
         if (position <= 0)
             continue;
         PayrollLine &line = sheet.lines[position - 1];
-        if (!credit(line, q) && !sheet.problems.contains(line.name))
+        if (!credit(line, position - 1, q) && !sheet.problems.contains(line.name))
             sheet.problems.append(line.name);
     }
 }
@@ -109,34 +123,71 @@ PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &co
     const qint32 last = lastDay(month, year);
 
     PayrollSheet sheet;
+    const qint64 monthDays = qint64(last) - first + 1;
 
-    // Staff whose shift row covers the whole month; identical rows count once.
+    // Staff with a contract period in the month, each once, with the
+    // periods that reach into it.
+    QHash<QString, ContractPeriods> periodsOf;
+    ContractPeriods::readAll(connection, first, last,
+                             [&periodsOf](const QString &userId, const ContractPeriod &period) {
+                                 periodsOf[userId.toCaseFolded()].append(period);
+                             });
+    QList<ContractPeriods> contractsOf;
     {
         QSqlQuery q = connection.query(
-            QStringLiteral("SELECT DISTINCT u.UserID, u.UserRealName, u.UserStartDate, "
-                           "s.AnnualSalary, s.HourlyRate, s.WeeklyShifts, s.WeeklyHours ")
-                + joined(", tblWeeklyShifts s")
-                + QStringLiteral("s.UserID = u.UserID AND s.StartDate <= ? AND s.EndDate >= ? "
-                                 "AND s.ShiftDeleted = 0 "
-                                 "ORDER BY u.UserRealName, u.UserID"),
-            {companyId, first, last});
+            QStringLiteral("SELECT DISTINCT u.UserID, u.UserRealName, u.UserStartDate ")
+                + joined("")
+                + QStringLiteral("u.UserID IS NOT NULL ORDER BY u.UserRealName, u.UserID"),
+            {companyId});
         while (q.next()) {
+            const auto periods = periodsOf.constFind(q.value(0).toString().toCaseFolded());
+            if (periods == periodsOf.constEnd())
+                continue;
             PayrollLine line;
             line.detail.tUserID = q.value(0).toString();
             line.name = q.value(1).toString();
             line.startDate = dateOfDayNumber(q.value(2));
-            line.detail.tAnnualSalary = q.value(3).isNull() ? 0 : vb::CLng(q.value(3));
-            line.detail.tHourlyRate = Money::fromVariant(q.value(4));
-            line.detail.tWeeklyShifts = q.value(5).isNull() ? 0 : vb::CInt(q.value(5));
-            line.detail.tWeeklyHours = q.value(6).isNull() ? 0 : vb::CInt(q.value(6));
-            line.salary = Money::fromWhole(line.detail.tAnnualSalary);
-            line.basic = Money::ratio(line.salary.units(), 12);
             sheet.lines.append(line);
+            contractsOf.append(*periods);
         }
     }
     if (sheet.lines.isEmpty())
         return sheet;
+    for (qsizetype i = 0; i < sheet.lines.size(); ++i) {
+        PayrollLine &line = sheet.lines[i];
+        const ContractPeriods &contracts = contractsOf.at(i);
+        // The basic pay of each day is that of its contract: a twelfth of
+        // the annual salary, pro rata by calendar days.
+        qint64 salaryDays = 0;
+        for (qint64 day = first; day <= last; ++day) {
+            if (const ContractPeriod *contract = contracts.on(day))
+                salaryDays += mulChecked(finance(*contract).tAnnualSalary, 10000);
+        }
+        line.basic = Money::ratio(salaryDays, 12 * monthDays);
+        // The row shows the contract the month ends under.
+        const ContractPeriod *latest = contracts.on(last);
+        if (!latest)
+            latest = &contracts.periods().last();
+        const QString userId = line.detail.tUserID;
+        line.detail = finance(*latest);
+        line.detail.tUserID = userId;
+        line.salary = Money::fromWhole(line.detail.tAnnualSalary);
+    }
     const QList<UserFinanceDetail> details = sheet.details();
+    // A day's pay figures come from the contract covering it.
+    const auto contractDays = [&](qsizetype line, qint64 from, qint64 to) {
+        QList<QPair<UserFinanceDetail, qint64>> groups;
+        const ContractPeriods &contracts = contractsOf.at(line);
+        for (const ContractPeriod &contract : contracts.periods()) {
+            qint64 days = 0;
+            for (qint64 day = std::max(from, contract.start); day <= std::min(to, contract.end);
+                 ++day)
+                days += contracts.on(day) == &contract ? 1 : 0;
+            if (days > 0)
+                groups.append({finance(contract), days});
+        }
+        return groups;
+    };
 
     // Bonuses: training credits (type 2) apart from the rest. Every row counts.
     const auto bonuses = [&](bool credits) {
@@ -148,7 +199,7 @@ PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &co
                 + QStringLiteral("AND b.BonusMonth = ? AND b.BonusYear = ? AND b.Deleted = 0 "
                                  "ORDER BY b.UserID"),
             {companyId, month, year});
-        creditRows(sheet, details, q, [credits](PayrollLine &line, QSqlQuery &row) {
+        creditRows(sheet, details, q, [credits](PayrollLine &line, qsizetype, QSqlQuery &row) {
             const Money amount = Money::fromVariant(row.value(1));
             (credits ? line.trainingCredits : line.bonus) += amount;
             return true;
@@ -156,7 +207,9 @@ PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &co
     };
     bonuses(true);
 
-    // Overtime lying wholly inside the month; minutes a day or for the period.
+    // Overtime lying wholly inside the month; minutes a day or for the
+    // period, a day paid at its contract's hours and rate (a period's
+    // minutes at its first day's).
     {
         QSqlQuery q = connection.query(
             QStringLiteral("SELECT o.UserID, o.StartDate, o.EndDate, o.AmountType, o.Amount ")
@@ -164,44 +217,49 @@ PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &co
                 + QStringLiteral("o.UserID = u.UserID AND o.StartDate >= ? AND o.EndDate <= ? "
                                  "AND o.Deleted = 0 ORDER BY o.UserID"),
             {companyId, first, last});
-        creditRows(sheet, details, q, [](PayrollLine &line, QSqlQuery &row) {
-            const UserFinanceDetail &d = line.detail;
-            if (d.tWeeklyShifts == 0)
-                return false;
-            const qint64 days = row.value(3).toInt() == 1
-                                    ? row.value(2).toLongLong() - row.value(1).toLongLong() + 1
-                                    : 1;
+        creditRows(sheet, details, q, [&](PayrollLine &line, qsizetype at, QSqlQuery &row) {
+            const qint64 start = row.value(1).toLongLong();
+            const qint64 end = row.value(3).toInt() == 1 ? row.value(2).toLongLong() : start;
             const qint64 minutes = row.value(4).toLongLong();
-            // days x minutes x (hours / shifts) x rate / 60
-            const qint64 numerator = mulChecked(
-                mulChecked(mulChecked(days, minutes), d.tWeeklyHours), d.tHourlyRate.units());
-            line.overtime += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60);
+            for (const auto &[d, days] : contractDays(at, start, end)) {
+                if (d.tWeeklyShifts == 0)
+                    return false;
+                // days x minutes x (hours / shifts) x rate / 60
+                const qint64 numerator = mulChecked(
+                    mulChecked(mulChecked(days, minutes), d.tWeeklyHours), d.tHourlyRate.units());
+                line.overtime += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60);
+            }
             return true;
         });
     }
 
-    // Sick absences outside working hours lying wholly inside the month.
+    // Sick absences outside working hours: the days of each that fall in
+    // the month (AbsencePeriod), each at its contract's hours and rate.
     {
         QSqlQuery q = connection.query(
-            QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.PaymentPercentage ")
+            QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.PaymentPercentage, "
+                           "a.StartTime, a.EndTime ")
                 + joined(", tblAbsences a")
                 + QStringLiteral("a.UserID = u.UserID AND a.AbsentCode = 1 AND "
-                                 "a.WorkingHours = 0 AND a.StartDate >= ? AND a.EndDate <= ? "
+                                 "a.WorkingHours = 0 AND a.StartDate <= ? AND a.EndDate >= ? "
                                  "AND a.Deleted = 0 ORDER BY a.UserID"),
-            {companyId, first, last});
-        creditRows(sheet, details, q, [](PayrollLine &line, QSqlQuery &row) {
-            const UserFinanceDetail &d = line.detail;
-            if (d.tWeeklyShifts == 0)
-                return false;
-            // Midnights between start and end; a single day counts 1.
-            qint64 days = row.value(2).toLongLong() - row.value(1).toLongLong();
-            if (days == 0)
-                days = 1;
+            {companyId, last, first});
+        creditRows(sheet, details, q, [&](PayrollLine &line, qsizetype at, QSqlQuery &row) {
+            const AbsencePeriod absence(row.value(1).toLongLong(), row.value(2).toLongLong(),
+                                        row.value(4).toString(), row.value(5).toString());
+            if (absence.daysWithin(first, last) == 0)
+                return true;
             const qint64 percent = row.value(3).isNull() ? 100 : row.value(3).toLongLong();
-            // days x (hours / shifts) x percent x rate / 100
-            const qint64 numerator = mulChecked(
-                mulChecked(mulChecked(days, d.tWeeklyHours), percent), d.tHourlyRate.units());
-            line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 100);
+            for (const auto &[d, days] :
+                 contractDays(at, std::max<qint64>(first, absence.firstDay()),
+                              std::min<qint64>(last, absence.lastDay()))) {
+                if (d.tWeeklyShifts == 0)
+                    return false;
+                // days x (hours / shifts) x percent x rate / 100
+                const qint64 numerator = mulChecked(
+                    mulChecked(mulChecked(days, d.tWeeklyHours), percent), d.tHourlyRate.units());
+                line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 100);
+            }
             line.hasSick = true;
             return true;
         });

@@ -45,13 +45,21 @@ struct PayrollLine
     }
 };
 
-// One month's payroll of one company: one line per staff member whose
-// non-deleted shift row covers the whole month. Amounts are exact; each
-// overtime and sick row is rounded to pence on its own, as it is paid.
-// The basic pay is the annual salary over twelve, so an hourly-paid member
-// (no annual salary) has none: their hours are paid outside it. The sick
-// deduction takes back what the basic pay paid for the days off, so it is
-// never more than the basic pay, and no gross pay is negative.
+// One month's payroll of one company: one line per staff member with a
+// contract period (ContractPeriods) in the month, so a member whose contract
+// changes within it is paid for both. Amounts are exact; each overtime and
+// sick row is rounded to pence on its own (per contract it falls under), as
+// it is paid. The basic pay is the annual salary over twelve, pro rata by
+// calendar days where contracts change within the month: 24000 a year until
+// the 15th and 12000 from the 16th of a 31-day month pay
+// (24000 x 15 + 12000 x 16) / (12 x 31). An hourly-paid member (no annual
+// salary) has none: their hours are paid outside it. Overtime and sick days
+// are paid at the hours and rate of the contract covering each day; a sick
+// absence deducts the days it covers (AbsencePeriod) that fall in the month.
+// The sick deduction takes back what the basic pay paid for the days off, so
+// it is never more than the basic pay, and no gross pay is negative. The
+// line's salary and finance detail are those of the contract the month ends
+// under.
 struct PayrollSheet
 {
     QList<PayrollLine> lines;

@@ -1,7 +1,5 @@
 #include "rebuildlog.h"
 
-#include "rosterrow.h"
-
 #include "platform/core/connection.h"
 #include "staffbookkeeping.h"
 
@@ -9,67 +7,6 @@
 #include <QStringList>
 
 namespace qelm {
-
-namespace {
-
-// The tables whose changes are logged, with the kinds each change logs.
-struct Watched
-{
-    const char *table;
-    const char *name;    // of its triggers
-    const char *columns; // whose updates count; empty: any column
-};
-const Watched HolidayTables[] = {
-    {"tblAbsences", "absences", ""},
-    {"tblTrackerUserInfo", "trackerinfo", "UserID, HolidayAllowance"},
-    {"tblParameters", "parameters", "HolidayStart"},
-};
-
-QString updateEvent(const Watched &w)
-{
-    const QString columns = QLatin1String(w.columns);
-    return columns.isEmpty() ? QStringLiteral("UPDATE") : QStringLiteral("UPDATE OF ") + columns;
-}
-
-QStringList rosterTimeColumns()
-{
-    QStringList columns{QStringLiteral("UserID")};
-    for (int n = 1; n <= RosterRow::SlotCount; ++n)
-        columns << RosterRow::slotColumn("SwipeDate", n) << RosterRow::slotColumn("SwipeTime", n);
-    return columns;
-}
-
-// SQLite: one statement of a trigger's body that logs a change once.
-QString sqliteLog(int kind, const QString &user, const QString &day)
-{
-    return QStringLiteral("INSERT INTO tblRebuildChanges (Kind, UserID, DayNumber) "
-                          "SELECT %1, %2, %3 WHERE NOT EXISTS (SELECT 1 FROM tblRebuildChanges "
-                          "WHERE Kind = %1 AND UserID IS %2 AND DayNumber IS %3); ")
-        .arg(kind)
-        .arg(user, day);
-}
-
-QStringList triggerNames()
-{
-    QStringList names;
-    for (const char *event : {"insert", "update", "delete"}) {
-        names << QStringLiteral("qelm_roster_%1").arg(QLatin1String(event))
-              << QStringLiteral("qelm_shifts_%1").arg(QLatin1String(event));
-        for (const Watched &w : HolidayTables)
-            names << QStringLiteral("qelm_%1_%2").arg(QLatin1String(w.name), QLatin1String(event));
-    }
-    return names;
-}
-
-QStringList postgresTriggerNames()
-{
-    QStringList names{QStringLiteral("qelm_roster_changes"), QStringLiteral("qelm_shifts_changes")};
-    for (const Watched &w : HolidayTables)
-        names << QStringLiteral("qelm_%1_changes").arg(QLatin1String(w.name));
-    return names;
-}
-
-} // namespace
 
 RebuildLog::RebuildLog(db::Connection &connection) : m_connection(connection) {}
 
@@ -96,144 +33,12 @@ bool RebuildLog::prepare()
 
 bool RebuildLog::installed()
 {
-    for (const char *table : {"tblRebuildChanges", "tblRebuildState", "tblRebuildWeeks"}) {
-        if (!m_connection.tableExists(QLatin1String(table)))
-            return false;
-    }
-    // Every trigger, counted in the catalogue of the backend's own; the names
-    // come from the fixed lists above.
-    const bool sqlite = m_connection.backend() == db::Backend::SQLite;
-    const QStringList names = sqlite ? triggerNames() : postgresTriggerNames();
-    const QString count =
-        sqlite ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
-                                "AND name IN ('%1')")
-               : QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal "
-                                "AND tgname IN ('%1')");
-    const qint64 found =
-        m_connection.scalar(count.arg(names.join(QStringLiteral("','")))).toLongLong();
-    return found == names.size();
+    return StaffBookkeeping::hasRebuildLog(m_connection);
 }
 
 void RebuildLog::install()
 {
-    const bool sqlite = m_connection.backend() == db::Backend::SQLite;
-    const QString text = sqlite ? QStringLiteral("text COLLATE NOCASE") : QStringLiteral("citext");
-    const auto run = [this](const QString &sql) { m_connection.execute(sql); };
-    run(QStringLiteral("CREATE TABLE IF NOT EXISTS tblRebuildChanges (Kind integer, UserID %1, "
-                       "DayNumber integer)")
-            .arg(text));
-    run(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRebuildChanges ON tblRebuildChanges "
-                       "(Kind, UserID, DayNumber)"));
-    run(QStringLiteral("CREATE TABLE IF NOT EXISTS tblRebuildState (Item %1, Value %1)").arg(text));
-    run(QStringLiteral("CREATE TABLE IF NOT EXISTS tblRebuildWeeks (UserID %1, WeekStart integer, "
-                       "PairFirst integer, PairLast integer)")
-            .arg(text));
-    run(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRebuildWeeks ON tblRebuildWeeks "
-                       "(UserID, WeekStart)"));
-    run(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRosterSwipeDate1 ON tblRoster (SwipeDate1)"));
-    run(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRosterSummaryWeek ON tblRosterSummary "
-                       "(UserID, WeekCommencing)"));
-    const QString rosterColumns = rosterTimeColumns().join(QStringLiteral(", "));
-
-    if (sqlite) {
-        for (const QString &name : triggerNames())
-            run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
-        const auto trigger = [&](const QString &name, const QString &event, const QString &table,
-                                 const QString &body) {
-            run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4END")
-                    .arg(name, event, table, body));
-        };
-        const QString rosterUpdate = QStringLiteral("UPDATE OF ") + rosterColumns;
-        trigger(
-            QStringLiteral("qelm_roster_insert"), QStringLiteral("INSERT"),
-            QStringLiteral("tblRoster"),
-            sqliteLog(RosterDay, QStringLiteral("NEW.UserID"), QStringLiteral("NEW.SwipeDate1")));
-        trigger(
-            QStringLiteral("qelm_roster_delete"), QStringLiteral("DELETE"),
-            QStringLiteral("tblRoster"),
-            sqliteLog(RosterDay, QStringLiteral("OLD.UserID"), QStringLiteral("OLD.SwipeDate1")));
-        trigger(QStringLiteral("qelm_roster_update"), rosterUpdate, QStringLiteral("tblRoster"),
-                sqliteLog(RosterDay, QStringLiteral("OLD.UserID"), QStringLiteral("OLD.SwipeDate1"))
-                    + sqliteLog(RosterDay, QStringLiteral("NEW.UserID"),
-                                QStringLiteral("NEW.SwipeDate1")));
-        const QString holiday =
-            sqliteLog(HolidayInput, QStringLiteral("NULL"), QStringLiteral("NULL"));
-        const QString oldShift =
-            sqliteLog(SummaryShifts, QStringLiteral("OLD.UserID"), QStringLiteral("NULL"));
-        const QString newShift =
-            sqliteLog(SummaryShifts, QStringLiteral("NEW.UserID"), QStringLiteral("NULL"));
-        trigger(QStringLiteral("qelm_shifts_insert"), QStringLiteral("INSERT"),
-                QStringLiteral("tblWeeklyShifts"), newShift + holiday);
-        trigger(QStringLiteral("qelm_shifts_update"), QStringLiteral("UPDATE"),
-                QStringLiteral("tblWeeklyShifts"), oldShift + newShift + holiday);
-        trigger(QStringLiteral("qelm_shifts_delete"), QStringLiteral("DELETE"),
-                QStringLiteral("tblWeeklyShifts"), oldShift + holiday);
-        for (const Watched &w : HolidayTables) {
-            const QString name = QLatin1String(w.name);
-            const QString table = QLatin1String(w.table);
-            trigger(QStringLiteral("qelm_%1_insert").arg(name), QStringLiteral("INSERT"), table,
-                    holiday);
-            trigger(QStringLiteral("qelm_%1_update").arg(name), updateEvent(w), table, holiday);
-            trigger(QStringLiteral("qelm_%1_delete").arg(name), QStringLiteral("DELETE"), table,
-                    holiday);
-        }
-    } else {
-        run(QStringLiteral(
-            "CREATE OR REPLACE FUNCTION qelm_log_change(k integer, u citext, d integer) "
-            "RETURNS void LANGUAGE plpgsql AS $body$ BEGIN "
-            "IF u IS NULL THEN "
-            "PERFORM 1 FROM tblRebuildChanges WHERE Kind = k AND UserID IS NULL "
-            "AND DayNumber IS NOT DISTINCT FROM d LIMIT 1; "
-            "ELSIF d IS NULL THEN "
-            "PERFORM 1 FROM tblRebuildChanges WHERE Kind = k AND UserID = u "
-            "AND DayNumber IS NULL LIMIT 1; "
-            "ELSE "
-            "PERFORM 1 FROM tblRebuildChanges WHERE Kind = k AND UserID = u "
-            "AND DayNumber = d LIMIT 1; "
-            "END IF; "
-            "IF NOT FOUND THEN "
-            "INSERT INTO tblRebuildChanges (Kind, UserID, DayNumber) VALUES (k, u, d); "
-            "END IF; END $body$"));
-        run(QStringLiteral(
-                "CREATE OR REPLACE FUNCTION qelm_log_roster() RETURNS trigger LANGUAGE plpgsql "
-                "AS $body$ BEGIN "
-                "IF TG_OP <> 'INSERT' THEN PERFORM qelm_log_change(%1, OLD.UserID, "
-                "OLD.SwipeDate1); "
-                "END IF; "
-                "IF TG_OP <> 'DELETE' THEN PERFORM qelm_log_change(%1, NEW.UserID, "
-                "NEW.SwipeDate1); "
-                "END IF; RETURN NULL; END $body$")
-                .arg(RosterDay));
-        run(QStringLiteral(
-                "CREATE OR REPLACE FUNCTION qelm_log_shifts() RETURNS trigger LANGUAGE plpgsql "
-                "AS $body$ BEGIN "
-                "IF TG_OP <> 'INSERT' THEN PERFORM qelm_log_change(%1, OLD.UserID, NULL); END IF; "
-                "IF TG_OP <> 'DELETE' THEN PERFORM qelm_log_change(%1, NEW.UserID, NULL); END IF; "
-                "PERFORM qelm_log_change(%2, NULL, NULL); RETURN NULL; END $body$")
-                .arg(SummaryShifts)
-                .arg(HolidayInput));
-        run(QStringLiteral("CREATE OR REPLACE FUNCTION qelm_log_holiday() RETURNS trigger "
-                           "LANGUAGE plpgsql AS $body$ BEGIN "
-                           "PERFORM qelm_log_change(%1, NULL, NULL); RETURN NULL; END $body$")
-                .arg(HolidayInput));
-        run(QStringLiteral("CREATE OR REPLACE TRIGGER qelm_roster_changes AFTER INSERT OR DELETE "
-                           "OR UPDATE OF %1 ON tblRoster FOR EACH ROW "
-                           "EXECUTE FUNCTION qelm_log_roster()")
-                .arg(rosterColumns));
-        run(QStringLiteral("CREATE OR REPLACE TRIGGER qelm_shifts_changes AFTER INSERT OR UPDATE "
-                           "OR DELETE ON tblWeeklyShifts FOR EACH ROW "
-                           "EXECUTE FUNCTION qelm_log_shifts()"));
-        for (const Watched &w : HolidayTables) {
-            run(QStringLiteral("CREATE OR REPLACE TRIGGER qelm_%1_changes AFTER INSERT OR %2 "
-                               "OR DELETE ON %3 FOR EACH STATEMENT "
-                               "EXECUTE FUNCTION qelm_log_holiday()")
-                    .arg(QLatin1String(w.name), updateEvent(w), QLatin1String(w.table)));
-        }
-    }
-    // Whatever was there before cannot be trusted: both rebuilds run whole.
-    run(QStringLiteral("DELETE FROM tblRebuildChanges"));
-    run(QStringLiteral("DELETE FROM tblRebuildState"));
-    setValue(QStringLiteral("Version"), QString::number(Version));
+    StaffBookkeeping::installRebuildLog(m_connection);
 }
 
 RebuildLog::Changes RebuildLog::changes()

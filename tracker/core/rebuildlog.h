@@ -1,5 +1,7 @@
 #pragma once
 
+#include "staffdb/staffbookkeeping.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -18,7 +20,8 @@ class Connection;
 // this program, the swipe monitor, an import or a user's SQL), the state of
 // the last rebuilds, the summary weeks' own swipe pairs, and the indexes the
 // rebuilds read by. Everything lives in the staff database itself, so a
-// backup, a restore or another machine sees the same.
+// backup, a restore or another machine sees the same; what it is made of is
+// the staff library's (StaffBookkeeping), which the database maker makes.
 //
 // Tables: tblRebuildChanges (Kind, UserID, DayNumber), tblRebuildState
 // (Item, Value) and tblRebuildWeeks (UserID, WeekStart, PairFirst, PairLast).
@@ -28,10 +31,12 @@ class Connection;
 class RebuildLog
 {
 public:
-    enum Kind { RosterDay = 1, SummaryShifts = 2, HolidayInput = 3 };
-    // Raised when the bookkeeping changes shape: a database kept by an older
-    // one is rebuilt whole once.
-    static constexpr int Version = 1;
+    enum Kind {
+        RosterDay = StaffBookkeeping::RebuildRosterDay,
+        SummaryShifts = StaffBookkeeping::RebuildSummaryShifts,
+        HolidayInput = StaffBookkeeping::RebuildHolidayInput
+    };
+    static constexpr int Version = StaffBookkeeping::RebuildLogVersion;
 
     explicit RebuildLog(db::Connection &connection);
 

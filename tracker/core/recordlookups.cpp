@@ -1,5 +1,8 @@
 #include "recordlookups.h"
 
+#include "absenceperiod.h"
+#include "contractperiods.h"
+#include "shareddatabase.h"
 #include "tracker/core/clsdata.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
@@ -119,14 +122,24 @@ QString GetUserDepartment(const QString &UserID, qint32 ReturnType)
 
 QString GetAbsenceTypeOnDate(const QString &UserID, qint32 DayNumber)
 {
-    QSqlQuery absence =
-        shared().query(QStringLiteral("SELECT AbsentCode FROM tblAbsences WHERE UserID = ? "
-                                      "AND (StartDate <= ? AND EndDate >= ?)"),
-                       {UserID, DayNumber, DayNumber});
-    if (!absence.next())
+    QVariant code;
+    bool covered = false;
+    {
+        QSqlQuery absence = shared().query(
+            QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime, AbsentCode "
+                           "FROM tblAbsences WHERE UserID = ? AND (StartDate <= ? AND "
+                           "EndDate >= ?) AND Deleted = 0"),
+            {UserID, DayNumber, DayNumber});
+        while (!covered && absence.next()) {
+            const AbsencePeriod period(vb::CLng(absence.value(0)), vb::CLng(absence.value(1)),
+                                       NullToEmpty(absence.value(2)),
+                                       NullToEmpty(absence.value(3)));
+            covered = period.covers(DayNumber);
+            code = absence.value(4);
+        }
+    }
+    if (!covered)
         return QString();
-    const QVariant code = absence.value(0);
-    absence = QSqlQuery();
     QSqlQuery type = shared().query(QStringLiteral("SELECT Description FROM tblLookupDataTable "
                                                    "WHERE TableNumber = 4 AND DataValue = ?"),
                                     {code});
@@ -137,10 +150,7 @@ QString GetAbsenceTypeOnDate(const QString &UserID, qint32 DayNumber)
 
 bool HasWeeklyShiftOnDate(const QString &UserID, qint32 DayNumber)
 {
-    QSqlQuery q = shared().query(QStringLiteral("SELECT 1 FROM tblWeeklyShifts WHERE UserID = ? "
-                                                "AND (StartDate <= ? AND EndDate >= ?)"),
-                                 {UserID, DayNumber, DayNumber});
-    return q.next();
+    return !ContractPeriods::ofMember(sharedDatabase(), UserID, DayNumber, DayNumber).isEmpty();
 }
 
 QString GetCompanyIDFromUserID(const QString &UserID)

@@ -26,9 +26,11 @@ QString GetUserIDFromRealName(const QString &UserRealName);
 // department raises 3021.
 QString GetUserDepartment(const QString &UserID, qint32 ReturnType);
 // The absence type's description, "Unknown" when its code has no list 4
-// entry, empty when no absence covers the day.
+// entry, empty when no absence covers the day (AbsencePeriod; removed
+// absences cover nothing).
 QString GetAbsenceTypeOnDate(const QString &UserID, qint32 DayNumber);
-// Both bounds inclusive; deleted rows count, as they always did.
+// A contract period covers the day (ContractPeriods: both bounds inclusive,
+// removed periods cover nothing).
 bool HasWeeklyShiftOnDate(const QString &UserID, qint32 DayNumber);
 QString GetCompanyIDFromUserID(const QString &UserID);
 // An invalid QVariant (Empty) when no company has the name.

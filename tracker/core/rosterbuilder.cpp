@@ -15,6 +15,7 @@
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -44,6 +45,29 @@ std::optional<double> dayValue(const QVariant &value)
     if (value.isNull() || !value.isValid())
         return std::nullopt;
     return vb::CDbl(value);
+}
+
+// The swipes of the rows read: each row's member and its swipes' days and
+// times as one line, the lines sorted, so that neither the rows' order nor
+// the codes an analysis stores change the digest.
+RosterBuilder::Swipes swipesOf(const QList<RosterRow> &rows)
+{
+    RosterBuilder::Swipes swipes;
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const RosterRow &row : rows) {
+        QString line = MemberDays::key(row.userId);
+        for (const RosterRow::Slot &slot : row.swipes) {
+            line +=
+                QLatin1Char('|') + slot.date.toString() + QLatin1Char(' ') + slot.time.toString();
+            ++swipes.count;
+        }
+        lines << line;
+    }
+    lines.sort();
+    swipes.digest = QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(),
+                                             QCryptographicHash::Sha256);
+    return swipes;
 }
 
 } // namespace
@@ -116,8 +140,41 @@ RosterBuilder::Filter RosterBuilder::filterFor(const RosterRequest &r)
     return f;
 }
 
+std::pair<qint32, qint32> RosterBuilder::period(const RosterRequest &r)
+{
+    const qint32 first = qint32(DateFunctions().DateToDayNumber(r.start));
+    const int days = r.method == RosterRequest::Weekly
+                         ? 7
+                         : modGeneral::GetDaysInMonth(qint16(r.start.month()), r.start.year());
+    return {first, first + days - 1};
+}
+
+QString RosterBuilder::rowsClause(const Filter &filter, qint32 first, qint32 last,
+                                  QVariantList &params)
+{
+    // The days either side as well, for the nights that cross the period's ends.
+    QString tail = QStringLiteral("WHERE SwipeDate1 BETWEEN ? AND ?");
+    params = {first - 1, last + 1};
+    if (!filter.conditions.isEmpty()) {
+        tail += QStringLiteral(" AND ") + filter.sql(QStringLiteral("UserID"));
+        params += filter.params;
+    }
+    return tail;
+}
+
+RosterBuilder::Swipes RosterBuilder::swipesNow(const RosterRequest &r)
+{
+    if (r.method != RosterRequest::Weekly && r.method != RosterRequest::Monthly)
+        return {};
+    const auto [first, last] = period(r);
+    QVariantList params;
+    const QString tail = rowsClause(filterFor(r), first, last, params);
+    return swipesOf(RosterRow::select(m_connection, tail, params));
+}
+
 bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
 {
+    m_swipesRead = {};
     grid.Clear();
     grid.setRows(2);
     grid.setCols(2);
@@ -125,31 +182,26 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
         return true;
 
     const bool weekly = r.method == RosterRequest::Weekly;
-    const qint32 first = qint32(DateFunctions().DateToDayNumber(r.start));
-    const int days =
-        weekly ? 7 : modGeneral::GetDaysInMonth(qint16(r.start.month()), r.start.year());
-    const qint32 last = first + days - 1;
+    const auto [first, last] = period(r);
+    const int days = last - first + 1;
     const Filter filter = filterFor(r);
-    const db::Backend backend = m_connection.backend();
 
     // The rows of the period, in day order, which the day index gives
     // without sorting; they are put in member order here. A weekly grid asks
     // for the day after it too, whose rows give their member a grid row but
-    // fill nothing. The days either side are read as well, for the nights
-    // that cross the period's ends.
-    QString tail = QStringLiteral("WHERE SwipeDate1 BETWEEN ? AND ?");
-    QVariantList params{first - 1, last + 1};
-    if (!filter.conditions.isEmpty()) {
-        tail += QStringLiteral(" AND ") + filter.sql(QStringLiteral("UserID"));
-        params += filter.params;
-    }
-    tail += QStringLiteral(" ORDER BY SwipeDate1, %1").arg(RosterRow::rowRefColumn(backend));
+    // fill nothing.
+    QVariantList params;
+    const QString tail = rowsClause(filter, first, last, params)
+                         + QStringLiteral(" ORDER BY SwipeDate1, %1")
+                               .arg(RosterRow::rowRefColumn(m_connection.backend()));
 
     // Members in order, each with its rows of the period.
     QStringList members;
     QHash<QString, QList<RosterRow>> rowsOf;
     QSet<QString> listed;
-    for (RosterRow &record : RosterRow::select(m_connection, tail, params)) {
+    QList<RosterRow> read = RosterRow::select(m_connection, tail, params);
+    m_swipesRead = swipesOf(read);
+    for (RosterRow &record : read) {
         const QString key = MemberDays::key(record.userId);
         const std::optional<double> date = dayValue(record.swipeDate1);
         const bool gives = date && *date >= first && *date <= (weekly ? first + 7 : last);
@@ -274,22 +326,23 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                     at(row, col).text = weekly ? absence : emptyDay;
                     dayStates << 0;
                 } else {
+                    // The first in and the last out, whether or not it
+                    // closes the day ("? - 5" for a lone out).
                     const std::optional<SwipeMoment> in = day.firstIn();
-                    const std::optional<SwipeMoment> out = day.lastOut();
+                    const std::optional<SwipeMoment> out = day.lastOutSwipe();
                     RosterGrid::Cell &cell = at(row, col);
                     cell.text = (in ? hour12(*in) : QStringLiteral("?")) + QStringLiteral(" - ")
                                 + (out ? hour12(*out) : QStringLiteral("?"));
                     if (!record.state.isNull()) {
                         cell.foreColor = quint32(vb::CLng(record.state));
                         dayStates << StoredColourMark;
-                    } else if (person.hasShift(expected)) {
-                        std::optional<AttendanceDay::Contract> contract;
-                        if (person.hasContract)
-                            contract = AttendanceDay::Contract{person.contractHours,
-                                                               person.contractShifts};
+                    } else if (const ContractPeriod *period = person.contracts.on(expected)) {
+                        // The day is judged by the contract covering it.
+                        const AttendanceDay::Contract contract{period->weeklyHours,
+                                                               period->weeklyShifts};
                         // The allowance is read only for a day the contract decides.
                         const double allowance =
-                            in && out && contract
+                            in && day.lastOut()
                                 ? person.overtimeAllowance(in->dayNumber(), decimalPlaces)
                                 : 0;
                         dayStates << day.state(contract, allowance, tolerance);
@@ -308,7 +361,8 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
         const qint64 hours = qint64(vb::Round(vb::Round(double(minutes) / 60, decimalPlaces)));
         RosterGrid::Cell &total = at(row, cols - 1);
         total.text = totalText(minutes);
-        total.foreColor = colours[std::clamp(periodState(hours, person.weeklyHours, days), 0, 6)];
+        total.foreColor =
+            colours[std::clamp(periodState(hours, person.expectedHours(first, last)), 0, 6)];
         for (int i = 0; i < dayStates.size(); ++i) {
             RosterGrid::Cell &cell = at(row, i + 2);
             const qint32 entry = dayStates.at(i);
@@ -347,10 +401,16 @@ qint32 RosterBuilder::periodState(qint64 hours, const QVariant &weeklyHours, int
         return 0;
     // A month is compared with the weekly hours of as many days, not with
     // one week's.
-    const double expected = vb::CDbl(weeklyHours) * days / 7;
-    if (double(hours) > expected)
+    return periodState(hours, vb::CDbl(weeklyHours) * days / 7);
+}
+
+qint32 RosterBuilder::periodState(qint64 hours, std::optional<double> expected)
+{
+    if (!expected)
+        return 0;
+    if (double(hours) > *expected)
         return modGeneral::dsOverWorked;
-    if (double(hours) < expected)
+    if (double(hours) < *expected)
         return modGeneral::dsUnderWorked;
     return 0;
 }

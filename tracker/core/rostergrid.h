@@ -9,7 +9,7 @@ namespace qelm {
 
 // The attendance grid's content, as the roster module fills it and the
 // panels, the display modes and the printed page read it. It answers the
-// members of the original flex grid by name (Rows, Cols, Row, Col, Text,
+// members of a flex grid by name (Rows, Cols, Row, Col, Text,
 // CellForeColor, CellBackColor, TextMatrix, RowData, Clear, Width); the view
 // on the tracker window shows it as a table model.
 //

@@ -1,7 +1,6 @@
 #include "rosterrow.h"
 
 #include "platform/core/connection.h"
-#include "rosterslot.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -13,23 +12,22 @@ QString RosterRow::rowRefColumn(db::Backend backend)
     return backend == db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
 }
 
-QString RosterRow::slotColumn(const char *kind, int slot)
-{
-    Q_ASSERT(slot >= 1 && slot <= SlotCount);
-    return QLatin1String(kind) + QString::number(slot);
-}
-
 QString RosterRow::selectList(db::Backend backend, int count)
 {
     QStringList columns{rowRefColumn(backend), QStringLiteral("UserID")};
     for (int n = 1; n <= count; ++n) {
-        columns << slotColumn("SwipeDate", n) << slotColumn("SwipeTime", n)
-                << slotColumn("SwipeCode", n);
+        columns << RosterSlot::column("SwipeDate", n) << RosterSlot::column("SwipeTime", n)
+                << RosterSlot::column("SwipeCode", n);
     }
     columns << QStringLiteral("Analysed") << QStringLiteral("State");
-    if (count < SlotCount)
-        columns << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END")
-                       .arg(slotColumn("SwipeDate", count + 1));
+    if (count < RosterSlot::Count) {
+        // Any value at all: the whole row is read again and RosterSlot decides.
+        QStringList later;
+        for (int n = count + 1; n <= RosterSlot::Count; ++n)
+            later << RosterSlot::column("SwipeDate", n);
+        columns << QStringLiteral("CASE WHEN COALESCE(%1) IS NULL THEN 0 ELSE 1 END")
+                       .arg(later.join(QStringLiteral(", ")));
+    }
     return columns.join(QStringLiteral(", "));
 }
 
@@ -43,16 +41,14 @@ RosterRow RosterRow::read(const QSqlQuery &query, int count, bool *more)
     for (int n = 0; n < count; ++n) {
         const int at = firstSlot + 3 * n;
         const QVariant date = query.value(at);
-        if (!RosterSlot::isFilled(date))
-            break;
-        record.swipes.append({date, query.value(at + 1), query.value(at + 2)});
+        if (RosterSlot::isFilled(date))
+            record.swipes.append({date, query.value(at + 1), query.value(at + 2), n + 1});
     }
     const int tail = firstSlot + 3 * count;
     record.analysed = query.value(tail);
     record.state = query.value(tail + 1);
     if (more)
-        *more = count < SlotCount && record.swipes.size() == count
-                && query.value(tail + 2).toInt() != 0;
+        *more = count < RosterSlot::Count && query.value(tail + 2).toInt() != 0;
     return record;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendanceday.h"
+#include "rosterslot.h"
 
 #include "platform/core/connectionstring.h"
 
@@ -23,16 +24,14 @@ class Connection;
 // so that a change goes back to the very row that was read.
 struct RosterRow
 {
-    static constexpr int SlotCount = 50;
-
-    // A slot is a swipe of the day: date, time and code.
+    // A slot is a swipe of the day: date, time, code and its slot number.
     using Slot = AttendanceDay::Swipe;
 
     QVariant rowRef;
     QString userId;
     QVariant swipeDate1;
-    // Slot k (from 1) is swipes[k - 1]; a slot counts while it is filled
-    // (RosterSlot), so a gap ends the list.
+    // The filled slots (RosterSlot) in slot order, each knowing its slot:
+    // one emptied by hand before a later one hides nothing after it.
     QList<Slot> swipes;
     QVariant analysed;
     QVariant state;
@@ -45,19 +44,16 @@ struct RosterRow
     static QString rowRefColumn(db::Backend backend);
     // The columns read, in the order read() expects them: the row's name,
     // UserID, the three columns of the first slots, Analysed, State and,
-    // with fewer than all slots, whether the next slot is filled.
-    static QString selectList(db::Backend backend, int count = SlotCount);
+    // with fewer than all slots, whether a later slot holds anything.
+    static QString selectList(db::Backend backend, int count = RosterSlot::Count);
     // The current row of a query over selectList(backend, slots); more tells
     // whether the row holds more slots than were read.
-    static RosterRow read(const QSqlQuery &query, int count = SlotCount, bool *more = nullptr);
+    static RosterRow read(const QSqlQuery &query, int count = RosterSlot::Count,
+                          bool *more = nullptr);
     // The rows of "SELECT ... FROM tblRoster " + tail (a WHERE and ORDER BY
     // clause), in that order, each with all its slots.
     static QList<RosterRow> select(db::Connection &connection, const QString &tail,
                                    const QVariantList &params = {});
-
-    // The slot columns come from this fixed list only: "SwipeDate7" and the
-    // like, for n from 1 to 50.
-    static QString slotColumn(const char *kind, int slot);
 };
 
 } // namespace qelm

@@ -306,8 +306,9 @@ void RosterSummary::rebuildChanged(const QList<QPair<QString, qint32>> &days,
         if (whole.contains(MemberDays::key(userId)))
             continue;
         // A changed day may end the night begun the day before, in the week
-        // before.
-        for (const qint32 week : {weekOf(day), weekOf(day - 1)}) {
+        // before, or begin one that the next day's row ends, in the week
+        // after (a file of ins imported after the file of outs).
+        for (const qint32 week : {weekOf(day - 1), weekOf(day), weekOf(day + 1)}) {
             affected.insert(keyOf(userId, week), userId);
             weeksToRead[week].insert(MemberDays::key(userId));
         }

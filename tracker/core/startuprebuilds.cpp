@@ -24,6 +24,9 @@ const QString &holidayYearItem()
     return item;
 }
 
+// Raised when the holiday figures are counted another way.
+constexpr int HolidayRules = 2;
+
 const QString &summaryCompleteItem()
 {
     static const QString item = QStringLiteral("SummaryComplete");
@@ -48,7 +51,10 @@ StartupRebuilds::Done StartupRebuilds::holidayStats(db::Connection &c, const QDa
         try {
             const QPair<qint32, qint32> span =
                 HolidayStats::holidayYear(HolidayStats::holidayStart(c), today.year());
-            year = QStringLiteral("%1/%2").arg(span.first).arg(span.second);
+            // The rules' version too: a database whose figures an older
+            // program counted has them counted again once.
+            year =
+                QStringLiteral("%1/%2 rules %3").arg(span.first).arg(span.second).arg(HolidayRules);
         } catch (const std::exception &) {
             // The whole rebuild meets the same error and empties the table.
         }

@@ -1,6 +1,7 @@
 #include "swipemoment.h"
 
 #include "datehelpers.h"
+#include "sitezone.h"
 
 #include "platform/toolbox/datefunctions.h"
 #include "platform/core/vbrt.h"
@@ -14,9 +15,11 @@ std::optional<qint64> SwipeMoment::wholeDay(const QVariant &day)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
+        // The days of the years 100 to 9999, counted once.
+        static const qint64 first = DateFunctions::dayZero().daysTo(QDate(100, 1, 1));
+        static const qint64 last = DateFunctions::dayZero().daysTo(QDate(9999, 12, 31));
         const qint64 n = day.toLongLong();
-        const QDate date = DateFunctions::dayZero().addDays(n);
-        if (date.isValid() && date.year() >= 100 && date.year() <= 9999)
+        if (n >= first && n <= last)
             return n;
         return std::nullopt;
     }
@@ -27,27 +30,35 @@ std::optional<qint64> SwipeMoment::wholeDay(const QVariant &day)
 
 std::optional<int> SwipeMoment::minuteOfDay(const QVariant &time)
 {
+    const std::optional<int> second = secondOfDay(time);
+    if (!second)
+        return std::nullopt;
+    return *second / 60;
+}
+
+std::optional<int> SwipeMoment::secondOfDay(const QVariant &time)
+{
     if (time.typeId() != QMetaType::QString)
         return std::nullopt;
     // "hh:mm:ss" read by hand: this runs for every swipe of a grid or a
     // rebuild, where a general time parser costs more than the rest.
-    const QString text = time.toString();
-    if (text.size() != 8 || text.at(2) != QLatin1Char(':') || text.at(5) != QLatin1Char(':'))
+    const QString &text = *static_cast<const QString *>(time.constData());
+    if (text.size() != 8)
         return std::nullopt;
-    const auto pair = [&text](int at) -> int {
-        const QChar a = text.at(at);
-        const QChar b = text.at(at + 1);
-        if (a < QLatin1Char('0') || a > QLatin1Char('9') || b < QLatin1Char('0')
-            || b > QLatin1Char('9'))
-            return -1;
-        return (a.unicode() - '0') * 10 + (b.unicode() - '0');
-    };
-    const int h = pair(0);
-    const int m = pair(3);
-    const int s = pair(6);
-    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+    const char16_t *c = reinterpret_cast<const char16_t *>(text.utf16());
+    if (c[2] != u':' || c[5] != u':')
         return std::nullopt;
-    return h * 60 + m;
+    int parts[3] = {};
+    for (int p = 0; p < 3; ++p) {
+        const char16_t a = c[3 * p];
+        const char16_t b = c[3 * p + 1];
+        if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+            return std::nullopt;
+        parts[p] = (a - u'0') * 10 + (b - u'0');
+    }
+    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return std::nullopt;
+    return (parts[0] * 60 + parts[1]) * 60 + parts[2];
 }
 
 QString SwipeMoment::text() const
@@ -71,8 +82,20 @@ qint32 SwipeMoment::minutesBetween(const SwipeMoment &from, const SwipeMoment &t
     const std::optional<int> m1 = minuteOfDay(from.time);
     const std::optional<int> m2 = minuteOfDay(to.time);
     if (d1 && d2 && m1 && m2)
-        return qint32((*d2 - *d1) * 1440 + *m2 - *m1);
+        return qint32(SiteZone::minutesPassed(*d1, *m1, *d2, *m2));
     return modGeneral::GetMinutesBetween(from.text(), to.text());
+}
+
+qint64 SwipeMoment::orderKey() const
+{
+    std::optional<int> second = secondOfDay(time);
+    if (!second) {
+        // Another form of time ("8:05"): read as the date helpers read it.
+        const QTime read =
+            modGeneral::readDateTime(time.toString(), "SwipeMoment::orderKey").time();
+        second = read.msecsSinceStartOfDay() / 1000;
+    }
+    return qint64(dayNumber()) * 86400 + *second;
 }
 
 QString SwipeMoment::hourMinute(const QVariant &time)

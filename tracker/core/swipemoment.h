@@ -21,8 +21,13 @@ struct SwipeMoment
     QString text() const;
     // The whole day number, rounded as the date converter rounds it.
     qint32 dayNumber() const;
-    // GetMinutesBetween(from.text(), to.text()): minute boundaries crossed.
+    // GetMinutesBetween(from.text(), to.text()): minute boundaries crossed,
+    // as time that passed on the site's clocks (SiteZone).
     static qint32 minutesBetween(const SwipeMoment &from, const SwipeMoment &to);
+    // Orders moments by day and time of day, to the second: the order the
+    // swipes were made in, whatever slot holds them. Raises for a day or a
+    // time that cannot be read.
+    qint64 orderKey() const;
     // The time as "hh:mm" the way Format(time, "hh:mm") gives it.
     static QString hourMinute(const QVariant &time);
 
@@ -30,6 +35,8 @@ struct SwipeMoment
     static std::optional<qint64> wholeDay(const QVariant &day);
     // Minutes since midnight of an exact "hh:mm:ss" time.
     static std::optional<int> minuteOfDay(const QVariant &time);
+    // Seconds since midnight of an exact "hh:mm:ss" time.
+    static std::optional<int> secondOfDay(const QVariant &time);
 };
 
 } // namespace qelm

@@ -2,19 +2,24 @@
 
 #include "platform/toolbox/datefunctions.h"
 
+#include "absenceperiod.h"
 #include "attendanceday.h"
-#include "rosterslot.h"
+#include "contractperiods.h"
+#include "rosterrow.h"
+#include "shareddatabase.h"
 #include "tracker/core/clsdata.h"
 #include "datehelpers.h"
 #include "holidayhours.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 
+#include "platform/core/connection.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 #include "platform/core/hourstext.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -69,28 +74,19 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
 {
     TimeSheetRows out;
     // The days either side too, for the nights that cross the sheet's ends.
-    QSqlQuery q = shared().query(
-        QStringLiteral("SELECT * FROM tblRoster WHERE UserID = ? AND (SwipeDate1 >= ? AND "
-                       "SwipeDate1 <= ?) ORDER BY SwipeDate1 asc"),
+    shared().backend(); // raises 3709 while the connection is closed
+    db::Connection &c = *shared().connection();
+    const QList<RosterRow> records = RosterRow::select(
+        c,
+        QStringLiteral("WHERE UserID = ? AND (SwipeDate1 >= ? AND SwipeDate1 <= ?) "
+                       "ORDER BY SwipeDate1, %1")
+            .arg(RosterRow::rowRefColumn(c.backend())),
         {UserID, StartDay - 1, EndDay + 1});
     const int places = vb::CInt(QVariant(RtvPreferences::DecimalPlaces().trimmed()));
     QList<AttendanceDay::Row> rows;
-    while (q.next()) {
-        const QSqlRecord record = q.record();
-        AttendanceDay::Row row;
-        row.day = vb::CLng(record.value(QStringLiteral("SwipeDate1")));
-        // The day from its first slot to its last filled one.
-        for (int n = 1; n <= 50; ++n) {
-            const QVariant date = record.value(QStringLiteral("SwipeDate%1").arg(n));
-            if (!RosterSlot::isFilled(date))
-                break;
-            row.swipes.append(
-                {qint64(vb::CLng(date)),
-                 modGeneral::NullToEmpty(record.value(QStringLiteral("SwipeTime%1").arg(n))),
-                 record.value(QStringLiteral("SwipeCode%1").arg(n))});
-        }
-        rows.append(row);
-    }
+    rows.reserve(records.size());
+    for (const RosterRow &record : records)
+        rows.append({vb::CLng(record.swipeDate1), record.swipes});
     const QList<AttendanceDay> days = AttendanceDay::nightShifts(rows);
     qint64 printedMinutes = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -99,13 +95,15 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
         if (rows.at(i).day < StartDay || rows.at(i).day > EndDay || day.onlyClosesNightBefore())
             continue;
         ++out.dayCount;
+        out.days << int(rows.at(i).day);
         TimeSheetInfo info;
         info.EntryDate = dateOfDay(rows.at(i).day).toString(QStringLiteral("dd/MM/yyyy"));
         info.TimeIn = day.first() ? hhmm(day.first()->time.toString()) : QString();
         info.TimeOut = day.last() ? hhmm(day.last()->time.toString()) : QString();
         // One swipe, or two in one minute; the same time a day later is a
         // whole day's shift and keeps its out.
-        if (info.TimeOut == info.TimeIn && day.first()->dayNumber() == day.last()->dayNumber())
+        if (day.first() && info.TimeOut == info.TimeIn
+            && day.first()->dayNumber() == day.last()->dayNumber())
             info.TimeOut = QStringLiteral("-------");
         const double hours = vb::Round(day.spanMinutes() / 60.0, places);
         out.hours << numberText(hours);
@@ -143,30 +141,39 @@ QString TimeSheetFigures::GetHoursText(double Value)
 
 AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, int StartDay,
                                                          int EndDay, const QStringList &HoursList,
-                                                         int DayCount)
+                                                         const QList<int> &Days)
 {
     double worked = 0.0;
     for (const QString &h : HoursList)
         worked += vb::Val(h);
-    return GetAttendanceFigures(UserID, StartDay, EndDay, worked, DayCount);
+    return GetAttendanceFigures(UserID, StartDay, EndDay, worked, Days);
 }
 
 AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, int StartDay,
-                                                         int EndDay, double Worked, int DayCount)
+                                                         int EndDay, double Worked,
+                                                         const QList<int> &Days)
 {
     AttendanceFigures f;
-    QSqlQuery q = shared().query(
-        QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblWeeklyShifts WHERE UserID = ? "
-                       "AND (StartDate <= ? AND EndDate >= ?) AND ShiftDeleted = 0"),
-        {UserID, StartDay, EndDay});
+    const ContractPeriods contracts =
+        ContractPeriods::ofMember(sharedDatabase(), UserID, StartDay, EndDay);
+    const ContractPeriod *last = contracts.on(EndDay);
+    if (!last && !contracts.isEmpty())
+        last = &contracts.periods().last();
+    // A contract without shifts gives no daily figure.
+    if (last && last->hoursPerDay())
+        f.hoursPerDay = *last->hoursPerDay();
+    // Each contract's daily hours times the rows on its days.
+    QHash<const ContractPeriod *, int> rowsOf;
+    for (const int day : Days) {
+        if (const ContractPeriod *contract = contracts.on(day))
+            ++rowsOf[contract];
+    }
     bool haveExpected = false;
     double expected = 0.0;
-    if (q.next()) {
-        const double shifts = vb::CDbl(q.value(1).isNull() ? QVariant(0) : q.value(1));
-        // A shift row without shifts gives no daily figure.
-        if (shifts != 0.0) {
-            f.hoursPerDay = vb::CDbl(q.value(0).isNull() ? QVariant(0) : q.value(0)) / shifts;
-            expected = DayCount * f.hoursPerDay;
+    for (const ContractPeriod &contract : contracts.periods()) {
+        const int rows = rowsOf.value(&contract);
+        if (const std::optional<double> daily = contract.hoursPerDay(); daily && rows > 0) {
+            expected += rows * *daily;
             haveExpected = true;
         }
     }
@@ -231,33 +238,38 @@ HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int En
                     .arg(english.monthName(lastMonth.month(), QLocale::LongFormat))
                     .arg(lastMonth.year());
 
+    const qint64 first = dayOf(periodStart);
+    const ContractPeriods contracts =
+        ContractPeriods::ofMember(sharedDatabase(), UserID, first, EndDay);
+    const auto contractOn = [&contracts](qint64 day) -> std::optional<HolidayHours::DailyContract> {
+        const ContractPeriod *contract = contracts.on(day);
+        const std::optional<double> daily = contract ? contract->hoursPerDay() : std::nullopt;
+        if (!daily)
+            return std::nullopt;
+        return HolidayHours::DailyContract{*daily, vb::CInt(contract->weeklyShifts)};
+    };
+    std::optional<HolidayHours::DailyContract> fallback;
+    if (HoursPerDay > 0)
+        fallback = HolidayHours::DailyContract{HoursPerDay, 5};
     QSqlQuery q = shared().query(
         QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime FROM tblAbsences WHERE "
-                       "UserID = ? AND StartDate >= ? AND EndDate <= ? AND AbsentCode = 2 AND "
+                       "UserID = ? AND StartDate <= ? AND EndDate >= ? AND AbsentCode = 2 AND "
                        "Deleted = 0"),
-        {UserID, dayOf(periodStart), EndDay});
+        {UserID, EndDay, first});
     qint64 used = 0;
     while (q.next()) {
         const qint64 from = vb::CLng(q.value(0));
         const qint64 to = vb::CLng(q.value(1));
         const QString startTime = modGeneral::NullToEmpty(q.value(2));
         const QString endTime = modGeneral::NullToEmpty(q.value(3));
-        // Each working day at the daily hours of the contract the holiday
-        // begins in; without one, the sheet's daily hours.
-        double hoursPerDay = HoursPerDay;
-        int shifts = 5;
-        QSqlQuery shift = shared().query(
-            QStringLiteral("SELECT WeeklyHours, WeeklyShifts FROM tblWeeklyShifts WHERE UserID = ? "
-                           "AND StartDate <= ? AND EndDate >= ? AND ShiftDeleted = 0"),
-            {UserID, from, from});
-        if (shift.next() && !shift.value(1).isNull() && vb::CDbl(shift.value(1)) > 0) {
-            shifts = vb::CInt(shift.value(1));
-            hoursPerDay = vb::CDbl(shift.value(0).isNull() ? QVariant(0) : shift.value(0))
-                          / vb::CDbl(shift.value(1));
+        const AbsencePeriod absence(from, to, startTime, endTime);
+        double x = 0;
+        if (fallback || !contracts.isEmpty()) {
+            x = HolidayHours::used(absence, contractOn, fallback, first, EndDay);
+        } else if (absence.firstDay() >= first && absence.lastDay() <= EndDay) {
+            // Without a contract there is no day length: the clock hours.
+            x = absenceHours(int(from), int(to), startTime, endTime);
         }
-        const double x = hoursPerDay > 0
-                             ? HolidayHours::used(from, to, startTime, endTime, hoursPerDay, shifts)
-                             : absenceHours(int(from), int(to), startTime, endTime);
         used = qint64(std::nearbyint(double(used) + x));
     }
     qint64 allowance = 0;

@@ -21,6 +21,7 @@ struct TimeSheetRows
     QList<TimeSheetInfo> rows;
     QStringList hours; // each row's hours as a number text
     int dayCount = 0;
+    QList<int> days; // each row's day number
     // The rows' hours together as they are printed: the sum of each row's
     // whole hours and minutes, so the total is what the rows add up to.
     double workedHours = 0.0;
@@ -28,7 +29,9 @@ struct TimeSheetRows
 
 struct AttendanceFigures
 {
-    double hoursPerDay = -1; // -1 without a weekly shift covering the range
+    // The daily hours of the contract covering the range's last day (else
+    // of the last one reaching into the range); -1 without one.
+    double hoursPerDay = -1;
     QString expected;
     QString worked;
     QString difference;
@@ -54,15 +57,21 @@ public:
     static TimeSheetRows GetTimeSheetRows(const QString &UserID, int StartDay, int EndDay);
     // "7 Hours 15 Mins", "8 Hours"; empty for a whole value of 0 or less.
     static QString GetHoursText(double Value);
-    // Worked is the sum of HoursList.
+    // Worked is the sum of HoursList. Days are the rows' day numbers: each
+    // is expected to hold the daily hours (weekly hours over weekly shifts)
+    // of the contract covering it, so a month with a contract change expects
+    // each contract's hours on its own days.
     static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay, int EndDay,
-                                                  const QStringList &HoursList, int DayCount);
+                                                  const QStringList &HoursList,
+                                                  const QList<int> &Days);
     static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay, int EndDay,
-                                                  double Worked, int DayCount);
-    // The holiday year is the one that holds EndDay.
+                                                  double Worked, const QList<int> &Days);
+    // The holiday year is the one that holds EndDay. A holiday uses its days
+    // (AbsencePeriod) from the year's start to EndDay, each working day at
+    // the daily hours of the contract covering it, else at HoursPerDay.
     static HolidayFigures GetHolidayFigures(const QString &UserID, int EndDay, double HoursPerDay);
 
-    // A number as the original wrote it: up to 15 significant digits, no
+    // A number as the runtime writes it: up to 15 significant digits, no
     // trailing zeros, no exponent.
     static QString numberText(double value);
     // The minutes a row of these hours is printed as ("7 Hours 18 Mins" for

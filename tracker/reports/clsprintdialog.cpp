@@ -1,36 +1,13 @@
 #include "tracker/reports/clsprintdialog.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/messageservice.h"
 #include "platform/printersurface.h"
-#include "platform/core/vberror.h"
 
 #include <QPrinter>
 
-#include <optional>
-
 namespace qelm {
 
-namespace {
-
-struct Choice
-{
-    QString queue; // empty for a PDF file chosen in the dialog
-    QString pdfFile;
-    int copies = 1;
-    int duplex = 1;
-    int orientation = 1;
-};
-
-std::optional<Choice> &choice()
-{
-    static std::optional<Choice> chosen;
-    return chosen;
-}
-
-} // namespace
-
-clsPrintDialog::clsPrintDialog(QObject *parent) : QObject(parent) {}
+clsPrintDialog::clsPrintDialog(QObject *parent) : PageRangeDialog(parent) {}
 
 clsPrintDialog &clsPrintDialog::shared()
 {
@@ -40,7 +17,8 @@ clsPrintDialog &clsPrintDialog::shared()
 
 bool clsPrintDialog::ShowPrinter()
 {
-    std::unique_ptr<PrinterSurface> printer = currentPrinter(QStringLiteral("Print"));
+    std::unique_ptr<PrinterSurface> printer =
+        PrinterSurface::currentPrinter(QStringLiteral("Print"));
     return ShowPrinter(*printer);
 }
 
@@ -49,25 +27,11 @@ bool clsPrintDialog::ShowPrinter(PrinterSurface &printer)
     QPrinter &p = printer.printer();
     if (FromPage() > 0 && ToPage() >= FromPage())
         p.setFromTo(FromPage(), ToPage());
-    if (!messages().printerSetup(p, QStringLiteral("Print"))) {
-        if (CancelError)
-            throw VbError(CancelErrorNumber, QStringLiteral("clsPrintDialog::ShowPrinter"),
-                          QStringLiteral("Cancel."));
-        return false;
-    }
-    m_range.setChosen(p.fromPage() > 0 ? p.fromPage() : FromPage(),
+    // OK makes the printer chosen the current printer of later jobs too.
+    if (!printer.setup(QStringLiteral("Print")))
+        return cancelled(QStringLiteral("clsPrintDialog::ShowPrinter"));
+    setChosen(p.fromPage() > 0 ? p.fromPage() : FromPage(),
                       p.toPage() > 0 ? p.toPage() : ToPage());
-    Choice c;
-    if (printer.isPdf())
-        c.pdfFile = p.outputFileName();
-    else
-        c.queue = p.printerName();
-    c.copies = printer.copies();
-    c.duplex = printer.duplex();
-    c.orientation = printer.orientation();
-    // A PDF folder job stays a folder job: only a real queue is remembered.
-    if (PrinterSurface::pdfFolder().isEmpty() && !c.queue.isEmpty())
-        choice() = c;
     return true;
 }
 
@@ -79,24 +43,6 @@ bool clsPrintDialog::showStandard(PrinterSurface &printer)
     setToPage(1);
     setMax(100);
     return ShowPrinter(printer);
-}
-
-std::unique_ptr<PrinterSurface> clsPrintDialog::currentPrinter(const QString &jobName)
-{
-    const std::optional<Choice> &c = choice();
-    if (!c || !PrinterSurface::pdfFolder().isEmpty()
-        || !PrinterSurface::printerNames().contains(c->queue))
-        return PrinterSurface::currentPrinter(jobName);
-    std::unique_ptr<PrinterSurface> printer = PrinterSurface::forQueue(c->queue, jobName);
-    printer->setCopies(c->copies);
-    printer->setDuplex(c->duplex);
-    printer->setOrientation(c->orientation);
-    return printer;
-}
-
-void clsPrintDialog::forgetChoice()
-{
-    choice().reset();
 }
 
 } // namespace qelm

@@ -471,6 +471,18 @@ void ctlReporter::LoadCommandsToCheckListBox()
     }
 }
 
+void ctlReporter::layoutParameters(QStringList &fields, QVariantList &values) const
+{
+    for (int i = 1; i <= m_def.ParamCount && i < m_def.Params.size(); ++i) {
+        const ReportParam &p = m_def.Params.at(i);
+        const QVariant value = m_useParameters ? QVariant(m_argValues.value(i - 1)) : p.Value;
+        if (!value.isValid() || value.isNull() || value.toString().isEmpty())
+            continue;
+        fields.append(p.ParamKind == 3 ? p.ReturnField : p.Caption);
+        values.append(value);
+    }
+}
+
 FilledSql ctlReporter::AddParametersToSQL(const QString &sql) const
 {
     if (m_useParameters)

@@ -89,6 +89,11 @@ public:
     ReportGridModel *gridModel() const { return m_model; }
     // The read-only road to the report's database; opened on first use.
     db::UserSql &road();
+    // The parameters' values as a report layout takes them, each under the
+    // name a layout's parameter is matched by: a list's return field (its
+    // value the chosen row's), any other's caption (a date as a date, text
+    // as typed). Parameters without a value are left out.
+    void layoutParameters(QStringList &fields, QVariantList &values) const;
     // The text of the match count.
     QString matchCountText() const;
     // The entry widget of parameter i (a QDateEdit, QLineEdit or QComboBox).

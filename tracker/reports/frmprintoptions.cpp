@@ -35,7 +35,8 @@ frmPrintOptions::frmPrintOptions(QWidget *parent) : QDialog(parent)
     setFixedSize(twipsToScreenX(3135), twipsToScreenX(2670));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    // The original's green (&H0075A315) a shade darker, so that white reads on it.
+    // The tracker's green (&H0075A315) a shade darker, so that white reads on
+    // it.
     pal.setColor(QPalette::Window, QColor(0x11, 0x83, 0x5E));
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);

@@ -1,6 +1,5 @@
 #include "frmrawreportpreview.h"
 
-#include "tracker/reports/clsprintdialog.h"
 #include "platform/imagesurface.h"
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"
@@ -36,7 +35,7 @@ frmRawReportPreview::frmRawReportPreview(QWidget *parent) : QDialog(parent, Qt::
 
     // The page is as large as the printer's.
     const std::unique_ptr<PrinterSurface> printer =
-        clsPrintDialog::currentPrinter(QStringLiteral("Preview"));
+        PrinterSurface::currentPrinter(QStringLiteral("Preview"));
     m_picRoster = new PictureBox(printer->width(), printer->height(), picContainer);
     m_picRoster->setObjectName(QStringLiteral("picRoster"));
     m_picRoster->surface().setBackColor(0xFFFFFF);

@@ -116,7 +116,7 @@ void frmReportPreview::cmdPrintClick()
 {
     if (ReportPath.isEmpty())
         return;
-    std::unique_ptr<PrinterSurface> printer = clsPrintDialog::currentPrinter(
+    std::unique_ptr<PrinterSurface> printer = PrinterSurface::currentPrinter(
         ReportName.isEmpty() ? QStringLiteral("Report Preview") : ReportName);
     // A cancelled print dialog prints nothing.
     if (!RtvPreferences::UseDefaultPrinter() && !clsPrintDialog::shared().showStandard(*printer))

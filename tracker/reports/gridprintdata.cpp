@@ -1,11 +1,5 @@
 #include "gridprintdata.h"
 
-#include "platform/colors.h"
-#include "platform/twips.h"
-
-#include <QHeaderView>
-#include <QTableWidget>
-
 namespace qelm {
 
 GridPrintData::GridPrintData(int rows, int cols)
@@ -50,42 +44,6 @@ GridPrintData::Cell &GridPrintData::cell(int row, int col)
 {
     Q_ASSERT(row >= 0 && row < m_rows && col >= 0 && col < m_cols);
     return m_cells[qsizetype(row) * m_cols + col];
-}
-
-GridPrintData GridPrintData::fromTableWidget(const QTableWidget &table)
-{
-    GridPrintData data(table.rowCount() + 1, table.columnCount() + 1);
-    data.fontName = table.font().family();
-    for (int c = 0; c < table.columnCount(); ++c) {
-        const int col = c + 1;
-        data.setColWidth(
-            col, table.isColumnHidden(c) ? 0.0 : table.columnWidth(c) * screenTwipsPerPixelX());
-        if (const QTableWidgetItem *header = table.horizontalHeaderItem(c))
-            data.setText(0, col, header->text());
-        int alignment = AlignGeneral;
-        for (int r = 0; r < table.rowCount(); ++r) {
-            const QTableWidgetItem *item = table.item(r, c);
-            if (!item)
-                continue;
-            Cell &cell = data.cell(r + 1, col);
-            cell.text = item->text();
-            cell.bold = item->font().bold();
-            const QBrush brush = item->foreground();
-            if (brush.style() != Qt::NoBrush)
-                cell.foreColor = fromQColor(brush.color());
-            if (r == 0) {
-                const int h = item->textAlignment() & Qt::AlignHorizontal_Mask;
-                if (h & Qt::AlignRight)
-                    alignment = AlignRight;
-                else if (h & Qt::AlignHCenter)
-                    alignment = AlignCentre;
-                else if (h & Qt::AlignLeft)
-                    alignment = AlignLeft;
-            }
-        }
-        data.setColAlignment(col, alignment);
-    }
-    return data;
 }
 
 } // namespace qelm

@@ -3,12 +3,10 @@
 #include <QList>
 #include <QString>
 
-class QTableWidget;
-
 namespace qelm {
 
-// What the grid printer reads of a grid, laid out as the original flex grid
-// was: row 0 holds the column headings, column 0 is the fixed column and is
+// What the grid printer reads of a grid, laid out as a flex grid is: row 0
+// holds the column headings, column 0 is the fixed column and is
 // never printed. Widths are twips; a width of 0 hides the column.
 class GridPrintData
 {
@@ -42,13 +40,6 @@ public:
     Cell &cell(int row, int col);
     QString text(int row, int col) const { return cell(row, col).text; }
     void setText(int row, int col, const QString &text) { cell(row, col).text = text; }
-
-    // A table widget as a flex grid: its header texts become row 0, its rows
-    // rows 1 onwards and its columns columns 1 onwards (column 0 stays empty);
-    // widths come from the widget's column widths (15 twips a pixel), hidden
-    // columns get 0; item colours, bold fonts and horizontal alignment carry
-    // over.
-    static GridPrintData fromTableWidget(const QTableWidget &table);
 
 private:
     int m_rows = 0;

@@ -1,6 +1,5 @@
 #include "modprintgrid.h"
 
-#include "tracker/reports/clsprintdialog.h"
 #include "gridprintdata.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
@@ -318,7 +317,7 @@ bool modPrintGrid::PrintGrid(const GridPrintData &grid, int destinationKind,
 {
     if (destinationKind == ToPrinter) {
         const QString job = title.trimmed().isEmpty() ? QStringLiteral("Grid") : title.trimmed();
-        std::unique_ptr<PrinterSurface> printer = clsPrintDialog::currentPrinter(job);
+        std::unique_ptr<PrinterSurface> printer = PrinterSurface::currentPrinter(job);
         return PrintGrid(grid, *printer, scaleWidths, title, titleAlignment, showTotals);
     }
     if (!targetPicture)

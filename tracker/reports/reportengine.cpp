@@ -1,6 +1,5 @@
 #include "reportengine.h"
 
-#include "tracker/reports/clsprintdialog.h"
 #include "reportdatabase.h"
 
 #include "platform/core/componentregistry.h"
@@ -26,6 +25,8 @@ ReportEngine::Factory &factory()
 } // namespace
 
 ReportEngine::~ReportEngine() = default;
+
+void ReportEngine::setRunnerData(const QString &, const QStringList &, const QVariantList &) {}
 
 void ReportEngine::produce(ReportEngine &engine, const QString &reportFile,
                            const QString &databasePath)
@@ -65,6 +66,14 @@ void QuilletReportEngine::reset()
     m_database.clear();
 }
 
+void QuilletReportEngine::setRunnerData(const QString &connectionString, const QStringList &fields,
+                                        const QVariantList &values)
+{
+    m_staffDatabase = connectionString;
+    m_fields = fields;
+    m_values = values;
+}
+
 void QuilletReportEngine::setAction(qint16 action)
 {
     if (action != 1)
@@ -75,16 +84,24 @@ void QuilletReportEngine::setAction(qint16 action)
                       QStringLiteral("The report generator (%1) is not in this build, so "
                                      "report-engine output cannot be made.")
                           .arg(progId));
-    // The layout reads its rows from the report database, handed over as the
+    // The layout's SQL reads the staff database, handed over as the
     // platform's connection object, as a host of the generator does; it
-    // outlives the generator that holds it.
+    // outlives the generator that holds it. Without one (a runner that gave
+    // none) it reads the report database.
     ConnectionObject data;
-    data.Open(ReportDatabase::connectionStringFor(m_database));
+    data.Open(ReportDatabase::connectionStringFor(m_staffDatabase.isEmpty() ? m_database
+                                                                            : m_staffDatabase));
     std::unique_ptr<QObject> generator(ComponentRegistry::instance().create(progId));
     generator->setProperty("RepDataConnection", QVariant::fromValue<QObject *>(&data));
     CallByName(generator.get(), QStringLiteral("OpenLayout"), CallType::Method, {m_reportFile});
+    // As the report bridge answers the layout's request: the names and the
+    // values, position for position.
+    CallByName(generator.get(), QStringLiteral("ParamFieldCollection"), CallType::Let,
+               {QVariant(m_fields)});
+    CallByName(generator.get(), QStringLiteral("ParamValueCollection"), CallType::Let,
+               {QVariant(m_values)});
     std::unique_ptr<PrinterSurface> printer =
-        clsPrintDialog::currentPrinter(QStringLiteral("Report"));
+        PrinterSurface::currentPrinter(QStringLiteral("Report"));
     SurfaceObject destination(printer.get());
     CallByName(generator.get(), QStringLiteral("GenerateOutput"), CallType::Method,
                {QVariant::fromValue<QObject *>(&destination)});

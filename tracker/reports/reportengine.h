@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -32,6 +34,14 @@ public:
     // 1 produces the report.
     virtual void setAction(qint16 action) = 0;
 
+    // What the runner hands over besides the report database: the staff
+    // database it reads (its connection text) and its parameters' values,
+    // each under the name a layout's parameter is matched by (a list's
+    // return field, any other's caption). An engine that reads only the
+    // report database takes no notice.
+    virtual void setRunnerData(const QString &connectionString, const QStringList &fields,
+                               const QVariantList &values);
+
     // Runs the whole sequence for a report file over a report database.
     static void produce(ReportEngine &engine, const QString &reportFile,
                         const QString &databasePath);
@@ -45,13 +55,19 @@ public:
 
 // The report generator (Qelm_Quillet.QuilletOCX, created by its ProgID): it
 // opens the layout archive (.kvz) named as the report file and renders it
-// onto the current printer with its data read from the report database.
+// onto the current printer. A layout holds its own SQL over the staff
+// database, as the report bridge prints it: it reads the staff database the
+// runner reads, and its parameters take the runner's values by name, so the
+// user is asked once, in the runner. A layout parameter the runner has no
+// value for is taken as the layout takes it unanswered (a list's first row).
 class QuilletReportEngine : public ReportEngine
 {
 public:
     static constexpr const char *ProgId = "Qelm_Quillet.QuilletOCX";
 
     void reset() override;
+    void setRunnerData(const QString &connectionString, const QStringList &fields,
+                       const QVariantList &values) override;
     void setReportFileName(const QString &path) override { m_reportFile = path; }
     void discardSavedData() override {}
     void setSubreportToChange(const QString &) override {}
@@ -66,6 +82,9 @@ public:
 private:
     QString m_reportFile;
     QString m_database;
+    QString m_staffDatabase;
+    QStringList m_fields;
+    QVariantList m_values;
 };
 
 } // namespace qelm

@@ -9,7 +9,7 @@
 
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
-#include "platform/toolbox/generalfunctions.h"
+#include "platform/toolbox/processfolder.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 #include "platform/core/wholefile.h"
@@ -20,7 +20,6 @@
 #include <QImage>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <memory>
@@ -61,13 +60,7 @@ QStringList ReportHtmlOutput::marksOnLine(const QString &line, const QString &op
 
 QString ReportHtmlOutput::temporaryFile(const QString &extension)
 {
-    QTemporaryFile file(QDir(GeneralFunctions::temporaryFolder())
-                            .filePath(QStringLiteral("~RtvXXXXXX") + extension));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw VbError(75, reporthtmloutputSource,
-                      QStringLiteral("Path/File access error: ") + file.fileName());
-    return file.fileName();
+    return ProcessFolder::newFile(QStringLiteral("~Rtv"), extension);
 }
 
 ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString &databasePath)

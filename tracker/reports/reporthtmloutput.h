@@ -27,7 +27,7 @@ public:
 
     // The marks of one kind on a line, in order ("<*", "*>" or "<&", "&>").
     static QStringList marksOnLine(const QString &line, const QString &open, const QString &close);
-    // A new file in the temporary folder, "~Rtv....<extension>".
+    // A new file in the program's working folder, "~Rtv....<extension>".
     static QString temporaryFile(const QString &extension);
 };
 

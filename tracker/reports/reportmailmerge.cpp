@@ -11,6 +11,7 @@
 #include "platform/core/wholefile.h"
 #include "platform/core/zipreader.h"
 #include "platform/core/zipwriter.h"
+#include "platform/toolbox/processfolder.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -202,12 +203,9 @@ ReportMailMerge::Kind ReportMailMerge::merge(const QString &letter, const QStrin
                                      "document.")
                           .arg(letter));
     }
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw VbError(75, reportmailmergeSource,
-                      QStringLiteral("No temporary folder for the merge."));
-    reader.extract(work.path());
-    const QString contentPath = QDir(work.path()).filePath(contentName);
+    const std::unique_ptr<QTemporaryDir> work = ProcessFolder::workFolder(QStringLiteral("merge-"));
+    reader.extract(work->path());
+    const QString contentPath = QDir(work->path()).filePath(contentName);
     QFile content(contentPath);
     if (!content.open(QIODevice::ReadOnly))
         throw VbError(75, reportmailmergeSource,
@@ -267,11 +265,11 @@ ReportMailMerge::Kind ReportMailMerge::merge(const QString &letter, const QStrin
             ordered << name;
     QFile::remove(output);
     ZipWriter writer(output);
-    writer.setBaseFolder(work.path());
+    writer.setBaseFolder(work->path());
     writer.setKeepFolderNames(true);
     writer.setCompressionLevel(0);
     for (const QString &name : ordered)
-        writer.addPath(QDir(work.path()).filePath(name));
+        writer.addPath(QDir(work->path()).filePath(name));
     writer.write();
     return kind;
 }
@@ -294,11 +292,13 @@ QString ReportMailMerge::convertToPdf(const QString &document, const QString &fo
                       QStringLiteral("LibreOffice is not installed, so the letters cannot be "
                                      "printed. The merged letters are kept in %1.")
                           .arg(document));
-    QTemporaryDir profile;
+    // LibreOffice's own settings for the run, gone with it.
+    const std::unique_ptr<QTemporaryDir> profile =
+        ProcessFolder::workFolder(QStringLiteral("office-"));
     QProcess p;
     p.setProgram(soffice);
     p.setArguments(
-        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile->path()).toString(),
          QStringLiteral("--headless"), QStringLiteral("--norestore"),
          QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder,
          document});

@@ -76,6 +76,10 @@ void runReportOutput(ctlReporter &runner)
     const QString reportFile = runner.ReportFolder() + info.OutputDocument;
     attempt([&] {
         std::unique_ptr<ReportEngine> engine = ReportEngine::create();
+        QStringList fields;
+        QVariantList values;
+        runner.layoutParameters(fields, values);
+        engine->setRunnerData(runner.ConnectionString(), fields, values);
         ReportEngine::produce(*engine, reportFile, database);
     });
 }

@@ -82,7 +82,7 @@ void TimeSheet::createTimeSheet(const QDate &tsStart, const QDate &tsEnd, const 
     }
     if (tsDestination == tsPrinter) {
         std::unique_ptr<PrinterSurface> printer =
-            clsPrintDialog::currentPrinter(QStringLiteral("Time Sheet"));
+            PrinterSurface::currentPrinter(QStringLiteral("Time Sheet"));
         // A cancelled print dialog prints nothing.
         if (!RtvPreferences::UseDefaultPrinter()
             && !clsPrintDialog::shared().showStandard(*printer))
@@ -169,8 +169,12 @@ void TimeSheet::drawTimeSheet(DrawingSurface &s, const QDate &tsStart, const QDa
             y = l9bu + 2 * l9bu;
         }
         font(s, 8);
-        s.foreColor = textColorOnLight(quint32(modGeneral::GetDayStateColor(
-            modGeneral::GetDayState(row.TimeIn, row.TimeOut, tsUserID))));
+        // The row's times are times alone: its date names the day whose
+        // contract judges it.
+        const QDate rowDate = QDate::fromString(row.EntryDate, QStringLiteral("dd/MM/yyyy"));
+        s.foreColor = textColorOnLight(quint32(modGeneral::GetDayStateColor(modGeneral::GetDayState(
+            row.TimeIn, row.TimeOut, tsUserID,
+            rowDate.isValid() ? std::optional<qint32>(dayNumber(rowDate)) : std::nullopt))));
         print(s, M, y, row.EntryDate);
         print(s, M + S + 200, y, row.TimeIn);
         print(s, M + 2 * S + 200, y, row.TimeOut);
@@ -184,7 +188,7 @@ void TimeSheet::drawTimeSheet(DrawingSurface &s, const QDate &tsStart, const QDa
     }
 
     const AttendanceFigures attendance = TimeSheetFigures::GetAttendanceFigures(
-        tsUserID, startDay, endDay, rows.workedHours, rows.dayCount);
+        tsUserID, startDay, endDay, rows.workedHours, rows.days);
     font(s, 8);
     double yr2 = y + 3 * l8;
     // The statistics follow the last row, on a new page when they would not fit.

@@ -152,6 +152,412 @@ public:
     double h = 0;
 };
 
+// The staff member's columns the report prints, by name. Codes and day
+// numbers stay as stored until they are printed.
+struct StaffRow
+{
+    QString userId;
+    QString realName;
+    QString imageId;
+    QString contactId;
+    QString cardIdentifier;
+    QString bankId;
+    QVariant startDate;
+    QVariant endDate;
+    QVariant dateOfBirth;
+    QVariant sex;
+    QVariant maritalStatus;
+    QVariant ethnicCode;
+    QVariant positionCode;
+    QVariant gradeCode;
+};
+
+StaffRow readStaff(const QString &userId)
+{
+    const QSqlRecord r = firstRow(
+        QStringLiteral("SELECT tblUsers.UserID AS UserID, UserRealName, UserImageGUID, "
+                       "UserStartDate, UserEndDate, UserDOB, UserCardIdentifier, UserContactID, "
+                       "Sex, MaritalStatus, EthnicCode, PositionCode, GradeCode, BankID "
+                       "FROM tblUsers, tblTrackerUserInfo WHERE tblUsers.UserID = "
+                       "tblTrackerUserInfo.UserID AND tblTrackerUserInfo.UserID = ?"),
+        {userId}, true);
+    const auto value = [&r](const char *column) { return r.value(QLatin1String(column)); };
+    StaffRow row;
+    row.userId = text(value("UserID"));
+    row.realName = text(value("UserRealName"));
+    row.imageId = text(value("UserImageGUID"));
+    row.contactId = text(value("UserContactID"));
+    row.cardIdentifier = text(value("UserCardIdentifier"));
+    row.bankId = text(value("BankID"));
+    row.startDate = value("UserStartDate");
+    row.endDate = value("UserEndDate");
+    row.dateOfBirth = value("UserDOB");
+    row.sex = value("Sex");
+    row.maritalStatus = value("MaritalStatus");
+    row.ethnicCode = value("EthnicCode");
+    row.positionCode = value("PositionCode");
+    row.gradeCode = value("GradeCode");
+    return row;
+}
+
+// The weekly shift period running today, with the member's holiday
+// allowance; found is false when no period runs today.
+struct PeriodRow
+{
+    bool found = false;
+    QVariant weeklyHours;
+    QVariant weeklyShifts;
+    QVariant annualSalary;
+    QVariant hourlyRate;
+    QVariant holidayAllowance;
+};
+
+PeriodRow readPeriod(const QString &userId)
+{
+    const int today = int(QDate(1980, 1, 1).daysTo(QDate::currentDate()));
+    const QSqlRecord r = firstRow(
+        QStringLiteral("SELECT tblWeeklyShifts.WeeklyHours AS WeeklyHours, "
+                       "tblWeeklyShifts.WeeklyShifts AS WeeklyShifts, "
+                       "tblWeeklyShifts.AnnualSalary AS AnnualSalary, "
+                       "tblWeeklyShifts.HourlyRate AS HourlyRate, "
+                       "tblTrackerUserInfo.HolidayAllowance AS HolidayAllowance "
+                       "FROM tblWeeklyShifts, tblTrackerUserInfo WHERE tblWeeklyShifts.UserID = ? "
+                       "AND (StartDate <= ? AND EndDate >= ?) AND tblTrackerUserInfo.UserID = ?"),
+        {userId, today, today, userId}, false);
+    PeriodRow row;
+    row.found = !r.isEmpty();
+    row.weeklyHours = r.value(QStringLiteral("WeeklyHours"));
+    row.weeklyShifts = r.value(QStringLiteral("WeeklyShifts"));
+    row.annualSalary = r.value(QStringLiteral("AnnualSalary"));
+    row.hourlyRate = r.value(QStringLiteral("HourlyRate"));
+    row.holidayAllowance = r.value(QStringLiteral("HolidayAllowance"));
+    return row;
+}
+
+// An address as printed: the first line after its label, the others (the
+// rest of the street lines and the postcode) under it.
+QStringList addressLines(const QSqlRecord &r)
+{
+    QStringList lines;
+    for (const char *column : {"Add1", "Add2", "Add3", "Add4", "Postcode"})
+        lines << text(r.value(QLatin1String(column)));
+    return lines;
+}
+
+void printAddress(Page &p, double x, const QStringList &lines)
+{
+    const QString label = QStringLiteral("Address : ");
+    p.print(x, label + lines.value(0));
+    const double under = x + p.s.textWidth(label);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        p.print(under, lines.at(i));
+}
+
+// The page, section by section, in the order it is printed.
+class UserDetailPage
+{
+public:
+    UserDetailPage(DrawingSurface &s, const QString &userId)
+        : s(s), p(s), m_userId(userId), m_staff(readStaff(userId)),
+          m_period(readPeriod(m_staff.userId))
+    {
+        p.font(9, true, true);
+        p.W = s.width();
+        p.C = std::nearbyint(p.W / 2);
+        p.h = std::nearbyint(s.textHeight(QStringLiteral("Name")));
+    }
+
+    void print()
+    {
+        title();
+        personal();
+        emergency();
+        employment();
+        financial();
+        s.foreColor = HeadingColor;
+        const double y = s.currentY;
+        s.line(M, y + p.h, p.W - M, y + p.h, RuleColor);
+    }
+
+private:
+    void title();
+    void personal();
+    double personalColumn();
+    void homeContactColumn();
+    void emergency();
+    void medicalConditions();
+    void emergencyContacts();
+    void employment();
+    void financial();
+    void shiftColumn();
+    void bankColumn();
+
+    DrawingSurface &s;
+    Page p;
+    QString m_userId;
+    StaffRow m_staff;
+    PeriodRow m_period;
+    // Where the photograph and the two columns beside it start.
+    double m_personalTop = 0;
+};
+
+void UserDetailPage::title()
+{
+    p.font(6);
+    const QString printed = QStringLiteral("Date Printed : ")
+                            + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    s.currentY = 150;
+    p.print(p.W - (s.textWidth(printed) + 350), printed);
+    p.font(9, true, true);
+    s.currentY = 250;
+    const QString title = QStringLiteral("User Details for ") + m_staff.realName;
+    p.print(p.C - s.textWidth(title) / 2, title);
+    s.fontSize = 8;
+    s.fontUnderline = false;
+    s.foreColor = HeadingColor;
+}
+
+void UserDetailPage::personal()
+{
+    p.heading(QStringLiteral("Personal Information"));
+    s.currentX = M;
+    p.halfStep();
+    m_personalTop = std::nearbyint(s.currentY);
+    const QSqlRecord image =
+        firstRow(QStringLiteral("SELECT ImageData FROM tblImages WHERE ImageID = ?"),
+                 {m_staff.imageId}, true);
+    const QByteArray chunk = StaffPicture::fromColumn(image.value(QStringLiteral("ImageData")));
+    if (!chunk.isEmpty()) {
+        const QImage picture = modImageFunctions::Chunk2Image(chunk);
+        if (picture.isNull())
+            throw VbError(481, Source, QStringLiteral("Invalid picture"));
+        s.paintPicture(picture, M, m_personalTop, 1813, 1800);
+    }
+    const double personalFoot = personalColumn();
+    homeContactColumn();
+    // Below the longer of the two columns: without an address the right one is empty.
+    s.currentY = std::max(s.currentY, personalFoot);
+}
+
+// Beside the photograph: the member's own details; answers where they end.
+double UserDetailPage::personalColumn()
+{
+    p.halfStep();
+    p.font(8);
+    p.print(TextColumn, QStringLiteral("Name : ") + m_staff.realName);
+    p.print(TextColumn,
+            QStringLiteral("Start Date : ") + userdetailreportDateOfDay(m_staff.startDate));
+    if (number(m_staff.endDate) > 0)
+        p.print(TextColumn,
+                QStringLiteral("Leaving Date : ") + userdetailreportDateOfDay(m_staff.endDate));
+    p.print(TextColumn,
+            QStringLiteral("Date of Birth : ") + userdetailreportDateOfDay(m_staff.dateOfBirth));
+    const auto coded = [&](const QString &label, const QVariant &value, int list) {
+        const double code = number(value);
+        p.print(TextColumn,
+                label + (code > 0 ? description(list, qint64(code)) : QStringLiteral("Unknown")));
+    };
+    coded(QStringLiteral("Sex : "), m_staff.sex, 11);
+    coded(QStringLiteral("Marital Status : "), m_staff.maritalStatus, 10);
+    coded(QStringLiteral("Ethnic Origin : "), m_staff.ethnicCode, 9);
+    p.halfStep();
+    p.print(TextColumn, QStringLiteral("Card ID : ") + m_staff.cardIdentifier);
+    return s.currentY;
+}
+
+// The right-hand column: the member's home address, telephones and email.
+void UserDetailPage::homeContactColumn()
+{
+    const QSqlRecord contact = firstRow(
+        QStringLiteral("SELECT Add1, Add2, Add3, Add4, Postcode, ContactPhoneHome, "
+                       "ContactPhoneHomeMobile, ContactEmailHome FROM tblContacts, tblAddresss "
+                       "WHERE tblContacts.ContactAddressID = tblAddresss.AddGUID AND "
+                       "tblContacts.ContactGUID = ?"),
+        {m_staff.contactId}, false);
+    const double x = M + p.C;
+    s.currentX = x;
+    s.currentY = m_personalTop + p.h / 2;
+    if (contact.isEmpty())
+        return;
+    const auto value = [&contact](const char *column) {
+        return text(contact.value(QLatin1String(column)));
+    };
+    printAddress(p, x, addressLines(contact));
+    s.currentY += p.h;
+    p.print(x, QStringLiteral("Home Tel : ") + value("ContactPhoneHome"));
+    p.print(x, QStringLiteral("Personal Mobile : ") + value("ContactPhoneHomeMobile"));
+    p.print(x, QStringLiteral("Personal Email : ") + value("ContactEmailHome"));
+}
+
+void UserDetailPage::emergency()
+{
+    p.heading(QStringLiteral("Emergency Information"));
+    medicalConditions();
+    emergencyContacts();
+}
+
+void UserDetailPage::medicalConditions()
+{
+    QSqlQuery medical = userdetailreportShared().query(
+        QStringLiteral("SELECT MedicalCode FROM tblMedical WHERE UserID = ?"), {m_userId});
+    const auto condition = [&medical] {
+        return description(16, qint64(number(medical.value(QStringLiteral("MedicalCode")))));
+    };
+    s.currentX = M;
+    p.halfStep();
+    p.font(8);
+    if (!medical.next()) {
+        p.print(M, QStringLiteral("No Known Medical Conditions"));
+        return;
+    }
+    QString line = QStringLiteral("Medical Conditions : ") + condition();
+    while (medical.next()) {
+        const QString separator =
+            s.textWidth(line) < p.W - 700 ? QStringLiteral(", ") : QStringLiteral("\r\n");
+        line += separator + condition();
+    }
+    p.print(M, line);
+}
+
+// The first two emergency contacts, side by side.
+void UserDetailPage::emergencyContacts()
+{
+    QSqlQuery contacts = userdetailreportShared().query(
+        QStringLiteral("SELECT ContactName, ContactRelationship, Add1, Add2, Add3, Add4, "
+                       "Postcode, ContactHomeTel, ContactWorkTel, ContactMobile "
+                       "FROM tblEmergencyContacts, tblAddresss "
+                       "WHERE AddGUID = ContactAddressID AND UserID = ?"),
+        {m_userId});
+    const auto value = [&contacts](const char *column) {
+        return contacts.value(QLatin1String(column));
+    };
+    s.currentX = M;
+    // The two contacts stand side by side: they move over whole.
+    const double h = p.h;
+    p.room(h / 2 + 6 * h + 9 * s.lineHeight());
+    const double top = std::nearbyint(s.currentY + h / 2);
+    s.currentY = top;
+    int i = 0;
+    while (i < 2 && contacts.next()) {
+        ++i;
+        const double x = i == 1 ? M : M + p.C;
+        s.currentY = top;
+        p.font(8, true, true);
+        p.print(x, QStringLiteral("Emergency Contact %1").arg(i));
+        p.halfStep();
+        p.font(8);
+        p.print(x, text(value("ContactName")) + QStringLiteral(" (")
+                       + description(12, qint64(number(value("ContactRelationship"))))
+                       + QLatin1Char(')'));
+        p.halfStep();
+        printAddress(p, x, addressLines(contacts.record()));
+        p.halfStep();
+        p.print(x, QStringLiteral("Home Tel : ") + text(value("ContactHomeTel")));
+        p.print(x, QStringLiteral("Work Tel : ") + text(value("ContactWorkTel")));
+        p.print(x, QStringLiteral("Mobile Tel : ") + text(value("ContactMobile")));
+    }
+    if (i == 0) {
+        p.font(8);
+        p.print(M, QStringLiteral("No Known Emergency Contacts"));
+    }
+}
+
+void UserDetailPage::employment()
+{
+    p.heading(QStringLiteral("Employment Information"));
+    p.font(8);
+    const auto codedLine = [&](const QString &label, const QVariant &value, int list) {
+        const double code = number(value);
+        if (code > 0) {
+            p.halfStep();
+            p.print(M, label + description(list, qint64(code)));
+        } else {
+            p.print(M, label + QStringLiteral("Unknown"));
+        }
+    };
+    codedLine(QStringLiteral("Position : "), m_staff.positionCode, 5);
+    codedLine(QStringLiteral("Grade : "), m_staff.gradeCode, 6);
+    QSqlQuery q = userdetailreportShared().query(
+        QStringLiteral("SELECT QualificationCode FROM tblQualifications WHERE UserID = ? AND "
+                       "Deleted = 0"),
+        {m_userId});
+    const auto qualification = [&q] {
+        return description(7, qint64(number(q.value(QStringLiteral("QualificationCode")))));
+    };
+    if (!q.next()) {
+        p.print(M, QStringLiteral("No Known Qualifications"));
+        return;
+    }
+    const QString label = QStringLiteral("Qualifications : ");
+    p.print(M, label + qualification());
+    const double under = M + s.textWidth(label);
+    while (q.next())
+        p.print(under, qualification());
+}
+
+// Two columns that move over whole: the shift period's figures and the bank.
+void UserDetailPage::financial()
+{
+    p.font(8);
+    p.room(2 * p.h + 2 * p.h + 8 * s.lineHeight());
+    p.heading(QStringLiteral("Financial Information"));
+    p.font(8);
+    p.halfStep();
+    const double top = std::nearbyint(s.currentY);
+    shiftColumn();
+    s.currentY = top;
+    bankColumn();
+}
+
+void UserDetailPage::shiftColumn()
+{
+    const QString noData = QStringLiteral("No Data Available");
+    const bool havePeriod = m_period.found;
+    const auto amount = [](const QVariant &value) {
+        const double v = number(value);
+        return v == 0 ? QStringLiteral("Unknown") : vb::Format(v, QStringLiteral("Currency"));
+    };
+    p.print(M, QStringLiteral("Weekly Hours : ")
+                   + (havePeriod ? text(m_period.weeklyHours) : noData));
+    p.print(M, QStringLiteral("Weekly Shifts : ")
+                   + (havePeriod ? text(m_period.weeklyShifts) : noData));
+    QString quotient = noData;
+    if (havePeriod) {
+        const double hours = number(m_period.weeklyHours);
+        const double shifts = number(m_period.weeklyShifts);
+        // A period without hours or shifts has no day length to divide by.
+        quotient = (hours == 0 || shifts == 0)
+                       ? noData
+                       : vb::CStr(number(m_period.holidayAllowance) / (hours / shifts));
+    }
+    p.print(M, QStringLiteral("Holiday Allowance : ") + quotient);
+    p.halfStep();
+    p.print(M, QStringLiteral("Annual Salary : ")
+                   + (havePeriod ? amount(m_period.annualSalary) : QStringLiteral("Unknown")));
+    p.print(M, QStringLiteral("Hourly Rate : ")
+                   + (havePeriod ? amount(m_period.hourlyRate) : QStringLiteral("Unknown")));
+}
+
+void UserDetailPage::bankColumn()
+{
+    const QSqlRecord bank =
+        firstRow(QStringLiteral("SELECT BankName, BankBranch, BankAccountNo, BankSortCode, "
+                                "BuildingSocietyReference FROM tblBank WHERE BankID = ?"),
+                 {m_staff.bankId}, true);
+    const auto orUnknown = [&bank](const char *column) {
+        const QString v = text(bank.value(QLatin1String(column)));
+        return v.isEmpty() ? QStringLiteral("Unknown") : v;
+    };
+    const double x = M + p.C;
+    p.print(x, QStringLiteral("Bank Name : ") + orUnknown("BankName"));
+    p.print(x, QStringLiteral("Bank Branch : ") + orUnknown("BankBranch"));
+    p.print(x, QStringLiteral("Bank Account Number : ") + orUnknown("BankAccountNo"));
+    p.print(x, QStringLiteral("Bank Sort Code : ") + orUnknown("BankSortCode"));
+    p.halfStep();
+    p.print(x, QStringLiteral("Building Society Reference : ")
+                   + orUnknown("BuildingSocietyReference"));
+}
+
 } // namespace
 
 UserDetailReport::UserDetailReport(QObject *parent) : QObject(parent) {}
@@ -167,259 +573,9 @@ bool UserDetailReport::PrintReport(const QString &prUserID, QObject *Destination
 
 bool UserDetailReport::printReport(const QString &prUserID, DrawingSurface &Destination)
 {
-    DrawingSurface &s = Destination;
-    if (!s.isPrinter())
-        s.clear();
-    const QSqlRecord staff = firstRow(
-        QStringLiteral("SELECT tblUsers.UserID AS UserID, UserRealName, UserImageGUID, "
-                       "UserStartDate, UserEndDate, UserDOB, UserCardIdentifier, UserContactID, "
-                       "Sex, MaritalStatus, EthnicCode, PositionCode, GradeCode, BankID "
-                       "FROM tblUsers, tblTrackerUserInfo WHERE tblUsers.UserID = "
-                       "tblTrackerUserInfo.UserID AND tblTrackerUserInfo.UserID = ?"),
-        {prUserID}, true);
-    const int today = int(QDate(1980, 1, 1).daysTo(QDate::currentDate()));
-    const QString userId = text(staff.value(QStringLiteral("UserID")));
-    const QSqlRecord period = firstRow(
-        QStringLiteral("SELECT tblWeeklyShifts.WeeklyHours AS WeeklyHours, "
-                       "tblWeeklyShifts.WeeklyShifts AS WeeklyShifts, "
-                       "tblWeeklyShifts.AnnualSalary AS AnnualSalary, "
-                       "tblWeeklyShifts.HourlyRate AS HourlyRate, "
-                       "tblTrackerUserInfo.HolidayAllowance AS HolidayAllowance "
-                       "FROM tblWeeklyShifts, tblTrackerUserInfo WHERE tblWeeklyShifts.UserID = ? "
-                       "AND (StartDate <= ? AND EndDate >= ?) AND tblTrackerUserInfo.UserID = ?"),
-        {userId, today, today, userId}, false);
-
-    Page p(s);
-    p.font(9, true, true);
-    p.W = s.width();
-    p.C = std::nearbyint(p.W / 2);
-    p.h = std::nearbyint(s.textHeight(QStringLiteral("Name")));
-    const double W = p.W;
-    const double C = p.C;
-    const double h = p.h;
-
-    // Page header.
-    p.font(6);
-    const QString printed = QStringLiteral("Date Printed : ")
-                            + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    s.currentY = 150;
-    p.print(W - (s.textWidth(printed) + 350), printed);
-    p.font(9, true, true);
-    s.currentY = 250;
-    const QString title =
-        QStringLiteral("User Details for ") + text(staff.value(QStringLiteral("UserRealName")));
-    p.print(C - s.textWidth(title) / 2, title);
-    s.fontSize = 8;
-    s.fontUnderline = false;
-    s.foreColor = HeadingColor;
-
-    // Personal Information.
-    p.heading(QStringLiteral("Personal Information"));
-    s.currentX = M;
-    p.halfStep();
-    const double T = std::nearbyint(s.currentY);
-    const QString imageId = text(staff.value(QStringLiteral("UserImageGUID")));
-    const QSqlRecord image = firstRow(
-        QStringLiteral("SELECT ImageData FROM tblImages WHERE ImageID = ?"), {imageId}, true);
-    const QByteArray chunk = StaffPicture::fromColumn(image.value(0));
-    if (!chunk.isEmpty()) {
-        const QImage picture = modImageFunctions::Chunk2Image(chunk);
-        if (picture.isNull())
-            throw VbError(481, Source, QStringLiteral("Invalid picture"));
-        s.paintPicture(picture, M, T, 1813, 1800);
-    }
-    p.halfStep();
-    p.font(8);
-    p.print(TextColumn,
-            QStringLiteral("Name : ") + text(staff.value(QStringLiteral("UserRealName"))));
-    p.print(TextColumn,
-            QStringLiteral("Start Date : ")
-                + userdetailreportDateOfDay(staff.value(QStringLiteral("UserStartDate"))));
-    if (number(staff.value(QStringLiteral("UserEndDate"))) > 0)
-        p.print(TextColumn,
-                QStringLiteral("Leaving Date : ")
-                    + userdetailreportDateOfDay(staff.value(QStringLiteral("UserEndDate"))));
-    p.print(TextColumn, QStringLiteral("Date of Birth : ")
-                            + userdetailreportDateOfDay(staff.value(QStringLiteral("UserDOB"))));
-    const auto coded = [&](const QString &label, const char *column, int list) {
-        const double code = number(staff.value(QLatin1String(column)));
-        p.print(TextColumn,
-                label + (code > 0 ? description(list, qint64(code)) : QStringLiteral("Unknown")));
-    };
-    coded(QStringLiteral("Sex : "), "Sex", 11);
-    coded(QStringLiteral("Marital Status : "), "MaritalStatus", 10);
-    coded(QStringLiteral("Ethnic Origin : "), "EthnicCode", 9);
-    p.halfStep();
-    p.print(TextColumn,
-            QStringLiteral("Card ID : ") + text(staff.value(QStringLiteral("UserCardIdentifier"))));
-    const double personalFoot = s.currentY;
-
-    const QSqlRecord contact = firstRow(
-        QStringLiteral("SELECT Add1, Add2, Add3, Add4, Postcode, ContactPhoneHome, "
-                       "ContactPhoneHomeMobile, ContactEmailHome FROM tblContacts, tblAddresss "
-                       "WHERE tblContacts.ContactAddressID = tblAddresss.AddGUID AND "
-                       "tblContacts.ContactGUID = ?"),
-        {text(staff.value(QStringLiteral("UserContactID")))}, false);
-    s.currentX = M + C;
-    s.currentY = T + h / 2;
-    if (!contact.isEmpty()) {
-        p.print(M + C, QStringLiteral("Address : ") + text(contact.value(0)));
-        const double under = M + C + s.textWidth(QStringLiteral("Address : "));
-        for (int i = 1; i <= 4; ++i)
-            p.print(under, text(contact.value(i)));
-        s.currentY += h;
-        p.print(M + C, QStringLiteral("Home Tel : ") + text(contact.value(5)));
-        p.print(M + C, QStringLiteral("Personal Mobile : ") + text(contact.value(6)));
-        p.print(M + C, QStringLiteral("Personal Email : ") + text(contact.value(7)));
-    }
-
-    // Below the longer of the two columns: without an address the right one is empty.
-    s.currentY = std::max(s.currentY, personalFoot);
-
-    // Emergency Information.
-    p.heading(QStringLiteral("Emergency Information"));
-    {
-        QSqlQuery medical = userdetailreportShared().query(
-            QStringLiteral("SELECT MedicalCode FROM tblMedical WHERE UserID = ?"), {prUserID});
-        s.currentX = M;
-        p.halfStep();
-        p.font(8);
-        if (!medical.next()) {
-            p.print(M, QStringLiteral("No Known Medical Conditions"));
-        } else {
-            QString line = QStringLiteral("Medical Conditions : ")
-                           + description(16, qint64(number(medical.value(0))));
-            while (medical.next()) {
-                const QString separator =
-                    s.textWidth(line) < W - 700 ? QStringLiteral(", ") : QStringLiteral("\r\n");
-                line += separator + description(16, qint64(number(medical.value(0))));
-            }
-            p.print(M, line);
-        }
-    }
-    {
-        QSqlQuery contacts = userdetailreportShared().query(
-            QStringLiteral("SELECT ContactName, ContactRelationship, Add1, Add2, Add3, Add4, "
-                           "Postcode, ContactHomeTel, ContactWorkTel, ContactMobile "
-                           "FROM tblEmergencyContacts, tblAddresss "
-                           "WHERE AddGUID = ContactAddressID AND UserID = ?"),
-            {prUserID});
-        s.currentX = M;
-        // The two contacts stand side by side: they move over whole.
-        p.room(h / 2 + 6 * h + 9 * s.lineHeight());
-        const double E = std::nearbyint(s.currentY + h / 2);
-        s.currentY = E;
-        int i = 0;
-        while (i < 2 && contacts.next()) {
-            ++i;
-            const double x = i == 1 ? M : M + C;
-            s.currentY = E;
-            p.font(8, true, true);
-            p.print(x, QStringLiteral("Emergency Contact %1").arg(i));
-            p.halfStep();
-            p.font(8);
-            p.print(x, text(contacts.value(0)) + QStringLiteral(" (")
-                           + description(12, qint64(number(contacts.value(1)))) + QLatin1Char(')'));
-            p.halfStep();
-            p.print(x, QStringLiteral("Address : ") + text(contacts.value(2)));
-            const double under = x + s.textWidth(QStringLiteral("Address : "));
-            for (int a = 3; a <= 6; ++a)
-                p.print(under, text(contacts.value(a)));
-            p.halfStep();
-            p.print(x, QStringLiteral("Home Tel : ") + text(contacts.value(7)));
-            p.print(x, QStringLiteral("Work Tel : ") + text(contacts.value(8)));
-            p.print(x, QStringLiteral("Mobile Tel : ") + text(contacts.value(9)));
-        }
-        if (i == 0) {
-            p.font(8);
-            p.print(M, QStringLiteral("No Known Emergency Contacts"));
-        }
-    }
-
-    // Employment Information.
-    p.heading(QStringLiteral("Employment Information"));
-    p.font(8);
-    const auto codedLine = [&](const QString &label, const char *column, int list) {
-        const double code = number(staff.value(QLatin1String(column)));
-        if (code > 0) {
-            p.halfStep();
-            p.print(M, label + description(list, qint64(code)));
-        } else {
-            p.print(M, label + QStringLiteral("Unknown"));
-        }
-    };
-    codedLine(QStringLiteral("Position : "), "PositionCode", 5);
-    codedLine(QStringLiteral("Grade : "), "GradeCode", 6);
-    {
-        QSqlQuery q =
-            userdetailreportShared().query(QStringLiteral("SELECT QualificationCode FROM "
-                                                          "tblQualifications WHERE UserID = ? AND "
-                                                          "Deleted = 0"),
-                                           {prUserID});
-        if (!q.next()) {
-            p.print(M, QStringLiteral("No Known Qualifications"));
-        } else {
-            const QString label = QStringLiteral("Qualifications : ");
-            p.print(M, label + description(7, qint64(number(q.value(0)))));
-            const double under = M + s.textWidth(label);
-            while (q.next())
-                p.print(under, description(7, qint64(number(q.value(0)))));
-        }
-    }
-
-    // Financial Information: two columns that move over whole.
-    p.font(8);
-    p.room(2 * h + 2 * h + 8 * s.lineHeight());
-    p.heading(QStringLiteral("Financial Information"));
-    p.font(8);
-    p.halfStep();
-    const double F = std::nearbyint(s.currentY);
-    const QString noData = QStringLiteral("No Data Available");
-    const bool havePeriod = !period.isEmpty();
-    const auto amount = [&](const char *column) {
-        const double v = number(period.value(QLatin1String(column)));
-        return v == 0 ? QStringLiteral("Unknown") : vb::Format(v, QStringLiteral("Currency"));
-    };
-    p.print(M, QStringLiteral("Weekly Hours : ")
-                   + (havePeriod ? text(period.value(QStringLiteral("WeeklyHours"))) : noData));
-    p.print(M, QStringLiteral("Weekly Shifts : ")
-                   + (havePeriod ? text(period.value(QStringLiteral("WeeklyShifts"))) : noData));
-    QString quotient = noData;
-    if (havePeriod) {
-        const double hours = number(period.value(QStringLiteral("WeeklyHours")));
-        const double shifts = number(period.value(QStringLiteral("WeeklyShifts")));
-        // A period without hours or shifts has no day length to divide by.
-        quotient = (hours == 0 || shifts == 0)
-                       ? noData
-                       : vb::CStr(number(period.value(QStringLiteral("HolidayAllowance")))
-                                  / (hours / shifts));
-    }
-    p.print(M, QStringLiteral("Holiday Allowance : ") + quotient);
-    p.halfStep();
-    p.print(M, QStringLiteral("Annual Salary : ")
-                   + (havePeriod ? amount("AnnualSalary") : QStringLiteral("Unknown")));
-    p.print(M, QStringLiteral("Hourly Rate : ")
-                   + (havePeriod ? amount("HourlyRate") : QStringLiteral("Unknown")));
-
-    const QSqlRecord bank =
-        firstRow(QStringLiteral("SELECT BankName, BankBranch, BankAccountNo, BankSortCode, "
-                                "BuildingSocietyReference FROM tblBank WHERE BankID = ?"),
-                 {text(staff.value(QStringLiteral("BankID")))}, true);
-    const auto orUnknown = [&](int i) {
-        const QString v = text(bank.value(i));
-        return v.isEmpty() ? QStringLiteral("Unknown") : v;
-    };
-    s.currentY = F;
-    p.print(M + C, QStringLiteral("Bank Name : ") + orUnknown(0));
-    p.print(M + C, QStringLiteral("Bank Branch : ") + orUnknown(1));
-    p.print(M + C, QStringLiteral("Bank Account Number : ") + orUnknown(2));
-    p.print(M + C, QStringLiteral("Bank Sort Code : ") + orUnknown(3));
-    p.halfStep();
-    p.print(M + C, QStringLiteral("Building Society Reference : ") + orUnknown(4));
-
-    s.foreColor = HeadingColor;
-    const double y = s.currentY;
-    s.line(M, y + h, W - M, y + h, RuleColor);
+    if (!Destination.isPrinter())
+        Destination.clear();
+    UserDetailPage(Destination, prUserID).print();
     return true;
 }
 

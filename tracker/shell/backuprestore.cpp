@@ -22,9 +22,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qelm {
 
@@ -135,9 +140,27 @@ void releaseDatabase(const QString &path)
 }
 
 // The staged file takes the target's name in one step: the old file stays
-// whole until the new one is in place.
+// whole until the new one is in place. It is staff data as the file it
+// replaces: it gets that file's mode and group first, else a new database's
+// mode, never what the unpacking or the umask gave it.
 void placeFile(const QString &staged, const QString &target)
 {
+    const QByteArray stagedName = QFile::encodeName(staged);
+    struct stat replaced
+    {
+    };
+    mode_t mode = privateFileMode(QFileInfo(target).absolutePath());
+    if (::stat(QFile::encodeName(target).constData(), &replaced) == 0) {
+        mode = replaced.st_mode & 07777;
+        // Where that group cannot be given, no other group gets its rights.
+        if (::chown(stagedName.constData(), uid_t(-1), replaced.st_gid) != 0)
+            mode &= ~mode_t(0070);
+    }
+    if (::chmod(stagedName.constData(), mode) != 0) {
+        throw VbError(vberr::PathFileAccess, backuprestoreSource("RestoreBackup"),
+                      QStringLiteral("The database could not be restored to %1: %2")
+                          .arg(shown(target), QString::fromLocal8Bit(std::strerror(errno))));
+    }
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(staged.toStdString()),
                             std::filesystem::path(target.toStdString()), error);
@@ -309,11 +332,11 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
     // wrong with it shows before anything in the folder changes.
     // Named after the process, so what a killed restore left here is known
     // and goes now; it is owner-only, as is all it holds.
-    static const QRegularExpression leftover(
-        QStringLiteral("\\.rtvrestore-(?<pid>\\d+)-[A-Za-z0-9]{6}"));
-    removeDeadLeftovers(folder, leftover);
-    QTemporaryDir staging(joinPath(
-        folder, QStringLiteral(".rtvrestore-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
+    static const QRegularExpression leftover(QStringLiteral("\\.rtvrestore-") + processTagPattern()
+                                             + QStringLiteral("-[A-Za-z0-9]{6}"));
+    removeDeadLeftovers(folder, leftover, LeftoverKind::Folder);
+    QTemporaryDir staging(
+        joinPath(folder, QStringLiteral(".rtvrestore-%1-XXXXXX").arg(processTag())));
     if (!staging.isValid()) {
         throw VbError(vberr::PathFileAccess, member,
                       QStringLiteral("The backup cannot be restored into %1: %2")

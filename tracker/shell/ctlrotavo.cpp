@@ -367,6 +367,10 @@ void ctlRotavo::SetupControl()
         checkForUpdates();
         if (RtvPreferences::AutoLoadLastRtvDB())
             LoadDatabase();
+        const QString last = RtvPreferences::LastRtvDB();
+        if (RtvPreferences::AutoLoadLastRtvDB() && !TrackerDatabase::isOpen() && !last.isEmpty()
+            && !db::ConnectionString::isMissingFile(last))
+            m_awaitedDatabase = last;
         TrackerDatabase::checkVersion();
         LoadTreeMenu();
         if (ReportRunner && !RtvPreferences::LastRtvDB().isEmpty())
@@ -441,6 +445,34 @@ QVariant ctlRotavo::LoadDatabase()
         writeProgramLog(QStringLiteral("LoadDatabase: ") + e.text());
     }
     return {};
+}
+
+DispatchHost::Recovery ctlRotavo::reopenAwaitedDatabase()
+{
+    if (m_awaitedDatabase.isEmpty() || m_awaitedDatabase != RtvPreferences::LastRtvDB())
+        return Recovery::NothingAwaited;
+    try {
+        TrackerDatabase::open(m_awaitedDatabase);
+    } catch (const VbError &e) {
+        MsgBox(TrackerDatabase::openFailureText(m_awaitedDatabase, e), vbCritical,
+               ctlrotavoRotavo());
+        return Recovery::Failed;
+    }
+    m_awaitedDatabase.clear();
+    // What the start would have done with it.
+    m_panels->loadUserNames(*clsData::shared().RtvDataConnection()->connection());
+    TrackerDatabase::checkVersion();
+    LoadTreeMenu();
+    if (ReportRunner)
+        ReportRunner->setConnectionString(
+            db::ConnectionString::forSetting(RtvPreferences::LastRtvDB()));
+    rebuildSummaryTables();
+    return Recovery::Reopened;
+}
+
+void ctlRotavo::importManualSwipe(const QString &syncFile, const std::function<void()> &done)
+{
+    m_importer->importWhileWaiting(syncFile, this, done);
 }
 
 void ctlRotavo::LoadTreeMenu()

@@ -144,6 +144,8 @@ private:
     void loadTreeMenu() override { LoadTreeMenu(); }
     void requestUnload() override { emit UnloadRequest(); }
     QVariant importSwipeData(const QString &syncFile) override { return ImportSwipeData(syncFile); }
+    void importManualSwipe(const QString &syncFile, const std::function<void()> &done) override;
+    Recovery reopenAwaitedDatabase() override;
     bool backupPreferences() override { return BackupPreferences(); }
     void showLocalPage(const QString &path) override;
     void showReportFile(const QString &path) override;
@@ -169,6 +171,9 @@ private:
     std::unique_ptr<TreeDispatcher> m_dispatcher;
     std::unique_ptr<BackupRestore> m_backupRestore;
     std::unique_ptr<SwipeImporter> m_importer;
+    // The last database, when the start could not open it (its server
+    // away): opened at the next use that wants it.
+    QString m_awaitedDatabase;
     std::unique_ptr<RosterPrintLayout> m_printLayout;
 
     QLabel *imgBackground = nullptr;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QScopeGuard>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 class QWidget;
 
@@ -35,6 +38,22 @@ public:
     // Raises UnloadRequest.
     virtual void requestUnload() = 0;
     virtual QVariant importSwipeData(const QString &syncFile) = 0;
+    // Imports the one-swipe file of a manual In or Out and then runs done,
+    // on this thread. A host may import while its window goes on (and says
+    // what it waits for); this one imports at once.
+    virtual void importManualSwipe(const QString &syncFile, const std::function<void()> &done)
+    {
+        const auto finish = qScopeGuard([&done] { done(); });
+        importSwipeData(syncFile);
+    }
+    // The database the tracker's start could not open (its server away):
+    // opened again now, the tree built with it.
+    enum class Recovery {
+        NothingAwaited, // no database was awaited
+        Reopened,
+        Failed, // still not there; said so
+    };
+    virtual Recovery reopenAwaitedDatabase() { return Recovery::NothingAwaited; }
     virtual bool backupPreferences() = 0;
 
     // Shows a page of the local manual inside the control.

@@ -127,14 +127,6 @@ QTreeWidgetItem *NavigationTree::item(const QString &key) const
     return m_items.value(key);
 }
 
-QString NavigationTree::fullPath(const QString &key) const
-{
-    QStringList texts;
-    for (QTreeWidgetItem *at = item(key); at; at = at->parent())
-        texts.prepend(at->text(0));
-    return texts.join(QLatin1Char('\\'));
-}
-
 void NavigationTree::saveTreeState()
 {
     m_expanded.clear();

@@ -30,8 +30,6 @@ public:
     // Null when no node has the key.
     const NavNode *node(const QString &key) const;
     QTreeWidgetItem *item(const QString &key) const;
-    // The texts of the node and its ancestors joined with "\".
-    QString fullPath(const QString &key) const;
 
     // Remembers which nodes are expanded, by key, so that a rebuild finds
     // them again whatever moved in between.

@@ -1,27 +1,14 @@
 #include "neighbours.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/modalwindow.h"
 #include "platform/messageservice.h"
 #include "platform/core/programlog.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QLibrary>
-#include <QWidget>
 
 namespace qelm {
-
-namespace {
-
-QHash<QString, QObject *> &modules()
-{
-    static QHash<QString, QObject *> kept;
-    return kept;
-}
-
-} // namespace
 
 int Neighbours::loadCompanions()
 {
@@ -68,43 +55,6 @@ std::unique_ptr<QObject> Neighbours::create(const QString &progId)
     return std::unique_ptr<QObject>(ComponentRegistry::instance().create(progId));
 }
 
-QObject *Neighbours::module(const QString &progId)
-{
-    const QString key = progId.toLower();
-    auto it = modules().constFind(key);
-    if (it != modules().constEnd())
-        return *it;
-    std::unique_ptr<QObject> made = create(progId);
-    if (!made)
-        return nullptr;
-    QObject *object = made.release();
-    modules().insert(key, object);
-    return object;
-}
-
-void Neighbours::forgetModules()
-{
-    qDeleteAll(modules());
-    modules().clear();
-}
-
-void Neighbours::showModal(QObject *window, QWidget *owner)
-{
-    if (!window)
-        return;
-    const QMetaObject *meta = window->metaObject();
-    if (meta->indexOfMethod("ShowModal()") >= 0) {
-        QMetaObject::invokeMethod(window, "ShowModal", Qt::DirectConnection);
-        return;
-    }
-    auto *widget = qobject_cast<QWidget *>(window);
-    if (!widget)
-        return;
-    if (owner && !widget->parentWidget())
-        widget->setParent(owner->window(), widget->windowFlags() | Qt::Dialog);
-    execModal(widget);
-}
-
 QString Neighbours::notAvailableText(const QString &feature)
 {
     return feature + QStringLiteral(" is not available in this version of the tracker yet.");
@@ -113,25 +63,6 @@ QString Neighbours::notAvailableText(const QString &feature)
 void Neighbours::showNotAvailable(const QString &feature)
 {
     MsgBox(notAvailableText(feature), vbInformation, QStringLiteral("Rotavo"));
-}
-
-NeighbourWindow::NeighbourWindow(const QString &progId) : m_object(Neighbours::create(progId)) {}
-
-NeighbourWindow::~NeighbourWindow() = default;
-
-void NeighbourWindow::let(const QString &member, const QVariant &value)
-{
-    CallByName(m_object.get(), member, CallType::Let, {value});
-}
-
-QVariant NeighbourWindow::get(const QString &member)
-{
-    return CallByName(m_object.get(), member, CallType::Get);
-}
-
-void NeighbourWindow::showModal(QWidget *owner)
-{
-    Neighbours::showModal(m_object.get(), owner);
 }
 
 } // namespace qelm

@@ -2,11 +2,8 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariant>
 
 #include <memory>
-
-class QWidget;
 
 namespace qelm {
 
@@ -39,15 +36,6 @@ public:
     // A new instance owned by the caller; null when the class is not in this
     // build. Errors of the class's own construction pass to the caller.
     static std::unique_ptr<QObject> create(const QString &progId);
-    // Modules keep their state between calls: one instance per ProgID, kept
-    // for the life of the library. Null when not in this build.
-    static QObject *module(const QString &progId);
-    // Drops the kept module instances (their state starts afresh).
-    static void forgetModules();
-
-    // Shows a window modally and returns when it is closed: its ShowModal()
-    // when it has one, a dialog's exec(), else a modal loop until it hides.
-    static void showModal(QObject *window, QWidget *owner = nullptr);
 
     // "<feature> is not available in this version of the tracker yet."
     static QString notAvailableText(const QString &feature);
@@ -55,27 +43,6 @@ public:
 
     // Loads the companion libraries once; answers how many were loaded.
     static int loadCompanions();
-};
-
-// A neighbouring window for the length of one command: loaded when made,
-// public variables set and read by name, shown modally, unloaded when gone.
-class NeighbourWindow
-{
-public:
-    explicit NeighbourWindow(const QString &progId);
-    ~NeighbourWindow();
-    NeighbourWindow(const NeighbourWindow &) = delete;
-    NeighbourWindow &operator=(const NeighbourWindow &) = delete;
-
-    bool isLoaded() const { return m_object != nullptr; }
-    QObject *object() const { return m_object.get(); }
-
-    void let(const QString &member, const QVariant &value);
-    QVariant get(const QString &member);
-    void showModal(QWidget *owner = nullptr);
-
-private:
-    std::unique_ptr<QObject> m_object;
 };
 
 } // namespace qelm

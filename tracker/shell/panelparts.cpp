@@ -160,11 +160,6 @@ QString dateText(const QDate &date)
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QObject *objectValue(const QVariant &value)
-{
-    return value.value<QObject *>();
-}
-
 db::Connection &sharedDatabase()
 {
     db::Connection *database = clsData::shared().RtvDataConnection()->connection();

@@ -61,7 +61,6 @@ void information(const QString &text);
 // Days since 1 January 1980, the roster's day numbers.
 int dayNumber(const QDate &date);
 QString dateText(const QDate &date);
-QObject *objectValue(const QVariant &value);
 // The tracker's open database; raises when it is closed.
 db::Connection &sharedDatabase();
 

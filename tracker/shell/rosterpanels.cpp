@@ -173,6 +173,13 @@ void RosterPanels::buildRosterFrame(QWidget *control)
     lblRosterTitle->setFont(titleFont);
     cmdCreateRoster = button(fraRoster, "cmdCreateRoster", QStringLiteral("View Roster"), false);
     cmdCreateRoster->hide();
+    lblRosterMade = named(new QLabel(fraRoster), "lblRosterMade");
+    lblRosterStale = named(new QLabel(fraRoster), "lblRosterStale");
+    lblRosterStale->setFont(titleFont);
+    lblRosterStale->hide();
+    cmdRebuildRoster =
+        button(fraRoster, "cmdRebuildRoster", QStringLiteral("Rebuild Roster"), false);
+    cmdRebuildRoster->hide();
     fraLegend = named(new QGroupBox(QStringLiteral("Roster Legend"), fraRoster), "fraLegend");
     buildLegend();
 }
@@ -276,6 +283,7 @@ void RosterPanels::buildAnalyse(QWidget *control)
 void RosterPanels::connectHandlers()
 {
     connect(cmdCreateRoster, &QPushButton::clicked, this, &RosterPanels::cmdCreateRosterClick);
+    connect(cmdRebuildRoster, &QPushButton::clicked, this, &RosterPanels::rebuildRosterClick);
     connect(cmdView, &QPushButton::clicked, this, &RosterPanels::cmdViewClick);
     connect(cmdViewCancel, &QPushButton::clicked, this, [this] {
         fraViewRoster->hide();
@@ -292,8 +300,11 @@ void RosterPanels::connectHandlers()
     connect(ViewStartDate, &QDateEdit::dateChanged, this, &RosterPanels::snapStartDate);
 
     connect(mnuRosterCreate, &QAction::triggered, cmdCreateRoster, &QPushButton::click);
-    connect(mnuRosterRecreate, &QAction::triggered, this, [] {
-        trapErrors(QStringLiteral("mnuRosterRecreate_Click"), [] { modRoster::RecreateRoster(); });
+    connect(mnuRosterRecreate, &QAction::triggered, this, [this] {
+        trapErrors(QStringLiteral("mnuRosterRecreate_Click"), [this] {
+            modRoster::RecreateRoster();
+            showGridMade();
+        });
     });
     connect(mnuRosterPrint, &QAction::triggered, this, &RosterPanels::printRosterClick);
     connect(mnuRosterText, &QAction::triggered, this, &RosterPanels::applyTextMode);
@@ -319,10 +330,18 @@ void RosterPanels::applyLayout(const ControlLayout::Result &layout,
     m_grid->setWidth(int(std::lround(layout.grid.width())));
     cmdCreateRoster->setGeometry(toPixels(layout.createRoster));
     fraLegend->setGeometry(toPixels(layout.legend));
-    // Beside the legend, under the grid.
-    lblRosterTitle->setGeometry(
-        toPixels(QRectF(layout.legend.right() + 200, layout.legend.top(),
-                        std::max(0.0, layout.grid.width() - layout.legend.right() - 400), 300)));
+    // Beside the legend, under the grid: the title, when it was made, and
+    // what was stored since with the offer to rebuild it.
+    const double left = layout.legend.right() + 200;
+    const double across = std::max(0.0, layout.grid.width() - layout.legend.right() - 400);
+    lblRosterTitle->setGeometry(toPixels(QRectF(left, layout.legend.top(), across, 300)));
+    lblRosterMade->setGeometry(toPixels(QRectF(left, layout.legend.top() + 330, across, 300)));
+    constexpr double RebuildWidth = 1500;
+    cmdRebuildRoster->setGeometry(
+        toPixels(QRectF(left, layout.legend.top() + 690, RebuildWidth, 360)));
+    lblRosterStale->setGeometry(
+        toPixels(QRectF(left + RebuildWidth + 150, layout.legend.top() + 720,
+                        std::max(0.0, across - RebuildWidth - 150), 300)));
     fraAnalyse->setGeometry(toPixels(layout.analyse));
     fraViewRoster->setGeometry(toPixels(layout.viewRoster));
     timeSheets->fraTimeSheets->setGeometry(toPixels(layout.timeSheets));
@@ -364,7 +383,9 @@ void RosterPanels::loadUserNames(db::Connection &database)
 
 bool RosterPanels::rosterLoaded() const
 {
-    return m_grid->Rows() > 2;
+    // A grid that found nothing is cleared to 2 x 2; one member's week is a
+    // grid of 2 rows.
+    return m_grid->Rows() > 1 && m_grid->Cols() > 2;
 }
 
 void RosterPanels::attachPrintLayout(RosterPrintLayout *layout)
@@ -389,6 +410,9 @@ void RosterPanels::openRosterRequest(const QString &companyId)
     if (rosterLoaded() && m_gridCompany == companyId) {
         fraRoster->show();
         fraRoster->raise();
+        // The grid shows what the database held when it was made; swipes
+        // stored since, by the door's PC or an import, are offered.
+        trapErrors(QStringLiteral("RosterSwipes"), [this] { checkGridSwipes(); });
         return;
     }
     // Another company's grid is never shown under this company's node.
@@ -460,33 +484,85 @@ void RosterPanels::cmdViewClick()
             request.departmentId = cmbDepartment->currentData().toString();
         request.companyId = trackerState().CurrentCompanyID;
         if (!modRoster::GenerateRoster(request, *m_grid)) {
-            // Said so; the request stays open with its choices to change.
-            m_gridCompany.clear();
-            lblRosterTitle->clear();
-            fraRoster->hide();
-            fraViewRoster->show();
-            fraViewRoster->raise();
+            showNoGrid();
             return;
         }
-        m_gridCompany = request.companyId;
-        lblRosterTitle->setText(
-            rosterTitle(modGeneral::GetCompanyNameFromID(request.companyId), request));
-        const qint32 method = request.method;
-        // A month is too wide for times: it is always shown in blocks.
-        if (method == 2) {
-            mnuRosterBlock->setChecked(true);
-            mnuRosterText->setEnabled(false);
-        } else {
-            mnuRosterText->setEnabled(true);
-        }
-        if (mnuRosterBlock->isChecked())
-            applyBlockMode();
-        setLegendSwatches();
-        fraRoster->show();
-        fraRoster->raise();
-        if (RtvPreferences::AutoAnalyse())
-            runBatchAnalysis();
+        showBuiltGrid(request);
     });
+}
+
+void RosterPanels::rebuildRosterClick()
+{
+    trapErrors(QStringLiteral("cmdRebuildRoster_Click"), [this] {
+        const RosterRequest request = modRoster::lastRequest();
+        if (!modRoster::GenerateRoster(request, *m_grid)) {
+            showNoGrid();
+            return;
+        }
+        showBuiltGrid(request);
+    });
+}
+
+void RosterPanels::showNoGrid()
+{
+    // Said so; the request stays open with its choices to change.
+    m_gridCompany.clear();
+    lblRosterTitle->clear();
+    lblRosterMade->clear();
+    lblRosterStale->hide();
+    cmdRebuildRoster->hide();
+    fraRoster->hide();
+    fraViewRoster->show();
+    fraViewRoster->raise();
+}
+
+void RosterPanels::showBuiltGrid(const RosterRequest &request)
+{
+    m_gridCompany = request.companyId;
+    lblRosterTitle->setText(
+        rosterTitle(modGeneral::GetCompanyNameFromID(request.companyId), request));
+    showGridMade();
+    const qint32 method = request.method;
+    // A month is too wide for times: it is always shown in blocks.
+    if (method == 2) {
+        mnuRosterBlock->setChecked(true);
+        mnuRosterText->setEnabled(false);
+    } else {
+        mnuRosterText->setEnabled(true);
+    }
+    if (mnuRosterBlock->isChecked())
+        applyBlockMode();
+    setLegendSwatches();
+    fraRoster->show();
+    fraRoster->raise();
+    if (RtvPreferences::AutoAnalyse())
+        runBatchAnalysis();
+}
+
+void RosterPanels::showGridMade()
+{
+    const QDateTime made = modRoster::builtAt();
+    lblRosterMade->setText(made.isValid() ? QStringLiteral("Made at %1 on %2")
+                                                .arg(made.toString(QStringLiteral("HH:mm")),
+                                                     made.toString(QStringLiteral("dd/MM/yyyy")))
+                                          : QString());
+    lblRosterStale->hide();
+    cmdRebuildRoster->hide();
+}
+
+bool RosterPanels::checkGridSwipes()
+{
+    const std::optional<qint64> added = modRoster::swipesSinceBuilt();
+    lblRosterStale->setVisible(added.has_value());
+    cmdRebuildRoster->setVisible(added.has_value());
+    if (!added)
+        return false;
+    lblRosterStale->setText(
+        *added == 1 ? QStringLiteral("A swipe has been stored since this roster was made.")
+        : *added > 1
+            ? QStringLiteral("%1 swipes have been stored since this roster was made.").arg(*added)
+            : QStringLiteral("Swipes have been changed since this roster was made."));
+    return true;
 }
 
 void RosterPanels::setLegendSwatches()
@@ -610,6 +686,7 @@ void RosterPanels::gridDoubleClick(int row, int col)
             execModal(&window);
         }
         modRoster::RecreateRoster();
+        showGridMade();
         if (mnuRosterBlock->isChecked())
             applyBlockMode();
     });

@@ -71,7 +71,7 @@ public:
     // Every staff member into the roster and extra swipe user lists.
     void loadUserNames(db::Connection &database);
 
-    // A roster is loaded when the grid holds more than its heading rows.
+    // A roster is loaded when the grid holds a staff row under its headings.
     bool rosterLoaded() const;
 
     // The tree's commands for the current company (CurrentCompanyID): its
@@ -92,6 +92,12 @@ public:
     // Handlers of the panels' controls, run by their clicks.
     void cmdCreateRosterClick();
     void cmdViewClick();
+    // Builds the grid again for the request it shows, with what the database
+    // holds now.
+    void rebuildRosterClick();
+    // Whether swipes were stored or changed, by any program or PC, since the
+    // grid was made: says so under the grid and offers to rebuild it.
+    bool checkGridSwipes();
     // Month snapping: a monthly roster starts on the first of its month.
     void snapStartDate();
 
@@ -113,6 +119,11 @@ public:
     QFrame *fraRoster = nullptr;
     // The company and period the grid shows ("Acme Ltd : week of 07/12/2026").
     QLabel *lblRosterTitle = nullptr;
+    // When the grid was made ("Made at 14:32 on 07/12/2026"), and what was
+    // stored since with the offer to rebuild it (hidden while none was).
+    QLabel *lblRosterMade = nullptr;
+    QLabel *lblRosterStale = nullptr;
+    QPushButton *cmdRebuildRoster = nullptr;
     QTableView *grdRoster = nullptr;
     QPushButton *cmdCreateRoster = nullptr;
     QGroupBox *fraLegend = nullptr;
@@ -162,6 +173,12 @@ private:
     void buildAnalyse(QWidget *control);
     void connectHandlers();
     void setLegendSwatches();
+    // What follows a grid built: its title, modes, legend and the time it
+    // was made, the frame shown and the day analysis when asked for.
+    void showBuiltGrid(const RosterRequest &request);
+    // A build that found nothing: the request panel stays open to change it.
+    void showNoGrid();
+    void showGridMade();
     ctlDayView *dayView();
 
     QWidget *m_control;

@@ -59,7 +59,7 @@ void RosterPrinter::PrintRoster()
         }
         const Options options = Options::stored();
         std::unique_ptr<PrinterSurface> printer =
-            clsPrintDialog::currentPrinter(QLatin1String(JobName));
+            PrinterSurface::currentPrinter(QLatin1String(JobName));
         // A week of times is wider than a portrait page allows; the dialog
         // may still turn it.
         printer->setOrientation(Landscape);

@@ -1,5 +1,7 @@
 #include "swipeimporter.h"
 
+#include "backgroundimport.h"
+
 #include "tracker/core/clsdata.h"
 #include "rtvpreferences.h"
 #include "shellpaths.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -81,10 +84,8 @@ QString SwipeImporter::cardFor(db::Connection &connection, const QString &userId
     }
 }
 
-QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
+QString SwipeImporter::requireDatabase(const QString &swDataFile)
 {
-    if (!QFileInfo(swDataFile).isFile())
-        return false;
     const QString database = importDatabase(swDataFile, true);
     if (database.isEmpty()) {
         throw VbError(vberr::DatabaseError, source(),
@@ -92,6 +93,36 @@ QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
                                      "in: open a tracker database first.")
                           .arg(QDir::toNativeSeparators(swDataFile)));
     }
+    return database;
+}
+
+void SwipeImporter::importWhileWaiting(const QString &swDataFile, QWidget *owner,
+                                       const std::function<void()> &done)
+{
+    auto finish = qScopeGuard([&done] { done(); });
+    if (!QFileInfo(swDataFile).isFile())
+        return;
+    const QString database = requireDatabase(swDataFile);
+    finish.dismiss();
+    BackgroundImport::start(db::ConnectionString::forSetting(database), swDataFile, owner,
+                            [done](const SwipeImportSummary &summary, bool cancelled) {
+                                const auto after = qScopeGuard([&done] { done(); });
+                                if (cancelled && !summary.imported) {
+                                    MsgBox(QStringLiteral("The swipe was not recorded: the wait "
+                                                          "for another program's writing of "
+                                                          "the database was cancelled."),
+                                           vbInformation, QStringLiteral("Rotavo"));
+                                    return;
+                                }
+                                report(summary);
+                            });
+}
+
+QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
+{
+    if (!QFileInfo(swDataFile).isFile())
+        return false;
+    const QString database = requireDatabase(swDataFile);
 
     db::Connection *connection = trackerConnectionTo(database);
     std::unique_ptr<db::Connection> own;

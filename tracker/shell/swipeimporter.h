@@ -3,6 +3,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QWidget;
+
 namespace qelm {
 
 namespace db {
@@ -27,11 +31,20 @@ public:
     // database, else on one of its own for the import. Raises when no
     // database is named. The file itself is never changed.
     QVariant ImportSwipeData(const QString &swDataFile);
+    // The same on a thread of its own and a connection of its own, so the
+    // window goes on: while another program holds the writers' turn, a
+    // window over owner says that the import waits for it and offers Cancel
+    // (which stores nothing). The summary is reported as above; done runs
+    // afterwards on this thread, whatever happened.
+    void importWhileWaiting(const QString &swDataFile, QWidget *owner,
+                            const std::function<void()> &done);
     // The UserCardIdentifier of the staff member with that UserID in the
     // database LastRtvDB names; "" when there is none or on any failure.
     QString GetSwipeIDFromUserID(const QString &UserID);
 
 private:
+    // The database LastRtvDB names (else the default one); raises when none.
+    static QString requireDatabase(const QString &swDataFile);
     // Reports an import's summary: a message when something was not stored
     // or was already there, else a line in the program's log.
     static void report(const SwipeImportSummary &summary);

@@ -66,8 +66,10 @@ bool TreeDispatcher::databaseOpen() const
     return clsData::shared().RtvDataConnection()->isOpen();
 }
 
-void TreeDispatcher::nodeClicked(const NavNode &node)
+void TreeDispatcher::nodeClicked(const NavNode &clicked)
 {
+    // A copy: the tree may be built anew on the way.
+    const NavNode node = clicked;
     trapErrors(QStringLiteral("TreeMenu_NodeClick"), [&] {
         const bool online = !isOffline(m_host.connectionState());
         if (!node.companyId.isEmpty())
@@ -76,7 +78,13 @@ void TreeDispatcher::nodeClicked(const NavNode &node)
             m_host.hideWorkPanels();
         if (m_host.aboutShown())
             m_host.startAboutSlide();
-        if (!needsNoDatabase(node.kind) && !databaseOpen()) {
+        const bool needsDatabase = !needsNoDatabase(node.kind);
+        // A database the start could not reach is tried again at the next
+        // use that wants it, the companies' branch included.
+        if ((needsDatabase || node.kind == NavNodeKind::CompaniesRoot) && !databaseOpen()
+            && m_host.reopenAwaitedDatabase() == DispatchHost::Recovery::Failed)
+            return;
+        if (needsDatabase && !databaseOpen()) {
             MsgBox(mustOpenText(), vbCritical, rotavo());
             return;
         }
@@ -246,8 +254,7 @@ void TreeDispatcher::inOutMarker()
     if (syncFile.isEmpty())
         return;
     // The window wrote its one swipe to a temporary file nobody else uses.
-    const auto removeFile = qScopeGuard([&syncFile] { QFile::remove(syncFile); });
-    m_host.importSwipeData(syncFile);
+    m_host.importManualSwipe(syncFile, [syncFile] { QFile::remove(syncFile); });
 }
 
 void TreeDispatcher::preferences()

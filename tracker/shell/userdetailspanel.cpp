@@ -65,7 +65,7 @@ void UserDetailsPanel::cmdDPPrintClick()
             ReportWindows::showModal(&preview);
         } else {
             std::unique_ptr<PrinterSurface> printer =
-                clsPrintDialog::currentPrinter(QStringLiteral("User Details"));
+                PrinterSurface::currentPrinter(QStringLiteral("User Details"));
             // A cancelled print dialog prints nothing.
             if (RtvPreferences::UseDefaultPrinter()
                 || clsPrintDialog::shared().showStandard(*printer)) {

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The name of the running system, which every program compiles in. On
-// Windows it is the version table of the original programs; on Linux it is
+// Windows it is the suite's version table (below); on Linux it is
 // the distribution (from os-release) and the kernel (from uname).
 namespace qelm::modOSVersion {
 
@@ -29,7 +29,7 @@ QString linuxVersionName(const QString &osRelease, const QString &kernelName,
 // resolved; "" when the key is missing.
 QString osReleaseValue(const QString &osRelease, const QString &key);
 
-// Whether the name is one of the two the original programs fade windows on.
+// Whether the name is one of the two Windows versions the splash fades on.
 bool allowsLayeredWindows(const QString &versionName);
 
 } // namespace qelm::modOSVersion

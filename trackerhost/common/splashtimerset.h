@@ -23,7 +23,7 @@ public:
     void setTickHandler(std::function<void(Timer)> handler) { m_handler = std::move(handler); }
 
     // Starting a running timer changes nothing: it keeps counting from when it
-    // was started, as the original's timers did.
+    // was started, which the splash's steps rely on.
     virtual void start(Timer timer, int intervalMs) = 0;
     virtual void stop(Timer timer) = 0;
     virtual bool isRunning(Timer timer) const = 0;

@@ -10,7 +10,7 @@
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
 #include "platform/core/regfile.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/vberror.h"
 #include "platform/core/zipwriter.h"

@@ -3,7 +3,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 
 #include <QAction>

@@ -8,8 +8,9 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"
+#include "platform/core/settings.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QTreeWidget>
 
@@ -92,6 +93,31 @@ QELM_MESSAGE_BOXES(HelpAndOpenDatabase)
     QTRY_COMPARE(boxes.shown().size(), 2);
     QVERIFY(boxes.lastText().startsWith(
         QStringLiteral("It appears you already have a Tracker Database open.")));
+}
+
+// Started while its database server is down: the box that says so, over the
+// tracker's window, whole with its OK button and its title.
+QELM_MESSAGE_BOXES(StartWithTheServerDown)
+{
+    const QString last = qelm::GetSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                                          QStringLiteral("LastRtvDB"));
+    // Nothing listens on the discard port of this machine.
+    qelm::SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                      QStringLiteral("LastRtvDB"),
+                      QStringLiteral("Provider=PostgreSQL;Host=localhost;Port=9;Database=staff;"
+                                     "User ID=office"));
+    {
+        const std::unique_ptr<QWidget> window(
+            qelm::modGeneral::loadMainWindow(qelm::CommandLine()).release());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.shown().isEmpty(), 30000);
+        QVERIFY2(boxes.shown().first().text.startsWith(
+                     QStringLiteral("The database could not be opened:")),
+                 qPrintable(boxes.shown().first().text));
+    }
+    qelm::SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                      QStringLiteral("LastRtvDB"), last);
 }
 
 QELM_WINDOW_CHECK(hostwindows::HostWindows)

@@ -6,7 +6,7 @@
 
 #include "boardfixture.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include "readability.h"
 #include "testmain.h"

@@ -4,7 +4,7 @@
 #include <platform/imagesurface.h>
 #include <platform/messageservice.h>
 #include <platform/recordingsurface.h>
-#include <platform/scriptedmessageservice.h>
+#include <platform/core/scriptedmessageservice.h>
 #include <platform/core/vberror.h>
 
 #include <QTest>

@@ -6,7 +6,7 @@
 #include <platform/core/componentregistry.h>
 #include <platform/imagesurface.h>
 #include <platform/recordingsurface.h>
-#include <platform/scriptedmessageservice.h>
+#include <platform/core/scriptedmessageservice.h>
 #include <platform/core/vberror.h>
 
 #include <QApplication>

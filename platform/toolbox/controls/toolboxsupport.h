@@ -10,7 +10,7 @@
 namespace qelm::tbx {
 
 // A Long from a bag or a late-bound call: numbers, Booleans, and texts in
-// decimal or the original's "&H..." hexadecimal form.
+// decimal or the "&H..." hexadecimal form of stored settings.
 quint32 toLong(const QVariant &value, quint32 fallback);
 
 // A colour property of a design-time bag; a missing or unreadable one is the

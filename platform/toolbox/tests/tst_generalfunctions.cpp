@@ -2,6 +2,7 @@
 #include "platform/core/componentregistry.h"
 #include "generalfunctions.h"
 #include "messagelog.h"
+#include "processfolder.h"
 #include "testsupport.h"
 #include "platform/core/programlog.h"
 #include "scriptedmessageservice.h"
@@ -148,14 +149,17 @@ void TstGeneralFunctions::tempFileNames()
     QCOMPARE(errNumber.toInt(), 0);
     QCOMPARE(errText.toString(), QString());
     QVERIFY(first != second);
-    QCOMPARE(QFileInfo(first).absolutePath(), folder);
-    QCOMPARE(QFileInfo(second).absolutePath(), folder);
+    // In the program's own working folder, inside the private one.
+    QCOMPARE(QFileInfo(first).absolutePath(), ProcessFolder::path());
+    QCOMPARE(QFileInfo(second).absolutePath(), ProcessFolder::path());
+    QCOMPARE(QFileInfo(ProcessFolder::path()).absolutePath(), folder);
     QVERIFY(QFileInfo(first).fileName().startsWith(QLatin1String("~Rtv")));
     QVERIFY(first.endsWith(QLatin1String(".html")));
     QVERIFY(second.endsWith(QLatin1String(".tmp")));
     for (const QString &path : {first, second}) {
         QVERIFY(QFileInfo(path).isFile());
         QCOMPARE(QFileInfo(path).size(), 0);
+        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
     }
     // The folder is private again, whatever mode it had.
     struct stat info

@@ -3,7 +3,7 @@
 #include "frmextdata.h"
 
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/usersql.h"
 #include "testsupport.h"
 

@@ -23,7 +23,7 @@
 #include "kdlcore.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 
 #include <QCheckBox>

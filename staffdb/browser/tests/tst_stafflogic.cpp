@@ -15,7 +15,7 @@
 #include "columnrules.h"
 #include "staffdb/staffpicture.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 using namespace qelm;
 using namespace qelm::kdl;

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include "platform/titlebar.h"
 
 namespace qelm::kdl {
 
@@ -20,6 +21,7 @@ frmPicPreview::frmPicPreview(QWidget *parent) : QDialog(parent)
     // The window never goes below 1700 twips either way.
     setMinimumSize(FormBuilder::pixelsX(1700), FormBuilder::pixelsY(1700));
     resize(FormBuilder::pixelsX(2730), FormBuilder::pixelsY(2625));
+    keepTitleWhole(this);
     fit();
 }
 

@@ -193,12 +193,17 @@ void StaffRecordForm::buildPersonal(QWidget *frame)
 void StaffRecordForm::buildFinance(QWidget *frame)
 {
     const FormBuilder form(frame);
+    // A department's name takes the column's whole width, under its caption.
     form.caption(QStringLiteral("Department"), 60, 120, 2040, 315, false);
-    m_department = form.combo("cmbDepartment", 2160, 120, 1875, 315);
-    form.caption(QStringLiteral("Payment Method"), 60, 510, 2040, 315);
-    m_payment = form.combo("cmbPaymentMethod", 2160, 510, 1860, 315);
-    form.caption(QStringLiteral("Holiday Allowance"), 60, 930, 2040, 315);
-    m_holiday = form.edit("txtHolidayAllowance", 2160, 930, 1845, 315);
+    m_department = form.combo("cmbDepartment", 60, 435, 3975, 315);
+    form.caption(QStringLiteral("Payment Method"), 60, 870, 2040, 315);
+    m_payment = form.combo("cmbPaymentMethod", 2160, 870, 1860, 315);
+    form.caption(QStringLiteral("Holiday Allowance"), 60, 1290, 2040, 315);
+    m_holiday = form.edit("txtHolidayAllowance", 2160, 1290, 870, 315);
+    // The allowance is a year's holiday in hours, as the time sheet and the
+    // holiday figures count it, never days.
+    form.caption(QStringLiteral("hours a year"), 3090, 1290, 960, 315, false)
+        ->setObjectName(QStringLiteral("lblHolidayAllowanceUnit"));
     const struct
     {
         const char *name;
@@ -228,11 +233,6 @@ void StaffRecordForm::setShiftBoxes(QLineEdit *weeklyHours, QLineEdit *shifts,
     m_shifts = shifts;
     m_salary = annualSalary;
     m_rate = hourlyRate;
-}
-
-QLineEdit *StaffRecordForm::txtAdd(int n) const
-{
-    return n >= 1 && n <= 4 ? m_add[n - 1] : nullptr;
 }
 
 void StaffRecordForm::LoadDepartments(db::Connection *c, const QString &companyId)
@@ -442,8 +442,8 @@ void StaffRecordForm::clear()
          {m_ethnic, m_grade, m_leaveReason, m_leavingDetail, m_marital, m_position, m_sex})
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     m_ni->clear();
-    // Unlike the original form, a cleared record is not leaving and has no
-    // dates left from the member shown before.
+    // A cleared record is not leaving and has no dates left from the member
+    // shown before.
     m_leaving->setChecked(false);
     m_dob->setDate(Clock::today());
     m_leaveDate->setDate(Clock::today());

@@ -88,7 +88,6 @@ public:
     QLineEdit *txtWorkEmail() const { return m_workEmail; }
     QComboBox *cmbEthnic() const { return m_ethnic; }
     QComboBox *cmbMarital() const { return m_marital; }
-    QLineEdit *txtAdd(int n) const; // 1 to 4
     QLineEdit *txtPostcode() const { return m_postcode; }
     QLineEdit *txtCardID() const { return m_cardId; }
     QLabel *img() const { return m_img; }

@@ -5,7 +5,7 @@
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/programlog.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "frmabsenttypebrowser.h"
 
 #include "platform/core/clock.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "frmbonusedit.h"
 
 #include "platform/core/clock.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QComboBox>
 #include <QLineEdit>

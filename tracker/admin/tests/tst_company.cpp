@@ -8,7 +8,7 @@
 #include "frmlinks.h"
 #include "roomsource.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QComboBox>
 #include <QLineEdit>

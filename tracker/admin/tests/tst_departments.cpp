@@ -9,7 +9,7 @@
 
 #include "tracker/services/modgeneral.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QComboBox>
 #include <QLineEdit>

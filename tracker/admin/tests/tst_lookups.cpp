@@ -7,7 +7,7 @@
 #include "frmeditlookuptables.h"
 #include "lookupstore.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QPushButton>
 #include <QTest>

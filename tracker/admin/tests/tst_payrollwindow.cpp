@@ -1,15 +1,20 @@
-// The payroll window: the month opened, the totals row, and the grid printed
-// to a PDF with its title and Totals row.
+// The payroll window: the month opened, the totals row, the payroll's grid
+// with its sick pay in red, and the grid printed to a PDF with its title and
+// Totals row.
 
 #include "adminfixture.h"
+#include "tracker/core/tests/payrollmonth.h"
 
+#include "clspayroll.h"
 #include "frmpayrollbrowser.h"
 #include "payrollgrid.h"
 
 #include "trackerstate.h"
 
+#include "platform/colors.h"
+
 #include "platform/core/clock.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -45,6 +50,7 @@ class TstPayrollWindow : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void opensOnTheCurrentMonth();
+    void gridShowsSickPayInAReadableRed();
     void printsToPdf();
 };
 
@@ -74,6 +80,37 @@ void TstPayrollWindow::opensOnTheCurrentMonth()
     QCOMPARE(window.grdPayroll->Rows(), 1);
     for (int c = 1; c <= 14; ++c)
         QCOMPARE(window.grdTotals->TextMatrix(1, c), QString());
+}
+
+// The month's figures are the payroll's own (tracker/core/tests); here the
+// grid the payroll fills on the window.
+void TstPayrollWindow::gridShowsSickPayInAReadableRed()
+{
+    fixture::StaffDatabase db;
+    payrollmonth::fill(db);
+    db.openShared();
+    trackerState().CurrentCompanyID = payrollmonth::Acme;
+    PayrollGrid grid;
+    grid.setCols(1);
+    grid.setRows(1);
+    grid.setCols(15);
+    ScopedMessageScript script;
+    clsPayroll().LoadGrid(&grid, 3, 2006);
+    QVERIFY(script->texts().isEmpty());
+    QCOMPARE(grid.Rows(), 4);
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("A"));
+    QCOMPARE(grid.TextMatrix(1, 9), QStringLiteral("£144.00"));
+    // The sick cells are red; a person without sick days keeps the normal colour.
+    grid.setRow(1);
+    grid.setCol(9);
+    QCOMPARE(grid.CellForeColor(), 0x0000FF);
+    // The window draws that red in a shade that reads on its white.
+    const QColor drawn = grid.item(1, 9)->foreground().color();
+    QCOMPARE(drawn.green(), 0);
+    QCOMPARE(drawn.blue(), 0);
+    QVERIFY2(drawn.red() < 255 && contrastRatio(drawn, Qt::white) >= 4.5, qPrintable(drawn.name()));
+    grid.setCol(8);
+    QCOMPARE(grid.CellForeColor(), 0);
 }
 
 void TstPayrollWindow::printsToPdf()

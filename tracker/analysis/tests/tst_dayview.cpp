@@ -1,25 +1,28 @@
 // The day view over a staff database on each backend: the swipe columns and
 // the time worked, the member's card, the ticked state and when it is
-// stored, an absent day, and the gap analysis against the seeded swipe
-// status types (lunch 60 minutes up to 65, break 15 up to 18).
+// stored, an absent day, and the gap analysis of the day shown (the pauses
+// it finds are tested beside the tracker core).
 
 #include "analysisfixture.h"
+#include "tracker/core/tests/attendancedaycases.h"
 #include "testmain.h"
 
 #include "ctldayview.h"
-#include "daygapanalysis.h"
+#include "daybreakdown.h"
 #include "frmdayview.h"
 
 #include "rtvpreferences.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
+#include "platform/core/vbrt.h"
 #include "platform/toolbox/controls/ctlprogress.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 using namespace qelm;
@@ -71,27 +74,6 @@ QList<int> codes(StaffDatabase &db, int count)
     return found;
 }
 
-QList<SwipeStatusType> seededTypes()
-{
-    SwipeStatusType lunch;
-    lunch.code = 3;
-    lunch.length = 60;
-    lunch.limit = 65;
-    SwipeStatusType shortBreak;
-    shortBreak.code = 4;
-    shortBreak.length = 15;
-    shortBreak.limit = 18;
-    return {lunch, shortBreak};
-}
-
-QList<QVariant> variants(const QStringList &texts)
-{
-    QList<QVariant> values;
-    for (const QString &t : texts)
-        values << t;
-    return values;
-}
-
 } // namespace
 
 class TstDayView : public QObject
@@ -100,19 +82,20 @@ class TstDayView : public QObject
 
 private slots:
     void init();
-    void pauses_data();
-    void pauses();
-    void dayWalk_data();
-    void dayWalk();
     void swipesAndTimeWorked_data();
     void swipesAndTimeWorked();
     void cardAndTicks();
     void absentDay();
     void analysis_data() { backendRows(); }
     void analysis();
+    void nightAcrossTwoRows_data() { backendRows(); }
+    void nightAcrossTwoRows();
     void stateStoredOnlyWhenTheUserTicksOne_data() { backendRows(); }
     void stateStoredOnlyWhenTheUserTicksOne();
     void propertyBag();
+    void daysOfEveryView_data() { attendancedaycases::addRows(); }
+    void daysOfEveryView();
+    void blankSlotHidesNothing();
 
 private:
     void openMary(StaffDatabase &db, const QVariant &card = QStringLiteral("C123"));
@@ -127,85 +110,6 @@ void TstDayView::openMary(StaffDatabase &db, const QVariant &card)
 {
     db.addStaff(Mary, QStringLiteral("Mary Moss"), card, QString(), 40, 6);
     db.openShared();
-}
-
-void TstDayView::pauses_data()
-{
-    QTest::addColumn<int>("minutes");
-    QTest::addColumn<int>("code");
-    QTest::newRow("62 lunch") << 62 << 3;
-    QTest::newRow("57 lunch") << 57 << 3;
-    QTest::newRow("65 band end") << 65 << 0;
-    QTest::newRow("55 band end") << 55 << 0;
-    QTest::newRow("16 break") << 16 << 4;
-    QTest::newRow("13 break") << 13 << 4;
-    QTest::newRow("40 nothing") << 40 << 0;
-}
-
-void TstDayView::pauses()
-{
-    QFETCH(int, minutes);
-    QFETCH(int, code);
-    const QList<SwipeStatusType> types = seededTypes();
-    const int found = DayGapAnalysis::match(minutes, types);
-    QCOMPARE(found < 0 ? 0 : types.at(found).code, code);
-
-    // Of two types as near, the one tried first wins.
-    SwipeStatusType a;
-    a.code = 7;
-    a.length = 30;
-    a.limit = 40;
-    SwipeStatusType b = a;
-    b.code = 8;
-    b.length = 40;
-    b.limit = 50;
-    QCOMPARE(DayGapAnalysis::match(35, {a, b}), 0);
-    QCOMPARE(DayGapAnalysis::match(35, {b, a}), 0);
-}
-
-void TstDayView::dayWalk_data()
-{
-    QTest::addColumn<QStringList>("times");
-    QTest::addColumn<QList<int>>("codes");
-    QTest::addColumn<QList<int>>("pauses"); // swipe, code, swipe, code...
-    QTest::newRow("lunch") << QStringList{"08:00:00", "12:30:00", "13:32:00", "17:00:00"}
-                           << QList<int>{1, 2, 1, 2} << QList<int>{2, 3};
-    QTest::newRow("break then lunch")
-        << QStringList{"08:00:00", "10:00:00", "10:15:00", "12:00:00", "13:00:00", "17:00:00"}
-        << QList<int>{1, 2, 1, 2, 1, 2} << QList<int>{2, 4, 4, 3};
-    QTest::newRow("first pause matches nothing")
-        << QStringList{"08:00:00", "10:00:00", "10:40:00", "10:56:00", "13:00:00", "17:00:00"}
-        << QList<int>{1, 2, 1, 2, 1, 2} << QList<int>{3, 4};
-    QTest::newRow("three swipes") << QStringList{"08:00:00", "12:00:00", "13:00:00"}
-                                  << QList<int>{1, 2, 1} << QList<int>{};
-    QTest::newRow("classified before stays")
-        << QStringList{"08:00:00", "12:00:00", "12:20:00", "17:00:00"} << QList<int>{1, 3, 3, 2}
-        << QList<int>{2, 3};
-}
-
-void TstDayView::dayWalk()
-{
-    QFETCH(QStringList, times);
-    QFETCH(QList<int>, codes);
-    QFETCH(QList<int>, pauses);
-    QList<QVariant> codeValues;
-    for (int c : codes)
-        codeValues << c;
-    const QList<DayGapAnalysis::Pause> found =
-        DayGapAnalysis::classify(variants(times), codeValues, seededTypes());
-    QList<int> flat;
-    for (const DayGapAnalysis::Pause &p : found)
-        flat << p.swipe << p.code;
-    QCOMPARE(flat, pauses);
-
-    // Analysing the result again changes nothing.
-    for (const DayGapAnalysis::Pause &p : found)
-        codeValues[p.swipe - 1] = codeValues[p.swipe] = p.code;
-    QList<int> again;
-    for (const DayGapAnalysis::Pause &p :
-         DayGapAnalysis::classify(variants(times), codeValues, seededTypes()))
-        again << p.swipe << p.code;
-    QCOMPARE(again, pauses);
 }
 
 void TstDayView::swipesAndTimeWorked_data()
@@ -360,6 +264,42 @@ void TstDayView::analysis()
     QCOMPARE(codes(db, 4), (QList<int>{1, 2, 1, 2}));
 }
 
+// A night with a break across midnight, its morning stored as the swipes
+// arrived: the night's day shows its swipes in the order they were made and
+// its time, its break is coded in the row each swipe sits in, and the next
+// day, whose row only ended the night, shows no day of its own.
+void TstDayView::nightAcrossTwoRows()
+{
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    openMary(db);
+    const QDate tuesday = Monday.addDays(1);
+    db.addDay(Mary, Monday, {QStringLiteral("22:00:00"), QStringLiteral("23:50:00")});
+    db.addDay(Mary, tuesday, {QStringLiteral("06:00:00"), QStringLiteral("00:05:00")}, {2, 1});
+    ctlDayView view;
+    view.LoadDay(MondayText, Mary, 0, true);
+    QCOMPARE(rowTexts(view.lvwDay),
+             (QStringList{"22:00:00", "23:50:00", "00:05:00", "06:00:00", "8 Hours 0 Mins"}));
+    // 15 minutes: a break, in Monday's slot 2 and Tuesday's slot 2.
+    const auto rowCodes = [&](const QDate &day) {
+        QSqlQuery q = db.c().query(QStringLiteral("SELECT SwipeCode1, SwipeCode2, Analysed FROM "
+                                                  "tblRoster WHERE SwipeDate1 = ?"),
+                                   {dayNumber(day)});
+        return q.next() ? QList<int>{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}
+                        : QList<int>{};
+    };
+    QCOMPARE(rowCodes(Monday), (QList<int>{1, 4, -1}));
+    QCOMPARE(rowCodes(tuesday), (QList<int>{2, 4, -1}));
+    QCOMPARE(tip(view, 1), QStringLiteral("Short Break Start"));
+    QCOMPARE(tip(view, 2), QStringLiteral("Short Break End"));
+
+    // Coded, the night reads the same.
+    view.LoadDay(MondayText, Mary, 0, false);
+    QCOMPARE(rowTexts(view.lvwDay).last(), QStringLiteral("8 Hours 0 Mins"));
+    view.LoadDay(tuesday.toString(QStringLiteral("dd/MM/yyyy")), Mary, 0, false);
+    QCOMPARE(view.lvwDay->columnCount(), 0);
+}
+
 void TstDayView::stateStoredOnlyWhenTheUserTicksOne()
 {
     QELM_FETCH_BACKEND();
@@ -411,6 +351,48 @@ void TstDayView::propertyBag()
     view.ReadProperties({{QStringLiteral("AnalysisMode"), true}});
     QVERIFY(view.AnalysisMode());
     QCOMPARE(view.WriteProperties().value(QStringLiteral("AnalysisMode")).toBool(), true);
+}
+
+// The days every view that counts attendance reads (their figures are tested
+// beside the tracker core): the day view shows an absent day's absence alone,
+// any other day's swipes and the time from its first to its last swipe.
+void TstDayView::daysOfEveryView()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QList<int>, codes);
+    QFETCH(bool, absent);
+    QFETCH(int, allowance);
+    QFETCH(int, span);
+    StaffDatabase db;
+    attendancedaycases::fill(db, times, codes, absent, allowance);
+    db.openShared();
+
+    ctlDayView view;
+    view.LoadDay(fixture::Tuesday.toString(QStringLiteral("dd/MM/yyyy")),
+                 attendancedaycases::Member, 0, false);
+    const QTreeWidgetItem *item = view.lvwDay->topLevelItem(0);
+    QVERIFY(item);
+    if (absent) {
+        QCOMPARE(view.lvwDay->columnCount(), 1);
+    } else {
+        const int total = view.lvwDay->columnCount() - 1;
+        QCOMPARE(total, int(times.size()));
+        QCOMPARE(item->text(total), DayBreakdown::timeWorkedText(span));
+        QCOMPARE(item->toolTip(total), vb::CStr(QVariant(span / 60.0)));
+    }
+}
+
+// A slot whose SwipeDate is blanks alone: the day view shows the in and out
+// around it and nothing for it.
+void TstDayView::blankSlotHidesNothing()
+{
+    StaffDatabase db;
+    attendancedaycases::fillBlankSlot(db);
+    db.openShared();
+    ctlDayView view;
+    view.LoadDay(fixture::Tuesday.toString(QStringLiteral("dd/MM/yyyy")),
+                 attendancedaycases::Member, 0, false);
+    QCOMPARE(view.lvwDay->columnCount(), 3);
 }
 
 QELM_TEST_MAIN(TstDayView)

@@ -8,14 +8,13 @@
 #include "frminout.h"
 #include "frmswipestatusbrowser.h"
 #include "frmswipestatuseditor.h"
-#include "inoutswipe.h"
 #include "rawrostermodel.h"
 
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 
 #include "platform/core/clock.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/toolbox/controls/skcmd.h"
 #include "platform/toolbox/controls/txt.h"
@@ -74,8 +73,6 @@ private slots:
     void statusEditor();
     void dataEditor_data() { backendRows(); }
     void dataEditor();
-    void syncLines_data();
-    void syncLines();
     void inOutWindow();
 };
 
@@ -267,41 +264,6 @@ void TstEditors::dataEditor()
     QVERIFY(editor.model()->setData(editor.model()->index(0, 3), QString()));
     QVERIFY(db.value(QStringLiteral("SELECT SwipeCode1 FROM tblRoster WHERE UserID = ?"), {b})
                 .isNull());
-}
-
-void TstEditors::syncLines_data()
-{
-    QTest::addColumn<QVariant>("card");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<bool>("byCard");
-    QTest::newRow("card in") << QVariant(QStringLiteral("C77")) << 1 << true;
-    QTest::newRow("card out") << QVariant(QStringLiteral("C77")) << 2 << true;
-    QTest::newRow("empty card") << QVariant(QString()) << 1 << false;
-    QTest::newRow("no card") << QVariant(QMetaType::fromType<QString>()) << 1 << false;
-    QTest::newRow("shared card") << QVariant(QStringLiteral("SHARED")) << 1 << false;
-    QTest::newRow("comma") << QVariant(QStringLiteral("A,B")) << 2 << false;
-}
-
-void TstEditors::syncLines()
-{
-    QFETCH(QVariant, card);
-    QFETCH(int, code);
-    QFETCH(bool, byCard);
-    StaffDatabase db;
-    const QString member = guidFor(1);
-    db.addStaff(member, QStringLiteral("Mary"), card);
-    db.addStaff(guidFor(2), QStringLiteral("Other"), QStringLiteral("shared"));
-    const QDateTime now(QDate(2026, 3, 2), QTime(8, 5, 9));
-    const SyncSwipe swipe = InOutSwipe::make(db.c(), member, code, now);
-    const QString path = InOutSwipe::write(swipe);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray expected = "QELM_SYNC_FILE\r\n###########\r\n"
-                                + (byCard ? card.toString() : member).toUtf8() + ','
-                                + QByteArray::number(dayNumber(now.date())) + ",08:05:09,"
-                                + QByteArray::number(code) + "\r\n";
-    QCOMPARE(file.readAll(), expected);
-    file.remove();
 }
 
 void TstEditors::inOutWindow()

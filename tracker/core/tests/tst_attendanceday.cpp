@@ -3,14 +3,21 @@
 // state, for the shapes a roster row takes; and the day of an in-time and an
 // out-time that the day state is given.
 
+#include "fixture.h"
 #include "testmain.h"
 
 #include "attendanceday.h"
+#include "datehelpers.h"
 #include "daystate.h"
 
 #include "platform/core/vberror.h"
 
 #include <QDate>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <QTest>
 
 using namespace qelm;
@@ -18,13 +25,8 @@ using namespace qelm;
 namespace {
 
 using Swipes = QList<AttendanceDay::Swipe>;
-
-int dayNumber(const QDate &date)
-{
-    return int(QDate(1980, 1, 1).daysTo(date));
-}
-
-const QDate Tuesday(2026, 3, 3);
+using fixture::dayNumber;
+using fixture::Tuesday;
 
 // "hh:mm:ss" on the day, "+hh:mm:ss" on the next; codes in and out in turn
 // unless given.
@@ -81,6 +83,8 @@ private slots:
     void fromTimes();
     void nightShifts_data();
     void nightShifts();
+    void clockChanges_data();
+    void clockChanges();
 };
 
 void TstAttendanceDay::days_data()
@@ -106,15 +110,27 @@ void TstAttendanceDay::days_data()
     QTest::newRow("out before in")
         << swipes({"07:00:00", "08:00:00", "16:00:00", "17:00:00"}, {2, 1, 2, 1}) << 600 << false
         << 480 << 6;
-    // An out earlier than the in closes nothing: never a negative time.
+    // An out earlier than the in closes nothing, wherever it is stored:
+    // never a negative time, and a swipe error is no hours.
     QTest::newRow("last out before first in")
         << swipes({"16:00:00", "08:00:00"}, {1, 2}) << 0 << false << 0 << 5;
     QTest::newRow("out then in, not joined")
-        << swipes({"06:00:00", "22:00:00"}, {2, 1}) << 960 << false << 0 << 5;
+        << swipes({"06:00:00", "22:00:00"}, {2, 1}) << 0 << false << 0 << 5;
+    // Stored as the files arrived (two doors, then a late file): read in
+    // the order they were made, 07:45 to 16:30.
+    QTest::newRow("stored as they arrived")
+        << swipes({"10:00:00", "10:15:00", "08:00:00", "16:30:00", "07:45:00"}, {2, 1, 1, 2, 1})
+        << 525 << false << 525 << 3;
+    QTest::newRow("an out stored before its in")
+        << swipes({"16:00:00", "08:00:00"}, {2, 1}) << 480 << false << 480 << 6;
     QTest::newRow("night shift") << swipes({"22:00:00", "+06:00:00"}) << 480 << false << 480 << 6;
-    // The same time a day later is a whole day, not one swipe.
+    // The same time a day later is a whole day, not one swipe: the longest
+    // shift. A minute more, or a day and a half, is two forgotten swipes.
     QTest::newRow("a whole day round")
         << swipes({"08:00:00", "+08:00:00"}) << 1440 << false << 1440 << 3;
+    QTest::newRow("longer than a whole day")
+        << swipes({"08:00:00", "+08:01:00"}) << 0 << false << 0 << 5;
+    QTest::newRow("33 hours") << swipes({"08:00:00", "+17:00:00"}) << 0 << false << 0 << 5;
 }
 
 void TstAttendanceDay::days()
@@ -132,8 +148,14 @@ void TstAttendanceDay::days()
     QCOMPARE(d.state(EightHours, 0, 10 / 60.0), state);
     QCOMPARE(d.first().has_value(), !day.isEmpty());
     if (!day.isEmpty()) {
-        QCOMPARE(d.first()->time, day.first().time);
-        QCOMPARE(d.last()->time, day.last().time);
+        // The first and the last made, whatever slot holds them.
+        Swipes made = day;
+        std::sort(made.begin(), made.end(), [](const auto &a, const auto &b) {
+            return std::pair(a.date.toInt(), a.time.toString())
+                   < std::pair(b.date.toInt(), b.time.toString());
+        });
+        QCOMPARE(d.first()->time, made.first().time);
+        QCOMPARE(d.last()->time, made.last().time);
     }
 }
 
@@ -223,6 +245,67 @@ void TstAttendanceDay::nightShifts_data()
     QTest::newRow("night then day")
         << Rows{rowOn(0, {"i22:00:00"}), rowOn(1, {"o06:00:00", "i14:00:00", "o22:00:00"})}
         << CountedDays{{480, 480, 6, false}, {480, 480, 6, false}};
+
+    // 22:00 in, 02:00 out, 02:30 in, 06:00 out: one shift with its break,
+    // on the day it began; nights in a row each keep their own morning.
+    QTest::newRow("a night with a break")
+        << Rows{rowOn(0, {"i22:00:00"}), rowOn(1, {"o02:00:00", "i02:30:00", "o06:00:00"})}
+        << CountedDays{{480, 480, 6, false}, {0, 0, 1, true}};
+    Rows broken{rowOn(0, {"i22:00:00"})};
+    for (int d = 1; d <= 2; ++d)
+        broken << rowOn(d, {"o02:00:00", "i02:30:00", "o06:00:00", "i22:00:00"});
+    broken << rowOn(3, {"o02:00:00", "i02:30:00", "o06:00:00"});
+    CountedDays three(3, Counted{480, 480, 6, false});
+    three << Counted{0, 0, 1, true};
+    QTest::newRow("three nights with breaks") << broken << three;
+    // The same nights as the files brought them: the rows hold the swipes
+    // in the order they arrived.
+    Rows arrived{rowOn(0, {"i22:00:00"})};
+    for (int d = 1; d <= 2; ++d)
+        arrived << rowOn(d, {"i22:00:00", "o06:00:00", "o02:00:00", "i02:30:00"});
+    arrived << rowOn(3, {"o06:00:00", "i02:30:00", "o02:00:00"});
+    QTest::newRow("three nights as they arrived") << arrived << three;
+    // The codes the gap analysis writes over a break inside the night.
+    AttendanceDay::Row analysed = rowOn(1, {"o02:00:00", "i02:30:00", "o06:00:00"});
+    analysed.swipes[0].code = 4;
+    analysed.swipes[1].code = 4;
+    QTest::newRow("an analysed break in a night")
+        << Rows{rowOn(0, {"i22:00:00"}), analysed}
+        << CountedDays{{480, 480, 6, false}, {0, 0, 1, true}};
+    // A break across midnight, before and after the gap analysis coded it.
+    QTest::newRow("a break across midnight")
+        << Rows{rowOn(0, {"i22:00:00", "o23:50:00"}),
+                rowOn(1, {"i00:10:00", "o06:00:00", "i22:00:00"}), rowOn(2, {"o06:00:00"})}
+        << CountedDays{{480, 480, 6, false}, {480, 480, 6, false}, {0, 0, 1, true}};
+    AttendanceDay::Row before = rowOn(0, {"i22:00:00", "o23:50:00"});
+    AttendanceDay::Row after = rowOn(1, {"i00:10:00", "o06:00:00"});
+    before.swipes[1].code = 4;
+    after.swipes[0].code = 4;
+    QTest::newRow("an analysed break across midnight")
+        << Rows{before, after} << CountedDays{{480, 480, 6, false}, {0, 0, 1, true}};
+    // A day shift's out and the next morning's in, hours apart, stay apart;
+    // so does an out-swipe the next morning after a closed day.
+    QTest::newRow("evening out, morning in")
+        << Rows{rowOn(0, {"i14:00:00", "o22:00:00"}), rowOn(1, {"i06:00:00", "o14:00:00"})}
+        << CountedDays{{480, 480, 6, false}, {480, 480, 6, false}};
+    QTest::newRow("a stray out after a closed day")
+        << Rows{rowOn(0, {"i14:00:00", "o23:50:00"}), rowOn(1, {"o00:30:00"})}
+        << CountedDays{{590, 590, 3, false}, {0, 0, 5, false}};
+    // The last out forgotten: the night ends at its break (the swipe after
+    // it stays in the span, as on a day), and the next night is its own.
+    QTest::newRow("a night without its last out")
+        << Rows{rowOn(0, {"i22:00:00"}), rowOn(1, {"o02:00:00", "i02:30:00", "i22:00:00"}),
+                rowOn(2, {"o06:00:00"})}
+        << CountedDays{{240, 270, 4, false}, {480, 480, 6, false}, {0, 0, 1, true}};
+    // More than two hours off is no break: the morning is a shift of its own.
+    QTest::newRow("a long pause ends the night")
+        << Rows{rowOn(0, {"i22:00:00"}), rowOn(1, {"o02:00:00", "i04:30:00", "o08:30:00"})}
+        << CountedDays{{240, 240, 4, false}, {240, 240, 4, false}};
+    // A lone in and the next day's lone out, 33 hours apart: two swipe
+    // errors, no hours.
+    QTest::newRow("forgotten out and forgotten in")
+        << Rows{rowOn(0, {"i08:00:00"}), rowOn(1, {"o17:00:00"})}
+        << CountedDays{{0, 0, 5, false}, {0, 0, 5, false}};
 }
 
 void TstAttendanceDay::nightShifts()
@@ -240,6 +323,71 @@ void TstAttendanceDay::nightShifts()
         QCOMPARE(d.state(EightHours, 0, 10 / 60.0), e.state);
         QCOMPARE(d.onlyClosesNightBefore(), e.onlyCloses);
     }
+}
+
+void TstAttendanceDay::clockChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("in");
+    QTest::addColumn<QDateTime>("out");
+    QTest::addColumn<int>("minutes");
+
+    const auto at = [](int y, int m, int d, int h, int min) {
+        return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC);
+    };
+    // 22:00 to 06:00 across the change: seven hours pass in spring, nine
+    // in autumn (31 March and 27 October 2024 in Europe).
+    for (const char *zone : {"Europe/London", "Europe/Berlin"}) {
+        QTest::addRow("%s spring night", zone)
+            << QByteArray(zone) << at(2024, 3, 30, 22, 0) << at(2024, 3, 31, 6, 0) << 420;
+        QTest::addRow("%s autumn night", zone)
+            << QByteArray(zone) << at(2024, 10, 26, 22, 0) << at(2024, 10, 27, 6, 0) << 540;
+        QTest::addRow("%s night after the change", zone)
+            << QByteArray(zone) << at(2024, 3, 31, 22, 0) << at(2024, 4, 1, 6, 0) << 480;
+    }
+    QTest::newRow("New York spring night")
+        << QByteArray("America/New_York") << at(2024, 3, 9, 22, 0) << at(2024, 3, 10, 6, 0) << 420;
+    QTest::newRow("no changes in UTC")
+        << QByteArray("UTC") << at(2024, 10, 26, 22, 0) << at(2024, 10, 27, 6, 0) << 480;
+    // London's clocks repeat 01:00 to 02:00 on 27 October: 01:30 reads as
+    // its first pass, summer time, so 01:30 to 03:00 is 150 minutes.
+    QTest::newRow("repeated hour")
+        << QByteArray("Europe/London") << at(2024, 10, 27, 1, 30) << at(2024, 10, 27, 3, 0) << 150;
+    // They skip 01:00 to 02:00 on 31 March: 01:30 reads as the clock not
+    // yet put forward, an hour before 03:30.
+    QTest::newRow("skipped hour") << QByteArray("Europe/London") << at(2024, 3, 31, 1, 30)
+                                  << at(2024, 3, 31, 3, 30) << 60;
+}
+
+void TstAttendanceDay::clockChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, in);
+    QFETCH(QDateTime, out);
+    QFETCH(int, minutes);
+
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto swipe = [](const QDateTime &t, int code) {
+        return AttendanceDay::Swipe{dayNumber(t.date()),
+                                    t.time().toString(QStringLiteral("HH:mm:ss")), code};
+    };
+    const AttendanceDay day({swipe(in, 1), swipe(out, 2)});
+    const int worked = day.workedMinutes();
+    const int span = day.spanMinutes();
+    // The date helpers count as the day does.
+    const int between =
+        modGeneral::GetMinutesBetween(in.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                      out.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    if (before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+    tzset();
+    QCOMPARE(worked, minutes);
+    QCOMPARE(span, minutes);
+    QCOMPARE(between, minutes);
 }
 
 QELM_TEST_APPLESS_MAIN(TstAttendanceDay)

@@ -7,7 +7,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/regfile.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"

@@ -38,6 +38,7 @@ private slots:
     void dayState_data();
     void dayState();
     void dayStateFailures();
+    void dayStateByTheContractOfTheDay();
     void dayStateColors();
 
 private:
@@ -276,6 +277,33 @@ void TestDayRules::dayStateFailures()
     QVERIFY_THROWS_EXCEPTION(VbError, mg::GetDayState(in, out, fixture::Mary));
     fixture::open(m_dir.filePath(QStringLiteral("staff.mdb")));
     initTestCase();
+}
+
+// 40 hours a week until 14/01/2024 and 20 from 15/01/2024, the tracker
+// record saying 20: an 8-hour day before the change and a 4-hour day after
+// it both attended. A removed contract judges nothing; times alone are
+// judged by the day given, else by the tracker record.
+void TestDayRules::dayStateByTheContractOfTheDay()
+{
+    RtvConnection *c = clsData::shared().RtvDataConnection();
+    const QString shift = QStringLiteral(
+        "INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, WeeklyHours, "
+        "WeeklyShifts, ShiftDeleted) VALUES (?, ?, ?, ?, ?, 5, ?)");
+    // Days 16082 to 16086 are 12/01/2024 to 16/01/2024.
+    c->execute(shift, {QStringLiteral("J1"), fixture::John1, 15000, 16084, 40, 0});
+    c->execute(shift, {QStringLiteral("J2"), fixture::John1, 16085, 17000, 20, 0});
+    c->execute(shift, {QStringLiteral("J3"), fixture::John1, 16086, 16086, 10, 1});
+    c->execute(QStringLiteral("UPDATE tblTrackerUserInfo SET WeeklyHours = 20 WHERE UserID = ?"),
+               {fixture::John1});
+    const QList<std::tuple<QString, QString, std::optional<qint32>, int>> days{
+        {QStringLiteral("12/01/2024 08:00:00"), QStringLiteral("12/01/2024 16:00:00"), {}, 6},
+        {QStringLiteral("15/01/2024 08:00:00"), QStringLiteral("15/01/2024 12:00:00"), {}, 6},
+        {QStringLiteral("16/01/2024 08:00:00"), QStringLiteral("16/01/2024 12:00:00"), {}, 6},
+        {QStringLiteral("08:00"), QStringLiteral("16:00"), 16082, 6},
+        {QStringLiteral("08:00"), QStringLiteral("16:00"), {}, 3},
+    };
+    for (const auto &[in, out, day, state] : days)
+        QCOMPARE(mg::GetDayState(in, out, fixture::John1, day), state);
 }
 
 void TestDayRules::dayStateColors()

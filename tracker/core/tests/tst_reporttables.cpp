@@ -1,19 +1,16 @@
 #include "tracker/core/clsdata.h"
-#include "modimagefunctions.h"
-#include "staffdb/gui/picturechunks.h"
 #include "reporttables.h"
 
 #include "platform/core/connection.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/toolbox/generalfunctions.h"
+#include "platform/toolbox/processfolder.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include "testsupport.h"
 #include "testmain.h"
 
 #include <memory>
@@ -33,8 +30,6 @@ private slots:
     void createFromQuery();
     void createFailures();
     void reportDatabaseName();
-
-    void pictures();
 
 private:
     QString makeSource();
@@ -187,57 +182,13 @@ void TestReportTables::reportDatabaseName()
     QVERIFY(a != b);
     QVERIFY(QFileInfo(a).fileName().startsWith(QLatin1String("~Rtv")));
     QVERIFY(a.endsWith(QLatin1String(".mdb")));
-    QCOMPARE(QFileInfo(a).absolutePath(), GeneralFunctions::temporaryFolder());
+    QCOMPARE(QFileInfo(a).absolutePath(), ProcessFolder::path());
     QVERIFY(!QFile::exists(a));
     // The runner makes the database under that name.
     std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(a));
     QVERIFY(c->isOpen());
     c.reset();
     QFile::remove(a);
-}
-
-static int temporaryFiles()
-{
-    return int(QDir(GeneralFunctions::temporaryFolder())
-                   .entryList({QStringLiteral("~*.tmp")}, QDir::Files)
-                   .size());
-}
-
-void TestReportTables::pictures()
-{
-    QImage picture(12, 8, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(picture.save(&buffer, "JPG"));
-
-    // A temporary folder of this test's own: other tests running at the same
-    // time make and remove temporary files of their own.
-    QTemporaryDir own;
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(own.path()));
-    const auto restore = qScopeGuard([&] {
-        if (tmpdir.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmpdir);
-    });
-    const int before = temporaryFiles();
-    const QImage read = modImageFunctions::Chunk2Image(jpeg);
-    QCOMPARE(read.size(), QSize(12, 8));
-    QCOMPARE(temporaryFiles(), before);
-    QVERIFY(modImageFunctions::Chunk2Image("not a picture at all").isNull());
-    QVERIFY(modImageFunctions::Chunk2Image(QByteArray()).isNull());
-    QCOMPARE(temporaryFiles(), before);
-
-    const QString file = modImageFunctions::Chunk2File(jpeg);
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), jpeg);
-    QVERIFY(QFileInfo(file).fileName().startsWith(QLatin1Char('~')));
-    QVERIFY(file.endsWith(QLatin1String(".tmp")));
-    QFile::remove(file);
 }
 
 QELM_TEST_MAIN(TestReportTables)

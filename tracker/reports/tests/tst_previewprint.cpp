@@ -5,7 +5,7 @@
 #include "reportsfixture.h"
 #include "rtvpreferences.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QPushButton>
 #include <QRegularExpression>

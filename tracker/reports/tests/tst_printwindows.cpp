@@ -1,13 +1,12 @@
 #include "tracker/reports/clsprintdialog.h"
 #include "frmprintoptions.h"
 #include "frmrawreportpreview.h"
-#include "printpagerange.h"
 #include "rtvpreferences.h"
 #include "testsupport.h"
 
 #include "platform/picturebox.h"
 #include "platform/printersurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,38 +23,11 @@ class TstPrintWindows : public QObject
     Q_OBJECT
 
 private slots:
-    void pageRangeKeepsItsOrder();
     void standardSequence();
     void cancel();
     void optionsWindow();
     void previewWindow();
 };
-
-void TstPrintWindows::pageRangeKeepsItsOrder()
-{
-    PrintPageRange r;
-    r.setMin(1);
-    r.setFromPage(-5);
-    QCOMPARE(r.FromPage(), qint16(0));
-    QCOMPARE(r.Min(), qint16(0));
-
-    PrintPageRange s;
-    s.setMin(1);
-    s.setFromPage(1);
-    s.setToPage(1);
-    s.setMax(100);
-    QCOMPARE((QList<qint16>{s.Min(), s.FromPage(), s.ToPage(), s.Max()}),
-             (QList<qint16>{1, 1, 1, 100}));
-    s.setToPage(150);
-    QCOMPARE((QList<qint16>{s.Min(), s.FromPage(), s.ToPage(), s.Max()}),
-             (QList<qint16>{1, 1, 150, 150}));
-    s.setMax(0);
-    QCOMPARE((QList<qint16>{s.Min(), s.FromPage(), s.ToPage(), s.Max()}),
-             (QList<qint16>{0, 0, 0, 0}));
-    s.setFromPage(7);
-    QCOMPARE((QList<qint16>{s.Min(), s.FromPage(), s.ToPage(), s.Max()}),
-             (QList<qint16>{0, 7, 7, 7}));
-}
 
 void TstPrintWindows::standardSequence()
 {

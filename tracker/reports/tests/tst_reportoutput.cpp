@@ -9,7 +9,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/zipwriter.h"
 
 #include <QDir>
@@ -60,6 +60,14 @@ public:
     void setDestination(qint32 d) override { engineCalls() << QStringLiteral("24=%1").arg(d); }
     void setPrintFileType(qint32 t) override { engineCalls() << QStringLiteral("67=%1").arg(t); }
     void setAction(qint16 a) override { engineCalls() << QStringLiteral("17=%1").arg(a); }
+    void setRunnerData(const QString &connection, const QStringList &fields,
+                       const QVariantList &values) override
+    {
+        QStringList given;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            given << fields.at(i) + QLatin1Char('=') + values.value(i).toString();
+        engineCalls() << QStringLiteral("runner %1: %2").arg(connection, given.join(", "));
+    }
 };
 
 // A zip made of the files under a folder, in the order given.
@@ -217,6 +225,10 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
     m_runner->cmdDoCRXClick();
     QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
     const QString reportFile = m_runner->ReportFolder() + QStringLiteral("staff.kvz");
+    // A layout reads the runner's staff database, the values entered by name.
+    QCOMPARE(engineCalls().value(0),
+             QStringLiteral("runner %1: Name=%o%").arg(m_db->connectionString()));
+    engineCalls().removeFirst();
     QCOMPARE(engineCalls(), (QStringList{"112", "3=" + reportFile, "102", "108=", "32(0)=repDB.mdb",
                                          "108=sub0", "32(0)=repDB.mdb", "108=sub1",
                                          "32(0)=repDB.mdb", "34=1", "24=0", "67=0", "17=1"}));

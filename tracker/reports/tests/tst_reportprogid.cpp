@@ -28,7 +28,7 @@ QVariant late(QObject *object, const QString &member, const QVariantList &argume
     return CallByName(object, member, CallType::Method, arguments);
 }
 
-// A host's own picture object: the members of the original picture, each
+// A host's own picture object: the members of a PictureBox, each
 // text it is asked to print kept, Cls counted.
 class HostPicture : public QObject
 {

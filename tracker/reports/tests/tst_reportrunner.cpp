@@ -4,7 +4,7 @@
 #include "reportplaceholders.h"
 #include "reportsfixture.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -3,7 +3,7 @@
 #include "tracker/services/modgeneral.h"
 #include "trackerstate.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 
 #include <QComboBox>
@@ -107,10 +107,26 @@ void TestLookups::plainLookups()
     QCOMPARE(mg::GetAbsenceTypeOnDate(fixture::Mary, 105), QStringLiteral("Holiday"));
     QCOMPARE(mg::GetAbsenceTypeOnDate(fixture::Mary, 106), QString());
     QCOMPARE(mg::GetAbsenceTypeOnDate(fixture::John1, 200), QStringLiteral("Unknown"));
+    // Two days as the absence editor stores them end as the third begins;
+    // a removed absence covers nothing.
+    RtvConnection *shared = clsData::shared().RtvDataConnection();
+    const QString absence = QStringLiteral(
+        "INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, AbsentCode, Deleted, "
+        "StartTime, EndTime) VALUES (?, ?, ?, ?, 1, ?, '09:00:00', ?)");
+    shared->execute(absence, {3, fixture::John2, 300, 302, 0, QStringLiteral("09:00:00")});
+    shared->execute(absence, {4, fixture::John2, 310, 310, -1, QStringLiteral("17:00:00")});
+    QCOMPARE(mg::GetAbsenceTypeOnDate(fixture::John2, 301), QStringLiteral("Sick"));
+    QCOMPARE(mg::GetAbsenceTypeOnDate(fixture::John2, 302), QString());
+    QCOMPARE(mg::GetAbsenceTypeOnDate(fixture::John2, 310), QString());
 
     QVERIFY(mg::HasWeeklyShiftOnDate(fixture::Mary, 50));
     QVERIFY(mg::HasWeeklyShiftOnDate(fixture::Mary, 60));
     QVERIFY(!mg::HasWeeklyShiftOnDate(fixture::Mary, 61));
+    QVERIFY(!mg::HasWeeklyShiftOnDate(fixture::John1, 55));
+    // A removed contract covers nothing.
+    shared->execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, "
+                                   "EndDate, ShiftDeleted) VALUES ('S2', ?, 50, 60, 1)"),
+                    {fixture::John1});
     QVERIFY(!mg::HasWeeklyShiftOnDate(fixture::John1, 55));
 
     QCOMPARE(mg::GetCompanyIDFromUserID(fixture::John2), fixture::C1);

@@ -2,7 +2,7 @@
 #include "rtvpreferences.h"
 #include "trackerfixture.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 
 #include <QCheckBox>

@@ -6,7 +6,6 @@
 
 #include "tracker/core/clsdata.h"
 #include "staffdb/dum.h"
-#include "neighbours.h"
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 
@@ -116,7 +115,6 @@ inline void clearSettings()
 {
     qelm::DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"));
     qelm::trackerState() = qelm::TrackerState();
-    qelm::Neighbours::forgetModules();
 }
 
 } // namespace shelltest

@@ -11,14 +11,18 @@
 #include "updateprogress.h"
 
 #include "ctlprogress.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
 #include "platform/core/zipwriter.h"
 
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qelm;
 using namespace shelltest;
@@ -103,6 +107,8 @@ private slots:
     void cleanup();
     void backupRestoresTheSameRowsAndSettings();
     void asksBeforeReplacingAFile();
+    void staffDataStaysPrivate_data();
+    void staffDataStaysPrivate();
     void refusesADatabaseInUse();
     void importsOnlyTheTrackersSettings();
     void badArchivesChangeNothing_data();
@@ -259,6 +265,79 @@ void TstBackupRestore::asksBeforeReplacingAFile()
     QVERIFY(!TrackerDatabase::isOpen());
     QVERIFY(!modRtvCore::hasOpenConnection());
     QCOMPARE(RtvPreferences::LastRtvDB(), existing);
+}
+
+void TstBackupRestore::staffDataStaysPrivate_data()
+{
+    // Where the backup and the restore go, and what the restore replaces.
+    QTest::addColumn<bool>("sharedFolder"); // set-group-ID, as a group shares files
+    QTest::addColumn<int>("replacedMode");  // 0: nothing replaced
+    QTest::addColumn<int>("replacedGroup"); // -1: the user's own
+    QTest::addColumn<int>("expectedMode");  // of the archive and the restored file
+    QTest::addColumn<int>("expectedRestored");
+    QTest::addRow("new file") << false << 0 << -1 << 0600 << 0600;
+    QTest::addRow("over an owner-only file") << false << 0600 << -1 << 0600 << 0600;
+    QTest::addRow("over a group's file") << false << 0640 << 65534 << 0600 << 0640;
+    QTest::addRow("shared folder, new file") << true << 0 << -1 << 0660 << 0660;
+}
+
+void TstBackupRestore::staffDataStaysPrivate()
+{
+    QFETCH(bool, sharedFolder);
+    QFETCH(int, replacedMode);
+    QFETCH(int, replacedGroup);
+    QFETCH(int, expectedMode);
+    QFETCH(int, expectedRestored);
+    // The usual umask, which left both readable by everyone.
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const auto modeOf = [](const QString &path) {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                       : -1;
+    };
+    const auto groupOf = [](const QString &path) {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_gid) : -1;
+    };
+    const QString backups = folder(QStringLiteral("backups"));
+    const QString target = folder(QStringLiteral("restored"));
+    for (const QString &place : {backups, target})
+        QVERIFY(::chmod(QFile::encodeName(place).constData(), sharedFolder ? 02770 : 0700) == 0);
+    // An archive of an earlier backup, written before backups were kept private.
+    m_backup = backups + QStringLiteral("/week1.rvk");
+    writeBytes(m_backup, "old");
+    QVERIFY(::chmod(QFile::encodeName(m_backup).constData(), 0644) == 0);
+    {
+        ScopedMessageScript script;
+        QVERIFY(TrackerDatabase::backup(m_backup));
+    }
+    QCOMPARE(modeOf(m_backup), expectedMode);
+
+    const QString restored = target + QStringLiteral("/staff.mdb");
+    QStringList answers{target};
+    if (replacedMode != 0) {
+        writeBytes(restored, "older");
+        QVERIFY(::chmod(QFile::encodeName(restored).constData(), mode_t(replacedMode)) == 0);
+        if (replacedGroup >= 0)
+            QVERIFY(
+                ::chown(QFile::encodeName(restored).constData(), uid_t(-1), gid_t(replacedGroup))
+                == 0);
+        answers.append(QStringLiteral("yes"));
+    }
+    const int groupBefore = groupOf(restored);
+    answers.append(QStringLiteral("no"));
+    ScopedMessageScript script(answers);
+    BackupRestore(nullptr).RestoreBackup(m_backup);
+    QCOMPARE(script->shown().size(), answers.size());
+    QCOMPARE(dump(restored), dump(m_source));
+    QCOMPARE(modeOf(restored), expectedRestored);
+    if (replacedGroup >= 0)
+        QCOMPARE(groupOf(restored), groupBefore);
 }
 
 void TstBackupRestore::refusesADatabaseInUse()

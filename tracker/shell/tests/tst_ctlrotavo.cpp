@@ -10,6 +10,7 @@
 #include "frmswipestatusbrowser.h"
 #include "frmswipestatuseditor.h"
 #include "navigationtree.h"
+#include "neighbours.h"
 #include "extraswipespanel.h"
 #include "rosterpanels.h"
 #include "shelltestsupport.h"
@@ -24,7 +25,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
 #include "reportgridmodel.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -636,7 +637,8 @@ void TstCtlRotavo::attendanceWindowsThroughTheControl()
     const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt();
     whenRotavoShown<frmInOut>([](frmInOut &window) { window.cmdIn->click(); });
     m_control->treeMenu()->clickNode("ViewInOutMarker" + m_fixture.zeta);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), before + 1);
+    // Stored by a thread of its own while the window goes on.
+    QTRY_COMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), before + 1);
     QCOMPARE(db.scalar(QStringLiteral("SELECT UserID FROM tblRoster WHERE SwipeDate1 = ?"),
                        {int(QDate(1980, 1, 1).daysTo(Clock::today()))})
                  .toString(),

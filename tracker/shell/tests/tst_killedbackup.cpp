@@ -9,9 +9,10 @@
 #include "testsupport.h"
 #include "trackerdatabase.h"
 
+#include "platform/core/appfolder.h"
 #include "platform/core/settings.h"
 #include "platform/core/zipwriter.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/toolbox/generalfunctions.h"
 
 #include <QCoreApplication>
@@ -183,18 +184,23 @@ void TstKilledBackup::killedBackupLeavesNothingReadableAndIsRemoved()
     QCOMPARE(partials.size(), 2);
     for (const QString &name : partials)
         QCOMPARE(modeOf(backups + QLatin1Char('/') + name) & 077, mode_t(0));
-    const QStringList work = entriesWith(temporary, QLatin1Char('-') + pid + QLatin1Char('-'));
+    const QStringList work = entriesWith(temporary, QLatin1Char('.') + pid + QLatin1Char('-'));
     QCOMPARE(work.size(), 1);
     QCOMPARE(modeOf(temporary + QLatin1Char('/') + work.first()) & 077, mode_t(0));
     QVERIFY(!QFileInfo::exists(archive));
     child.kill();
 
-    // The next backup removes both, and makes an archive of its own.
+    // Another PC sharing the folder writes a backup of the same name; the
+    // process of its number is gone here, which says nothing of that PC.
+    const QString otherPc = QStringLiteral(".week1.rvk.otherpc-0badf00d.%1.qelm-zip").arg(pid);
+    test::writeBytes(backups + QLatin1Char('/') + otherPc, "being written");
+
+    // The next backup removes both of this PC's, and makes an archive of its own.
     ScopedMessageScript script;
     QVERIFY(TrackerDatabase::backup(archive));
     QCOMPARE(script->shown().size(), 0);
-    QCOMPARE(entriesWith(backups, QString()), QStringList{"week1.rvk"});
-    QCOMPARE(entriesWith(temporary, QLatin1Char('-') + pid + QLatin1Char('-')), QStringList());
+    QCOMPARE(entriesWith(backups, QString()), (QStringList{otherPc, "week1.rvk"}));
+    QCOMPARE(entriesWith(temporary, QLatin1Char('.') + pid + QLatin1Char('-')), QStringList());
 }
 
 void TstKilledBackup::killedRestoreLeavesNothingReadableAndIsRemoved()
@@ -235,7 +241,8 @@ void TstKilledBackup::killedRestoreLeavesNothingReadableAndIsRemoved()
     QString staging;
     QString part;
     for (int tries = 0; tries < 60000 && part.isEmpty(); ++tries) {
-        const QStringList found = entriesWith(target, QStringLiteral(".rtvrestore-%1-").arg(pid));
+        const QStringList found =
+            entriesWith(target, QStringLiteral(".rtvrestore-%1.%2-").arg(machineTag(), pid));
         if (!found.isEmpty()) {
             staging = target + QLatin1Char('/') + found.first();
             for (const QString &name : entriesWith(staging, QStringLiteral(".qelm-unzip-"))) {
@@ -250,14 +257,14 @@ void TstKilledBackup::killedRestoreLeavesNothingReadableAndIsRemoved()
     ::kill(child.pid(), SIGSTOP);
     QCOMPARE(modeOf(staging) & 077, mode_t(0));
     QCOMPARE(modeOf(part) & 077, mode_t(0));
-    QVERIFY(QFileInfo(part).fileName().startsWith(QStringLiteral(".qelm-unzip-%1-").arg(pid)));
+    QVERIFY(QFileInfo(part).fileName().startsWith(
+        QStringLiteral(".qelm-unzip-%1.%2-").arg(machineTag(), pid)));
     child.kill();
     QVERIFY(QFileInfo::exists(part));
 
     // The next restore into that folder removes what the killed one left; a
     // folder of that kind of a process still running stays.
-    const QString running =
-        target + QStringLiteral("/.rtvrestore-%1-AbCdEf").arg(QCoreApplication::applicationPid());
+    const QString running = target + QStringLiteral("/.rtvrestore-%1-AbCdEf").arg(processTag());
     QVERIFY(QDir().mkpath(running));
     const QString small = m_dir->filePath(QStringLiteral("small.rvk"));
     {

@@ -10,7 +10,7 @@
 
 #include "dispatchhost.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

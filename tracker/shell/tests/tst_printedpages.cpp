@@ -3,7 +3,7 @@
 // or runs off the page.
 
 #include "rosterprintlayout.h"
-#include "rostertestsupport.h"
+#include "tracker/core/tests/rostertestsupport.h"
 
 #include "platform/imagesurface.h"
 #include "platform/recordingsurface.h"

@@ -4,7 +4,7 @@
 
 #include "ctlrotavo.h"
 #include "rosterpanels.h"
-#include "rostertestsupport.h"
+#include "tracker/core/tests/rostertestsupport.h"
 #include "shelltestsupport.h"
 #include "userdetailspanel.h"
 #include "timesheetspanel.h"
@@ -142,6 +142,23 @@ QELM_WINDOW(WeeklyRoster)
 QELM_WINDOW(MonthlyRoster)
 {
     return shellwindows::roster(QStringLiteral("Monthly"));
+}
+
+// The weekly roster opened again from its node after another PC stored a
+// swipe of its week: it says when it was made and offers to rebuild it.
+QELM_WINDOW(RosterOlderThanItsSwipes)
+{
+    auto *control = qobject_cast<ctlRotavo *>(shellwindows::roster(QStringLiteral("Weekly")));
+    {
+        const QString path = joinPath(appFolder(), QStringLiteral("qelm_kdl.mdb"));
+        std::unique_ptr<Connection> door(Connection::open(db::ConnectionString::forSetting(path)));
+        door->execute(QStringLiteral("UPDATE tblRoster SET SwipeDate3 = SwipeDate1, "
+                                     "SwipeTime3 = '18:02:00', SwipeCode3 = 1 WHERE UserID = ? "
+                                     "AND SwipeDate1 = ?"),
+                      {guid(22), shellwindows::dayNumber(QDate(2023, 3, 7))});
+    }
+    control->rosterPanels()->openRosterRequest(shellwindows::Acme);
+    return control;
 }
 
 QELM_WINDOW_CHECK(shellwindows::TrackerWindows)

@@ -15,7 +15,7 @@
 #include "reportwindows.h"
 #include "rosterpanels.h"
 #include "rosterprintlayout.h"
-#include "rostertestsupport.h"
+#include "tracker/core/tests/rostertestsupport.h"
 #include "shelltestsupport.h"
 #include "platform/surfaceobject.h"
 #include "timesheetspanel.h"
@@ -30,7 +30,7 @@
 #include "platform/imagesurface.h"
 #include "platform/picturebox.h"
 #include "platform/recordingsurface.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QAction>
 #include <QBrush>
@@ -265,7 +265,6 @@ void TstRosterPanels::cleanup()
 {
     m_layout.reset();
     m_control.reset();
-    Neighbours::forgetModules();
     resetTracker();
     m_db.reset();
 }

@@ -5,7 +5,7 @@
 #include "ctlrotavo.h"
 #include "rosterpanels.h"
 #include "rosterprintlayout.h"
-#include "rostertestsupport.h"
+#include "tracker/core/tests/rostertestsupport.h"
 #include "rtvpreferences.h"
 #include "platform/surfaceobject.h"
 

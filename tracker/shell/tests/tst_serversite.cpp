@@ -16,7 +16,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -200,6 +200,25 @@ void TstServerSite::serverDatabasesFromTheTree()
     QCOMPARE(script->texts().last(), QStringLiteral("Database Creation Failed"));
     std::unique_ptr<Connection> kept(Connection::open(m_setting));
     QCOMPARE(kept->scalar(QStringLiteral("SELECT COUNT(*) FROM tblUsers")).toInt(), 4);
+
+    // A role that may not make tables there is told which right it needs.
+    const QString role = QStringLiteral("qelm_clerk_%1").arg(QCoreApplication::applicationPid());
+    kept->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                      .arg(role, qEnvironmentVariable("PGPASSWORD")));
+    const QString other = m_places->location(QStringLiteral("other"));
+    chosen = QString(other).replace(QStringLiteral("User ID=") + qEnvironmentVariable("PGUSER"),
+                                    QStringLiteral("User ID=") + role);
+    QVERIFY(chosen != other);
+    script->clear();
+    m_control->treeMenu()->clickNode(QStringLiteral("FileNewServerDB"));
+    kept->execute(QStringLiteral("DROP ROLE %1").arg(role));
+    QVERIFY2(script->texts().size() == 1
+                 && script->lastText().contains(
+                     QStringLiteral("The PostgreSQL role %1 may not make tables in schema public")
+                         .arg(role))
+                 && script->lastText().contains(
+                     QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(role)),
+             qPrintable(script->texts().join(QStringLiteral(" | "))));
 }
 
 QELM_TEST_MAIN(TstServerSite)

@@ -11,7 +11,7 @@
 #include "trackerdatabase.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 
 #include "testsupport.h"

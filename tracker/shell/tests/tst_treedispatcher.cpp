@@ -5,6 +5,7 @@
 
 #include "dispatchhost.h"
 #include "navnode.h"
+#include "neighbours.h"
 #include "shellpaths.h"
 #include "shelltestsupport.h"
 #include "trackerdatabase.h"
@@ -23,7 +24,7 @@
 #include "frmswipestatusbrowser.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/zipreader.h"
 
 #include <QApplication>

@@ -181,7 +181,7 @@ void tst_HostCommon::opacitySteps()
 void tst_HostCommon::colourKeyMakesThatColourSeeThrough()
 {
     TwoColours window;
-    // Red as the original kept colours: 0x00BBGGRR, here as a Long and as text.
+    // Red as settings keep colours: 0x00BBGGRR, here as a Long and as text.
     for (const QVariant &red : {QVariant(qint32(0x0000FF)), QVariant(QStringLiteral("255"))}) {
         window.clearMask();
         clsAlpha::instance().SetOpacityColor(&window, red);

@@ -1,6 +1,6 @@
 #include "ctlflashborder.h"
 #include "ctlprogress.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "skcmd.h"
 #include "txt.h"
 

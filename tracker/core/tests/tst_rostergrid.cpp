@@ -5,14 +5,12 @@
 #include "rostertestsupport.h"
 
 #include "platform/core/componentregistry.h"
-#include "platform/scriptedmessageservice.h"
 #include "platform/core/vberror.h"
 
 #include <QTest>
 #include "testmain.h"
 
 using namespace qelm;
-using namespace rostertest;
 
 class TstRosterGrid : public QObject
 {
@@ -28,6 +26,7 @@ private slots:
 
 void TstRosterGrid::filledByNameLikeTheGridControl()
 {
+    using namespace rostertest;
     RosterGrid grid;
     QObject *object = &grid;
     CallByName(object, QStringLiteral("rows"), CallType::Let, {3});
@@ -71,6 +70,7 @@ void TstRosterGrid::filledByNameLikeTheGridControl()
 
 void TstRosterGrid::blockThenTextModeGivesCellsBack()
 {
+    using namespace rostertest;
     RosterGrid grid;
     QList<StaffRow> rows = fixtureWeek();
     rows[0].name = QStringLiteral("Anne Bell-Hart");
@@ -103,6 +103,7 @@ void TstRosterGrid::blockThenTextModeGivesCellsBack()
 
 void TstRosterGrid::modesLeaveCellsWithoutDashes()
 {
+    using namespace rostertest;
     RosterGrid grid;
     fillGrid(grid, fixtureMonday(), 7, fixtureWeek(), QStringLiteral("Duration"));
     grid.cell(1, 9).foreColor = OkayColour; // the total: no dash, never touched
@@ -128,6 +129,7 @@ void TstRosterGrid::cellHours_data()
 
 void TstRosterGrid::cellHours()
 {
+    using namespace rostertest;
     QFETCH(QString, text);
     QFETCH(double, hours);
     QCOMPARE(RosterGrid::cellHours(text), hours);

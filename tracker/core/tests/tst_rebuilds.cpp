@@ -2,7 +2,7 @@
 // roster summary of small fixtures, an incremental start that gives the same
 // summary as a whole rebuild, and what a failing roster row leaves.
 
-#include "analysisfixture.h"
+#include "fixture.h"
 #include "testmain.h"
 
 #include "holidaystats.h"
@@ -15,9 +15,10 @@
 #include <QSqlRecord>
 
 using namespace qelm;
-using namespace analysistest;
 
-namespace {
+namespace rebuilds {
+
+using namespace fixture::names;
 
 QStringList tableRows(Connection &c, const QString &table, const QString &order)
 {
@@ -52,7 +53,7 @@ QVariantMap summaryRow(StaffDatabase &db, const QString &userId, const QString &
     return row;
 }
 
-} // namespace
+} // namespace rebuilds
 
 class TstRebuilds : public QObject
 {
@@ -60,17 +61,18 @@ class TstRebuilds : public QObject
 
 private slots:
     void holidayYear();
-    void holidayStatistics_data() { backendRows(); }
+    void holidayStatistics_data() { test::backendRows(); }
     void holidayStatistics();
-    void summaryRows_data() { backendRows(); }
+    void summaryRows_data() { test::backendRows(); }
     void summaryRows();
-    void incrementalStartEqualsWholeRebuild_data() { backendRows(); }
+    void incrementalStartEqualsWholeRebuild_data() { test::backendRows(); }
     void incrementalStartEqualsWholeRebuild();
     void failingRowKeepsEarlierWeeks();
 };
 
 void TstRebuilds::holidayYear()
 {
+    using namespace rebuilds;
     const auto year = [](const QString &start) {
         const QPair<qint32, qint32> span = HolidayStats::holidayYear(start, 2026);
         return QStringList{QDate(1980, 1, 1).addDays(span.first).toString(Qt::ISODate),
@@ -83,6 +85,7 @@ void TstRebuilds::holidayYear()
 
 void TstRebuilds::holidayStatistics()
 {
+    using namespace rebuilds;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     ScopedClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
@@ -129,6 +132,7 @@ void TstRebuilds::holidayStatistics()
 
 void TstRebuilds::summaryRows()
 {
+    using namespace rebuilds;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     const QString a = guidFor(1);
@@ -178,6 +182,7 @@ void TstRebuilds::summaryRows()
 
 void TstRebuilds::incrementalStartEqualsWholeRebuild()
 {
+    using namespace rebuilds;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     const QString a = guidFor(1);
@@ -199,12 +204,16 @@ void TstRebuilds::incrementalStartEqualsWholeRebuild()
     db.addDay(b, Monday, {QStringLiteral("09:00:00")});
     db.addDay(b, Monday.addDays(7), {QStringLiteral("09:00:00")});
     db.addDay(c, Monday.addDays(3), {QStringLiteral("07:00:00"), QStringLiteral("15:00:00")});
+    // A Sunday's out-swipe whose Saturday in comes in a later file.
+    db.addDay(c, Monday.addDays(6), {QStringLiteral("06:00:00")}, {2});
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Nothing);
 
-    // New swipes (a new day, and one more swipe in a day's row), an edited
-    // hourly rate and a deleted roster row.
+    // New swipes (a new day, one more swipe in a day's row, and the in of a
+    // night whose out is in the next week), an edited hourly rate and a
+    // deleted roster row.
     db.addDay(c, Monday.addDays(4), {QStringLiteral("07:00:00"), QStringLiteral("13:00:00")});
+    db.addDay(c, Monday.addDays(5), {QStringLiteral("22:00:00")});
     db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeDate2 = SwipeDate1, "
                                   "SwipeTime2 = '11:30:00', SwipeCode2 = 2 WHERE UserID = ? "
                                   "AND SwipeDate1 = ?"),
@@ -224,6 +233,7 @@ void TstRebuilds::incrementalStartEqualsWholeRebuild()
 
 void TstRebuilds::failingRowKeepsEarlierWeeks()
 {
+    using namespace rebuilds;
     StaffDatabase db;
     for (int n = 1; n <= 3; ++n) {
         db.addStaff(guidFor(n), QStringLiteral("M%1").arg(n));

@@ -4,8 +4,9 @@
 
 namespace qelm {
 
-// The page range of the print dialog, kept as 0 <= Min <= FromPage <= ToPage
-// <= Max: a value written wins, and the others move to fit round it.
+// The page range of a print dialog, kept as 0 <= Min <= FromPage <= ToPage
+// <= Max: a value written wins, and the others move to fit round it. A
+// negative value is taken as 0; one past 32767 raises overflow (6).
 class PrintPageRange
 {
 public:

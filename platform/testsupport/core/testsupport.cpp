@@ -2,7 +2,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -149,6 +149,20 @@ ScopedReader::~ScopedReader()
         qFatal("ScopedReader: cannot take back the root user");
     if (m_group && ::setegid(0) != 0)
         qFatal("ScopedReader: cannot take back the root group");
+}
+
+ScopedEnvironment::ScopedEnvironment(const char *name, const QByteArray &value)
+    : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+{
+    qputenv(name, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (m_had)
+        qputenv(m_name, m_old);
+    else
+        qunsetenv(m_name);
 }
 
 PtyPair::PtyPair(const QString &folder, const QString &name)

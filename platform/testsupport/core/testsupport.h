@@ -103,6 +103,23 @@ private:
     bool m_user = false;
 };
 
+// An environment variable set for the scope; its value, or its absence,
+// comes back when the object goes.
+//     ScopedEnvironment tmp("TMPDIR", QFile::encodeName(dir.path()));
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
 // A serial line for a card reader: socat's pseudo-terminal pair, the reader's
 // device at b, what the card reader sends written at a. Ended with the object.
 //     PtyPair reader(dir.path(), "ext"); QVERIFY(reader.ready());

@@ -2,7 +2,7 @@
 // texts, colours, widths and totals of a week, the filters by staff member,
 // department and company, a month, and the module's memory of the last build.
 
-#include "analysisfixture.h"
+#include "fixture.h"
 #include "testmain.h"
 
 #include "modroster.h"
@@ -12,15 +12,16 @@
 #include "rtvpreferences.h"
 #include "trackerstate.h"
 
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 
 #include <cmath>
 
 using namespace qelm;
-using namespace analysistest;
 
-namespace {
+namespace attendancegrid {
+
+using namespace fixture::names;
 
 constexpr quint32 UnderWorked = 255;
 constexpr quint32 SwipeError = 16711935;
@@ -106,7 +107,7 @@ QStringList rowUsers(const RosterGrid &grid)
     return users;
 }
 
-} // namespace
+} // namespace attendancegrid
 
 class TstAttendanceGrid : public QObject
 {
@@ -114,29 +115,33 @@ class TstAttendanceGrid : public QObject
 
 private slots:
     void init();
-    void week_data() { backendRows(); }
+    void week_data() { test::backendRows(); }
     void week();
-    void filters_data() { backendRows(); }
+    void filters_data() { test::backendRows(); }
     void filters();
     void widthBands_data();
     void widthBands();
     void totals_data();
     void totals();
-    void month_data() { backendRows(); }
+    void month_data() { test::backendRows(); }
     void month();
+    void contractsAndAbsencesByTheDay_data() { test::backendRows(); }
+    void contractsAndAbsencesByTheDay();
     void moduleKeepsTheLastBuild();
 
 private:
-    std::unique_ptr<StaffDatabase> m_week;
+    std::unique_ptr<fixture::StaffDatabase> m_week;
 };
 
 void TstAttendanceGrid::init()
 {
+    using namespace attendancegrid;
     DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"));
 }
 
 void TstAttendanceGrid::week()
 {
+    using namespace attendancegrid;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fill(db);
@@ -178,6 +183,7 @@ void TstAttendanceGrid::week()
 
 void TstAttendanceGrid::filters()
 {
+    using namespace attendancegrid;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fill(db);
@@ -225,6 +231,7 @@ void TstAttendanceGrid::filters()
 
 void TstAttendanceGrid::widthBands_data()
 {
+    using namespace attendancegrid;
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("empty");
@@ -239,6 +246,7 @@ void TstAttendanceGrid::widthBands_data()
 
 void TstAttendanceGrid::widthBands()
 {
+    using namespace attendancegrid;
     QFETCH(int, width);
     QFETCH(int, column);
     QFETCH(QString, empty);
@@ -260,6 +268,7 @@ void TstAttendanceGrid::widthBands()
 
 void TstAttendanceGrid::totals_data()
 {
+    using namespace attendancegrid;
     QTest::addColumn<int>("minutes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("state");
@@ -274,6 +283,7 @@ void TstAttendanceGrid::totals_data()
 
 void TstAttendanceGrid::totals()
 {
+    using namespace attendancegrid;
     QFETCH(int, minutes);
     QFETCH(QString, text);
     QFETCH(int, state);
@@ -285,6 +295,7 @@ void TstAttendanceGrid::totals()
 
 void TstAttendanceGrid::month()
 {
+    using namespace attendancegrid;
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     db.addStaff(Ann, QStringLiteral("Ann"));
@@ -319,8 +330,43 @@ void TstAttendanceGrid::month()
     QCOMPARE(grid.cell(2, 30).foreColor, UnderWorked);
 }
 
+// 40 hours a week until Wednesday, 20 from Thursday (the tracker record
+// says 20): 8-hour days then 4-hour days, each attended, and a week that
+// expects (3 x 40 + 4 x 20) / 7 hours. A day's sickness from Tuesday 09:00
+// blanks Tuesday only; a removed holiday on Friday blanks nothing.
+void TstAttendanceGrid::contractsAndAbsencesByTheDay()
+{
+    using namespace attendancegrid;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    db.addStaff(Ann, QStringLiteral("Ann"), QVariant(), QString(), 20, 5);
+    db.addShift(Ann, Monday.addDays(-30), Monday.addDays(2), 40, 5);
+    db.addShift(Ann, Monday.addDays(3), Monday.addDays(60), 20, 5);
+    for (int d = 0; d < 3; ++d)
+        db.addDay(Ann, Monday.addDays(d), {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+    for (int d = 3; d < 5; ++d)
+        db.addDay(Ann, Monday.addDays(d), {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
+    db.addAbsence(Ann, Monday.addDays(1), Monday.addDays(2), 1, QStringLiteral("09:00:00"),
+                  QStringLiteral("09:00:00"));
+    db.addAbsence(Ann, Monday.addDays(4), Monday.addDays(4), 2, QStringLiteral("09:00:00"),
+                  QStringLiteral("17:00:00"));
+    db.c().execute(QStringLiteral("UPDATE tblAbsences SET Deleted = -1 WHERE AbsentCode = 2"));
+
+    RosterGrid grid;
+    grid.setWidth(9497);
+    RosterRequest request;
+    request.start = Monday;
+    QVERIFY(RosterBuilder(db.c()).build(request, grid));
+    const QString none = QStringLiteral("-------------");
+    QCOMPARE(texts(grid, 1),
+             (QStringList{"Ann", "8 - 4", "Sick", "8 - 4", "9 - 1", "9 - 1", none, none, "24"}));
+    QCOMPARE(colours(grid, 1),
+             (QList<quint32>{0, Okay, 0, Okay, Okay, Okay, Absent, Absent, UnderWorked}));
+}
+
 void TstAttendanceGrid::moduleKeepsTheLastBuild()
 {
+    using namespace attendancegrid;
     StaffDatabase db;
     fill(db);
     db.openShared();

@@ -1,4 +1,4 @@
-#include "printpagerange.h"
+#include "platform/core/printpagerange.h"
 
 #include "platform/core/vbrt.h"
 

@@ -1,0 +1,366 @@
+// A shared site on the test PostgreSQL server at a busy moment: one PC
+// imports a big sync file (Rotavo <file>.sync, a separate process) while the
+// door's swipe monitor (Glimmet, a separate process reading a pseudo-terminal
+// reader) takes a burst of swipes and an office user presses In in the
+// tracker's window (this process). The door keeps reading and stores every
+// swipe once, with the time it was read, when the import's turn ends; the
+// tracker's window says that it waits, lets the user cancel, and stores the
+// swipe with the time of the click.
+#include "journey.h"
+#include "sitefixture.h"
+#include "trackerstart.h"
+
+#include "monitor/modpreferences.h"
+#include "swipecore/comports.h"
+#include "swipecore/syncfilewriter.h"
+#include "tracker/analysis/frminout.h"
+#include "tracker/shell/backgroundimport.h"
+#include "testsupport.h"
+
+#include "platform/core/appfolder.h"
+#include "platform/core/scriptedmessageservice.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMap>
+#include <QProcess>
+#include <QSqlRecord>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include "testmain.h"
+
+#include <memory>
+
+using namespace qelm;
+using namespace qelm::journeys;
+
+namespace {
+
+constexpr int ImportedSwipes = 70000;
+constexpr int DoorSwipes = 300;
+// The import's days: long before the site's month and today.
+const QDate ImportFrom(2019, 1, 1);
+
+// The server's writers' turn as pg_locks shows it: the backend holding it.
+QVariant turnHolder(db::Connection &c)
+{
+    return c.scalar(QStringLiteral(
+        "SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND classid = 1365601389 "
+        "AND objid = 1 AND objsubid = 2 AND granted AND database = "
+        "(SELECT oid FROM pg_database WHERE datname = current_database())"));
+}
+
+// Every stored swipe of the days from `from` on: "UserID|day|time|code" -> how often.
+QMap<QString, int> storedSwipes(db::Connection &c, int from, int to)
+{
+    QMap<QString, int> stored;
+    QSqlQuery q = c.query(
+        QStringLiteral("SELECT * FROM tblRoster WHERE SwipeDate1 >= ? AND SwipeDate1 <= ?"),
+        {from, to});
+    // Columns by position: 70,000 swipes are read.
+    const QSqlRecord record = q.record();
+    const int userColumn = record.indexOf(QStringLiteral("UserID"));
+    int dates[50], times[50], codes[50];
+    for (int n = 0; n < 50; ++n) {
+        dates[n] = record.indexOf(QStringLiteral("SwipeDate%1").arg(n + 1));
+        times[n] = record.indexOf(QStringLiteral("SwipeTime%1").arg(n + 1));
+        codes[n] = record.indexOf(QStringLiteral("SwipeCode%1").arg(n + 1));
+    }
+    while (q.next()) {
+        const QString user = q.value(userColumn).toString().toUpper();
+        for (int n = 0; n < 50; ++n) {
+            const QVariant day = q.value(dates[n]);
+            if (day.isNull())
+                continue;
+            ++stored[QStringLiteral("%1|%2|%3|%4")
+                         .arg(user)
+                         .arg(day.toInt())
+                         .arg(q.value(times[n]).toString())
+                         .arg(q.value(codes[n]).toInt())];
+        }
+    }
+    return stored;
+}
+
+int total(const QMap<QString, int> &swipes)
+{
+    int sum = 0;
+    for (int count : swipes)
+        sum += count;
+    return sum;
+}
+
+// The swipe lines of the monitor's sync files of the day.
+QStringList doorLines(const QDate &day)
+{
+    QStringList lines;
+    const QDir folder(appFolder());
+    for (const QString &name :
+         folder.entryList({day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-*.sync")},
+                          QDir::Files, QDir::Name)) {
+        for (const QString &line :
+             QString::fromUtf8(test::fileBytes(folder.filePath(name))).split(QStringLiteral("\r\n")))
+            if (!line.isEmpty() && line != QStringLiteral("QELM_SYNC_FILE")
+                && line != QStringLiteral("###########"))
+                lines << line;
+    }
+    return lines;
+}
+
+QDialog *waitingWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == BackgroundImport::waitingWindowName() && w->isVisible())
+            return qobject_cast<QDialog *>(w);
+    return nullptr;
+}
+
+} // namespace
+
+class tst_BusySite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void doorAndOfficeWhileAnotherPcImports();
+
+private:
+    void journey();
+};
+
+void tst_BusySite::doorAndOfficeWhileAnotherPcImports()
+{
+    try {
+        journey();
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+}
+
+void tst_BusySite::journey()
+{
+    QELM_REQUIRE_POSTGRES();
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QFAIL("socat is missing; scripts/setup.sh installs it");
+    Journey journey;
+    journey.step(QStringLiteral("The site on the PostgreSQL server"));
+    SiteFixture site(db::Backend::PostgreSQL);
+    QVERIFY2(site.failure().isEmpty(), qPrintable(site.failure()));
+    site.makeCurrent();
+    db::Connection &c = site.connection();
+    QTemporaryDir dir;
+    const QDate today = QDate::currentDate();
+    const int todayNumber = SiteFixture::dayNumber(today);
+    for (const QString &old : QDir(appFolder()).entryList({QStringLiteral("*.sync")}, QDir::Files))
+        QFile::remove(QDir(appFolder()).filePath(old));
+
+    journey.step(QStringLiteral("A big sync file for the import PC"));
+    // Four swipes a member's day, every member, day after day.
+    QByteArray big = SyncFileWriter::headerBytes();
+    QMap<QString, int> imported;
+    const QList<SiteFixture::Member> &staff = site.staff();
+    const int firstDay = SiteFixture::dayNumber(ImportFrom);
+    int lastDay = firstDay;
+    for (int n = 0; n < ImportedSwipes; ++n) {
+        const int slot = n % 4;
+        const int member = (n / 4) % staff.size();
+        const int day = firstDay + n / (4 * int(staff.size()));
+        lastDay = day;
+        static const char *times[] = {"08:01:00", "12:30:15", "13:02:40", "17:05:30"};
+        const QString time = QString::fromLatin1(times[slot]);
+        const int code = slot % 2 == 0 ? 1 : 2;
+        big += SyncFileWriter::lineBytes({staff.at(member).card, day, time, code});
+        ++imported[QStringLiteral("%1|%2|%3|%4")
+                       .arg(staff.at(member).id.toUpper())
+                       .arg(day)
+                       .arg(time)
+                       .arg(code)];
+    }
+    const QString bigFile = dir.filePath(QStringLiteral("head office.sync"));
+    test::writeBytes(bigFile, big);
+
+    journey.step(QStringLiteral("The office PC: the tracker's window"));
+    ScopedMessageScript script;
+    std::unique_ptr<frmMain> form;
+    QTreeWidget *tree = nullptr;
+    const SiteFixture::Member &office = site.member(QStringLiteral("Rosa Jiménez"));
+    const QString company = site.companies().at(office.company).name;
+    startTracker(form, tree, company);
+    journey.keep(form.get());
+
+    journey.step(QStringLiteral("The door PC: Glimmet reading a card reader"));
+    test::PtyPair reader(dir.path(), QStringLiteral("door"));
+    QVERIFY(reader.ready());
+    ComPorts::setDevicePath(1, reader.b);
+    for (int port = 2; port <= 4; ++port)
+        ComPorts::setDevicePath(port, dir.filePath(QStringLiteral("absent%1").arg(port)));
+    glimmet::modPreferences::setLastDB(site.connectionString());
+    glimmet::modPreferences::setUsingExternal(true);
+    glimmet::modPreferences::setUsingInternal(false);
+    glimmet::modPreferences::setExternalPort(1);
+    glimmet::modPreferences::setSwipeOnatStartup(true);
+    glimmet::modPreferences::setStartinTray(false);
+    glimmet::modPreferences::setEnablePopups(false);
+    QProcess glimmet;
+    glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
+    glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
+    QVERIFY2(glimmet.waitForStarted(30000), qPrintable(glimmet.errorString()));
+    const auto endGlimmet = qScopeGuard([&glimmet] {
+        glimmet.terminate();
+        if (!glimmet.waitForFinished(10000))
+            glimmet.kill();
+    });
+    // The door's staff: all but the member booked by hand in the office.
+    // (Two writers' swipes of one member within one second, with one code,
+    // are one swipe to the import's rule: only each writer's own swipes of a
+    // second are counted apart.)
+    QList<SiteFixture::Member> doorStaff;
+    for (const SiteFixture::Member &m : staff)
+        if (m.id != office.id)
+            doorStaff << m;
+    // The door works before the import: a first swipe is stored.
+    const SiteFixture::Member &first = doorStaff.first();
+    QVERIFY(reader.type(first.card.toUtf8() + "\r\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(total(storedSwipes(c, todayNumber, todayNumber)) == 1, 60000);
+
+    journey.step(QStringLiteral("The import PC: Rotavo <file>.sync holds the writers' turn"));
+    QElapsedTimer clock;
+    clock.start();
+    QProcess importer;
+    importer.start(suiteProgram(QStringLiteral("Rotavo")), {bigFile});
+    QVERIFY2(importer.waitForStarted(30000), qPrintable(importer.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(turnHolder(c).isValid(), 120000);
+    const QVariant holder = turnHolder(c);
+    qInfo("the import took the turn after %lld ms", clock.elapsed());
+    const auto importStillHolds = [&] {
+        return importer.state() == QProcess::Running && turnHolder(c) == holder;
+    };
+
+    journey.step(QStringLiteral("The door: a burst of swipes while the import writes"));
+    const QDateTime burstStart = QDateTime::currentDateTime();
+    QByteArray burst;
+    for (int n = 0; n < DoorSwipes; ++n)
+        burst += doorStaff.at(n % doorStaff.size()).card.toUtf8() + "\r\n";
+    QVERIFY(reader.type(burst));
+    // Read and in the sync file at once, though the database waits.
+    QTRY_VERIFY_WITH_TIMEOUT(doorLines(today).size() == DoorSwipes + 1, 60000);
+    const QDateTime burstRead = QDateTime::currentDateTime();
+    QVERIFY2(importStillHolds(), "the import ended before the door's swipes were read");
+    QCOMPARE(total(storedSwipes(c, todayNumber, todayNumber)), 1);
+    qInfo("the burst was read by %lld ms", clock.elapsed());
+
+    journey.step(QStringLiteral("The office: In pressed, the wait cancelled"));
+    const QStringList inOutNode{QStringLiteral("Companies"), company, QStringLiteral("View"),
+                                QStringLiteral("In/Out Marker")};
+    const auto pressIn = [&] {
+        return withModal([&] { clickItem(tree, treeItem(tree, inOutNode)); },
+                         [&](QWidget *window) {
+                             auto *inOut = qobject_cast<frmInOut *>(window);
+                             QVERIFY(inOut);
+                             inOut->cmbUsers->setCurrentIndex(
+                                 inOut->cmbUsers->findText(office.name));
+                             QCOMPARE(inOut->cmbUsers->currentText(), office.name);
+                             inOut->cmdIn->click();
+                         });
+    };
+    QVERIFY(pressIn());
+    QDialog *waiting = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((waiting = waitingWindow()), 30000);
+    QVERIFY(waiting->findChild<QLabel *>()->text().contains(
+        QStringLiteral("Waiting for another program's writing of the database")));
+    auto *cancel = waiting->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text().remove(QLatin1Char('&')), QStringLiteral("Cancel"));
+    script->clear();
+    cancel->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!waitingWindow(), 30000);
+    QTRY_VERIFY(!script->texts().isEmpty());
+    QVERIFY2(script->lastText().contains(QStringLiteral("The swipe was not recorded")),
+             qPrintable(script->lastText()));
+
+    journey.step(QStringLiteral("The office: In pressed again; the window answers while it waits"));
+    const QDateTime clickFrom = QDateTime::currentDateTime();
+    QVERIFY(pressIn());
+    const QDateTime clickTo = QDateTime::currentDateTime();
+    QTRY_VERIFY_WITH_TIMEOUT((waiting = waitingWindow()), 30000);
+    // The window's own event loop runs meanwhile.
+    bool answered = false;
+    QTimer::singleShot(0, form.get(), [&answered] { answered = true; });
+    QTRY_VERIFY(answered);
+    QDir().mkpath(Journey::outputFolder());
+    QVERIFY(waiting->grab().save(Journey::outputFolder() + QStringLiteral("/waiting-window.png")));
+    QVERIFY(form->grab().save(Journey::outputFolder() + QStringLiteral("/tracker-waiting.png")));
+    QVERIFY2(importStillHolds(), "the import ended before the manual In had to wait");
+    qInfo("the manual In waited at %lld ms", clock.elapsed());
+
+    journey.step(QStringLiteral("The import ends: every swipe stored once"));
+    QVERIFY(importer.waitForFinished(600000));
+    QVERIFY2(importer.exitStatus() == QProcess::NormalExit && importer.exitCode() == 0,
+             importer.readAllStandardError().constData());
+    const QDateTime importEnd = QDateTime::currentDateTime();
+    qInfo("the import ended after %lld ms", clock.elapsed());
+    QTRY_VERIFY_WITH_TIMEOUT(!waitingWindow(), 60000);
+    // Every door line stored, in its own slot: the lines count the swipes of
+    // a card within one second apart (their ordinal).
+    QMap<QString, int> read;
+    for (const QString &line : doorLines(today)) {
+        const QStringList fields = line.split(QLatin1Char(','));
+        QString user = fields.at(0);
+        for (const SiteFixture::Member &m : staff)
+            if (m.card == user)
+                user = m.id;
+        ++read[QStringLiteral("%1|%2|%3|%4")
+                   .arg(user.toUpper(), fields.at(1), fields.at(2), fields.last())];
+    }
+    const QString manualPrefix =
+        QStringLiteral("%1|%2|").arg(office.id.toUpper()).arg(todayNumber);
+    QMap<QString, int> door;
+    (void)QTest::qWaitFor(
+        [&] {
+            door = storedSwipes(c, todayNumber, todayNumber);
+            return total(door) >= DoorSwipes + 2;
+        },
+        120000);
+    QVERIFY2(total(door) == DoorSwipes + 2,
+             qPrintable(QStringLiteral("%1 swipes stored today; the door's log:\n%2")
+                            .arg(total(door))
+                            .arg(QString::fromUtf8(test::fileBytes(
+                                QDir(appFolder()).filePath(QStringLiteral("Logs/Glimmet.log")))))));
+    // The manual In: the time of the click, code 1.
+    QString manual;
+    for (auto it = door.cbegin(); it != door.cend(); ++it) {
+        if (it.key().startsWith(manualPrefix))
+            manual = it.key();
+    }
+    QVERIFY2(!manual.isEmpty() && manual.endsWith(QStringLiteral("|1")) && door.value(manual) == 1,
+             "the manual In is not stored once");
+    const QTime manualTime = QTime::fromString(manual.split(QLatin1Char('|')).at(2));
+    QVERIFY2(manualTime >= clickFrom.time().addMSecs(-clickFrom.time().msec())
+                 && manualTime <= clickTo.time(),
+             qPrintable(manual));
+    door.remove(manual);
+    QCOMPARE(door, read);
+    // Stamped when read: within the burst's reading, before the import ended.
+    for (auto it = door.cbegin(); it != door.cend(); ++it) {
+        const QTime time = QTime::fromString(it.key().split(QLatin1Char('|')).at(2));
+        if (it.key().startsWith(first.id.toUpper()) && time < burstStart.time())
+            continue; // the first swipe, before the import
+        QVERIFY2(time >= burstStart.time().addMSecs(-burstStart.time().msec())
+                     && time <= burstRead.time() && time < importEnd.time(),
+                 qPrintable(it.key()));
+    }
+    // The burst fell into few seconds: a card's swipes shared their seconds.
+    QVERIFY(std::any_of(door.cbegin(), door.cend(), [](int count) { return count > 1; }));
+    qInfo("the door's swipes were checked after %lld ms", clock.elapsed());
+    QCOMPARE(storedSwipes(c, firstDay, lastDay), imported);
+    QCOMPARE(total(imported), ImportedSwipes);
+    form.reset();
+}
+
+QELM_TEST_MAIN(tst_BusySite)
+
+#include "tst_busysite.moc"

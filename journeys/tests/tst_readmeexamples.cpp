@@ -1,0 +1,298 @@
+// The README's own examples, taken from README.md as it stands and run as a
+// user runs them: the two report files of "Writing a report" from the
+// tracker's tree, printed and read back from the PDF, the layout they print
+// compared with the one the README describes, and the qelm-sql commands of
+// "SQL in the Jet dialect" in a shell.
+#include "journey.h"
+#include "sitefixture.h"
+#include "trackerstart.h"
+
+#include "platform/core/appfolder.h"
+#include "platform/core/settings.h"
+#include "platform/core/zipreader.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+#include "testmain.h"
+
+using namespace qelm;
+using namespace qelm::journeys;
+
+namespace {
+
+// README.md beside the sources the test data comes from.
+QString readme()
+{
+    QFile file(test::dataFile(QStringLiteral("../../../README.md")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The fenced blocks of a section of the README ("## Writing a report"), in
+// their order, each without its fences.
+QStringList blocksOf(const QString &text, const QString &heading)
+{
+    const qsizetype from = text.indexOf(QStringLiteral("\n") + heading + QLatin1Char('\n'));
+    if (from < 0)
+        return {};
+    qsizetype to = text.indexOf(QStringLiteral("\n## "), from + heading.size() + 1);
+    if (to < 0)
+        to = text.size();
+    const QString section = text.mid(from, to - from);
+    QStringList blocks;
+    static const QRegularExpression fence(QStringLiteral("\n```[a-z]*\n(.*?)\n```"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = fence.globalMatch(section); it.hasNext();)
+        blocks.append(it.next().captured(1));
+    return blocks;
+}
+
+// The report folder of the tracker, holding the README's report files as
+// written (lines ending LF, as an editor saves them) and the layout they name.
+QString reportFolder(const QTemporaryDir &dir)
+{
+    return dir.filePath(QStringLiteral("reports"));
+}
+
+// The report runner the tracker shows (its panel), null while none is shown.
+QWidget *runnerOf(QWidget *window)
+{
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), "qelm::ctlReporter") == 0)
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_ReadmeExamples : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void theLayoutIsTheOneDescribed();
+    void gridReportFromTheTree();
+    void outputReportFromTheTree();
+    void qelmSqlCommands();
+
+private:
+    // Clicks the report in the first company's Reports; the runner's
+    // parameter box of that name once the runner shows it, else null.
+    QWidget *openReport(const QString &title, const QString &box);
+    QString said() const { return (*m_tracker.script)->texts().join(QStringLiteral(" | ")); }
+
+    QString m_readme;
+    QStringList m_reportBlocks;
+    TrackerJourney m_tracker;
+};
+
+void tst_ReadmeExamples::initTestCase()
+{
+    m_readme = readme();
+    QVERIFY2(!m_readme.isEmpty(), "README.md was not found");
+    m_reportBlocks = blocksOf(m_readme, QStringLiteral("## Writing a report"));
+    QCOMPARE(m_reportBlocks.size(), 3);
+    const QString folder = reportFolder(m_tracker.dir);
+    QVERIFY(QDir().mkpath(folder));
+    test::writeBytes(folder + QStringLiteral("/Staff By Name.rvr"), m_reportBlocks.at(0).toUtf8());
+    test::writeBytes(folder + QStringLiteral("/Department Staff.rvr"),
+                     m_reportBlocks.at(1).toUtf8());
+    QVERIFY(QFile::copy(test::dataFile(QStringLiteral("Department Staff.kvz")),
+                        folder + QStringLiteral("/Department Staff.kvz")));
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DefaultRVRPath"), folder);
+    m_tracker.start();
+}
+
+void tst_ReadmeExamples::cleanupTestCase()
+{
+    m_tracker.end();
+    DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                  QStringLiteral("DefaultRVRPath"));
+}
+
+QWidget *tst_ReadmeExamples::openReport(const QString &title, const QString &box)
+{
+    (*m_tracker.script)->clear();
+    const SiteFixture::Company &company = m_tracker.site->companies().at(0);
+    if (!clickPath(m_tracker.tree,
+                   {QStringLiteral("Companies"), company.name, QStringLiteral("Reports"), title}))
+        return nullptr;
+    QWidget *found = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            QWidget *runner = runnerOf(m_tracker.form.get());
+            found = runner ? runner->findChild<QWidget *>(box) : nullptr;
+            return found != nullptr;
+        },
+        10000);
+    return shown ? found : nullptr;
+}
+
+// The sql.lxr the README shows is the one inside the example layout.
+void tst_ReadmeExamples::theLayoutIsTheOneDescribed()
+{
+    QTemporaryDir out;
+    ZipReader layout(test::dataFile(QStringLiteral("Department Staff.kvz")));
+    layout.extract(out.path(), {QStringLiteral("sql.lxr")});
+    QString inside = QString::fromUtf8(test::fileBytes(out.filePath(QStringLiteral("sql.lxr"))));
+    inside.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(inside.trimmed(), m_reportBlocks.at(2).trimmed());
+}
+
+// "Staff whose name is like the one entered": the grid lists the names the
+// pattern matches, and Print prints them.
+void tst_ReadmeExamples::gridReportFromTheTree()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Reports > Staff By Name"));
+    auto *name = qobject_cast<QLineEdit *>(
+        openReport(QStringLiteral("Staff By Name"), QStringLiteral("txtParam1")));
+    QVERIFY2(name, qPrintable(said()));
+    QWidget *runner = runnerOf(m_tracker.form.get());
+
+    journey.step(QStringLiteral("The name typed: %O'N%, Enter"));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("%O'N%"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QStringList expected;
+    for (const SiteFixture::Member &m : m_tracker.site->staff()) {
+        if (m.name.contains(QStringLiteral("O'N"), Qt::CaseInsensitive))
+            expected.append(m.name);
+    }
+    expected.sort();
+    QVERIFY(!expected.isEmpty());
+    // What the grid on the window shows.
+    auto *grid = runner->findChild<QTableView *>(QStringLiteral("grdReport"));
+    QVERIFY(grid && grid->model());
+    QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), int(expected.size()), 10000);
+    QStringList listed;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        listed.append(grid->model()->index(row, 0).data().toString());
+    QCOMPARE(listed, expected);
+    QVERIFY2((*m_tracker.script)->shown().isEmpty(), qPrintable(said()));
+
+    journey.step(QStringLiteral("Print"));
+    const QStringList before = pdfFiles(m_tracker.printed);
+    QAbstractButton *print = button(runner, QStringLiteral("Print"));
+    QVERIFY(print);
+    print->click();
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size(), 30000);
+    const QString text = pdfText(pdfFiles(m_tracker.printed).last());
+    for (const QString &member : std::as_const(expected))
+        QVERIFY2(text.contains(member), qPrintable(member + QStringLiteral(" not in:\n") + text));
+    for (const SiteFixture::Member &m : m_tracker.site->staff()) {
+        if (!expected.contains(m.name))
+            QVERIFY2(!text.contains(m.name), qPrintable(m.name + QStringLiteral(" printed")));
+    }
+}
+
+// The output report with its layout: the department chosen in the runner
+// selects the staff the printed page lists, and nobody else.
+void tst_ReadmeExamples::outputReportFromTheTree()
+{
+    Journey journey;
+    const SiteFixture &site = *m_tracker.site;
+    // A department whose name no other department has.
+    QString departmentId;
+    QString department;
+    QStringList names;
+    for (const SiteFixture::Company &company : site.companies()) {
+        for (const QString &n : company.departmentNames)
+            names.append(n);
+    }
+    for (const SiteFixture::Company &company : site.companies()) {
+        for (qsizetype i = 0; i < company.departmentNames.size() && departmentId.isEmpty(); ++i) {
+            if (names.count(company.departmentNames.at(i)) == 1) {
+                bool staffed = false;
+                for (const SiteFixture::Member &m : site.staff())
+                    staffed = staffed || m.departmentId == company.departmentIds.at(i);
+                if (staffed) {
+                    departmentId = company.departmentIds.at(i);
+                    department = company.departmentNames.at(i);
+                }
+            }
+        }
+    }
+    QVERIFY(!departmentId.isEmpty());
+    QStringList expected;
+    for (const SiteFixture::Member &m : site.staff()) {
+        if (m.departmentId == departmentId)
+            expected.append(m.name);
+    }
+
+    journey.step(QStringLiteral("Reports > Department Staff"));
+    auto *choice = qobject_cast<QComboBox *>(
+        openReport(QStringLiteral("Department Staff"), QStringLiteral("cmbParam1")));
+    QVERIFY2(choice, qPrintable(said()));
+    QWidget *runner = runnerOf(m_tracker.form.get());
+
+    journey.step(QStringLiteral("Department: ") + department + QStringLiteral(", Print Report"));
+    const int at = choice->findText(department);
+    QVERIFY(at >= 0);
+    choice->setCurrentIndex(at);
+    const QStringList before = pdfFiles(m_tracker.printed);
+    QAbstractButton *print = button(runner, QStringLiteral("Print Report"));
+    QVERIFY(print);
+    print->click();
+    QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size()
+                                 || !(*m_tracker.script)->shown().isEmpty(),
+                             60000);
+    QVERIFY2((*m_tracker.script)->shown().isEmpty(), qPrintable(said()));
+    const QString text = pdfText(pdfFiles(m_tracker.printed).last());
+    for (const QString &member : std::as_const(expected))
+        QVERIFY2(text.contains(member), qPrintable(member + QStringLiteral(" not in:\n") + text));
+    for (const SiteFixture::Member &m : site.staff()) {
+        if (!expected.contains(m.name))
+            QVERIFY2(!text.contains(m.name), qPrintable(m.name + QStringLiteral(" printed")));
+    }
+}
+
+// The shell commands, run by sh as written, with qelm-sql where the suite
+// installs it and the user's default database the site's.
+void tst_ReadmeExamples::qelmSqlCommands()
+{
+    Journey journey;
+    journey.step(QStringLiteral("The qelm-sql commands of the README"));
+    const QStringList blocks = blocksOf(m_readme, QStringLiteral("## SQL in the Jet dialect"));
+    QCOMPARE(blocks.size(), 1);
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".local/share"))));
+    QVERIFY(QFile::link(appFolder(), home.filePath(QStringLiteral(".local/share/Qelm"))));
+    QVERIFY(QFile::exists(home.filePath(QStringLiteral(".local/share/Qelm/qelm_kdl.mdb"))));
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("PATH"),
+                       QFileInfo(suiteProgram(QStringLiteral("qelm-sql"))).absolutePath()
+                           + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-e"), QStringLiteral("-c"), blocks.first()});
+    QVERIFY(shell.waitForFinished(60000));
+    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
+    QVERIFY2(shell.exitCode() == 0, qPrintable(shell.readAllStandardError()));
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The translation of the first, then the header and rows of the second.
+    QVERIFY2(!lines.isEmpty() && lines.first().startsWith(QStringLiteral("SELECT ")),
+             qPrintable(out));
+    QStringList expected{QStringLiteral("UserRealName")};
+    for (const SiteFixture::Member &m : m_tracker.site->staff()) {
+        if (m.name.contains(QStringLiteral("O'N"), Qt::CaseInsensitive))
+            expected.append(m.name);
+    }
+    QVERIFY(expected.size() > 1);
+    QCOMPARE(lines.mid(1), expected);
+}
+
+QELM_TEST_MAIN(tst_ReadmeExamples)
+
+#include "tst_readmeexamples.moc"

@@ -1,0 +1,39 @@
+#include "absenceperiod.h"
+
+#include <algorithm>
+
+namespace qelm {
+
+QTime AbsencePeriod::timeOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    QTime time = QTime::fromString(t.left(8), QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(t.left(5), QStringLiteral("HH:mm"));
+    return time;
+}
+
+AbsencePeriod::AbsencePeriod(qint64 startDay, qint64 endDay, const QString &startTime,
+                             const QString &endTime)
+    : m_start(startDay), m_end(endDay), m_last(endDay), m_from(timeOf(startTime)),
+      m_to(timeOf(endTime))
+{
+    const bool endsAsLastDayBegins =
+        endDay > startDay && m_from.isValid() && m_to.isValid() && m_to <= m_from;
+    if (endsAsLastDayBegins)
+        m_last = endDay - 1;
+}
+
+qint64 AbsencePeriod::daysWithin(qint64 first, qint64 last) const
+{
+    return std::max<qint64>(0, std::min(last, m_last) - std::max(first, m_start) + 1);
+}
+
+int AbsencePeriod::singleDayMinutes() const
+{
+    if (!m_from.isValid() || !m_to.isValid())
+        return 0;
+    return std::max(0, m_from.secsTo(m_to) / 60);
+}
+
+} // namespace qelm

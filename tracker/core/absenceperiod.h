@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+namespace qelm {
+
+// The days one absence (a tblAbsences row) covers: the one rule for the
+// grids, the day view, the absence browser, the holiday figures and the
+// payroll. A single day (StartDate equal to EndDate) covers that day, whatever
+// its times. A run of days covers StartDate to EndDate, except that a run
+// ending at or before the time of day it began ends as its last day begins:
+// the absence editor stores n days as StartDate 09:00 to StartDate + n 09:00,
+// so two days from Monday cover Monday and Tuesday, and the member is back
+// on Wednesday. A run whose times cannot be read covers its last day too.
+//
+// Readers ask the database for the rows with StartDate <= last and
+// EndDate >= first (and Deleted = 0), then keep the days this class gives.
+class AbsencePeriod
+{
+public:
+    AbsencePeriod(qint64 startDay, qint64 endDay, const QString &startTime, const QString &endTime);
+
+    qint64 firstDay() const { return m_start; }
+    // Before firstDay() only for a row stored the wrong way round, which
+    // covers nothing.
+    qint64 lastDay() const { return m_last; }
+    bool singleDay() const { return m_start == m_end; }
+    bool covers(qint64 day) const { return day >= m_start && day <= m_last; }
+    // The covered days from first to last (day numbers, both counted).
+    qint64 daysWithin(qint64 first, qint64 last) const;
+    // The clock minutes of a single day from its start time to its end
+    // time; 0 for unreadable times or an end before the start.
+    int singleDayMinutes() const;
+
+    // "hh:mm:ss" or "hh:mm" as stored; invalid when it is neither.
+    static QTime timeOf(const QString &text);
+
+private:
+    qint64 m_start;
+    qint64 m_end;
+    qint64 m_last;
+    QTime m_from;
+    QTime m_to;
+};
+
+} // namespace qelm

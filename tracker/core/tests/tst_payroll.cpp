@@ -1,0 +1,333 @@
+// The month's payroll of one company: who is listed, what each column of
+// the grid it fills by name holds, and how every bonus, overtime and sick row
+// is paid, on SQLite and on PostgreSQL.
+
+#include "payrollmonth.h"
+#include "testmain.h"
+
+#include "clspayroll.h"
+#include "money.h"
+#include "payrollsheet.h"
+#include "trackerstate.h"
+
+#include "platform/core/componentregistry.h"
+#include "platform/core/scriptedmessageservice.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace qelm;
+
+// A host's own grid, driven by name as the payroll drives any grid: the
+// texts and the colour each cell was given.
+class HostGrid : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Rows MEMBER rows)
+    Q_PROPERTY(int Row MEMBER row)
+    Q_PROPERTY(int Col MEMBER col)
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(int CellForeColor READ colour WRITE setColour)
+
+public:
+    int rows = 1;
+    int row = 0;
+    int col = 0;
+    QMap<QPair<int, int>, QString> texts;
+    QMap<QPair<int, int>, int> colours;
+
+    QString text() const { return texts.value({row, col}); }
+    void setText(const QString &t) { texts[{row, col}] = t; }
+    int colour() const { return colours.value({row, col}); }
+    void setColour(int c) { colours[{row, col}] = c; }
+
+    // The texts of a row's 14 columns.
+    QStringList rowTexts(int r) const
+    {
+        QStringList all;
+        for (int c = 1; c <= 14; ++c)
+            all << texts.value({r, c});
+        return all;
+    }
+};
+
+namespace payrolltest {
+
+using namespace fixture::names;
+using namespace payrollmonth;
+
+} // namespace payrolltest
+
+class TstPayroll : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void moneyIsExact_data();
+    void moneyIsExact();
+    void marchPayroll_data() { test::backendRows(); }
+    void marchPayroll();
+    void hostsGridGetsPureRed();
+    void shorterWeekCountsAsWhole();
+    void everyRowCounts_data() { test::backendRows(); }
+    void everyRowCounts();
+    void deductionNeverExceedsPay();
+    void contractChangeWithinTheMonth_data() { test::backendRows(); }
+    void contractChangeWithinTheMonth();
+    void noShiftsAWeekNamesThePerson();
+    void emptyMonthKeepsTheHeadings();
+    void userIdInCollection();
+    void badMonthIsRefused();
+};
+
+void TstPayroll::moneyIsExact_data()
+{
+    QTest::addColumn<qint64>("numerator");
+    QTest::addColumn<qint64>("denominator");
+    QTest::addColumn<QString>("text");
+    // Halves to even, on the exact value (no 0.285 that is really 0.28499...).
+    QTest::newRow("half down") << qint64(2850) << qint64(1) << "£0.28";
+    QTest::newRow("half up") << qint64(2750) << qint64(1) << "£0.28";
+    QTest::newRow("basic") << qint64(120000000) << qint64(12) << "£1,000.00";
+    QTest::newRow("third") << qint64(10000) << qint64(3) << "£0.33";
+    QTest::newRow("negative") << qint64(-12345678900) << qint64(1) << "-£1,234,567.89";
+}
+
+void TstPayroll::moneyIsExact()
+{
+    QFETCH(qint64, numerator);
+    QFETCH(qint64, denominator);
+    QFETCH(QString, text);
+    const Money m = Money::ratio(numerator, denominator);
+    QCOMPARE(CurrencyText::format(m), text);
+    Money back;
+    QVERIFY(CurrencyText::parse(text, &back));
+    QCOMPARE(back, m);
+    QVERIFY(!CurrencyText::parse(QStringLiteral("01/01/2006"), &back));
+    QVERIFY(!CurrencyText::parse(QString(), &back));
+    QCOMPARE(Money::fromVariant(QStringLiteral("6.25")).units(), 62500);
+    QCOMPARE(Money::fromVariant(6.1).units(), 61000);
+}
+
+void TstPayroll::marchPayroll()
+{
+    using namespace payrolltest;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    fill(db);
+    db.openShared();
+    trackerState().CurrentCompanyID = Acme;
+
+    HostGrid grid;
+    ScopedMessageScript script;
+    clsPayroll payroll;
+    QVERIFY(!payroll.LoadGrid(&grid, 3, 2006).isValid());
+    QVERIFY(script->texts().isEmpty());
+    QCOMPARE(grid.rows, 4);
+    QCOMPARE(grid.rowTexts(1),
+             (QStringList{"A", "£12,000.00", "01/01/2006", "£1,000.00", "£0.00", "£50.00", "£0.00",
+                          "£72.00", "£144.00", "£0.00", "£100.00", "£1,078.00", "", ""}));
+    QCOMPARE(grid.rowTexts(2),
+             (QStringList{"B", "£18,000.00", "01/03/2006", "£1,500.00", "£0.00", "£0.00", "£0.00",
+                          "£120.00", "£40.00", "£0.00", "£0.00", "£1,580.00", "", ""}));
+    // 30 of the month's 31 days of 9000 a year: 270000 / 372.
+    QCOMPARE(grid.rowTexts(3),
+             (QStringList{"C", "£9,000.00", "02/03/2006", "£725.81", "£0.00", "£0.00", "£0.00",
+                          "£0.00", "£0.00", "£0.00", "£0.00", "£725.81", "", ""}));
+    // The sick cells are red; a person without sick days keeps the normal colour.
+    QCOMPARE(grid.colours.value({1, 9}), 0x0000FF);
+    QCOMPARE(grid.colours.value({1, 8}), 0);
+
+    // The company can be named without the tree.
+    trackerState().CurrentCompanyID.clear();
+    HostGrid zeta;
+    payroll.LoadGrid(&zeta, 3, 2006, Zeta);
+    QCOMPARE(zeta.rows, 2);
+    QCOMPARE(zeta.texts.value({1, 1}), QStringLiteral("Z"));
+    QCOMPARE(zeta.texts.value({1, 11}), QStringLiteral("£400.00"));
+}
+
+void TstPayroll::hostsGridGetsPureRed()
+{
+    using namespace payrolltest;
+    StaffDatabase db;
+    fill(db);
+    db.openShared();
+    trackerState().CurrentCompanyID = Acme;
+    ScopedMessageScript script;
+    std::unique_ptr<QObject> payroll(CreateObject(QStringLiteral("Qelm_Rotavo.clsPayroll")));
+    QVERIFY(payroll);
+    HostGrid host;
+    CallByName(payroll.get(), QStringLiteral("LoadGrid"), CallType::Method,
+               {QVariant::fromValue<QObject *>(&host), 3, 2006});
+    QCOMPARE(host.texts.value({1, 9}), QStringLiteral("£144.00"));
+    QCOMPARE(host.colours, (QMap<QPair<int, int>, int>{{{1, 9}, 0x0000FF}, {{2, 9}, 0x0000FF}}));
+}
+
+void TstPayroll::shorterWeekCountsAsWhole()
+{
+    using namespace payrolltest;
+    StaffDatabase db;
+    fill(db, 37.5); // kept as 38 hours a week
+    const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
+    QCOMPARE(sheet.lines.size(), 3);
+    QCOMPARE(sheet.lines[1].detail.tWeeklyHours, qint16(38));
+    QCOMPARE(CurrencyText::format(sheet.lines[1].overtime), QStringLiteral("£114.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[1].sick), QStringLiteral("£38.00"));
+}
+
+void TstPayroll::everyRowCounts()
+{
+    using namespace payrolltest;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    fill(db);
+    // Equal rows are separate payments, and one person's rows need not come
+    // one after the other in the table.
+    db.addBonus(B, 3, 2006, 2, 50);
+    db.addBonus(A, 3, 2006, 2, 50);
+    db.addOvertime(A, 9558, 9560, 30, 1);
+    db.addOvertime(B, 9571, 9571, 90, 2);
+    db.addPaidAbsence(A, 9561, 9563, 1, 100);
+    const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
+    QCOMPARE(sheet.lines.size(), 3);
+    QCOMPARE(CurrencyText::format(sheet.lines[0].trainingCredits), QStringLiteral("£100.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[0].overtime), QStringLiteral("£144.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[0].sick), QStringLiteral("£288.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[1].trainingCredits), QStringLiteral("£50.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[1].overtime), QStringLiteral("£240.00"));
+}
+
+// Paid by the hour (no annual salary): no basic pay, so three days' sickness
+// deducts nothing and the gross is 0, never -150. A salaried member's
+// deduction is capped at the basic pay it takes back from.
+void TstPayroll::deductionNeverExceedsPay()
+{
+    using namespace payrolltest;
+    StaffDatabase db;
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    db.addStaff(A, QStringLiteral("A"), QVariant(), guidFor(11));
+    db.addStaff(B, QStringLiteral("B"), QVariant(), guidFor(11));
+    db.setStartDay(A, QDate(2006, 1, 1));
+    db.setStartDay(B, QDate(2006, 1, 1));
+    const QDate yearEnd(2006, 12, 31);
+    db.addContract(A, QDate(2006, 1, 1), yearEnd, 0, 6.25);
+    db.addContract(B, QDate(2006, 1, 1), yearEnd, 1200, 10); // basic 100
+    // Monday 09:00 to Wednesday 17:00: three days of 8 hours at 100 %.
+    db.addPaidAbsence(A, 9561, 9563, 1, 100); // 24 x 6.25 = 150
+    db.addPaidAbsence(B, 9561, 9563, 1, 100); // 24 x 10 = 240, more than the basic
+    db.addBonus(A, 3, 2006, 1, 25);
+    const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
+    QCOMPARE(sheet.lines.size(), 2);
+    const PayrollLine &hourly = sheet.lines[0];
+    QCOMPARE(CurrencyText::format(hourly.basic), QStringLiteral("£0.00"));
+    QCOMPARE(CurrencyText::format(hourly.sick), QStringLiteral("£0.00"));
+    QVERIFY(hourly.hasSick);
+    QCOMPARE(CurrencyText::format(hourly.totalGross()), QStringLiteral("£25.00"));
+    const PayrollLine &salaried = sheet.lines[1];
+    QCOMPARE(CurrencyText::format(salaried.basic), QStringLiteral("£100.00"));
+    QCOMPARE(CurrencyText::format(salaried.sick), QStringLiteral("£100.00"));
+    QCOMPARE(CurrencyText::format(salaried.totalGross()), QStringLiteral("£0.00"));
+}
+
+// 40 hours a week and 24000 a year until the 15th, 20 hours and 12000 from
+// the 16th (both at 12.50): one line, the basic pro rata by calendar days,
+// each overtime and sick day paid at its own contract's daily hours. A sick
+// run of the absence editor's that ends on the 2nd of April at 09:00 deducts
+// its two March days; one removed contract counts for nothing.
+void TstPayroll::contractChangeWithinTheMonth()
+{
+    using namespace payrolltest;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    db.addStaff(A, QStringLiteral("A"), QVariant(), guidFor(11));
+    db.setStartDay(A, QDate(2006, 1, 1));
+    db.addContract(A, QDate(2006, 1, 1), QDate(2006, 3, 15), 24000, 12.5, 40);
+    db.addContract(A, QDate(2006, 3, 16), QDate(2006, 12, 31), 12000, 12.5, 20);
+    db.addContract(A, QDate(2006, 3, 1), QDate(2006, 3, 31), 90000, 50, 40, 5, 1);
+    // Tuesday 14th to Friday 17th, 60 minutes a day: 2 x 8 x 12.50 + 2 x 4 x 12.50.
+    db.addOvertime(A, 9569, 9572, 60, 1);
+    db.addPaidAbsence(A, 9561, 9561, 1, 100); // Monday 6th: 8 x 12.50
+    db.addPaidAbsence(A, 9575, 9575, 1, 100); // Monday 20th: 4 x 12.50
+    db.c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                                  "EndDate, AbsentCode, Deleted, StartTime, EndTime, "
+                                  "WorkingHours, PaymentPercentage) "
+                                  "VALUES (99, ?, 9585, 9588, 1, 0, '09:00:00', '09:00:00', 0, "
+                                  "100)"),
+                   {A}); // 30th and 31st: 2 x 4 x 12.50
+    const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
+    QCOMPARE(sheet.lines.size(), 1);
+    const PayrollLine &line = sheet.lines[0];
+    // (24000 x 15 + 12000 x 16) / (12 x 31) = 1483.870...
+    QCOMPARE(CurrencyText::format(line.basic), QStringLiteral("£1,483.87"));
+    QCOMPARE(CurrencyText::format(line.salary), QStringLiteral("£12,000.00"));
+    QCOMPARE(CurrencyText::format(line.overtime), QStringLiteral("£300.00"));
+    QCOMPARE(CurrencyText::format(line.sick), QStringLiteral("£250.00"));
+    QCOMPARE(CurrencyText::format(line.totalGross()), QStringLiteral("£1,533.87"));
+}
+
+void TstPayroll::noShiftsAWeekNamesThePerson()
+{
+    using namespace payrolltest;
+    StaffDatabase db;
+    fill(db);
+    db.c().execute(QStringLiteral("UPDATE tblWeeklyShifts SET WeeklyShifts = 0 WHERE UserID = ?"),
+                   {A});
+    db.openShared();
+    HostGrid grid;
+    ScopedMessageScript script;
+    clsPayroll().LoadGrid(&grid, 3, 2006, Acme);
+    QCOMPARE(script->texts().size(), 1);
+    QVERIFY(script->lastText().contains(QStringLiteral("of A could not be worked out")));
+    // Everything else is there, B whole.
+    QCOMPARE(grid.texts.value({1, 8}), QStringLiteral("£0.00"));
+    QCOMPARE(grid.texts.value({1, 12}), QStringLiteral("£1,150.00"));
+    QCOMPARE(grid.texts.value({2, 12}), QStringLiteral("£1,580.00"));
+}
+
+void TstPayroll::emptyMonthKeepsTheHeadings()
+{
+    using namespace payrolltest;
+    StaffDatabase db;
+    fill(db);
+    db.openShared();
+    HostGrid grid;
+    grid.texts[{0, 1}] = QStringLiteral("Name");
+    // Nobody has a shift row in 1980.
+    clsPayroll().LoadGrid(&grid, 1, 1980, Acme);
+    QCOMPARE(grid.rows, 1);
+    QCOMPARE(grid.texts, (QMap<QPair<int, int>, QString>{{{0, 1}, QStringLiteral("Name")}}));
+}
+
+void TstPayroll::userIdInCollection()
+{
+    using namespace payrolltest;
+    clsPayroll payroll;
+    const QVariantMap a{{"tUserID", A}};
+    const QVariantMap b{{"tUserID", B}};
+    QCOMPARE(payroll.UserIDInCollection({}, A), -1);
+    QCOMPARE(payroll.UserIDInCollection({a, b, a}, A), 1);
+    QCOMPARE(payroll.UserIDInCollection({a, b}, B), 2);
+    const QString upper = QStringLiteral("{0000000A-0000-0000-0000-00000000000B}");
+    QCOMPARE(payroll.UserIDInCollection({QVariantMap{{"tUserID", upper}}}, upper.toLower()), -1);
+}
+
+void TstPayroll::badMonthIsRefused()
+{
+    using namespace payrolltest;
+    // On an open database, so that the month is what is refused.
+    StaffDatabase db;
+    db.openShared();
+    HostGrid grid;
+    QCOMPARE(test::errorNumber([&] { clsPayroll().LoadGrid(&grid, 0, 2006, Acme); }),
+             int(vberr::InvalidProcedureCall));
+    QCOMPARE(test::errorNumber([&] { clsPayroll().LoadGrid(&grid, 3, 0, Acme); }),
+             int(vberr::InvalidProcedureCall));
+}
+
+QELM_TEST_MAIN(TstPayroll)
+#include "tst_payroll.moc"

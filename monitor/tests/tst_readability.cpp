@@ -12,7 +12,7 @@
 #include "reportdesigner/datawizard/frmconnection.h"
 
 #include "comports.h"
-#include "platform/scriptedmessageservice.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
 

@@ -83,7 +83,11 @@ public:
 
     explicit FakeTrayIcon(QObject *parent = nullptr);
 
-    bool isAvailable() const override { return m_available; }
+    bool isAvailable() const override
+    {
+        ++m_availabilityAsked;
+        return m_available;
+    }
     void setAvailable(bool available) { m_available = available; }
     void setVisible(bool visible) override { m_visible = visible; }
     bool isVisible() const override { return m_visible; }
@@ -95,6 +99,9 @@ public:
                      int timeoutMs) override;
 
     const QList<Balloon> &balloons() const { return m_balloons; }
+    // How often a program asked whether the desktop has a tray: a program
+    // that decides late (after a state change) has decided once it asked.
+    int availabilityAsked() const { return m_availabilityAsked; }
     void click(Click click) { emit clicked(click); }
     void clickBalloon() { emit balloonClicked(); }
 
@@ -105,6 +112,7 @@ public:
 
 private:
     bool m_available = true;
+    mutable int m_availabilityAsked = 0;
     bool m_visible = false;
     QString m_toolTip;
     QMenu *m_menu = nullptr;

@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${QELM_BUILD_DIR:-build}"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${QELM_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+# One unit a target (see QELM_UNITY_BUILD), unless the caller says otherwise.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${QELM_BUILD_TYPE:-RelWithDebInfo}" \
+    -DQELM_UNITY_BUILD=ON "$@" >/dev/null
 # Each compiler's heap is asked for huge pages where the kernel gives them on
 # request: a tenth fewer page faults and seconds, nothing else.
 GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$dir" -j"$(nproc)"

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-5}"
 [ $# -gt 0 ] && shift
 
-QELM_BUILD_DIR=build-fuzz QELM_BUILD_TYPE=Release scripts/build.sh -DQELM_FUZZ=ON \
+QELM_BUILD_DIR=build-fuzz QELM_BUILD_TYPE=Release scripts/build.sh -DQELM_FUZZ=ON -DQELM_ASSERTIONS=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1
 

@@ -13,7 +13,7 @@ scripts/setup.sh
 # Only the programs and the libraries they load are built: no test program,
 # test peer or benchmark.
 export QELM_BUILD_DIR=build-run
-scripts/build.sh -DQELM_BUILD_TESTS=OFF -DQELM_BUILD_BENCH=OFF
+scripts/build-programs.sh
 bin="$QELM_BUILD_DIR/bin"
 if [ ! -x "$bin/Rotavo" ]; then
     echo "run: the tracker program $bin/Rotavo was not built" >&2

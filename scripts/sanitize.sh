@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DQELM_SANITIZE=ON \
-    -DQELM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
-    -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" >/dev/null
+    -DQELM_ASSERTIONS=ON -DQELM_UNITY_BUILD=ON -DQELM_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1 >/dev/null
 cmake --build build-asan -j"$(nproc)"
 rm -rf build-asan/testhome
 scripts/with-postgres.sh ctest --test-dir build-asan --output-on-failure -j"$(nproc)" "$@"

@@ -12,6 +12,7 @@
 #include "reportdesigner/datawizard/frmconnection.h"
 
 #include "comports.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
 

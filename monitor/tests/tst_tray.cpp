@@ -97,8 +97,10 @@ private slots:
         frmMain window;
         window.show();
         window.Form_Activate();
+        // The window decides after the state change whether a tray takes it.
+        const int asked = FakeTrayIcon::last()->availabilityAsked();
         window.setWindowState(Qt::WindowMinimized);
-        QTest::qWait(50);
+        QTRY_VERIFY(FakeTrayIcon::last()->availabilityAsked() > asked);
         QVERIFY(window.isVisible());
         QVERIFY(window.isMinimized());
         QVERIFY(!FakeTrayIcon::last()->isVisible());

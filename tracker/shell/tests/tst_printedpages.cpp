@@ -18,6 +18,7 @@
 namespace rosterpages {
 
 using namespace rostertest;
+using qelm::RosterPrintLayout;
 
 constexpr double PortraitWidth = 11906;
 constexpr double PortraitHeight = 16838;

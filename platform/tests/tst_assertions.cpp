@@ -1,0 +1,34 @@
+// A build configured with QELM_ASSERTIONS (the test, fuzz and sanitizer
+// builds) evaluates Q_ASSERT and assert, in our code and in Qt's inline code,
+// whatever its build type; without it they are left out, as in the programs
+// a site runs.
+#include <QTest>
+#include "testmain.h"
+
+#include <cassert>
+
+class TstAssertions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void assertionsAreEvaluated();
+};
+
+void TstAssertions::assertionsAreEvaluated()
+{
+#ifndef QELM_ASSERTIONS_ON
+    QSKIP("this build leaves assertions out (QELM_ASSERTIONS is off)");
+#else
+    // An assertion that is compiled in evaluates its condition: the side
+    // effect shows it ran.
+    int qtAsserts = 0;
+    Q_ASSERT(++qtAsserts == 1);
+    QCOMPARE(qtAsserts, 1);
+    int standardAsserts = 0;
+    assert(++standardAsserts == 1);
+    QCOMPARE(standardAsserts, 1);
+#endif
+}
+
+QELM_TEST_MAIN(TstAssertions)
+#include "tst_assertions.moc"

@@ -18,6 +18,12 @@ namespace qelm {
 
 namespace {
 
+// The dialog's size without a note, and the space left under a note, in
+// twips.
+constexpr int DialogWidth = 4395;
+constexpr int DialogHeight = 4365;
+constexpr int NoteBottomMargin = 120;
+
 QRect twips(int left, int top, int width, int height)
 {
     return twipsToScreenRect(left, top, width, height);
@@ -46,7 +52,7 @@ frmProperties::frmProperties(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmProperties"));
     setWindowTitle(QStringLiteral("Barcode Properties"));
-    setFixedSize(twips(0, 0, 4395, 4365).size());
+    setFixedSize(twipsToScreenSize(DialogWidth, DialogHeight));
     // The layout was made for an 8-point dialog font; labels run up to their
     // fields so that wider fonts are not cut off.
     QFont dialogFont = font();
@@ -147,17 +153,17 @@ void frmProperties::load()
     m_type->setEditText(BarcodeType);
     // The note goes under the OK button, the dialog as much taller as it
     // needs.
-    const QRect base = twips(0, 0, 4395, 4365);
     m_note->setText(Note);
     m_note->setVisible(!Note.isEmpty());
     if (Note.isEmpty()) {
-        setFixedSize(base.size());
+        setFixedSize(twipsToScreenSize(DialogWidth, DialogHeight));
         return;
     }
     const QRect place = twips(60, 4305, 4215, 0);
     const int height = m_note->heightForWidth(place.width());
     m_note->setGeometry(place.left(), place.top(), place.width(), height);
-    setFixedSize(base.width(), place.top() + height + twips(0, 0, 0, 120).height());
+    setFixedSize(twipsToScreenX(DialogWidth),
+                 place.top() + height + twipsToScreenY(NoteBottomMargin));
 }
 
 bool frmProperties::applyEntries()

@@ -57,8 +57,8 @@ void ReadCardLayout(const QString &FilePath, CardLayoutTarget &target, Recordset
 void ReadCardLayoutScript(const QString &folder, const QStringList &lines, CardLayoutTarget &target,
                           Recordset *record);
 
-// How many items of the kind the layout last read holds (the library-wide
-// TextItemCount, PictureItemCount and BarcodeItemCount).
+// How many items of the kind the layout last read holds, as kept in
+// LibraryState::ItemCounts (0 before any layout was read).
 qint32 itemCountRead(CardItem::Kind kind);
 
 // A picture file of an archive; raises 481 for a file that is no picture.

@@ -1,7 +1,6 @@
 #include "itemlayoutwriter.h"
 
 #include "carddesigner/cards/modgeneral.h"
-#include "sessionfolder.h"
 
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/model/cardscript.h"
@@ -20,6 +19,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace qelm::cardola {
 
@@ -119,14 +121,6 @@ bool isItem(const QString &tag)
     return !tag.isEmpty() && tag != QLatin1String(DeletedTag) && tag != QLatin1String(FixedTag);
 }
 
-// Removes the folder the script, the background and renamed pictures were
-// made in, however the save ends.
-struct WorkFolder
-{
-    QString path = SessionFolder::newNumberedFolder(QStringLiteral("save"));
-    ~WorkFolder() { QDir(path).removeRecursively(); }
-};
-
 } // namespace
 
 void SaveCardLayout(const CardModel &Card, const QString &FilePath, bool UseTempFile)
@@ -136,12 +130,16 @@ void SaveCardLayout(const CardModel &Card, const QString &FilePath, bool UseTemp
     const QString archivePath =
         temporary ? ProcessFolder::newFile(QStringLiteral("~"), QStringLiteral(".tmp")) : FilePath;
     try {
-        WorkFolder work;
-        ArchiveFiles files(work.path);
+        // The script, the background and renamed pictures are made here; the
+        // folder goes however the save ends.
+        const std::unique_ptr<QTemporaryDir> work =
+            ProcessFolder::workFolder(QStringLiteral("save"));
+        const QString workPath = work->path();
+        ArchiveFiles files(workPath);
         QString backgroundName;
         if (!BackPicture.isNull()) {
             const QString backgroundPath =
-                QDir(work.path).filePath(QString::fromLatin1(BackgroundName));
+                QDir(workPath).filePath(QString::fromLatin1(BackgroundName));
             QByteArray bitmap;
             QBuffer buffer(&bitmap);
             buffer.open(QIODevice::WriteOnly);
@@ -166,7 +164,7 @@ void SaveCardLayout(const CardModel &Card, const QString &FilePath, bool UseTemp
         }
         script += CardScript::end();
 
-        const QString scriptPath = QDir(work.path).filePath(QString::fromLatin1(ScriptName));
+        const QString scriptPath = QDir(workPath).filePath(QString::fromLatin1(ScriptName));
         TextFile::write(scriptPath, script);
 
         // The zip list takes the script, the background and the pictures
@@ -181,7 +179,7 @@ void SaveCardLayout(const CardModel &Card, const QString &FilePath, bool UseTemp
         VrnZipFiles zip;
         zip.setZipFileName(archivePath);
         zip.setRecurseFolders(false);
-        zip.setRootDirectory(work.path);
+        zip.setRootDirectory(workPath);
         zip.setUpdatingZip(false);
         zip.AddFile(scriptPath);
         for (const QString &path : files.paths())

@@ -11,6 +11,17 @@
 
 namespace qelm::cardola {
 
+namespace {
+
+// A barcode holding a field ("<<...>>") prints each staff member's card
+// number in its place.
+bool printsCardNumber(const CardItem &item)
+{
+    return item.barcode.barcodeString.contains(QLatin1String("<<"));
+}
+
+} // namespace
+
 DesignerFace::DesignerFace(std::function<bool()> databaseOpen)
     : m_databaseOpen(std::move(databaseOpen)), m_renderer(std::make_unique<CardRenderer>())
 {
@@ -27,8 +38,7 @@ QImage DesignerFace::draw(const CardModel &card, QSize pixels) const
     CardModel shown = card;
     // A staff barcode shows a real card number, at the width it will print.
     for (CardItem &item : shown.items) {
-        if (item.kind == CardItem::Kind::Barcode
-            && item.barcode.barcodeString.contains(QLatin1String("<<")))
+        if (item.kind == CardItem::Kind::Barcode && printsCardNumber(item))
             item.barcode.barcodeString = sampleCardNumber(item);
     }
     CardRenderer::drawCard(m_renderer->prepareForScreen(shown), surface);
@@ -60,7 +70,7 @@ QString DesignerFace::sampleCardNumber(const CardItem &item) const
 
 QString DesignerFace::cardNumbersNote(const CardItem &item) const
 {
-    if (!item.barcode.barcodeString.contains(QLatin1String("<<")))
+    if (!printsCardNumber(item))
         return {};
     return StaffBarcodes::note(staffBarcodes().notPrinting(item, m_renderer->printerDot()));
 }

@@ -22,8 +22,6 @@
 #include "carddesigner/layout/clsdata.h"
 #include "carddesigner/layout/librarystate.h"
 
-#include "barcode/ctlbarcode.h"
-
 #include "platform/drawingsurface.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"

@@ -135,7 +135,7 @@ std::optional<CardRenderer::BarcodeFit>
 CardRenderer::fitBarcode(const SymbolWidth &symbol, double itemLeft, double itemWidth,
                          double dotTwips, int fewestDots, double wantedModule)
 {
-    const int span = symbol.modules + symbol.quietLeft + symbol.quietRight;
+    const int span = symbol.span();
     if (symbol.modules <= 0 || span <= 0 || !(itemWidth > 0.0) || !(dotTwips > 0.0))
         return std::nullopt;
     // A bar edge that falls between two dots is rounded on its own, and bars
@@ -225,8 +225,7 @@ void CardRenderer::prepareItem(PreparedCard &prepared, const CardItem &item, Ref
             prepared.barcodes.append(PlacedBarcode{item, std::move(runs), symbol, *fit});
         } else if (refusals == Refusals::Told) {
             // A card with a code that cannot scan is not printed at all.
-            const double needed = (symbol.modules + symbol.quietLeft + symbol.quietRight)
-                                  * FewestPrinterDots * m_dotTwips;
+            const double needed = symbol.span() * FewestPrinterDots * m_dotTwips;
             throw VbError(BarcodeTooWide, QStringLiteral("CardRenderer::prepare"),
                           QStringLiteral("the barcode of \"%1\" needs %2 mm at the printer's "
                                          "finest bars, and its item is %3 mm wide")

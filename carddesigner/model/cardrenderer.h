@@ -61,6 +61,9 @@ public:
         int moduleColumns = 15;
         int quietLeft = 10;
         int quietRight = 10;
+
+        // The modules the symbol takes with its quiet zones.
+        int span() const { return modules + quietLeft + quietRight; }
     };
     static SymbolWidth symbolWidth(const BarcodeEncoding &encoding);
     // How a barcode's columns lie in its item: twips per column and the

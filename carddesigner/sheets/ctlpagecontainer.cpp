@@ -447,8 +447,7 @@ void ctlPageContainer::printerSelectClicked()
     }
     // The printer chosen, a PDF file too where there is no printer, is the
     // one the next sheets print on.
-    PrinterSurface::currentPrinter(QStringLiteral("Cardola"))
-        ->setup(QStringLiteral("Select Printer"));
+    PrinterSurface::choosePrinter(QStringLiteral("Cardola"), QStringLiteral("Select Printer"));
 }
 
 void ctlPageContainer::vScrollChanged(int value)

@@ -42,24 +42,30 @@ SheetJob &sheetJob()
     return job;
 }
 
+// Puts a new job on the current printer in the place of the one before. The
+// new printer is made before the old one goes, so an old job still open ends
+// only once the new one's PDF name was chosen.
+PrinterSurface &renewJob(SheetJob &job)
+{
+    job.pdfFolder = PrinterSurface::pdfFolder();
+    job.printer = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
+    return *job.printer;
+}
+
 } // namespace
 
 PrinterSurface &SheetPrinter::startJob()
 {
-    SheetJob &job = sheetJob();
-    job.pdfFolder = PrinterSurface::pdfFolder();
-    job.printer = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
-    usePageLayout(*job.printer);
-    return *job.printer;
+    PrinterSurface &printer = renewJob(sheetJob());
+    usePageLayout(printer);
+    return printer;
 }
 
 PrinterSurface &SheetPrinter::job()
 {
     SheetJob &job = sheetJob();
-    if (!job.printer || job.pdfFolder != PrinterSurface::pdfFolder()) {
-        job.pdfFolder = PrinterSurface::pdfFolder();
-        job.printer = PrinterSurface::currentPrinter(QStringLiteral("Cardola"));
-    }
+    if (!job.printer || job.pdfFolder != PrinterSurface::pdfFolder())
+        return renewJob(job);
     return *job.printer;
 }
 

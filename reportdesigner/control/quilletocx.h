@@ -103,7 +103,6 @@ public:
     Q_INVOKABLE bool CheckForPrintOverlap(QObject *PrintObject, QVariant &returnLeft,
                                           QVariant &returnTop);
 
-
     // The layout as the designer holds it.
     const ReportLayout &layout() const { return m_layout; }
     ReportLayout &layout() { return m_layout; }

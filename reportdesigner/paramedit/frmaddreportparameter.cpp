@@ -1,12 +1,13 @@
 #include "frmaddreportparameter.h"
 
+#include "platform/titlebar.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include "platform/titlebar.h"
 
 namespace qelm::quillet {
 

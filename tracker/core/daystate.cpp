@@ -30,11 +30,6 @@ qint32 classifyDay(double worked, double expected, double tolerance, double allo
                                                                             : dsUnderWorked;
 }
 
-qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID)
-{
-    return GetDayState(TimeIn, TimeOut, UserID, std::nullopt);
-}
-
 qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID,
                    std::optional<qint32> DayNumber)
 {

@@ -27,9 +27,8 @@ enum DayState : qint32 {
 // (tblOvertime). The day is the in-time's, or DayNumber where the texts are
 // times alone (a time sheet's rows). Failures (no contract row, no shifts,
 // unreadable times, a closed connection) reach the caller.
-qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID);
 qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID,
-                   std::optional<qint32> DayNumber);
+                   std::optional<qint32> DayNumber = std::nullopt);
 
 // The rule itself, in hours: worked W, expected E, tolerance T and the
 // day's overtime allowance A.

@@ -18,7 +18,10 @@ int weekdayOf(qint64 day)
 }
 
 // Whether the day is a working day of its week, counting the days taken so
-// far in that week (from its Monday, or from the first day counted).
+// far in that week (from its Monday, or from the first day counted): Monday
+// to Friday, Saturday too at six shifts a week and Sunday at seven, and in
+// each calendar week (Monday to Sunday) no more than the member's shifts a
+// week.
 bool workingDay(qint64 day, int weeklyShifts, int &inWeek)
 {
     const int weekday = weekdayOf(day);
@@ -30,18 +33,6 @@ bool workingDay(qint64 day, int weeklyShifts, int &inWeek)
 }
 
 } // namespace
-
-int HolidayHours::workingDays(qint64 startDay, qint64 endDay, int weeklyShifts)
-{
-    int total = 0;
-    int inWeek = 0;
-    for (qint64 day = startDay; day <= endDay; ++day) {
-        if (weekdayOf(day) == 1)
-            inWeek = 0;
-        total += workingDay(day, weeklyShifts, inWeek) ? 1 : 0;
-    }
-    return total;
-}
 
 double HolidayHours::used(const AbsencePeriod &absence, const ContractOn &contractOn,
                           const std::optional<DailyContract> &fallback, qint64 first, qint64 last)

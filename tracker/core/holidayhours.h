@@ -30,11 +30,6 @@ public:
     // The contract of a day; nothing where none covers it.
     using ContractOn = std::function<std::optional<DailyContract>(qint64 day)>;
 
-    // The working days from startDay to endDay (day numbers, both counted):
-    // Monday to Friday, Saturday too at six shifts a week and Sunday at
-    // seven, and in each calendar week (Monday to Sunday) no more than the
-    // member's shifts a week.
-    static int workingDays(qint64 startDay, qint64 endDay, int weeklyShifts);
     // The hours of the absence's days from first to last; a day no contract
     // covers counts at the fallback's hours, or not at all without one.
     static double used(const AbsencePeriod &absence, const ContractOn &contractOn,

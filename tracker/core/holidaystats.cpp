@@ -135,6 +135,16 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
         const QList<ShiftRow> &rows = rowsOf[member];
         qint64 available = 0;
         ContractPeriods contracts;
+        // Each row's days and daily contract, for the fallback of the
+        // absences below.
+        struct RowContract
+        {
+            double p0;
+            double p1;
+            HolidayHours::DailyContract daily;
+        };
+        QList<RowContract> rowContracts;
+        rowContracts.reserve(rows.size());
         for (const ShiftRow &row : rows) {
             const double p0 = vb::Round(holidaystatsNumber(row.start));
             const double p1 = vb::Round(holidaystatsNumber(row.end));
@@ -152,6 +162,7 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
             const double earned = vb::Round(days * rate);
             available += qint64(vb::Round(hoursPerShift * earned));
             contracts.append({qint64(p0), qint64(p1), row.weeklyHours, row.weeklyShifts, {}, {}});
+            rowContracts.append({p0, p1, {hoursPerShift, int(weeklyShifts)}});
         }
         const auto contractOn =
             [&contracts](qint64 day) -> std::optional<HolidayHours::DailyContract> {
@@ -169,13 +180,9 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
             // The first period the absence counts for gives the hours of the
             // days no period covers.
             std::optional<HolidayHours::DailyContract> fallback;
-            for (const ShiftRow &row : rows) {
-                const double p0 = vb::Round(holidaystatsNumber(row.start));
-                const double p1 = vb::Round(holidaystatsNumber(row.end));
-                if (atLeast(b.start, p0) || atMost(b.end, p1)) {
-                    const double shifts = holidaystatsNumber(row.weeklyShifts);
-                    fallback = HolidayHours::DailyContract{
-                        holidaystatsNumber(row.weeklyHours) / shifts, int(shifts)};
+            for (const RowContract &row : std::as_const(rowContracts)) {
+                if (atLeast(b.start, row.p0) || atMost(b.end, row.p1)) {
+                    fallback = row.daily;
                     break;
                 }
             }

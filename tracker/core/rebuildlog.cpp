@@ -12,33 +12,24 @@ RebuildLog::RebuildLog(db::Connection &connection) : m_connection(connection) {}
 
 bool RebuildLog::prepare()
 {
-    const bool ready = installed() && value(QStringLiteral("Version")) == QString::number(Version);
+    const bool ready = StaffBookkeeping::hasRebuildLog(m_connection)
+                       && value(QStringLiteral("Version")) == QString::number(Version);
     // Readers of one member's day and of a card's holder, the swipe import
     // among them, find them by these indexes; a database made or last opened
     // by an older program gains them here.
     StaffBookkeeping::ensureIndexes(m_connection);
     if (m_connection.backend() == db::Backend::PostgreSQL) {
         if (!ready)
-            install();
+            StaffBookkeeping::installRebuildLog(m_connection);
         // Writers wait for the end of this transaction to log their changes,
         // so nothing logged meanwhile is cleared unseen.
         m_connection.execute(
             QStringLiteral("LOCK TABLE tblRebuildChanges IN SHARE ROW EXCLUSIVE MODE"));
     } else if (!ready) {
         // SQLite: the transaction holds the write lock from its start.
-        install();
+        StaffBookkeeping::installRebuildLog(m_connection);
     }
     return ready;
-}
-
-bool RebuildLog::installed()
-{
-    return StaffBookkeeping::hasRebuildLog(m_connection);
-}
-
-void RebuildLog::install()
-{
-    StaffBookkeeping::installRebuildLog(m_connection);
 }
 
 RebuildLog::Changes RebuildLog::changes()

@@ -21,19 +21,15 @@ class Connection;
 // the last rebuilds, the summary weeks' own swipe pairs, and the indexes the
 // rebuilds read by. Everything lives in the staff database itself, so a
 // backup, a restore or another machine sees the same; what it is made of is
-// the staff library's (StaffBookkeeping), which the database maker makes.
-//
-// Tables: tblRebuildChanges (Kind, UserID, DayNumber), tblRebuildState
-// (Item, Value) and tblRebuildWeeks (UserID, WeekStart, PairFirst, PairLast).
-// Kinds: 1 a roster day of a member changed (the summary), 2 a member's
-// weekly shifts changed (the summary), 3 a holiday input changed (weekly
-// shifts, tracker records, absences, parameters).
+// the staff library's (StaffBookkeeping), which the database maker makes:
+// its tables and kinds of change are described there.
 class RebuildLog
 {
 public:
     enum Kind {
         RosterDay = StaffBookkeeping::RebuildRosterDay,
         SummaryShifts = StaffBookkeeping::RebuildSummaryShifts,
+        // Weekly shifts, tracker records, absences or parameters.
         HolidayInput = StaffBookkeeping::RebuildHolidayInput
     };
     static constexpr int Version = StaffBookkeeping::RebuildLogVersion;
@@ -64,9 +60,6 @@ public:
     void setValue(const QString &item, const QString &value);
 
 private:
-    bool installed();
-    void install();
-
     db::Connection &m_connection;
 };
 

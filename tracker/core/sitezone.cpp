@@ -52,14 +52,20 @@ ZoneCache &zoneCache()
     return cache;
 }
 
+// The day's midnight as if the clock showed UTC, in seconds since the epoch.
+qint64 utcMidnight(qint64 day)
+{
+    return QDateTime(DateFunctions::dayZero().addDays(day), QTime(0, 0), Qt::UTC)
+        .toSecsSinceEpoch();
+}
+
 const DayZone &dayZone(ZoneCache &cache, qint64 day)
 {
     auto found = cache.days.constFind(day);
     if (found != cache.days.constEnd())
         return *found;
 
-    const qint64 midnight =
-        QDateTime(DateFunctions::dayZero().addDays(day), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 midnight = utcMidnight(day);
     const auto offsetAt = [&](qint64 utc) {
         return qint64(cache.zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC)));
     };
@@ -81,9 +87,7 @@ qint64 offsetIn(ZoneCache &cache, qint64 day, int secondOfDay)
         return z.before;
     // The reading as if it were UTC, against the clock's readings of the
     // change on either side of it.
-    const qint64 reading =
-        QDateTime(DateFunctions::dayZero().addDays(day), QTime(0, 0), Qt::UTC).toSecsSinceEpoch()
-        + secondOfDay;
+    const qint64 reading = utcMidnight(day) + secondOfDay;
     const qint64 lower = z.changeUtc + std::min(z.before, z.after);
     const qint64 upper = z.changeUtc + std::max(z.before, z.after);
     if (reading < lower)
@@ -95,11 +99,6 @@ qint64 offsetIn(ZoneCache &cache, qint64 day, int secondOfDay)
 }
 
 } // namespace
-
-qint64 SiteZone::offsetSeconds(qint64 day, int secondOfDay)
-{
-    return offsetIn(zoneCache(), day, secondOfDay);
-}
 
 qint64 SiteZone::minutesPassed(qint64 fromDay, int fromMinute, qint64 toDay, int toMinute)
 {

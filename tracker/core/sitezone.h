@@ -15,9 +15,6 @@ namespace qelm {
 class SiteZone
 {
 public:
-    // Seconds east of UTC at a reading: the day number and the seconds since
-    // its midnight.
-    static qint64 offsetSeconds(qint64 day, int secondOfDay);
     // Minutes that passed between two readings given in minutes: the minute
     // boundaries the clock crossed, less the change of the zone's offset
     // between them.

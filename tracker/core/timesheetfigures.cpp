@@ -74,8 +74,7 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
 {
     TimeSheetRows out;
     // The days either side too, for the nights that cross the sheet's ends.
-    shared().backend(); // raises 3709 while the connection is closed
-    db::Connection &c = *shared().connection();
+    db::Connection &c = sharedDatabase();
     const QList<RosterRow> records = RosterRow::select(
         c,
         QStringLiteral("WHERE UserID = ? AND (SwipeDate1 >= ? AND SwipeDate1 <= ?) "

@@ -30,8 +30,7 @@ bool clsPrintDialog::ShowPrinter(PrinterSurface &printer)
     // OK makes the printer chosen the current printer of later jobs too.
     if (!printer.setup(QStringLiteral("Print")))
         return cancelled(QStringLiteral("clsPrintDialog::ShowPrinter"));
-    setChosen(p.fromPage() > 0 ? p.fromPage() : FromPage(),
-                      p.toPage() > 0 ? p.toPage() : ToPage());
+    setChosen(p.fromPage() > 0 ? p.fromPage() : FromPage(), p.toPage() > 0 ? p.toPage() : ToPage());
     return true;
 }
 

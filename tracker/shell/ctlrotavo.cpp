@@ -371,13 +371,17 @@ void ctlRotavo::SetupControl()
         if (RtvPreferences::AutoLoadLastRtvDB() && !TrackerDatabase::isOpen() && !last.isEmpty()
             && !db::ConnectionString::isMissingFile(last))
             m_awaitedDatabase = last;
-        TrackerDatabase::checkVersion();
-        LoadTreeMenu();
-        if (ReportRunner && !RtvPreferences::LastRtvDB().isEmpty())
-            ReportRunner->setConnectionString(
-                db::ConnectionString::forSetting(RtvPreferences::LastRtvDB()));
-        rebuildSummaryTables();
+        settleOpenedDatabase(last);
     });
+}
+
+void ctlRotavo::settleOpenedDatabase(const QString &database)
+{
+    TrackerDatabase::checkVersion();
+    LoadTreeMenu();
+    if (ReportRunner && !database.isEmpty())
+        ReportRunner->setConnectionString(db::ConnectionString::forSetting(database));
+    rebuildSummaryTables();
 }
 
 void ctlRotavo::showWallpaper()
@@ -461,12 +465,7 @@ DispatchHost::Recovery ctlRotavo::reopenAwaitedDatabase()
     m_awaitedDatabase.clear();
     // What the start would have done with it.
     m_panels->loadUserNames(*clsData::shared().RtvDataConnection()->connection());
-    TrackerDatabase::checkVersion();
-    LoadTreeMenu();
-    if (ReportRunner)
-        ReportRunner->setConnectionString(
-            db::ConnectionString::forSetting(RtvPreferences::LastRtvDB()));
-    rebuildSummaryTables();
+    settleOpenedDatabase(RtvPreferences::LastRtvDB());
     return Recovery::Reopened;
 }
 

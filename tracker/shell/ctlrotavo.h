@@ -161,6 +161,9 @@ private:
     void showWallpaper();
     QString versionCaption() const;
     void openLastDatabase();
+    // After the start or a late reopen: the database's version check, the
+    // navigation tree, the report runner's database and the summary tables.
+    void settleOpenedDatabase(const QString &database);
     void rebuildSummaryTables();
     QObject *reporter();
     void onNodeClicked(const NavNode &node);

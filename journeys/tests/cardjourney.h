@@ -17,6 +17,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/scriptedmessageservice.h"
+#include "platform/twips.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -36,12 +37,6 @@
 
 namespace qelm::journeys {
 
-// Twips of the card designer as millimetres of the paper.
-inline double twipsToMm(double twips)
-{
-    return twips * 25.4 / 1440.0;
-}
-
 // A sheet of labels on A4 paper, in millimetres.
 struct LabelSheet
 {
@@ -58,8 +53,9 @@ struct LabelSheet
     QRectF itemOnPaper(qsizetype index, const QRectF &twips) const
     {
         const QRectF label = place(index);
-        return QRectF(label.left() + twipsToMm(twips.left()), label.top() + twipsToMm(twips.top()),
-                      twipsToMm(twips.width()), twipsToMm(twips.height()));
+        return QRectF(label.left() + twipsToMillimetres(twips.left()),
+                      label.top() + twipsToMillimetres(twips.top()),
+                      twipsToMillimetres(twips.width()), twipsToMillimetres(twips.height()));
     }
 };
 

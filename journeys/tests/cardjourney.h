@@ -8,6 +8,7 @@
 
 #include "journey.h"
 #include "sitefixture.h"
+#include "testsupport.h"
 
 #include "cardapp/frmmain.h"
 #include "cards/extender.h"
@@ -85,10 +86,10 @@ public:
     CardolaRun(Journey &journey, SiteFixture &site, const LabelSheet &sheet,
                const QTemporaryDir &dir)
         : printed(dir.filePath(QStringLiteral("printed"))), m_journey(journey), m_site(site),
-          m_sheet(sheet), m_layout(dir.filePath(QStringLiteral("cards.pgv")))
+          m_sheet(sheet), m_layout(dir.filePath(QStringLiteral("cards.pgv"))),
+          m_printToPdf("QELM_PRINT_PDF", QFile::encodeName(printed))
     {
         QDir().mkpath(printed);
-        qputenv("QELM_PRINT_PDF", QFile::encodeName(printed));
         m_handler.emplace([this](QDialog &window) { return answer(window); });
     }
 
@@ -254,6 +255,8 @@ private:
     SiteFixture &m_site;
     LabelSheet m_sheet;
     QString m_layout;
+    // Print jobs go to the printed folder while the run lives.
+    test::ScopedEnvironment m_printToPdf;
     QStringList m_windows;
     bool m_positioned = false;
     std::unique_ptr<cardapp::frmMain> m_cardola;

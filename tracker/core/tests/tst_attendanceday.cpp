@@ -13,7 +13,8 @@
 #include "platform/core/vberror.h"
 
 #include <QDate>
-#include <QTimeZone>
+#include <QDateTime>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstdlib>
@@ -366,25 +367,26 @@ void TstAttendanceDay::clockChanges()
     QFETCH(QDateTime, out);
     QFETCH(int, minutes);
 
-    const QByteArray before = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
-    const auto swipe = [](const QDateTime &t, int code) {
-        return AttendanceDay::Swipe{dayNumber(t.date()),
-                                    t.time().toString(QStringLiteral("HH:mm:ss")), code};
-    };
-    const AttendanceDay day({swipe(in, 1), swipe(out, 2)});
-    const int worked = day.workedMinutes();
-    const int span = day.spanMinutes();
-    // The date helpers count as the day does.
-    const int between =
-        modGeneral::GetMinutesBetween(in.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-                                      out.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    if (before.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", before);
-    tzset();
+    int worked = 0;
+    int span = 0;
+    int between = 0;
+    {
+        // The C library reads TZ again once it is back, before the checks.
+        const auto readZone = qScopeGuard([] { tzset(); });
+        const test::ScopedEnvironment tz("TZ", zone);
+        tzset();
+        const auto swipe = [](const QDateTime &t, int code) {
+            return AttendanceDay::Swipe{dayNumber(t.date()),
+                                        t.time().toString(QStringLiteral("HH:mm:ss")), code};
+        };
+        const AttendanceDay day({swipe(in, 1), swipe(out, 2)});
+        worked = day.workedMinutes();
+        span = day.spanMinutes();
+        // The date helpers count as the day does.
+        between =
+            modGeneral::GetMinutesBetween(in.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                          out.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    }
     QCOMPARE(worked, minutes);
     QCOMPARE(span, minutes);
     QCOMPARE(between, minutes);

@@ -385,8 +385,8 @@ void SiteFixture::writeSyncFile()
             if (!workedDays(m).contains(d))
                 continue;
             for (const auto &[time, code] : {std::pair{m.in, 1}, std::pair{m.out, 2}})
-                swipes.append({m.card, dayNumber(d), time.toString(QStringLiteral("HH:mm:ss")),
-                               code});
+                swipes.append(
+                    {m.card, dayNumber(d), time.toString(QStringLiteral("HH:mm:ss")), code});
         }
     }
     SyncFileWriter::writeFile(m_syncFile, swipes);

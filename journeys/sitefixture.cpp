@@ -2,6 +2,7 @@
 
 #include "staffdb/staffpicture.h"
 #include "swipefileimport.h"
+#include "syncfilewriter.h"
 #include "testsupport.h"
 
 #include "platform/core/appfolder.h"
@@ -378,24 +379,17 @@ QList<SiteFixture::Member> SiteFixture::staffOf(int company) const
 void SiteFixture::writeSyncFile()
 {
     m_syncFile = m_dir.filePath(QStringLiteral("20240331-1.sync"));
-    QByteArray text = "QELM_SYNC_FILE\r\n###########\r\n";
+    QList<SyncSwipe> swipes;
     for (QDate d = monthStart(); d <= monthEnd(); d = d.addDays(1)) {
         for (const Member &m : std::as_const(m_staff)) {
             if (!workedDays(m).contains(d))
                 continue;
             for (const auto &[time, code] : {std::pair{m.in, 1}, std::pair{m.out, 2}})
-                text += QStringLiteral("%1,%2,%3,%4\r\n")
-                            .arg(m.card)
-                            .arg(dayNumber(d))
-                            .arg(time.toString(QStringLiteral("HH:mm:ss")))
-                            .arg(code)
-                            .toUtf8();
+                swipes.append(
+                    {m.card, dayNumber(d), time.toString(QStringLiteral("HH:mm:ss")), code});
         }
     }
-    QFile file(m_syncFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        throw VbError(75, QStringLiteral("SiteFixture"),
-                      QStringLiteral("cannot write ") + m_syncFile);
+    SyncFileWriter::writeFile(m_syncFile, swipes);
 }
 
 void SiteFixture::importSwipes()
@@ -656,21 +650,16 @@ bool SiteFixture::importShiftFile(const QString &name, QList<std::pair<QString, 
     std::stable_sort(swipes.begin(), swipes.end(), [](const auto &a, const auto &b) {
         return std::pair{a.second.day, a.second.time} < std::pair{b.second.day, b.second.time};
     });
-    QByteArray text = "QELM_SYNC_FILE\r\n###########\r\n";
+    QList<SyncSwipe> lines;
     for (const auto &[card, s] : swipes)
-        text += QStringLiteral("%1,%2,%3,%4\r\n")
-                    .arg(card)
-                    .arg(dayNumber(s.day))
-                    .arg(s.time.toString(QStringLiteral("HH:mm:ss")))
-                    .arg(s.code)
-                    .toUtf8();
+        lines.append({card, dayNumber(s.day), s.time.toString(QStringLiteral("HH:mm:ss")), s.code});
     const QString file = m_dir.filePath(name);
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size()) {
-        m_failure = QStringLiteral("cannot write ") + file;
+    try {
+        SyncFileWriter::writeFile(file, lines);
+    } catch (const VbError &e) {
+        m_failure = e.source() + QStringLiteral(": ") + e.text();
         return false;
     }
-    out.close();
     if (m_backend != db::Backend::SQLite) {
         const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, file);
         if (!summary.imported || summary.stored != swipes.size())

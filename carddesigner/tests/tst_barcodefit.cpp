@@ -18,6 +18,7 @@
 
 #include "platform/imagesurface.h"
 #include "platform/core/vberror.h"
+#include "platform/twips.h"
 
 #include <QTest>
 #include "testmain.h"
@@ -171,7 +172,7 @@ private slots:
         for (const auto &[card, dpi, dots] :
              {std::tuple{"09F01C1AFF26", 300.0, 2}, std::tuple{"09F01C1AFF26", 600.0, 5},
               std::tuple{"418200007919", 300.0, 3}, std::tuple{"418200007919", 600.0, 6}}) {
-            const double dot = 1440.0 / dpi;
+            const double dot = twipsPerPixel(dpi);
             for (int eighth = 0; eighth < 8; ++eighth) {
                 const double left = 300 + eighth * dot / 8;
                 QTest::addRow("%s at %g dpi, left %g", card, dpi, left)
@@ -185,7 +186,7 @@ private slots:
         QFETCH(double, dpi);
         QFETCH(double, left);
         QFETCH(int, moduleDots);
-        const double dot = 1440.0 / dpi;
+        const double dot = twipsPerPixel(dpi);
         CardRenderer renderer;
         renderer.setPrinterDot(dot);
         ImageSurface surface(4800, 1200, dpi);

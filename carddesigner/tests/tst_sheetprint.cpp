@@ -22,6 +22,7 @@
 #include "platform/core/connection.h"
 #include "platform/recordingsurface.h"
 #include "platform/core/scriptedmessageservice.h"
+#include "platform/twips.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -240,7 +241,7 @@ private slots:
             return std::abs(twips / dot - std::nearbyint(twips / dot)) < 1e-6;
         };
         for (const double dpi : {300.0, 600.0}) {
-            const double dot = 1440 / dpi;
+            const double dot = twipsPerPixel(dpi);
             const QPointF corner(75 * dot, 60 * dot);
             RecordingSurface printer(11906, 16838, true);
             CardRenderer renderer;

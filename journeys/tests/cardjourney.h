@@ -8,6 +8,7 @@
 
 #include "journey.h"
 #include "sitefixture.h"
+#include "testsupport.h"
 
 #include "cardapp/frmmain.h"
 #include "cards/extender.h"
@@ -17,6 +18,7 @@
 
 #include "platform/core/componentregistry.h"
 #include "platform/core/scriptedmessageservice.h"
+#include "platform/twips.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -36,12 +38,6 @@
 
 namespace qelm::journeys {
 
-// Twips of the card designer as millimetres of the paper.
-inline double twipsToMm(double twips)
-{
-    return twips * 25.4 / 1440.0;
-}
-
 // A sheet of labels on A4 paper, in millimetres.
 struct LabelSheet
 {
@@ -58,8 +54,9 @@ struct LabelSheet
     QRectF itemOnPaper(qsizetype index, const QRectF &twips) const
     {
         const QRectF label = place(index);
-        return QRectF(label.left() + twipsToMm(twips.left()), label.top() + twipsToMm(twips.top()),
-                      twipsToMm(twips.width()), twipsToMm(twips.height()));
+        return QRectF(label.left() + twipsToMillimetres(twips.left()),
+                      label.top() + twipsToMillimetres(twips.top()),
+                      twipsToMillimetres(twips.width()), twipsToMillimetres(twips.height()));
     }
 };
 
@@ -89,10 +86,10 @@ public:
     CardolaRun(Journey &journey, SiteFixture &site, const LabelSheet &sheet,
                const QTemporaryDir &dir)
         : printed(dir.filePath(QStringLiteral("printed"))), m_journey(journey), m_site(site),
-          m_sheet(sheet), m_layout(dir.filePath(QStringLiteral("cards.pgv")))
+          m_sheet(sheet), m_layout(dir.filePath(QStringLiteral("cards.pgv"))),
+          m_printToPdf("QELM_PRINT_PDF", QFile::encodeName(printed))
     {
         QDir().mkpath(printed);
-        qputenv("QELM_PRINT_PDF", QFile::encodeName(printed));
         m_handler.emplace([this](QDialog &window) { return answer(window); });
     }
 
@@ -258,6 +255,8 @@ private:
     SiteFixture &m_site;
     LabelSheet m_sheet;
     QString m_layout;
+    // Print jobs go to the printed folder while the run lives.
+    test::ScopedEnvironment m_printToPdf;
     QStringList m_windows;
     bool m_positioned = false;
     std::unique_ptr<cardapp::frmMain> m_cardola;

@@ -12,6 +12,7 @@
 
 #include "monitor/modpreferences.h"
 #include "swipecore/comports.h"
+#include "swipecore/syncfilereader.h"
 #include "swipecore/syncfilewriter.h"
 #include "tracker/analysis/frminout.h"
 #include "tracker/shell/backgroundimport.h"
@@ -104,8 +105,7 @@ QStringList doorLines(const QDate &day)
                           QDir::Files, QDir::Name)) {
         for (const QString &line :
              QString::fromUtf8(test::fileBytes(folder.filePath(name))).split(QStringLiteral("\r\n")))
-            if (!line.isEmpty() && line != QStringLiteral("QELM_SYNC_FILE")
-                && line != QStringLiteral("###########"))
+            if (!line.isEmpty() && !SyncFileReader::isHeaderLine(line))
                 lines << line;
     }
     return lines;

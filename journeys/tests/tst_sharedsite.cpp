@@ -5,10 +5,12 @@
 // as a day asks: it imports a day's file and opens the tracker.
 #include "journey.h"
 #include "sitefixture.h"
+#include "swipecore/syncfilewriter.h"
 #include "trackerstart.h"
 
 #include "platform/core/connectionstring.h"
 #include "platform/core/settings.h"
+#include "platform/core/vberror.h"
 
 #include <QRandomGenerator>
 
@@ -30,7 +32,8 @@ private slots:
 
 private:
     // Imports a file of one swipe of the member on that day through
-    // `Rotavo <file>.sync`; the process's standard error when it failed.
+    // `Rotavo <file>.sync`; the process's standard error when it failed, or
+    // why the file could not be written.
     static QString importDay(const SiteFixture::Member &member, const QDate &date,
                              const QTemporaryDir &dir);
 };
@@ -39,10 +42,12 @@ QString tst_SharedSite::importDay(const SiteFixture::Member &member, const QDate
                                   const QTemporaryDir &dir)
 {
     const QString sync = dir.filePath(date.toString(QStringLiteral("yyyyMMdd")) + "-1.sync");
-    test::writeBytes(sync, QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,08:00:00,1\r\n")
-                               .arg(member.card)
-                               .arg(SiteFixture::dayNumber(date))
-                               .toUtf8());
+    try {
+        SyncFileWriter::writeFile(
+            sync, {{member.card, SiteFixture::dayNumber(date), QStringLiteral("08:00:00"), 1}});
+    } catch (const VbError &e) {
+        return e.source() + QStringLiteral(": ") + e.text();
+    }
     QProcess rotavo;
     rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {sync});
     if (!rotavo.waitForFinished(20000))

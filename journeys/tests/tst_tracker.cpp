@@ -146,15 +146,12 @@ void tst_Tracker::backupAndRestore()
     journey.step(QStringLiteral("The backup and the restored databases are the owner's alone"));
     // With the usual umask, which would leave new files readable by all.
     const mode_t umaskBefore = ::umask(022);
-    const auto modeOf = [](const QString &path) {
-        return QFileInfo(path).permissions()
-               & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                  | QFileDevice::WriteOther);
-    };
-    QCOMPARE(modeOf(archive), QFileDevice::Permissions());
-    QCOMPARE(modeOf(restored), QFileDevice::Permissions());
+    // The read and write bits of the group and of others.
+    const auto sharedBits = [](const QString &path) { return test::fileMode(path) & 066; };
+    QCOMPARE(sharedBits(archive), 0);
+    QCOMPARE(sharedBits(restored), 0);
     const QString live = m_tracker.site->databasePath();
-    QCOMPARE(modeOf(live), QFileDevice::Permissions());
+    QCOMPARE(sharedBits(live), 0);
     // The site's builder lets go of it, as a second program would.
     m_tracker.site->connection().close();
     (*m_tracker.script)->clear();
@@ -165,7 +162,7 @@ void tst_Tracker::backupAndRestore()
     ::umask(umaskBefore);
     QVERIFY2((*m_tracker.script)->texts().size() == 2,
              qPrintable((*m_tracker.script)->texts().join(QStringLiteral(" | "))));
-    QCOMPARE(modeOf(live), QFileDevice::Permissions());
+    QCOMPARE(sharedBits(live), 0);
     std::unique_ptr<db::Connection> replaced(
         db::Connection::open(db::ConnectionString::forFile(live)));
     QCOMPARE(rowCounts(*replaced), expected);

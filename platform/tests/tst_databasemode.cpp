@@ -5,6 +5,7 @@
 #include "platform/core/connection.h"
 
 #include "testmain.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,14 +17,6 @@ using namespace qelm;
 
 // Named apart: the folder's tests are compiled together.
 namespace databasemode {
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
 
 class TstDatabaseMode : public QObject
 {
@@ -40,16 +33,16 @@ private slots:
         {
             std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(own));
             c->execute(QStringLiteral("CREATE TABLE tblSeen (SeenID INTEGER)"));
-            QCOMPARE(modeOf(own + QStringLiteral("-wal")), mode_t(0600));
+            QCOMPARE(test::fileMode(own + QStringLiteral("-wal")), 0600);
         }
-        QCOMPARE(modeOf(own), mode_t(0600));
+        QCOMPARE(test::fileMode(own), 0600);
 
         const QString shared = dir.filePath(QStringLiteral("shared"));
         QVERIFY(QDir().mkpath(shared));
         QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
         const QString group = shared + QStringLiteral("/staff.mdb");
         std::unique_ptr<db::Connection>(db::Connection::createSqliteFile(group));
-        QCOMPARE(modeOf(group), mode_t(0660 & ~mask));
+        QCOMPARE(test::fileMode(group), int(0660 & ~mask));
     }
 };
 

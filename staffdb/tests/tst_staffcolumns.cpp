@@ -16,7 +16,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace qelm;
@@ -246,14 +245,7 @@ void TstStaffColumns::jpegChunks()
     // A temporary folder of this test's own: other tests running at the same
     // time make and remove temporary files of their own.
     QTemporaryDir own;
-    const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(own.path()));
-    const auto restore = qScopeGuard([&] {
-        if (tmpdir.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmpdir);
-    });
+    const test::ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(own.path()));
     const int before = temporaryFiles();
     const QImage read = modImageFunctions::Chunk2Image(jpeg);
     QCOMPARE(read.size(), QSize(12, 8));

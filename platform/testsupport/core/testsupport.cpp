@@ -16,6 +16,7 @@
 #include <csignal>
 #include <unistd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace qelm::test {
 
@@ -95,6 +96,22 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
         QFAIL(qPrintable(QStringLiteral("cannot write %1: %2").arg(path, f.errorString())));
+}
+
+int fileMode(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+int fileGroup(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_gid) : -1;
 }
 
 void backendRows()

@@ -24,6 +24,11 @@ QByteArray fileBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
 // A file of the folder's tests/data (QELM_TEST_DATA).
 QString dataFile(const QString &name);
+// The permission bits of the file or folder (07777, links followed), and its
+// group's ID; -1 when there is none.
+//     QCOMPARE(fileMode(path) & 077, 0);
+int fileMode(const QString &path);
+int fileGroup(const QString &path);
 
 // While it lives, every print job becomes a PDF in a folder of its own
 // (QELM_PRINT_PDF); the files are looked at with poppler's tools.

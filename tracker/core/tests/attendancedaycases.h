@@ -28,7 +28,9 @@ inline QStringList plainTimes(const QStringList &times)
     return plain;
 }
 
-inline QList<qelm::AttendanceDay::Swipe> swipesOf(const QStringList &times, const QList<int> &codes)
+// Codes in and out in turn unless given.
+inline QList<qelm::AttendanceDay::Swipe> swipesOf(const QStringList &times,
+                                                  const QList<int> &codes = {})
 {
     QList<qelm::AttendanceDay::Swipe> swipes;
     const QStringList plain = plainTimes(times);

@@ -3,6 +3,7 @@
 // state, for the shapes a roster row takes; and the day of an in-time and an
 // out-time that the day state is given.
 
+#include "attendancedaycases.h"
 #include "fixture.h"
 #include "testmain.h"
 
@@ -13,7 +14,8 @@
 #include "platform/core/vberror.h"
 
 #include <QDate>
-#include <QTimeZone>
+#include <QDateTime>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,24 +27,9 @@ using namespace qelm;
 namespace {
 
 using Swipes = QList<AttendanceDay::Swipe>;
+using attendancedaycases::swipesOf;
 using fixture::dayNumber;
 using fixture::Tuesday;
-
-// "hh:mm:ss" on the day, "+hh:mm:ss" on the next; codes in and out in turn
-// unless given.
-Swipes swipes(const QStringList &times, const QList<int> &codes = {})
-{
-    Swipes out;
-    for (qsizetype i = 0; i < times.size(); ++i) {
-        QString time = times.at(i);
-        const bool next = time.startsWith(QLatin1Char('+'));
-        if (next)
-            time.remove(0, 1);
-        out.append({dayNumber(Tuesday) + (next ? 1 : 0), time,
-                    i < codes.size() ? codes.at(i) : (i % 2 == 0 ? 1 : 2)});
-    }
-    return out;
-}
 
 const AttendanceDay::Contract EightHours{40, 5};
 
@@ -96,41 +83,41 @@ void TstAttendanceDay::days_data()
     QTest::addColumn<int>("state");
 
     QTest::newRow("no swipes") << Swipes{} << 0 << false << 0 << 1;
-    QTest::newRow("one in-swipe") << swipes({"08:00:00"}) << 0 << true << 0 << 5;
-    QTest::newRow("one out-swipe") << swipes({"08:00:00"}, {2}) << 0 << true << 0 << 5;
+    QTest::newRow("one in-swipe") << swipesOf({"08:00:00"}) << 0 << true << 0 << 5;
+    QTest::newRow("one out-swipe") << swipesOf({"08:00:00"}, {2}) << 0 << true << 0 << 5;
     // Seconds never count: minute boundaries crossed.
-    QTest::newRow("seconds") << swipes({"08:00:59", "16:00:00"}) << 480 << false << 480 << 6;
-    QTest::newRow("same minute") << swipes({"08:00:10", "08:00:50"}) << 0 << false << 0 << 4;
+    QTest::newRow("seconds") << swipesOf({"08:00:59", "16:00:00"}) << 480 << false << 480 << 6;
+    QTest::newRow("same minute") << swipesOf({"08:00:10", "08:00:50"}) << 0 << false << 0 << 4;
     // The gap analysis writes status codes over the swipes around a lunch:
     // the first in and the last out still frame the day.
     QTest::newRow("analysed lunch")
-        << swipes({"08:00:00", "12:00:00", "13:00:00", "16:00:00"}, {1, 3, 3, 2}) << 480 << false
+        << swipesOf({"08:00:00", "12:00:00", "13:00:00", "16:00:00"}, {1, 3, 3, 2}) << 480 << false
         << 480 << 6;
     // Codes out of order: the first in, the last out.
     QTest::newRow("out before in")
-        << swipes({"07:00:00", "08:00:00", "16:00:00", "17:00:00"}, {2, 1, 2, 1}) << 600 << false
+        << swipesOf({"07:00:00", "08:00:00", "16:00:00", "17:00:00"}, {2, 1, 2, 1}) << 600 << false
         << 480 << 6;
     // An out earlier than the in closes nothing, wherever it is stored:
     // never a negative time, and a swipe error is no hours.
     QTest::newRow("last out before first in")
-        << swipes({"16:00:00", "08:00:00"}, {1, 2}) << 0 << false << 0 << 5;
+        << swipesOf({"16:00:00", "08:00:00"}, {1, 2}) << 0 << false << 0 << 5;
     QTest::newRow("out then in, not joined")
-        << swipes({"06:00:00", "22:00:00"}, {2, 1}) << 0 << false << 0 << 5;
+        << swipesOf({"06:00:00", "22:00:00"}, {2, 1}) << 0 << false << 0 << 5;
     // Stored as the files arrived (two doors, then a late file): read in
     // the order they were made, 07:45 to 16:30.
     QTest::newRow("stored as they arrived")
-        << swipes({"10:00:00", "10:15:00", "08:00:00", "16:30:00", "07:45:00"}, {2, 1, 1, 2, 1})
+        << swipesOf({"10:00:00", "10:15:00", "08:00:00", "16:30:00", "07:45:00"}, {2, 1, 1, 2, 1})
         << 525 << false << 525 << 3;
     QTest::newRow("an out stored before its in")
-        << swipes({"16:00:00", "08:00:00"}, {2, 1}) << 480 << false << 480 << 6;
-    QTest::newRow("night shift") << swipes({"22:00:00", "+06:00:00"}) << 480 << false << 480 << 6;
+        << swipesOf({"16:00:00", "08:00:00"}, {2, 1}) << 480 << false << 480 << 6;
+    QTest::newRow("night shift") << swipesOf({"22:00:00", "+06:00:00"}) << 480 << false << 480 << 6;
     // The same time a day later is a whole day, not one swipe: the longest
     // shift. A minute more, or a day and a half, is two forgotten swipes.
     QTest::newRow("a whole day round")
-        << swipes({"08:00:00", "+08:00:00"}) << 1440 << false << 1440 << 3;
+        << swipesOf({"08:00:00", "+08:00:00"}) << 1440 << false << 1440 << 3;
     QTest::newRow("longer than a whole day")
-        << swipes({"08:00:00", "+08:01:00"}) << 0 << false << 0 << 5;
-    QTest::newRow("33 hours") << swipes({"08:00:00", "+17:00:00"}) << 0 << false << 0 << 5;
+        << swipesOf({"08:00:00", "+08:01:00"}) << 0 << false << 0 << 5;
+    QTest::newRow("33 hours") << swipesOf({"08:00:00", "+17:00:00"}) << 0 << false << 0 << 5;
 }
 
 void TstAttendanceDay::days()
@@ -161,17 +148,17 @@ void TstAttendanceDay::days()
 
 void TstAttendanceDay::noContractRaisesOnlyWhenTheContractDecides()
 {
-    QCOMPARE(AttendanceDay(swipes({"08:00:00"})).state(std::nullopt, 0, 0),
+    QCOMPARE(AttendanceDay(swipesOf({"08:00:00"})).state(std::nullopt, 0, 0),
              qint32(modGeneral::dsSwipeError));
     QCOMPARE(AttendanceDay({}).state(std::nullopt, 0, 0), qint32(modGeneral::dsAbsent));
     try {
-        AttendanceDay(swipes({"08:00:00", "16:00:00"})).state(std::nullopt, 0, 0);
+        AttendanceDay(swipesOf({"08:00:00", "16:00:00"})).state(std::nullopt, 0, 0);
         QFAIL("no contract raised nothing");
     } catch (const VbError &e) {
         QCOMPARE(e.number(), 3021);
     }
     // An allowance lifts a long day from overworked to overtime.
-    const AttendanceDay long_(swipes({"08:00:00", "17:00:00"}));
+    const AttendanceDay long_(swipesOf({"08:00:00", "17:00:00"}));
     QCOMPARE(long_.state(EightHours, 0, 10 / 60.0), qint32(modGeneral::dsOverWorked));
     QCOMPARE(long_.state(EightHours, 1, 10 / 60.0), qint32(modGeneral::dsOvertime));
 }
@@ -366,25 +353,26 @@ void TstAttendanceDay::clockChanges()
     QFETCH(QDateTime, out);
     QFETCH(int, minutes);
 
-    const QByteArray before = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
-    const auto swipe = [](const QDateTime &t, int code) {
-        return AttendanceDay::Swipe{dayNumber(t.date()),
-                                    t.time().toString(QStringLiteral("HH:mm:ss")), code};
-    };
-    const AttendanceDay day({swipe(in, 1), swipe(out, 2)});
-    const int worked = day.workedMinutes();
-    const int span = day.spanMinutes();
-    // The date helpers count as the day does.
-    const int between =
-        modGeneral::GetMinutesBetween(in.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-                                      out.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    if (before.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", before);
-    tzset();
+    int worked = 0;
+    int span = 0;
+    int between = 0;
+    {
+        // The C library reads TZ again once it is back, before the checks.
+        const auto readZone = qScopeGuard([] { tzset(); });
+        const test::ScopedEnvironment tz("TZ", zone);
+        tzset();
+        const auto swipe = [](const QDateTime &t, int code) {
+            return AttendanceDay::Swipe{dayNumber(t.date()),
+                                        t.time().toString(QStringLiteral("HH:mm:ss")), code};
+        };
+        const AttendanceDay day({swipe(in, 1), swipe(out, 2)});
+        worked = day.workedMinutes();
+        span = day.spanMinutes();
+        // The date helpers count as the day does.
+        between =
+            modGeneral::GetMinutesBetween(in.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                          out.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    }
     QCOMPARE(worked, minutes);
     QCOMPARE(span, minutes);
     QCOMPARE(between, minutes);

@@ -291,19 +291,6 @@ void TstBackupRestore::staffDataStaysPrivate()
     // The usual umask, which left both readable by everyone.
     const mode_t umaskBefore = ::umask(022);
     const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
-    const auto modeOf = [](const QString &path) {
-        struct stat info
-        {
-        };
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
-                                                                       : -1;
-    };
-    const auto groupOf = [](const QString &path) {
-        struct stat info
-        {
-        };
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_gid) : -1;
-    };
     const QString backups = folder(QStringLiteral("backups"));
     const QString target = folder(QStringLiteral("restored"));
     for (const QString &place : {backups, target})
@@ -316,7 +303,7 @@ void TstBackupRestore::staffDataStaysPrivate()
         ScopedMessageScript script;
         QVERIFY(TrackerDatabase::backup(m_backup));
     }
-    QCOMPARE(modeOf(m_backup), expectedMode);
+    QCOMPARE(test::fileMode(m_backup), expectedMode);
 
     const QString restored = target + QStringLiteral("/staff.mdb");
     QStringList answers{target};
@@ -329,15 +316,15 @@ void TstBackupRestore::staffDataStaysPrivate()
                 == 0);
         answers.append(QStringLiteral("yes"));
     }
-    const int groupBefore = groupOf(restored);
+    const int groupBefore = test::fileGroup(restored);
     answers.append(QStringLiteral("no"));
     ScopedMessageScript script(answers);
     BackupRestore(nullptr).RestoreBackup(m_backup);
     QCOMPARE(script->shown().size(), answers.size());
     QCOMPARE(dump(restored), dump(m_source));
-    QCOMPARE(modeOf(restored), expectedRestored);
+    QCOMPARE(test::fileMode(restored), expectedRestored);
     if (replacedGroup >= 0)
-        QCOMPARE(groupOf(restored), groupBefore);
+        QCOMPARE(test::fileGroup(restored), groupBefore);
 }
 
 void TstBackupRestore::refusesADatabaseInUse()

@@ -22,7 +22,6 @@
 
 #include <csignal>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,14 +40,6 @@ QStringList entriesWith(const QString &folder, const QString &text)
             found.append(name);
     }
     return found;
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 // A process of its own that runs work and never returns; the parent kills it.
@@ -183,10 +174,10 @@ void TstKilledBackup::killedBackupLeavesNothingReadableAndIsRemoved()
     const QStringList partials = entriesWith(backups, QLatin1Char('.') + pid + QLatin1Char('.'));
     QCOMPARE(partials.size(), 2);
     for (const QString &name : partials)
-        QCOMPARE(modeOf(backups + QLatin1Char('/') + name) & 077, mode_t(0));
+        QCOMPARE(test::fileMode(backups + QLatin1Char('/') + name) & 077, 0);
     const QStringList work = entriesWith(temporary, QLatin1Char('.') + pid + QLatin1Char('-'));
     QCOMPARE(work.size(), 1);
-    QCOMPARE(modeOf(temporary + QLatin1Char('/') + work.first()) & 077, mode_t(0));
+    QCOMPARE(test::fileMode(temporary + QLatin1Char('/') + work.first()) & 077, 0);
     QVERIFY(!QFileInfo::exists(archive));
     child.kill();
 
@@ -255,8 +246,8 @@ void TstKilledBackup::killedRestoreLeavesNothingReadableAndIsRemoved()
     }
     QVERIFY2(!part.isEmpty(), "the restore was not caught half-way");
     ::kill(child.pid(), SIGSTOP);
-    QCOMPARE(modeOf(staging) & 077, mode_t(0));
-    QCOMPARE(modeOf(part) & 077, mode_t(0));
+    QCOMPARE(test::fileMode(staging) & 077, 0);
+    QCOMPARE(test::fileMode(part) & 077, 0);
     QVERIFY(QFileInfo(part).fileName().startsWith(
         QStringLiteral(".qelm-unzip-%1.%2-").arg(machineTag(), pid)));
     child.kill();

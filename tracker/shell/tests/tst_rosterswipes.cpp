@@ -13,6 +13,7 @@
 #include "testsupport.h"
 
 #include "swipecore/swipefileimport.h"
+#include "swipecore/syncfilewriter.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
@@ -128,11 +129,9 @@ void TstRosterSwipes::swipesFromAnotherPc()
     QVERIFY(!panels->lblRosterStale->isVisible());
     QTemporaryDir dir;
     const QString sync = dir.filePath(QStringLiteral("door.sync"));
-    test::writeBytes(sync, QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,08:30:00,1\r\n"
-                                          "%1,%2,17:00:00,2\r\n")
-                               .arg(m_fixture.john)
-                               .arg(mondayNumber + 1)
-                               .toUtf8());
+    SyncFileWriter::writeFile(sync,
+                              {{m_fixture.john, mondayNumber + 1, QStringLiteral("08:30:00"), 1},
+                               {m_fixture.john, mondayNumber + 1, QStringLiteral("17:00:00"), 2}});
     const SwipeImportSummary imported = SwipeFileImport::run(*door, sync);
     QVERIFY(imported.imported);
     QCOMPARE(imported.stored, 2);

@@ -528,7 +528,6 @@ void frmMain::intSwipe_DataReceived(const QString &data)
 SwipeQueue &frmMain::queue()
 {
     if (!m_queue) {
-        core(); // the database the queue records on
         m_queue = std::make_unique<SwipeQueue>();
         connect(m_queue.get(), &SwipeQueue::recorded, this,
                 [this](const SwipeQueue::Outcome &outcome) {

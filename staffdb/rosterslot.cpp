@@ -64,4 +64,9 @@ QString RosterSlot::emptySql(db::Backend backend, const QString &dateColumn)
     return trimmedSql(backend, dateColumn) + QStringLiteral(" = ''");
 }
 
+QString RosterSlot::rowRefColumn(db::Backend backend)
+{
+    return backend == db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+}
+
 } // namespace qelm

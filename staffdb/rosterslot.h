@@ -29,6 +29,9 @@ public:
     // true or false (never Null) for every value.
     static QString filledSql(db::Backend backend, const QString &dateColumn);
     static QString emptySql(db::Backend backend, const QString &dateColumn);
+    // The column that names a tblRoster row, which has no key of its own:
+    // "rowid" on SQLite, "ctid" on PostgreSQL.
+    static QString rowRefColumn(db::Backend backend);
 
 private:
     static QString trimmedSql(db::Backend backend, const QString &dateColumn);

@@ -23,11 +23,6 @@ namespace {
 // there is no slot 51.
 constexpr int ErrNoFreeSlot = 3265;
 
-QString numbered(int number, const QString &description)
-{
-    return QString::number(number) + QStringLiteral(" - ") + description;
-}
-
 } // namespace
 
 clsRtvCore::clsRtvCore(QObject *parent) : QObject(parent) {}
@@ -80,9 +75,7 @@ QString clsRtvCore::GetUserNameFromID(const QString &UserID)
     if (!modRtvCore::hasOpenConnection())
         return QString();
     try {
-        const QVariant name = modRtvCore::currentConnection()->scalar(
-            QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserID = ?"), {UserID});
-        return name.isNull() ? QString() : name.toString();
+        return userRealName(*modRtvCore::currentConnection(), UserID);
     } catch (const std::exception &) {
         return QString();
     }
@@ -106,7 +99,7 @@ bool clsRtvCore::NewSwipeRecorded(QString &tUserID, int typSwipe, int nDate, con
             try {
                 sync.create(modRtvCore::syncFolder(), now.date());
             } catch (const VbError &e) {
-                errors << numbered(e.number(), e.description());
+                errors << numberedError(e.number(), e.description());
             }
         }
         syncReady = sync.isOpen();
@@ -120,10 +113,10 @@ bool clsRtvCore::NewSwipeRecorded(QString &tUserID, int typSwipe, int nDate, con
         stored = recordOne(tUserID, typSwipe, day, time, syncReady, errors, lineWritten);
     } catch (const VbError &e) {
         failed = true;
-        errors << numbered(e.number(), e.description());
+        errors << numberedError(e.number(), e.description());
     } catch (const std::exception &e) {
         failed = true;
-        errors << numbered(vberr::SqlError, QString::fromLocal8Bit(e.what()));
+        errors << numberedError(vberr::SqlError, QString::fromLocal8Bit(e.what()));
     }
     if (failed && syncReady && !lineWritten) {
         // The database could not take the swipe before its line was written:
@@ -132,11 +125,11 @@ bool clsRtvCore::NewSwipeRecorded(QString &tUserID, int typSwipe, int nDate, con
         try {
             modRtvCore::syncWriter().append({tUserID, day, time, typSwipe});
         } catch (const VbError &e) {
-            errors << numbered(e.number(), e.description());
+            errors << numberedError(e.number(), e.description());
         }
     }
     if (!errors.isEmpty())
-        MsgBox(QStringLiteral("Swipe Error\n\n") + errors.join(QLatin1Char('\n')), vbOKOnly);
+        MsgBox(swipeError(errors.join(QLatin1Char('\n'))), vbOKOnly);
     return stored;
 }
 
@@ -163,7 +156,7 @@ bool clsRtvCore::recordOne(const QString &card, int typSwipe, qint32 day, const 
             try {
                 modRtvCore::syncWriter().append({userId, day, time, typSwipe});
             } catch (const VbError &e) {
-                errors << numbered(e.number(), e.description());
+                errors << numberedError(e.number(), e.description());
             }
         });
     if (transaction)
@@ -176,7 +169,7 @@ bool clsRtvCore::recordOne(const QString &card, int typSwipe, qint32 day, const 
 
 QString clsRtvCore::dayFullError(const QString &card, const QString &time, qint32 day)
 {
-    return numbered(
+    return numberedError(
         ErrNoFreeSlot,
         QStringLiteral("The swipe of card '%1' at %2 was not stored: the day %3 "
                        "(%4) already holds %5 swipes of this staff member.")
@@ -188,7 +181,24 @@ QString clsRtvCore::dayFullError(const QString &card, const QString &time, qint3
 
 QString clsRtvCore::numberedError(const VbError &error)
 {
-    return numbered(error.number(), error.description());
+    return numberedError(error.number(), error.description());
+}
+
+QString clsRtvCore::numberedError(int number, const QString &description)
+{
+    return QString::number(number) + QStringLiteral(" - ") + description;
+}
+
+QString clsRtvCore::swipeError(const QString &errors)
+{
+    return QStringLiteral("Swipe Error\n\n") + errors;
+}
+
+QString clsRtvCore::userRealName(db::Connection &connection, const QString &userId)
+{
+    const QVariant name = connection.scalar(
+        QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserID = ?"), {userId});
+    return name.isNull() ? QString() : name.toString();
 }
 
 } // namespace qelm

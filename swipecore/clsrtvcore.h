@@ -71,6 +71,12 @@ public:
     static QString dayFullError(const QString &card, const QString &time, qint32 day);
     // "<number> - <description>" of an error, as a "Swipe Error" lists it.
     static QString numberedError(const VbError &error);
+    static QString numberedError(int number, const QString &description);
+    // The text of a "Swipe Error" box listing errors.
+    static QString swipeError(const QString &errors);
+    // UserRealName of the member with that UserID; "" when there is none.
+    // The connection's failures reach the caller.
+    static QString userRealName(db::Connection &connection, const QString &userId);
 
 private:
     bool recordOne(const QString &card, int typSwipe, qint32 day, const QString &time,

@@ -49,16 +49,21 @@ db::Connection &modRtvCore::connection()
     CoreState &s = state();
     if (s.connection.isOpen())
         return *s.connection.get();
-    if (s.connectionString.trimmed().isEmpty()) {
+    s.connection.own(openStaffDatabase(s.connectionString));
+    registerCleanup();
+    return *s.connection.get();
+}
+
+std::unique_ptr<db::Connection> modRtvCore::openStaffDatabase(const QString &connectionString)
+{
+    if (connectionString.trimmed().isEmpty()) {
         throw VbError(vberr::DatabaseError, QStringLiteral("clsRtvCore::NewSwipeRecorded"),
                       QStringLiteral("No staff database is set for recording swipes (the "
                                      "connection string is empty)."));
     }
-    std::unique_ptr<db::Connection> opened(db::Connection::open(s.connectionString));
+    std::unique_ptr<db::Connection> opened(db::Connection::open(connectionString));
     StaffBookkeeping::requireStaffDatabase(*opened);
-    s.connection.own(std::move(opened));
-    registerCleanup();
-    return *s.connection.get();
+    return opened;
 }
 
 db::Connection *modRtvCore::currentConnection()

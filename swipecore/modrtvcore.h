@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace qelm {
 
 namespace db {
@@ -20,6 +22,9 @@ public:
     // it is closed. Raises 3709 when no connection string was ever given, and
     // the connection layer's errors when the database cannot be opened.
     static db::Connection &connection();
+    // A new connection on connectionString to a staff database, as
+    // connection() opens one: the same errors, 3709 for an empty text.
+    static std::unique_ptr<db::Connection> openStaffDatabase(const QString &connectionString);
     // The shared connection as it stands, open or not; nullptr when none.
     static db::Connection *currentConnection();
     static bool hasOpenConnection();

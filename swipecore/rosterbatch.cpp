@@ -33,8 +33,7 @@ struct BatchStatements
 
 BatchStatements makeBatchStatements(db::Backend backend)
 {
-    const QString rowRef =
-        backend == db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+    const QString rowRef = RosterSlot::rowRefColumn(backend);
     BatchStatements s;
     QStringList columns;
     for (const char *kind : {"SwipeDate", "SwipeTime", "SwipeCode"}) {

@@ -19,8 +19,7 @@ constexpr int ErrSlotKeptChanging = 3265;
 // way.
 RosterWriter::Statements makeStatements(db::Backend backend)
 {
-    const QString rowRef =
-        backend == db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+    const QString rowRef = RosterSlot::rowRefColumn(backend);
     RosterWriter::Statements s;
     // A card first; a staff member's UserID stands for the member, so a swipe
     // whose card is empty or shared still lands on its own member.

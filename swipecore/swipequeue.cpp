@@ -3,7 +3,6 @@
 #include "clsrtvcore.h"
 #include "modrtvcore.h"
 #include "rosterwriter.h"
-#include "staffbookkeeping.h"
 #include "swipefileimport.h"
 
 #include "datefunctions.h"
@@ -27,8 +26,7 @@ QString folded(const QString &card)
 
 } // namespace
 
-SwipeQueue::SwipeQueue(QObject *parent)
-    : QObject(parent), m_writerWait(SwipeFileImport::writerWaitMs)
+SwipeQueue::SwipeQueue(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<SwipeQueue::Outcome>();
     m_thread = QThread::create([this] { work(); });
@@ -112,7 +110,7 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
             sync.create(modRtvCore::syncFolder(), readAt.date());
         sync.append(swipe.line);
     } catch (const VbError &e) {
-        MsgBox(QStringLiteral("Swipe Error\n\n") + clsRtvCore::numberedError(e), vbOKOnly);
+        MsgBox(clsRtvCore::swipeError(clsRtvCore::numberedError(e)), vbOKOnly);
     }
 
     QMutexLocker lock(&m_mutex);
@@ -168,14 +166,8 @@ void SwipeQueue::connectTo(const QString &connectionString)
     if (m_connection && m_connection->isOpen() && m_connectedTo == connectionString)
         return;
     m_connection.reset();
-    if (connectionString.trimmed().isEmpty()) {
-        throw VbError(vberr::DatabaseError, QStringLiteral("clsRtvCore::NewSwipeRecorded"),
-                      QStringLiteral("No staff database is set for recording swipes (the "
-                                     "connection string is empty)."));
-    }
-    std::unique_ptr<db::Connection> opened(db::Connection::open(connectionString));
-    StaffBookkeeping::requireStaffDatabase(*opened);
-    opened->setWriterWait(m_writerWait);
+    std::unique_ptr<db::Connection> opened(modRtvCore::openStaffDatabase(connectionString));
+    opened->setWriterWait(SwipeFileImport::writerWaitMs);
     opened->setWriterWaitObserver([this](int) {
         if (!m_waiting) {
             m_waiting = true;
@@ -211,7 +203,7 @@ void SwipeQueue::connectTo(const QString &connectionString)
 
 SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
 {
-    Outcome outcome{swipe.ticket, swipe.card, swipe.code, swipe.readAt, false, {}, {}};
+    Outcome outcome{swipe.ticket, swipe.readAt, false, {}, {}};
     try {
         connectTo(swipe.connectionString);
         RosterWriter writer(*m_connection);
@@ -226,17 +218,14 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
                     clsRtvCore::dayFullError(swipe.card, swipe.line.time, swipe.line.dayNumber);
             } else {
                 outcome.stored = true;
-                const QVariant name = m_connection->scalar(
-                    QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserID = ?"),
-                    {userId});
-                outcome.name = name.isNull() ? QString() : name.toString();
+                outcome.name = clsRtvCore::userRealName(*m_connection, userId);
             }
         }
     } catch (const VbError &e) {
         outcome.error = clsRtvCore::numberedError(e);
     } catch (const std::exception &e) {
-        outcome.error = clsRtvCore::numberedError(
-            VbError(vberr::SqlError, QString(), QString::fromLocal8Bit(e.what())));
+        outcome.error =
+            clsRtvCore::numberedError(vberr::SqlError, QString::fromLocal8Bit(e.what()));
     }
     if (m_waiting) {
         m_waiting = false;
@@ -250,11 +239,12 @@ void SwipeQueue::deliver(const Outcome &outcome)
 {
     if (!outcome.error.isEmpty()) {
         const QString file = modRtvCore::syncWriter().path();
-        MsgBox(QStringLiteral("Swipe Error\n\n") + outcome.error
+        MsgBox(clsRtvCore::swipeError(
+                   outcome.error
                    + (file.isEmpty() ? QString()
                                      : QStringLiteral("\n\nThe swipe is kept in the sync file %1 "
                                                       "for a later import.")
-                                           .arg(QDir::toNativeSeparators(file))),
+                                           .arg(QDir::toNativeSeparators(file)))),
                vbOKOnly);
     }
     emit recorded(outcome);

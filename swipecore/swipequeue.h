@@ -49,8 +49,6 @@ public:
     struct Outcome
     {
         quint64 ticket = 0;
-        QString card;
-        int code = 0;
         QDateTime readAt;
         bool stored = false; // in the database (or there already)
         QString name;        // the member's UserRealName when stored
@@ -72,8 +70,6 @@ public:
     // Ends the thread: a wait for another program is given up, and the
     // swipes not yet stored stay in the sync file only. Answers how many.
     qsizetype stop();
-    // The connection's wait for another program's writing (ms).
-    void setWriterWait(int ms) { m_writerWait = ms; }
 
 signals:
     // A swipe's outcome, in the order the swipes were read; a failure was
@@ -110,7 +106,6 @@ private:
     QThread *m_thread = nullptr;
     std::unique_ptr<db::Connection> m_connection; // the thread's own
     QString m_connectedTo;
-    int m_writerWait;
     bool m_waiting = false; // the thread's view
 
     // The reading side's: ordinals within the second last read.

@@ -272,7 +272,8 @@ bool Connection::hasCitext()
 
 void Connection::prepareForMaker(const QString &source)
 {
-    if (backend() != Backend::PostgreSQL)
+    // Makers call this before every table; one check per opened session does.
+    if (backend() != Backend::PostgreSQL || m_readyForMaker)
         return;
     QSqlQuery rights(m_db);
     if (!rights.exec(QStringLiteral(
@@ -303,8 +304,10 @@ void Connection::prepareForMaker(const QString &source)
                                      "Daily use needs only reading and writing the tables.")
                           .arg(role, schema, m_db.databaseName()));
     }
-    if (hasCitext())
+    if (hasCitext()) {
+        m_readyForMaker = true;
         return;
+    }
     QSqlQuery create(m_db);
     // Another program may have made it meanwhile, hence the second look.
     const bool made = create.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
@@ -319,6 +322,7 @@ void Connection::prepareForMaker(const QString &source)
                                      "EXTENSION citext in that database.")
                           .arg(m_db.databaseName(), role, why));
     }
+    m_readyForMaker = true;
 }
 
 bool Connection::isOpen() const
@@ -345,6 +349,7 @@ void Connection::reconnect(const char *source)
     // Statements prepared on the old connection went with it.
     m_parked.clear();
     m_statements.clear();
+    m_readyForMaker = false;
     m_db.close();
     if (!m_db.open()) {
         const QString why = errorText(m_db.lastError());
@@ -508,6 +513,7 @@ void Connection::close()
     m_transactionDepth = 0;
     m_transactionFailed = false;
     m_writerLocks = 0;
+    m_readyForMaker = false;
     m_parked.clear();
     m_statements.clear();
     if (m_db.isValid())

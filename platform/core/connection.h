@@ -78,7 +78,9 @@ public:
     // right missing rather than the server's text of the first statement:
     // the CREATE right on the schema the tables go to, then the citext
     // extension, added when missing (which needs the CREATE right on the
-    // database, or an administrator who adds it). Nothing on SQLite.
+    // database, or an administrator who adds it). Nothing on SQLite. Once it
+    // has passed, later calls cost nothing until the connection is closed,
+    // reopened or connected again.
     void prepareForMaker(const QString &source);
     // Points this same object at another database: the new one is opened
     // first, and only then is the old one closed, so a text that cannot be
@@ -188,6 +190,8 @@ private:
     qint64 m_busySince = 0;
     bool m_waitGivenUp = false;
     bool m_sessionBound = false;
+    // prepareForMaker passed on this opened session.
+    bool m_readyForMaker = false;
     // The WriterLock kinds this transaction holds, as bits.
     unsigned m_writerLocks = 0;
     // The SQLite file this connection keeps open, as counted by the process.

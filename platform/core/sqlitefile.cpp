@@ -22,11 +22,6 @@ namespace qelm::db::sqlitefile {
 
 namespace {
 
-QString src(const char *member)
-{
-    return QString::fromLatin1(member);
-}
-
 QMutex &openFilesMutex()
 {
     static QMutex m;
@@ -71,7 +66,6 @@ QString uri(const QString &path, bool readOnly)
            + (readOnly ? QStringLiteral("?mode=ro&immutable=1") : QStringLiteral("?mode=rw"));
 }
 
-
 bool readableOnlyAsItStands(const QString &path)
 {
     // The effective user's right, as open() will meet it.
@@ -80,17 +74,16 @@ bool readableOnlyAsItStands(const QString &path)
            && !QFileInfo::exists(path + QStringLiteral("-wal"));
 }
 
-
 void notSqlite(const QString &path, const QByteArray &head, const char *source)
 {
     const QByteArray signature = head.mid(4, 15);
     if (signature == "Standard Jet DB" || signature == "Standard ACE DB") {
-        throw VbError(ErrUnrecognizedFormat, src(source),
+        throw VbError(ErrUnrecognizedFormat, QString::fromLatin1(source),
                       QStringLiteral("'%1' is a Microsoft Access database; convert it to the "
                                      "suite's format first.")
                           .arg(path));
     }
-    throw VbError(ErrUnrecognizedFormat, src(source),
+    throw VbError(ErrUnrecognizedFormat, QString::fromLatin1(source),
                   QStringLiteral("Unrecognized database format '%1': the file is not a staff "
                                  "database.")
                       .arg(path));
@@ -100,11 +93,11 @@ void claimNewFile(const QString &path, const char *source)
 {
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
-        throw VbError(vberr::FileAlreadyExists, src(source),
+        throw VbError(vberr::FileAlreadyExists, QString::fromLatin1(source),
                       QStringLiteral("File already exists: '%1'.").arg(path));
     }
     if (!info.absoluteDir().exists()) {
-        throw VbError(vberr::PathNotFound, src(source),
+        throw VbError(vberr::PathNotFound, QString::fromLatin1(source),
                       QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
     }
     // Staff data is the owner's alone, or a sharing group's.
@@ -114,21 +107,20 @@ void claimNewFile(const QString &path, const char *source)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode)) {
         if (file.exists()) {
-            throw VbError(vberr::FileAlreadyExists, src(source),
+            throw VbError(vberr::FileAlreadyExists, QString::fromLatin1(source),
                           QStringLiteral("File already exists: '%1'.").arg(path));
         }
-        throw VbError(vberr::PathFileAccess, src(source),
+        throw VbError(vberr::PathFileAccess, QString::fromLatin1(source),
                       QStringLiteral("Cannot create '%1': %2.").arg(path, file.errorString()));
     }
 }
-
 
 void backup(sqlite3 *live, const QString &path, const char *source)
 {
     claimNewFile(path, source);
     const auto failed = [&](const QString &why) {
         QFile::remove(path);
-        return VbError(vberr::SqlError, src(source),
+        return VbError(vberr::SqlError, QString::fromLatin1(source),
                        QStringLiteral("The backup to '%1' failed: %2").arg(path, why));
     };
     // SQLite's backup API copies the pages from this very connection in one

@@ -70,6 +70,7 @@ private slots:
     void readDateTimeValues();
     void postgres();
     void postgresTransactions();
+    void makerIsCheckedOncePerSession();
 
 private:
     // Checks shared by both backends; the tables are made by the caller.
@@ -858,6 +859,28 @@ void TstConnection::postgresTransactions()
     });
     QCOMPARE(e.number(), ErrConnectFailed);
     QVERIFY2(e.description().contains(QLatin1String("qelm_none")), qPrintable(e.description()));
+}
+
+void TstConnection::makerIsCheckedOncePerSession()
+{
+    QELM_REQUIRE_POSTGRES();
+    // A new database without citext, which the first check adds.
+    ScratchDatabases places(Backend::PostgreSQL);
+    const QString text = places.location(QStringLiteral("maker"));
+    const QString source = QStringLiteral("TstConnection::makerIsCheckedOncePerSession");
+    std::unique_ptr<Connection> c(Connection::open(text));
+    QVERIFY(!c->hasCitext());
+    c->prepareForMaker(source);
+    QVERIFY(c->hasCitext());
+    // Later calls on the same session look no more, so a maker calling it
+    // before each table pays once ...
+    c->execute(QStringLiteral("DROP EXTENSION citext"));
+    c->prepareForMaker(source);
+    QVERIFY(!c->hasCitext());
+    // ... and a reopened connection looks again.
+    c->reopen(text);
+    c->prepareForMaker(source);
+    QVERIFY(c->hasCitext());
 }
 
 void TstConnection::readOnlyDatabaseIsRead_data()

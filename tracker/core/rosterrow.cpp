@@ -9,7 +9,7 @@ namespace qelm {
 
 QString RosterRow::rowRefColumn(db::Backend backend)
 {
-    return backend == db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+    return RosterSlot::rowRefColumn(backend);
 }
 
 QString RosterRow::selectList(db::Backend backend, int count)

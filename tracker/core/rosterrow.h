@@ -40,7 +40,7 @@ struct RosterRow
     // with this many slots, and the few longer ones again in full.
     static constexpr int ShortSlots = 8;
 
-    // "rowid" or "ctid".
+    // "rowid" or "ctid" (RosterSlot::rowRefColumn).
     static QString rowRefColumn(db::Backend backend);
     // The columns read, in the order read() expects them: the row's name,
     // UserID, the three columns of the first slots, Analysed, State and,

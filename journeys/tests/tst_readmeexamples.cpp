@@ -1,4 +1,4 @@
-// The README's own examples, taken from README.md as it stands and run as a
+// The README's own examples, taken from README.md and docs/ as they stand and run as a
 // user runs them: the two report files of "Writing a report" from the
 // tracker's tree, printed and read back from the PDF, the layout they print
 // compared with the one the README describes, and the qelm-sql commands of
@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -27,11 +28,22 @@ using namespace qelm::journeys;
 
 namespace {
 
-// README.md beside the sources the test data comes from.
+// The README and the documents of docs/ it links, beside the sources the test
+// data comes from, as one text: the examples live in docs/reports.md.
 QString readme()
 {
-    QFile file(test::dataFile(QStringLiteral("../../../README.md")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    const QString root = test::dataFile(QStringLiteral("../../.."));
+    QString text;
+    QStringList files{QStringLiteral("README.md")};
+    for (const QString &name : QDir(root + QStringLiteral("/docs"))
+                                   .entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name))
+        files.append(QStringLiteral("docs/") + name);
+    for (const QString &name : files) {
+        QFile file(root + QLatin1Char('/') + name);
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
+    }
+    return text;
 }
 
 // The fenced blocks of a section of the README ("## Writing a report"), in

@@ -1,5 +1,6 @@
 #include "sitefixture.h"
 
+#include "platform/toolbox/datefunctions.h"
 #include "staffdb/staffpicture.h"
 #include "swipefileimport.h"
 #include "syncfilewriter.h"
@@ -45,7 +46,7 @@ QString suiteProgram(const QString &name)
 
 int SiteFixture::dayNumber(const QDate &date)
 {
-    return int(QDate(1980, 1, 1).daysTo(date));
+    return DateFunctions::dayNumber(date);
 }
 
 QString SiteFixture::hoursText(int minutes)

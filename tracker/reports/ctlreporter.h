@@ -112,7 +112,6 @@ private:
     void buildParameterBox(int i);
     void removeParameterBoxes(int count);
     bool loadOnce(const QString &path);
-    void showCaptionlessFrame();
     QString pageTitle() const;
 
     QTabWidget *SSTab1 = nullptr;

@@ -1,5 +1,6 @@
 #include "timesheet.h"
 
+#include "platform/toolbox/datefunctions.h"
 #include "tracker/reports/clsprintdialog.h"
 #include "daystate.h"
 #include "rtvpreferences.h"
@@ -49,7 +50,7 @@ void print(DrawingSurface &s, double x, double y, const QString &text)
 
 int dayNumber(const QDate &date)
 {
-    return int(QDate(1980, 1, 1).daysTo(date));
+    return DateFunctions::dayNumber(date);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "userdetailreport.h"
 
+#include "platform/toolbox/datefunctions.h"
 #include "tracker/core/clsdata.h"
 #include "staffdb/gui/picturechunks.h"
 #include "recordlookups.h"
@@ -78,7 +79,7 @@ QString userdetailreportDateOfDay(const QVariant &value)
 {
     // The date columns are texts spelling a day number.
     const qint32 day = vb::CLng(value.isNull() ? QVariant(QString()) : value);
-    return QDate(1980, 1, 1).addDays(day).toString(QStringLiteral("dd/MM/yyyy"));
+    return DateFunctions::dateOfDay(day).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 class Page
@@ -214,7 +215,7 @@ struct PeriodRow
 
 PeriodRow readPeriod(const QString &userId)
 {
-    const int today = int(QDate(1980, 1, 1).daysTo(QDate::currentDate()));
+    const int today = DateFunctions::dayNumber(QDate::currentDate());
     const QSqlRecord r = firstRow(
         QStringLiteral("SELECT tblWeeklyShifts.WeeklyHours AS WeeklyHours, "
                        "tblWeeklyShifts.WeeklyShifts AS WeeklyShifts, "

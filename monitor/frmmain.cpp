@@ -529,11 +529,10 @@ SwipeQueue &frmMain::queue()
 {
     if (!m_queue) {
         m_queue = std::make_unique<SwipeQueue>();
-        connect(m_queue.get(), &SwipeQueue::recorded, this,
-                [this](const SwipeQueue::Outcome &outcome) {
-                    trapErrors(QStringLiteral("SwipeCore_Recorded"),
-                               [&] { swipeRecorded(outcome); });
-                });
+        connect(
+            m_queue.get(), &SwipeQueue::recorded, this, [this](const SwipeQueue::Outcome &outcome) {
+                trapErrors(QStringLiteral("SwipeCore_Recorded"), [&] { swipeRecorded(outcome); });
+            });
         connect(m_queue.get(), &SwipeQueue::waitingChanged, this, [this](bool waiting) {
             if (waiting)
                 addLog(SwipeLog::waitingForWriter());
@@ -704,9 +703,15 @@ void frmMain::BalloonClicked()
         modPreferences::setShowSysMsg(true);
 }
 
+void frmMain::HideBalloon()
+{
+    m_tray->hideBalloon();
+    m_tray->setToolTip(QString());
+}
+
 void frmMain::tmrBalloon_Timer()
 {
-    // The desktop hides a balloon after the time it was shown with.
+    HideBalloon();
     m_tmrBalloon.stop();
     m_tmrBalloon.setInterval(kBalloonMs);
 }

@@ -1,5 +1,6 @@
 #include "fxqserver.h"
 
+#include "dropnotices.h"
 #include "fennixsettings.h"
 #include "servercertificate.h"
 #include "serversession.h"
@@ -14,7 +15,9 @@
 #include <QSslSocket>
 #include <QTcpServer>
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace qelm::fennix {
 
@@ -40,9 +43,10 @@ FxqServer::FxqServer(QObject *parent)
     : QObject(parent), m_maxFileSize(defaultMaxFileSize),
       m_authTimeoutMs(defaultAuthTimeoutSeconds * 1000), m_maxPending(defaultMaxPendingClients),
       m_maxPendingPerAddress(defaultMaxPendingPerAddress),
-      m_newPerSecond(defaultNewPerAddressPerSecond)
+      m_newPerSecond(defaultNewPerAddressPerSecond), m_dropNotices(new DropNotices(this))
 {
     m_clock.start();
+    connect(m_dropNotices, &DropNotices::line, this, &FxqServer::StatusMessage);
 }
 
 FxqServer::~FxqServer()
@@ -70,6 +74,16 @@ int FxqServer::pendingSessions(const QString &addressKey) const
     for (const QPointer<ServerSession> &session : m_sessions) {
         if (session && !session->isClosed() && !session->isAuthenticated()
             && (addressKey.isEmpty() || session->addressKey() == addressKey))
+            ++count;
+    }
+    return count;
+}
+
+int FxqServer::speakingSessions() const
+{
+    int count = 0;
+    for (const QPointer<ServerSession> &session : m_sessions) {
+        if (session && !session->isClosed() && !session->isAuthenticated() && session->isSpeaking())
             ++count;
     }
     return count;
@@ -132,37 +146,70 @@ bool FxqServer::admit(const QString &key, QString *why)
     return false;
 }
 
-void FxqServer::makeRoom()
+void FxqServer::reportDropped(const QString &text)
 {
-    if (pendingSessions() < m_maxPending)
+    m_dropNotices->note(text);
+}
+
+QList<ServerSession *> FxqServer::waiting(bool speaking)
+{
+    QList<ServerSession *> sessions;
+    for (const QPointer<ServerSession> &session : std::as_const(m_sessions)) {
+        if (session && !session->isClosed() && !session->isAuthenticated()
+            && session->hasSpoken() == speaking)
+            sessions.append(session);
+    }
+    return sessions;
+}
+
+void FxqServer::sessionSpoke(const ServerSession &session)
+{
+    trim(true, m_maxPending, &session);
+}
+
+void FxqServer::makeRoom(bool speaking)
+{
+    // Asking the silent whether they spoke moves those whose bytes came
+    // meanwhile to the speaking, which may then hold too many: the speaking
+    // are judged last.
+    if (!speaking)
+        trim(false, maxSilentSessions() - 1, nullptr);
+    trim(true, speaking ? m_maxPending - 1 : m_maxPending, nullptr);
+}
+
+void FxqServer::trim(bool speaking, qsizetype allowed, const ServerSession *keep)
+{
+    QList<ServerSession *> table = waiting(speaking);
+    if (table.size() <= allowed)
         return;
-    // Who goes, in this order: one that has come the least way towards
-    // authenticating (a silent connection before one that agreed TLS), of
-    // the address that holds the most (so a flood from one address pushes
-    // out its own), that has gone longest without a step. A client getting
-    // on with its handshake keeps its place however many silent connections
-    // from however many addresses come after it.
+    const int places = speaking ? m_maxPending : maxSilentSessions();
     QHash<QString, int> held;
-    for (const QPointer<ServerSession> &session : std::as_const(m_sessions)) {
-        if (session && !session->isClosed() && !session->isAuthenticated())
-            ++held[session->addressKey()];
+    for (const ServerSession *session : std::as_const(table))
+        ++held[session->addressKey()];
+    // Who goes first: of the address that holds the most in the table, the
+    // one that has gone longest without a step.
+    // (The clock is read once a session, so the order holds still.)
+    using Ranked = std::tuple<int, qint64, ServerSession *>;
+    std::vector<Ranked> ranked;
+    for (ServerSession *session : std::as_const(table)) {
+        if (session != keep)
+            ranked.emplace_back(held.value(session->addressKey()), session->msSinceProgress(),
+                                session);
     }
-    const auto rank = [&held](const ServerSession *s) {
-        return std::make_tuple(-s->stepsTaken(), held.value(s->addressKey()), s->msSinceProgress());
-    };
-    ServerSession *victim = nullptr;
-    for (const QPointer<ServerSession> &session : std::as_const(m_sessions)) {
-        if (!session || session->isClosed() || session->isAuthenticated())
-            continue;
-        if (!victim || rank(session) > rank(victim))
-            victim = session;
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) > std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    qsizetype over = table.size() - allowed;
+    for (const Ranked &entry : ranked) {
+        ServerSession *victim = std::get<2>(entry);
+        if (over-- <= 0)
+            break;
+        reportDropped(QStringLiteral("Dropped %1: %2 %3 clients were waiting to authenticate")
+                          .arg(victim->peerText())
+                          .arg(places)
+                          .arg(speaking ? QStringLiteral("speaking") : QStringLiteral("silent")));
+        victim->drop();
     }
-    if (!victim)
-        return;
-    emit StatusMessage(QStringLiteral("Dropped %1: %2 clients were waiting to authenticate")
-                           .arg(victim->peerText())
-                           .arg(m_maxPending));
-    victim->drop();
 }
 
 void FxqServer::setConnection(db::Connection *connection)
@@ -221,6 +268,7 @@ void FxqServer::Listen()
     emit StatusMessage(QStringLiteral("Listening on port %1, certificate SHA-256 %2")
                            .arg(m_listener->serverPort())
                            .arg(m_fingerprint));
+    emit ListeningOn(m_listener->serverPort());
 }
 
 void FxqServer::StopListening()
@@ -262,16 +310,18 @@ void FxqServer::accept(qintptr descriptor)
     if (!admit(key, &why)) {
         // Closed before any TLS: a flood costs the server next to nothing.
         if (!why.isEmpty())
-            emit StatusMessage(QStringLiteral("Refused connections from %1: %2")
-                                   .arg(socket->peerAddress().toString(), why));
+            reportDropped(QStringLiteral("Refused connections from %1: %2")
+                              .arg(socket->peerAddress().toString(), why));
         socket->abort();
         delete socket;
         return;
     }
     socket->setSslConfiguration(m_identity->configuration);
-    makeRoom();
     auto *session = new ServerSession(this, socket, m_identity->certificateHash, m_authTimeoutMs);
     session->setAddressKey(key);
+    // A client's first bytes are often here before the server takes its
+    // connection: it then waits among the speaking from the start.
+    makeRoom(session->hasSpoken());
     m_sessions.append(session);
     session->start();
 }

@@ -17,6 +17,7 @@ class Connection;
 
 namespace fennix {
 
+class DropNotices;
 class ServerSession;
 class SwipeSaver;
 
@@ -25,13 +26,20 @@ class SwipeSaver;
 // name, a size within the limit, its SHA-256) and saves its swipes into the
 // database of the connection it is given before it acknowledges. Saves run
 // on a thread of their own, so clients are accepted meanwhile; a client
-// has authTimeoutMs from its connection to authenticate, and at most
-// maxPendingSessions wait for that at once. One address holds at most
-// maxPendingPerAddress of them and opens at most newPerAddressPerSecond
-// connections a second that do not authenticate; beyond either its newcomers
-// are closed at once. A newcomer that finds all places taken pushes out one
-// that waits: the one least far on its way to authenticating, of the address
-// that holds the most, that has gone longest without a step.
+// has authTimeoutMs from its connection to authenticate. One address holds
+// at most maxPendingPerAddress waiting connections and opens at most
+// newPerAddressPerSecond connections a second that do not authenticate;
+// beyond either its newcomers are closed at once.
+// Waiting connections keep two tables. Those that have not sent a byte
+// (asked of the system, so a client is not judged by how busy the server
+// is) wait among the silent, maxSilentSessions of them; those that speak
+// (TLS under way or agreed, the challenge answered) among the speaking,
+// maxPendingSessions of them. A connection that finds its table full
+// pushes out one of that table: of the address that holds the most there,
+// the one that has gone longest without a step. A silent connection costs
+// a socket, so the silent table is large, and a client sends its first
+// bytes at once; a client getting on with its handshake takes a step every
+// few milliseconds, so it keeps its place against sessions that went quiet.
 class FxqServer : public QObject
 {
     Q_OBJECT
@@ -53,6 +61,9 @@ public:
     int authTimeoutMs() const { return m_authTimeoutMs; }
     void setMaxPendingSessions(int count) { m_maxPending = qMax(1, count); }
     int maxPendingSessions() const { return m_maxPending; }
+    // Eight times maxPendingSessions unless set.
+    void setMaxSilentSessions(int count) { m_maxSilent = qMax(1, count); }
+    int maxSilentSessions() const { return m_maxSilent > 0 ? m_maxSilent : 8 * m_maxPending; }
     void setMaxPendingPerAddress(int count) { m_maxPendingPerAddress = qMax(1, count); }
     int maxPendingPerAddress() const { return m_maxPendingPerAddress; }
     void setNewPerAddressPerSecond(int count) { m_newPerSecond = qMax(1, count); }
@@ -87,6 +98,15 @@ public:
         emit SwipesNotStored(sender, text);
     }
     void reportStatus(const QString &text) { emit StatusMessage(text); }
+    // A connection dropped or refused before it proved itself: said at a
+    // measured rate (DropNotices).
+    void reportDropped(const QString &text);
+    DropNotices *dropNotices() const { return m_dropNotices; }
+    // Waiting sessions known to have spoken (the speaking table), as last
+    // judged.
+    int speakingSessions() const;
+    // A waiting session sent its first bytes: it moves to the speaking table.
+    void sessionSpoke(const ServerSession &session);
     // A session proved the secret: its connection is not counted against
     // its address's rate.
     void authenticated(const ServerSession &session);
@@ -97,13 +117,22 @@ signals:
     // import's account of them (how many, which lines, why).
     void SwipesNotStored(const QString &sender, const QString &text);
     void StatusMessage(const QString &text);
+    // Listening started on this port (the one the system chose when Port
+    // is "0").
+    void ListeningOn(quint16 port);
 
 private:
     class Listener;
     void accept(qintptr descriptor);
     // Whether the address may open one more connection now; takes it.
     bool admit(const QString &key, QString *why);
-    void makeRoom();
+    // Makes a place for one more session in the table it goes to (speaking
+    // or silent), after moving those that spoke meanwhile to the speaking.
+    void makeRoom(bool speaking);
+    // Pushes sessions of the table out until it holds at most allowed;
+    // keep is never pushed.
+    void trim(bool speaking, qsizetype allowed, const ServerSession *keep);
+    QList<ServerSession *> waiting(bool speaking);
 
     // A token bucket per address group: a connection takes a token, a
     // session that authenticates gives it back.
@@ -123,11 +152,13 @@ private:
     qint64 m_maxFileSize;
     int m_authTimeoutMs;
     int m_maxPending;
+    int m_maxSilent = 0;
     int m_maxPendingPerAddress;
     int m_newPerSecond;
     QHash<QString, AddressLoad> m_addresses;
     QElapsedTimer m_clock;
     int m_waitNoticeMs = 15000;
+    DropNotices *m_dropNotices;
     std::unique_ptr<SwipeSaver> m_saver;
     std::unique_ptr<Listener> m_listener;
     struct Identity;

@@ -10,6 +10,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <sys/ioctl.h>
+
 namespace qelm::fennix {
 
 ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
@@ -33,9 +35,9 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
     m_authDeadline->setInterval(authTimeoutMs);
     connect(m_authDeadline, &QTimer::timeout, this, [this] {
         if (m_state != State::Closed && !isAuthenticated()) {
-            m_server->reportStatus(QStringLiteral("Dropped %1: not authenticated within %2 s")
-                                       .arg(peerText())
-                                       .arg(m_authDeadline->interval() / 1000.0));
+            m_server->reportDropped(QStringLiteral("Dropped %1: not authenticated within %2 s")
+                                        .arg(peerText())
+                                        .arg(m_authDeadline->interval() / 1000.0));
             drop();
         }
     });
@@ -50,6 +52,7 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
         if (m_state == State::Handshake && !m_speaksTls) {
             m_speaksTls = true;
             m_progress.restart();
+            m_server->sessionSpoke(*this);
         }
     });
     connect(m_socket, &QSslSocket::readyRead, this, &ServerSession::readable);
@@ -60,7 +63,7 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
     connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (m_state == State::Handshake) {
             // A client without TLS, or one that would not agree on it.
-            m_server->reportStatus(
+            m_server->reportDropped(
                 QStringLiteral("Refused %1: no TLS (%2)").arg(peerText(), m_socket->errorString()));
         }
         drop();
@@ -84,6 +87,20 @@ void ServerSession::drop()
 bool ServerSession::isAuthenticated() const
 {
     return !m_sender.isEmpty();
+}
+
+bool ServerSession::hasSpoken()
+{
+    if (m_speaksTls || m_state != State::Handshake)
+        return true;
+    int waiting = 0;
+    const qintptr descriptor = m_socket->socketDescriptor();
+    if (m_socket->encryptedBytesAvailable() > 0
+        || (descriptor >= 0 && ::ioctl(int(descriptor), FIONREAD, &waiting) == 0 && waiting > 0)) {
+        m_speaksTls = true;
+        m_progress.restart();
+    }
+    return m_speaksTls;
 }
 
 int ServerSession::stepsTaken() const
@@ -111,8 +128,14 @@ void ServerSession::send(const QJsonObject &message)
 void ServerSession::refuse(const QString &reason, bool content)
 {
     m_waitNotice->stop();
-    m_server->reportStatus(
-        QStringLiteral("Refused %1: %2").arg(m_sender.isEmpty() ? peerText() : m_sender, reason));
+    // Refusals before a client proved itself are what a flood of nonsense
+    // brings: said at a measured rate.
+    const QString line =
+        QStringLiteral("Refused %1: %2").arg(m_sender.isEmpty() ? peerText() : m_sender, reason);
+    if (m_sender.isEmpty())
+        m_server->reportDropped(line);
+    else
+        m_server->reportStatus(line);
     send({{QStringLiteral("type"), QStringLiteral("refused")},
           {QStringLiteral("reason"), protocol::clipped(reason)},
           {QStringLiteral("content"), content}});

@@ -11,11 +11,18 @@
 #include "platform/core/vberror.h"
 
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <tuple>
 #include <vector>
 
@@ -33,6 +40,26 @@ private:
     FxqServer *m_owner;
 };
 
+struct FxqServer::Silent
+{
+    qintptr descriptor = -1;
+    QString key;
+    QString peer;
+    QElapsedTimer since;
+    QSocketNotifier *notifier = nullptr;
+};
+
+namespace {
+
+// Bytes the system holds for the connection that nobody has read yet.
+bool unreadBytes(qintptr descriptor)
+{
+    int waiting = 0;
+    return ::ioctl(int(descriptor), FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+} // namespace
+
 struct FxqServer::Identity
 {
     QSslConfiguration configuration;
@@ -43,10 +70,13 @@ FxqServer::FxqServer(QObject *parent)
     : QObject(parent), m_maxFileSize(defaultMaxFileSize),
       m_authTimeoutMs(defaultAuthTimeoutSeconds * 1000), m_maxPending(defaultMaxPendingClients),
       m_maxPendingPerAddress(defaultMaxPendingPerAddress),
-      m_newPerSecond(defaultNewPerAddressPerSecond), m_dropNotices(new DropNotices(this))
+      m_newPerSecond(defaultNewPerAddressPerSecond), m_dropNotices(new DropNotices(this)),
+      m_silentSweep(new QTimer(this))
 {
     m_clock.start();
     connect(m_dropNotices, &DropNotices::line, this, &FxqServer::StatusMessage);
+    m_silentSweep->setInterval(500);
+    connect(m_silentSweep, &QTimer::timeout, this, &FxqServer::sweepSilent);
 }
 
 FxqServer::~FxqServer()
@@ -70,7 +100,7 @@ SwipeSaver &FxqServer::saver()
 
 int FxqServer::pendingSessions(const QString &addressKey) const
 {
-    int count = 0;
+    int count = addressKey.isEmpty() ? int(m_silent.size()) : m_silentHeld.value(addressKey);
     for (const QPointer<ServerSession> &session : m_sessions) {
         if (session && !session->isClosed() && !session->isAuthenticated()
             && (addressKey.isEmpty() || session->addressKey() == addressKey))
@@ -81,12 +111,7 @@ int FxqServer::pendingSessions(const QString &addressKey) const
 
 int FxqServer::speakingSessions() const
 {
-    int count = 0;
-    for (const QPointer<ServerSession> &session : m_sessions) {
-        if (session && !session->isClosed() && !session->isAuthenticated() && session->isSpeaking())
-            ++count;
-    }
-    return count;
+    return pendingSessions() - int(m_silent.size());
 }
 
 QString FxqServer::addressKey(const QHostAddress &address)
@@ -112,7 +137,8 @@ bool FxqServer::admit(const QString &key, QString *why)
     const qint64 now = m_clock.elapsed();
     // Groups with nothing waiting and a full bucket are forgotten, so the
     // table stays small whatever addresses come.
-    if (m_addresses.size() > 4096) {
+    if (m_addresses.size() > 4096 && now - m_addressesSweptMs >= 1000) {
+        m_addressesSweptMs = now;
         for (auto it = m_addresses.begin(); it != m_addresses.end();) {
             const bool full = it->tokens + (now - it->refilledMs) * m_newPerSecond / 1000.0
                               >= 2.0 * m_newPerSecond;
@@ -151,65 +177,123 @@ void FxqServer::reportDropped(const QString &text)
     m_dropNotices->note(text);
 }
 
-QList<ServerSession *> FxqServer::waiting(bool speaking)
+void FxqServer::trimSpeaking(qsizetype allowed)
 {
-    QList<ServerSession *> sessions;
+    QList<ServerSession *> table;
     for (const QPointer<ServerSession> &session : std::as_const(m_sessions)) {
-        if (session && !session->isClosed() && !session->isAuthenticated()
-            && session->hasSpoken() == speaking)
-            sessions.append(session);
+        if (session && !session->isClosed() && !session->isAuthenticated())
+            table.append(session);
     }
-    return sessions;
-}
-
-void FxqServer::sessionSpoke(const ServerSession &session)
-{
-    trim(true, m_maxPending, &session);
-}
-
-void FxqServer::makeRoom(bool speaking)
-{
-    // Asking the silent whether they spoke moves those whose bytes came
-    // meanwhile to the speaking, which may then hold too many: the speaking
-    // are judged last.
-    if (!speaking)
-        trim(false, maxSilentSessions() - 1, nullptr);
-    trim(true, speaking ? m_maxPending - 1 : m_maxPending, nullptr);
-}
-
-void FxqServer::trim(bool speaking, qsizetype allowed, const ServerSession *keep)
-{
-    QList<ServerSession *> table = waiting(speaking);
     if (table.size() <= allowed)
         return;
-    const int places = speaking ? m_maxPending : maxSilentSessions();
     QHash<QString, int> held;
     for (const ServerSession *session : std::as_const(table))
         ++held[session->addressKey()];
     // Who goes first: of the address that holds the most in the table, the
-    // one that has gone longest without a step.
-    // (The clock is read once a session, so the order holds still.)
+    // one that has gone longest without a step. (The clock is read once a
+    // session, so the order holds still.)
     using Ranked = std::tuple<int, qint64, ServerSession *>;
     std::vector<Ranked> ranked;
     for (ServerSession *session : std::as_const(table)) {
-        if (session != keep)
-            ranked.emplace_back(held.value(session->addressKey()), session->msSinceProgress(),
-                                session);
+        // A step the server has not read yet counts as taken.
+        session->noteUnreadBytes();
+        ranked.emplace_back(held.value(session->addressKey()), session->msSinceProgress(), session);
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
         return std::tie(std::get<0>(a), std::get<1>(a)) > std::tie(std::get<0>(b), std::get<1>(b));
     });
     qsizetype over = table.size() - allowed;
     for (const Ranked &entry : ranked) {
-        ServerSession *victim = std::get<2>(entry);
         if (over-- <= 0)
             break;
-        reportDropped(QStringLiteral("Dropped %1: %2 %3 clients were waiting to authenticate")
+        ServerSession *victim = std::get<2>(entry);
+        reportDropped(QStringLiteral("Dropped %1: %2 speaking clients were waiting to "
+                                     "authenticate")
                           .arg(victim->peerText())
-                          .arg(places)
-                          .arg(speaking ? QStringLiteral("speaking") : QStringLiteral("silent")));
+                          .arg(m_maxPending));
         victim->drop();
     }
+}
+
+void FxqServer::makeSilentRoom()
+{
+    while (!m_silent.isEmpty() && m_silent.size() >= maxSilentSessions()) {
+        // Of the address that holds the most among the silent, the oldest.
+        Silent *victim = nullptr;
+        std::pair<int, qint64> worst{-1, -1};
+        for (Silent *silent : std::as_const(m_silent)) {
+            const std::pair<int, qint64> rank{m_silentHeld.value(silent->key),
+                                              silent->since.elapsed()};
+            if (rank > worst) {
+                worst = rank;
+                victim = silent;
+            }
+        }
+        // Its first bytes came while the server was busy: it speaks now.
+        if (unreadBytes(victim->descriptor)) {
+            silentSpoke(victim);
+            continue;
+        }
+        closeSilent(victim, QStringLiteral("Dropped %1: %2 silent clients were waiting to "
+                                           "authenticate")
+                                .arg(victim->peer)
+                                .arg(maxSilentSessions()));
+    }
+}
+
+void FxqServer::closeSilent(Silent *silent, const QString &line)
+{
+    m_silent.removeOne(silent);
+    if (--m_silentHeld[silent->key] <= 0)
+        m_silentHeld.remove(silent->key);
+    delete silent->notifier;
+    ::close(int(silent->descriptor));
+    if (!line.isEmpty())
+        reportDropped(line);
+    delete silent;
+}
+
+void FxqServer::silentSpoke(Silent *silent)
+{
+    m_silent.removeOne(silent);
+    if (--m_silentHeld[silent->key] <= 0)
+        m_silentHeld.remove(silent->key);
+    // Called from the notifier's own signal at times: it goes later.
+    silent->notifier->setEnabled(false);
+    silent->notifier->deleteLater();
+    const qintptr descriptor = silent->descriptor;
+    const QString key = silent->key;
+    const qint64 waited = silent->since.elapsed();
+    delete silent;
+    startSession(descriptor, key, waited);
+}
+
+void FxqServer::sweepSilent()
+{
+    const auto silent = m_silent;
+    for (Silent *s : silent) {
+        if (s->since.elapsed() >= m_authTimeoutMs)
+            closeSilent(s, QStringLiteral("Dropped %1: not authenticated within %2 s")
+                               .arg(s->peer)
+                               .arg(m_authTimeoutMs / 1000.0));
+    }
+}
+
+void FxqServer::startSession(qintptr descriptor, const QString &key, qint64 waitedMs)
+{
+    auto *socket = new QSslSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        ::close(int(descriptor));
+        return;
+    }
+    socket->setSslConfiguration(m_identity->configuration);
+    trimSpeaking(m_maxPending - 1);
+    auto *session =
+        new ServerSession(this, socket, m_identity->certificateHash, m_authTimeoutMs, waitedMs);
+    session->setAddressKey(key);
+    m_sessions.append(session);
+    session->start();
 }
 
 void FxqServer::setConnection(db::Connection *connection)
@@ -277,6 +361,10 @@ void FxqServer::StopListening()
         m_listener->close();
         m_listener.reset();
     }
+    m_silentSweep->stop();
+    const auto silent = m_silent;
+    for (Silent *s : silent)
+        closeSilent(s, QString());
     const auto sessions = m_sessions;
     m_sessions.clear();
     for (const QPointer<ServerSession> &session : sessions) {
@@ -299,31 +387,43 @@ quint16 FxqServer::listeningPort() const
 
 void FxqServer::accept(qintptr descriptor)
 {
-    auto *socket = new QSslSocket;
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(int(descriptor));
         return;
     }
+    const QHostAddress peer(reinterpret_cast<const sockaddr *>(&address));
     m_sessions.removeAll(QPointer<ServerSession>());
-    const QString key = addressKey(socket->peerAddress());
+    const QString key = addressKey(peer);
     QString why;
     if (!admit(key, &why)) {
         // Closed before any TLS: a flood costs the server next to nothing.
         if (!why.isEmpty())
-            reportDropped(QStringLiteral("Refused connections from %1: %2")
-                              .arg(socket->peerAddress().toString(), why));
-        socket->abort();
-        delete socket;
+            reportDropped(
+                QStringLiteral("Refused connections from %1: %2").arg(peer.toString(), why));
+        ::close(int(descriptor));
         return;
     }
-    socket->setSslConfiguration(m_identity->configuration);
-    auto *session = new ServerSession(this, socket, m_identity->certificateHash, m_authTimeoutMs);
-    session->setAddressKey(key);
     // A client's first bytes are often here before the server takes its
-    // connection: it then waits among the speaking from the start.
-    makeRoom(session->hasSpoken());
-    m_sessions.append(session);
-    session->start();
+    // connection: it speaks from the start.
+    if (unreadBytes(descriptor)) {
+        startSession(descriptor, key, 0);
+        return;
+    }
+    makeSilentRoom();
+    auto *silent = new Silent;
+    silent->descriptor = descriptor;
+    silent->key = key;
+    silent->peer = peer.toString();
+    silent->since.start();
+    silent->notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(silent->notifier, &QSocketNotifier::activated, this,
+            [this, silent] { silentSpoke(silent); });
+    m_silent.append(silent);
+    ++m_silentHeld[key];
+    if (!m_silentSweep->isActive())
+        m_silentSweep->start();
 }
 
 } // namespace qelm::fennix

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+class QTimer;
+
 #include <memory>
 
 class QHostAddress;
@@ -102,11 +104,9 @@ public:
     // measured rate (DropNotices).
     void reportDropped(const QString &text);
     DropNotices *dropNotices() const { return m_dropNotices; }
-    // Waiting sessions known to have spoken (the speaking table), as last
-    // judged.
+    // Waiting connections that have spoken (the speaking table).
     int speakingSessions() const;
-    // A waiting session sent its first bytes: it moves to the speaking table.
-    void sessionSpoke(const ServerSession &session);
+
     // A session proved the secret: its connection is not counted against
     // its address's rate.
     void authenticated(const ServerSession &session);
@@ -123,16 +123,22 @@ signals:
 
 private:
     class Listener;
+    struct Silent;
     void accept(qintptr descriptor);
     // Whether the address may open one more connection now; takes it.
     bool admit(const QString &key, QString *why);
-    // Makes a place for one more session in the table it goes to (speaking
-    // or silent), after moving those that spoke meanwhile to the speaking.
-    void makeRoom(bool speaking);
-    // Pushes sessions of the table out until it holds at most allowed;
-    // keep is never pushed.
-    void trim(bool speaking, qsizetype allowed, const ServerSession *keep);
-    QList<ServerSession *> waiting(bool speaking);
+    // A connection that has spoken becomes a session; waitedMs is how long
+    // it was silent, counted against its time to authenticate.
+    void startSession(qintptr descriptor, const QString &key, qint64 waitedMs);
+    void silentSpoke(Silent *silent);
+    // Makes a place among the silent for one more, pushing one out when full.
+    void makeSilentRoom();
+    void closeSilent(Silent *silent, const QString &line);
+    // Closes the silent that have had their time to authenticate.
+    void sweepSilent();
+    // Pushes speaking sessions out until at most allowed wait; keep is never
+    // pushed.
+    void trimSpeaking(qsizetype allowed);
 
     // A token bucket per address group: a connection takes a token, a
     // session that authenticates gives it back.
@@ -164,6 +170,13 @@ private:
     struct Identity;
     std::unique_ptr<Identity> m_identity;
     QList<QPointer<ServerSession>> m_sessions;
+    // The silent: connections that have not sent a byte, held as bare
+    // descriptors watched for their first bytes (no TLS yet, so each costs
+    // a socket and little else).
+    QList<Silent *> m_silent;
+    QHash<QString, int> m_silentHeld;
+    QTimer *m_silentSweep;
+    qint64 m_addressesSweptMs = 0;
 };
 
 } // namespace fennix

@@ -15,10 +15,10 @@
 namespace qelm::fennix {
 
 ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
-                             const QByteArray &certificateHash, int authTimeoutMs)
+                             const QByteArray &certificateHash, int authTimeoutMs, qint64 waitedMs)
     : QObject(server), m_server(server), m_socket(socket), m_idle(new QTimer(this)),
       m_authDeadline(new QTimer(this)), m_waitNotice(new QTimer(this)),
-      m_certificateHash(certificateHash)
+      m_certificateHash(certificateHash), m_authTimeoutMs(authTimeoutMs)
 {
     m_socket->setParent(this);
     m_progress.start();
@@ -32,12 +32,12 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
     // Counted from the connection's start and never restarted, so a peer
     // that trickles bytes cannot hold its session.
     m_authDeadline->setSingleShot(true);
-    m_authDeadline->setInterval(authTimeoutMs);
+    m_authDeadline->setInterval(int(qMax<qint64>(1, authTimeoutMs - waitedMs)));
     connect(m_authDeadline, &QTimer::timeout, this, [this] {
         if (m_state != State::Closed && !isAuthenticated()) {
             m_server->reportDropped(QStringLiteral("Dropped %1: not authenticated within %2 s")
                                         .arg(peerText())
-                                        .arg(m_authDeadline->interval() / 1000.0));
+                                        .arg(m_authTimeoutMs / 1000.0));
             drop();
         }
     });
@@ -52,7 +52,6 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
         if (m_state == State::Handshake && !m_speaksTls) {
             m_speaksTls = true;
             m_progress.restart();
-            m_server->sessionSpoke(*this);
         }
     });
     connect(m_socket, &QSslSocket::readyRead, this, &ServerSession::readable);
@@ -89,17 +88,24 @@ bool ServerSession::isAuthenticated() const
     return !m_sender.isEmpty();
 }
 
+bool ServerSession::noteUnreadBytes()
+{
+    int waiting = 0;
+    const qintptr descriptor = m_socket->socketDescriptor();
+    const bool unread =
+        m_socket->encryptedBytesAvailable() > 0
+        || (descriptor >= 0 && ::ioctl(int(descriptor), FIONREAD, &waiting) == 0 && waiting > 0);
+    if (unread)
+        m_progress.restart();
+    return unread;
+}
+
 bool ServerSession::hasSpoken()
 {
     if (m_speaksTls || m_state != State::Handshake)
         return true;
-    int waiting = 0;
-    const qintptr descriptor = m_socket->socketDescriptor();
-    if (m_socket->encryptedBytesAvailable() > 0
-        || (descriptor >= 0 && ::ioctl(int(descriptor), FIONREAD, &waiting) == 0 && waiting > 0)) {
+    if (noteUnreadBytes())
         m_speaksTls = true;
-        m_progress.restart();
-    }
     return m_speaksTls;
 }
 

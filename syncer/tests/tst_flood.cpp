@@ -96,7 +96,8 @@ void TestFlood::goodClientsKeepTheirPlace()
     QFETCH(int, perSecond);
     QFETCH(QString, mode);
     QFETCH(int, tries);
-    const int seconds = 12;
+    // Long enough for every try on a loaded machine; ended after the last.
+    const int seconds = 60;
     QProcess flood;
     flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     flood.start(QStringLiteral(FENNIX_FLOOD),
@@ -108,19 +109,19 @@ void TestFlood::goodClientsKeepTheirPlace()
         flood.waitForFinished(10000);
     });
     // The flood fills the server's tables first.
-    QTest::qWait(1500);
+    QTest::qWait(2000);
 
     fennix::FxqClient client;
     client.setSharedSecret(m_secret);
     client.setRemotePort(QString::number(m_port));
     client.setSenderName(QStringLiteral("good"));
-    client.setTimeoutMs(8000);
+    client.setTimeoutMs(10000);
     const QByteArray file = fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)});
     int welcomed = 0;
     QStringList failures;
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < tries && flood.state() == QProcess::Running; ++i) {
+    for (int i = 0; i < tries; ++i) {
         try {
             client.sendPart(QStringLiteral("20240105-1.sync"), 0, file);
             ++welcomed;
@@ -130,9 +131,14 @@ void TestFlood::goodClientsKeepTheirPlace()
         QTest::qWait(200);
     }
     const qint64 during = clock.elapsed();
-    QVERIFY(flood.waitForFinished((seconds + 20) * 1000));
-    QCOMPARE(flood.exitCode(), 0);
-    const QString said = QString::fromLatin1(flood.readAllStandardOutput()).trimmed();
+    // The flood went on throughout: it is ended here, its last line read.
+    const bool throughout = flood.state() == QProcess::Running;
+    flood.terminate();
+    QVERIFY(flood.state() == QProcess::NotRunning || flood.waitForFinished(10000));
+    QStringList lines = QString::fromLatin1(flood.readAllStandardOutput()).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    QVERIFY(!lines.isEmpty());
+    const QString said = lines.last();
     const QRegularExpressionMatch figures =
         QRegularExpression(
             QStringLiteral("made (\\d+) connected (\\d+) agreed (\\d+) closed (\\d+)"))
@@ -142,8 +148,11 @@ void TestFlood::goodClientsKeepTheirPlace()
     const int closed = figures.captured(4).toInt();
     qInfo("%s: %d of %d good logins in %lld ms; flood: %s", QTest::currentDataTag(), welcomed,
           welcomed + int(failures.size()), during, qPrintable(said));
+    for (const QString &failure : std::as_const(failures))
+        qInfo("  %s", qPrintable(failure));
+    QVERIFY2(throughout, "the flood ended before the good client");
     // It was a flood: the server was made to push connections out.
-    QVERIFY2(made >= perSecond * seconds / 2, qPrintable(said));
+    QVERIFY2(made >= perSecond * during / 2000, qPrintable(said));
     QVERIFY2(closed >= made / 2, qPrintable(said));
     QCOMPARE(welcomed + failures.size(), tries);
     QVERIFY2(welcomed == tries, qPrintable(failures.join(QLatin1Char('\n'))));

@@ -339,6 +339,8 @@ void TestHostilePeers::floodFromManyAddressesLeavesGoodClientsIn()
     for (int i = 0; i < 900; ++i)
         spread.append(QStringLiteral("127.1.%1.%2").arg(i / 250).arg(i % 250 + 1));
     QSignalSpy status(m_server.get(), &FxqServer::StatusMessage);
+    QElapsedTimer clock;
+    clock.start();
     Flood flood(m_server->listeningPort(), 1000000, spread);
     QTRY_VERIFY_WITH_TIMEOUT(m_server->pendingSessions() >= m_server->maxSilentSessions(), 10000);
     int welcomed = 0;
@@ -354,17 +356,23 @@ void TestHostilePeers::floodFromManyAddressesLeavesGoodClientsIn()
     QVERIFY2(flood.made() > 2 * m_server->maxSilentSessions(),
              qPrintable(QString::number(flood.made())));
     QCOMPARE(welcomed, tries);
-    // Hundreds pushed out, and said in a line or two, not one a connection.
-    int dropLines = 0;
+    // Thousands pushed out, and said in at most a few lines every 10 s, not
+    // one a connection.
+    QStringList dropLines;
     for (const QList<QVariant> &args : std::as_const(status)) {
         const QString line = args.first().toString();
-        dropLines += line.startsWith(QStringLiteral("Dropped"))
-                     || line.startsWith(QStringLiteral("Refused"))
-                     || line.contains(QStringLiteral("more connections dropped"));
+        if (line.startsWith(QStringLiteral("Dropped")) || line.startsWith(QStringLiteral("Refused"))
+            || line.contains(QStringLiteral("more connections dropped")))
+            dropLines << line;
     }
-    QVERIFY2(
-        dropLines >= 1 && dropLines <= 1 + int(flood.made() / 1000),
-        qPrintable(QStringLiteral("%1 lines for %2 connections").arg(dropLines).arg(flood.made())));
+    const qint64 windows = clock.elapsed() / DropNotices::defaultWindowMs + 1;
+    QVERIFY2(!dropLines.isEmpty()
+                 && dropLines.size() <= windows * (DropNotices::defaultLinesPerWindow + 1),
+             qPrintable(QStringLiteral("%1 lines for %2 connections in %3 ms:\n")
+                            .arg(dropLines.size())
+                            .arg(flood.made())
+                            .arg(clock.elapsed())
+                        + dropLines.join(QLatin1Char('\n'))));
 }
 
 void TestHostilePeers::newConnectionsOfOneAddressHeldToARate()

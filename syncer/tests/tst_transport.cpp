@@ -12,6 +12,7 @@
 #include "frmserver.h"
 #include "fxqclient.h"
 #include "diagnosticlog.h"
+#include "dropnotices.h"
 #include "fxqserver.h"
 #include "servercertificate.h"
 #include "swipereceiver.h"

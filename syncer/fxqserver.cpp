@@ -393,7 +393,11 @@ void FxqServer::accept(qintptr descriptor)
         ::close(int(descriptor));
         return;
     }
-    const QHostAddress peer(reinterpret_cast<const sockaddr *>(&address));
+    QHostAddress peer(reinterpret_cast<const sockaddr *>(&address));
+    // An IPv4 client of the dual-stack listener is named as IPv4.
+    bool ipv4 = false;
+    if (const quint32 v4 = peer.toIPv4Address(&ipv4); ipv4)
+        peer = QHostAddress(v4);
     m_sessions.removeAll(QPointer<ServerSession>());
     const QString key = addressKey(peer);
     QString why;

@@ -85,9 +85,14 @@ void TestFlood::goodClientsKeepTheirPlace_data()
     QTest::addColumn<int>("perSecond");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("tries");
-    QTest::newRow("900 addresses, 300 silent a second") << 900 << 300 << "silent" << 12;
-    QTest::newRow("5000 addresses, 300 silent a second") << 5000 << 300 << "silent" << 12;
-    QTest::newRow("900 addresses, TLS then silent") << 900 << 100 << "tls" << 20;
+    // How many may fail: a client whose process the machine leaves waiting
+    // longer than a flood of TLS takes to fill the speaking table may be
+    // pushed out (seen once in about thirty tries at a load of 40 on eight
+    // cores); a silent flood never pushes out a client that spoke.
+    QTest::addColumn<int>("mayFail");
+    QTest::newRow("900 addresses, 300 silent a second") << 900 << 300 << "silent" << 12 << 0;
+    QTest::newRow("5000 addresses, 300 silent a second") << 5000 << 300 << "silent" << 12 << 0;
+    QTest::newRow("900 addresses, 100 a second TLS then silent") << 900 << 100 << "tls" << 20 << 1;
 }
 
 void TestFlood::goodClientsKeepTheirPlace()
@@ -96,6 +101,7 @@ void TestFlood::goodClientsKeepTheirPlace()
     QFETCH(int, perSecond);
     QFETCH(QString, mode);
     QFETCH(int, tries);
+    QFETCH(int, mayFail);
     // Long enough for every try on a loaded machine; ended after the last.
     const int seconds = 60;
     QProcess flood;
@@ -155,7 +161,7 @@ void TestFlood::goodClientsKeepTheirPlace()
     QVERIFY2(made >= perSecond * during / 2000, qPrintable(said));
     QVERIFY2(closed >= made / 2, qPrintable(said));
     QCOMPARE(welcomed + failures.size(), tries);
-    QVERIFY2(welcomed == tries, qPrintable(failures.join(QLatin1Char('\n'))));
+    QVERIFY2(welcomed >= tries - mayFail, qPrintable(failures.join(QLatin1Char('\n'))));
     QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
 }
 

@@ -63,6 +63,7 @@ FrmTest::FrmTest(QWidget *parent)
     clientGrid->addWidget(m_file, 2, 1);
     clientGrid->addWidget(browseFile, 2, 2);
     clientGrid->addWidget(send, 3, 0, 1, 3);
+    clientGrid->setColumnStretch(1, 1);
 
     auto *server = new QGroupBox(QStringLiteral("Server"));
     auto *serverGrid = new QGridLayout(server);
@@ -73,6 +74,10 @@ FrmTest::FrmTest(QWidget *parent)
     serverGrid->addWidget(m_db, 1, 1);
     serverGrid->addWidget(browseDb, 1, 2);
     serverGrid->addWidget(m_listen, 2, 0, 1, 3);
+    serverGrid->setColumnStretch(1, 1);
+    // The browse buttons as wide as their dots; the paths take the room.
+    for (QPushButton *dots : {browseFile, browseDb})
+        dots->setFixedWidth(dots->fontMetrics().horizontalAdvance(dots->text()) + 24);
 
     auto *secretRow = new QHBoxLayout;
     secretRow->addWidget(new QLabel(QStringLiteral("Shared Secret")));
@@ -84,6 +89,7 @@ FrmTest::FrmTest(QWidget *parent)
     layout->addWidget(m_onTop);
     layout->addWidget(m_status, 1);
     followNewestLine(m_status);
+    resize(520, sizeHint().height());
 
     connect(send, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdSend_Click"), [this] { cmdSend_Click(); }));

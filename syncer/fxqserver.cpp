@@ -189,24 +189,30 @@ void FxqServer::trimSpeaking(qsizetype allowed)
     QHash<QString, int> held;
     for (const ServerSession *session : std::as_const(table))
         ++held[session->addressKey()];
-    // Who goes first: of the address that holds the most in the table, the
-    // one that has gone longest without a step. (The clock is read once a
-    // session, so the order holds still.)
-    using Ranked = std::tuple<int, qint64, ServerSession *>;
+    // Who goes first: of the address that holds the most in the table, one
+    // that agreed TLS and then said nothing (where a flood that completes
+    // TLS rests), then one still agreeing TLS, and one that answered the
+    // challenge last; among those, the one that has gone longest without a
+    // step. (The clock is read once a session, so the order holds still.)
+    using Ranked = std::tuple<int, int, qint64, ServerSession *>;
     std::vector<Ranked> ranked;
     for (ServerSession *session : std::as_const(table)) {
         // A step the server has not read yet counts as taken.
         session->noteUnreadBytes();
-        ranked.emplace_back(held.value(session->addressKey()), session->msSinceProgress(), session);
+        const int steps = session->stepsTaken();
+        const int resting = steps == 2 ? 2 : steps < 2 ? 1 : 0;
+        ranked.emplace_back(held.value(session->addressKey()), resting, session->msSinceProgress(),
+                            session);
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
-        return std::tie(std::get<0>(a), std::get<1>(a)) > std::tie(std::get<0>(b), std::get<1>(b));
+        return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a))
+               > std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
     });
     qsizetype over = table.size() - allowed;
     for (const Ranked &entry : ranked) {
         if (over-- <= 0)
             break;
-        ServerSession *victim = std::get<2>(entry);
+        ServerSession *victim = std::get<3>(entry);
         reportDropped(QStringLiteral("Dropped %1: %2 speaking clients were waiting to "
                                      "authenticate")
                           .arg(victim->peerText())

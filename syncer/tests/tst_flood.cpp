@@ -115,7 +115,7 @@ void TestFlood::goodClientsKeepTheirPlace()
         flood.waitForFinished(10000);
     });
     // The flood fills the server's tables first.
-    QTest::qWait(2000);
+    QTest::qWait(3000);
 
     fennix::FxqClient client;
     client.setSharedSecret(m_secret);
@@ -157,9 +157,12 @@ void TestFlood::goodClientsKeepTheirPlace()
     for (const QString &failure : std::as_const(failures))
         qInfo("  %s", qPrintable(failure));
     QVERIFY2(throughout, "the flood ended before the good client");
-    // It was a flood: the server was made to push connections out.
+    // It was a flood: the server was made to push connections out, and held
+    // no more than its two tables (eight times the speaking, and the
+    // speaking) and those on their way.
+    const int places = 9 * fennix::defaultMaxPendingClients;
     QVERIFY2(made >= perSecond * during / 2000, qPrintable(said));
-    QVERIFY2(closed >= made / 2, qPrintable(said));
+    QVERIFY2(closed >= 50 && made - closed <= places + 50, qPrintable(said));
     QCOMPARE(welcomed + failures.size(), tries);
     QVERIFY2(welcomed >= tries - mayFail, qPrintable(failures.join(QLatin1Char('\n'))));
     QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});

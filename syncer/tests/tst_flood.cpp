@@ -15,6 +15,7 @@
 #include "platform/core/settings.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -154,6 +155,14 @@ void TestFlood::goodClientsKeepTheirPlace()
     const int closed = figures.captured(4).toInt();
     qInfo("%s: %d of %d good logins in %lld ms; flood: %s", QTest::currentDataTag(), welcomed,
           welcomed + int(failures.size()), during, qPrintable(said));
+    // The server's memory, which a diagnostics log without a cap let grow.
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_server.processId()));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                qInfo("  server %s", line.simplified().constData());
+        }
+    }
     for (const QString &failure : std::as_const(failures))
         qInfo("  %s", qPrintable(failure));
     QVERIFY2(throughout, "the flood ended before the good client");

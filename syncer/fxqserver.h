@@ -34,14 +34,18 @@ class SwipeSaver;
 // beyond either its newcomers are closed at once.
 // Waiting connections keep two tables. Those that have not sent a byte
 // (asked of the system, so a client is not judged by how busy the server
-// is) wait among the silent, maxSilentSessions of them; those that speak
-// (TLS under way or agreed, the challenge answered) among the speaking,
-// maxPendingSessions of them. A connection that finds its table full
-// pushes out one of that table: of the address that holds the most there,
-// the one that has gone longest without a step. A silent connection costs
-// a socket, so the silent table is large, and a client sends its first
-// bytes at once; a client getting on with its handshake takes a step every
-// few milliseconds, so it keeps its place against sessions that went quiet.
+// is) wait among the silent, maxSilentSessions of them, as bare sockets
+// without TLS; those that speak (TLS under way or agreed, the challenge
+// answered) among the speaking, maxPendingSessions of them. A connection
+// that finds its table full pushes out one of that table: of the address
+// that holds the most there, among the speaking one that agreed TLS and
+// then said nothing before one still agreeing TLS, and one that answered
+// the challenge last; of those, the one that has gone longest without a
+// step (bytes come but not yet read count as one). A silent connection
+// costs a socket, so the silent table is large, and a client sends its
+// first bytes at once; a client getting on with its handshake takes a step
+// every few milliseconds, so it keeps its place against sessions that went
+// quiet.
 class FxqServer : public QObject
 {
     Q_OBJECT
@@ -136,8 +140,7 @@ private:
     void closeSilent(Silent *silent, const QString &line);
     // Closes the silent that have had their time to authenticate.
     void sweepSilent();
-    // Pushes speaking sessions out until at most allowed wait; keep is never
-    // pushed.
+    // Pushes speaking sessions out until at most allowed wait.
     void trimSpeaking(qsizetype allowed);
 
     // A token bucket per address group: a connection takes a token, a

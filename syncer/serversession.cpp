@@ -100,15 +100,6 @@ bool ServerSession::noteUnreadBytes()
     return unread;
 }
 
-bool ServerSession::hasSpoken()
-{
-    if (m_speaksTls || m_state != State::Handshake)
-        return true;
-    if (noteUnreadBytes())
-        m_speaksTls = true;
-    return m_speaksTls;
-}
-
 int ServerSession::stepsTaken() const
 {
     switch (m_state) {

@@ -45,18 +45,10 @@ public:
     // since its last step: what a full server judges the waiting by.
     int stepsTaken() const;
     qint64 msSinceProgress() const { return m_progress.elapsed(); }
-    // Whether the client has sent anything yet. Asked of the system too, so
-    // a client whose first bytes arrived while the server was busy
-    // accepting others counts as speaking before they are read; such a
-    // client is marked as having just taken its step. Changes no table:
-    // the server asks when it judges them.
-    bool hasSpoken();
     // Bytes from the client that the server has not read yet (asked of the
     // system) are a step taken: the client is getting on, however long the
     // server takes to read them. Answers whether there were any.
     bool noteUnreadBytes();
-    // What hasSpoken last found, without asking the system.
-    bool isSpeaking() const { return m_speaksTls || m_state != State::Handshake; }
 
 private:
     enum class State { Handshake, AwaitChallenge, AwaitAuth, AwaitFile, AwaitBody, Saving, Closed };

@@ -529,10 +529,11 @@ SwipeQueue &frmMain::queue()
 {
     if (!m_queue) {
         m_queue = std::make_unique<SwipeQueue>();
-        connect(
-            m_queue.get(), &SwipeQueue::recorded, this, [this](const SwipeQueue::Outcome &outcome) {
-                trapErrors(QStringLiteral("SwipeCore_Recorded"), [&] { swipeRecorded(outcome); });
-            });
+        connect(m_queue.get(), &SwipeQueue::recorded, this,
+                [this](const SwipeQueue::Outcome &outcome) {
+                    trapErrors(QStringLiteral("SwipeCore_Recorded"),
+                               [&] { swipeRecorded(outcome); });
+                });
         connect(m_queue.get(), &SwipeQueue::waitingChanged, this, [this](bool waiting) {
             if (waiting)
                 addLog(SwipeLog::waitingForWriter());

@@ -125,18 +125,18 @@ void TstTimeSheet::longSheetGoesOnOverANewPage()
 }
 
 // A day whose out-swipe pairs with nothing keeps its shift's hours and is
-// drawn as Wednesday's lone swipe is, a swipe error; Friday's same hours
-// are not.
+// drawn as Wednesday's lone swipe is, a swipe error; the next Monday's same
+// hours are not.
 void TstTimeSheet::strayDayInTheSwipeErrorColour()
 {
     m_db->addDay(
-        m_user, Monday.addDays(3),
+        m_user, Monday.addDays(4),
         {QStringLiteral("07:00:00"), QStringLiteral("09:00:00"), QStringLiteral("16:30:00")},
         {2, 1, 2});
-    m_db->addDay(m_user, Monday.addDays(4),
+    m_db->addDay(m_user, Monday.addDays(7),
                  {QStringLiteral("09:00:00"), QStringLiteral("16:30:00")});
     RecordingSurface surface(11906, 16838);
-    TimeSheet::drawTimeSheet(surface, Monday.addDays(2), Monday.addDays(4), m_user);
+    TimeSheet::drawTimeSheet(surface, Monday.addDays(2), Monday.addDays(7), m_user);
     QList<RecordingSurface::Op> hours;
     quint32 swipeError = 0;
     for (const auto &op : surface.ops(RecordingSurface::Op::Text)) {
@@ -147,6 +147,7 @@ void TstTimeSheet::strayDayInTheSwipeErrorColour()
     }
     QCOMPARE(hours.size(), 2);
     QVERIFY(hours.at(0).y1 < hours.at(1).y1);
+    QVERIFY(swipeError != 0);
     QCOMPARE(hours.at(0).color, swipeError);
     QVERIFY(hours.at(1).color != swipeError);
     QVERIFY(surface.texts().contains(QStringLiteral("Hours Worked : 15 Hours")));

@@ -13,12 +13,14 @@
 //   swipe errors, no hours.
 // - Time is the time that passed: under Europe/Berlin, 22:00 to 06:00 is 9
 //   hours as the clocks go back and 7 as they go forward.
+// - A day's swipes pair into shifts, first in to last out with the breaks
+//   inside; every view counts the shifts, and a swipe that pairs with
+//   nothing counts nothing.
 // - The grid shows the first in and the last out ("8 - 4", hours of a
-//   12-hour clock; "? - 5" for a lone out), counts first in to last out
-//   after it, and totals "h" or "hh:mm".
-// - The time sheet, the day view and the roster summary count first swipe to
-//   last swipe; a sheet row's hours are rounded to DecimalPlaces (halves to
-//   even) and printed as "h Hours m Mins"; the total is the rows as printed.
+//   12-hour clock; "? - 5" for a lone out) and totals "h" or "hh:mm".
+// - The time sheet shows the first and the last swipe; a sheet row's hours
+//   are rounded to DecimalPlaces (halves to even) and printed as "h Hours m
+//   Mins"; the total is the rows as printed.
 // - Holiday: each working day of an absence at the member's daily hours.
 // - Payroll: basic a twelfth of the salary; overtime days x minutes x
 //   (hours / shifts) x rate / 60; sickness days x (hours / shifts) x rate,

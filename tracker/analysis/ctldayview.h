@@ -96,6 +96,8 @@ private:
     void tick(int index);
     void stateClicked(QListWidgetItem *item);
     void setCell(int column, std::optional<quint32> colour, const QString &tip);
+    // The swipes that pair with nothing, in the swipe error colour.
+    void markStrays();
     double twipsWide(const QWidget *widget) const;
 
     bool m_analysisMode = false;
@@ -106,6 +108,8 @@ private:
     std::optional<RosterRow> m_next;
     // The day's swipes as counted: in time order, with its night's end.
     QList<RosterRow::Slot> m_swipes;
+    // One a swipe: it pairs with nothing.
+    QList<bool> m_strays;
     int m_tickedIndex = 0;
     bool m_userTicked = false;
     bool m_ticking = false;

@@ -52,10 +52,12 @@ public:
     void setAnalysisMode(bool value) { m_analysisMode = value; }
 
     // Shows the member's day (tDate "dd/MM/yyyy") and ticks the state whose
-    // colour setting is tDayColor; with tAnalyse, classifies its pauses. A
-    // day with an absence shows the absence only; a day without a roster row
-    // shows an empty list and keeps the rest. Errors reach the caller.
-    // Answers False, as it always did.
+    // colour setting is tDayColor; with tAnalyse, classifies its pauses. The
+    // day's swipes are shown with the time they show worked and, when an
+    // absence covers the day, the absence in a last column; an absence on a
+    // day without swipes of its own is shown alone; a day without a roster
+    // row leaves the list empty and the title as it was. Errors reach the
+    // caller. Always answers False.
     Q_INVOKABLE bool LoadDay(const QString &tDate, const QString &tUserID, qint32 tDayColor,
                              bool tAnalyse);
     // Classifies the loaded day's pauses and saves each one classified.

@@ -453,6 +453,10 @@ QString QuilletOCX::GenerateOutput(QObject *outDestination)
     try {
         return renderTo(outDestination);
     } catch (const VbError &e) {
+        // The job was abandoned already; the host that says failures itself
+        // has it raised.
+        if (m_hostTakesFailures)
+            throw;
         // Reported here, so that a host's print job never hangs half done.
         showFailure(QStringLiteral("GenerateOutput"), e.text());
         return e.text();

@@ -415,8 +415,9 @@ bool ctlReporter::LoadReport(const QString &ReportPathTitle, bool PrintReport, b
     }
     if (cancelled)
         return false;
-    if (UseParameters)
-        cmdDoCRXClick();
+    // A report run with values answers whether its output was made.
+    if (UseParameters && !cmdDoCRXClick())
+        result = false;
     if (PrintReport && !m_def.info.IsOutputReport)
         cmdPrintClick();
     return result;
@@ -648,22 +649,25 @@ void ctlReporter::setWordProgress(const QString &caption)
     QApplication::processEvents();
 }
 
-void ctlReporter::cmdDoCRXClick()
+bool ctlReporter::cmdDoCRXClick()
 {
     cmdDoCRX->setEnabled(false);
-    trapErrors(QStringLiteral("cmdDoCRX_Click"), [this] { RunReport(); });
+    bool made = false;
+    if (!trapErrors(QStringLiteral("cmdDoCRX_Click"), [this, &made] { made = RunReport(); }))
+        made = false;
     cmdDoCRX->setEnabled(true);
+    return made;
 }
 
-void ctlReporter::RunReport()
+bool ctlReporter::RunReport()
 {
     // A grid report has no output to make: its rows are already in the grid
     // (LoadReport with values clicks here for every report), so nothing failed.
     if (!m_def.info.IsOutputReport)
-        return;
+        return true;
     LoadTableInfo();
     OpenAllRecordSets();
-    runReportOutput(*this);
+    return runReportOutput(*this);
 }
 
 } // namespace qelm

@@ -7,7 +7,11 @@
 #include "platform/core/latebound.h"
 #include "platform/printersurface.h"
 #include "platform/surfaceobject.h"
+#include "platform/core/connectionstring.h"
 #include "platform/core/vberror.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -26,7 +30,10 @@ ReportEngine::Factory &factory()
 
 ReportEngine::~ReportEngine() = default;
 
-void ReportEngine::setRunnerData(const QString &, const QStringList &, const QVariantList &) {}
+void ReportEngine::setRunnerData(const QString &, const QStringList &, const QVariantList &,
+                                 const QString &)
+{
+}
 
 void ReportEngine::produce(ReportEngine &engine, const QString &reportFile,
                            const QString &databasePath)
@@ -67,11 +74,24 @@ void QuilletReportEngine::reset()
 }
 
 void QuilletReportEngine::setRunnerData(const QString &connectionString, const QStringList &fields,
-                                        const QVariantList &values)
+                                        const QVariantList &values, const QString &jobName)
 {
     m_staffDatabase = connectionString;
+    m_jobName = jobName;
     m_fields = fields;
     m_values = values;
+}
+
+QString QuilletReportEngine::dataConnectionFor(const QString &reportDatabase,
+                                              const QString &staffDatabase)
+{
+    QString text = db::ConnectionString::forFile(reportDatabase);
+    if (staffDatabase.isEmpty())
+        return text;
+    const db::ConnectionString staff = db::ConnectionString::parse(staffDatabase);
+    if (staff.backend() == db::Backend::SQLite && !staff.dataSource().isEmpty())
+        text += QStringLiteral(";Attach=") + db::ConnectionString::quoted(staff.dataSource());
+    return text;
 }
 
 void QuilletReportEngine::setAction(qint16 action)
@@ -84,24 +104,30 @@ void QuilletReportEngine::setAction(qint16 action)
                       QStringLiteral("The report generator (%1) is not in this build, so "
                                      "report-engine output cannot be made.")
                           .arg(progId));
-    // The layout's SQL reads the staff database, handed over as the
-    // platform's connection object, as a host of the generator does; it
-    // outlives the generator that holds it. Without one (a runner that gave
-    // none) it reads the report database.
+    // The layout reads the report database, handed over as the platform's
+    // connection object, as a host of the generator does; it outlives the
+    // generator that holds it. The staff database is attached beside it, so
+    // a layout's look-ups (its lists of departments and the like) read the
+    // staff tables the report database has no table for.
     ConnectionObject data;
-    data.Open(ReportDatabase::connectionStringFor(m_staffDatabase.isEmpty() ? m_database
-                                                                            : m_staffDatabase));
+    data.Open(dataConnectionFor(m_database, m_staffDatabase));
     std::unique_ptr<QObject> generator(ComponentRegistry::instance().create(progId));
     generator->setProperty("RepDataConnection", QVariant::fromValue<QObject *>(&data));
+    // A failure reaches the runner, which says it once with its "Try again".
+    generator->setProperty("HostTakesFailures", true);
     CallByName(generator.get(), QStringLiteral("OpenLayout"), CallType::Method, {m_reportFile});
+    if (generator->property("curOpenFile").toString() != m_reportFile)
+        throw VbError(vberr::InvalidFileFormat, QStringLiteral("ctlReporter::RunReport"),
+                      QStringLiteral("The report layout %1 could not be opened.")
+                          .arg(QDir::toNativeSeparators(m_reportFile)));
     // As the report bridge answers the layout's request: the names and the
     // values, position for position.
     CallByName(generator.get(), QStringLiteral("ParamFieldCollection"), CallType::Let,
                {QVariant(m_fields)});
     CallByName(generator.get(), QStringLiteral("ParamValueCollection"), CallType::Let,
                {QVariant(m_values)});
-    std::unique_ptr<PrinterSurface> printer =
-        PrinterSurface::currentPrinter(QStringLiteral("Report"));
+    std::unique_ptr<PrinterSurface> printer = PrinterSurface::currentPrinter(
+        m_jobName.isEmpty() ? QFileInfo(m_reportFile).completeBaseName() : m_jobName);
     SurfaceObject destination(printer.get());
     CallByName(generator.get(), QStringLiteral("GenerateOutput"), CallType::Method,
                {QVariant::fromValue<QObject *>(&destination)});

@@ -275,8 +275,7 @@ QString PrinterSurface::pdfFolder()
     return qEnvironmentVariable("QELM_PRINT_PDF");
 }
 
-QString PrinterSurface::addToPdfFolder(const QString &pdf, const QString &jobName,
-                                       QString *error)
+QString PrinterSurface::addToPdfFolder(const QString &pdf, const QString &jobName, QString *error)
 {
     const QString folder = pdfFolder();
     QString partial;
@@ -291,7 +290,8 @@ QString PrinterSurface::addToPdfFolder(const QString &pdf, const QString &jobNam
     QFile::remove(partial);
     if (!QFile::copy(pdf, partial) || !QFile::rename(partial, path)) {
         QFile::remove(partial);
-        *error = QStringLiteral("Cannot write the file \"%1\".").arg(QDir::toNativeSeparators(path));
+        *error =
+            QStringLiteral("Cannot write the file \"%1\".").arg(QDir::toNativeSeparators(path));
         return QString();
     }
     return path;

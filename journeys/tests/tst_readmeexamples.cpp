@@ -285,8 +285,9 @@ void tst_ReadmeExamples::outputReportFromTheTree()
     QVERIFY2(QFileInfo(pdf).fileName().startsWith(QStringLiteral("Department Staff-")),
              qPrintable(pdf));
     const QString text = pdfText(pdf);
-    std::sort(expected.begin(), expected.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     qsizetype at = text.indexOf(department);
     QVERIFY2(at >= 0, qPrintable(department + QStringLiteral(" not in:\n") + text));
     for (const QString &member : std::as_const(expected)) {
@@ -353,7 +354,8 @@ void tst_ReadmeExamples::mailMergeIntoANewPdfFolder()
         "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
         "manifest:version=\"1.2\"><manifest:file-entry manifest:full-path=\"/\" "
         "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/><manifest:file-entry "
-        "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
+        "manifest:full-path=\"content.xml\" "
+        "manifest:media-type=\"text/xml\"/></manifest:manifest>");
     test::writeBytes(letter + QStringLiteral("/content.xml"),
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
                      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -377,8 +379,8 @@ void tst_ReadmeExamples::mailMergeIntoANewPdfFolder()
     const QString newFolder = m_tracker.printed + QStringLiteral("/letters/new");
     QVERIFY(!QFileInfo::exists(newFolder));
     qputenv("QELM_PRINT_PDF", QFile::encodeName(newFolder));
-    const auto restore = qScopeGuard(
-        [&] { qputenv("QELM_PRINT_PDF", QFile::encodeName(m_tracker.printed)); });
+    const auto restore =
+        qScopeGuard([&] { qputenv("QELM_PRINT_PDF", QFile::encodeName(m_tracker.printed)); });
 
     journey.step(QStringLiteral("Reports > Letters, Print Report, not viewed"));
     (*m_tracker.script)->clear();
@@ -391,8 +393,8 @@ void tst_ReadmeExamples::mailMergeIntoANewPdfFolder()
     QTRY_VERIFY_WITH_TIMEOUT((print = button(runner, QStringLiteral("Print Report"))), 10000);
     m_tracker.script->service().addAnswers({QStringLiteral("no")});
     print->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!pdfFiles(newFolder).isEmpty() || (*m_tracker.script)->shown().size() > 1,
-                             120000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !pdfFiles(newFolder).isEmpty() || (*m_tracker.script)->shown().size() > 1, 120000);
     QCOMPARE((*m_tracker.script)->shown().size(), 1); // whether to view them, and nothing else
     QCOMPARE(pdfFiles(newFolder).size(), 1);
     QCOMPARE(QFileInfo(pdfFiles(newFolder).first()).fileName(), QStringLiteral("Letters-1.pdf"));

@@ -98,8 +98,7 @@ Connection *Connection::open(const QString &connectionString, QObject *parent)
     if (cs.backend() == Backend::SQLite) {
         c->m_attachedFile = cs.value(QStringLiteral("Attach")).trimmed();
         c->openSqlite(cs.dataSource(), false);
-    }
-    else
+    } else
         c->openPostgres(cs);
     return c.release();
 }
@@ -218,7 +217,7 @@ void Connection::attachBeside(const QString &path)
     }
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + QLatin1String(AttachedSchema));
-    q.addBindValue(sqlitefile::uri(path, false));
+    q.addBindValue(sqlitefile::uri(path, sqlitefile::readableOnlyAsItStands(path)));
     if (!q.exec()) {
         const QString why = errorText(q.lastError());
         q = QSqlQuery();

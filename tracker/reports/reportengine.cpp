@@ -83,7 +83,7 @@ void QuilletReportEngine::setRunnerData(const QString &connectionString, const Q
 }
 
 QString QuilletReportEngine::dataConnectionFor(const QString &reportDatabase,
-                                              const QString &staffDatabase)
+                                               const QString &staffDatabase)
 {
     QString text = db::ConnectionString::forFile(reportDatabase);
     if (staffDatabase.isEmpty())

@@ -74,8 +74,7 @@ public:
                        const QVariantList &values, const QString &jobName) override;
     // The connection text the layout reads: the report database, with the
     // staff database attached when it is an SQLite file.
-    static QString dataConnectionFor(const QString &reportDatabase,
-                                     const QString &staffDatabase);
+    static QString dataConnectionFor(const QString &reportDatabase, const QString &staffDatabase);
     void setReportFileName(const QString &path) override { m_reportFile = path; }
     void discardSavedData() override {}
     void setSubreportToChange(const QString &) override {}

@@ -372,7 +372,8 @@ void ReportMailMerge::run(ctlReporter &runner)
         // Printing to the PDF folder: the letters are the job.
         QString why;
         if (PrinterSurface::addToPdfFolder(pdf, runner.ReportTitle(), &why).isEmpty())
-            throw VbError(75, reportmailmergeSource, QStringLiteral("Path/File access error: ") + why);
+            throw VbError(75, reportmailmergeSource,
+                          QStringLiteral("Path/File access error: ") + why);
         return;
     }
     QProcess lp;

@@ -522,8 +522,8 @@ void UserDetailPage::shiftColumn()
         const double v = number(value);
         return v == 0 ? QStringLiteral("Unknown") : vb::Format(v, QStringLiteral("Currency"));
     };
-    p.print(M, QStringLiteral("Weekly Hours : ")
-                   + (havePeriod ? text(m_period.weeklyHours) : noData));
+    p.print(M,
+            QStringLiteral("Weekly Hours : ") + (havePeriod ? text(m_period.weeklyHours) : noData));
     p.print(M, QStringLiteral("Weekly Shifts : ")
                    + (havePeriod ? text(m_period.weeklyShifts) : noData));
     QString quotient = noData;

@@ -66,8 +66,8 @@ public:
         QStringList given;
         for (qsizetype i = 0; i < fields.size(); ++i)
             given << fields.at(i) + QLatin1Char('=') + values.value(i).toString();
-        engineCalls() << QStringLiteral("runner %1 (%2): %3")
-                             .arg(connection, jobName, given.join(", "));
+        engineCalls()
+            << QStringLiteral("runner %1 (%2): %3").arg(connection, jobName, given.join(", "));
     }
 };
 
@@ -248,13 +248,13 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
 // prints nothing and the run answers false after the failure box.
 void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
 {
-    if (!ComponentRegistry::instance().isRegistered(QLatin1String(QuilletReportEngine::ProgId)))
+    if (!ComponentRegistry::instance().metaObject(QLatin1String(QuilletReportEngine::ProgId)))
         QSKIP("the report generator is not in this build");
     test::PdfFolder pdfs;
     const QString folder = m_dir.filePath(QStringLiteral("engine"));
     const auto layout = [&](const QString &name, const QString &staffQuery) {
         const QString src = QDir(folder).filePath(name);
-        QStringList lines{QStringLiteral("QelmLayoutFile"), QStringLiteral("###########"),
+        QStringList lines{QStringLiteral("QelmLayoutFile"),   QStringLiteral("###########"),
                           QStringLiteral("NumberOfLabels=2"), QStringLiteral("NumberOfPictures=0"),
                           QStringLiteral("PageHeight=16839"), QStringLiteral("PageWidth=11907")};
         const QStringList tags{QStringLiteral("DATA:Everyone.Total"),
@@ -289,8 +289,8 @@ void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
     const auto reportFile = [&](const QString &title, const QString &kvz) {
         const QString path = QDir(folder).filePath(title + QStringLiteral(".rvr"));
         write(path, QStringList{QStringLiteral("rtvlexavofile"), QStringLiteral("Output=Quillet"),
-                                QStringLiteral("Parameters=0"), QString(), kvz,
-                                QStringLiteral("2"), QString(), QStringLiteral("tablename=staff"),
+                                QStringLiteral("Parameters=0"), QString(), kvz, QStringLiteral("2"),
+                                QString(), QStringLiteral("tablename=staff"),
                                 QStringLiteral("SELECT UserRealName FROM tblUsers"),
                                 QStringLiteral("WHERE UserRealName LIKE %v#p2%"),
                                 QStringLiteral("tablename=leave"),
@@ -301,9 +301,9 @@ void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
     };
 
     ScopedMessageScript script;
-    QVERIFY(m_runner->LoadReport(reportFile(QStringLiteral("Staff Chosen"),
-                                            QStringLiteral("filtered.kvz")),
-                                 false, true, QString(), QStringLiteral("%a%")));
+    QVERIFY(m_runner->LoadReport(
+        reportFile(QStringLiteral("Staff Chosen"), QStringLiteral("filtered.kvz")), false, true,
+        QString(), QStringLiteral("%a%")));
     QVERIFY2(script->shown().isEmpty(), qPrintable(script->texts().join(" | ")));
     // Named after the report; the filtered rows and the look-up beside them.
     QCOMPARE(pdfs.pdfs().size(), 1);
@@ -315,9 +315,9 @@ void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
     QVERIFY2(!text.contains(QStringLiteral("Bob O'Neil")), qPrintable(text));
 
     ScopedMessageScript failing({QStringLiteral("ok"), QStringLiteral("no")});
-    QVERIFY(!m_runner->LoadReport(reportFile(QStringLiteral("Staff Broken"),
-                                             QStringLiteral("broken.kvz")),
-                                  false, true, QString(), QStringLiteral("%a%")));
+    QVERIFY(!m_runner->LoadReport(
+        reportFile(QStringLiteral("Staff Broken"), QStringLiteral("broken.kvz")), false, true,
+        QString(), QStringLiteral("%a%")));
     QCOMPARE(failing->texts().size(), 2);
     QVERIFY2(failing->texts().at(0).startsWith(QStringLiteral(
                  "Unable to run report. Please contact Vantrel for more information.\r\n\r\n")),

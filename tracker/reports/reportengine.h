@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QTemporaryDir;
+
 namespace qelm {
 
 // The report engine as the runner drives it: the report file, the data file
@@ -57,13 +59,13 @@ public:
 // The report generator (Qelm_Quillet.QuilletOCX, created by its ProgID): it
 // opens the layout archive (.kvz) named as the report file and renders it
 // onto the current printer, as a job named after the report. The layout's
-// SQL reads the report database (its query blocks' tables); a staff database
-// in an SQLite file is attached beside it, so the layout's look-ups and any
-// staff table the report database has no table of that name for are read
-// there. Its parameters take the runner's values by name, so the user is
-// asked once, in the runner; one the runner has no value for is taken as the
-// layout takes it unanswered (a list's first row). A failure (a query that
-// cannot run, a layout that does not open) is raised to the runner.
+// SQL reads the report database (its query blocks' tables); the staff tables
+// it names that the report database has no table of that name for (its
+// look-ups) are copied for the run into a file attached beside it. Its
+// parameters take the runner's values by name, so the user is asked once,
+// in the runner; one the runner has no value for is taken as the layout
+// takes it unanswered (a list's first row). A failure (a query that cannot
+// run, a layout that does not open) is raised to the runner.
 class QuilletReportEngine : public ReportEngine
 {
 public:
@@ -73,8 +75,10 @@ public:
     void setRunnerData(const QString &connectionString, const QStringList &fields,
                        const QVariantList &values, const QString &jobName) override;
     // The connection text the layout reads: the report database, with the
-    // staff database attached when it is an SQLite file.
-    static QString dataConnectionFor(const QString &reportDatabase, const QString &staffDatabase);
+    // file of look-ups attached beside it when there is one.
+    static QString dataConnectionFor(const QString &reportDatabase, const QString &lookups);
+    // The tables of the list whose names the SQL holds as words, any case.
+    static QStringList namedTables(const QString &sql, const QStringList &tables);
     void setReportFileName(const QString &path) override { m_reportFile = path; }
     void discardSavedData() override {}
     void setSubreportToChange(const QString &) override {}
@@ -87,6 +91,12 @@ public:
     void setAction(qint16 action) override;
 
 private:
+    // Copies the staff tables the layout's SQL names, and the report
+    // database has none of that name for, into a new file (its path in
+    // *path) of a work folder that goes with the answer; none when the layout
+    // names none.
+    std::unique_ptr<QTemporaryDir> copyLookups(QString *path) const;
+
     QString m_reportFile;
     QString m_database;
     QString m_staffDatabase;

@@ -11,6 +11,7 @@
 #include "platform/core/connectionstring.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/zipwriter.h"
+#include "platform/toolbox/processfolder.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -314,6 +315,18 @@ void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
     QVERIFY2(text.contains(QStringLiteral("Cat <Jones>")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Bob O'Neil")), qPrintable(text));
 
+    // The copy of the look-ups went with the run.
+    QVERIFY(QDir(ProcessFolder::path())
+                .entryList({QStringLiteral("lookups*")}, QDir::AllEntries | QDir::NoDotAndDotDot)
+                .isEmpty());
+    // The tables named are whole words of the SQL, in any case.
+    QCOMPARE(QuilletReportEngine::namedTables(
+                 QStringLiteral("SELECT a FROM tblUsersOld, [tblDepartment] d, TBLUSERS u"),
+                 {QStringLiteral("tblUsers"), QStringLiteral("tblDepartment"),
+                  QStringLiteral("tblRoster"), QStringLiteral("tblUsersOld")}),
+             (QStringList{QStringLiteral("tblUsers"), QStringLiteral("tblDepartment"),
+                          QStringLiteral("tblUsersOld")}));
+
     ScopedMessageScript failing({QStringLiteral("ok"), QStringLiteral("no")});
     QVERIFY(!m_runner->LoadReport(
         reportFile(QStringLiteral("Staff Broken"), QStringLiteral("broken.kvz")), false, true,
@@ -433,8 +446,10 @@ void TstReportOutput::mergedLettersReadByLibreOffice()
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
     const QString letter = docx ? docxLetter(m_dir.path()) : odtLetter(m_dir.path());
-    QTemporaryDir pdfs;
-    qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
+    // A PDF folder that is not there yet is made, as for every other job.
+    QTemporaryDir root;
+    const QString pdfs = root.filePath(QStringLiteral("new/letters"));
+    qputenv("QELM_PRINT_PDF", pdfs.toLocal8Bit());
     ScopedMessageScript script({QStringLiteral("no")});
     QVERIFY(
         m_runner->LoadReport(outputReport(QStringLiteral("Word"), QFileInfo(letter).fileName())));
@@ -443,11 +458,10 @@ void TstReportOutput::mergedLettersReadByLibreOffice()
     qunsetenv("QELM_PRINT_PDF");
     QCOMPARE(script->shown().size(), 1); // the view question alone
     QVERIFY(!QFile::exists(letter + QStringLiteral("_Data.doc")));
-    const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")});
-    QCOMPARE(files.size(), 1);
+    const QStringList files = QDir(pdfs).entryList(QDir::Files);
+    QCOMPARE(files, QStringList{QStringLiteral("Staff List-1.pdf")});
     QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QDir(pdfs.path()).filePath(files.first()), QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), {QDir(pdfs).filePath(files.first()), QStringLiteral("-")});
     QVERIFY(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(text.contains(QStringLiteral("Dear Ann Smith")), qPrintable(text));

@@ -15,6 +15,7 @@
 #include "platform/core/zipreader.h"
 #include "platform/core/zipwriter.h"
 #include "testsupport.h"
+#include "tracker/reports/ctlreporter.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -91,6 +92,44 @@ QWidget *runnerOf(QWidget *window)
     return nullptr;
 }
 
+// A Word report beside the README's: letters to every member, from an ODT
+// letter whose «UserRealName» the merge fills.
+void writeLetterReport(const QString &folder)
+{
+    const QString letter = folder + QStringLiteral("/letter");
+    QVERIFY(QDir().mkpath(letter + QStringLiteral("/META-INF")));
+    test::writeBytes(letter + QStringLiteral("/mimetype"),
+                     "application/vnd.oasis.opendocument.text");
+    test::writeBytes(
+        letter + QStringLiteral("/META-INF/manifest.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\"><manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/><manifest:file-entry "
+        "manifest:full-path=\"content.xml\" "
+        "manifest:media-type=\"text/xml\"/></manifest:manifest>");
+    test::writeBytes(letter + QStringLiteral("/content.xml"),
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                     "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                     "office:version=\"1.2\"><office:body><office:text>"
+                     "<text:p>Dear «UserRealName»,</text:p></office:text></office:body>"
+                     "</office:document-content>");
+    {
+        ZipWriter zip(folder + QStringLiteral("/Letters.odt"));
+        zip.setBaseFolder(letter);
+        zip.setKeepFolderNames(true);
+        for (const char *name : {"mimetype", "META-INF/manifest.xml", "content.xml"})
+            zip.addPath(letter + QLatin1Char('/') + QLatin1String(name));
+        zip.write();
+    }
+    QVERIFY(QDir(letter).removeRecursively());
+    test::writeBytes(folder + QStringLiteral("/Letters.rvr"),
+                     "rtvlexavofile\nOutput=Word\nParameters=0\n\nLetters.odt\n1\n\n"
+                     "tablename=Staff\nSELECT UserRealName FROM tblUsers ORDER BY UserRealName\n"
+                     "tablename=endreport\n");
+}
+
 } // namespace
 
 class tst_ReadmeExamples : public QObject
@@ -130,6 +169,7 @@ void tst_ReadmeExamples::initTestCase()
                      m_reportBlocks.at(1).toUtf8());
     QVERIFY(QFile::copy(test::dataFile(QStringLiteral("Department Staff.kvz")),
                         folder + QStringLiteral("/Department Staff.kvz")));
+    writeLetterReport(folder);
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
                 QStringLiteral("DefaultRVRPath"), folder);
     m_tracker.start();
@@ -288,12 +328,12 @@ void tst_ReadmeExamples::outputReportFromTheTree()
     std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
-    qsizetype at = text.indexOf(department);
-    QVERIFY2(at >= 0, qPrintable(department + QStringLiteral(" not in:\n") + text));
+    qsizetype from = text.indexOf(department);
+    QVERIFY2(from >= 0, qPrintable(department + QStringLiteral(" not in:\n") + text));
     for (const QString &member : std::as_const(expected)) {
-        const qsizetype next = text.indexOf(member, at);
-        QVERIFY2(next > at, qPrintable(member + QStringLiteral(" not in order in:\n") + text));
-        at = next;
+        const qsizetype next = text.indexOf(member, from);
+        QVERIFY2(next > from, qPrintable(member + QStringLiteral(" not in order in:\n") + text));
+        from = next;
     }
     for (const SiteFixture::Member &m : site.staff()) {
         if (!expected.contains(m.name))
@@ -344,38 +384,6 @@ void tst_ReadmeExamples::mailMergeIntoANewPdfFolder()
     Journey journey;
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         QSKIP("LibreOffice is not installed");
-    const QString folder = reportFolder(m_tracker.dir);
-    const QString letter = folder + QStringLiteral("/letter");
-    test::writeBytes(letter + QStringLiteral("/mimetype"),
-                     "application/vnd.oasis.opendocument.text");
-    test::writeBytes(
-        letter + QStringLiteral("/META-INF/manifest.xml"),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
-        "manifest:version=\"1.2\"><manifest:file-entry manifest:full-path=\"/\" "
-        "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/><manifest:file-entry "
-        "manifest:full-path=\"content.xml\" "
-        "manifest:media-type=\"text/xml\"/></manifest:manifest>");
-    test::writeBytes(letter + QStringLiteral("/content.xml"),
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
-                     "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                     "office:version=\"1.2\"><office:body><office:text>"
-                     "<text:p>Dear «UserRealName»,</text:p></office:text></office:body>"
-                     "</office:document-content>");
-    {
-        ZipWriter zip(folder + QStringLiteral("/Letters.odt"));
-        zip.setBaseFolder(letter);
-        zip.setKeepFolderNames(true);
-        for (const char *name : {"mimetype", "META-INF/manifest.xml", "content.xml"})
-            zip.addPath(letter + QLatin1Char('/') + QLatin1String(name));
-        zip.write();
-    }
-    QVERIFY(QDir(letter).removeRecursively());
-    test::writeBytes(folder + QStringLiteral("/Letters.rvr"),
-                     "rtvlexavofile\nOutput=Word\nParameters=0\n\nLetters.odt\n1\n\n"
-                     "tablename=Staff\nSELECT UserRealName FROM tblUsers ORDER BY UserRealName\n"
-                     "tablename=endreport\n");
     const QString newFolder = m_tracker.printed + QStringLiteral("/letters/new");
     QVERIFY(!QFileInfo::exists(newFolder));
     qputenv("QELM_PRINT_PDF", QFile::encodeName(newFolder));
@@ -387,8 +395,10 @@ void tst_ReadmeExamples::mailMergeIntoANewPdfFolder()
     const SiteFixture::Company &company = m_tracker.site->companies().at(0);
     QVERIFY(clickPath(m_tracker.tree, {QStringLiteral("Companies"), company.name,
                                        QStringLiteral("Reports"), QStringLiteral("Letters")}));
-    QWidget *runner = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((runner = runnerOf(m_tracker.form.get())), 10000);
+    ctlReporter *runner = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((runner = static_cast<ctlReporter *>(runnerOf(m_tracker.form.get())))
+                                 && runner->ReportTitle() == QLatin1String("Letters"),
+                             10000);
     QAbstractButton *print = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((print = button(runner, QStringLiteral("Print Report"))), 10000);
     m_tracker.script->service().addAnswers({QStringLiteral("no")});

@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 QELM_REGISTER_COMPONENT("Qelm_Quillet.QuilletOCX", qelm::quillet::QuilletOCX)
@@ -157,7 +158,18 @@ QuilletOCX::QuilletOCX(QWidget *parent) : QWidget(parent)
     applyMode();
 }
 
-QuilletOCX::~QuilletOCX() = default;
+QuilletOCX::~QuilletOCX()
+{
+    // The parameter objects handed out for this control's layout go with
+    // it: the shared state must not keep them for the next control to meet.
+    QVariantList &held = quilletState().reportParameters;
+    held.erase(std::remove_if(held.begin(), held.end(),
+                              [this](const QVariant &v) {
+                                  const QObject *object = v.value<QObject *>();
+                                  return object && object->parent() == this;
+                              }),
+               held.end());
+}
 
 void QuilletOCX::setDataSourceFactory(DataSourceFactory factory)
 {

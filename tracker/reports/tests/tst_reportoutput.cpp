@@ -246,7 +246,9 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
 // The generator itself, from a host's call with values: the layout prints
 // the report's own filtered table and a look-up in the staff database beside
 // it, as a PDF named after the report; a layout whose query cannot run
-// prints nothing and the run answers false after the failure box.
+// prints nothing and the run answers false after the failure box. Each
+// layout has a list parameter, so the second run meets none of the first
+// run's parameter objects.
 void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
 {
     if (!ComponentRegistry::instance().metaObject(QLatin1String(QuilletReportEngine::ProgId)))
@@ -274,7 +276,9 @@ void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
         }
         write(src + QStringLiteral("/Layout.qelm"), lines.join(QStringLiteral("\r\n")));
         write(src + QStringLiteral("/sql.lxr"),
-              QStringList{QStringLiteral("vantrellexavofile"), QStringLiteral("noofparams=0"),
+              QStringList{QStringLiteral("vantrellexavofile"), QStringLiteral("noofparams=1"),
+                          QStringLiteral("p1=3,Person,1,UserRealName,UserID,SELECT UserID, "
+                                         "UserRealName FROM tblUsers ORDER BY UserRealName"),
                           QStringLiteral("##########"), QStringLiteral("2"),
                           QStringLiteral("tablename=Everyone"),
                           QStringLiteral("SELECT 'everyone: ' & COUNT(*) AS Total FROM tblUsers"),

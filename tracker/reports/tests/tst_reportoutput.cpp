@@ -167,6 +167,7 @@ private slots:
     void cleanup();
     void engineNotInTheBuildIsSaid();
     void engineOutputUsesTheReportDatabase();
+    void layoutReadsTheReportTablesWithTheStaffLookUpsBeside_data();
     void layoutReadsTheReportTablesWithTheStaffLookUpsBeside();
     void htmlPageFillsItsMarksAndExports();
     void mergeFillsFieldsAndMarkers();
@@ -249,10 +250,28 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
 // prints nothing and the run answers false after the failure box. Each
 // layout has a list parameter, so the second run meets none of the first
 // run's parameter objects.
+void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside_data()
+{
+    QTest::addColumn<db::Backend>("backend");
+    QTest::newRow("SQLite") << db::Backend::SQLite;
+    QTest::newRow("PostgreSQL") << db::Backend::PostgreSQL;
+}
+
 void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
 {
+    QFETCH(db::Backend, backend);
     if (!ComponentRegistry::instance().metaObject(QLatin1String(QuilletReportEngine::ProgId)))
         QSKIP("the report generator is not in this build");
+    if (backend == db::Backend::PostgreSQL) {
+        QELM_REQUIRE_POSTGRES();
+        m_runner.reset();
+        m_db = std::make_unique<StaffDatabase>(db::Backend::PostgreSQL);
+        m_db->addStaff(guidFor(1), QStringLiteral("Ann Smith"));
+        m_db->addStaff(guidFor(2), QStringLiteral("Bob O'Neil"));
+        m_db->addStaff(guidFor(3), QStringLiteral("Cat <Jones>"));
+        m_runner = std::make_unique<ctlReporter>();
+        m_runner->setConnectionString(m_db->connectionString());
+    }
     test::PdfFolder pdfs;
     const QString folder = m_dir.filePath(QStringLiteral("engine"));
     const auto layout = [&](const QString &name, const QString &staffQuery) {

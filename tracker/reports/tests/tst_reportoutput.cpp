@@ -229,7 +229,8 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
     m_runner->cmdDoCRXClick();
     QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
     const QString reportFile = m_runner->ReportFolder() + QStringLiteral("staff.kvz");
-    // A layout reads the runner's staff database, the values entered by name.
+    // The engine is told the runner's staff database (for its look-ups), the
+    // values entered by name and the report's title (the job's name).
     QCOMPARE(engineCalls().value(0),
              QStringLiteral("runner %1 (Staff List): Name=%o%").arg(m_db->connectionString()));
     engineCalls().removeFirst();

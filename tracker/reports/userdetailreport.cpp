@@ -77,7 +77,10 @@ QString description(int list, qint64 code)
 
 QString userdetailreportDateOfDay(const QVariant &value)
 {
-    // The date columns are texts spelling a day number.
+    // The date columns are texts spelling a day number; one never entered
+    // (an empty date of birth) prints empty.
+    if (!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty())
+        return QString();
     const qint32 day = vb::CLng(value.isNull() ? QVariant(QString()) : value);
     return DateFunctions::dateOfDay(day).toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -332,7 +335,9 @@ void UserDetailPage::personal()
         const QImage picture = modImageFunctions::Chunk2Image(chunk);
         if (picture.isNull())
             throw VbError(481, Source, QStringLiteral("Invalid picture"));
-        s.paintPicture(picture, M, m_personalTop, 1813, 1800);
+        // A photograph keeps its proportions: it fills its box one way and is
+        // centred the other.
+        s.paintPictureWithin(picture, M, m_personalTop, 1813, 1800);
     }
     const double personalFoot = personalColumn();
     homeContactColumn();
@@ -518,8 +523,8 @@ void UserDetailPage::shiftColumn()
         const double v = number(value);
         return v == 0 ? QStringLiteral("Unknown") : vb::Format(v, QStringLiteral("Currency"));
     };
-    p.print(M, QStringLiteral("Weekly Hours : ")
-                   + (havePeriod ? text(m_period.weeklyHours) : noData));
+    p.print(M,
+            QStringLiteral("Weekly Hours : ") + (havePeriod ? text(m_period.weeklyHours) : noData));
     p.print(M, QStringLiteral("Weekly Shifts : ")
                    + (havePeriod ? text(m_period.weeklyShifts) : noData));
     QString quotient = noData;

@@ -25,6 +25,7 @@
 #include "swipecore/comports.h"
 #include "swipecore/syncfilewriter.h"
 #include "swipecore/unstoredledger.h"
+#include "tracker/analysis/frminout.h"
 #include "syncer/swipesaver.h"
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
@@ -42,6 +43,7 @@
 #include <QDir>
 #include <QHash>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
@@ -208,7 +210,32 @@ void tst_ServerRestart::programsGoOnAfterARestart()
     QCOMPARE(script->texts(), QStringList());
 
     journey.step(QStringLiteral("The server stopped: each use says it is away"));
-    QVERIFY(server.stop());
+    // A manual In whose window was opened before the server stopped says that
+    // the In was not recorded, and why, in its own words.
+    bool stopped = false;
+    QVERIFY(withModal(
+        [&] {
+            clickItem(tree,
+                      treeItem(tree, {QStringLiteral("Companies"), company, QStringLiteral("View"),
+                                      QStringLiteral("In/Out Marker")}));
+        },
+        [&](QWidget *window) {
+            auto *inOut = qobject_cast<frmInOut *>(window);
+            QVERIFY(inOut);
+            inOut->cmbUsers->setCurrentIndex(inOut->cmbUsers->findText(member.name));
+            QCOMPARE(inOut->cmbUsers->currentText(), member.name);
+            stopped = server.stop();
+            inOut->cmdIn->click();
+        }));
+    QVERIFY(stopped);
+    QTRY_VERIFY_WITH_TIMEOUT(!script->texts().filter(QStringLiteral("was not recorded")).isEmpty(),
+                             30000);
+    const QString notRecorded = script->texts().filter(QStringLiteral("was not recorded")).first();
+    QVERIFY2(notRecorded.startsWith(QStringLiteral("The In of %1 at ").arg(member.name))
+                 && notRecorded.contains(QStringLiteral("cannot be reached"))
+                 && !notRecorded.contains(QStringLiteral(".tmp")),
+             qPrintable(notRecorded));
+    script->clear();
     view->click();
     QTRY_VERIFY(!script->texts().isEmpty());
     QVERIFY2(!script->texts().contains(MustOpen), qPrintable(script->texts().join('\n')));

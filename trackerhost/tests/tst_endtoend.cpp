@@ -120,7 +120,7 @@ void tst_EndToEnd::importRunSaysWhatItStored_data()
     QTest::newRow("unknown card")
         << QStringList{"@,#,08:00:00,1", "NOBODY,#,09:00:00,1", "@,#,12:30:00,2"} << 1 << 3
         << "MSG|Exclamation|Rotavo|The swipe file @F was imported: 2 swipes stored, 1 not "
-           "stored.\n\nNot stored:\nLine 4: no staff member has the identifier 'NOBODY'"
+           "stored.\\n\\nNot stored:\\nLine 4: no staff member has the identifier 'NOBODY'"
         << both;
     QTest::newRow("bad line") << QStringList{"@,#,08:00:00,1", "@,#,25:61:00,2"} << 1 << 1
                               << "MSG|Critical|Rotavo|The swipe file @F was not imported: 1 line "
@@ -216,15 +216,9 @@ void tst_EndToEnd::importRunSaysWhatItStored()
             if (run == times)
                 QVERIFY2(rotavo->exitCode() == exitCode, qPrintable(errors));
         }
-        // Each message: its "MSG|" line and the lines of its text after it,
-        // indented, with their own line breaks (never a written "\n").
-        QStringList messages;
-        for (const QString &line : errors.split('\n')) {
-            if (line.startsWith(QLatin1String("MSG|")))
-                messages << line;
-            else if (!messages.isEmpty() && line.startsWith(QLatin1String("  ")))
-                messages.last() += QLatin1Char('\n') + line.mid(2);
-        }
+        // Standard error keeps the text's line breaks: no written "\n".
+        QVERIFY2(!errors.contains(QLatin1String("\\n")), qPrintable(errors));
+        const QStringList messages = test::messageLines(errors.toUtf8());
         if (message.isEmpty()) {
             QVERIFY2(messages.isEmpty(), qPrintable(errors));
         } else {

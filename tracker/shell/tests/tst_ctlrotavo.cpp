@@ -638,11 +638,14 @@ void TstCtlRotavo::attendanceWindowsThroughTheControl()
     // away, no second connection could open it.
     const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt();
     const QString moved = m_default + QStringLiteral(".moved");
+    QFile::remove(moved);
     QVERIFY(QFile::rename(m_default, moved));
+    auto back = qScopeGuard([&] { QFile::rename(moved, m_default); });
     whenRotavoShown<frmInOut>([](frmInOut &window) { window.cmdIn->click(); });
     m_control->treeMenu()->clickNode("ViewInOutMarker" + m_fixture.zeta);
     // Stored while the window goes on.
     QTRY_COMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), before + 1);
+    back.dismiss();
     QVERIFY(QFile::rename(moved, m_default));
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(db.scalar(QStringLiteral("SELECT UserID FROM tblRoster WHERE SwipeDate1 = ?"),

@@ -234,6 +234,12 @@ void frmMain::buildNormalFace()
     m_cmdDBBrowse = new QPushButton(QStringLiteral("Browse"), m_fraDatabase);
     m_cmdDBBrowse->setGeometry(twipsToScreenRect(4260, 285, 840, 285));
 
+    // How many swipes wait for the database, above the log; empty when none.
+    m_lblWaiting = new QLabel(this);
+    m_lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
+    m_lblWaiting->setGeometry(twipsToScreenRect(135, 2110, 5160, 225));
+    m_lblWaiting->setStyleSheet(QStringLiteral("color: white;"));
+
     m_lstLogin = new QListWidget(this);
     m_lstLogin->setObjectName(QStringLiteral("lstLogin"));
     followNewestLine(m_lstLogin);
@@ -300,6 +306,7 @@ void frmMain::buildRetrieverFace()
     m_fraPopup->hide();
     m_fraStartup->hide();
     m_lstLogin->hide();
+    m_lblWaiting->hide();
     m_heading1->move(twipsToScreenX(150), m_heading1->y());
     // The second word keeps its distance from the end of the first.
     m_heading2->move(m_heading2->x() - (twipsToScreenX(375) - m_heading1->x()), m_heading2->y());
@@ -512,7 +519,26 @@ void frmMain::setDatabase(const QString &path)
     // A file path becomes one quoted value, so nothing in it can add items; a
     // connection text names a server.
     core().setCurCNNString(qelm::db::ConnectionString::forSetting(path));
-    queue().connectNow();
+    const QList<SwipeQueue::Earlier> earlier = queue().connectNow();
+    if (!earlier.isEmpty()) {
+        QStringList files;
+        qint64 swipes = 0;
+        for (const SwipeQueue::Earlier &file : earlier) {
+            files << QDir::toNativeSeparators(file.path);
+            swipes += file.swipes;
+        }
+        const QString line = SwipeLog::earlierWaiting(files, swipes);
+        addLog(line);
+        writeProgramLog(line);
+    }
+    showWaiting();
+}
+
+void frmMain::showWaiting()
+{
+    const QString text = m_queue ? SwipeLog::waitingCount(m_queue->pending()) : QString();
+    m_lblWaiting->setText(text);
+    m_lblWaiting->setToolTip(text);
 }
 
 void frmMain::extSwipe_DataReceived(const QString &data)
@@ -529,15 +555,32 @@ SwipeQueue &frmMain::queue()
 {
     if (!m_queue) {
         m_queue = std::make_unique<SwipeQueue>();
-        connect(m_queue.get(), &SwipeQueue::recorded, this,
-                [this](const SwipeQueue::Outcome &outcome) {
-                    trapErrors(QStringLiteral("SwipeCore_Recorded"),
-                               [&] { swipeRecorded(outcome); });
-                });
+        connect(
+            m_queue.get(), &SwipeQueue::recorded, this, [this](const SwipeQueue::Outcome &outcome) {
+                trapErrors(QStringLiteral("SwipeCore_Recorded"), [&] { swipeRecorded(outcome); });
+            });
         connect(m_queue.get(), &SwipeQueue::waitingChanged, this, [this](bool waiting) {
             if (waiting)
                 addLog(SwipeLog::waitingForWriter());
         });
+        connect(
+            m_queue.get(), &SwipeQueue::awayChanged, this, [this](bool away, const QString &why) {
+                const QString line = away ? SwipeLog::databaseAway(why) : SwipeLog::databaseBack();
+                addLog(line);
+                writeProgramLog(away ? line + QStringLiteral("\n") + why : line);
+            });
+        connect(m_queue.get(), &SwipeQueue::earlierSettled, this,
+                [this](const QString &, bool stored, const QString &summary) {
+                    // A file that could not be imported stays for a person.
+                    if (stored) {
+                        addLog(summary.section(QLatin1Char('\n'), 0, 0) + QStringLiteral(" - ")
+                               + modGeneral::nowText());
+                        writeProgramLog(summary);
+                    } else {
+                        logProblem(summary);
+                    }
+                });
+        connect(m_queue.get(), &SwipeQueue::pendingChanged, this, [this] { showWaiting(); });
     }
     return *m_queue;
 }
@@ -559,8 +602,21 @@ void frmMain::recordSwipe(const QString &data, SwipeLog::Reader reader)
 void frmMain::swipeRecorded(const SwipeQueue::Outcome &outcome)
 {
     const ReadLine read = m_readLines.take(outcome.ticket);
-    if (!outcome.stored) {
-        addLog(SwipeLog::swipeNotStored(read.data, read.reader, outcome.readAt));
+    switch (outcome.refusal) {
+    case SwipeQueue::Refusal::None:
+        break;
+    case SwipeQueue::Refusal::UnknownCard: {
+        // In the program's log too: every swipe not stored is found there.
+        const QString line = SwipeLog::swipeNotStored(read.data, read.reader, outcome.readAt);
+        addLog(line);
+        writeProgramLog(line);
+        return;
+    }
+    case SwipeQueue::Refusal::DayFull:
+        addLog(SwipeLog::swipeDayFull(read.data, read.reader, outcome.readAt));
+        return;
+    case SwipeQueue::Refusal::Failed:
+        addLog(SwipeLog::swipeRefused(read.data, read.reader, outcome.readAt, outcome.error));
         return;
     }
     addLog(SwipeLog::swipeStored(outcome.name, read.data, read.reader, outcome.readAt));
@@ -578,7 +634,7 @@ void frmMain::stopQueue()
     const QString file = QDir::toNativeSeparators(modRtvCore::syncWriter().path());
     if (const qsizetype left = m_queue->stop()) {
         logProblem(QStringLiteral("%1 swipe(s) read but not yet stored in the database stay in "
-                                  "the sync file %2 for an import.")
+                                  "the sync file %2; the next start stores them.")
                        .arg(left)
                        .arg(file));
     }
@@ -609,6 +665,11 @@ void frmMain::cmdSwipe_Click()
     ShowBalloon(1, QStringLiteral("Rotavo Glimmet"),
                 QStringLiteral("The Glimmet has Successfully Started"), kBalloonMs);
     m_tmrBalloon.start();
+}
+
+QString frmMain::waitingText() const
+{
+    return m_lblWaiting->text();
 }
 
 QString frmMain::swipeCaption() const

@@ -120,6 +120,8 @@ public:
     QComboBox *cmbPortsExt() const { return m_cmbPortsExt; }
     QComboBox *cmbPortsInt() const { return m_cmbPortsInt; }
     QString swipeCaption() const;
+    // The window's count of the swipes that wait for the database.
+    QString waitingText() const;
     QString databasePath() const;
     QTabBar *tabRxqUnits() const { return m_tabRxqUnits; }
     QListWidget *lstTimes() const { return m_lstTimes; }
@@ -151,6 +153,8 @@ private:
     void recordSwipe(const QString &data, SwipeLog::Reader reader);
     SwipeQueue &queue();
     void swipeRecorded(const SwipeQueue::Outcome &outcome);
+    // The count of swipes waiting for the database, above the log.
+    void showWaiting();
     // Ends the queue's thread; the swipes it had not stored are named in
     // the log (they stay in the sync file).
     void stopQueue();
@@ -172,6 +176,7 @@ private:
     QLineEdit *m_txtDB = nullptr;
     QPushButton *m_cmdDBBrowse = nullptr;
     QPushButton *m_cmdDBServer = nullptr;
+    QLabel *m_lblWaiting = nullptr;
     QListWidget *m_lstLogin = nullptr;
     QCheckBox *m_chkInternal = nullptr;
     QCheckBox *m_chkExternal = nullptr;

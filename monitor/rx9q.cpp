@@ -198,7 +198,7 @@ bool Rx9q::GetSwipes()
     const QString path =
         m_downloads->filePath(QStringLiteral("download-%1.sync").arg(++m_downloadCount));
     try {
-        writeWholeFile(path, file, QStringLiteral("Rx9q::GetSwipes"));
+        writePrivateFile(path, file, QStringLiteral("Rx9q::GetSwipes"));
     } catch (const std::exception &error) {
         m_lastError = QString::fromUtf8(error.what());
         return false;

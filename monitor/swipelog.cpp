@@ -28,6 +28,50 @@ QString swipeNotStored(const QString &data, Reader reader, const QDateTime &read
            + modGeneral::timeText(readAt) + ending(reader);
 }
 
+QString swipeDayFull(const QString &data, Reader reader, const QDateTime &readAt)
+{
+    return QStringLiteral("Not Stored, the Day is Full (") + data + QStringLiteral(") - ")
+           + modGeneral::timeText(readAt) + ending(reader);
+}
+
+QString swipeRefused(const QString &data, Reader reader, const QDateTime &readAt,
+                     const QString &why)
+{
+    // The first line of the database's words; the program's log has them all.
+    const QString first = why.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return QStringLiteral("Not Stored, Database Error (") + data + QStringLiteral(") - ")
+           + modGeneral::timeText(readAt) + ending(reader)
+           + (first.isEmpty() ? QString() : QStringLiteral(": ") + first);
+}
+
+QString databaseAway(const QString &why)
+{
+    const QString first = why.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return QStringLiteral("The database cannot be reached: swipes are kept in the sync file "
+                          "and stored as soon as it answers again (")
+           + first + QStringLiteral(") - ") + modGeneral::nowText();
+}
+
+QString databaseBack()
+{
+    return QStringLiteral("The database answers again: the waiting swipes are stored in turn - ")
+           + modGeneral::nowText();
+}
+
+QString earlierWaiting(const QStringList &files, qint64 swipes)
+{
+    return QStringLiteral("An earlier run left %1 swipe(s) not yet stored in %2: they are "
+                          "stored now - ")
+               .arg(swipes)
+               .arg(files.join(QStringLiteral(", ")))
+           + modGeneral::nowText();
+}
+
+QString waitingCount(qint64 swipes)
+{
+    return swipes > 0 ? QStringLiteral("%1 swipe(s) wait for the database").arg(swipes) : QString();
+}
+
 QString waitingForWriter()
 {
     return QStringLiteral("Waiting for another program writing the database: swipes are kept "
@@ -72,7 +116,7 @@ void WriteSwipeLog(const QString &logFile, const QStringList &lines)
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
-    writeWholeFile(logFile, bytes, QStringLiteral("frmMain::WriteSwipeLog"));
+    writePrivateFile(logFile, bytes, QStringLiteral("frmMain::WriteSwipeLog"));
 }
 
 } // namespace qelm::glimmet::SwipeLog

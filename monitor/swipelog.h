@@ -12,7 +12,21 @@ enum class Reader { External, Internal };
 // A swipe's lines carry the moment its card line was read.
 QString swipeStored(const QString &name, const QString &data, Reader reader,
                     const QDateTime &readAt);
+// The card is no staff member's.
 QString swipeNotStored(const QString &data, Reader reader, const QDateTime &readAt);
+// The member's day holds every swipe it can.
+QString swipeDayFull(const QString &data, Reader reader, const QDateTime &readAt);
+// The database answered and refused the swipe (why: its error); the swipe
+// stays in the sync file.
+QString swipeRefused(const QString &data, Reader reader, const QDateTime &readAt,
+                     const QString &why);
+// The database cannot be reached: swipes wait (why: the connection's error).
+QString databaseAway(const QString &why);
+QString databaseBack();
+// Swipes of an earlier run's sync files wait to be stored.
+QString earlierWaiting(const QStringList &files, qint64 swipes);
+// The window's count of swipes waiting for the database; "" for none.
+QString waitingCount(qint64 swipes);
 // Queued swipes wait while another program writes the database.
 QString waitingForWriter();
 QString switchedOn();

@@ -22,8 +22,10 @@ QString SyncDownload::copyToFolder(const QString &download, const QString &folde
 {
     const QString target = targetPath(folder, Clock::now());
     // QFile::copy writes a file beside the target and renames it, and never
-    // replaces an existing file.
-    if (!QFile::copy(download, target))
+    // replaces an existing file. The copy has the download's rights (its
+    // owner's alone); in a set-group-ID folder the sharing group's as well.
+    if (!QFile::copy(download, target)
+        || !QFile::setPermissions(target, privatePermissions(folder)))
         throw VbError(75, QStringLiteral("ctlRxqD::RetrieveData"),
                       QStringLiteral("Cannot copy the download to '%1'").arg(target));
     return target;

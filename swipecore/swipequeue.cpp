@@ -4,13 +4,17 @@
 #include "modrtvcore.h"
 #include "rosterwriter.h"
 #include "swipefileimport.h"
+#include "unstoredledger.h"
 
 #include "datefunctions.h"
 #include "platform/core/connection.h"
 #include "platform/core/messages.h"
 #include "platform/core/vberror.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
 #include <QThread>
@@ -22,6 +26,22 @@ namespace {
 QString folded(const QString &card)
 {
     return card.toLower();
+}
+
+// The swipe lines of a sync file, for a file whose unstored swipes are not
+// known: every line but the two of its header.
+qint64 swipeLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 lines = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (!line.isEmpty())
+            ++lines;
+    }
+    return std::max<qint64>(0, lines - 2);
 }
 
 } // namespace
@@ -39,12 +59,42 @@ SwipeQueue::~SwipeQueue()
     stop();
 }
 
-void SwipeQueue::connectNow()
+QList<SwipeQueue::Earlier> SwipeQueue::connectNow()
 {
+    QList<Earlier> found;
+    const QString database = modRtvCore::connectionString();
+    if (!m_earlierTaken && !database.isEmpty()) {
+        m_earlierTaken = true;
+        const QString folder = modRtvCore::syncFolder();
+        // The file this process grows now is its own, not an earlier run's.
+        const SyncFileWriter &writer = modRtvCore::syncWriter();
+        const QString current = writer.isOpen() ? QFileInfo(writer.path()).fileName() : QString();
+        for (const UnstoredLedger::Entry &entry : UnstoredLedger::entries(folder)) {
+            if (entry.name == current)
+                continue;
+            const QString path = QDir(folder).filePath(entry.name);
+            // A file taken away meanwhile (sent on, imported and removed)
+            // leaves nothing to look for.
+            if (!QFileInfo(path).isFile()) {
+                try {
+                    UnstoredLedger::settle(folder, entry.name, 0);
+                } catch (const std::exception &) {
+                }
+                continue;
+            }
+            found.append({path, entry.unstored >= 0 ? entry.unstored : swipeLines(path)});
+        }
+    }
     QMutexLocker lock(&m_mutex);
-    m_connectPending = modRtvCore::connectionString();
+    if (!found.isEmpty()) {
+        m_earlier += found;
+        m_earlierConnection = database;
+    }
+    m_connectPending = database;
+    m_database = database;
     m_holdersRead = false;
     m_wake.wakeAll();
+    return found;
 }
 
 bool SwipeQueue::knowsHolders() const
@@ -56,7 +106,10 @@ bool SwipeQueue::knowsHolders() const
 qsizetype SwipeQueue::pending() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_queue.size();
+    qsizetype waiting = m_queue.size();
+    for (const Earlier &earlier : m_earlier)
+        waiting += earlier.swipes;
+    return waiting;
 }
 
 qsizetype SwipeQueue::stop()
@@ -74,6 +127,16 @@ qsizetype SwipeQueue::stop()
     QMutexLocker lock(&m_mutex);
     const qsizetype left = m_queue.size();
     m_queue.clear();
+    // The file stays listed while swipes of it are not in the database (the
+    // next run stores them); earlier runs' files not reached stay listed.
+    if (!m_syncFile.isEmpty()) {
+        try {
+            UnstoredLedger::settle(QFileInfo(m_syncFile).absolutePath(),
+                                   QFileInfo(m_syncFile).fileName(), left + m_givenUp);
+        } catch (const std::exception &) {
+            // Listed as it is: the next run imports the whole file.
+        }
+    }
     return left;
 }
 
@@ -93,59 +156,112 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
     swipe.line.dayNumber = qint32(DateFunctions::dayZero().daysTo(readAt.date()));
     swipe.line.time = readAt.time().toString(QStringLiteral("HH:mm:ss"));
     swipe.line.code = code;
-    // The second's swipes of one member and code are counted, so a second
-    // one is not taken for the first.
+    // The second's swipes of one card and code are counted, so a second one
+    // is not taken for the first. Counted by the card read, not by the
+    // identifier its line carries: the holders may become known between two
+    // swipes of a second (the thread reads them meanwhile), and the one
+    // named by its card and the one named by UserID are still one member's
+    // first and second.
     const QString second = QStringLiteral("%1 %2").arg(swipe.line.dayNumber).arg(swipe.line.time);
     if (second != m_second) {
         m_second = second;
         m_ordinals.clear();
     }
-    swipe.line.ordinal = ++m_ordinals[QStringLiteral("%1|%2").arg(code).arg(
-        folded(swipe.line.identifier))];
+    swipe.line.ordinal = ++m_ordinals[QStringLiteral("%1|%2").arg(code).arg(folded(swipe.card))];
 
     // In the sync file before anything waits for the database.
     SyncFileWriter &sync = modRtvCore::syncWriter();
     try {
-        if (!sync.isOpen())
+        if (!sync.isOpen()) {
             sync.create(modRtvCore::syncFolder(), readAt.date());
+            m_syncFile = sync.path();
+            // Listed before its first swipe: a run killed with swipes not
+            // yet stored leaves it for the next one.
+            UnstoredLedger::add(QFileInfo(m_syncFile).absolutePath(),
+                                QFileInfo(m_syncFile).fileName());
+        }
         sync.append(swipe.line);
     } catch (const VbError &e) {
         MsgBox(clsRtvCore::swipeError(clsRtvCore::numberedError(e)), vbOKOnly);
     }
 
-    QMutexLocker lock(&m_mutex);
-    m_queue.enqueue(swipe);
-    m_wake.wakeAll();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_queue.enqueue(swipe);
+        m_wake.wakeAll();
+    }
+    emit pendingChanged();
     return swipe.ticket;
 }
 
 void SwipeQueue::work()
 {
+    QDeadlineTimer retryAt;
     for (;;) {
         Queued swipe;
+        Earlier earlier;
         QString database;
+        enum class Job { Connect, Earlier, Swipe } job = Job::Connect;
         {
             QMutexLocker lock(&m_mutex);
-            while (m_queue.isEmpty() && m_connectPending.isNull() && !m_stopping)
-                m_wake.wait(&m_mutex);
+            for (;;) {
+                if (m_stopping)
+                    break;
+                const bool work =
+                    !m_queue.isEmpty() || !m_earlier.isEmpty() || !m_connectPending.isNull();
+                // An unreachable database is tried again when its time comes.
+                if (work && (!m_away || retryAt.hasExpired()))
+                    break;
+                if (m_away && work)
+                    m_wake.wait(&m_mutex, retryAt);
+                else
+                    m_wake.wait(&m_mutex);
+            }
             if (m_stopping)
                 break;
-            if (m_queue.isEmpty())
-                std::swap(database, m_connectPending);
-            else
+            if (!m_earlier.isEmpty()) {
+                job = Job::Earlier;
+                earlier = m_earlier.first();
+                database = m_earlierConnection;
+            } else if (!m_queue.isEmpty()) {
+                job = Job::Swipe;
                 swipe = m_queue.head();
+                // Read before any database was named: the one named since.
+                if (swipe.connectionString.isEmpty())
+                    swipe.connectionString = m_database;
+            } else {
+                std::swap(database, m_connectPending);
+            }
         }
-        if (!database.isNull()) {
+        if (job == Job::Connect) {
             try {
                 connectTo(database);
                 QMutexLocker lock(&m_mutex);
                 m_holdersRead = true;
             } catch (const std::exception &) {
-                // The first swipe meets it again and reports it.
+                // The first swipe meets it again and says so.
             }
             continue;
         }
+        if (job == Job::Earlier) {
+            catchUp(earlier, database);
+            if (m_away)
+                retryAt.setRemainingTime(m_retryMs);
+            continue;
+        }
         const Outcome outcome = store(swipe);
+        if (outcome.refusal == Refusal::Failed && !m_stopping) {
+            // A database that cannot be reached keeps the swipe (and those
+            // behind it) for the next try; one that answered refused it.
+            QString why;
+            if (!reachable(swipe.connectionString, why)) {
+                goAway(outcome.error.isEmpty() ? why : outcome.error);
+                retryAt.setRemainingTime(m_retryMs);
+                continue;
+            }
+        }
+        if (!m_stopping)
+            cameBack();
         {
             QMutexLocker lock(&m_mutex);
             // One given up for the program's end is left to the sync file.
@@ -153,12 +269,91 @@ void SwipeQueue::work()
                 break;
             if (!m_queue.isEmpty())
                 m_queue.dequeue();
+            if (outcome.refusal == Refusal::Failed)
+                ++m_givenUp;
         }
         QMetaObject::invokeMethod(
             this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
     }
     // The connection belongs to this thread.
     m_connection.reset();
+}
+
+void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString)
+{
+    QString why;
+    try {
+        connectTo(connectionString);
+    } catch (const VbError &e) {
+        goAway(e.text());
+        return;
+    } catch (const std::exception &e) {
+        goAway(QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, earlier.path);
+    if (m_stopping)
+        return;
+    if (!summary.imported && !reachable(connectionString, why)) {
+        goAway(summary.problem.isEmpty() ? why : summary.problem);
+        return;
+    }
+    cameBack();
+    // Imported, or refused by an answering database or as a file: either
+    // way a person has the summary and the file.
+    try {
+        UnstoredLedger::settle(QFileInfo(earlier.path).absolutePath(),
+                               QFileInfo(earlier.path).fileName(), 0);
+    } catch (const std::exception &) {
+        // Listed still: the next run's import stores nothing twice.
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_earlier.isEmpty())
+            m_earlier.removeFirst();
+    }
+    const QString text = summary.text();
+    const bool stored = summary.imported;
+    const QString file = earlier.path;
+    QMetaObject::invokeMethod(
+        this,
+        [this, file, stored, text] {
+            emit earlierSettled(file, stored, text);
+            emit pendingChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+bool SwipeQueue::reachable(const QString &connectionString, QString &why)
+{
+    m_connection.reset();
+    try {
+        connectTo(connectionString);
+        return true;
+    } catch (const VbError &e) {
+        why = e.text();
+    } catch (const std::exception &e) {
+        why = QString::fromLocal8Bit(e.what());
+    }
+    m_connection.reset();
+    return false;
+}
+
+void SwipeQueue::goAway(const QString &why)
+{
+    m_connection.reset();
+    if (m_away.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, why] { emit awayChanged(true, why); }, Qt::QueuedConnection);
+}
+
+void SwipeQueue::cameBack()
+{
+    if (!m_away.exchange(false))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this] { emit awayChanged(false, QString()); }, Qt::QueuedConnection);
 }
 
 void SwipeQueue::connectTo(const QString &connectionString)
@@ -203,27 +398,31 @@ void SwipeQueue::connectTo(const QString &connectionString)
 
 SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
 {
-    Outcome outcome{swipe.ticket, swipe.readAt, false, {}, {}};
+    Outcome outcome{swipe.ticket, swipe.readAt, false, {}, {}, Refusal::None};
     try {
         connectTo(swipe.connectionString);
         RosterWriter writer(*m_connection);
         const QString userId =
             swipe.userId.isEmpty() ? writer.userIdForCard(swipe.card) : swipe.userId;
         if (!userId.isEmpty()) {
-            const RosterWriter::Outcome written =
-                writer.store(userId, swipe.line.dayNumber, swipe.line.time, swipe.code, {},
-                             swipe.line.ordinal);
+            const RosterWriter::Outcome written = writer.store(
+                userId, swipe.line.dayNumber, swipe.line.time, swipe.code, {}, swipe.line.ordinal);
             if (written == RosterWriter::Outcome::DayFull) {
+                outcome.refusal = Refusal::DayFull;
                 outcome.error =
                     clsRtvCore::dayFullError(swipe.card, swipe.line.time, swipe.line.dayNumber);
             } else {
                 outcome.stored = true;
                 outcome.name = clsRtvCore::userRealName(*m_connection, userId);
             }
+        } else {
+            outcome.refusal = Refusal::UnknownCard;
         }
     } catch (const VbError &e) {
+        outcome.refusal = Refusal::Failed;
         outcome.error = clsRtvCore::numberedError(e);
     } catch (const std::exception &e) {
+        outcome.refusal = Refusal::Failed;
         outcome.error =
             clsRtvCore::numberedError(vberr::SqlError, QString::fromLocal8Bit(e.what()));
     }
@@ -248,6 +447,7 @@ void SwipeQueue::deliver(const Outcome &outcome)
                vbOKOnly);
     }
     emit recorded(outcome);
+    emit pendingChanged();
 }
 
 } // namespace qelm

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QQueue>
@@ -28,8 +29,21 @@ class Connection;
 // stores the queued swipes in the order they were read, by RosterWriter's
 // rules, waiting as long as an import may for another program that holds
 // the writers' turn. A swipe is never lost: it stands in the sync file
-// before it is queued, and one the queue could not store (an error, the
-// program ended) stays there for an import.
+// before it is queued.
+//
+// While the database cannot be reached (a server stopped, a file gone), the
+// swipe at the head of the queue and every one behind it wait, and are
+// tried again every retryInterval until the database answers; then they are
+// stored in order, each once (RosterWriter's no-doubles rule, so one whose
+// storing reached the database before the connection broke is not stored
+// again). A swipe the database answers and refuses is given up and stays in
+// the sync file.
+//
+// The sync files the queue makes are listed (UnstoredLedger) until all
+// their swipes are settled: a program that ended, or was killed, with
+// swipes not yet stored leaves its file listed, and the next queue's
+// connectNow takes such earlier files and imports them (SwipeFileImport,
+// whose rules store only what is not there yet) before this run's swipes.
 //
 // Two swipes of a card within one second are two swipes: the second one
 // carries its ordinal (SyncSwipe), so neither the database nor an import of
@@ -46,6 +60,13 @@ public:
     // Stops the thread (stop()).
     ~SwipeQueue() override;
 
+    // Why a swipe was not stored.
+    enum class Refusal {
+        None,        // stored
+        UnknownCard, // no staff member holds the card
+        DayFull,     // the member's day holds every swipe it can
+        Failed,      // the database refused it (error)
+    };
     struct Outcome
     {
         quint64 ticket = 0;
@@ -53,7 +74,15 @@ public:
         bool stored = false; // in the database (or there already)
         QString name;        // the member's UserRealName when stored
         QString error;       // the database's failure; empty for an unknown card
+        Refusal refusal = Refusal::None;
     };
+    // An earlier run's sync file taken up by connectNow.
+    struct Earlier
+    {
+        QString path;
+        qint64 swipes = 0; // those it was left holding, else all its lines
+    };
+    static constexpr int defaultRetryMs = 1000;
 
     // Records a card line read at readAt with swipe code `code`; answers the
     // swipe's ticket. A sync file that cannot be written is reported as a
@@ -62,11 +91,19 @@ public:
     // Connects now (on the thread) to the recorder's database and reads the
     // cards' holders, so the first swipe's line names its member too; a
     // failure is met again, and reported, by the first swipe.
-    void connectNow();
+    // The first time, it also takes up the earlier runs' sync files that
+    // hold swipes not yet stored (UnstoredLedger), to be stored before this
+    // run's; answers them (empty later on).
+    QList<Earlier> connectNow();
     // The holders have been read since the last connectNow (or swipe).
     bool knowsHolders() const;
-    // Swipes read but not yet stored (or given up).
+    // Swipes read but not yet stored (or given up), those of earlier runs'
+    // files included.
     qsizetype pending() const;
+    // The database could not be reached at the last try.
+    bool away() const { return m_away; }
+    // How long to wait before trying an unreachable database again.
+    void setRetryInterval(int ms) { m_retryMs = ms; }
     // Ends the thread: a wait for another program is given up, and the
     // swipes not yet stored stay in the sync file only. Answers how many.
     qsizetype stop();
@@ -78,6 +115,14 @@ signals:
     // Another program holds the writers' turn and queued swipes wait for it
     // (true), or the wait is over (false).
     void waitingChanged(bool waiting);
+    // The database cannot be reached (true, with why): the swipes wait and
+    // are tried again; or it answers again (false).
+    void awayChanged(bool away, const QString &why);
+    // An earlier run's sync file was imported (its summary), or could not be
+    // and is left to a person (stored false).
+    void earlierSettled(const QString &file, bool stored, const QString &summary);
+    // pending() changed.
+    void pendingChanged();
 
 private:
     struct Queued
@@ -93,20 +138,33 @@ private:
     void work();
     Outcome store(const Queued &swipe);
     void connectTo(const QString &connectionString);
+    // Opens the database afresh; false, with why, when it cannot be reached.
+    bool reachable(const QString &connectionString, QString &why);
+    void goAway(const QString &why);
+    void cameBack();
+    void catchUp(const Earlier &earlier, const QString &connectionString);
     void deliver(const Outcome &outcome);
 
     mutable QMutex m_mutex;
     QWaitCondition m_wake;
     QQueue<Queued> m_queue;
+    QList<Earlier> m_earlier;    // earlier runs' files, oldest first
+    QString m_earlierConnection; // the database they go to
+    bool m_earlierTaken = false; // the ledger was read (reading side)
+    qint64 m_givenUp = 0;        // swipes of this run's file refused
+    QString m_syncFile;          // the sync file this queue made
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;
     std::atomic<bool> m_stopping{false};
     QString m_connectPending; // a connectNow's database, for the thread
+    QString m_database;       // the last connectNow's database
     bool m_holdersRead = false;
     QThread *m_thread = nullptr;
     std::unique_ptr<db::Connection> m_connection; // the thread's own
     QString m_connectedTo;
     bool m_waiting = false; // the thread's view
+    std::atomic<bool> m_away{false};
+    std::atomic<int> m_retryMs{defaultRetryMs};
 
     // The reading side's: ordinals within the second last read.
     quint64 m_nextTicket = 1;

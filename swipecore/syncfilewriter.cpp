@@ -2,6 +2,7 @@
 
 #include "syncfilereader.h"
 
+#include "platform/core/appfolder.h"
 #include "platform/core/wholefile.h"
 #include "platform/core/vberror.h"
 
@@ -78,10 +79,13 @@ void SyncFileWriter::create(const QString &folder, const QDate &date)
                           .arg(folder));
     }
     const QString base = QDir(folder).absolutePath();
+    // Swipes name staff and their hours: the owner's alone, or the sharing
+    // group's in a set-group-ID folder.
+    const QFileDevice::Permissions mode = privatePermissions(base);
     for (int n = 1;; ++n) {
         const QString path = base + QLatin1Char('/') + fileName(date, n);
         m_file.setFileName(path);
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode))
             break;
         // A name held by a file, a folder or even a dangling link is not free.
         const QFileInfo taken(path);
@@ -151,7 +155,7 @@ void SyncFileWriter::writeFile(const QString &path, const QList<SyncSwipe> &swip
     }
     // Whole or not at all: a file that a reader or a sender picks up is never
     // half written.
-    writeWholeFile(path, bytes, QStringLiteral("SyncFileWriter::writeFile"));
+    writePrivateFile(path, bytes, QStringLiteral("SyncFileWriter::writeFile"));
 }
 
 } // namespace qelm

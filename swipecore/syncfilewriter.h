@@ -39,7 +39,8 @@ public:
     SyncFileWriter(const SyncFileWriter &) = delete;
     SyncFileWriter &operator=(const SyncFileWriter &) = delete;
 
-    // Makes "<folder>/<yyyyMMdd>-<n>.sync" and writes the two header lines.
+    // Makes "<folder>/<yyyyMMdd>-<n>.sync" (privateFileMode) and writes the
+    // two header lines.
     // The free name is taken by an exclusive create, so no existing file is
     // ever overwritten or appended to, and two processes choosing a name at
     // once get different ones. Raises 76 when the folder is missing, 75 when
@@ -54,8 +55,8 @@ public:
     void append(const SyncSwipe &swipe);
     void close();
 
-    // Writes a whole sync file at path (header and lines), replacing any file
-    // there only once the new one is complete. For writers of one-off files
+    // Writes a whole sync file at path (header and lines, privateFileMode),
+    // replacing any file there only once the new one is complete. For writers of one-off files
     // such as a manual swipe or a time recorder's download.
     static void writeFile(const QString &path, const QList<SyncSwipe> &swipes);
 

@@ -6,6 +6,7 @@
 // swipe once, with the time it was read, when the import's turn ends; the
 // tracker's window says that it waits, lets the user cancel, and stores the
 // swipe with the time of the click.
+#include "doorswipes.h"
 #include "journey.h"
 #include "sitefixture.h"
 #include "trackerstart.h"
@@ -14,6 +15,7 @@
 #include "swipecore/comports.h"
 #include "swipecore/syncfilereader.h"
 #include "swipecore/syncfilewriter.h"
+#include "swipecore/unstoredledger.h"
 #include "tracker/analysis/frminout.h"
 #include "tracker/shell/backgroundimport.h"
 #include "testsupport.h"
@@ -53,62 +55,6 @@ QVariant turnHolder(db::Connection &c)
         "SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND classid = 1365601389 "
         "AND objid = 1 AND objsubid = 2 AND granted AND database = "
         "(SELECT oid FROM pg_database WHERE datname = current_database())"));
-}
-
-// Every stored swipe of the days from `from` on: "UserID|day|time|code" -> how often.
-QMap<QString, int> storedSwipes(db::Connection &c, int from, int to)
-{
-    QMap<QString, int> stored;
-    QSqlQuery q = c.query(
-        QStringLiteral("SELECT * FROM tblRoster WHERE SwipeDate1 >= ? AND SwipeDate1 <= ?"),
-        {from, to});
-    // Columns by position: 70,000 swipes are read.
-    const QSqlRecord record = q.record();
-    const int userColumn = record.indexOf(QStringLiteral("UserID"));
-    int dates[50], times[50], codes[50];
-    for (int n = 0; n < 50; ++n) {
-        dates[n] = record.indexOf(QStringLiteral("SwipeDate%1").arg(n + 1));
-        times[n] = record.indexOf(QStringLiteral("SwipeTime%1").arg(n + 1));
-        codes[n] = record.indexOf(QStringLiteral("SwipeCode%1").arg(n + 1));
-    }
-    while (q.next()) {
-        const QString user = q.value(userColumn).toString().toUpper();
-        for (int n = 0; n < 50; ++n) {
-            const QVariant day = q.value(dates[n]);
-            if (day.isNull())
-                continue;
-            ++stored[QStringLiteral("%1|%2|%3|%4")
-                         .arg(user)
-                         .arg(day.toInt())
-                         .arg(q.value(times[n]).toString())
-                         .arg(q.value(codes[n]).toInt())];
-        }
-    }
-    return stored;
-}
-
-int total(const QMap<QString, int> &swipes)
-{
-    int sum = 0;
-    for (int count : swipes)
-        sum += count;
-    return sum;
-}
-
-// The swipe lines of the monitor's sync files of the day.
-QStringList doorLines(const QDate &day)
-{
-    QStringList lines;
-    const QDir folder(appFolder());
-    for (const QString &name :
-         folder.entryList({day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-*.sync")},
-                          QDir::Files, QDir::Name)) {
-        for (const QString &line :
-             QString::fromUtf8(test::fileBytes(folder.filePath(name))).split(QStringLiteral("\r\n")))
-            if (!line.isEmpty() && !SyncFileReader::isHeaderLine(line))
-                lines << line;
-    }
-    return lines;
 }
 
 QDialog *waitingWindow()
@@ -157,6 +103,7 @@ void tst_BusySite::journey()
     const int todayNumber = SiteFixture::dayNumber(today);
     for (const QString &old : QDir(appFolder()).entryList({QStringLiteral("*.sync")}, QDir::Files))
         QFile::remove(QDir(appFolder()).filePath(old));
+    QFile::remove(QDir(appFolder()).filePath(UnstoredLedger::fileName()));
 
     journey.step(QStringLiteral("A big sync file for the import PC"));
     // Four swipes a member's day, every member, day after day.
@@ -306,18 +253,8 @@ void tst_BusySite::journey()
     QTRY_VERIFY_WITH_TIMEOUT(!waitingWindow(), 60000);
     // Every door line stored, in its own slot: the lines count the swipes of
     // a card within one second apart (their ordinal).
-    QMap<QString, int> read;
-    for (const QString &line : doorLines(today)) {
-        const QStringList fields = line.split(QLatin1Char(','));
-        QString user = fields.at(0);
-        for (const SiteFixture::Member &m : staff)
-            if (m.card == user)
-                user = m.id;
-        ++read[QStringLiteral("%1|%2|%3|%4")
-                   .arg(user.toUpper(), fields.at(1), fields.at(2), fields.last())];
-    }
-    const QString manualPrefix =
-        QStringLiteral("%1|%2|").arg(office.id.toUpper()).arg(todayNumber);
+    const QMap<QString, int> read = readSwipes(doorLines(today), staff);
+    const QString manualPrefix = QStringLiteral("%1|%2|").arg(office.id.toUpper()).arg(todayNumber);
     QMap<QString, int> door;
     (void)QTest::qWaitFor(
         [&] {
@@ -325,11 +262,21 @@ void tst_BusySite::journey()
             return total(door) >= DoorSwipes + 2;
         },
         120000);
+    // Which of the door's lines the database lacks, if any.
+    QStringList missing;
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        if (door.value(it.key()) < it.value())
+            missing << QStringLiteral("%1 (%2 read, %3 stored)")
+                           .arg(it.key())
+                           .arg(it.value())
+                           .arg(door.value(it.key()));
     QVERIFY2(total(door) == DoorSwipes + 2,
-             qPrintable(QStringLiteral("%1 swipes stored today; the door's log:\n%2")
+             qPrintable(QStringLiteral("%1 swipes stored today; not stored: %3; the door's "
+                                       "log:\n%2")
                             .arg(total(door))
                             .arg(QString::fromUtf8(test::fileBytes(
-                                QDir(appFolder()).filePath(QStringLiteral("Logs/Glimmet.log")))))));
+                                QDir(appFolder()).filePath(QStringLiteral("Logs/Glimmet.log")))))
+                            .arg(missing.join(QStringLiteral(", ")))));
     // The manual In: the time of the click, code 1.
     QString manual;
     for (auto it = door.cbegin(); it != door.cend(); ++it) {

@@ -3,8 +3,13 @@
 // synchroniser server's saver say so while it is away and go on at their
 // next use once it is back, without a restart. Cardola started while the
 // server is away builds its whole window and opens the database from it
-// once the server is back. The test server is stopped and started in
+// once the server is back. The door's Glimmet (a separate process reading a
+// pseudo-terminal reader) keeps the swipes of the outage and stores them,
+// each once, once the server answers, without an import; started again
+// after a run that ended with swipes not stored, it stores those. The test
+// server is stopped and started in
 // earnest (QELM_PG_* from scripts/with-postgres.sh), so this test runs alone.
+#include "doorswipes.h"
 #include "journey.h"
 #include "sitefixture.h"
 
@@ -16,13 +21,18 @@
 #include "staffdb/browser/staffdata.h"
 #include "swipecore/clsrtvcore.h"
 #include "swipecore/modrtvcore.h"
+#include "monitor/modpreferences.h"
+#include "swipecore/comports.h"
 #include "swipecore/syncfilewriter.h"
+#include "swipecore/unstoredledger.h"
+#include "tracker/analysis/frminout.h"
 #include "syncer/swipesaver.h"
 #include "trackerhost/frmmain.h"
 #include "trackerhost/modgeneral.h"
 #include "trackerhost/commandline.h"
 #include "testsupport.h"
 
+#include "platform/core/programlog.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "suite/core/rtvconnection.h"
 
@@ -33,8 +43,13 @@
 #include <QDir>
 #include <QHash>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 #include "testmain.h"
 
@@ -125,6 +140,7 @@ private slots:
     void programsGoOnAfterARestart();
     void cardolaStartedWhileTheServerIsAway();
     void trackerStartedWhileTheServerIsAway();
+    void doorStoresTheOutagesSwipesWhenTheServerIsBack();
 
 private:
     std::unique_ptr<SiteFixture> m_site;
@@ -194,7 +210,32 @@ void tst_ServerRestart::programsGoOnAfterARestart()
     QCOMPARE(script->texts(), QStringList());
 
     journey.step(QStringLiteral("The server stopped: each use says it is away"));
-    QVERIFY(server.stop());
+    // A manual In whose window was opened before the server stopped says that
+    // the In was not recorded, and why, in its own words.
+    bool stopped = false;
+    QVERIFY(withModal(
+        [&] {
+            clickItem(tree,
+                      treeItem(tree, {QStringLiteral("Companies"), company, QStringLiteral("View"),
+                                      QStringLiteral("In/Out Marker")}));
+        },
+        [&](QWidget *window) {
+            auto *inOut = qobject_cast<frmInOut *>(window);
+            QVERIFY(inOut);
+            inOut->cmbUsers->setCurrentIndex(inOut->cmbUsers->findText(member.name));
+            QCOMPARE(inOut->cmbUsers->currentText(), member.name);
+            stopped = server.stop();
+            inOut->cmdIn->click();
+        }));
+    QVERIFY(stopped);
+    QTRY_VERIFY_WITH_TIMEOUT(!script->texts().filter(QStringLiteral("was not recorded")).isEmpty(),
+                             30000);
+    const QString notRecorded = script->texts().filter(QStringLiteral("was not recorded")).first();
+    QVERIFY2(notRecorded.startsWith(QStringLiteral("The In of %1 at ").arg(member.name))
+                 && notRecorded.contains(QStringLiteral("cannot be reached"))
+                 && !notRecorded.contains(QStringLiteral(".tmp")),
+             qPrintable(notRecorded));
+    script->clear();
     view->click();
     QTRY_VERIFY(!script->texts().isEmpty());
     QVERIFY2(!script->texts().contains(MustOpen), qPrintable(script->texts().join('\n')));
@@ -336,6 +377,118 @@ void tst_ServerRestart::trackerStartedWhileTheServerIsAway()
     QDir().mkpath(Journey::outputFolder());
     form->grab().save(Journey::outputFolder() + QStringLiteral("/tracker-server-back.png"));
     form.reset();
+}
+
+void tst_ServerRestart::doorStoresTheOutagesSwipesWhenTheServerIsBack()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QFAIL("socat is missing; scripts/setup.sh installs it");
+    Journey journey;
+    TestServer server;
+    m_site->makeCurrent();
+    db::Connection &c = m_site->connection();
+    QTemporaryDir dir;
+    const QDate today = QDate::currentDate();
+    const int todayNumber = SiteFixture::dayNumber(today);
+    const QDir app(appFolder());
+    for (const QString &old : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
+        QFile::remove(app.filePath(old));
+    QFile::remove(app.filePath(UnstoredLedger::fileName()));
+    const QString log = app.filePath(QStringLiteral("Logs/Glimmet.log"));
+    QFile::remove(log);
+    const QList<SiteFixture::Member> &staff = m_site->staff();
+    const auto stored = [&] { return storedSwipes(c, todayNumber, todayNumber); };
+    // Waited for as a person would look: the database once it answers.
+    const auto storedNow = [&](int swipes) {
+        return QTest::qWaitFor(
+            [&] {
+                try {
+                    return total(stored()) == swipes;
+                } catch (const std::exception &) {
+                    return false;
+                }
+            },
+            90000);
+    };
+
+    journey.step(QStringLiteral("The door PC: Glimmet reading a card reader"));
+    test::PtyPair reader(dir.path(), QStringLiteral("door"));
+    QVERIFY(reader.ready());
+    ComPorts::setDevicePath(1, reader.b);
+    for (int port = 2; port <= 4; ++port)
+        ComPorts::setDevicePath(port, dir.filePath(QStringLiteral("absent%1").arg(port)));
+    glimmet::modPreferences::setLastDB(m_site->connectionString());
+    glimmet::modPreferences::setUsingExternal(true);
+    glimmet::modPreferences::setUsingInternal(false);
+    glimmet::modPreferences::setExternalPort(1);
+    glimmet::modPreferences::setSwipeOnatStartup(true);
+    glimmet::modPreferences::setStartinTray(false);
+    glimmet::modPreferences::setEnablePopups(false);
+    QProcess glimmet;
+    glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto startGlimmet = [&glimmet] {
+        glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
+        return glimmet.waitForStarted(30000);
+    };
+    const auto endGlimmet = [&glimmet] {
+        glimmet.terminate();
+        if (!glimmet.waitForFinished(10000)) {
+            glimmet.kill();
+            glimmet.waitForFinished(10000);
+        }
+    };
+    const auto ended = qScopeGuard(endGlimmet);
+    QVERIFY2(startGlimmet(), qPrintable(glimmet.errorString()));
+    QVERIFY(reader.type(staff.at(0).card.toUtf8() + "\r\n"));
+    QVERIFY(storedNow(1));
+
+    journey.step(QStringLiteral("The server stopped: the door reads on"));
+    QVERIFY(server.stop());
+    // Two of one card within one second among them.
+    QVERIFY(reader.type(staff.at(1).card.toUtf8() + "\r\n" + staff.at(1).card.toUtf8() + "\r\n"
+                        + staff.at(2).card.toUtf8() + "\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(test::fileBytes(log))
+                                 .contains(QStringLiteral("The database cannot be reached")),
+                             30000);
+    QThread::sleep(2); // tried again meanwhile, in vain
+
+    journey.step(QStringLiteral("The server back: the outage's swipes stored without an import"));
+    QVERIFY(server.start());
+    QVERIFY2(storedNow(4), qPrintable(QString::fromUtf8(test::fileBytes(log))));
+    QCOMPARE(stored(), readSwipes(doorLines(today), staff));
+    QVERIFY(QString::fromUtf8(test::fileBytes(log))
+                .contains(QStringLiteral("The database answers again")));
+
+    journey.step(QStringLiteral("Away again, and the door ends before it is back"));
+    QVERIFY(server.stop());
+    QVERIFY(reader.type(staff.at(3).card.toUtf8() + "\r\n" + staff.at(4).card.toUtf8() + "\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 6, 30000);
+    endGlimmet();
+    QVERIFY(server.start());
+    QTest::qWait(3000); // nothing stores them meanwhile
+    QCOMPARE(total(stored()), 4);
+
+    journey.step(QStringLiteral("Glimmet started again: the earlier file's swipes are stored"));
+    QVERIFY2(startGlimmet(), qPrintable(glimmet.errorString()));
+    QVERIFY2(storedNow(6), qPrintable(QString::fromUtf8(test::fileBytes(log))));
+    QCOMPARE(stored(), readSwipes(doorLines(today), staff));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QString::fromUtf8(test::fileBytes(log)).contains(QStringLiteral("An earlier run left")),
+        30000);
+
+    journey.step(QStringLiteral("The door's files are its owner's alone"));
+    endGlimmet();
+    QStringList files = doorFiles(today);
+    files << log;
+    if (QFileInfo::exists(app.filePath(UnstoredLedger::fileName())))
+        files << app.filePath(UnstoredLedger::fileName());
+    for (const QString &file : files)
+        QVERIFY2((test::fileMode(file) & 0777) == 0600, qPrintable(file));
+    QCOMPARE(stored(), readSwipes(doorLines(today), staff));
+    for (const QString &old : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
+        QFile::remove(app.filePath(old));
+    QFile::remove(app.filePath(UnstoredLedger::fileName()));
 }
 
 QELM_TEST_MAIN(tst_ServerRestart)

@@ -30,18 +30,6 @@ namespace {
 // machine or a sanitizer build is not taken for one.
 constexpr int EndWithinMs = 60000;
 
-// The MSG lines of a program's output or log (a log line starts with its time).
-QStringList messageLines(const QByteArray &output)
-{
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
-        const qsizetype at = line.indexOf(QLatin1String("MSG|"));
-        if (at == 0 || (at > 0 && line.at(at - 1) == QLatin1Char(' ')))
-            lines.append(line.mid(at).trimmed());
-    }
-    return lines;
-}
-
 // The helper run of the report journey: the report runner created by its
 // ProgID, as a scheduled job's host creates it, prints the report it is given.
 int runReportUnattended(const QString &report, const QString &connection)
@@ -189,7 +177,7 @@ void tst_Unattended::syncFileWithOneBadLine()
     journey.step(QStringLiteral("Exit status 1, the bad line named, nothing stored"));
     QCOMPARE(rotavo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(rotavo.exitCode(), 1);
-    const QStringList said = messageLines(rotavo.readAllStandardError());
+    const QStringList said = test::messageLines(rotavo.readAllStandardError());
     QCOMPARE(said.size(), 1);
     QVERIFY2(said.first().startsWith(QStringLiteral("MSG|Critical|Rotavo|")),
              qPrintable(said.first()));
@@ -197,7 +185,7 @@ void tst_Unattended::syncFileWithOneBadLine()
              qPrintable(said.first()));
     QFile logFile(log);
     QVERIFY2(logFile.open(QIODevice::ReadOnly), qPrintable(log));
-    QCOMPARE(messageLines(logFile.readAll()), said);
+    QCOMPARE(test::messageLines(logFile.readAll()), said);
     QCOMPARE(
         m_site->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toLongLong(),
         before);
@@ -224,7 +212,7 @@ void tst_Unattended::brokenReportDefinition()
                    {QStringLiteral("QELM_JOURNEY_REPORT"), report},
                    {QStringLiteral("QELM_JOURNEY_CONNECTION"), m_site->connectionString()}},
                   run);
-    const QStringList said = messageLines(run.readAllStandardError());
+    const QStringList said = test::messageLines(run.readAllStandardError());
     QVERIFY2(ended, qPrintable(QStringLiteral("still running after %1 s, %2 messages")
                                    .arg(EndWithinMs / 1000)
                                    .arg(said.size())));

@@ -5,6 +5,7 @@
 #include "comports.h"
 #include "ctlswipe.h"
 #include "modrtvcore.h"
+#include "unstoredledger.h"
 #include "monitor/swipelog.h"
 #include "reportdesigner/datawizard/cnnwizard.h"
 #include "reportdesigner/datawizard/frmconnection.h"
@@ -59,6 +60,7 @@ private slots:
         const QDir app(appFolder());
         for (const QString &f : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
             QFile::remove(app.filePath(f));
+        QFile::remove(app.filePath(UnstoredLedger::fileName()));
         for (int port = 1; port <= 4; ++port)
             ComPorts::setDevicePath(port, m_dir->filePath(QStringLiteral("absent%1").arg(port)));
     }
@@ -86,9 +88,26 @@ private slots:
 
         const QString dbPath = places.location(QStringLiteral("staff"));
         const QString ann = test::guidFor(1);
+        const QString bob = test::guidFor(2);
         {
             auto c = test::makeStaffDatabase(dbPath);
             test::addStaffMember(*c, ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+            test::addStaffMember(*c, bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+            // Bob's day holds every swipe it can already.
+            QStringList columns{QStringLiteral("UserID")};
+            QVariantList values{bob};
+            for (int n = 1; n <= 50; ++n) {
+                columns << QStringLiteral("SwipeDate%1").arg(n)
+                        << QStringLiteral("SwipeTime%1").arg(n)
+                        << QStringLiteral("SwipeCode%1").arg(n);
+                values << int(QDate(1980, 1, 1).daysTo(kNow.date()))
+                       << QTime(0, 0).addSecs(60 * n).toString(QStringLiteral("HH:mm:ss"))
+                       << (n % 2 ? 1 : 2);
+            }
+            c->execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
+                           .arg(columns.join(QLatin1Char(',')),
+                                QStringList(columns.size(), QStringLiteral("?")).join(',')),
+                       values);
         }
         modPreferences::setLastDB(dbPath);
         modPreferences::setUsingExternal(true);
@@ -123,6 +142,12 @@ private slots:
             window.logLines().last(),
             QStringLiteral("Unrecognised Card Identifier (XYZ) - 14/12/2026 10:15:00 (External)"));
 
+        // Why a swipe was not stored is said, not taken for an unknown card.
+        QVERIFY(external.type("CARD2\r\n"));
+        QTRY_COMPARE(
+            window.logLines().last(),
+            QStringLiteral("Not Stored, the Day is Full (CARD2) - 14/12/2026 10:15:00 (External)"));
+
         QVERIFY(internal.type("CARD1\r\n"));
         QTRY_COMPARE(window.logLines().last(),
                      QStringLiteral("Ann Smith (CARD1) - 14/12/2026 10:15:00 (Internal)"));
@@ -138,7 +163,7 @@ private slots:
                                {ann})
                          .toInt(),
                      2);
-            QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM tblRoster")).toInt(), 1);
+            QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM tblRoster")).toInt(), 2);
         }
         modRtvCore::closeAll(); // flushes the day's sync file
         const QStringList files = QDir(appFolder()).entryList({QStringLiteral("20261214-*.sync")});
@@ -159,6 +184,9 @@ private slots:
         window.Form_Activate();
         QVERIFY(window.extSwipe()->PortOpen());
         QVERIFY(window.intSwipe()->PortOpen());
+        // Reported in the logs, never in a box that would stop the door.
+        QVERIFY2(window.logLines().filter(QStringLiteral("Swipe Error")).size() == 1,
+                 qPrintable(window.logLines().join('\n')));
         QVERIFY(script->shown().isEmpty());
         window.hide();
     }
@@ -198,30 +226,50 @@ private slots:
         QVERIFY(FakeTrayIcon::last()->balloons().isEmpty());
     }
 
-    void coreErrorsGoToTheLogsNotToABox()
+    // The database is away when the door starts (a share not mounted, a
+    // server down): the swipe waits in the sync file, the window counts it
+    // and the logs say why; once the database is there it is stored with
+    // the time it was read. Nothing waits for a box.
+    void aSwipeWaitsWhileTheDatabaseIsAway()
     {
         PtyPair external(m_dir->path(), QStringLiteral("ext"));
         QVERIFY(external.ready());
         ComPorts::setDevicePath(1, external.b);
-        modPreferences::setLastDB(m_dir->filePath(QStringLiteral("missing.mdb")));
+        const QString dbPath = m_dir->filePath(QStringLiteral("staff.mdb"));
+        modPreferences::setLastDB(dbPath);
         modPreferences::setUsingExternal(true);
         // A port outside 1 to 4 is refused by the reader: logged, not shown.
         modPreferences::setInternalPort(9);
 
         ScopedMessageScript script;
+        ScopedClock clock(kNow);
         frmMain window;
         window.Form_Activate();
+        QVERIFY(window.swipeQueue());
+        window.swipeQueue()->setRetryInterval(100);
         window.cmdSwipe_Click();
         QVERIFY(window.extSwipe()->PortOpen());
         QVERIFY(external.type("CARD1\r\n"));
-        QTRY_VERIFY(window.logLines().last().startsWith(
-            QStringLiteral("Unrecognised Card Identifier (CARD1)")));
-        const QStringList lines = window.logLines();
-        QVERIFY2(lines.filter(QStringLiteral("Swipe Error")).size() >= 1,
-                 qPrintable(lines.join('\n')));
-        QVERIFY(lines.filter(QStringLiteral("380")).size() == 1);
-        const QString programLog = QString::fromUtf8(test::fileBytes(programLogPath()));
-        QVERIFY(programLog.contains(QStringLiteral("Swipe Error")));
+        QTRY_COMPARE(window.waitingText(), QStringLiteral("1 swipe(s) wait for the database"));
+        QTRY_VERIFY(
+            !window.logLines().filter(QStringLiteral("The database cannot be reached")).isEmpty());
+        QVERIFY(window.logLines().filter(QStringLiteral("Unrecognised")).isEmpty());
+        QVERIFY(window.logLines().filter(QStringLiteral("380")).size() == 1);
+        QVERIFY(QString::fromUtf8(test::fileBytes(programLogPath()))
+                    .contains(QStringLiteral("The database cannot be reached")));
+
+        // The database arrives whole (made elsewhere, then moved in).
+        const QString made = m_dir->filePath(QStringLiteral("made.mdb"));
+        {
+            auto c = test::makeStaffDatabase(made);
+            test::addStaffMember(*c, test::guidFor(1), QStringLiteral("Ann Smith"),
+                                 QStringLiteral("CARD1"));
+        }
+        QVERIFY(QFile::rename(made, dbPath));
+        QTRY_COMPARE(window.logLines().last(),
+                     QStringLiteral("Ann Smith (CARD1) - 14/12/2026 10:15:00 (External)"));
+        QCOMPARE(window.waitingText(), QString());
+        QVERIFY(!window.logLines().filter(QStringLiteral("The database answers again")).isEmpty());
         QVERIFY(script->shown().isEmpty());
     }
 

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -67,6 +68,28 @@ unsigned privateFileMode(const QString &folder)
     const bool shared =
         ::stat(QFile::encodeName(folder).constData(), &info) == 0 && (info.st_mode & S_ISGID);
     return shared ? 0660 : 0600;
+}
+
+QFileDevice::Permissions privatePermissions(const QString &folder)
+{
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (privateFileMode(folder) & 0060)
+        mode |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    return mode;
+}
+
+bool keepPrivate(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info
+    {
+    };
+    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const mode_t wanted = mode_t(privateFileMode(QFileInfo(path).absolutePath()));
+    if ((info.st_mode & 07777 & ~wanted) == 0)
+        return true;
+    return ::chmod(name.constData(), info.st_mode & 07777 & wanted) == 0;
 }
 
 bool processRuns(qint64 pid)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,11 @@ QString fileNameOfPath(const QString &path);
 // folder: its owner's alone (0600), or its group's as well (0660) when the
 // folder is set-group-ID (chmod g+s), the way a group shares one file.
 unsigned privateFileMode(const QString &folder);
+// The same as Qt's permissions, for QFile::open and QFile::setPermissions.
+QFileDevice::Permissions privatePermissions(const QString &folder);
+// Gives an existing file of staff data privateFileMode's rights when it has
+// more (a file an older version wrote 0644); false when it cannot.
+bool keepPrivate(const QString &path);
 
 // Whether the process of that id still runs: files and folders a program
 // names after its process are its leftovers once it has gone.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 namespace qelm {
@@ -21,9 +22,18 @@ void writeProgramLog(const QString &line)
 {
     static QMutex mutex;
     QMutexLocker lock(&mutex);
-    QFile file(programLogPath());
-    if (!file.open(QIODevice::Append | QIODevice::WriteOnly))
+    const QString path = programLogPath();
+    QFile file(path);
+    // Its lines name staff and swipes: the owner's alone (or a sharing
+    // group's), a log an older version left readable by all included.
+    if (!file.open(QIODevice::Append | QIODevice::WriteOnly,
+                   privatePermissions(QFileInfo(path).absolutePath())))
         return;
+    static QString checked;
+    if (checked != path) {
+        keepPrivate(path);
+        checked = path;
+    }
     const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     file.write((stamp + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());
 }

@@ -101,9 +101,7 @@ void claimNewFile(const QString &path, const char *source)
                       QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
     }
     // Staff data is the owner's alone, or a sharing group's.
-    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (privateFileMode(info.absolutePath()) & 0060)
-        mode |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    const QFileDevice::Permissions mode = privatePermissions(info.absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode)) {
         if (file.exists()) {

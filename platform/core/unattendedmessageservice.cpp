@@ -30,6 +30,21 @@ QString unattendedLogLine(const QString &kind, int style, const QString &title, 
     return QStringLiteral("DLG|%1|%2|%3").arg(kind, oneLine(title), oneLine(text));
 }
 
+QString unattendedScreenText(const QString &kind, int style, const QString &title,
+                             const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = shown.split(QLatin1Char('\n'));
+    // The first line carries the message's mark; the rest follow indented, so
+    // no line of the text is ever taken for a message of its own.
+    const QString first = unattendedLogLine(kind, style, title, lines.takeFirst());
+    for (QString &line : lines)
+        line.prepend(QLatin1String("  "));
+    return lines.isEmpty() ? first : first + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}
+
 UnattendedMessageService::UnattendedMessageService()
     : AnsweringMessageService(answersFromEnvironment())
 {
@@ -40,7 +55,10 @@ void UnattendedMessageService::record(const QString &kind, int style, const QStr
 {
     Q_UNUSED(answer);
     const QString line = unattendedLogLine(kind, style, title, text);
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    // The log keeps one line a message; a person at the terminal reads the
+    // text's own line breaks.
+    std::fprintf(stderr, "%s\n",
+                 unattendedScreenText(kind, style, title, text).toLocal8Bit().constData());
     std::fflush(stderr);
     writeProgramLog(line);
 }

@@ -5,8 +5,9 @@
 namespace qelm {
 
 // Used when nobody watches (QELM_UNATTENDED, command-line imports): each call
-// becomes one line "MSG|<icon>|<title>|<text>" on standard error and in the
-// program's log; answers come from QELM_ANSWERS, a comma-separated queue.
+// becomes one line "MSG|<icon>|<title>|<text>" in the program's log and the
+// same on standard error with the text's line breaks kept (its later lines
+// indented); answers come from QELM_ANSWERS, a comma-separated queue.
 class UnattendedMessageService : public AnsweringMessageService
 {
 public:
@@ -22,5 +23,9 @@ protected:
 // "MSG|<icon>|<title>|<text>" with line breaks written as \n.
 QString unattendedLogLine(const QString &kind, int style, const QString &title,
                           const QString &text);
+// The same for a person at a terminal: the first line of the text after the
+// mark, each further line on a line of its own, indented by two spaces.
+QString unattendedScreenText(const QString &kind, int style, const QString &title,
+                             const QString &text);
 
 } // namespace qelm

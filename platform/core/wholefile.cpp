@@ -1,5 +1,6 @@
 #include "wholefile.h"
 
+#include "appfolder.h"
 #include "connection.h"
 #include "vberror.h"
 
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace qelm {
 
@@ -80,7 +82,10 @@ int writeFailureNumber(const QFileDevice &file, const QString &folder, qint64 ne
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes, const QString &source, bool ownerOnly)
+// kept: the rights the new file has from its first byte; none keeps Qt's
+// (the old file's, else the usual ones of a new file).
+void writeFile(const QString &path, const QByteArray &bytes, const QString &source,
+               std::optional<QFileDevice::Permissions> kept)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
@@ -97,7 +102,7 @@ void writeFile(const QString &path, const QByteArray &bytes, const QString &sour
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("Path/File access error: %1 cannot be written (%2)")
                           .arg(wholefileShown(path), file.errorString()));
-    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (kept && !file.setPermissions(*kept)) {
         file.cancelWriting();
         file.commit();
         throw VbError(vberr::PathFileAccess, source,
@@ -132,12 +137,17 @@ void writeFile(const QString &path, const QByteArray &bytes, const QString &sour
 
 void writeWholeFile(const QString &path, const QByteArray &bytes, const QString &source)
 {
-    writeFile(path, bytes, source, false);
+    writeFile(path, bytes, source, std::nullopt);
 }
 
 void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes, const QString &source)
 {
-    writeFile(path, bytes, source, true);
+    writeFile(path, bytes, source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void writePrivateFile(const QString &path, const QByteArray &bytes, const QString &source)
+{
+    writeFile(path, bytes, source, privatePermissions(QFileInfo(path).absolutePath()));
 }
 
 } // namespace qelm

@@ -27,6 +27,12 @@ void writeWholeFile(const QString &path, const QByteArray &bytes,
 void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes,
                         const QString &source = QStringLiteral("writeOwnerOnlyFile"));
 
+// The same for a file of staff data (swipes, a log, a report's work file):
+// its owner's alone (0600), or its group's as well (0660) in a set-group-ID
+// folder (privateFileMode), from its first byte.
+void writePrivateFile(const QString &path, const QByteArray &bytes,
+                      const QString &source = QStringLiteral("writePrivateFile"));
+
 } // namespace qelm
 
 namespace qelm {

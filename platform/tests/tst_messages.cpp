@@ -58,6 +58,13 @@ void TstMessages::unattendedLineFormat()
              QStringLiteral("MSG|Critical|Rotavo|Line one\\nLine two"));
     QCOMPARE(unattendedLogLine(QStringLiteral("MsgBox"), vbOKOnly, QString(), QStringLiteral("x")),
              QStringLiteral("MSG|None||x"));
+    // On the screen the breaks are breaks, not a backslash and an n.
+    QCOMPARE(unattendedScreenText(QStringLiteral("MsgBox"), vbCritical, QStringLiteral("Rotavo"),
+                                  QStringLiteral("Line one\r\n\nLine two\rthree")),
+             QStringLiteral("MSG|Critical|Rotavo|Line one\n  \n  Line two\n  three"));
+    QCOMPARE(
+        unattendedScreenText(QStringLiteral("MsgBox"), vbOKOnly, QString(), QStringLiteral("x")),
+        QStringLiteral("MSG|None||x"));
 }
 
 QELM_TEST_MAIN(TstMessages)

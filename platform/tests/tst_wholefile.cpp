@@ -1,10 +1,13 @@
 #include "testsupport.h"
 #include "platform/core/vberror.h"
+#include "platform/core/programlog.h"
 #include "platform/core/wholefile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 #include "testmain.h"
 
 using namespace qelm;
@@ -16,6 +19,8 @@ class TstWholeFile : public QObject
 private slots:
     void writesAndReplaces();
     void ownerOnlyReplacesAReadableFile();
+    void privateFilesFollowTheirFolder_data();
+    void privateFilesFollowTheirFolder();
     void errorsNameThePath();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
@@ -50,6 +55,46 @@ void TstWholeFile::ownerOnlyReplacesAReadableFile()
                     | QFileDevice::WriteOther),
              QFileDevice::Permissions());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Data.cnn")});
+}
+
+void TstWholeFile::privateFilesFollowTheirFolder_data()
+{
+    QTest::addColumn<bool>("setGroup");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("own folder") << false << 0600;
+    QTest::newRow("set-group folder") << true << 0660;
+}
+
+// Files of staff data (swipes, logs, work files) are their owner's alone, or
+// a sharing group's in a set-group-ID folder; a program log an older version
+// left readable by all becomes so at its next line.
+void TstWholeFile::privateFilesFollowTheirFolder()
+{
+    QFETCH(bool, setGroup);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    if (setGroup)
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
+    const QString path = dir.filePath(QStringLiteral("SQL.lxr"));
+    writeWholeFile(path, "old");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                            | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    writePrivateFile(path, "SELECT 1");
+    QCOMPARE(fileBytes(path), QByteArray("SELECT 1"));
+    QCOMPARE(fileMode(path) & 0777, mode);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("SQL.lxr")});
+
+    const ScopedEnvironment home("QELM_HOME", QFile::encodeName(dir.path()));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Logs")));
+    const QString log = programLogPath();
+    QVERIFY(log.startsWith(dir.path()));
+    writeWholeFile(log, "an older line\n");
+    QVERIFY(QFile::setPermissions(log, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    writeProgramLog(QStringLiteral("a line"));
+    QVERIFY(fileBytes(log).contains("a line"));
+    QCOMPARE(fileMode(log) & 0007, 0);
+    QCOMPARE(fileMode(log) & 0600, 0600);
 }
 
 void TstWholeFile::errorsNameThePath()

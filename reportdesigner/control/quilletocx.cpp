@@ -555,8 +555,8 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
         NewLayout();
         QDir().mkpath(state.workingFolder());
         if (staged.sqlFile)
-            writeWholeFile(state.workingSqlFile(), *staged.sqlFile,
-                           QStringLiteral("QuilletOCX::OpenLayout"));
+            writePrivateFile(state.workingSqlFile(), *staged.sqlFile,
+                             QStringLiteral("QuilletOCX::OpenLayout"));
         if (staged.connectionText) {
             const QString connection =
                 db::ConnectionString::withoutPassword(QString::fromUtf8(*staged.connectionText));

@@ -4,6 +4,7 @@
 
 #include "platform/messageservice.h"
 #include "platform/core/textfile.h"
+#include "platform/core/wholefile.h"
 #include "platform/core/vberror.h"
 
 #include <QFileInfo>
@@ -117,7 +118,7 @@ bool ReportFile::toText(const SqlReport &report, QString *text)
     return true;
 }
 
-bool ReportFile::save(const SqlReport &report, const QString &path, bool devMode)
+bool ReportFile::save(const SqlReport &report, const QString &path, bool devMode, Access access)
 {
     QString text;
     if (!toText(report, &text)) {
@@ -127,7 +128,10 @@ bool ReportFile::save(const SqlReport &report, const QString &path, bool devMode
         return false;
     }
     try {
-        TextFile::write(path, text);
+        if (access == Access::Private)
+            writePrivateFile(path, text.toUtf8(), QStringLiteral("ReportFile::save"));
+        else
+            TextFile::write(path, text);
     } catch (const VbError &e) {
         MsgBox(QStringLiteral("Unable to save the report file: ") + e.text(), vbExclamation);
         return false;

@@ -29,7 +29,11 @@ public:
     // detail row stops before the file is touched ("Error Saving Parameter:
     // Parameter Lookup Info Not Found" in development mode); a write failure
     // is reported. False when nothing was written.
-    static bool save(const SqlReport &report, const QString &path, bool devMode);
+    // A work file (the report's Temp/SQL.lxr) is its owner's alone
+    // (privateFileMode), as everything of staff data.
+    enum class Access { Shared, Private };
+    static bool save(const SqlReport &report, const QString &path, bool devMode,
+                     Access access = Access::Shared);
 
     // Reads text into report, appending to what it holds. A text that is not
     // read whole changes nothing.

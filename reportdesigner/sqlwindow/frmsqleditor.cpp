@@ -432,7 +432,12 @@ bool frmSqlEditor::LoadReportFile(const QString &path)
 
 bool frmSqlEditor::SaveReportFile(const QString &path)
 {
-    return ReportFile::save(m_report, path, quilletState().devMode);
+    // The report's work file is its owner's alone; a file the user names is
+    // written as any of the user's files.
+    const bool working = QFileInfo(path).absoluteFilePath()
+                         == QFileInfo(quilletState().workingSqlFile()).absoluteFilePath();
+    return ReportFile::save(m_report, path, quilletState().devMode,
+                            working ? ReportFile::Access::Private : ReportFile::Access::Shared);
 }
 
 void frmSqlEditor::refreshParameters()

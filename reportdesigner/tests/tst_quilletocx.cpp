@@ -176,6 +176,8 @@ private slots:
         QCOMPARE(ocx.layout().labels.at(1).tag, QStringLiteral("DATA:Staff.Name"));
         QCOMPARE(ocx.layout().pictures.size(), 1);
         QCOMPARE(test::fileBytes(quilletState().workingSqlFile()), QByteArray("statements\r\n"));
+        // The work file names the report's tables and values: its owner's alone.
+        QCOMPARE(test::fileMode(quilletState().workingSqlFile()) & 0777, 0600);
         QCOMPARE(script->shown().size(), 0);
 
         // A broken archive changes nothing and raises no event.

@@ -210,6 +210,7 @@ void TestSqlEditorWindow::loadAddsAndSaveAndExitWritesWorkingCopy()
     SqlReport back;
     QCOMPARE(ReportFile::load(quilletState().workingSqlFile(), back, false),
              ReportFile::Status::Loaded);
+    QCOMPARE(test::fileMode(quilletState().workingSqlFile()) & 0777, 0600);
     QCOMPARE(back.statements, w.report().statements);
     QCOMPARE(back.parameters.entries(), w.report().parameters.entries());
     QCOMPARE(ReportFile::statementNames(quilletState().workingSqlFile()),

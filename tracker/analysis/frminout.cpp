@@ -88,6 +88,9 @@ void frmInOut::record(int code)
         return;
     const SyncSwipe swipe = InOutSwipe::make(sharedDatabase(), userId, code, Clock::now());
     m_syncFile = InOutSwipe::write(swipe);
+    m_swipeText = QStringLiteral("The %1 of %2 at %3")
+                      .arg(code == swInternal ? QStringLiteral("Out") : QStringLiteral("In"),
+                           cmbUsers->currentText(), swipe.time);
     accept();
 }
 

@@ -25,6 +25,8 @@ public:
 
     bool CancelSave() const { return m_cancelSave; }
     QString syncFile() const { return m_syncFile; }
+    // The swipe written, in words: "The In of <name> at <hh:mm:ss>" (or Out).
+    QString swipeText() const { return m_swipeText; }
     // The UserID of the member chosen; empty when the list is empty.
     QString chosenUserId() const;
 
@@ -44,6 +46,7 @@ private:
 
     bool m_cancelSave = false;
     QString m_syncFile;
+    QString m_swipeText;
 };
 
 } // namespace qelm

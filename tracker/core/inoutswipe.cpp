@@ -27,7 +27,13 @@ QString InOutSwipe::identifierFor(db::Connection &c, const QString &userId)
 SyncSwipe InOutSwipe::make(db::Connection &c, const QString &userId, int code, const QDateTime &now)
 {
     SyncSwipe swipe;
-    swipe.identifier = identifierFor(c, userId);
+    try {
+        swipe.identifier = identifierFor(c, userId);
+    } catch (const VbError &) {
+        // The database away: the UserID names the member as well, and the
+        // import of the swipe says why it was not recorded.
+        swipe.identifier = userId;
+    }
     swipe.dayNumber = qint32(DateFunctions::dayZero().daysTo(now.date()));
     swipe.time = now.time().toString(QStringLiteral("HH:mm:ss"));
     swipe.code = code;

@@ -22,7 +22,8 @@ public:
     // someone else or nobody.
     static QString identifierFor(db::Connection &connection, const QString &userId);
     // The swipe of the member now: today's day number, the time "hh:mm:ss"
-    // and code 1 (in) or 2 (out).
+    // and code 1 (in) or 2 (out). Named by the UserID when the database
+    // cannot be asked (its import then says why it was not recorded).
     static SyncSwipe make(db::Connection &connection, const QString &userId, int code,
                           const QDateTime &now);
     // Writes the swipe to a new temporary file ("~....tmp") and answers its

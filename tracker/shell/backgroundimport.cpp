@@ -9,10 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace qelm {
 
@@ -23,62 +20,69 @@ QString BackgroundImport::waitingText()
                           "as it ends, with the time it was made. Cancel records nothing.");
 }
 
-void BackgroundImport::start(const QString &connectionText, const QString &file, QWidget *owner,
-                             Finished finished)
+void BackgroundImport::start(db::Connection *connection, const QString &connectionText,
+                             const QString &file, QWidget *owner, Finished finished)
 {
     auto *job = new BackgroundImport(owner, std::move(finished));
-    job->m_thread = QThread::create([job, connectionText, file] { job->run(connectionText, file); });
-    job->m_thread->setObjectName(QStringLiteral("BackgroundImport"));
-    job->m_thread->start();
+    job->m_file = file;
+    job->m_connection = connection;
+    if (!connection) {
+        try {
+            job->m_own.reset(db::Connection::open(connectionText));
+            job->m_connection = job->m_own.get();
+        } catch (const VbError &e) {
+            SwipeImportSummary summary;
+            summary.file = file;
+            summary.problem = e.text();
+            QTimer::singleShot(0, job, [job, summary] { job->finish(summary, false); });
+            return;
+        }
+    }
+    QTimer::singleShot(0, job, [job] { job->tryNow(); });
 }
 
 BackgroundImport::BackgroundImport(QWidget *owner, Finished finished)
     : m_owner(owner), m_finished(std::move(finished))
 {
-    // A program that ends meanwhile gives the wait up and lets the thread end.
+    m_retry.setInterval(retryMs);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, [this] { tryNow(); });
+    // A program that ends meanwhile records nothing more.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
-        m_cancelled = true;
-        endThread();
+        m_retry.stop();
+        m_done = true;
     });
 }
 
 BackgroundImport::~BackgroundImport()
 {
-    m_cancelled = true;
-    endThread();
     delete m_waiting;
 }
 
-void BackgroundImport::endThread()
+void BackgroundImport::tryNow()
 {
-    if (!m_thread)
+    if (m_done)
         return;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-}
-
-void BackgroundImport::run(const QString &connectionText, const QString &file)
-{
-    SwipeImportSummary summary;
-    summary.file = file;
-    try {
-        std::unique_ptr<db::Connection> connection(db::Connection::open(connectionText));
-        connection->setWriterWaitObserver([this](int) {
-            if (!m_waitSaid.exchange(true))
-                QMetaObject::invokeMethod(this, [this] { showWaiting(); }, Qt::QueuedConnection);
-            return !m_cancelled;
-        });
-        summary = SwipeFileImport::run(*connection, file);
-    } catch (const VbError &e) {
-        summary.problem = e.text();
+    // The turn taken by another program: given up at once, nothing written,
+    // and tried again after the window's next events.
+    bool taken = false;
+    m_connection->setWriterWaitObserver([&taken](int) {
+        taken = true;
+        return false;
+    });
+    const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, m_file);
+    m_connection->setWriterWaitObserver({});
+    if (!summary.imported && taken) {
+        showWaiting();
+        m_retry.start();
+        return;
     }
-    QMetaObject::invokeMethod(this, [this, summary] { finish(summary); }, Qt::QueuedConnection);
+    finish(summary, false);
 }
 
 void BackgroundImport::showWaiting()
 {
-    if (!m_thread || m_waiting)
+    if (m_waiting)
         return;
     auto *window = new QDialog(m_owner);
     window->setObjectName(waitingWindowName());
@@ -94,23 +98,29 @@ void BackgroundImport::showWaiting()
     layout->addWidget(bar);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, window);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, window, [this, text, buttons] {
-        m_cancelled = true;
-        text->setText(QStringLiteral("Cancelling: the swipe is not recorded."));
-        buttons->setEnabled(false);
-    });
-    // Closing the window is cancelling too; it stays until the import ends.
-    connect(window, &QDialog::rejected, this, [this] { m_cancelled = true; });
+    const auto cancel = [this] {
+        if (m_done)
+            return;
+        m_retry.stop();
+        SwipeImportSummary summary;
+        summary.file = m_file;
+        finish(summary, true);
+    };
+    connect(buttons, &QDialogButtonBox::rejected, this, cancel);
+    // Closing the window is cancelling too.
+    connect(window, &QDialog::rejected, this, cancel);
     m_waiting = window;
     window->open();
 }
 
-void BackgroundImport::finish(const SwipeImportSummary &summary)
+void BackgroundImport::finish(const SwipeImportSummary &summary, bool cancelled)
 {
-    endThread();
-    delete m_waiting;
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_waiting)
+        m_waiting->hide();
     const Finished finished = std::move(m_finished);
-    const bool cancelled = m_cancelled;
     deleteLater();
     if (finished)
         finished(summary, cancelled);

@@ -5,32 +5,42 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
-#include <atomic>
 #include <functional>
+#include <memory>
 
 class QDialog;
-class QThread;
 class QWidget;
 
 namespace qelm {
 
-// One swipe file imported on a thread of its own, on a connection of its
-// own, while the window that asked goes on. When the import has to wait for
-// another program's writing (the writers' turn), a window over the owner
-// says so and offers Cancel, which gives the wait up and stores nothing.
-// Nothing blocks meanwhile: the owner stays painted and the waiting window
-// answers. The object ends itself once finished has run.
+namespace db {
+class Connection;
+}
+
+// One swipe file imported on the tracker's own connection while the window
+// that asked goes on: the import is tried at once, and while another program
+// holds the writers' turn (an import on another PC) it is tried again every
+// retryMs between the window's events, never waiting inside one, so the
+// window stays painted and answers. Meanwhile a window over the owner says
+// that it waits and offers Cancel, which stores nothing. Each try that finds
+// the turn taken gives it up at once with nothing written. The object ends
+// itself once finished has run.
 class BackgroundImport : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int retryMs = 200;
+
     // finished runs on this thread with the summary, and whether the user
-    // cancelled the wait.
+    // cancelled the wait. connection is the caller's (the tracker's own) and
+    // must outlive the import; with none, a connection on connectionText is
+    // opened for it.
     using Finished = std::function<void(const SwipeImportSummary &summary, bool cancelled)>;
-    static void start(const QString &connectionText, const QString &file, QWidget *owner,
-                      Finished finished);
+    static void start(db::Connection *connection, const QString &connectionText,
+                      const QString &file, QWidget *owner, Finished finished);
 
     // The waiting window's object name, and its text.
     static QString waitingWindowName() { return QStringLiteral("frmWaitForWriter"); }
@@ -39,17 +49,18 @@ public:
 private:
     BackgroundImport(QWidget *owner, Finished finished);
     ~BackgroundImport() override;
-    void run(const QString &connectionText, const QString &file);
+    void tryNow();
     void showWaiting();
-    void finish(const SwipeImportSummary &summary);
-    void endThread();
+    void finish(const SwipeImportSummary &summary, bool cancelled);
 
     QPointer<QWidget> m_owner;
     QPointer<QDialog> m_waiting;
     Finished m_finished;
-    QThread *m_thread = nullptr;
-    std::atomic<bool> m_cancelled{false};
-    std::atomic<bool> m_waitSaid{false};
+    db::Connection *m_connection = nullptr;
+    std::unique_ptr<db::Connection> m_own;
+    QString m_file;
+    QTimer m_retry;
+    bool m_done = false;
 };
 
 } // namespace qelm

@@ -469,9 +469,10 @@ DispatchHost::Recovery ctlRotavo::reopenAwaitedDatabase()
     return Recovery::Reopened;
 }
 
-void ctlRotavo::importManualSwipe(const QString &syncFile, const std::function<void()> &done)
+void ctlRotavo::importManualSwipe(const QString &syncFile, const QString &what,
+                                  const std::function<void()> &done)
 {
-    m_importer->importWhileWaiting(syncFile, this, done);
+    m_importer->importWhileWaiting(syncFile, what, this, done);
 }
 
 void ctlRotavo::LoadTreeMenu()

@@ -144,7 +144,8 @@ private:
     void loadTreeMenu() override { LoadTreeMenu(); }
     void requestUnload() override { emit UnloadRequest(); }
     QVariant importSwipeData(const QString &syncFile) override { return ImportSwipeData(syncFile); }
-    void importManualSwipe(const QString &syncFile, const std::function<void()> &done) override;
+    void importManualSwipe(const QString &syncFile, const QString &what,
+                           const std::function<void()> &done) override;
     Recovery reopenAwaitedDatabase() override;
     bool backupPreferences() override { return BackupPreferences(); }
     void showLocalPage(const QString &path) override;

@@ -38,11 +38,13 @@ public:
     // Raises UnloadRequest.
     virtual void requestUnload() = 0;
     virtual QVariant importSwipeData(const QString &syncFile) = 0;
-    // Imports the one-swipe file of a manual In or Out and then runs done,
-    // on this thread. A host may import while its window goes on (and says
-    // what it waits for); this one imports at once.
-    virtual void importManualSwipe(const QString &syncFile, const std::function<void()> &done)
+    // Imports the one-swipe file of a manual In or Out (`what`, in words)
+    // and then runs done, on this thread. A host may import while its window
+    // goes on (and says what it waits for); this one imports at once.
+    virtual void importManualSwipe(const QString &syncFile, const QString &what,
+                                   const std::function<void()> &done)
     {
+        Q_UNUSED(what);
         const auto finish = qScopeGuard([&done] { done(); });
         importSwipeData(syncFile);
     }

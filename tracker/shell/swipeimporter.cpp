@@ -96,26 +96,55 @@ QString SwipeImporter::requireDatabase(const QString &swDataFile)
     return database;
 }
 
-void SwipeImporter::importWhileWaiting(const QString &swDataFile, QWidget *owner,
-                                       const std::function<void()> &done)
+void SwipeImporter::importWhileWaiting(const QString &swDataFile, const QString &what,
+                                       QWidget *owner, const std::function<void()> &done)
 {
     auto finish = qScopeGuard([&done] { done(); });
     if (!QFileInfo(swDataFile).isFile())
         return;
     const QString database = requireDatabase(swDataFile);
     finish.dismiss();
-    BackgroundImport::start(db::ConnectionString::forSetting(database), swDataFile, owner,
-                            [done](const SwipeImportSummary &summary, bool cancelled) {
-                                const auto after = qScopeGuard([&done] { done(); });
-                                if (cancelled && !summary.imported) {
-                                    MsgBox(QStringLiteral("The swipe was not recorded: the wait "
-                                                          "for another program's writing of "
-                                                          "the database was cancelled."),
-                                           vbInformation, QStringLiteral("Rotavo"));
-                                    return;
-                                }
-                                report(summary);
-                            });
+    // The tracker's own connection: a manual swipe needs no second one,
+    // which a server at its connection limit would refuse.
+    BackgroundImport::start(
+        trackerConnectionTo(database), db::ConnectionString::forSetting(database), swDataFile,
+        owner, [done, what](const SwipeImportSummary &summary, bool cancelled) {
+            const auto after = qScopeGuard([&done] { done(); });
+            if (cancelled) {
+                MsgBox(QStringLiteral("The swipe was not recorded: the wait for another "
+                                      "program's writing of the database was cancelled."),
+                       vbInformation, QStringLiteral("Rotavo"));
+                return;
+            }
+            reportManual(summary, what);
+        });
+}
+
+void SwipeImporter::reportManual(const SwipeImportSummary &summary, const QString &what)
+{
+    const QString title = QStringLiteral("Rotavo");
+    // The file is the window's own, made and removed by it: the message
+    // speaks of the swipe the user made.
+    if (!summary.imported) {
+        const QString why = summary.problem.isEmpty() ? summary.namedLines : summary.problem;
+        MsgBox(QStringLiteral("%1 was not recorded: the database could not store it.\n\n%2")
+                   .arg(what, why.trimmed()),
+               vbCritical, title);
+    } else if (summary.dayFull > 0) {
+        MsgBox(QStringLiteral("%1 was not recorded: the member's day already holds the most "
+                              "swipes a day can hold.")
+                   .arg(what),
+               vbExclamation, title);
+    } else if (summary.unknownStaff > 0) {
+        MsgBox(QStringLiteral("%1 was not recorded: the staff member is no longer in the "
+                              "database.")
+                   .arg(what),
+               vbExclamation, title);
+    } else if (summary.alreadyThere > 0) {
+        MsgBox(QStringLiteral("%1 was recorded already.").arg(what), vbInformation, title);
+    } else {
+        writeProgramLog(QStringLiteral("%1 was recorded.").arg(what));
+    }
 }
 
 QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)

@@ -31,12 +31,15 @@ public:
     // database, else on one of its own for the import. Raises when no
     // database is named. The file itself is never changed.
     QVariant ImportSwipeData(const QString &swDataFile);
-    // The same on a thread of its own and a connection of its own, so the
-    // window goes on: while another program holds the writers' turn, a
-    // window over owner says that the import waits for it and offers Cancel
-    // (which stores nothing). The summary is reported as above; done runs
-    // afterwards on this thread, whatever happened.
-    void importWhileWaiting(const QString &swDataFile, QWidget *owner,
+    // The same while the window goes on (BackgroundImport): while another
+    // program holds the writers' turn, a window over owner says that the
+    // import waits for it and offers Cancel (which stores nothing); done
+    // runs afterwards on this thread, whatever happened.
+    // The file holds one manual swipe, `what` in words ("The In of <name> at
+    // <time>"): its outcome is said in those words, not the file's. The
+    // import runs on the tracker's own connection when it is open on the
+    // database.
+    void importWhileWaiting(const QString &swDataFile, const QString &what, QWidget *owner,
                             const std::function<void()> &done);
     // The UserCardIdentifier of the staff member with that UserID in the
     // database LastRtvDB names; "" when there is none or on any failure.
@@ -48,6 +51,7 @@ private:
     // Reports an import's summary: a message when something was not stored
     // or was already there, else a line in the program's log.
     static void report(const SwipeImportSummary &summary);
+    static void reportManual(const SwipeImportSummary &summary, const QString &what);
     // "" when no row, a Null card or any failure.
     static QString cardFor(db::Connection &connection, const QString &userId);
 };

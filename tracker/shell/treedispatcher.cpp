@@ -243,6 +243,7 @@ void TreeDispatcher::overtimeBrowser()
 void TreeDispatcher::inOutMarker()
 {
     QString syncFile;
+    QString what;
     {
         // A freshly made window each time, so CancelSave starts False.
         frmInOut window(m_host.ownerWidget());
@@ -250,11 +251,12 @@ void TreeDispatcher::inOutMarker()
         if (window.CancelSave())
             return;
         syncFile = window.syncFile();
+        what = window.swipeText();
     }
     if (syncFile.isEmpty())
         return;
     // The window wrote its one swipe to a temporary file nobody else uses.
-    m_host.importManualSwipe(syncFile, [syncFile] { QFile::remove(syncFile); });
+    m_host.importManualSwipe(syncFile, what, [syncFile] { QFile::remove(syncFile); });
 }
 
 void TreeDispatcher::preferences()

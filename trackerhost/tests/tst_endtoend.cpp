@@ -216,8 +216,9 @@ void tst_EndToEnd::importRunSaysWhatItStored()
             if (run == times)
                 QVERIFY2(rotavo->exitCode() == exitCode, qPrintable(errors));
         }
-        const QStringList messages =
-            errors.split('\n').filter(QRegularExpression(QStringLiteral("^MSG\\|")));
+        // Standard error keeps the text's line breaks: no written "\n".
+        QVERIFY2(!errors.contains(QLatin1String("\\n")), qPrintable(errors));
+        const QStringList messages = test::messageLines(errors.toUtf8());
         if (message.isEmpty()) {
             QVERIFY2(messages.isEmpty(), qPrintable(errors));
         } else {

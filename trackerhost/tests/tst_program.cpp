@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -100,8 +101,7 @@ Run tst_Program::run(const QStringList &arguments, const QMap<QString, QString> 
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.errors = QString::fromUtf8(process.readAllStandardError());
     result.output = QString::fromUtf8(process.readAllStandardOutput());
-    const QStringList lines = result.errors.split('\n');
-    result.messages = lines.filter(QRegularExpression(QStringLiteral("^MSG\\|"))).join('\n');
+    result.messages = qelm::test::messageLines(result.errors.toUtf8()).join('\n');
     QFile calls(log);
     if (calls.open(QIODevice::ReadOnly))
         result.calls = QString::fromUtf8(calls.readAll()).split('\n', Qt::SkipEmptyParts);

@@ -98,6 +98,24 @@ void writeBytes(const QString &path, const QByteArray &bytes)
         QFAIL(qPrintable(QStringLiteral("cannot write %1: %2").arg(path, f.errorString())));
 }
 
+QStringList messageLines(const QByteArray &output)
+{
+    QStringList lines;
+    bool inMessage = false;
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(QLatin1String("MSG|"));
+        if (at == 0 || (at > 0 && line.at(at - 1) == QLatin1Char(' '))) {
+            lines.append(line.mid(at).trimmed());
+            inMessage = true;
+        } else if (inMessage && line.startsWith(QLatin1String("  "))) {
+            lines.last() += QStringLiteral("\\n") + line.mid(2);
+        } else {
+            inMessage = false;
+        }
+    }
+    return lines;
+}
+
 int fileMode(const QString &path)
 {
     struct stat info

@@ -28,6 +28,12 @@ QString dataFile(const QString &name);
 // group's ID; -1 when there is none.
 //     QCOMPARE(fileMode(path) & 077, 0);
 int fileMode(const QString &path);
+
+// The messages an unattended run said, from its standard error or its log:
+// each "MSG|..." line (after a log line's time) with the indented lines of
+// its text that follow it on standard error, in the log's one-line form
+// (its line breaks written \n), so what both said can be compared.
+QStringList messageLines(const QByteArray &output);
 int fileGroup(const QString &path);
 
 // While it lives, every print job becomes a PDF in a folder of its own

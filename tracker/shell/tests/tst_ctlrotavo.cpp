@@ -634,11 +634,20 @@ void TstCtlRotavo::attendanceWindowsThroughTheControl()
 
     // The In/Out Marker records Joan's swipe. Every member of the fixture
     // has the same card, so it goes by her UserID and lands on her alone.
+    // It is stored on the tracker's own connection: with the file moved
+    // away, no second connection could open it.
     const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt();
+    const QString moved = m_default + QStringLiteral(".moved");
+    QFile::remove(moved);
+    QVERIFY(QFile::rename(m_default, moved));
+    auto back = qScopeGuard([&] { QFile::rename(moved, m_default); });
     whenRotavoShown<frmInOut>([](frmInOut &window) { window.cmdIn->click(); });
     m_control->treeMenu()->clickNode("ViewInOutMarker" + m_fixture.zeta);
-    // Stored by a thread of its own while the window goes on.
+    // Stored while the window goes on.
     QTRY_COMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), before + 1);
+    back.dismiss();
+    QVERIFY(QFile::rename(moved, m_default));
+    QCOMPARE(script->texts(), QStringList());
     QCOMPARE(db.scalar(QStringLiteral("SELECT UserID FROM tblRoster WHERE SwipeDate1 = ?"),
                        {int(QDate(1980, 1, 1).daysTo(Clock::today()))})
                  .toString(),

@@ -1,0 +1,107 @@
+#pragma once
+
+// What the door's swipe monitor read and what the database holds of it, for
+// the journeys that run Glimmet on a pseudo-terminal reader.
+
+#include "sitefixture.h"
+
+#include "swipecore/syncfilereader.h"
+#include "testsupport.h"
+
+#include "platform/core/appfolder.h"
+#include "platform/core/connection.h"
+
+#include <QDate>
+#include <QDir>
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace qelm::journeys {
+
+// Every stored swipe of the days from `from` to `to`: "UserID|day|time|code"
+// -> how often.
+inline QMap<QString, int> storedSwipes(db::Connection &c, int from, int to)
+{
+    QMap<QString, int> stored;
+    QSqlQuery q =
+        c.query(QStringLiteral("SELECT * FROM tblRoster WHERE SwipeDate1 >= ? AND SwipeDate1 <= ?"),
+                {from, to});
+    // Columns by position: tens of thousands of swipes may be read.
+    const QSqlRecord record = q.record();
+    const int userColumn = record.indexOf(QStringLiteral("UserID"));
+    int dates[50], times[50], codes[50];
+    for (int n = 0; n < 50; ++n) {
+        dates[n] = record.indexOf(QStringLiteral("SwipeDate%1").arg(n + 1));
+        times[n] = record.indexOf(QStringLiteral("SwipeTime%1").arg(n + 1));
+        codes[n] = record.indexOf(QStringLiteral("SwipeCode%1").arg(n + 1));
+    }
+    while (q.next()) {
+        const QString user = q.value(userColumn).toString().toUpper();
+        for (int n = 0; n < 50; ++n) {
+            const QVariant day = q.value(dates[n]);
+            if (day.isNull())
+                continue;
+            ++stored[QStringLiteral("%1|%2|%3|%4")
+                         .arg(user)
+                         .arg(day.toInt())
+                         .arg(q.value(times[n]).toString())
+                         .arg(q.value(codes[n]).toInt())];
+        }
+    }
+    return stored;
+}
+
+inline int total(const QMap<QString, int> &swipes)
+{
+    int sum = 0;
+    for (int count : swipes)
+        sum += count;
+    return sum;
+}
+
+// The sync files the monitor made for a day in the application folder.
+inline QStringList doorFiles(const QDate &day)
+{
+    QStringList files;
+    const QDir folder(appFolder());
+    for (const QString &name :
+         folder.entryList({day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-*.sync")},
+                          QDir::Files, QDir::Name))
+        files << folder.filePath(name);
+    return files;
+}
+
+// The swipe lines of the monitor's sync files of the day.
+inline QStringList doorLines(const QDate &day)
+{
+    QStringList lines;
+    for (const QString &file : doorFiles(day)) {
+        for (const QString &line :
+             QString::fromUtf8(test::fileBytes(file)).split(QStringLiteral("\r\n")))
+            if (!line.isEmpty() && !SyncFileReader::isHeaderLine(line))
+                lines << line;
+    }
+    return lines;
+}
+
+// The door's lines as storedSwipes counts them: each line once, its member
+// by UserID (a card line turned into its holder's).
+inline QMap<QString, int> readSwipes(const QStringList &lines,
+                                     const QList<SiteFixture::Member> &staff)
+{
+    QMap<QString, int> read;
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(QLatin1Char(','));
+        QString user = fields.at(0);
+        for (const SiteFixture::Member &m : staff)
+            if (m.card == user)
+                user = m.id;
+        ++read[QStringLiteral("%1|%2|%3|%4")
+                   .arg(user.toUpper(), fields.at(1), fields.at(2), fields.last())];
+    }
+    return read;
+}
+
+} // namespace qelm::journeys

@@ -423,6 +423,7 @@ bool DUM::buildStaffDatabase(db::Connection &connection, bool includeTrackerTabl
     StaffBookkeeping::ensureIndexes(connection);
     if (includeTrackerTables) {
         StaffBookkeeping::ensureSyncJournal(connection);
+        StaffBookkeeping::ensureSwipeOrdinals(connection);
         StaffBookkeeping::installRebuildLog(connection);
     }
     transaction.commit();

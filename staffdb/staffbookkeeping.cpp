@@ -131,6 +131,22 @@ bool StaffBookkeeping::ensureSyncJournal(db::Connection &connection)
     return true;
 }
 
+bool StaffBookkeeping::ensureSwipeOrdinals(db::Connection &connection)
+{
+    if (connection.tableExists(swipeOrdinalsTable()))
+        return false;
+    const QString text = connection.backend() == db::Backend::SQLite
+                             ? QStringLiteral("text COLLATE NOCASE")
+                             : QStringLiteral("citext");
+    connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tblSwipeOrdinals (UserID %1 NOT "
+                                      "NULL, DayNumber integer NOT NULL, SwipeTime %1 NOT NULL, "
+                                      "SwipeCode integer NOT NULL, Ordinal integer NOT NULL)")
+                           .arg(text));
+    connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idxSwipeOrdinals ON "
+                                      "tblSwipeOrdinals (UserID, DayNumber)"));
+    return true;
+}
+
 bool StaffBookkeeping::hasRebuildLog(db::Connection &connection)
 {
     for (const char *table : {"tblRebuildChanges", "tblRebuildState", "tblRebuildWeeks"}) {

@@ -41,6 +41,12 @@ public:
     // The synchroniser's journal: sender, file name, offset and hash of each
     // piece saved, so a piece sent again is known; answers whether it was made.
     static bool ensureSyncJournal(db::Connection &connection);
+    // The ordinals noted of stored swipes (SwipeOrdinals in the swipe
+    // capture core): UserID, DayNumber, SwipeTime, SwipeCode, Ordinal, one row
+    // for each swipe of a second that was stored before an earlier one of
+    // that second; answers whether it was made.
+    static QString swipeOrdinalsTable() { return QStringLiteral("tblSwipeOrdinals"); }
+    static bool ensureSwipeOrdinals(db::Connection &connection);
 
     static bool hasIndex(db::Connection &connection, const QString &index);
 

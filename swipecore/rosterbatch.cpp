@@ -2,6 +2,8 @@
 
 #include "rosterslot.h"
 #include "rosterwriter.h"
+#include "swipeordinals.h"
+#include "syncfilewriter.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/vberror.h"
@@ -16,6 +18,8 @@ namespace qelm {
 namespace {
 
 constexpr int slotsPerRow = RosterSlot::Count;
+static_assert(SyncSwipe::maximumOrdinal == slotsPerRow,
+              "an ordinal names one of the at most 50 swipes of a member's day");
 // "Item cannot be found in the collection" (3265), as RosterWriter gives up.
 constexpr int ErrDayKeptChanging = 3265;
 
@@ -130,8 +134,7 @@ void RosterBatch::setCapacity(qsizetype swipes)
 RosterBatch::RosterBatch(db::Connection &connection) : m_connection(connection) {}
 
 void RosterBatch::add(const QString &userId, qint64 line, qint32 day, const QString &time,
-                      qint32 code, const QString &identifier, const QString &text,
-                      qint32 ordinal)
+                      qint32 code, const QString &identifier, const QString &text, qint32 ordinal)
 {
     auto id = m_identifierIndex.constFind(identifier);
     if (id == m_identifierIndex.constEnd()) {
@@ -146,7 +149,7 @@ void RosterBatch::add(const QString &userId, qint64 line, qint32 day, const QStr
         m_identifiers.append(identifier);
         m_identifierMember.append(*member);
     }
-    Swipe swipe{line, m_identifierMember.at(*id), *id, day, code, qint32(m_texts.size()), -1, 0,
+    Swipe swipe{line,   m_identifierMember.at(*id), *id, day, code, qint32(m_texts.size()), -1, 0,
                 ordinal};
     m_texts += time;
     if (!text.isEmpty()) {
@@ -179,6 +182,12 @@ RosterBatch::Result RosterBatch::flush(qsizetype textsWanted)
     Result result;
     if (!m_swipes.isEmpty())
         RosterWriter::takeTurn(m_connection);
+    // In the writers' turn, so no other writer notes an ordinal meanwhile.
+    if (!m_swipes.isEmpty() && !m_notesChecked) {
+        m_notesKept = SwipeOrdinals::kept(m_connection);
+        m_anyNoted = m_notesKept && SwipeOrdinals::anyNoted(m_connection);
+        m_notesChecked = true;
+    }
     // Each member's day together, its swipes in file order.
     std::sort(m_swipes.begin(), m_swipes.end(), [](const Swipe &a, const Swipe &b) {
         if (a.member != b.member)
@@ -251,14 +260,25 @@ void RosterBatch::mergeDay(const Swipe *first, const Swipe *last, Result &result
         qint64 stored = 0;
         qint64 already = 0;
         QList<DayFull> full;
+        // The ordinals of each second and code that the day holds
+        // (SwipeOrdinals), and those to note once the rows are written.
+        const QHash<QString, QList<int>> noted =
+            m_anyNoted ? SwipeOrdinals::notedOfDay(m_connection, userId, day)
+                       : QHash<QString, QList<int>>();
+        QHash<QString, SwipeOrdinals::Second> seconds;
+        QList<std::pair<const Swipe *, QString>> toNote;
         for (const Swipe *swipe = first; swipe != last; ++swipe) {
             const QString time = timeOf(*swipe);
-            // There when the day holds as many of its second and code as
-            // its ordinal counts.
-            const bool there = std::count_if(held.cbegin(), held.cend(), [&](const Slot &slot) {
-                                   return slot.holds(day, time, swipe->code);
-                               }) >= swipe->ordinal;
-            if (there) {
+            const QString key = SwipeOrdinals::key(time, swipe->code);
+            auto second = seconds.find(key);
+            if (second == seconds.end()) {
+                const int count =
+                    int(std::count_if(held.cbegin(), held.cend(), [&](const Slot &slot) {
+                        return slot.holds(day, time, swipe->code);
+                    }));
+                second = seconds.insert(key, SwipeOrdinals::Second(count, noted.value(key)));
+            }
+            if (second->holds(swipe->ordinal)) {
                 ++already;
             } else if (highest >= slotsPerRow) {
                 full.append({swipe->line, day, QString(), swipe - m_swipes.constData()});
@@ -268,6 +288,8 @@ void RosterBatch::mergeDay(const Swipe *first, const Swipe *last, Result &result
                 held.append(slot);
                 ++highest;
                 ++stored;
+                if (second->add(swipe->ordinal))
+                    toNote.append({swipe, time});
             }
         }
 
@@ -294,6 +316,19 @@ void RosterBatch::mergeDay(const Swipe *first, const Swipe *last, Result &result
         }
         if (!written)
             continue; // another writer filled the slot first: read the day again
+        if (m_notesKept) {
+            for (auto second = seconds.cbegin(); second != seconds.cend(); ++second) {
+                if (!second->stale())
+                    continue;
+                const qsizetype bar = second.key().indexOf(QLatin1Char('|'));
+                SwipeOrdinals::forget(m_connection, userId, day, second.key().left(bar),
+                                      second.key().sliced(bar + 1).toInt());
+            }
+            for (const auto &[swipe, time] : std::as_const(toNote)) {
+                SwipeOrdinals::note(m_connection, userId, day, time, swipe->code, swipe->ordinal);
+                m_anyNoted = true;
+            }
+        }
         result.stored += stored;
         result.alreadyThere += already;
         result.dayFull.append(full);

@@ -14,7 +14,8 @@ class Connection;
 // grouped by member and day, each such day's rows are read once, the
 // swipes merged in by RosterWriter's rules in file order (the slot after the
 // highest filled one of the day's first row, 50 a row, a swipe the day holds
-// already not stored again) and each changed row written once. The database
+// already, by its ordinal (SwipeOrdinals), not stored again) and each changed
+// row written once. The database
 // ends exactly as after one RosterWriter::store a swipe in file order.
 // A row that another writer changed between the reading and the writing is
 // read and merged again, as RosterWriter does.
@@ -85,6 +86,10 @@ private:
     QList<QString> m_identifiers;
     QHash<QString, qint32> m_identifierIndex;
     QList<qint32> m_identifierMember;
+    // Whether the database notes ordinals, and holds any notes yet.
+    bool m_notesChecked = false;
+    bool m_notesKept = false;
+    bool m_anyNoted = false;
 };
 
 } // namespace qelm

@@ -1,5 +1,7 @@
 #include "rosterwriter.h"
 
+#include "swipeordinals.h"
+
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
@@ -148,20 +150,27 @@ RosterWriter::Outcome RosterWriter::storeInTurn(const QString &userId, qint32 da
             }
             q.finish();
         }
-        // The day holds this swipe when it holds as many of its second and
-        // code as its ordinal counts.
-        if (held >= ordinal)
+        // Which of its second and code the day holds, by their ordinals.
+        const bool kept = SwipeOrdinals::kept(m_connection);
+        SwipeOrdinals::Second second(
+            held,
+            kept ? SwipeOrdinals::noted(m_connection, userId, day, time, code) : QList<int>());
+        if (second.holds(ordinal))
             return Outcome::AlreadyThere;
         if (row.isValid() && highestSlot >= RosterSlot::Count)
             return Outcome::DayFull;
         if (beforeWrite)
             beforeWrite(attempt);
-        if (!row.isValid()) {
+        if (!row.isValid())
             m_connection.execute(s.insert, {userId, day, time, code});
-            return Outcome::Stored;
-        }
-        if (m_connection.execute(s.update[highestSlot], {day, time, code, row}) == 1)
-            return Outcome::Stored;
+        else if (m_connection.execute(s.update[highestSlot], {day, time, code, row}) != 1)
+            continue;
+        const bool noteIt = second.add(ordinal);
+        if (kept && second.stale())
+            SwipeOrdinals::forget(m_connection, userId, day, time, code);
+        if (kept && noteIt)
+            SwipeOrdinals::note(m_connection, userId, day, time, code, ordinal);
+        return Outcome::Stored;
     }
     throw VbError(ErrSlotKeptChanging, QStringLiteral("clsRtvCore::NewSwipeRecorded"),
                   QStringLiteral("The swipe at %1 was not stored: other writers kept filling "

@@ -51,8 +51,8 @@ public:
     // its own, after taking the writers' turn (takeTurn). A slot holding the same day and time
     // with the same code, or with a status code that day analysis put in
     // place of the recorded one, is such a swipe; the swipe is there when
-    // the day holds as many such swipes as its ordinal (its place among the
-    // member's swipes of that second and code, SyncSwipe) counts. When
+    // the day holds its ordinal (its place among the member's swipes of
+    // that second and code, SyncSwipe), by SwipeOrdinals' rule. When
     // another writer fills the slot first, the row is read again; after
     // `attempts` tries the swipe is given up with error 3265.
     Outcome store(const QString &userId, qint32 day, const QString &time, int code,

@@ -155,6 +155,12 @@ bool isPlainLine(const QString &text, const SyncSwipe &swipe)
     return rest.isEmpty();
 }
 
+QString tornWhy()
+{
+    return QStringLiteral("the last line has no line end: the file was cut off while it was "
+                          "written (a power cut), so the line may not be the whole swipe");
+}
+
 struct UnknownLine
 {
     qint64 number;
@@ -205,16 +211,27 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
 
     // The whole file is checked before the first write.
     qint64 lastLine = 0;
+    std::optional<SyncFileReader::NumberedLine> torn;
     try {
         NamedLines bad;
         SyncFileReader reader(path);
         while (reader.next(line)) {
+            if (line.unterminated) {
+                // The last line: what is cut off may still read as a swipe
+                // (",2,1" cut to ",2" is an out), so it is never taken as one.
+                torn = line;
+                break;
+            }
             ++summary.swipes;
             lastLine = line.number;
             if (!SyncFileReader::checkRecord(line, &why)) {
                 ++summary.badLines;
                 bad.add(line, why);
             }
+        }
+        if (torn && summary.badLines > 0) {
+            ++summary.badLines;
+            bad.add(*torn, tornWhy());
         }
         summary.namedLines = bad.text();
     } catch (const std::exception &e) {
@@ -223,12 +240,20 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     }
     if (summary.badLines > 0)
         return summary;
+    NamedLines notStored;
+    const auto nameTorn = [&] {
+        if (!torn)
+            return;
+        summary.tornLines = 1;
+        notStored.add(*torn, tornWhy());
+        summary.namedLines = notStored.text();
+    };
     if (summary.swipes == 0) {
         summary.imported = true;
+        nameTorn();
         return summary;
     }
 
-    NamedLines notStored;
     try {
         StaffBookkeeping::requireStaffDatabase(connection);
         WriterWait wait(connection);
@@ -238,6 +263,12 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
             // imports, only more slowly.
             try {
                 StaffBookkeeping::ensureIndexes(connection);
+            } catch (const std::exception &) {
+            }
+            // The ordinals' notes likewise: without them a line's ordinal
+            // is counted as before (SwipeOrdinals).
+            try {
+                StaffBookkeeping::ensureSwipeOrdinals(connection);
             } catch (const std::exception &) {
             }
         }
@@ -322,11 +353,13 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         transaction.commit();
     } catch (const std::exception &e) {
         summary.stored = summary.alreadyThere = summary.unknownStaff = summary.dayFull = 0;
+        summary.tornLines = 0;
         summary.problem = describe(e, connection);
         return summary;
     }
     summary.imported = true;
     summary.namedLines = notStored.text();
+    nameTorn();
     return summary;
 }
 

@@ -21,13 +21,16 @@ struct SwipeImportSummary
     qint64 alreadyThere = 0; // stored before: a file sent again, a retry
     qint64 unknownStaff = 0; // no staff member has the identifier
     qint64 dayFull = 0;      // the member's day holds 50 swipes already
+    // The last line has no line end (cut off by a power cut, or zero-filled):
+    // it is named and not stored, the whole lines before it are.
+    qint64 tornLines = 0;
     qint64 badLines = 0;
     // The bad lines, or else the swipes not stored, one a line: the line's
     // number, why, and its first 80 characters.
     QString namedLines;
     QString problem;
 
-    qint64 notStored() const { return unknownStaff + dayFull; }
+    qint64 notStored() const { return unknownStaff + dayFull + tornLines; }
     // The summary as one message.
     QString text() const;
 };
@@ -35,7 +38,10 @@ struct SwipeImportSummary
 // The import of a swipe sync file on a connection that the caller holds
 // (the tracker's own, or a server's). The file is read as a stream twice,
 // so memory does not grow with it: first every line is checked, and a file
-// holding any line that is not a swipe stores nothing; then the swipes are
+// holding any line that is not a swipe stores nothing (a last line without
+// its line end, which may be a swipe cut short into another one, is never
+// stored: when it is the file's only fault the file's whole lines are
+// stored and it is named as not stored); then the swipes are
 // recorded in one transaction, so a failure stores nothing: grouped by
 // member and day in stretches of the file, each day's rows read once and
 // written once by the recorder's rules (RosterBatch), which leaves the

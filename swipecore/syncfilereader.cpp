@@ -13,8 +13,6 @@ namespace qelm {
 namespace {
 
 constexpr qsizetype excerptLength = 80;
-// An ordinal counts swipes of one member within one second.
-constexpr qsizetype maximumOrdinalDigits = 4;
 
 // The last day the suite shows and stores: 31 December 9999.
 qint32 lastDay()
@@ -81,6 +79,7 @@ bool SyncFileReader::next(NumberedLine &line)
             continue;
         line.number = m_reader.lineNumber();
         line.truncated = m_reader.truncated();
+        line.unterminated = m_reader.unterminated();
         return true;
     }
     return false;
@@ -88,7 +87,27 @@ bool SyncFileReader::next(NumberedLine &line)
 
 QString SyncFileReader::excerpt(const QString &line)
 {
-    return line.size() <= excerptLength ? line : line.left(excerptLength) + QStringLiteral("...");
+    QString shown;
+    if (line.contains(QChar(0))) {
+        for (qsizetype i = 0; i < line.size() && shown.size() <= excerptLength;) {
+            if (line[i] != QChar(0)) {
+                shown += line[i++];
+                continue;
+            }
+            qsizetype run = 0;
+            while (i < line.size() && line[i] == QChar(0)) {
+                ++run;
+                ++i;
+            }
+            shown += QStringLiteral("[%1 zero byte%2]")
+                         .arg(run)
+                         .arg(run == 1 ? QString() : QStringLiteral("s"));
+        }
+    } else {
+        shown = line;
+    }
+    return shown.size() <= excerptLength ? shown
+                                         : shown.left(excerptLength) + QStringLiteral("...");
 }
 
 std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, QString *why)
@@ -101,12 +120,12 @@ std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, Q
     if (line.truncated) {
         return bad(QStringLiteral("the line is longer than %1 characters").arg(maximumLineLength));
     }
-    // identifier,day,time,code; a longer line takes its time from the third
-    // field and its code from the last, as the tracker's import reads it.
+    // identifier,day,time,code, or identifier,day,time,ordinal,code.
     const QStringList fields = line.text.split(QLatin1Char(','));
-    if (fields.size() < 4) {
+    if (fields.size() < 4 || fields.size() > 5) {
         return bad(QStringLiteral("it has %1 field%2, not the four of a swipe "
-                                  "(identifier,day,time,code)")
+                                  "(identifier,day,time,code) or the five of a swipe with its "
+                                  "ordinal (identifier,day,time,ordinal,code)")
                        .arg(fields.size())
                        .arg(fields.size() == 1 ? QString() : QStringLiteral("s")));
     }
@@ -132,16 +151,25 @@ std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, Q
                        .arg(excerpt(swipe.time)));
     }
 
+    if (fields.size() == 5) {
+        // Digits alone: "+2", "-2", "2.5" or "" are no ordinal, never 1.
+        const QString ordinal = fields[3].trimmed();
+        const bool inRange = allDigits(ordinal) && ordinal.size() <= 9 && ordinal.toInt() >= 1
+                             && ordinal.toInt() <= SyncSwipe::maximumOrdinal;
+        if (!inRange) {
+            return bad(QStringLiteral("the ordinal '%1' is not a whole number from 1 to %2 (the "
+                                      "swipe's place among the member's swipes of that second)")
+                           .arg(excerpt(ordinal))
+                           .arg(SyncSwipe::maximumOrdinal));
+        }
+        swipe.ordinal = ordinal.toInt();
+    }
+
     const QString codeText = fields.last().trimmed();
     swipe.code = allDigits(codeText) && codeText.size() <= 5 ? codeText.toInt() : -1;
     if (swipe.code != swExternal && swipe.code != swInternal) {
         return bad(QStringLiteral("the swipe code '%1' is not a swipe type (1 in, 2 out)")
                        .arg(excerpt(codeText)));
-    }
-    if (fields.size() == 5) {
-        const QString ordinal = fields[3].trimmed();
-        if (allDigits(ordinal) && ordinal.size() <= maximumOrdinalDigits && ordinal.toInt() >= 1)
-            swipe.ordinal = ordinal.toInt();
     }
     return swipe;
 }

@@ -35,6 +35,9 @@ public:
         qint64 number = 0;
         QString text;
         bool truncated = false; // longer than maximumLineLength: text is its start
+        // No line break ends it: the file's last line, cut off when its
+        // writer stopped (a power cut) or written without its line end.
+        bool unterminated = false;
     };
 
     // Raises 53 when there is no file at the path, 75 when it cannot be read.
@@ -48,12 +51,15 @@ public:
     // identifier, a day number that is a date from 2 January 1980 to
     // 31 December 9999 (a fraction rounds halves to even), a time of day
     // "hh:mm:ss" and a swipe code 1 or 2; blanks around a field are dropped.
-    // A line of five fields whose fourth is a whole number from 1 carries the
-    // swipe's ordinal within its second there; any other longer line takes
-    // its time from the third field, its code from the last, ordinal 1.
-    // Nothing, and the reason in why, when the line is no swipe.
+    // A line of five fields carries the swipe's ordinal within its second
+    // before the code: digits of a whole number from 1 to
+    // SyncSwipe::maximumOrdinal (a sign, a fraction, text or an empty field
+    // is no ordinal). A line of four fields is ordinal 1; any other number
+    // of fields is no swipe. Nothing, and the reason in why, when the line
+    // is no swipe. Whether the line was ended is the caller's to judge.
     static std::optional<SyncSwipe> checkRecord(const NumberedLine &line, QString *why);
-    // The first 80 characters of a line, for messages.
+    // The first 80 characters of a line, for messages; a run of zero bytes
+    // (a zero-filled end of a file) is told by its length.
     static QString excerpt(const QString &line);
 
 private:

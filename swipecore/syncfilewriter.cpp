@@ -9,7 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qelm {
 
@@ -18,6 +23,18 @@ namespace {
 QString source(const char *member)
 {
     return QStringLiteral("SyncFileWriter::") + QString::fromLatin1(member);
+}
+
+// The new file's name on the disk too, so a power cut does not leave its
+// lines without it. A file system that cannot sync a folder keeps it anyway.
+void syncFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -50,6 +67,15 @@ void SyncFileWriter::checkSwipe(const SyncSwipe &swipe, const char *member)
                       QStringLiteral("The staff identifier '%1' cannot stand in a sync file "
                                      "line (it is empty or holds a comma or a line break).")
                           .arg(swipe.identifier));
+    }
+    if (swipe.ordinal < 1 || swipe.ordinal > SyncSwipe::maximumOrdinal) {
+        throw VbError(vberr::InvalidProcedureCall, source(member),
+                      QStringLiteral("The swipe of '%1' at %2 cannot stand in a sync file line: "
+                                     "it would be swipe %3 of its second, and a day holds at "
+                                     "most %4 swipes.")
+                          .arg(swipe.identifier, swipe.time)
+                          .arg(swipe.ordinal)
+                          .arg(SyncSwipe::maximumOrdinal));
     }
     if (breaksLine(swipe.time)) {
         throw VbError(vberr::InvalidProcedureCall, source(member),
@@ -101,6 +127,7 @@ void SyncFileWriter::create(const QString &folder, const QDate &date)
     }
     try {
         writeWhole(headerBytes(), member);
+        syncFolder(base);
     } catch (...) {
         // An empty file of ours would only hold the name; a half-written
         // header would not even be a sync file.
@@ -126,8 +153,20 @@ void SyncFileWriter::writeWhole(const QByteArray &bytes, const char *member)
 {
     const qint64 before = m_file.size();
     const qint64 written = m_file.write(bytes);
-    if (written == bytes.size() && m_file.flush())
-        return;
+    // On the disk before the swipe counts as recorded: after a power cut
+    // the file ends with whole lines, the last one at most torn.
+    if (written == bytes.size() && m_file.flush()) {
+        if (::fdatasync(m_file.handle()) == 0)
+            return;
+        const int error = errno;
+        m_file.unsetError();
+        m_file.resize(before);
+        m_file.seek(before);
+        throw VbError(error == ENOSPC || error == EDQUOT ? vberr::DiskFull : vberr::PathFileAccess,
+                      source(member),
+                      QStringLiteral("Cannot write to the sync file '%1': %2.")
+                          .arg(m_file.fileName(), QString::fromLocal8Bit(std::strerror(error))));
+    }
     const int number =
         writeFailureNumber(m_file, QFileInfo(m_file.fileName()).absolutePath(), bytes.size());
     const QString why = m_file.errorString();

@@ -16,6 +16,10 @@ namespace qelm {
 // sent again.
 struct SyncSwipe
 {
+    // A member's day holds at most 50 swipes, so no ordinal beyond that
+    // names a swipe that could be stored.
+    static constexpr qint32 maximumOrdinal = 50;
+
     QString identifier;
     qint32 dayNumber = 0;
     QString time;
@@ -48,10 +52,12 @@ public:
     void create(const QString &folder, const QDate &date);
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
-    // Appends one swipe line and hands it to the system at once, so a reader
-    // sees it and a crash loses nothing. A line that cannot be written whole
-    // is taken back. Raises 5 for fields that would break the line (see
-    // checkSwipe), 61 or 75 when writing fails.
+    // Appends one swipe line and makes it durable (on the disk, not only
+    // handed to the system) before it returns, so a reader sees it and
+    // neither a crash nor a power cut loses a swipe reported as recorded.
+    // A line that cannot be written whole is taken back. Raises 5 for
+    // fields that would break the line (see checkSwipe), 61 or 75 when
+    // writing fails.
     void append(const SyncSwipe &swipe);
     void close();
 
@@ -67,6 +73,7 @@ public:
     static QByteArray lineBytes(const SyncSwipe &swipe);
     // The identifier may not be empty or hold a comma, and neither it nor the
     // time may hold a line break: either would change what a reader cuts.
+    // The ordinal is from 1 to SyncSwipe::maximumOrdinal, as a reader takes it.
     static void checkSwipe(const SyncSwipe &swipe, const char *member);
 
 private:

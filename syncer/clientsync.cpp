@@ -245,6 +245,15 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
                 continue;
             }
             record.offset = offset + piece.size();
+            if (finished && !piece.isEmpty() && piece.back() != '\n' && piece.back() != '\r') {
+                // The import names a last line without its end and stores it
+                // not: the place stays at its start, so the line goes whole
+                // if it is ever finished, and as it stands it is not sent
+                // again.
+                record.offset = offset + completeLinesFrom(data, offset).size();
+                record.refusedSize = size;
+                record.refusedTime = time;
+            }
             record.prefixHash = protocol::sha256Hex(data.left(record.offset));
             progress.insert(name, record);
             writeProgress(progress);

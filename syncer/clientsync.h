@@ -74,6 +74,8 @@ public:
         QString prefixHash; // their SHA-256; empty from an older client
         qint64 seenSize = -1;
         qint64 seenTime = -1; // ms since the epoch
+        // Not sent again as it stands: refused, or its last line sent
+        // without its end (not stored).
         qint64 refusedSize = -1;
         qint64 refusedTime = -1;
     };

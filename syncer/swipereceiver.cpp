@@ -100,6 +100,14 @@ void SwipeReceiver::ensureJournal(db::Connection &connection)
     // Before the piece's transaction: the index only speeds the import up.
     StaffBookkeeping::ensureSyncJournal(connection);
     StaffBookkeeping::ensureIndexes(connection);
+    // The notes by which a line's ordinal names one swipe; a role that may
+    // not make it saves by the count of a second's swipes instead.
+    if (connection.inTransaction())
+        return;
+    try {
+        StaffBookkeeping::ensureSwipeOrdinals(connection);
+    } catch (const std::exception &) {
+    }
 }
 
 bool SwipeReceiver::inJournal(db::Connection &connection, const QString &sender,

@@ -226,6 +226,7 @@ bool TextFile::LineReader::fill()
 bool TextFile::LineReader::next(QString &line)
 {
     m_truncated = false;
+    m_unterminated = false;
     if (m_isWide) {
         if (m_wide.isEmpty())
             return false;
@@ -271,8 +272,10 @@ bool TextFile::LineReader::next(QString &line)
         }
         keep(QByteArrayView(data + m_pos, size - m_pos));
         m_pos = size;
-        if (!fill())
+        if (!fill()) {
+            m_unterminated = true;
             break;
+        }
     }
     if (m_truncated)
         cutAtCharacter(pending);

@@ -43,6 +43,10 @@ public:
         // The number of the line last read, from 1.
         qint64 lineNumber() const { return m_number; }
         bool truncated() const { return m_truncated; }
+        // The line last read ended at the end of the file without a line
+        // break: the last line of a file whose writer was cut off, or that
+        // was written without a final line end.
+        bool unterminated() const { return m_unterminated; }
 
     private:
         bool fill();
@@ -56,6 +60,7 @@ public:
         qsizetype m_maximum = 0;
         qint64 m_number = 0;
         bool m_truncated = false;
+        bool m_unterminated = false;
         // A UTF-16 file is decoded whole; its lines wait here.
         QStringList m_wide;
         bool m_isWide = false;

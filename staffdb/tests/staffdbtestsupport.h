@@ -59,7 +59,8 @@ inline bool isBookkeeping(const QString &name)
     static const QStringList names{
         "tblrebuildchanges", "tblrebuildstate", "tblrebuildweeks",     "tblsyncjournal",
         "idxrosterdayuser",  "idxuserscard",    "idxrosterswipedate1", "idxrostersummaryweek",
-        "idxrebuildchanges", "idxrebuildweeks", "idxsyncjournal"};
+        "idxrebuildchanges", "idxrebuildweeks", "idxsyncjournal",      "tblswipeordinals",
+        "idxswipeordinals"};
     return names.contains(name.toLower());
 }
 

@@ -169,6 +169,7 @@ void TstDum::newDatabaseIsComplete()
     // And what the programs keep beside it, so daily use makes nothing.
     QVERIFY(StaffBookkeeping::hasRebuildLog(c));
     QVERIFY(c.tableExists(StaffBookkeeping::syncJournalTable()));
+    QVERIFY(c.tableExists(StaffBookkeeping::swipeOrdinalsTable()));
     for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes())
         QVERIFY(StaffBookkeeping::hasIndex(c, QLatin1String(index.name)));
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblParameters")), 1);

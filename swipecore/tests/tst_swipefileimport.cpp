@@ -3,6 +3,7 @@
 // stored counted and named.
 
 #include "swipecore/tests/stafffixture.h"
+#include "rosterwriter.h"
 #include "swipefileimport.h"
 
 #include "platform/core/connection.h"
@@ -89,6 +90,10 @@ private slots:
     void importsAFile_data();
     void importsAFile();
     void sameFileTwiceStoresEachSwipeOnce();
+    void anOrdinalNamesOneSwipe_data();
+    void anOrdinalNamesOneSwipe();
+    void tornLastLine_data();
+    void tornLastLine();
     void messageNamesEveryBadLine();
     void waitsForAnotherWriter();
     void fullDiskStoresNothingAndSaysSo();
@@ -185,6 +190,9 @@ void TestSwipeFileImport::importsAFile_data()
         << "-0/0/0/0/1" << QStringList();
     QTest::newRow("free text in a time stores nothing") << header + "CARD-A,9580,early,1\r\n"
                                                         << "-0/0/0/0/1" << QStringList();
+    QTest::newRow("a malformed ordinal stores nothing")
+        << header + "CARD-A,9580,08:00:00,1\r\nCARD-A,9580,08:00:00,-2,1\r\n"
+        << "-0/0/0/0/1" << QStringList();
 }
 
 void TestSwipeFileImport::importsAFile()
@@ -224,6 +232,133 @@ void TestSwipeFileImport::sameFileTwiceStoresEachSwipeOnce()
                  .arg(QDir::toNativeSeparators(again)));
     QCOMPARE(storedSwipes(*m_db),
              QStringList({"A|9580|08:00:00|1", "A|9580|17:00:00|2", "A|9580|18:00:00|1"}));
+}
+
+void TestSwipeFileImport::anOrdinalNamesOneSwipe_data()
+{
+    // Steps run in turn on Ann's second 09:00:00 of day 17000, code 1: a
+    // file of lines "f<ordinals>" (ordinal 1 written as the four-field
+    // line), one swipe stored by the recorder "w<ordinal>", the day's
+    // swipes of that second cleared by hand "clear"; and after each step the
+    // swipes the day holds of that second.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("held");
+    QTest::addColumn<bool>("notesKept");
+    QTest::newRow("the third alone twice, then all three twice")
+        << QStringList{"f3", "f3", "f123", "f123"} << QList<int>{1, 1, 3, 3} << true;
+    QTest::newRow("all three, then the third alone")
+        << QStringList{"f123", "f3", "f123"} << QList<int>{3, 3, 3} << true;
+    QTest::newRow("the third alone five times")
+        << QStringList{"f3", "f3", "f3", "f3", "f3"} << QList<int>{1, 1, 1, 1, 1} << true;
+    QTest::newRow("the second alone twice") << QStringList{"f2", "f2"} << QList<int>{1, 1} << true;
+    QTest::newRow("a door file split after the first")
+        << QStringList{"f1", "f23", "f123"} << QList<int>{1, 3, 3} << true;
+    QTest::newRow("backwards, one at a time")
+        << QStringList{"f3", "f2", "f1", "f321"} << QList<int>{1, 2, 3, 3} << true;
+    QTest::newRow("a line twice in one file") << QStringList{"f33"} << QList<int>{1} << true;
+    // The first entered by hand (no ordinal) is the first.
+    QTest::newRow("the first by hand, then the third, then all")
+        << QStringList{"w1", "f3", "f3", "f123"} << QList<int>{1, 2, 2, 3} << true;
+    QTest::newRow("the recorder's third, then the files")
+        << QStringList{"w3", "w3", "f123", "w2"} << QList<int>{1, 1, 3, 3} << true;
+    // Swipes cleared by hand leave notes that no longer hold.
+    QTest::newRow("cleared by hand, the third again")
+        << QStringList{"f3", "clear", "f3", "f1", "f123"} << QList<int>{1, 0, 1, 2, 3} << true;
+    // A database whose role could not make the notes counts, as before.
+    QTest::newRow("no notes kept: counted")
+        << QStringList{"f3", "f3", "f3", "f3", "f123"} << QList<int>{1, 2, 3, 3, 3} << false;
+}
+
+void TestSwipeFileImport::anOrdinalNamesOneSwipe()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, held);
+    QFETCH(bool, notesKept);
+    if (!notesKept) {
+        m_db->execute(QStringLiteral("DROP TABLE tblSwipeOrdinals"));
+        // A file that a role cannot note for: the import makes the table
+        // when it may, so it is kept from doing so here.
+        m_db->execute(QStringLiteral("CREATE VIEW tblSwipeOrdinals AS SELECT 1 AS x"));
+    }
+    const auto inSecond = [this] {
+        return int(storedSwipes(*m_db).count(QStringLiteral("A|17000|09:00:00|1")));
+    };
+    QList<int> after;
+    int file = 0;
+    for (const QString &step : steps) {
+        if (step == QLatin1String("clear")) {
+            m_db->execute(QStringLiteral("DELETE FROM tblRoster"));
+        } else if (step.startsWith(QLatin1Char('w'))) {
+            RosterWriter writer(*m_db);
+            writer.store(importUserA, 17000, QStringLiteral("09:00:00"), 1, {},
+                         step.sliced(1).toInt());
+        } else {
+            QByteArray bytes = "QELM_SYNC_FILE\r\n###########\r\n";
+            for (const QChar ordinal : step.sliced(1)) {
+                bytes += ordinal == QLatin1Char('1')
+                             ? QByteArray("CARD-A,17000,09:00:00,1\r\n")
+                             : "CARD-A,17000,09:00:00," + QByteArray(1, char(ordinal.unicode()))
+                                   + ",1\r\n";
+            }
+            const SwipeImportSummary summary = SwipeFileImport::run(
+                *m_db, writeFile(bytes, QStringLiteral("%1.sync").arg(++file)));
+            QVERIFY2(summary.imported, qPrintable(summary.text()));
+        }
+        after << inSecond();
+    }
+    QCOMPARE(after, held);
+    // Other seconds are not touched.
+    QCOMPARE(storedSwipes(*m_db).size(), held.last());
+}
+
+void TestSwipeFileImport::tornLastLine_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("expected"); // stored/already/unknown/dayFull/bad
+    QTest::addColumn<QString>("shown");    // the torn line as the message shows it
+    QTest::newRow("cut in its time") << QByteArray("CARD-A,9580,17:0") << "2/0/0/0/0"
+                                     << "CARD-A,9580,17:0";
+    // What is left reads as a swipe, another one than was written.
+    QTest::newRow("an ordinal cut to a code") << QByteArray("CARD-A,9580,17:00:00,2") << "2/0/0/0/0"
+                                              << "CARD-A,9580,17:00:00,2";
+    QTest::newRow("zero-filled") << QByteArray(600, '\0') << "2/0/0/0/0"
+                                 << "[600 zero bytes]";
+    QTest::newRow("cut, then zero-filled") << "CARD-A,9580,1" + QByteArray(20, '\0') << "2/0/0/0/0"
+                                           << "CARD-A,9580,1[20 zero bytes]";
+}
+
+void TestSwipeFileImport::tornLastLine()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, expected);
+    QFETCH(QString, shown);
+    const QByteArray whole =
+        "QELM_SYNC_FILE\r\n###########\r\nCARD-A,9580,08:00:00,1\r\nCARD-A,9580,12:00:00,2\r\n";
+    const QString path = writeFile(whole + tail);
+    SwipeImportSummary summary = SwipeFileImport::run(*m_db, path);
+    QCOMPARE(counts(summary), expected);
+    QCOMPARE(summary.tornLines, qint64(1));
+    QCOMPARE(summary.notStored(), qint64(1));
+    QCOMPARE(summary.text(),
+             QStringLiteral("The swipe file %1 was imported: 2 swipes stored, 1 not stored.\n\n"
+                            "Not stored:\nLine 5: the last line has no line end: the file was cut "
+                            "off while it was written (a power cut), so the line may not be the "
+                            "whole swipe: %2")
+                 .arg(QDir::toNativeSeparators(path), shown));
+    QCOMPARE(storedSwipes(*m_db), QStringList({"A|9580|08:00:00|1", "A|9580|12:00:00|2"}));
+
+    // A file of the torn line alone stores nothing and names it.
+    summary = SwipeFileImport::run(*m_db, writeFile(tail, QStringLiteral("alone.sync")));
+    QCOMPARE(counts(summary), QStringLiteral("0/0/0/0/0"));
+    QCOMPARE(summary.notStored(), qint64(1));
+    QVERIFY(summary.text().contains(QStringLiteral("Line 1: the last line has no line end")));
+
+    // With another fault the file stores nothing and names both.
+    summary = SwipeFileImport::run(
+        *m_db, writeFile(whole + "CARD-A,9580,18:00:00,7\r\n" + tail, QStringLiteral("bad.sync")));
+    QCOMPARE(counts(summary), QStringLiteral("-0/0/0/0/2"));
+    QVERIFY(summary.text().contains(QStringLiteral("Line 6: the last line has no line end")));
+    QCOMPARE(storedSwipes(*m_db).size(), 2);
 }
 
 void TestSwipeFileImport::messageNamesEveryBadLine()

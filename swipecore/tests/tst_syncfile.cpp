@@ -36,6 +36,7 @@ private slots:
     void recordsAreChecked_data();
     void recordsAreChecked();
     void overlongLineIsNamedNotHeld();
+    void lastLineWithoutItsEndIsMarked();
     void writerMakesExactBytes();
     void writerNeverTakesAnExistingName();
     void writerRefusesFieldsThatBreakTheLine();
@@ -86,23 +87,41 @@ void TestSyncFile::recordsAreChecked_data()
                                  << "C|9582|08:31:05|1";
     QTest::newRow("last day") << "C,2929244,23:59:59,1"
                               << "C|2929244|23:59:59|1";
-    QTest::newRow("too few fields")
-        << "C,9580,08:31:05"
-        << "it has 3 fields, not the four of a swipe (identifier,day,time,code)";
-    QTest::newRow("five fields: the code is the last") << "C,9580,08:31:05,x,2"
-                                                       << "C|9580|08:31:05|2";
-    QTest::newRow("five fields: a second's third swipe") << "C,9580,08:31:05,3,1"
-                                                         << "C|9580|08:31:05|1#3";
-    QTest::newRow("five fields: ordinal 0 is none") << "C,9580,08:31:05,0,1"
-                                                    << "C|9580|08:31:05|1";
-    QTest::newRow("six fields: no ordinal") << "C,9580,08:31:05,3,9,1"
-                                            << "C|9580|08:31:05|1";
-    QTest::newRow("five fields, the last no code")
-        << "C,9580,08:31:05,2,x"
-        << "the swipe code 'x' is not a swipe type (1 in, 2 out)";
-    QTest::newRow("header with a blank")
-        << "QELM_SYNC_FILE "
-        << "it has 1 field, not the four of a swipe (identifier,day,time,code)";
+    const QString fieldCount = QStringLiteral(
+        "it has %1, not the four of a swipe (identifier,day,time,code) or the five of a swipe "
+        "with its ordinal (identifier,day,time,ordinal,code)");
+    QTest::newRow("too few fields") << "C,9580,08:31:05" << fieldCount.arg("3 fields");
+    // The ordinal: the swipe's place among the member's swipes of its second
+    // and code, digits of a whole number from 1 to 50; anything else refuses
+    // the line rather than taking it for the first swipe.
+    QTest::newRow("ordinal: a second's third swipe") << "C,9580,08:31:05,3,1"
+                                                     << "C|9580|08:31:05|1#3";
+    QTest::newRow("ordinal 1 written out") << "C,9580,08:31:05,1,2"
+                                           << "C|9580|08:31:05|2";
+    QTest::newRow("ordinal 50, the most a day holds") << "C,9580,08:31:05,50,1"
+                                                      << "C|9580|08:31:05|1#50";
+    QTest::newRow("ordinal with blanks around") << "C,9580,08:31:05, 2 ,1"
+                                                << "C|9580|08:31:05|1#2";
+    const QString notOrdinal = QStringLiteral("the ordinal '%1' is not a whole number from 1 to 50 "
+                                              "(the swipe's place among the member's swipes of "
+                                              "that second)");
+    const struct
+    {
+        const char *name;
+        const char *ordinal;
+    } malformed[] = {{"negative", "-2"},    {"zero", "0"},      {"text", "abc"},
+                     {"51", "51"},          {"99999", "99999"}, {"a fraction", "2.5"},
+                     {"a plus sign", "+2"}, {"empty", ""},      {"ten digits", "2000000001"}};
+    for (const auto &m : malformed) {
+        QTest::newRow(qPrintable(QStringLiteral("ordinal refused: ") + QLatin1String(m.name)))
+            << QStringLiteral("C,9580,08:31:05,%1,1").arg(QLatin1String(m.ordinal))
+            << notOrdinal.arg(QLatin1String(m.ordinal));
+    }
+    QTest::newRow("a sixth field") << "C,9580,08:31:05,3,9,1" << fieldCount.arg("6 fields");
+    QTest::newRow("a sixth field, empty") << "C,9580,08:31:05,2,1," << fieldCount.arg("6 fields");
+    QTest::newRow("ordinal then no code") << "C,9580,08:31:05,2,x"
+                                          << "the swipe code 'x' is not a swipe type (1 in, 2 out)";
+    QTest::newRow("header with a blank") << "QELM_SYNC_FILE " << fieldCount.arg("1 field");
     QTest::newRow("no identifier") << " ,9580,08:31:05,1"
                                    << "the staff identifier is empty";
     QTest::newRow("day is text") << "C,abc,08:31:05,1"
@@ -145,10 +164,10 @@ void TestSyncFile::recordsAreChecked()
         return;
     }
     QCOMPARE(QStringLiteral("%1|%2|%3|%4")
-                 .arg(cut->identifier)
-                 .arg(cut->dayNumber)
-                 .arg(cut->time)
-                 .arg(cut->code)
+                     .arg(cut->identifier)
+                     .arg(cut->dayNumber)
+                     .arg(cut->time)
+                     .arg(cut->code)
                  + (cut->ordinal > 1 ? QStringLiteral("#%1").arg(cut->ordinal) : QString()),
              swipe);
 }
@@ -171,6 +190,34 @@ void TestSyncFile::overlongLineIsNamedNotHeld()
     QVERIFY(reader.next(line));
     QCOMPARE(line.number, qint64(2));
     QVERIFY(SyncFileReader::checkRecord(line, &why));
+}
+
+void TestSyncFile::lastLineWithoutItsEndIsMarked()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("torn.sync"));
+    // "line|unterminated" of every line the reader gives.
+    const auto marks = [&path] {
+        QStringList lines;
+        SyncFileReader reader(path);
+        SyncFileReader::NumberedLine line;
+        while (reader.next(line))
+            lines << QStringLiteral("%1|%2").arg(line.number).arg(line.unterminated);
+        return lines;
+    };
+    test::writeBytes(path, SyncFileWriter::headerBytes() + "A,1,08:00:00,1\r\nA,1,09:0");
+    QCOMPARE(marks(), QStringList({"3|0", "4|1"}));
+    // A line end whose LF never came still ends the line.
+    test::writeBytes(path, SyncFileWriter::headerBytes() + "A,1,08:00:00,1\r");
+    QCOMPARE(marks(), QStringList({"3|0"}));
+    // A zero-filled end: one line without an end, told by its length.
+    test::writeBytes(path, SyncFileWriter::headerBytes() + "A,1,08:00:00,1\r\nA,1,0"
+                               + QByteArray(600, '\0'));
+    QCOMPARE(marks(), QStringList({"3|0", "4|1"}));
+    SyncFileReader reader(path);
+    SyncFileReader::NumberedLine line;
+    QVERIFY(reader.next(line) && reader.next(line));
+    QCOMPARE(SyncFileReader::excerpt(line.text), QStringLiteral("A,1,0[600 zero bytes]"));
 }
 
 void TestSyncFile::writerMakesExactBytes()
@@ -231,6 +278,9 @@ void TestSyncFile::writerRefusesFieldsThatBreakTheLine()
         {QString(), 1, QStringLiteral("08:00:00"), 1},
         {QStringLiteral("A\r\nB"), 1, QStringLiteral("08:00:00"), 1},
         {QStringLiteral("A"), 1, QStringLiteral("08:00\r\n:00"), 1},
+        // An ordinal a reader would refuse is never written.
+        {QStringLiteral("A"), 1, QStringLiteral("08:00:00"), 1, 51},
+        {QStringLiteral("A"), 1, QStringLiteral("08:00:00"), 1, 0},
     };
     for (const SyncSwipe &swipe : bad) {
         try {

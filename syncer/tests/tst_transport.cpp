@@ -487,9 +487,15 @@ void TestTransport::appendedLines()
     QCOMPARE(run.error, QString());
     QCOMPARE(run.sent, QStringList{"20240105-1.sync"});
     QCOMPARE(fixture::annSwipes(*m_db), (QStringList{"16075|08:59:00|1", "16075|12:00:00|2"}));
-    // Nothing new complete: nothing sent.
+    // Unchanged since: the started line goes as the file's last, and the
+    // import names it as torn and stores it not; as it stands it is not
+    // sent again.
+    run = ClientSync::run(m_sites, send);
+    QCOMPARE(run.sent, QStringList{"20240105-1.sync"});
+    QCOMPARE(run.notStored, qint64(1));
     QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList());
-    // The rest of the started line arrives and goes, once.
+    QCOMPARE(fixture::annSwipes(*m_db), (QStringList{"16075|08:59:00|1", "16075|12:00:00|2"}));
+    // The rest of the started line arrives, and the whole line goes, once.
     fixture::append(path, fixture::swipeLine(QStringLiteral("13:00:00"), 1).mid(10));
     QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList{"20240105-1.sync"});
     QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList());
@@ -694,7 +700,9 @@ void TestTransport::unterminatedLastLine()
 {
     // A finished file whose last line has no line break: the first run
     // takes the complete lines (the capture core may still be writing), the
-    // next finds it unchanged and sends the rest.
+    // next finds it unchanged and sends the rest, which the import names as
+    // torn and does not store (what is left of a line may read as another
+    // swipe); the third sends nothing.
     const QString path = m_sites + QStringLiteral("/d.sync");
     test::writeBytes(
         path, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1),
@@ -702,6 +710,16 @@ void TestTransport::unterminatedLastLine()
     const ClientSync::SendPart send = sender();
     QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList{"d.sync"});
     QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
+    const SyncRunResult rest = ClientSync::run(m_sites, send);
+    QCOMPARE(rest.sent, QStringList{"d.sync"});
+    QCOMPARE(rest.notStored, qint64(1));
+    QVERIFY2(rest.problems.join(QLatin1Char('\n'))
+                 .contains(QStringLiteral("Line 4: the last line has no line end")),
+             qPrintable(rest.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList());
+    QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
+    // Its line end written, the line goes whole.
+    fixture::append(path, "\r\n");
     QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList{"d.sync"});
     QCOMPARE(ClientSync::run(m_sites, send).sent, QStringList());
     QCOMPARE(fixture::annSwipes(*m_db), (QStringList{"16075|08:59:00|1", "16075|18:00:00|2"}));

@@ -138,7 +138,7 @@ void TstSwipeImport::importsAndSaysWhatWasNotStored()
         Anne + QStringLiteral(",9581.5,09:00:00,1"),
         QStringLiteral("7731,9583, 08:31:05 , 2"), // blanks around fields go
         John + QStringLiteral(",9580,08:00:00,1"), // no card: recorded under his UserID
-        QStringLiteral("7731,9584,17:02:00,x,2"),  // five fields: the code is the last
+        QStringLiteral("7731,9584,17:02:00,2,2"),  // five fields: a second's second swipe
         QStringLiteral("NOBODY,9580,08:00:00,1"),
     });
     const QString file = writeFile(bytes);
@@ -191,6 +191,20 @@ void TstSwipeImport::answersAndReports_data()
                                    "day (hh:mm:ss): C-ANNE,9580,08:00,1";
     QTest::newRow("only headers") << QByteArray("QELM_SYNC_FILE\r\n###########\r\n") << 1 << "empty"
                                   << 0 << "";
+    // Not taken for the first swipe of its second.
+    QTest::newRow("a malformed ordinal")
+        << one + "C-ANNE,9580,08:00:00,x,1\r\n"
+        << 1 << "False" << int(vbCritical)
+        << "The swipe file @ was not imported: 1 line is not a swipe, so no swipe of the file "
+           "was stored. Mend the file and import it again.\n\nLine 2: the ordinal 'x' is not a "
+           "whole number from 1 to 50 (the swipe's place among the member's swipes of that "
+           "second): C-ANNE,9580,08:00:00,x,1";
+    // Stored to its last whole line, the torn one named: 3 on the command line.
+    QTest::newRow("a torn last line")
+        << one + "C-ANNE,9580,17:0" << 1 << "1" << int(vbExclamation)
+        << "The swipe file @ was imported: 1 swipe stored, 1 not stored.\n\nNot stored:\nLine 2: "
+           "the last line has no line end: the file was cut off while it was written (a power "
+           "cut), so the line may not be the whole swipe: C-ANNE,9580,17:0";
 }
 
 void TstSwipeImport::answersAndReports()

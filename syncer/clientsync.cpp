@@ -153,15 +153,18 @@ void ClientSync::writeProgress(const QHash<QString, FileProgress> &progress)
                  + QByteArray::number(p.refusedSize) + '|' + QByteArray::number(p.refusedTime) + '|'
                  + QUrl::toPercentEncoding(name) + "\r\n";
     }
-    writeWholeFile(progressPath(), bytes, clientsyncSource);
+    writePrivateFile(progressPath(), bytes, clientsyncSource);
 }
 
 void ClientSync::appendToLog(const QString &name)
 {
+    // The log names the site's swipe files: its owner's alone (or its
+    // group's in a set-group folder), one an older version left open too.
     QFile log(logPath());
     const QByteArray line = name.toUtf8() + "\r\n";
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(line) != line.size()
-        || !log.flush()) {
+    keepPrivate(logPath());
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append, privatePermissions(appFolder()))
+        || log.write(line) != line.size() || !log.flush()) {
         throw VbError(vberr::PathFileAccess, clientsyncSource,
                       QStringLiteral("%1 cannot be written: %2")
                           .arg(QDir::toNativeSeparators(logPath()), log.errorString()));
@@ -175,7 +178,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
     bool changed = false;
     try {
         if (!QFileInfo::exists(logPath()))
-            writeWholeFile(logPath(), QByteArray(), clientsyncSource);
+            writePrivateFile(logPath(), QByteArray(), clientsyncSource);
         QSet<QString> logged;
         for (const QString &line : TextFile::readLines(logPath()))
             logged.insert(line);

@@ -43,7 +43,7 @@ QString DiagnosticLog::logFolder()
 QString DiagnosticLog::SaveLog() const
 {
     const QString path = joinPath(logFolder(), logFileName(Clock::now()));
-    writeWholeFile(path, text().toUtf8(), QStringLiteral("frmDebug::SaveLog"));
+    writePrivateFile(path, text().toUtf8(), QStringLiteral("frmDebug::SaveLog"));
     return path;
 }
 

@@ -268,6 +268,7 @@ void TestLogic::diagnosticsLines()
     const QString path = log.SaveLog();
     QCOMPARE(path, joinPath(appFolder(), QStringLiteral("SyncServerLogs/050120241704.log")));
     QCOMPARE(test::fileBytes(path), log.text().toUtf8());
+    QCOMPARE(test::fileMode(path) & 077, 0);
     // A second close in the same minute replaces the file.
     DiagnosticLog second;
     second.WriteLine(QStringLiteral("Application Closing"));

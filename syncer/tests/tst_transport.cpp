@@ -359,6 +359,10 @@ void TestTransport::scheduledSend()
                  + frm.fxqClient()->senderName());
     QCOMPARE(serverTray->balloons().last().title, QStringLiteral("Swipe Synchronisation Server"));
     QCOMPARE(logLines(), (QStringList{"old.sync", "20240105-1.sync", "barsync"}));
+    // The sent-files log and the client's place in each file name the site's
+    // swipe files: its owner's alone.
+    QCOMPARE(test::fileMode(ClientSync::logPath()) & 077, 0);
+    QCOMPARE(test::fileMode(ClientSync::progressPath()) & 077, 0);
     QCOMPARE(frm.LastSyncMessage(), QStringLiteral("Swipe Synchronise completed at 12:30:05"));
     auto *clientTray = static_cast<FakeTrayIcon *>(frm.tray()->icon());
     QCOMPARE(clientTray->balloons().size(), 1);

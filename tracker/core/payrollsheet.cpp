@@ -37,11 +37,6 @@ qint64 mulChecked(qint64 a, qint64 b)
     return r;
 }
 
-qint32 dayNumberOf(const QDate &date)
-{
-    return qint32(DateFunctions::dayZero().daysTo(date));
-}
-
 QDate dateOfDayNumber(const QVariant &stored)
 {
     if (stored.isNull())
@@ -79,6 +74,191 @@ void creditRows(PayrollSheet &sheet, const QList<UserFinanceDetail> &details, QS
     }
 }
 
+// One company's month worked out step by step: the staff with a contract
+// in the month and their basic pay, then what the rows of bonuses, overtime
+// and sick absences add to or take from each line.
+class MonthlyPayroll
+{
+public:
+    MonthlyPayroll(db::Connection &connection, const QString &companyId, int month, int year)
+        : m_connection(connection), m_companyId(companyId), m_month(month), m_year(year),
+          m_first(PayrollSheet::firstDay(month, year)), m_last(PayrollSheet::lastDay(month, year))
+    {
+    }
+
+    // Staff with a contract period in the month, each once, with the
+    // periods that reach into it; false when there are none.
+    bool readStaff()
+    {
+        QHash<QString, ContractPeriods> periodsOf;
+        ContractPeriods::readAll(m_connection, m_first, m_last,
+                                 [&periodsOf](const QString &userId, const ContractPeriod &period) {
+                                     periodsOf[userId.toCaseFolded()].append(period);
+                                 });
+        QSqlQuery q = m_connection.query(
+            QStringLiteral("SELECT DISTINCT u.UserID, u.UserRealName, u.UserStartDate ")
+                + joined("")
+                + QStringLiteral("u.UserID IS NOT NULL ORDER BY u.UserRealName, u.UserID"),
+            {m_companyId});
+        while (q.next()) {
+            const auto periods = periodsOf.constFind(q.value(0).toString().toCaseFolded());
+            if (periods == periodsOf.constEnd())
+                continue;
+            PayrollLine line;
+            line.detail.tUserID = q.value(0).toString();
+            line.name = q.value(1).toString();
+            line.startDate = dateOfDayNumber(q.value(2));
+            m_sheet.lines.append(line);
+            m_contracts.append(*periods);
+        }
+        return !m_sheet.lines.isEmpty();
+    }
+
+    // The basic pay of each day is that of its contract: a twelfth of the
+    // annual salary, pro rata by calendar days. The row shows the contract
+    // the month ends under.
+    void payBasic()
+    {
+        const qint64 monthDays = qint64(m_last) - m_first + 1;
+        for (qsizetype i = 0; i < m_sheet.lines.size(); ++i) {
+            PayrollLine &line = m_sheet.lines[i];
+            const ContractPeriods &contracts = m_contracts.at(i);
+            qint64 salaryDays = 0;
+            for (qint64 day = m_first; day <= m_last; ++day) {
+                if (const ContractPeriod *contract = contracts.on(day))
+                    salaryDays += mulChecked(finance(*contract).tAnnualSalary, 10000);
+            }
+            line.basic = Money::ratio(salaryDays, 12 * monthDays);
+            const ContractPeriod *latest = contracts.on(m_last);
+            if (!latest)
+                latest = &contracts.periods().last();
+            const QString userId = line.detail.tUserID;
+            line.detail = finance(*latest);
+            line.detail.tUserID = userId;
+            line.salary = Money::fromWhole(line.detail.tAnnualSalary);
+        }
+        m_details = m_sheet.details();
+    }
+
+    // Bonuses: training credits (type 2) apart from the rest. Every row counts.
+    void creditBonuses(bool credits)
+    {
+        QSqlQuery q = m_connection.query(
+            QStringLiteral("SELECT b.UserID, b.BonusAmount ") + joined(", tblBonus b")
+                + QStringLiteral("b.UserID = u.UserID AND ")
+                + (credits ? QStringLiteral("b.BonusType = 2 ")
+                           : QStringLiteral("b.BonusType <> 2 "))
+                + QStringLiteral("AND b.BonusMonth = ? AND b.BonusYear = ? AND b.Deleted = 0 "
+                                 "ORDER BY b.UserID"),
+            {m_companyId, m_month, m_year});
+        creditRows(m_sheet, m_details, q, [credits](PayrollLine &line, qsizetype, QSqlQuery &row) {
+            const Money amount = Money::fromVariant(row.value(1));
+            (credits ? line.trainingCredits : line.bonus) += amount;
+            return true;
+        });
+    }
+
+    // Overtime lying wholly inside the month; minutes a day or for the
+    // period, a day paid at its contract's hours and rate (a period's
+    // minutes at its first day's).
+    void creditOvertime()
+    {
+        QSqlQuery q = m_connection.query(
+            QStringLiteral("SELECT o.UserID, o.StartDate, o.EndDate, o.AmountType, o.Amount ")
+                + joined(", tblOvertime o")
+                + QStringLiteral("o.UserID = u.UserID AND o.StartDate >= ? AND o.EndDate <= ? "
+                                 "AND o.Deleted = 0 ORDER BY o.UserID"),
+            {m_companyId, m_first, m_last});
+        creditRows(m_sheet, m_details, q, [this](PayrollLine &line, qsizetype at, QSqlQuery &row) {
+            const qint64 start = row.value(1).toLongLong();
+            const qint64 end = row.value(3).toInt() == 1 ? row.value(2).toLongLong() : start;
+            const qint64 minutes = row.value(4).toLongLong();
+            for (const auto &[d, days] : contractDays(at, start, end)) {
+                if (d.tWeeklyShifts == 0)
+                    return false;
+                // days x minutes x (hours / shifts) x rate / 60
+                const qint64 numerator = mulChecked(
+                    mulChecked(mulChecked(days, minutes), d.tWeeklyHours), d.tHourlyRate.units());
+                line.overtime += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60);
+            }
+            return true;
+        });
+    }
+
+    // Sick absences outside working hours: the days of each that fall in
+    // the month (AbsencePeriod), each at its contract's hours and rate.
+    void deductSick()
+    {
+        QSqlQuery q = m_connection.query(
+            QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.PaymentPercentage, "
+                           "a.StartTime, a.EndTime ")
+                + joined(", tblAbsences a")
+                + QStringLiteral("a.UserID = u.UserID AND a.AbsentCode = 1 AND "
+                                 "a.WorkingHours = 0 AND a.StartDate <= ? AND a.EndDate >= ? "
+                                 "AND a.Deleted = 0 ORDER BY a.UserID"),
+            {m_companyId, m_last, m_first});
+        creditRows(m_sheet, m_details, q, [this](PayrollLine &line, qsizetype at, QSqlQuery &row) {
+            const AbsencePeriod absence(row.value(1).toLongLong(), row.value(2).toLongLong(),
+                                        row.value(4).toString(), row.value(5).toString());
+            if (absence.daysWithin(m_first, m_last) == 0)
+                return true;
+            const qint64 percent = row.value(3).isNull() ? 100 : row.value(3).toLongLong();
+            for (const auto &[d, days] :
+                 contractDays(at, std::max<qint64>(m_first, absence.firstDay()),
+                              std::min<qint64>(m_last, absence.lastDay()))) {
+                if (d.tWeeklyShifts == 0)
+                    return false;
+                // days x (hours / shifts) x percent x rate / 100
+                const qint64 numerator = mulChecked(
+                    mulChecked(mulChecked(days, d.tWeeklyHours), percent), d.tHourlyRate.units());
+                line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 100);
+            }
+            line.hasSick = true;
+            return true;
+        });
+    }
+
+    // A deduction never takes back more than was paid.
+    void capSick()
+    {
+        for (PayrollLine &line : m_sheet.lines) {
+            if (line.sick > line.basic)
+                line.sick = std::max(line.basic, Money());
+        }
+    }
+
+    PayrollSheet take() { return std::move(m_sheet); }
+
+private:
+    // The days from..to of a line grouped by the contract covering each, with
+    // the pay figures of that contract.
+    QList<QPair<UserFinanceDetail, qint64>> contractDays(qsizetype line, qint64 from,
+                                                         qint64 to) const
+    {
+        QList<QPair<UserFinanceDetail, qint64>> groups;
+        const ContractPeriods &contracts = m_contracts.at(line);
+        for (const ContractPeriod &contract : contracts.periods()) {
+            qint64 days = 0;
+            for (qint64 day = std::max(from, contract.start); day <= std::min(to, contract.end);
+                 ++day)
+                days += contracts.on(day) == &contract ? 1 : 0;
+            if (days > 0)
+                groups.append({finance(contract), days});
+        }
+        return groups;
+    }
+
+    db::Connection &m_connection;
+    const QString m_companyId;
+    const int m_month;
+    const int m_year;
+    const qint32 m_first;
+    const qint32 m_last;
+    PayrollSheet m_sheet;
+    QList<ContractPeriods> m_contracts;
+    QList<UserFinanceDetail> m_details;
+};
+
 } // namespace
 
 qint32 PayrollSheet::UserIDInCollection(const QList<UserFinanceDetail> &list,
@@ -102,13 +282,13 @@ QList<UserFinanceDetail> PayrollSheet::details() const
 
 qint32 PayrollSheet::firstDay(int month, int year)
 {
-    return dayNumberOf(QDate(year, month, 1));
+    return DateFunctions::dayNumber(QDate(year, month, 1));
 }
 
 qint32 PayrollSheet::lastDay(int month, int year)
 {
     const QDate first(year, month, 1);
-    return dayNumberOf(first.addDays(first.daysInMonth() - 1));
+    return DateFunctions::dayNumber(first.addDays(first.daysInMonth() - 1));
 }
 
 PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &companyId, int month,
@@ -119,160 +299,16 @@ PayrollSheet PayrollSheet::compute(db::Connection &connection, const QString &co
                       QStringLiteral("Invalid procedure call or argument: no month %1 of %2")
                           .arg(month)
                           .arg(year));
-    const qint32 first = firstDay(month, year);
-    const qint32 last = lastDay(month, year);
-
-    PayrollSheet sheet;
-    const qint64 monthDays = qint64(last) - first + 1;
-
-    // Staff with a contract period in the month, each once, with the
-    // periods that reach into it.
-    QHash<QString, ContractPeriods> periodsOf;
-    ContractPeriods::readAll(connection, first, last,
-                             [&periodsOf](const QString &userId, const ContractPeriod &period) {
-                                 periodsOf[userId.toCaseFolded()].append(period);
-                             });
-    QList<ContractPeriods> contractsOf;
-    {
-        QSqlQuery q = connection.query(
-            QStringLiteral("SELECT DISTINCT u.UserID, u.UserRealName, u.UserStartDate ")
-                + joined("")
-                + QStringLiteral("u.UserID IS NOT NULL ORDER BY u.UserRealName, u.UserID"),
-            {companyId});
-        while (q.next()) {
-            const auto periods = periodsOf.constFind(q.value(0).toString().toCaseFolded());
-            if (periods == periodsOf.constEnd())
-                continue;
-            PayrollLine line;
-            line.detail.tUserID = q.value(0).toString();
-            line.name = q.value(1).toString();
-            line.startDate = dateOfDayNumber(q.value(2));
-            sheet.lines.append(line);
-            contractsOf.append(*periods);
-        }
-    }
-    if (sheet.lines.isEmpty())
-        return sheet;
-    for (qsizetype i = 0; i < sheet.lines.size(); ++i) {
-        PayrollLine &line = sheet.lines[i];
-        const ContractPeriods &contracts = contractsOf.at(i);
-        // The basic pay of each day is that of its contract: a twelfth of
-        // the annual salary, pro rata by calendar days.
-        qint64 salaryDays = 0;
-        for (qint64 day = first; day <= last; ++day) {
-            if (const ContractPeriod *contract = contracts.on(day))
-                salaryDays += mulChecked(finance(*contract).tAnnualSalary, 10000);
-        }
-        line.basic = Money::ratio(salaryDays, 12 * monthDays);
-        // The row shows the contract the month ends under.
-        const ContractPeriod *latest = contracts.on(last);
-        if (!latest)
-            latest = &contracts.periods().last();
-        const QString userId = line.detail.tUserID;
-        line.detail = finance(*latest);
-        line.detail.tUserID = userId;
-        line.salary = Money::fromWhole(line.detail.tAnnualSalary);
-    }
-    const QList<UserFinanceDetail> details = sheet.details();
-    // A day's pay figures come from the contract covering it.
-    const auto contractDays = [&](qsizetype line, qint64 from, qint64 to) {
-        QList<QPair<UserFinanceDetail, qint64>> groups;
-        const ContractPeriods &contracts = contractsOf.at(line);
-        for (const ContractPeriod &contract : contracts.periods()) {
-            qint64 days = 0;
-            for (qint64 day = std::max(from, contract.start); day <= std::min(to, contract.end);
-                 ++day)
-                days += contracts.on(day) == &contract ? 1 : 0;
-            if (days > 0)
-                groups.append({finance(contract), days});
-        }
-        return groups;
-    };
-
-    // Bonuses: training credits (type 2) apart from the rest. Every row counts.
-    const auto bonuses = [&](bool credits) {
-        QSqlQuery q = connection.query(
-            QStringLiteral("SELECT b.UserID, b.BonusAmount ") + joined(", tblBonus b")
-                + QStringLiteral("b.UserID = u.UserID AND ")
-                + (credits ? QStringLiteral("b.BonusType = 2 ")
-                           : QStringLiteral("b.BonusType <> 2 "))
-                + QStringLiteral("AND b.BonusMonth = ? AND b.BonusYear = ? AND b.Deleted = 0 "
-                                 "ORDER BY b.UserID"),
-            {companyId, month, year});
-        creditRows(sheet, details, q, [credits](PayrollLine &line, qsizetype, QSqlQuery &row) {
-            const Money amount = Money::fromVariant(row.value(1));
-            (credits ? line.trainingCredits : line.bonus) += amount;
-            return true;
-        });
-    };
-    bonuses(true);
-
-    // Overtime lying wholly inside the month; minutes a day or for the
-    // period, a day paid at its contract's hours and rate (a period's
-    // minutes at its first day's).
-    {
-        QSqlQuery q = connection.query(
-            QStringLiteral("SELECT o.UserID, o.StartDate, o.EndDate, o.AmountType, o.Amount ")
-                + joined(", tblOvertime o")
-                + QStringLiteral("o.UserID = u.UserID AND o.StartDate >= ? AND o.EndDate <= ? "
-                                 "AND o.Deleted = 0 ORDER BY o.UserID"),
-            {companyId, first, last});
-        creditRows(sheet, details, q, [&](PayrollLine &line, qsizetype at, QSqlQuery &row) {
-            const qint64 start = row.value(1).toLongLong();
-            const qint64 end = row.value(3).toInt() == 1 ? row.value(2).toLongLong() : start;
-            const qint64 minutes = row.value(4).toLongLong();
-            for (const auto &[d, days] : contractDays(at, start, end)) {
-                if (d.tWeeklyShifts == 0)
-                    return false;
-                // days x minutes x (hours / shifts) x rate / 60
-                const qint64 numerator = mulChecked(
-                    mulChecked(mulChecked(days, minutes), d.tWeeklyHours), d.tHourlyRate.units());
-                line.overtime += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60);
-            }
-            return true;
-        });
-    }
-
-    // Sick absences outside working hours: the days of each that fall in
-    // the month (AbsencePeriod), each at its contract's hours and rate.
-    {
-        QSqlQuery q = connection.query(
-            QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.PaymentPercentage, "
-                           "a.StartTime, a.EndTime ")
-                + joined(", tblAbsences a")
-                + QStringLiteral("a.UserID = u.UserID AND a.AbsentCode = 1 AND "
-                                 "a.WorkingHours = 0 AND a.StartDate <= ? AND a.EndDate >= ? "
-                                 "AND a.Deleted = 0 ORDER BY a.UserID"),
-            {companyId, last, first});
-        creditRows(sheet, details, q, [&](PayrollLine &line, qsizetype at, QSqlQuery &row) {
-            const AbsencePeriod absence(row.value(1).toLongLong(), row.value(2).toLongLong(),
-                                        row.value(4).toString(), row.value(5).toString());
-            if (absence.daysWithin(first, last) == 0)
-                return true;
-            const qint64 percent = row.value(3).isNull() ? 100 : row.value(3).toLongLong();
-            for (const auto &[d, days] :
-                 contractDays(at, std::max<qint64>(first, absence.firstDay()),
-                              std::min<qint64>(last, absence.lastDay()))) {
-                if (d.tWeeklyShifts == 0)
-                    return false;
-                // days x (hours / shifts) x percent x rate / 100
-                const qint64 numerator = mulChecked(
-                    mulChecked(mulChecked(days, d.tWeeklyHours), percent), d.tHourlyRate.units());
-                line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 100);
-            }
-            line.hasSick = true;
-            return true;
-        });
-    }
-
-    // A deduction never takes back more than was paid.
-    for (PayrollLine &line : sheet.lines) {
-        if (line.sick > line.basic)
-            line.sick = std::max(line.basic, Money());
-    }
-
-    bonuses(false);
-    return sheet;
+    MonthlyPayroll payroll(connection, companyId, month, year);
+    if (!payroll.readStaff())
+        return {};
+    payroll.payBasic();
+    payroll.creditBonuses(true);
+    payroll.creditOvertime();
+    payroll.deductSick();
+    payroll.capSick();
+    payroll.creditBonuses(false);
+    return payroll.take();
 }
 
 } // namespace qelm

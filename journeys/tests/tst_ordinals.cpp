@@ -5,6 +5,7 @@
 // files with malformed ordinals refused whole by both roads; and a file
 // whose last line a power cut tore, its whole lines stored.
 #include "journey.h"
+#include "syncerjourney.h"
 #include "testsupport.h"
 
 #include "platform/core/settings.h"
@@ -24,10 +25,6 @@ using namespace qelm;
 using namespace qelm::journeys;
 
 namespace {
-
-const QString ClientTitle = QStringLiteral("Swipe Data Synchroniser");
-const QString ServerTitle = QStringLiteral("Swipe Synchroniser Server");
-const QString Section = QStringLiteral("Preferences");
 
 struct Person
 {
@@ -82,13 +79,6 @@ QByteArray allThree(const Person &who, int day)
         .arg(who.card)
         .arg(day)
         .toUtf8();
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // --sync-now to a FennixServer on a second database; sent again whole when
 // the client PC has forgotten what it sent, and stored there once.
 #include "journey.h"
+#include "syncerjourney.h"
 #include "sitefixture.h"
 
 #include "monitor/frmmain.h"
@@ -31,10 +32,6 @@ using namespace qelm;
 using namespace qelm::journeys;
 
 namespace {
-
-const QString ClientTitle = QStringLiteral("Swipe Data Synchroniser");
-const QString ServerTitle = QStringLiteral("Swipe Synchroniser Server");
-const QString Section = QStringLiteral("Preferences");
 
 // The member's swipes of the day as "hh:mm:ss code", in slot order.
 QStringList swipesOf(db::Connection &c, const QString &userId, int day)
@@ -69,13 +66,6 @@ QStringList journalOf(db::Connection &c, const QString &fileName)
 QString sha256Of(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 } // namespace

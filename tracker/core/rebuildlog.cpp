@@ -39,11 +39,14 @@ RebuildLog::Changes RebuildLog::changes()
         m_connection.query(QStringLiteral("SELECT Kind, UserID, DayNumber FROM tblRebuildChanges"));
     while (q.next()) {
         switch (q.value(0).toInt()) {
-        case RosterDay:
-            if (q.value(2).isNull())
-                changes.dayless = true;
-            else
-                changes.days.append({q.value(1).toString(), q.value(2).toInt()});
+        case RosterDay: {
+            const qint32 sunday = q.value(2).toInt();
+            changes.days.append({q.value(1).toString(), sunday});
+            changes.days.append({q.value(1).toString(), sunday + 6});
+            break;
+        }
+        case StaffBookkeeping::RebuildRosterDayless:
+            changes.dayless = true;
             break;
         case SummaryShifts:
             changes.shiftMembers.insert(q.value(1).toString());
@@ -60,9 +63,14 @@ RebuildLog::Changes RebuildLog::changes()
 
 void RebuildLog::clear(const QList<Kind> &kinds)
 {
-    for (Kind kind : kinds)
+    for (Kind kind : kinds) {
         m_connection.execute(QStringLiteral("DELETE FROM tblRebuildChanges WHERE Kind = ?"),
                              {int(kind)});
+        if (kind == RosterDay) {
+            m_connection.execute(QStringLiteral("DELETE FROM tblRebuildChanges WHERE Kind = ?"),
+                                 {int(StaffBookkeeping::RebuildRosterDayless)});
+        }
+    }
 }
 
 QString RebuildLog::value(const QString &item)

@@ -27,7 +27,8 @@ class RebuildLog
 {
 public:
     enum Kind {
-        RosterDay = StaffBookkeeping::RebuildRosterDay,
+        // A member's roster week, or a roster row without a day.
+        RosterDay = StaffBookkeeping::RebuildRosterWeek,
         SummaryShifts = StaffBookkeeping::RebuildSummaryShifts,
         // Weekly shifts, tracker records, absences or parameters.
         HolidayInput = StaffBookkeeping::RebuildHolidayInput
@@ -45,7 +46,10 @@ public:
 
     struct Changes
     {
-        // Roster days by member (as logged) and day number.
+        // Roster days by member (as logged) and day number: for each week
+        // logged its first and last day, whose neighbours are the days
+        // either side of the week, so the weeks a change of any of its days
+        // touches are those these two touch.
         QList<QPair<QString, qint32>> days;
         // A roster row without a day changed.
         bool dayless = false;
@@ -53,7 +57,8 @@ public:
         bool holidayInputs = false;
     };
     Changes changes();
-    // Empties the log of those kinds.
+    // Empties the log of those kinds (RosterDay: the roster rows without a
+    // day too).
     void clear(const QList<Kind> &kinds);
 
     QString value(const QString &item);

@@ -200,8 +200,11 @@ void StaffBookkeeping::installRebuildLog(db::Connection &connection)
     // older log (a row a change of a day, no key) is replaced whole, as it
     // is emptied below anyway.
     run(QStringLiteral("DROP TABLE IF EXISTS tblRebuildChanges"));
-    run(QStringLiteral("CREATE TABLE tblRebuildChanges (Kind integer NOT NULL, UserID %1 NOT NULL, "
-                       "DayNumber integer NOT NULL)")
+    // No column refuses NULL, which the triggers never write: the triggers
+    // an older program puts back (which it does on meeting another log's
+    // version, emptying the log) write NULL for "no member" or "no day".
+    run(QStringLiteral("CREATE TABLE tblRebuildChanges (Kind integer, UserID %1, DayNumber "
+                       "integer)")
             .arg(text));
     // The day before the member: the changes of the newest weeks, those an
     // import writes, lie together at the end of the key.

@@ -41,16 +41,23 @@ QStringList rosterTimeColumns()
     return columns;
 }
 
-// The first day (the Sunday) of the week of a day number, in SQL: the
-// rebuilds' weeks run from Sunday to Saturday. Floor arithmetic, so that a
-// day before the day numbers' first day falls in its own week too.
-QString weekStartSql(const QString &day)
+// The day that stands for a changed roster day in the log, in SQL: the
+// rebuilds' weeks run from Sunday to Saturday and redo the week of a changed
+// day and of the days either side, so Monday to Friday all reach their own
+// week alone and are logged as the week's Monday, while a Sunday (which
+// reaches the week before) and a Saturday (the week after) are logged as
+// themselves. Floor arithmetic, so that a day before the day numbers' first
+// day is placed in its week too.
+QString loggedDaySql(const QString &day)
 {
+    // The day's place in its week, 0 for Sunday to 6 for Saturday.
     const int sunday = (7 - DateFunctions::dayZero().dayOfWeek()) % 7;
-    return QStringLiteral("(%1 - ((%1 - %2) % 7 + 7) % 7)").arg(day).arg(sunday);
+    const QString place = QStringLiteral("((%1 - %2) % 7 + 7) % 7").arg(day).arg(sunday);
+    return QStringLiteral("CASE WHEN %1 IN (0, 6) THEN %2 ELSE %2 - %1 + 1 END").arg(place, day);
 }
 
-// A change of a roster row: its member's week, or a row without a day.
+// A change of a roster row: its member's day as logged, or a row without a
+// day.
 struct RosterChange
 {
     QString kind;
@@ -63,9 +70,9 @@ RosterChange rosterChange(const QString &row, const QString &nullText)
     return {QStringLiteral("CASE WHEN %1 IS NULL THEN %2 ELSE %3 END")
                 .arg(day)
                 .arg(int(StaffBookkeeping::RebuildRosterDayless))
-                .arg(int(StaffBookkeeping::RebuildRosterWeek)),
+                .arg(int(StaffBookkeeping::RebuildRosterDay)),
             QStringLiteral("COALESCE(%1.UserID, %2)").arg(row, nullText),
-            QStringLiteral("COALESCE(%1, 0)").arg(weekStartSql(day))};
+            QStringLiteral("COALESCE(%1, 0)").arg(loggedDaySql(day))};
 }
 
 // SQLite: one statement of a trigger's body that logs a change once: a
@@ -239,8 +246,8 @@ void StaffBookkeeping::installRebuildLog(db::Connection &connection)
                 QStringLiteral("tblRoster"), logRoster(QStringLiteral("NEW")));
         trigger(QStringLiteral("qelm_roster_delete"), QStringLiteral("DELETE"),
                 QStringLiteral("tblRoster"), logRoster(QStringLiteral("OLD")));
-        // The row's old week only when the row moved to another member or
-        // day: a swipe written into a day's row logs one week, once.
+        // The row's old day only when the row moved to another member or
+        // day: the swipes written into a week's rows are logged once.
         trigger(QStringLiteral("qelm_roster_update"), rosterUpdate, QStringLiteral("tblRoster"),
                 logRoster(QStringLiteral("OLD"),
                           QStringLiteral("OLD.UserID IS NOT NEW.UserID "
@@ -280,8 +287,8 @@ void StaffBookkeeping::installRebuildLog(db::Connection &connection)
                                   "VALUES (%1, %2, %3) ON CONFLICT DO NOTHING; ")
                 .arg(change.kind, change.user, change.day);
         };
-        // The row's old week only when the row moved to another member or
-        // day: a swipe written into a day's row logs one week, once.
+        // The row's old day only when the row moved to another member or
+        // day: the swipes written into a week's rows are logged once.
         run(QStringLiteral("CREATE OR REPLACE FUNCTION qelm_log_roster() RETURNS trigger "
                            "LANGUAGE plpgsql AS $body$ BEGIN "
                            "IF TG_OP = 'DELETE' OR (TG_OP = 'UPDATE' AND (OLD.UserID IS DISTINCT "

@@ -48,12 +48,13 @@ public:
     // DayNumber) filled by triggers on the tables the rebuilds read,
     // tblRebuildState (Item, Value) and tblRebuildWeeks. The log is keyed
     // on all three columns and holds each change once, however often it is
-    // written: a member's roster week (DayNumber its Sunday, the first day
-    // of the rebuilds' week), a roster row without a day, a member's weekly
-    // shifts, a holiday input. Where a kind has no member or day, UserID is
-    // empty and DayNumber 0.
+    // written: a member's roster day (Monday to Friday logged as their
+    // week's Monday, Saturday and Sunday as themselves: the rebuilds' weeks
+    // run from Sunday to Saturday), a roster row without a day, a member's
+    // weekly shifts, a holiday input. Where a kind has no member or day,
+    // UserID is empty and DayNumber 0.
     enum RebuildKind {
-        RebuildRosterWeek = 1,
+        RebuildRosterDay = 1,
         RebuildSummaryShifts = 2,
         RebuildHolidayInput = 3,
         RebuildRosterDayless = 4

@@ -39,12 +39,9 @@ RebuildLog::Changes RebuildLog::changes()
         m_connection.query(QStringLiteral("SELECT Kind, UserID, DayNumber FROM tblRebuildChanges"));
     while (q.next()) {
         switch (q.value(0).toInt()) {
-        case RosterDay: {
-            const qint32 sunday = q.value(2).toInt();
-            changes.days.append({q.value(1).toString(), sunday});
-            changes.days.append({q.value(1).toString(), sunday + 6});
+        case RosterDay:
+            changes.days.append({q.value(1).toString(), q.value(2).toInt()});
             break;
-        }
         case StaffBookkeeping::RebuildRosterDayless:
             changes.dayless = true;
             break;

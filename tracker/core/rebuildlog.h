@@ -27,8 +27,8 @@ class RebuildLog
 {
 public:
     enum Kind {
-        // A member's roster week, or a roster row without a day.
-        RosterDay = StaffBookkeeping::RebuildRosterWeek,
+        // A member's roster day, or a roster row without a day.
+        RosterDay = StaffBookkeeping::RebuildRosterDay,
         SummaryShifts = StaffBookkeeping::RebuildSummaryShifts,
         // Weekly shifts, tracker records, absences or parameters.
         HolidayInput = StaffBookkeeping::RebuildHolidayInput
@@ -46,10 +46,8 @@ public:
 
     struct Changes
     {
-        // Roster days by member (as logged) and day number: for each week
-        // logged its first and last day, whose neighbours are the days
-        // either side of the week, so the weeks a change of any of its days
-        // touches are those these two touch.
+        // Roster days by member (as logged) and day number; a day of Monday
+        // to Friday stands for every such day of its week.
         QList<QPair<QString, qint32>> days;
         // A roster row without a day changed.
         bool dayless = false;

@@ -254,9 +254,10 @@ void TstRebuilds::failingRowKeepsEarlierWeeks()
     QCOMPARE(summary(db).size(), 3);
 }
 
-// The log holds a member's week once however many of its rows are written,
-// the week a row leaves as well as the one it joins, and a row without a
-// day; the start that reads it gives the whole rebuild's summary.
+// The log holds a member's Monday to Friday once as the week's Monday,
+// however many of their rows are written, a Saturday and a Sunday as
+// themselves, the day a row leaves as well as the one it joins, and a row
+// without a day; the start that reads it gives the whole rebuild's summary.
 void TstRebuilds::logHoldsEachWeekOnce()
 {
     using namespace rebuilds;
@@ -301,10 +302,12 @@ void TstRebuilds::logHoldsEachWeekOnce()
         }
         return rows;
     };
-    // Day numbers count from 1 January 1980: 1 March 2026 is day 16861.
+    // Day numbers count from 1 January 1980: Sunday 1 March 2026 is day
+    // 16861, so Monday 2 March is 16862, Saturday 7 March 16867, Sunday 8
+    // March 16868 and Monday 16 March 16876.
     QCOMPARE(logged(),
-             QStringList({QStringLiteral("1|16861|") + a, QStringLiteral("1|16861|") + b,
-                          QStringLiteral("1|16868|") + b, QStringLiteral("1|16875|") + b}));
+             QStringList({QStringLiteral("1|16862|") + a, QStringLiteral("1|16867|") + b,
+                          QStringLiteral("1|16868|") + b, QStringLiteral("1|16876|") + b}));
 
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Changed);
     QVERIFY(logged().isEmpty());
@@ -313,14 +316,14 @@ void TstRebuilds::logHoldsEachWeekOnce()
     RosterSummary(db.c()).rebuildWhole();
     QCOMPARE(incremental, summary(db));
 
-    // The row moved on to Thursday 26 March (the week from Sunday 22
-    // March): the week it leaves is logged as well as the one it joins.
+    // The row moved on to Thursday 26 March (Monday 23 March is 16883):
+    // the week it leaves is logged as well as the one it joins.
     db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeDate1 = ?, SwipeDate2 = ? WHERE "
                                   "UserID = ? AND SwipeDate1 = ?"),
                    {dayNumber(QDate(2026, 3, 26)), dayNumber(QDate(2026, 3, 26)), b,
                     dayNumber(QDate(2026, 3, 17))});
     QCOMPARE(logged(),
-             QStringList({QStringLiteral("1|16875|") + b, QStringLiteral("1|16882|") + b}));
+             QStringList({QStringLiteral("1|16876|") + b, QStringLiteral("1|16883|") + b}));
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Changed);
     incremental = summary(db);
     QVERIFY(incremental.last().contains(QStringLiteral("2026-03-23")));

@@ -77,19 +77,15 @@ RosterChange rosterChange(const QString &row, const QString &nullText)
 
 // SQLite: one statement of a trigger's body that logs a change once: a
 // change already logged costs one look-up in the log's key and writes
-// nothing. (Not INSERT OR IGNORE: a statement of a trigger takes the outer
-// statement's conflict clause, and a script's INSERT OR ABORT would then
-// fail on a change logged before.) A condition, when given, says whether to
-// log at all.
-QString sqliteLog(const QString &kind, const QString &user, const QString &day,
-                  const QString &condition = QString())
+// nothing. An upsert, which a script's own conflict clause (INSERT OR ABORT
+// INTO tblRoster) does not override as it would an INSERT OR IGNORE; no
+// subquery, which made SQLite read every column of the row for the trigger
+// and a bare script's writes three to five times slower.
+QString sqliteLog(const QString &kind, const QString &user, const QString &day)
 {
     return QStringLiteral("INSERT INTO tblRebuildChanges (Kind, UserID, DayNumber) "
-                          "SELECT k, u, d FROM (SELECT %1 AS k, %2 AS u, %3 AS d) WHERE %4"
-                          "NOT EXISTS (SELECT 1 FROM tblRebuildChanges WHERE Kind = k "
-                          "AND DayNumber = d AND UserID = u); ")
-        .arg(kind, user, day,
-             condition.isEmpty() ? QString() : QStringLiteral("(") + condition + ") AND ");
+                          "VALUES (%1, %2, %3) ON CONFLICT DO NOTHING; ")
+        .arg(kind, user, day);
 }
 
 QString sqliteLog(int kind, const QString &user)
@@ -99,7 +95,7 @@ QString sqliteLog(int kind, const QString &user)
 
 QStringList triggerNames()
 {
-    QStringList names;
+    QStringList names{QStringLiteral("qelm_roster_move")};
     for (const char *event : {"insert", "update", "delete"}) {
         names << QStringLiteral("qelm_roster_%1").arg(QLatin1String(event))
               << QStringLiteral("qelm_shifts_%1").arg(QLatin1String(event));
@@ -232,27 +228,29 @@ void StaffBookkeeping::installRebuildLog(db::Connection &connection)
         for (const QString &name : triggerNames())
             run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
         const auto trigger = [&](const QString &name, const QString &event, const QString &table,
-                                 const QString &body) {
-            run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4END")
-                    .arg(name, event, table, body));
+                                 const QString &body, const QString &when = QString()) {
+            run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4BEGIN %5END")
+                    .arg(name, event, table,
+                         when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when + ' ', body));
         };
         const QString rosterUpdate = QStringLiteral("UPDATE OF ") + rosterColumns;
         const QString none = QStringLiteral("''");
-        const auto logRoster = [&](const QString &row, const QString &condition = QString()) {
+        const auto logRoster = [&](const QString &row) {
             const RosterChange change = rosterChange(row, none);
-            return sqliteLog(change.kind, change.user, change.day, condition);
+            return sqliteLog(change.kind, change.user, change.day);
         };
         trigger(QStringLiteral("qelm_roster_insert"), QStringLiteral("INSERT"),
                 QStringLiteral("tblRoster"), logRoster(QStringLiteral("NEW")));
         trigger(QStringLiteral("qelm_roster_delete"), QStringLiteral("DELETE"),
                 QStringLiteral("tblRoster"), logRoster(QStringLiteral("OLD")));
-        // The row's old day only when the row moved to another member or
-        // day: the swipes written into a week's rows are logged once.
         trigger(QStringLiteral("qelm_roster_update"), rosterUpdate, QStringLiteral("tblRoster"),
-                logRoster(QStringLiteral("OLD"),
-                          QStringLiteral("OLD.UserID IS NOT NEW.UserID "
-                                         "OR OLD.SwipeDate1 IS NOT NEW.SwipeDate1"))
-                    + logRoster(QStringLiteral("NEW")));
+                logRoster(QStringLiteral("NEW")));
+        // The day a row leaves, when it moves to another member or day: a
+        // trigger of its own, which a swipe written into a slot never fires.
+        trigger(
+            QStringLiteral("qelm_roster_move"), QStringLiteral("UPDATE OF UserID, SwipeDate1"),
+            QStringLiteral("tblRoster"), logRoster(QStringLiteral("OLD")),
+            QStringLiteral("OLD.UserID IS NOT NEW.UserID OR OLD.SwipeDate1 IS NOT NEW.SwipeDate1"));
         const QString holiday = sqliteLog(RebuildHolidayInput, none);
         const QString oldShift =
             sqliteLog(RebuildSummaryShifts, QStringLiteral("COALESCE(OLD.UserID, %1)").arg(none));

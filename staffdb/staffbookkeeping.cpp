@@ -78,9 +78,9 @@ RosterChange rosterChange(const QString &row, const QString &nullText)
 // SQLite: one statement of a trigger's body that logs a change once: a
 // change already logged costs one look-up in the log's key and writes
 // nothing. An upsert, which a script's own conflict clause (INSERT OR ABORT
-// INTO tblRoster) does not override as it would an INSERT OR IGNORE; no
-// subquery, which made SQLite read every column of the row for the trigger
-// and a bare script's writes three to five times slower.
+// INTO tblRoster) does not override as it would an INSERT OR IGNORE, of
+// plain values: a look-up by subquery made a bare script's writes three to
+// five times slower.
 QString sqliteLog(const QString &kind, const QString &user, const QString &day)
 {
     return QStringLiteral("INSERT INTO tblRebuildChanges (Kind, UserID, DayNumber) "

@@ -13,6 +13,7 @@
 // Usage: attendance [staff] [folder]; with a folder the databases are made
 // there and kept, else in a temporary folder that goes at the end.
 
+#include "benchfolder.h"
 #include "ctlrotavo.h"
 #include "rosterbuilder.h"
 #include "rostergrid.h"
@@ -364,7 +365,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QELM_UNATTENDED", "1");
-    QTemporaryDir home;
+    const bench::BenchFolder home(QStringLiteral("attendance-"));
     qputenv("QELM_HOME", home.filePath(QStringLiteral("app")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     QApplication app(argc, argv);

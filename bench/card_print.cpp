@@ -9,6 +9,7 @@
 //
 // Usage: card_print [cards]
 
+#include "benchfolder.h"
 #include "cardtestsupport.h"
 #include "referencelayout.h"
 
@@ -71,7 +72,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
+    const bench::BenchFolder dir(QStringLiteral("card_print-"));
     const QString pdf = dir.filePath(QStringLiteral("pdf"));
     QDir().mkpath(pdf);
     QDir().mkpath(dir.filePath(QStringLiteral("tmp")));

@@ -7,6 +7,7 @@
 //
 // Usage: jetsql [rows]
 
+#include "benchfolder.h"
 #include "platform/core/connection.h"
 #include "platform/core/jettranslator.h"
 #include "platform/core/vberror.h"
@@ -62,7 +63,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     try {
-        QTemporaryDir dir;
+        const bench::BenchFolder dir(QStringLiteral("jetsql-"));
         std::unique_ptr<db::Connection> c(
             db::Connection::createSqliteFile(dir.filePath(QStringLiteral("bench.mdb"))));
         c->execute(QStringLiteral("CREATE TABLE Staff (Name text COLLATE NOCASE, Amount "

@@ -12,6 +12,7 @@
 //
 // Usage: swipe_import [swipes] [staff] [--no-memory] [--no-history]
 
+#include "benchfolder.h"
 #include "rosterwriter.h"
 #include "swipecore/tests/stafffixture.h"
 #include "swipefileimport.h"
@@ -418,8 +419,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.size() == 3 && args.first() == QLatin1String(childOption))
+    if (args.size() == 3 && args.first() == QLatin1String(childOption)) {
+        bench::BenchFolder::endWithParent();
         return importChild(args.at(1), args.at(2));
+    }
     const bool memory = !args.removeAll(QStringLiteral("--no-memory"));
     const bool history = !args.removeAll(QStringLiteral("--no-history"));
     const qint64 swipeCount = args.size() > 0 ? args.at(0).toLongLong() : 100000;
@@ -429,7 +432,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    QTemporaryDir dir;
+    const bench::BenchFolder dir(QStringLiteral("swipe_import-"));
     if (!dir.isValid()) {
         std::fprintf(stderr, "swipe_import: no temporary folder\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "sitefixture.h"
 
+#include "platform/toolbox/datefunctions.h"
 #include "staffdb/staffpicture.h"
 #include "swipefileimport.h"
 #include "syncfilewriter.h"
@@ -45,7 +46,7 @@ QString suiteProgram(const QString &name)
 
 int SiteFixture::dayNumber(const QDate &date)
 {
-    return int(QDate(1980, 1, 1).daysTo(date));
+    return DateFunctions::dayNumber(date);
 }
 
 QString SiteFixture::hoursText(int minutes)
@@ -589,6 +590,62 @@ bool SiteFixture::addContractSite()
     insertAbsence(703, carl.id, day(6), day(6), 1, nine, five);
     insertAbsence(704, carl.id, day(14), day(19), 2, nine, nine);
     return importShiftFile(QStringLiteral("20240401-3.sync"), cardSwipes(members));
+}
+
+bool SiteFixture::addPairingSite()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const auto at = [](int hour, int minute = 0) { return QTime(hour, minute); };
+    const auto march = [](int d) { return QDate(2026, 3, d); };
+
+    ShiftMember stan =
+        shiftMemberNamed(8601, QStringLiteral("Stan Stray"), QStringLiteral("418299998601"));
+    stan.swipes << ShiftSwipe{march(2), at(7), 2};
+    shift(stan.swipes, march(2), at(9), at(17));
+    shift(stan.swipes, march(3), at(8), at(20));
+    stan.swipes << ShiftSwipe{march(3), at(21), 1};
+    shift(stan.swipes, march(4), at(8), at(16));
+
+    ShiftMember sue =
+        shiftMemberNamed(8602, QStringLiteral("Sue Sent-home"), QStringLiteral("418299998602"));
+    shift(sue.swipes, march(2), at(8), at(13));
+    for (int d = 4; d <= 6; ++d)
+        shift(sue.swipes, march(d), at(8), at(16));
+
+    ShiftMember nina =
+        shiftMemberNamed(8603, QStringLiteral("Nina Nightsick"), QStringLiteral("418299998603"));
+    for (int d = 2; d <= 3; ++d)
+        shift(nina.swipes, march(d), at(22), at(6));
+
+    ShiftMember dora =
+        shiftMemberNamed(8604, QStringLiteral("Dora Double"), QStringLiteral("418299998604"));
+    shift(dora.swipes, march(9), at(22), at(6));
+    shift(dora.swipes, march(10), at(7, 30), at(15, 30));
+    dora.swipes << ShiftSwipe{march(11), at(22), 1} << ShiftSwipe{march(12), at(2), 2}
+                << ShiftSwipe{march(12), at(2, 30), 1} << ShiftSwipe{march(12), at(6), 2};
+
+    ShiftMember otto =
+        shiftMemberNamed(8605, QStringLiteral("Otto Oncall"), QStringLiteral("418299998605"));
+    shift(otto.swipes, march(28), at(8), at(8));
+    shift(otto.swipes, QDate(2026, 10, 24), at(8), at(8));
+    ShiftMember yvonne =
+        shiftMemberNamed(8606, QStringLiteral("Yvonne York"), QStringLiteral("418299998606"));
+    shift(yvonne.swipes, march(7), at(8), at(8));
+    shift(yvonne.swipes, QDate(2026, 10, 31), at(8), at(8));
+
+    const QList<ShiftMember> members{stan, sue, nina, dora, otto, yvonne};
+    m_shiftStaff += members;
+    const QString departmentId = test::guidFor(8650);
+    insertShiftCompany(test::guidFor(8600), pairingCompanyName(), departmentId);
+    insertShiftStaff(members, departmentId, 8601);
+    // Sick from Monday 14:00 for two days, as the absence editor stores it
+    // (to Wednesday 14:00); a single sick day, 09:00 to 17:00.
+    insertAbsence(861, sue.id, march(2), march(4), 1, QStringLiteral("14:00:00"),
+                  QStringLiteral("14:00:00"));
+    insertAbsence(862, nina.id, march(3), march(3), 1, QStringLiteral("09:00:00"),
+                  QStringLiteral("17:00:00"));
+    return importShiftFile(QStringLiteral("20261102-1.sync"), cardSwipes(members));
 }
 
 void SiteFixture::insertShiftCompany(const QString &companyId, const QString &name,

@@ -154,6 +154,23 @@ public:
     static QString contractCompanyName() { return QStringLiteral("Quayside Stores"); }
     bool addContractSite();
 
+    // A company of its own whose days every view must read as one figure,
+    // in 2026 (weeks of Monday 2, 9 and 23 March and 19 and 26 October):
+    // Stan Stray, an out-swipe before his Monday's shift (07:00 out, 09:00
+    // to 17:00) and an in left open after Tuesday's (08:00 to 20:00, 21:00
+    // in), then Wednesday 08:00 to 16:00; Sue Sent-home, Monday 08:00 to
+    // 13:00 and sick from 14:00 for two days as the absence editor stores it,
+    // then Wednesday to Friday 08:00 to 16:00; Nina Nightsick, nights 22:00
+    // to 06:00 from Monday and from Tuesday, sick on Tuesday 09:00 to 17:00;
+    // Dora Double, Monday's night 22:00 to 06:00 then Tuesday 07:30 to 15:30,
+    // and Wednesday's night with a break 02:00 to 02:30; Otto Oncall, 08:00
+    // to 08:00 from Saturday 28 March and from Saturday 24 October (the
+    // clocks of Europe/Berlin change on the Sundays); Yvonne York, the same
+    // from Saturday 7 March and Saturday 31 October (those of
+    // America/New_York). Members found by shiftMember().
+    static QString pairingCompanyName() { return QStringLiteral("Eastgate Depot"); }
+    bool addPairingSite();
+
     // A fourth company holding the longest values a real site has: a long
     // company and department name, a long double-barrelled name, a
     // hexadecimal card identifier, a big salary, rate and bonus. Only the

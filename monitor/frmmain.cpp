@@ -704,9 +704,15 @@ void frmMain::BalloonClicked()
         modPreferences::setShowSysMsg(true);
 }
 
+void frmMain::HideBalloon()
+{
+    m_tray->hideBalloon();
+    m_tray->setToolTip(QString());
+}
+
 void frmMain::tmrBalloon_Timer()
 {
-    // The desktop hides a balloon after the time it was shown with.
+    HideBalloon();
     m_tmrBalloon.stop();
     m_tmrBalloon.setInterval(kBalloonMs);
 }

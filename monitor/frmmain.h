@@ -80,6 +80,9 @@ public:
     void AddTrayIcon();
     void RemoveTrayIcon();
     void ShowBalloon(int iconFlags, const QString &title, const QString &text, int timeoutMs);
+    // Takes a shown balloon away and empties the icon's tip, which stays
+    // empty until the icon is put in the tray again.
+    void HideBalloon();
     void BalloonClicked();
     void mnuCTRL_Click();
     void mnuStatus_Click();

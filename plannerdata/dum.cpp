@@ -10,7 +10,7 @@
 #include "platform/core/connection.h"
 #include "platform/core/messages.h"
 #include "platform/core/vberror.h"
-#include "staffdb/dum.h"
+#include "staffdb/tabletext.h"
 
 QELM_REGISTER_COMPONENT("Qelm_PlrCore.DUM", qelm::plr::DUM)
 
@@ -151,7 +151,7 @@ bool DUM::MakeSQLTable(const QString &TableName, const QStringList &fieldstrings
         raiseNoObject(QStringLiteral("DUM::MakeSQLTable"));
     const db::Backend backend = cnn->backend();
 
-    if (DropTableFirst && qelm::DUM::isPlainName(TableName)) {
+    if (DropTableFirst && qelm::TableText::isPlainName(TableName)) {
         try {
             cnn->execute(QStringLiteral("DROP TABLE IF EXISTS ") + TableName);
             writeLog(QStringLiteral("Dropped table ") + TableName);
@@ -165,8 +165,8 @@ bool DUM::MakeSQLTable(const QString &TableName, const QStringList &fieldstrings
     QString statement;
     try {
         for (const QString &field : fieldstrings)
-            writeLog(qelm::DUM::columnDefinition(field, backend));
-        statement = qelm::DUM::createTableStatement(TableName, fieldstrings, backend, &statement);
+            writeLog(qelm::TableText::columnDefinition(field, backend));
+        statement = qelm::TableText::createTableStatement(TableName, fieldstrings, backend, &statement);
         // PostgreSQL keeps no order of its own: this column keeps the order
         // in which rows were added.
         if (backend == db::Backend::PostgreSQL)
@@ -200,8 +200,8 @@ bool DUM::MakeSQLTable(const QString &TableName, const QStringList &fieldstrings
     }
     const QString indexField = IndexField.trimmed();
     const QString indexName = IndexName.trimmed();
-    if (!indexField.isEmpty() && qelm::DUM::isPlainName(indexField)
-        && qelm::DUM::isPlainName(indexName) && qelm::DUM::isPlainName(TableName)) {
+    if (!indexField.isEmpty() && qelm::TableText::isPlainName(indexField)
+        && qelm::TableText::isPlainName(indexName) && qelm::TableText::isPlainName(TableName)) {
         try {
             cnn->execute(
                 QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(indexName, TableName, indexField));

@@ -14,7 +14,7 @@
 #include "platform/toolbox/messagelog.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
-#include "staffdb/dum.h"
+#include "staffdb/tabletext.h"
 
 #include <cmath>
 
@@ -64,7 +64,7 @@ bool AddFieldToTable(const QString &TableName, const QString &FieldName, const Q
         if (!cnn)
             raiseNoObject(QStringLiteral("modDUM::AddFieldToTable"));
         const QString definition =
-            qelm::DUM::columnDefinition(FieldName + QLatin1Char(' ') + FieldType, cnn->backend());
+            qelm::TableText::columnDefinition(FieldName + QLatin1Char(' ') + FieldType, cnn->backend());
         cnn->execute(QStringLiteral("ALTER TABLE %1 ADD %2").arg(TableName, definition));
         if (!Value.isEmpty())
             cnn->execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL")

@@ -276,6 +276,18 @@ void DrawingSurface::drawLines(double x, double y, const QString &text,
     }
 }
 
+void DrawingSurface::paintPictureWithin(const QImage &picture, double x, double y, double width,
+                                        double height)
+{
+    if (picture.isNull() || width <= 0.0 || height <= 0.0)
+        return;
+    const double scale =
+        std::min(width / double(picture.width()), height / double(picture.height()));
+    const double w = picture.width() * scale;
+    const double h = picture.height() * scale;
+    paintPicture(picture, x + (width - w) / 2.0, y + (height - h) / 2.0, w, h);
+}
+
 void DrawingSurface::paintPicture(const QImage &picture, double x, double y, double width,
                                   double height, double sourceX, double sourceY, double sourceWidth,
                                   double sourceHeight)

@@ -115,6 +115,10 @@ public:
                       double height = 0.0, double sourceX = 0.0, double sourceY = 0.0,
                       double sourceWidth = 0.0, double sourceHeight = 0.0);
 
+    // Draws a picture as large as fits the box at (x, y) with its proportions
+    // kept, centred in the box; the rest of the box stays as it was.
+    void paintPictureWithin(const QImage &picture, double x, double y, double width, double height);
+
     // Clears the surface (a picture to its background, a printer's page to
     // white) and moves the current point to (0, 0).
     void clear();

@@ -275,6 +275,28 @@ QString PrinterSurface::pdfFolder()
     return qEnvironmentVariable("QELM_PRINT_PDF");
 }
 
+QString PrinterSurface::addToPdfFolder(const QString &pdf, const QString &jobName, QString *error)
+{
+    const QString folder = pdfFolder();
+    QString partial;
+    const QString path = folder.isEmpty() ? QString() : reservePdfName(folder, jobName, &partial);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("Cannot write a PDF file in the folder \"%1\".")
+                     .arg(QDir::toNativeSeparators(folder));
+        return QString();
+    }
+    // Written under the partial's name, which holds the name meanwhile, and
+    // moved into place whole.
+    QFile::remove(partial);
+    if (!QFile::copy(pdf, partial) || !QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        *error =
+            QStringLiteral("Cannot write the file \"%1\".").arg(QDir::toNativeSeparators(path));
+        return QString();
+    }
+    return path;
+}
+
 void PrinterSurface::usePdf(const QString &path)
 {
     m_printer.setOutputFormat(QPrinter::PdfFormat);

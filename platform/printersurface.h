@@ -49,8 +49,14 @@ public:
     // PDF folder counts as one).
     static QStringList printerNames();
     static int printerCount();
-    // $QELM_PRINT_PDF, or empty.
+    // $QELM_PRINT_PDF, or empty: the one folder every job of a PDF folder
+    // run goes to, made by the job that first needs it.
     static QString pdfFolder();
+    // Files a PDF made elsewhere (letters a word processor wrote) as a job of
+    // the PDF folder: copied to the folder's first free "<job name>-<n>.pdf",
+    // the folder made as for any job. Answers the file's path; empty, with
+    // why in *error, when it could not be written.
+    static QString addToPdfFolder(const QString &pdf, const QString &jobName, QString *error);
 
     // Starts the job if nothing was drawn yet, so that a page left empty
     // still prints (a report whose query found no rows).

@@ -1,11 +1,15 @@
 #include "trayicon.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <typeinfo>
 
 namespace qelm {
 
@@ -129,6 +133,19 @@ void SystemTrayIcon::showBalloon(const QString &title, const QString &text, Ball
     d->icon.showMessage(title, text, icon, timeoutMs);
 }
 
+void SystemTrayIcon::hideBalloon()
+{
+    // Qt's own balloon is a tool tip window of the class QBalloonTip, one at
+    // a time. Hidden, not deleted: Qt keeps a pointer to it and deletes it
+    // when it shows the next one.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const bool balloon = window->inherits("QBalloonTip")
+                             || QByteArray(typeid(*window).name()).contains("QBalloonTip");
+        if (balloon && window->isVisible())
+            window->hide();
+    }
+}
+
 FakeTrayIcon::FakeTrayIcon(QObject *parent) : TrayIcon(parent)
 {
     g_lastFake = this;
@@ -138,6 +155,7 @@ void FakeTrayIcon::showBalloon(const QString &title, const QString &text, Balloo
                                int timeoutMs)
 {
     m_balloons.append({title, text, kind, timeoutMs});
+    m_balloonShown = true;
 }
 
 FakeTrayIcon *FakeTrayIcon::last()

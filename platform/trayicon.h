@@ -33,6 +33,8 @@ public:
     virtual QMenu *menu() const = 0;
     virtual void showBalloon(const QString &title, const QString &text, BalloonKind kind,
                              int timeoutMs) = 0;
+    // Takes a balloon that is still shown away.
+    virtual void hideBalloon() = 0;
 
     // The default tray of a desktop session, made through the factory so a
     // test can put its fake in place.
@@ -62,6 +64,10 @@ public:
     QMenu *menu() const override;
     void showBalloon(const QString &title, const QString &text, BalloonKind kind,
                      int timeoutMs) override;
+    // Where Qt draws the balloon itself (an icon embedded in the desktop's
+    // tray) the balloon is closed; a desktop notification service closes
+    // its notice after the time it was shown with.
+    void hideBalloon() override;
 
 private:
     struct Private;
@@ -97,8 +103,12 @@ public:
     QMenu *menu() const override { return m_menu; }
     void showBalloon(const QString &title, const QString &text, BalloonKind kind,
                      int timeoutMs) override;
+    void hideBalloon() override { m_balloonShown = false; }
 
     const QList<Balloon> &balloons() const { return m_balloons; }
+    // Whether the last balloon is still shown: from showBalloon until
+    // hideBalloon.
+    bool balloonShown() const { return m_balloonShown; }
     // How often a program asked whether the desktop has a tray: a program
     // that decides late (after a state change) has decided once it asked.
     int availabilityAsked() const { return m_availabilityAsked; }
@@ -114,6 +124,7 @@ private:
     bool m_available = true;
     mutable int m_availabilityAsked = 0;
     bool m_visible = false;
+    bool m_balloonShown = false;
     QString m_toolTip;
     QMenu *m_menu = nullptr;
     QList<Balloon> m_balloons;

@@ -1,5 +1,6 @@
 #include "dataupgrades.h"
 
+#include "platform/toolbox/datefunctions.h"
 #include "rosterslot.h"
 #include "schemawriter.h"
 #include "staffschema.h"
@@ -230,7 +231,7 @@ QDateTime DataUpgrades::readOldSwipe(const QString &text)
 
 int DataUpgrades::dayNumber(const QDate &date)
 {
-    return int(QDate(1980, 1, 1).daysTo(date));
+    return DateFunctions::dayNumber(date);
 }
 
 DatabaseVersionReading DataUpgrades::readVersion(db::Connection &connection)

@@ -64,17 +64,6 @@ public:
     // Gives every staff member without one a default tracker row.
     Q_INVOKABLE void AddTrackerInfoForUsers();
 
-    // The declared-to-backend type mapping, the one place where the field
-    // strings' types become each backend's column types. Raises error 5 for
-    // a field string that cannot be read.
-    static QString columnDefinition(const QString &fieldString, db::Backend backend);
-    // "create table <name> (<columns>)"; *composed receives the text made
-    // before a failure.
-    static QString createTableStatement(const QString &tableName, const QStringList &fieldStrings,
-                                        db::Backend backend, QString *composed = nullptr);
-    // Names that may stand in SQL text: letters, digits and underscores.
-    static bool isPlainName(const QString &name);
-
     // The text the error boxes end with.
     static QString supportContactText();
 

@@ -1,6 +1,6 @@
 #include "schemawriter.h"
 
-#include "staffdb/dum.h"
+#include "tabletext.h"
 #include "guidfield.h"
 #include "kdlcore.h"
 #include "modgenguid.h"
@@ -122,7 +122,7 @@ bool SchemaWriter::ensureTable(const QString &table)
 void SchemaWriter::createTable(const SchemaTable &table)
 {
     m_connection.execute(
-        DUM::createTableStatement(table.name, table.fieldStrings(), m_connection.backend()));
+        TableText::createTableStatement(table.name, table.fieldStrings(), m_connection.backend()));
     if (!table.indexName.isEmpty()) {
         m_connection.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                  .arg(table.indexName, table.name, table.indexColumn));
@@ -139,7 +139,7 @@ bool SchemaWriter::ensureColumn(const QString &table, const QString &column)
     if (!hasTable(declared.name) || hasColumn(declared.name, declaredColumn->name))
         return false;
     const QString definition =
-        DUM::columnDefinition(declaredColumn->fieldString(), m_connection.backend());
+        TableText::columnDefinition(declaredColumn->fieldString(), m_connection.backend());
     m_connection.execute(
         QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(declared.name, definition));
     return true;
@@ -147,7 +147,7 @@ bool SchemaWriter::ensureColumn(const QString &table, const QString &column)
 
 void SchemaWriter::dropTable(const QString &table)
 {
-    if (!DUM::isPlainName(table))
+    if (!TableText::isPlainName(table))
         throw VbError(vberr::InvalidProcedureCall, source("DropTable"),
                       QStringLiteral("'%1' is not a table name").arg(table));
     m_connection.execute(QStringLiteral("DROP TABLE ") + table);

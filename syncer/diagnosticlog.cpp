@@ -10,8 +10,24 @@ void DiagnosticLog::WriteLine(const QString &text)
 {
     const QString line =
         text + QStringLiteral(" - ") + Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    m_text += line + QStringLiteral("\r\n");
+    m_lines.append(line);
+    if (m_lines.size() > maxLines) {
+        // A tenth at a time, so a long run does not move the list each line.
+        const qsizetype surplus = m_lines.size() - maxLines + maxLines / 10;
+        m_lines.remove(0, surplus);
+        m_leftOut += surplus;
+    }
     emit lineWritten(line);
+}
+
+QString DiagnosticLog::text() const
+{
+    QString text;
+    if (m_leftOut > 0)
+        text = QStringLiteral("(%1 earlier lines left out)\r\n").arg(m_leftOut);
+    for (const QString &line : m_lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
 }
 
 QString DiagnosticLog::logFileName(const QDateTime &when)
@@ -27,7 +43,7 @@ QString DiagnosticLog::logFolder()
 QString DiagnosticLog::SaveLog() const
 {
     const QString path = joinPath(logFolder(), logFileName(Clock::now()));
-    writeWholeFile(path, m_text.toUtf8(), QStringLiteral("frmDebug::SaveLog"));
+    writeWholeFile(path, text().toUtf8(), QStringLiteral("frmDebug::SaveLog"));
     return path;
 }
 

@@ -40,6 +40,7 @@ void FaceTray::ShowBalloon(TrayIcon::BalloonKind kind, const QString &title, con
 
 void FaceTray::HideBalloon()
 {
+    m_icon->hideBalloon();
     m_icon->setToolTip(QString());
 }
 

@@ -5,7 +5,9 @@
 #include "frmclient.h"
 #include "frmdebug.h"
 #include "frmserver.h"
+#include "frmtest.h"
 #include "fxqclient.h"
+#include "fxqserver.h"
 
 #include "platform/core/appfolder.h"
 #include "platform/core/programlog.h"
@@ -26,6 +28,16 @@ bool FennixMain::isDiagnostic(const QStringList &arguments)
 QString FennixMain::title(const QString &buildMode)
 {
     return buildMode == QLatin1String("Server") ? serverTitle() : clientTitle();
+}
+
+bool FennixMain::wantsTestWindow(const QStringList &arguments)
+{
+    return arguments.mid(1).contains(QStringLiteral("--test-window"));
+}
+
+bool FennixMain::isDeveloper(const QStringList &arguments)
+{
+    return arguments.mid(1).contains(QStringLiteral("--developer"));
 }
 
 int FennixMain::syncNow()
@@ -63,10 +75,17 @@ int FennixMain::run(int argc, char **argv, const QString &buildMode)
     QApplication::setApplicationName(title(buildMode));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    if (wantsTestWindow(arguments)) {
+        FrmTest test;
+        QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+        test.show();
+        return QApplication::exec();
+    }
     if (buildMode == QLatin1String("Client")) {
         if (arguments.contains(QStringLiteral("--sync-now")))
             return syncNow();
         FrmClient client(diagnostic);
+        client.setDeveloperMode(isDeveloper(arguments));
         QObject::connect(&client, &FrmClient::exitRequested, &app, &QApplication::quit);
         client.show();
         if (client.debugWindow()) {
@@ -76,6 +95,12 @@ int FennixMain::run(int argc, char **argv, const QString &buildMode)
         return QApplication::exec();
     }
     FrmServer server(diagnostic);
+    // Said on standard output, so that a script (or a test) that lets the
+    // system choose the port (PortNumber 0) learns which it is.
+    QObject::connect(server.fxqServer(), &FxqServer::ListeningOn, &app, [](quint16 port) {
+        std::fprintf(stdout, "Listening on port %u\n", unsigned(port));
+        std::fflush(stdout);
+    });
     QObject::connect(&server, &FrmServer::unloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     server.show();

@@ -23,7 +23,7 @@ constexpr qint64 defaultMaxFileSize = 64 * 1024 * 1024;
 // A client proves the secret in milliseconds; these bound what peers that
 // never do can hold.
 constexpr int defaultAuthTimeoutSeconds = 10;
-constexpr int defaultMaxPendingClients = 32;
+constexpr int defaultMaxPendingClients = 64;
 // What one address (an IPv6 network of 64 bits) may hold of them, and how many
 // connections it may open a second that never authenticate (a burst of twice
 // that first): a flood from one address then pushes out no other client.

@@ -7,6 +7,7 @@
 #include "frmswipestatus.h"
 #include "fxqclient.h"
 #include "syncschedule.h"
+#include "testerfile.h"
 
 #include "platform/titlebar.h"
 #include "platform/core/appfolder.h"
@@ -32,7 +33,8 @@ namespace qelm::fennix {
 FrmClient::FrmClient(bool diagnosticMode, const QString &folder, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_host(new QLineEdit), m_port(new QLineEdit), m_schedule(new QListWidget),
-      m_checker(new QTimer(this)), m_menu(new QMenu(this)), m_client(new FxqClient(this)),
+      m_checker(new QTimer(this)), m_menu(new QMenu(this)),
+      m_tester(new QPushButton(QStringLiteral("Write Tester.sync"))), m_client(new FxqClient(this)),
       m_log(new DiagnosticLog(this)), m_folder(folder.isEmpty() ? appFolder() : folder),
       m_diagnostic(diagnosticMode)
 {
@@ -62,6 +64,9 @@ FrmClient::FrmClient(bool diagnosticMode, const QString &folder, QWidget *parent
     layout->addWidget(schedule);
     layout->addWidget(save);
     layout->addWidget(tray);
+    m_tester->setObjectName(QStringLiteral("cmdTester"));
+    m_tester->setVisible(false);
+    layout->addWidget(m_tester);
     connect(add, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdAdd_Click"), [this] { cmdAdd_Click(); }));
     connect(remove, &QPushButton::clicked, this,
@@ -70,6 +75,8 @@ FrmClient::FrmClient(bool diagnosticMode, const QString &folder, QWidget *parent
             trapped(QStringLiteral("cmdSave_Click"), [this] { cmdSave_Click(); }));
     connect(tray, &QPushButton::clicked, this,
             trapped(QStringLiteral("cmdTray_Click"), [this] { goToTray(); }));
+    connect(m_tester, &QPushButton::clicked, this,
+            trapped(QStringLiteral("cmdTester_Click"), [this] { cmdTester_Click(); }));
 
     m_menu->addAction(QStringLiteral("Status"), this,
                       trapped(QStringLiteral("mnuPopStatus_Click"), [this] { showStatus(); }));
@@ -110,6 +117,22 @@ QStringList FrmClient::scheduleEntries() const
     for (int i = 0; i < m_schedule->count(); ++i)
         entries << m_schedule->item(i)->text();
     return entries;
+}
+
+void FrmClient::setDeveloperMode(bool on)
+{
+    m_tester->setVisible(on);
+}
+
+void FrmClient::cmdTester_Click()
+{
+    const QString database = TesterFile::testDatabasePath();
+    const int count = TesterFile::write(database, m_folder);
+    const QString text = QStringLiteral("%1 swipes of %2 written into %3")
+                             .arg(count)
+                             .arg(database, joinPath(m_folder, TesterFile::fileName()));
+    m_log->WriteLine(text);
+    MsgBox(text, vbInformation, clientTitle());
 }
 
 void FrmClient::cmdAdd_Click()

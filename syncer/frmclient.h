@@ -41,6 +41,12 @@ public:
     QString LastSyncMessage() const { return m_lastSyncMessage; }
     QString lastError() const { return m_lastError; }
     QPointer<FrmSwipeStatus> statusToast() const { return m_toast; }
+    // The developer button, hidden unless the program was started with
+    // "--developer": writes the swipes of the test database into
+    // Tester.sync in the program folder.
+    QPushButton *cmdTester() const { return m_tester; }
+    void setDeveloperMode(bool on);
+    void cmdTester_Click();
 
     void cmdAdd_Click();
     void cmdRemove_Click();
@@ -65,6 +71,7 @@ private:
     QListWidget *m_schedule;
     QTimer *m_checker;
     QMenu *m_menu;
+    QPushButton *m_tester;
     FaceTray *m_tray;
     FxqClient *m_client;
     DiagnosticLog *m_log;

@@ -22,6 +22,8 @@ FrmDebug::FrmDebug(DiagnosticLog *log, QWidget *parent)
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setFont(QFont(QStringLiteral("Courier New")));
     m_text->setStyleSheet(QStringLiteral("color: grey"));
+    // As many lines as the log keeps.
+    m_text->setMaximumBlockCount(DiagnosticLog::maxLines);
     m_text->setPlainText(log->text());
     connect(log, &DiagnosticLog::lineWritten, m_text, &QPlainTextEdit::appendPlainText);
     followNewestLine(m_text);

@@ -1,5 +1,6 @@
 #include "fxqserver.h"
 
+#include "dropnotices.h"
 #include "fennixsettings.h"
 #include "servercertificate.h"
 #include "serversession.h"
@@ -10,11 +11,20 @@
 #include "platform/core/vberror.h"
 
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <tuple>
+#include <vector>
 
 namespace qelm::fennix {
 
@@ -30,6 +40,26 @@ private:
     FxqServer *m_owner;
 };
 
+struct FxqServer::Silent
+{
+    qintptr descriptor = -1;
+    QString key;
+    QString peer;
+    QElapsedTimer since;
+    QSocketNotifier *notifier = nullptr;
+};
+
+namespace {
+
+// Bytes the system holds for the connection that nobody has read yet.
+bool unreadBytes(qintptr descriptor)
+{
+    int waiting = 0;
+    return ::ioctl(int(descriptor), FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+} // namespace
+
 struct FxqServer::Identity
 {
     QSslConfiguration configuration;
@@ -40,9 +70,13 @@ FxqServer::FxqServer(QObject *parent)
     : QObject(parent), m_maxFileSize(defaultMaxFileSize),
       m_authTimeoutMs(defaultAuthTimeoutSeconds * 1000), m_maxPending(defaultMaxPendingClients),
       m_maxPendingPerAddress(defaultMaxPendingPerAddress),
-      m_newPerSecond(defaultNewPerAddressPerSecond)
+      m_newPerSecond(defaultNewPerAddressPerSecond), m_dropNotices(new DropNotices(this)),
+      m_silentSweep(new QTimer(this))
 {
     m_clock.start();
+    connect(m_dropNotices, &DropNotices::line, this, &FxqServer::StatusMessage);
+    m_silentSweep->setInterval(500);
+    connect(m_silentSweep, &QTimer::timeout, this, &FxqServer::sweepSilent);
 }
 
 FxqServer::~FxqServer()
@@ -66,13 +100,18 @@ SwipeSaver &FxqServer::saver()
 
 int FxqServer::pendingSessions(const QString &addressKey) const
 {
-    int count = 0;
+    int count = addressKey.isEmpty() ? int(m_silent.size()) : m_silentHeld.value(addressKey);
     for (const QPointer<ServerSession> &session : m_sessions) {
         if (session && !session->isClosed() && !session->isAuthenticated()
             && (addressKey.isEmpty() || session->addressKey() == addressKey))
             ++count;
     }
     return count;
+}
+
+int FxqServer::speakingSessions() const
+{
+    return pendingSessions() - int(m_silent.size());
 }
 
 QString FxqServer::addressKey(const QHostAddress &address)
@@ -98,7 +137,8 @@ bool FxqServer::admit(const QString &key, QString *why)
     const qint64 now = m_clock.elapsed();
     // Groups with nothing waiting and a full bucket are forgotten, so the
     // table stays small whatever addresses come.
-    if (m_addresses.size() > 4096) {
+    if (m_addresses.size() > 4096 && now - m_addressesSweptMs >= 1000) {
+        m_addressesSweptMs = now;
         for (auto it = m_addresses.begin(); it != m_addresses.end();) {
             const bool full = it->tokens + (now - it->refilledMs) * m_newPerSecond / 1000.0
                               >= 2.0 * m_newPerSecond;
@@ -132,37 +172,134 @@ bool FxqServer::admit(const QString &key, QString *why)
     return false;
 }
 
-void FxqServer::makeRoom()
+void FxqServer::reportDropped(const QString &text)
 {
-    if (pendingSessions() < m_maxPending)
-        return;
-    // Who goes, in this order: one that has come the least way towards
-    // authenticating (a silent connection before one that agreed TLS), of
-    // the address that holds the most (so a flood from one address pushes
-    // out its own), that has gone longest without a step. A client getting
-    // on with its handshake keeps its place however many silent connections
-    // from however many addresses come after it.
-    QHash<QString, int> held;
+    m_dropNotices->note(text);
+}
+
+void FxqServer::trimSpeaking(qsizetype allowed)
+{
+    QList<ServerSession *> table;
     for (const QPointer<ServerSession> &session : std::as_const(m_sessions)) {
         if (session && !session->isClosed() && !session->isAuthenticated())
-            ++held[session->addressKey()];
+            table.append(session);
     }
-    const auto rank = [&held](const ServerSession *s) {
-        return std::make_tuple(-s->stepsTaken(), held.value(s->addressKey()), s->msSinceProgress());
-    };
-    ServerSession *victim = nullptr;
-    for (const QPointer<ServerSession> &session : std::as_const(m_sessions)) {
-        if (!session || session->isClosed() || session->isAuthenticated())
-            continue;
-        if (!victim || rank(session) > rank(victim))
-            victim = session;
-    }
-    if (!victim)
+    if (table.size() <= allowed)
         return;
-    emit StatusMessage(QStringLiteral("Dropped %1: %2 clients were waiting to authenticate")
-                           .arg(victim->peerText())
-                           .arg(m_maxPending));
-    victim->drop();
+    QHash<QString, int> held;
+    for (const ServerSession *session : std::as_const(table))
+        ++held[session->addressKey()];
+    // Who goes first: of the address that holds the most in the table, one
+    // that agreed TLS and then said nothing (where a flood that completes
+    // TLS rests), then one still agreeing TLS, and one that answered the
+    // challenge last; among those, the one that has gone longest without a
+    // step. (The clock is read once a session, so the order holds still.)
+    using Ranked = std::tuple<int, int, qint64, ServerSession *>;
+    std::vector<Ranked> ranked;
+    for (ServerSession *session : std::as_const(table)) {
+        // A step the server has not read yet counts as taken.
+        session->noteUnreadBytes();
+        const int steps = session->stepsTaken();
+        const int resting = steps == 2 ? 2 : steps < 2 ? 1 : 0;
+        ranked.emplace_back(held.value(session->addressKey()), resting, session->msSinceProgress(),
+                            session);
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+        return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a))
+               > std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+    });
+    qsizetype over = table.size() - allowed;
+    for (const Ranked &entry : ranked) {
+        if (over-- <= 0)
+            break;
+        ServerSession *victim = std::get<3>(entry);
+        reportDropped(QStringLiteral("Dropped %1: %2 speaking clients were waiting to "
+                                     "authenticate")
+                          .arg(victim->peerText())
+                          .arg(m_maxPending));
+        victim->drop();
+    }
+}
+
+void FxqServer::makeSilentRoom()
+{
+    while (!m_silent.isEmpty() && m_silent.size() >= maxSilentSessions()) {
+        // Of the address that holds the most among the silent, the oldest.
+        Silent *victim = nullptr;
+        std::pair<int, qint64> worst{-1, -1};
+        for (Silent *silent : std::as_const(m_silent)) {
+            const std::pair<int, qint64> rank{m_silentHeld.value(silent->key),
+                                              silent->since.elapsed()};
+            if (rank > worst) {
+                worst = rank;
+                victim = silent;
+            }
+        }
+        // Its first bytes came while the server was busy: it speaks now.
+        if (unreadBytes(victim->descriptor)) {
+            silentSpoke(victim);
+            continue;
+        }
+        closeSilent(victim, QStringLiteral("Dropped %1: %2 silent clients were waiting to "
+                                           "authenticate")
+                                .arg(victim->peer)
+                                .arg(maxSilentSessions()));
+    }
+}
+
+void FxqServer::closeSilent(Silent *silent, const QString &line)
+{
+    m_silent.removeOne(silent);
+    if (--m_silentHeld[silent->key] <= 0)
+        m_silentHeld.remove(silent->key);
+    delete silent->notifier;
+    ::close(int(silent->descriptor));
+    if (!line.isEmpty())
+        reportDropped(line);
+    delete silent;
+}
+
+void FxqServer::silentSpoke(Silent *silent)
+{
+    m_silent.removeOne(silent);
+    if (--m_silentHeld[silent->key] <= 0)
+        m_silentHeld.remove(silent->key);
+    // Called from the notifier's own signal at times: it goes later.
+    silent->notifier->setEnabled(false);
+    silent->notifier->deleteLater();
+    const qintptr descriptor = silent->descriptor;
+    const QString key = silent->key;
+    const qint64 waited = silent->since.elapsed();
+    delete silent;
+    startSession(descriptor, key, waited);
+}
+
+void FxqServer::sweepSilent()
+{
+    const auto silent = m_silent;
+    for (Silent *s : silent) {
+        if (s->since.elapsed() >= m_authTimeoutMs)
+            closeSilent(s, QStringLiteral("Dropped %1: not authenticated within %2 s")
+                               .arg(s->peer)
+                               .arg(m_authTimeoutMs / 1000.0));
+    }
+}
+
+void FxqServer::startSession(qintptr descriptor, const QString &key, qint64 waitedMs)
+{
+    auto *socket = new QSslSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        ::close(int(descriptor));
+        return;
+    }
+    socket->setSslConfiguration(m_identity->configuration);
+    trimSpeaking(m_maxPending - 1);
+    auto *session =
+        new ServerSession(this, socket, m_identity->certificateHash, m_authTimeoutMs, waitedMs);
+    session->setAddressKey(key);
+    m_sessions.append(session);
+    session->start();
 }
 
 void FxqServer::setConnection(db::Connection *connection)
@@ -221,6 +358,7 @@ void FxqServer::Listen()
     emit StatusMessage(QStringLiteral("Listening on port %1, certificate SHA-256 %2")
                            .arg(m_listener->serverPort())
                            .arg(m_fingerprint));
+    emit ListeningOn(m_listener->serverPort());
 }
 
 void FxqServer::StopListening()
@@ -229,6 +367,10 @@ void FxqServer::StopListening()
         m_listener->close();
         m_listener.reset();
     }
+    m_silentSweep->stop();
+    const auto silent = m_silent;
+    for (Silent *s : silent)
+        closeSilent(s, QString());
     const auto sessions = m_sessions;
     m_sessions.clear();
     for (const QPointer<ServerSession> &session : sessions) {
@@ -251,29 +393,47 @@ quint16 FxqServer::listeningPort() const
 
 void FxqServer::accept(qintptr descriptor)
 {
-    auto *socket = new QSslSocket;
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(int(descriptor));
         return;
     }
+    QHostAddress peer(reinterpret_cast<const sockaddr *>(&address));
+    // An IPv4 client of the dual-stack listener is named as IPv4.
+    bool ipv4 = false;
+    if (const quint32 v4 = peer.toIPv4Address(&ipv4); ipv4)
+        peer = QHostAddress(v4);
     m_sessions.removeAll(QPointer<ServerSession>());
-    const QString key = addressKey(socket->peerAddress());
+    const QString key = addressKey(peer);
     QString why;
     if (!admit(key, &why)) {
         // Closed before any TLS: a flood costs the server next to nothing.
         if (!why.isEmpty())
-            emit StatusMessage(QStringLiteral("Refused connections from %1: %2")
-                                   .arg(socket->peerAddress().toString(), why));
-        socket->abort();
-        delete socket;
+            reportDropped(
+                QStringLiteral("Refused connections from %1: %2").arg(peer.toString(), why));
+        ::close(int(descriptor));
         return;
     }
-    socket->setSslConfiguration(m_identity->configuration);
-    makeRoom();
-    auto *session = new ServerSession(this, socket, m_identity->certificateHash, m_authTimeoutMs);
-    session->setAddressKey(key);
-    m_sessions.append(session);
-    session->start();
+    // A client's first bytes are often here before the server takes its
+    // connection: it speaks from the start.
+    if (unreadBytes(descriptor)) {
+        startSession(descriptor, key, 0);
+        return;
+    }
+    makeSilentRoom();
+    auto *silent = new Silent;
+    silent->descriptor = descriptor;
+    silent->key = key;
+    silent->peer = peer.toString();
+    silent->since.start();
+    silent->notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(silent->notifier, &QSocketNotifier::activated, this,
+            [this, silent] { silentSpoke(silent); });
+    m_silent.append(silent);
+    ++m_silentHeld[key];
+    if (!m_silentSweep->isActive())
+        m_silentSweep->start();
 }
 
 } // namespace qelm::fennix

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+class QTimer;
+
 #include <memory>
 
 class QHostAddress;
@@ -17,6 +19,7 @@ class Connection;
 
 namespace fennix {
 
+class DropNotices;
 class ServerSession;
 class SwipeSaver;
 
@@ -25,13 +28,24 @@ class SwipeSaver;
 // name, a size within the limit, its SHA-256) and saves its swipes into the
 // database of the connection it is given before it acknowledges. Saves run
 // on a thread of their own, so clients are accepted meanwhile; a client
-// has authTimeoutMs from its connection to authenticate, and at most
-// maxPendingSessions wait for that at once. One address holds at most
-// maxPendingPerAddress of them and opens at most newPerAddressPerSecond
-// connections a second that do not authenticate; beyond either its newcomers
-// are closed at once. A newcomer that finds all places taken pushes out one
-// that waits: the one least far on its way to authenticating, of the address
-// that holds the most, that has gone longest without a step.
+// has authTimeoutMs from its connection to authenticate. One address holds
+// at most maxPendingPerAddress waiting connections and opens at most
+// newPerAddressPerSecond connections a second that do not authenticate;
+// beyond either its newcomers are closed at once.
+// Waiting connections keep two tables. Those that have not sent a byte
+// (asked of the system, so a client is not judged by how busy the server
+// is) wait among the silent, maxSilentSessions of them, as bare sockets
+// without TLS; those that speak (TLS under way or agreed, the challenge
+// answered) among the speaking, maxPendingSessions of them. A connection
+// that finds its table full pushes out one of that table: of the address
+// that holds the most there, among the speaking one that agreed TLS and
+// then said nothing before one still agreeing TLS, and one that answered
+// the challenge last; of those, the one that has gone longest without a
+// step (bytes come but not yet read count as one). A silent connection
+// costs a socket, so the silent table is large, and a client sends its
+// first bytes at once; a client getting on with its handshake takes a step
+// every few milliseconds, so it keeps its place against sessions that went
+// quiet.
 class FxqServer : public QObject
 {
     Q_OBJECT
@@ -53,6 +67,9 @@ public:
     int authTimeoutMs() const { return m_authTimeoutMs; }
     void setMaxPendingSessions(int count) { m_maxPending = qMax(1, count); }
     int maxPendingSessions() const { return m_maxPending; }
+    // Eight times maxPendingSessions unless set.
+    void setMaxSilentSessions(int count) { m_maxSilent = qMax(1, count); }
+    int maxSilentSessions() const { return m_maxSilent > 0 ? m_maxSilent : 8 * m_maxPending; }
     void setMaxPendingPerAddress(int count) { m_maxPendingPerAddress = qMax(1, count); }
     int maxPendingPerAddress() const { return m_maxPendingPerAddress; }
     void setNewPerAddressPerSecond(int count) { m_newPerSecond = qMax(1, count); }
@@ -87,6 +104,13 @@ public:
         emit SwipesNotStored(sender, text);
     }
     void reportStatus(const QString &text) { emit StatusMessage(text); }
+    // A connection dropped or refused before it proved itself: said at a
+    // measured rate (DropNotices).
+    void reportDropped(const QString &text);
+    DropNotices *dropNotices() const { return m_dropNotices; }
+    // Waiting connections that have spoken (the speaking table).
+    int speakingSessions() const;
+
     // A session proved the secret: its connection is not counted against
     // its address's rate.
     void authenticated(const ServerSession &session);
@@ -97,13 +121,27 @@ signals:
     // import's account of them (how many, which lines, why).
     void SwipesNotStored(const QString &sender, const QString &text);
     void StatusMessage(const QString &text);
+    // Listening started on this port (the one the system chose when Port
+    // is "0").
+    void ListeningOn(quint16 port);
 
 private:
     class Listener;
+    struct Silent;
     void accept(qintptr descriptor);
     // Whether the address may open one more connection now; takes it.
     bool admit(const QString &key, QString *why);
-    void makeRoom();
+    // A connection that has spoken becomes a session; waitedMs is how long
+    // it was silent, counted against its time to authenticate.
+    void startSession(qintptr descriptor, const QString &key, qint64 waitedMs);
+    void silentSpoke(Silent *silent);
+    // Makes a place among the silent for one more, pushing one out when full.
+    void makeSilentRoom();
+    void closeSilent(Silent *silent, const QString &line);
+    // Closes the silent that have had their time to authenticate.
+    void sweepSilent();
+    // Pushes speaking sessions out until at most allowed wait.
+    void trimSpeaking(qsizetype allowed);
 
     // A token bucket per address group: a connection takes a token, a
     // session that authenticates gives it back.
@@ -123,16 +161,25 @@ private:
     qint64 m_maxFileSize;
     int m_authTimeoutMs;
     int m_maxPending;
+    int m_maxSilent = 0;
     int m_maxPendingPerAddress;
     int m_newPerSecond;
     QHash<QString, AddressLoad> m_addresses;
     QElapsedTimer m_clock;
     int m_waitNoticeMs = 15000;
+    DropNotices *m_dropNotices;
     std::unique_ptr<SwipeSaver> m_saver;
     std::unique_ptr<Listener> m_listener;
     struct Identity;
     std::unique_ptr<Identity> m_identity;
     QList<QPointer<ServerSession>> m_sessions;
+    // The silent: connections that have not sent a byte, held as bare
+    // descriptors watched for their first bytes (no TLS yet, so each costs
+    // a socket and little else).
+    QList<Silent *> m_silent;
+    QHash<QString, int> m_silentHeld;
+    QTimer *m_silentSweep;
+    qint64 m_addressesSweptMs = 0;
 };
 
 } // namespace fennix

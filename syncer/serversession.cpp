@@ -10,13 +10,15 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <sys/ioctl.h>
+
 namespace qelm::fennix {
 
 ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
-                             const QByteArray &certificateHash, int authTimeoutMs)
+                             const QByteArray &certificateHash, int authTimeoutMs, qint64 waitedMs)
     : QObject(server), m_server(server), m_socket(socket), m_idle(new QTimer(this)),
       m_authDeadline(new QTimer(this)), m_waitNotice(new QTimer(this)),
-      m_certificateHash(certificateHash)
+      m_certificateHash(certificateHash), m_authTimeoutMs(authTimeoutMs)
 {
     m_socket->setParent(this);
     m_progress.start();
@@ -30,12 +32,12 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
     // Counted from the connection's start and never restarted, so a peer
     // that trickles bytes cannot hold its session.
     m_authDeadline->setSingleShot(true);
-    m_authDeadline->setInterval(authTimeoutMs);
+    m_authDeadline->setInterval(int(qMax<qint64>(1, authTimeoutMs - waitedMs)));
     connect(m_authDeadline, &QTimer::timeout, this, [this] {
         if (m_state != State::Closed && !isAuthenticated()) {
-            m_server->reportStatus(QStringLiteral("Dropped %1: not authenticated within %2 s")
-                                       .arg(peerText())
-                                       .arg(m_authDeadline->interval() / 1000.0));
+            m_server->reportDropped(QStringLiteral("Dropped %1: not authenticated within %2 s")
+                                        .arg(peerText())
+                                        .arg(m_authTimeoutMs / 1000.0));
             drop();
         }
     });
@@ -60,7 +62,7 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
     connect(m_socket, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (m_state == State::Handshake) {
             // A client without TLS, or one that would not agree on it.
-            m_server->reportStatus(
+            m_server->reportDropped(
                 QStringLiteral("Refused %1: no TLS (%2)").arg(peerText(), m_socket->errorString()));
         }
         drop();
@@ -84,6 +86,18 @@ void ServerSession::drop()
 bool ServerSession::isAuthenticated() const
 {
     return !m_sender.isEmpty();
+}
+
+bool ServerSession::noteUnreadBytes()
+{
+    int waiting = 0;
+    const qintptr descriptor = m_socket->socketDescriptor();
+    const bool unread =
+        m_socket->encryptedBytesAvailable() > 0
+        || (descriptor >= 0 && ::ioctl(int(descriptor), FIONREAD, &waiting) == 0 && waiting > 0);
+    if (unread)
+        m_progress.restart();
+    return unread;
 }
 
 int ServerSession::stepsTaken() const
@@ -111,8 +125,14 @@ void ServerSession::send(const QJsonObject &message)
 void ServerSession::refuse(const QString &reason, bool content)
 {
     m_waitNotice->stop();
-    m_server->reportStatus(
-        QStringLiteral("Refused %1: %2").arg(m_sender.isEmpty() ? peerText() : m_sender, reason));
+    // Refusals before a client proved itself are what a flood of nonsense
+    // brings: said at a measured rate.
+    const QString line =
+        QStringLiteral("Refused %1: %2").arg(m_sender.isEmpty() ? peerText() : m_sender, reason);
+    if (m_sender.isEmpty())
+        m_server->reportDropped(line);
+    else
+        m_server->reportStatus(line);
     send({{QStringLiteral("type"), QStringLiteral("refused")},
           {QStringLiteral("reason"), protocol::clipped(reason)},
           {QStringLiteral("content"), content}});

@@ -26,8 +26,10 @@ public:
     // Idle limit once authenticated: a client that stops half-way is dropped.
     static constexpr int idleMs = 60000;
 
+    // waitedMs: how long the connection waited silent before this session,
+    // taken off its time to authenticate.
     ServerSession(FxqServer *server, QSslSocket *socket, const QByteArray &certificateHash,
-                  int authTimeoutMs);
+                  int authTimeoutMs, qint64 waitedMs = 0);
 
     void start();
     // Ends the connection at once, without a word.
@@ -43,6 +45,10 @@ public:
     // since its last step: what a full server judges the waiting by.
     int stepsTaken() const;
     qint64 msSinceProgress() const { return m_progress.elapsed(); }
+    // Bytes from the client that the server has not read yet (asked of the
+    // system) are a step taken: the client is getting on, however long the
+    // server takes to read them. Answers whether there were any.
+    bool noteUnreadBytes();
 
 private:
     enum class State { Handshake, AwaitChallenge, AwaitAuth, AwaitFile, AwaitBody, Saving, Closed };
@@ -65,6 +71,7 @@ private:
     QTimer *m_authDeadline;
     QTimer *m_waitNotice;
     QByteArray m_certificateHash;
+    int m_authTimeoutMs;
     State m_state = State::Handshake;
     bool m_speaksTls = false;
     QElapsedTimer m_progress;

@@ -12,7 +12,11 @@
 #include "carddesigner/layout/librarystate.h"
 #include "carddesigner/layout/recordset.h"
 
+#include "barcode/barcodeerrors.h"
+#include "barcode/ctlbarcode.h"
+
 #include "platform/core/latebound.h"
+#include "platform/core/vbrt.h"
 #include "platform/core/vberror.h"
 
 #include <QWidget>
@@ -135,7 +139,7 @@ public:
             box->setPicture(done.picture);
         if (!done.photo.isNull() && box)
             modScalePicture::DrawScaledPicture(done.photo, *box);
-        if (done.generate) {
+        if (done.generate && !(m_card && refused(done.item.barcode))) {
             const BarcodeItemTag &barcode = done.item.barcode;
             CallByName(widget, QStringLiteral("GenerateBarcode"), CallType::Method,
                        {barcode.barcodeString, false, barcode.barcodeHeight, barcode.includeText});
@@ -143,6 +147,21 @@ public:
     }
 
 private:
+    // A card number its barcode type refuses stops no filling of a sheet:
+    // the card keeps the number and shows no barcode, and printing leaves
+    // the card out and names its member. Nothing is drawn or told for it.
+    static bool refused(const BarcodeItemTag &barcode)
+    {
+        if (vb::Trim(barcode.barcodeString).isEmpty())
+            return false;
+        try {
+            ctlBarcode::encode(barcode.barcodeType, barcode.barcodeString);
+            return false;
+        } catch (const VbError &e) {
+            return barcodeerr::isRefusal(e.number());
+        }
+    }
+
     // The items go on a card, whose model holds its templates.
     bool isCard() const { return m_card && m_background == m_card->ItemObject(); }
 

@@ -29,7 +29,7 @@ namespace {
 
 using namespace ItemLayoutArchive;
 
-const QString itemlayoutwriterSource = QStringLiteral("modGeneral::SaveItemLayout");
+const QString itemlayoutwriterSource = QStringLiteral("SaveCardLayout");
 
 // The files of one archive: the background first, then the pictures in
 // element order, each under a name of its own.

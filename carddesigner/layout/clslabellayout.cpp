@@ -153,38 +153,54 @@ QString clsLabelLayout::sheetProblem(const clsLabelPageProps &page, const clsLab
 
 QVariant clsLabelLayout::LoadLayOutFromFile(const QString &FileName)
 {
+    applyLines(splitLayoutLines(TextFile::read(FileName)));
+    return QVariant();
+}
+
+void clsLabelLayout::applyLines(const QStringList &lines)
+{
     const QString source = QStringLiteral("clsLabelLayout::LoadLayOutFromFile");
-    const QStringList lines = splitLayoutLines(TextFile::read(FileName));
-    // Read whole into a copy: a broken file never leaves a half-read sheet.
-    clsLabelLayout staged;
-    staged.copyFrom(*this);
-    QStringList given;
+    // Each line is applied as it is read: a failing line stops the reading,
+    // and what the lines before it set stays set.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
         try {
-            staged.LoadPropertyFromString(line);
+            LoadPropertyFromString(lines.at(i));
         } catch (const VbError &e) {
             // What is wrong is told of the file and its line.
             throw VbError(
                 e.number(), source,
                 QStringLiteral("Line %1 of the file: %2").arg(i + 1).arg(e.description()));
         }
-        const QString key = line.section(QLatin1Char('='), 0, 0);
-        for (const Key &k : keys) {
-            if (key == QLatin1String(k.name) && line.contains(QLatin1Char('=')))
-                given.append(key);
-        }
     }
+}
+
+void clsLabelLayout::loadForSheets(const QString &FileName)
+{
+    // Read into a copy: the sheets are laid out from whole files only.
+    clsLabelLayout staged;
+    staged.copyFrom(*this);
+    const QStringList lines = splitLayoutLines(TextFile::read(FileName));
+    staged.applyLines(lines);
     const QString problem = sheetProblem(*staged.PageProps(), *staged.ItemProps());
     if (!problem.isEmpty()) {
+        // Every line was read, so the keys the file gives are its lines'.
+        QStringList given;
+        for (const QString &line : lines) {
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (equals >= 0)
+                given.append(line.left(equals));
+        }
         QStringList missing;
+        bool any = false;
         for (const Key &k : keys) {
-            if (!given.contains(QLatin1String(k.name)))
+            if (given.contains(QLatin1String(k.name)))
+                any = true;
+            else
                 missing.append(QString::fromLatin1(k.name));
         }
         QString text =
             QStringLiteral("No sheet can be laid out from this page layout: %1.").arg(problem);
-        if (given.isEmpty()) {
+        if (!any) {
             text = QStringLiteral("The file holds no page layout values (lines such as "
                                   "\"PageWidth=2100\"), so %1")
                        .arg(text.at(0).toLower() + text.mid(1));
@@ -193,10 +209,10 @@ QVariant clsLabelLayout::LoadLayOutFromFile(const QString &FileName)
                                    "layout in use.")
                         .arg(missing.join(QStringLiteral(", ")));
         }
-        throw VbError(vberr::InvalidPropertyValue, source, text);
+        throw VbError(vberr::InvalidPropertyValue, QStringLiteral("clsLabelLayout::loadForSheets"),
+                      text);
     }
     copyFrom(staged);
-    return QVariant();
 }
 
 void clsLabelLayout::LoadPropertyFromString(const QString &PropString)

@@ -29,16 +29,22 @@ public:
     clsLabelPageProps *PageProps();
     clsLabelItemProps *ItemProps();
 
-    // Reads the file line by line (CR LF, CR or LF ends a line) into a copy
-    // of the layout, and takes the copy only when every line was read and a
-    // sheet can hold what it says: a failing line or an unsound sheet raises,
-    // naming the line or the values the file lacks, and changes nothing.
-    // Keys the file lacks keep their values. Always answers Empty.
+    // Reads the file line by line (CR LF, CR or LF ends a line) and applies
+    // each line to the layout as it comes (LoadPropertyFromString): keys the
+    // file lacks keep their values, and a failing line raises its error,
+    // naming the line, with what the lines before it set kept. Always
+    // answers Empty.
     Q_INVOKABLE QVariant LoadLayOutFromFile(const QString &FileName);
     // Applies one line "<key>=<number>". The header lines are skipped, an
     // unknown key is ignored; a line without "=" raises 5, a value that is no
     // number 13, one beyond 32 bits 6. Fractions round halves to even.
     Q_INVOKABLE void LoadPropertyFromString(const QString &PropString);
+    // What the sheets are laid out from: the file read as LoadLayOutFromFile
+    // reads it, but into a copy of the layout, taken only when every line
+    // read and a sheet can hold what the layout then says. Otherwise raises
+    // (the failing line's error, or 380 naming the values the file lacks)
+    // and changes nothing.
+    void loadForSheets(const QString &FileName);
     // Writes the whole file (replacing one of that name only once the new one
     // is complete) and tells the user. Always answers Empty.
     Q_INVOKABLE QVariant SaveLayOutToFile(const QString &FileName);
@@ -62,6 +68,9 @@ public:
     void copyFrom(clsLabelLayout &other);
 
 private:
+    // Applies the lines in order; see LoadLayOutFromFile.
+    void applyLines(const QStringList &lines);
+
     QPointer<clsLabelPageProps> m_pageProps;
     QPointer<clsLabelItemProps> m_itemProps;
 };

@@ -2,6 +2,8 @@
 
 #include "carddesigner/layout/sheetscale.h"
 
+#include "barcode/barcodeerrors.h"
+#include "barcode/barcodesymbology.h"
 #include "barcode/barcodevectorizer.h"
 #include "barcode/ctlbarcode.h"
 
@@ -81,12 +83,23 @@ QList<CardRenderer::BarcodeRun> CardRenderer::barcodeRuns(const QStringList &lin
 
 BarcodeEncoding CardRenderer::encodingOf(const CardItem &item, Refusals refusals)
 {
-    if (refusals == Refusals::Told)
-        return ctlBarcode::printEncoding(item.barcode.barcodeType, item.barcode.barcodeString);
-    try {
-        return ctlBarcode::encode(item.barcode.barcodeType, item.barcode.barcodeString);
-    } catch (const VbError &) {
+    const BarcodeItemTag &barcode = item.barcode;
+    // An empty Code 128 text is no barcode, as the barcode control prints it.
+    if (symbologyFromName(barcode.barcodeType) == BarcodeSymbology::Code128
+        && barcode.barcodeString.isEmpty())
         return {};
+    try {
+        return ctlBarcode::encode(barcode.barcodeType, barcode.barcodeString);
+    } catch (const VbError &e) {
+        if (refusals == Refusals::Silent)
+            return {};
+        if (!barcodeerr::isRefusal(e.number()))
+            throw;
+        // A card whose code cannot scan is not printed at all; the text is
+        // named, as the error of the symbology does not name it.
+        throw VbError(BarcodeRefused, QStringLiteral("CardRenderer::prepare"),
+                      QStringLiteral("the barcode of \"%1\" is not taken by %2: %3")
+                          .arg(barcode.barcodeString, barcode.barcodeType, e.description()));
     }
 }
 
@@ -131,9 +144,10 @@ CardRenderer::SymbolWidth CardRenderer::symbolWidth(const BarcodeEncoding &encod
                        encoding.leftQuietZone(), encoding.rightQuietZone()};
 }
 
-std::optional<CardRenderer::BarcodeFit>
-CardRenderer::fitBarcode(const SymbolWidth &symbol, double itemLeft, double itemWidth,
-                         double dotTwips, int fewestDots, double wantedModule)
+std::optional<CardRenderer::BarcodeFit> CardRenderer::fitBarcode(const SymbolWidth &symbol,
+                                                                 double itemLeft, double itemWidth,
+                                                                 double dotTwips, int fewestDots,
+                                                                 double wantedModule)
 {
     const int span = symbol.span();
     if (symbol.modules <= 0 || span <= 0 || !(itemWidth > 0.0) || !(dotTwips > 0.0))
@@ -219,8 +233,7 @@ void CardRenderer::prepareItem(PreparedCard &prepared, const CardItem &item, Ref
         const SymbolWidth symbol = symbolWidth(encoding);
         // The card's corner lies on a whole dot of the printer, so the
         // item's place on the card is its place on the printer's dots.
-        const std::optional<BarcodeFit> fit =
-            fitBarcode(symbol, item.left, item.width, m_dotTwips);
+        const std::optional<BarcodeFit> fit = fitBarcode(symbol, item.left, item.width, m_dotTwips);
         if (fit) {
             prepared.barcodes.append(PlacedBarcode{item, std::move(runs), symbol, *fit});
         } else if (refusals == Refusals::Told) {

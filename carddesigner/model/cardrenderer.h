@@ -47,8 +47,9 @@ public:
     // The bars of a barcode item as runs of columns (empty when it has no
     // barcode): a Code 128 or EAN module 15 columns, a Code 39 narrow
     // element 20.
-    // A text the symbology refuses is told (an EAN's message) or, for the
-    // screen that draws again at every paint, left undrawn in silence.
+    // A text the symbology refuses raises BarcodeRefused, naming the text,
+    // or, for the screen that draws again at every paint, is left undrawn
+    // in silence.
     enum class Refusals { Told, Silent };
     static QList<BarcodeRun> barcodeRunsOf(const CardItem &item,
                                            Refusals refusals = Refusals::Told);
@@ -92,6 +93,15 @@ public:
     static constexpr int FewestPrinterDots = 2;
     // The error a barcode too wide for its item raises when printing.
     static constexpr int BarcodeTooWide = -2147221504 + 516;
+    // The error a barcode text its symbology refuses raises when printing.
+    static constexpr int BarcodeRefused = -2147221504 + 517;
+    // Whether a card failed for a barcode that cannot be printed to scan:
+    // such a card is left out of a print, which names it, and the others
+    // print.
+    static bool isUnprintableBarcode(int errorNumber)
+    {
+        return errorNumber == BarcodeTooWide || errorNumber == BarcodeRefused;
+    }
     // The printer dot barcodes are fitted to (twips); a 300-dpi printer's
     // until set, which is what the screen shows.
     static constexpr double DefaultPrinterDpi = 300.0;

@@ -301,9 +301,9 @@ void ctlPage::DrawPrintPreview(QObject *picToPreviewIn)
             renderer.drawPreviewCard(label(i)->model(), page, place.x(), place.y());
         } catch (...) {
             const VbError e = errorOf(std::current_exception());
-            // A barcode too wide to scan is told of the staff member, as
-            // printing tells it.
-            if (e.number() == CardRenderer::BarcodeTooWide && !label(i)->staffName().isEmpty())
+            // A barcode that cannot print to scan is told of the staff
+            // member, as printing tells it.
+            if (CardRenderer::isUnprintableBarcode(e.number()) && !label(i)->staffName().isEmpty())
                 MsgBox(label(i)->staffName() + QStringLiteral(": ") + e.description()
                        + QLatin1Char('.'));
             else
@@ -338,8 +338,7 @@ void ctlPage::LoadLayoutFile(const QString &StartDir)
         m_dialogFileName = chosen;
     if (!m_dialogFileName.isEmpty() && m_dialogFileName != before) {
         try {
-            library().CurrentPageLayout()->LoadLayOutFromFile(
-                withLayoutExtension(m_dialogFileName));
+            library().CurrentPageLayout()->loadForSheets(withLayoutExtension(m_dialogFileName));
         } catch (...) {
             // The same file chosen again is read again.
             m_dialogFileName = before;
@@ -356,7 +355,7 @@ void ctlPage::LoadFile(const QString &tLayoutFile)
     // A file that is not there leaves the sheet's layout file as it was.
     if (!tLayoutFile.isEmpty() && QFileInfo(tLayoutFile).isFile()) {
         // Named only once it was read whole and laid out.
-        library().CurrentPageLayout()->LoadLayOutFromFile(tLayoutFile);
+        library().CurrentPageLayout()->loadForSheets(tLayoutFile);
         PageLoad();
         CurrentLayoutFile = tLayoutFile;
         return;

@@ -823,7 +823,7 @@ void ctlPageContainer::SaveLayoutFile()
 bool ctlPageContainer::readLayoutFile(const QString &file)
 {
     try {
-        library().CurrentPageLayout()->LoadLayOutFromFile(file);
+        library().CurrentPageLayout()->loadForSheets(file);
         return true;
     } catch (...) {
         const VbError e = errorOf(std::current_exception());

@@ -182,9 +182,9 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
         pending.pop_front();
         const CardPicture card = next.picture.get();
         const QPointF paper = cardPlace(sheet, next.position);
-        const QPointF place = QPointF(onWholeDot(paper.x(), target.dpi),
-                                      onWholeDot(paper.y(), target.dpi))
-                              - target.offset;
+        const QPointF place =
+            QPointF(onWholeDot(paper.x(), target.dpi), onWholeDot(paper.y(), target.dpi))
+            - target.offset;
         target.surface.paintPicture(card.picture, place.x(), place.y(), card.width, card.height);
         // The card's words over its picture, so that a PDF of the sheet can
         // be searched for a name.
@@ -193,17 +193,26 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
     };
 
     // Barcodes are fitted to the dots of this printer; a card whose barcode
-    // cannot be is left off the page and named at the end.
+    // cannot be, or whose card number its barcode type refuses, is left off
+    // the page and named at the end.
     renderer.setPrinterDot(twipsPerPixel(target.dpi));
-    QStringList tooWide;
-    const auto reportTooWide = [&tooWide] {
-        if (tooWide.isEmpty())
+    QStringList leftOut;
+    bool tooWide = false;
+    bool refused = false;
+    const auto reportLeftOut = [&] {
+        if (leftOut.isEmpty())
             return;
-        MsgBox(QStringLiteral("These cards were not printed, as their barcode cannot be drawn "
-                              "in its item with bars a scanner can read:\n\n")
-                   + tooWide.join(QLatin1Char('\n'))
-                   + QStringLiteral("\n\nWiden the barcode item in the card designer, or print "
-                                    "on a printer with finer dots."),
+        QStringList remedies;
+        if (refused)
+            remedies.append(QStringLiteral("Correct the card number in the staff record, or "
+                                           "choose a barcode type that takes it."));
+        if (tooWide)
+            remedies.append(QStringLiteral("Widen the barcode item in the card designer, or "
+                                           "print on a printer with finer dots."));
+        MsgBox(QStringLiteral("These cards were not printed, as their barcode cannot be printed "
+                              "for a scanner to read:\n\n")
+                   + leftOut.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
+                   + remedies.join(QLatin1Char(' ')),
                vbExclamation);
     };
 
@@ -216,10 +225,11 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
             try {
                 prepared = renderer.prepare(sheet.label(i)->model());
             } catch (const VbError &e) {
-                if (e.number() != CardRenderer::BarcodeTooWide)
+                if (!CardRenderer::isUnprintableBarcode(e.number()))
                     throw;
+                (e.number() == CardRenderer::BarcodeTooWide ? tooWide : refused) = true;
                 const QString name = sheet.label(i)->staffName();
-                tooWide.append((name.isEmpty() ? QStringLiteral("Card %1").arg(i) : name)
+                leftOut.append((name.isEmpty() ? QStringLiteral("Card %1").arg(i) : name)
                                + QStringLiteral(": ") + e.description() + QLatin1Char('.'));
                 continue;
             }
@@ -239,7 +249,7 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
                 paintFirst();
         } catch (...) {
             if (fail()) {
-                reportTooWide();
+                reportLeftOut();
                 return false;
             }
         }
@@ -249,12 +259,12 @@ bool SheetPrinter::PrintLabels(ctlPage &sheet, const Target &target, bool isLast
             paintFirst();
         } catch (...) {
             if (fail()) {
-                reportTooWide();
+                reportLeftOut();
                 return false;
             }
         }
     }
-    reportTooWide();
+    reportLeftOut();
 
     if (isLastSheet) {
         if (!target.surface.endDoc()) {

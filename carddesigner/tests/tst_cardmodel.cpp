@@ -16,6 +16,7 @@
 #include "platform/imagesurface.h"
 #include "platform/recordingsurface.h"
 #include "platform/core/scriptedmessageservice.h"
+#include "platform/core/vberror.h"
 #include "platform/twips.h"
 
 #include <QScreen>
@@ -253,19 +254,15 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("messages");
         QTest::newRow("no symbology") << "None"
-                                      << "QELM" << 0;
+                                      << "QELM";
         QTest::newRow("empty Code 128") << "Code128"
-                                        << "" << 0;
-        QTest::newRow("EAN-13 refused") << "EAN13"
-                                        << "12345" << 1;
+                                        << "";
     }
     void barcodesWithNothingToDraw()
     {
         QFETCH(QString, type);
         QFETCH(QString, text);
-        QFETCH(int, messages);
         ScopedMessageScript script;
         CardModel card;
         card.items << barcodeItem(type, text);
@@ -273,7 +270,51 @@ private slots:
         CardRenderer renderer;
         renderer.RenderCardPicture(card, surface);
         QVERIFY(surface.ops(Op::FilledBox).isEmpty());
-        QCOMPARE(int(script->shown().size()), messages);
+        QVERIFY(script->shown().isEmpty());
+    }
+
+    // A card number its barcode type refuses fails the card's printing with
+    // one error that names the number (printing leaves such a card out and
+    // names its member), and shows nothing itself; the screen leaves the
+    // barcode out in silence.
+    void refusedBarcodeTextsFailTheCardNamingTheText_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Code 128, a letter beyond its sets")
+            << "Code128" << QStringLiteral("ABC-\u00e91")
+            << "An Invalid Character Found in Barcode Text";
+        QTest::newRow("Code 39, a sign it has no bars for")
+            << "Code39"
+            << "A#1"
+            << "An Invalid Character Found in Barcode Text";
+        QTest::newRow("EAN-13, too short") << "EAN13"
+                                           << "12345"
+                                           << "";
+    }
+    void refusedBarcodeTextsFailTheCardNamingTheText()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        ScopedMessageScript script;
+        CardModel card;
+        card.items << barcodeItem(type, text);
+        RecordingSurface surface(3400, 1700);
+        CardRenderer renderer;
+        try {
+            renderer.RenderCardPicture(card, surface);
+            QFAIL("a refused barcode text was drawn");
+        } catch (const VbError &e) {
+            QCOMPARE(e.number(), CardRenderer::BarcodeRefused);
+            QVERIFY(CardRenderer::isUnprintableBarcode(e.number()));
+            const QString named =
+                QStringLiteral("the barcode of \"%1\" is not taken by %2: ").arg(text, type);
+            QVERIFY2(e.description().startsWith(named + reason), qPrintable(e.description()));
+        }
+        QVERIFY(script->shown().isEmpty());
+        QVERIFY(renderer.prepareForScreen(card).barcodes.isEmpty());
     }
 
     // A model drawn with no widget anywhere: the picture it holds fills its

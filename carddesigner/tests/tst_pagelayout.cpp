@@ -20,6 +20,8 @@
 #include <QTest>
 #include "testmain.h"
 
+#include <limits>
+
 using namespace qelm;
 using namespace qelm::cardola;
 using cardtest::setReference;
@@ -34,6 +36,9 @@ const QByteArray referenceBytes = "QelmLayoutFile\r\n###########\r\nPageWidth=21
                                   "PageMarginTop=150\r\nPageMarginBottom=150\r\n"
                                   "PageSpacingHorizontal=25\r\nPageSpacingVertical=20\r\n"
                                   "ItemWidth=635\r\nItemHeight=381\r\nItemsWide=3\r\nItemsHigh=7";
+
+// A value the layout keeps from before the file.
+constexpr qint32 Kept = std::numeric_limits<qint32>::min();
 
 QList<qint32> values(clsLabelLayout &l)
 {
@@ -87,67 +92,105 @@ private slots:
         read.LoadLayOutFromFile(path);
         QCOMPARE(values(read), values(written));
 
-        // Any value is written as it is; a negative margin is then no sheet
-        // to read back.
+        // Any value is written as it is and read back unchanged; the sheets
+        // take no negative margin.
         written.PageProps()->LeftMargin = -5;
         written.SaveLayOutToFile(path);
         QVERIFY(fileBytes(path).contains("PageMarginLeft=-5\r\n"));
-        QCOMPARE(errorNumber([&] { read.LoadLayOutFromFile(path); }), 380);
-        QCOMPARE(read.PageProps()->LeftMargin, 72);
+        read.LoadLayOutFromFile(path);
+        QCOMPARE(read.PageProps()->LeftMargin, -5);
+        clsLabelLayout sheets;
+        setReference(sheets);
+        QCOMPARE(errorNumber([&] { sheets.loadForSheets(path); }), 380);
+        QCOMPARE(sheets.PageProps()->LeftMargin, 72);
     }
 
+    // Each line as it comes, on a fresh layout (every value 0, no paper yet)
+    // and on one set up before: a failing line stops the reading and keeps
+    // what the lines before it set. "Kept" is the value the layout had.
     void readsLinesAsTheFileGivesThem_data()
     {
+        QTest::addColumn<bool>("fresh");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("error");
-        QTest::addColumn<qint32>("width");  // PageWidth afterwards (it starts at 2100)
-        QTest::addColumn<qint32>("height"); // PageHeight afterwards (it starts at 2970)
+        QTest::addColumn<qint32>("width");     // PageWidth afterwards
+        QTest::addColumn<qint32>("height");    // PageHeight afterwards
+        QTest::addColumn<qint32>("itemsWide"); // ItemsWide afterwards
 
-        // As a Linux editor writes it; the labels then run past a paper of
-        // 200 mm, which a sheet still holds.
-        QTest::newRow("line feeds alone end lines too")
-            << QByteArray("QelmLayoutFile\n###########\nPageWidth=2000\nPageHeight=2000\n") << 0
-            << 2000 << 2000;
-        QTest::newRow("line ends mixed")
-            << QByteArray("PageWidth=2200\r\nPageHeight=2900\rPageWidth=2300\n") << 0 << 2300
-            << 2900;
-        QTest::newRow("a half goes to the even neighbour")
-            << QByteArray("PageWidth=2200.5\r\nPageHeight=2971.5") << 0 << 2200 << 2972;
-        QTest::newRow("blanks around the value")
-            << QByteArray("PageWidth= 2200 ") << 0 << 2200 << 2970;
-        QTest::newRow("an empty value is a type mismatch: nothing is taken")
-            << QByteArray("PageHeight=2900\r\nPageWidth=\r\nPageHeight=2800") << 13 << 2100 << 2970;
-        QTest::newRow("a value that is no number")
-            << QByteArray("PageWidth=wide") << 13 << 2100 << 2970;
-        QTest::newRow("beyond 32 bits") << QByteArray("PageWidth=2147483648") << 6 << 2100 << 2970;
-        QTest::newRow("an empty line in the middle")
-            << QByteArray("PageWidth=2200\r\n\r\nPageHeight=2900") << 5 << 2100 << 2970;
-        QTest::newRow("keys in another case, or with a blank, are ignored")
-            << QByteArray("pagewidth=3\r\nPageHeight =4") << 0 << 2100 << 2970;
-        QTest::newRow("headers only change nothing")
-            << QByteArray("QelmLayoutFile\r\n###########\r\n") << 0 << 2100 << 2970;
-        QTest::newRow("a final line end adds no line")
-            << QByteArray("PageWidth=2200\r\n") << 0 << 2200 << 2970;
-        QTest::newRow("a key given twice takes its last value")
-            << QByteArray("PageWidth=30\r\nPageWidth=2200") << 0 << 2200 << 2970;
+        struct Case
+        {
+            const char *name;
+            QByteArray content;
+            int error;
+            qint32 width, height, itemsWide;
+        };
+        const Case cases[] = {
+            {"a half goes down to the even 12", "PageWidth=12.5", 0, 12, Kept, Kept},
+            {"a half goes up to the even 14", "PageWidth=13.5", 0, 14, Kept, Kept},
+            {"halves of both kinds", "PageWidth=2200.5\r\nPageHeight=2971.5", 0, 2200, 2972, Kept},
+            {"blanks around the value", "PageWidth= 2200 ", 0, 2200, Kept, Kept},
+            {"unknown keys are ignored", "Width=2100\r\nHeight=2970\r\nColour=red", 0, Kept, Kept,
+             Kept},
+            {"keys in another case, or with a blank, are ignored", "pagewidth=3\r\nPageHeight =4",
+             0, Kept, Kept, Kept},
+            {"a bad value keeps the lines before it",
+             "PageWidth=2200\r\nItemsWide=2\r\nPageHeight=wide\r\nPageWidth=9", 13, 2200, Kept, 2},
+            {"an empty value is a type mismatch",
+             "PageHeight=2900\r\nPageWidth=\r\nPageHeight=2800", 13, Kept, 2900, Kept},
+            {"a value that is no number", "PageWidth=wide", 13, Kept, Kept, Kept},
+            {"beyond 32 bits", "ItemsWide=4\r\nPageWidth=2147483648", 6, Kept, Kept, 4},
+            {"an empty line in the middle", "PageWidth=2200\r\n\r\nPageHeight=2900", 5, 2200, Kept,
+             Kept},
+            {"a line without \"=\"", "ItemsWide=2\r\nPageHeight 2900", 5, Kept, Kept, 2},
+            // As a Linux editor writes it.
+            {"line feeds alone end lines too",
+             "QelmLayoutFile\n###########\nPageWidth=2000\nPageHeight=2000\n", 0, 2000, 2000, Kept},
+            {"line ends mixed", "PageWidth=2200\r\nPageHeight=2900\rPageWidth=2300\n", 0, 2300,
+             2900, Kept},
+            {"headers only change nothing", "QelmLayoutFile\r\n###########\r\n", 0, Kept, Kept,
+             Kept},
+            {"a final line end adds no line", "PageWidth=2200\r\n", 0, 2200, Kept, Kept},
+            {"a key given twice takes its last value", "PageWidth=30\r\nPageWidth=2200", 0, 2200,
+             Kept, Kept},
+            {"any number is taken", "ItemsWide=300\r\nPageHeight=-20", 0, Kept, -20, 300},
+        };
+        for (const bool fresh : {true, false}) {
+            for (const Case &c : cases) {
+                QTest::addRow("%s, %s", fresh ? "fresh" : "set up", c.name)
+                    << fresh << c.content << c.error << c.width << c.height << c.itemsWide;
+            }
+        }
     }
 
     void readsLinesAsTheFileGivesThem()
     {
+        QFETCH(bool, fresh);
         QFETCH(QByteArray, content);
         QFETCH(int, error);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.pgv"));
         writeBytes(path, content);
         clsLabelLayout layout;
-        setReference(layout);
+        if (!fresh)
+            setReference(layout);
+        QFETCH(qint32, width);
+        QFETCH(qint32, height);
+        QFETCH(qint32, itemsWide);
+        const QList<qint32> before = values(layout);
         QCOMPARE(errorNumber([&] { layout.LoadLayOutFromFile(path); }), error);
-        QTEST(layout.PageProps()->Width, "width");
-        QTEST(layout.PageProps()->Height, "height");
+        const auto expected = [](qint32 value, qint32 had) { return value == Kept ? had : value; };
+        QCOMPARE(layout.PageProps()->Width, expected(width, before.at(0)));
+        QCOMPARE(layout.PageProps()->Height, expected(height, before.at(1)));
+        QCOMPARE(layout.PageProps()->ItemsWide, expected(itemsWide, before.at(10)));
+        // Every other value is the one it had.
+        const QList<qint32> after = values(layout);
+        for (qsizetype i : {2, 3, 4, 5, 6, 7, 8, 9, 11})
+            QCOMPARE(after.at(i), before.at(i));
     }
 
-    // Files no sheet can hold are refused whole: the layout read before stays.
-    void refusesWhatNoSheetCanHold_data()
+    // The sheets take a file only when it reads whole and a sheet can hold
+    // what the layout then says; otherwise the layout stays as it was.
+    void sheetsRefuseWhatNoSheetCanHold_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
@@ -176,7 +219,7 @@ private slots:
                               "file does not give PageWidth, PageMarginLeft");
     }
 
-    void refusesWhatNoSheetCanHold()
+    void sheetsRefuseWhatNoSheetCanHold()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
@@ -187,41 +230,71 @@ private slots:
         setReference(layout);
         const QList<qint32> before = values(layout);
         try {
-            layout.LoadLayOutFromFile(path);
+            layout.loadForSheets(path);
             QFAIL("the file was taken");
         } catch (const VbError &e) {
             QCOMPARE(e.number(), 380);
             QVERIFY2(e.description().contains(reason), qPrintable(e.description()));
         }
         QCOMPARE(values(layout), before);
+        // Read as a file, every line is taken as it stands.
+        layout.LoadLayOutFromFile(path);
+        QVERIFY(values(layout) != before);
     }
 
-    // A file that gives none of the values is told as such, not by the values
-    // of the layout it would have kept; a bad line is told by its number.
-    void namesWhatIsWrongWithTheFile()
+    // What the sheets take, on a fresh layout and on one set up before: a
+    // whole file on either; a file that leaves a fresh layout without paper
+    // or a line that fails, on neither, naming what is wrong.
+    void sheetsTakeWholeFiles()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.pgv"));
+        for (const bool fresh : {true, false}) {
+            clsLabelLayout layout;
+            if (!fresh)
+                setReference(layout);
+            writeBytes(path, referenceBytes);
+            layout.loadForSheets(path);
+            QCOMPARE(values(layout).first(), 2100);
+            QCOMPARE(values(layout).last(), 7);
+
+            writeBytes(path, "QelmLayoutFile\n###########\nPageWidth=1900\nPageHeight 2970\n");
+            try {
+                layout.loadForSheets(path);
+                QFAIL("the file was taken");
+            } catch (const VbError &e) {
+                QCOMPARE(e.number(), 5);
+                QVERIFY2(e.description().startsWith(QLatin1String("Line 4 of the file: ")),
+                         qPrintable(e.description()));
+            }
+            QCOMPARE(layout.PageProps()->Width, 2100);
+        }
+
+        // A file that gives none of the values is told as such, not by the
+        // values of the layout it would have kept.
         writeBytes(path, "Width=2100\nHeight=2970\n");
-        clsLabelLayout layout;
+        clsLabelLayout fresh;
         try {
-            layout.LoadLayOutFromFile(path);
+            fresh.loadForSheets(path);
             QFAIL("the file was taken");
         } catch (const VbError &e) {
+            QCOMPARE(e.number(), 380);
             QVERIFY2(e.description().startsWith(
                          QLatin1String("The file holds no page layout values (lines such as "
                                        "\"PageWidth=2100\"), so no sheet can be laid out")),
                      qPrintable(e.description()));
         }
-        writeBytes(path, "QelmLayoutFile\n###########\nPageWidth=2100\nPageHeight 2970\n");
+        // Only a width on a fresh layout leaves it without a paper height.
+        writeBytes(path, "PageWidth=12.5");
         try {
-            layout.LoadLayOutFromFile(path);
+            fresh.loadForSheets(path);
             QFAIL("the file was taken");
         } catch (const VbError &e) {
-            QCOMPARE(e.number(), 5);
-            QVERIFY2(e.description().startsWith(QLatin1String("Line 4 of the file: ")),
+            QCOMPARE(e.number(), 380);
+            QVERIFY2(e.description().contains(QLatin1String("The file does not give PageHeight")),
                      qPrintable(e.description()));
         }
+        QCOMPARE(fresh.PageProps()->Width, 0);
     }
 
     void aMissingFileIsNotFound()

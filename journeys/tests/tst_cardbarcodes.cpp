@@ -6,6 +6,8 @@
 // zbarimg from every item in its place and each card's name is on the page;
 // a card number too long to scan in the item at 300 dpi is named and its
 // card left off that page while the others print, and it prints at 600.
+// A card number that Code 128 does not take (a letter beyond its sets)
+// leaves that card off the sheet, named, while the others print and scan.
 #include "cardjourney.h"
 
 #include "staffdb/browser/cardidgenerator.h"
@@ -54,6 +56,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void generatedCardNumbersScan();
+    void unencodableCardIsLeftOutAndNamed();
 
 private:
     std::unique_ptr<SiteFixture> m_site;
@@ -139,15 +142,15 @@ void tst_CardBarcodes::generatedCardNumbersScan()
         QVERIFY2(!pdf.isEmpty(), qPrintable(cardola.shown().join(QStringLiteral(" | "))));
         const bool leftOut = dpi == 300;
 
-        journey.step(QStringLiteral("At %1 dpi: the card left out is named, with the reason")
-                         .arg(dpi));
+        journey.step(
+            QStringLiteral("At %1 dpi: the card left out is named, with the reason").arg(dpi));
         const QStringList shown = cardola.shown();
         QCOMPARE(shown.size(), leftOut ? 1 : 0);
         if (leftOut) {
             const QString longName = cardola.chosen.at(longPlace).name;
-            QVERIFY2(shown.first().contains(longName + QStringLiteral(": the barcode of \"")
-                                            + tooLong),
-                     qPrintable(shown.first()));
+            QVERIFY2(
+                shown.first().contains(longName + QStringLiteral(": the barcode of \"") + tooLong),
+                qPrintable(shown.first()));
             for (qsizetype i = 0; i < cardola.chosen.size(); ++i) {
                 if (i != longPlace)
                     QVERIFY2(!shown.first().contains(cardola.chosen.at(i).name),
@@ -176,6 +179,76 @@ void tst_CardBarcodes::generatedCardNumbersScan()
                                         .arg(codes.at(i * barcodes + k))));
             }
         }
+    }
+}
+
+void tst_CardBarcodes::unencodableCardIsLeftOutAndNamed()
+{
+    using namespace badges;
+    Journey journey;
+    QTemporaryDir dir;
+    qputenv("QELM_PRINT_PDF_DPI", "300");
+
+    journey.step(QStringLiteral("Three staff, the second with a card number Code 128 refuses"));
+    const QStringList numbers{QStringLiteral("12345"), QStringLiteral("ABC-\u00e91"),
+                              QStringLiteral("000000000042")};
+    constexpr int refusedPlace = 1;
+    CardolaRun cardola(journey, *m_site, sheet, dir);
+    cardola.company = 1;
+    cardola.staffCount = numbers.size();
+    cardola.ticked = [&] {
+        for (qsizetype i = 0; i < cardola.chosen.size() && i < numbers.size(); ++i)
+            m_site->connection().execute(
+                QStringLiteral("UPDATE tblUsers SET UserCardIdentifier = ? WHERE UserID = ?"),
+                {numbers.at(i), cardola.chosen.at(i).id});
+    };
+    cardola.design = [&journey](cardola::frmItemProperties &designer) {
+        journey.step(QStringLiteral("Design: the name and the default barcode item"));
+        CallByName(&designer, QStringLiteral("AddTextObject"), CallType::Method,
+                   {QStringLiteral("<<UserRealName>>"), QStringLiteral("DATA")});
+        placeItem(designer, name);
+        CallByName(&designer, QStringLiteral("AddBarcodeObject"), CallType::Method,
+                   {QStringLiteral("#<<CardID>>#"), QStringLiteral("Code128")});
+        placeItem(designer, barcode(0));
+    };
+    cardola.prepareCards();
+    if (QTest::currentTestFailed())
+        return;
+    // Filling the sheet told nothing: the card keeps its number for the print.
+    QVERIFY2(cardola.shown().isEmpty(), qPrintable(cardola.shown().join(QStringLiteral(" | "))));
+
+    const QString pdf = cardola.print();
+    QVERIFY2(!pdf.isEmpty(), qPrintable(cardola.shown().join(QStringLiteral(" | "))));
+
+    journey.step(QStringLiteral("One message names the card left out, its number and why"));
+    const QStringList shown = cardola.shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(cardola.chosen.at(refusedPlace).name
+                                    + QStringLiteral(": the barcode of \"") + numbers.at(1)
+                                    + QStringLiteral("\" is not taken by Code128: An Invalid "
+                                                     "Character Found in Barcode Text")),
+             qPrintable(shown.first()));
+    for (qsizetype i = 0; i < cardola.chosen.size(); ++i) {
+        if (i != refusedPlace)
+            QVERIFY2(!shown.first().contains(cardola.chosen.at(i).name),
+                     qPrintable(cardola.chosen.at(i).name));
+    }
+
+    journey.step(QStringLiteral("The other cards print, their numbers read by a scanner"));
+    const PrintedPage page(pdf, 300, dir.path());
+    QVERIFY(!page.isNull());
+    QList<QRectF> boxes;
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        boxes.append(sheet.itemOnPaper(i, barcode(0)));
+    const QStringList codes = page.barcodes(boxes);
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const bool printed = i != refusedPlace;
+        const QString words = page.text(sheet.place(i));
+        const QString expectedWords = printed ? cardola.chosen.at(i).name : QString();
+        QVERIFY2(words == expectedWords,
+                 qPrintable(QStringLiteral("place %1: %2").arg(i + 1).arg(words)));
+        QVERIFY2(codes.at(i) == (printed ? numbers.at(i) : QString()),
+                 qPrintable(QStringLiteral("place %1: \"%2\"").arg(i + 1).arg(codes.at(i))));
     }
 }
 

@@ -13,12 +13,14 @@
 //   swipe errors, no hours.
 // - Time is the time that passed: under Europe/Berlin, 22:00 to 06:00 is 9
 //   hours as the clocks go back and 7 as they go forward.
+// - A day's swipes pair into shifts, first in to last out with the breaks
+//   inside; every view counts the shifts, and a swipe that pairs with
+//   nothing counts nothing.
 // - The grid shows the first in and the last out ("8 - 4", hours of a
-//   12-hour clock; "? - 5" for a lone out), counts first in to last out
-//   after it, and totals "h" or "hh:mm".
-// - The time sheet, the day view and the roster summary count first swipe to
-//   last swipe; a sheet row's hours are rounded to DecimalPlaces (halves to
-//   even) and printed as "h Hours m Mins"; the total is the rows as printed.
+//   12-hour clock; "? - 5" for a lone out) and totals "h" or "hh:mm".
+// - The time sheet shows the first and the last swipe; a sheet row's hours
+//   are rounded to DecimalPlaces (halves to even) and printed as "h Hours m
+//   Mins"; the total is the rows as printed.
 // - Holiday: each working day of an absence at the member's daily hours.
 // - Payroll: basic a twelfth of the salary; overtime days x minutes x
 //   (hours / shifts) x rate / 60; sickness days x (hours / shifts) x rate,
@@ -48,6 +50,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
@@ -103,13 +106,14 @@ const QList<GridRow> week25 = {
 
 // March 2024's totals. Nora: six nights, the last from 31 March to 1
 // April. Hana: ten days of 8 hours less the holiday week and sickness, 7
-// days. Pat: five days; the sick Thursday counts nothing though swiped.
+// days. Pat: five days, and the four hours he worked on his sick Thursday
+// before going home.
 const QMap<QString, QString> march = {
     {QStringLiteral("Nora Night"), QStringLiteral("48")},
     {QStringLiteral("Dan Day"), QStringLiteral("24:21")},
     {QStringLiteral("Olga Over"), QStringLiteral("50")},
     {QStringLiteral("Hana Holiday"), QStringLiteral("56")},
-    {QStringLiteral("Pat Hourly"), QStringLiteral("40")},
+    {QStringLiteral("Pat Hourly"), QStringLiteral("44")},
     {QStringLiteral("Ned Breaks"), QStringLiteral("32")},
     {QStringLiteral("Lou Lone"), QStringLiteral("8")},
     {QStringLiteral("Mia Doors"), QStringLiteral("34")},
@@ -155,10 +159,10 @@ const QList<Sheet> sheets = {
      "40 Hours",
      all4(NoData)},
     // 510 min: 8.5 (8 at 0 places, halves to even); 470: 7.8333 (8, 7.8 =
-    // 7:48, 7.83 = 7:50, 7.833 = 7:50); 270: 4.5 (4); one swipe; 1 min:
-    // 0.0167 (0 and 0.0 are no hours, 0.02 = 0:01, 0.017 = 0:01); 240.
-    // Worked: 8+8+4+4 = 24; 510+468+270+240 = 24:48; 510+470+270+1+240 =
-    // 24:51. Six days of 8 hours expected: 48.
+    // 7:48, 7.83 = 7:50, 7.833 = 7:50); 240 (the 12:30 in pairs with
+    // nothing); one swipe; 1 min: 0.0167 (0 and 0.0 are no hours, 0.02 =
+    // 0:01, 0.017 = 0:01); 240. Worked: 8+8+4+4 = 24; 510+468+240+240 =
+    // 24:18; 510+470+240+1+240 = 24:21. Six days of 8 hours expected: 48.
     {QStringLiteral("Dan Day"),
      {{"04/03/2024",
        "08:00",
@@ -168,16 +172,13 @@ const QList<Sheet> sheets = {
        "09:10",
        "17:00",
        {"8 Hours", "7 Hours 48 Mins", "7 Hours 50 Mins", "7 Hours 50 Mins"}},
-      {"06/03/2024",
-       "08:00",
-       "12:30",
-       {"4 Hours", "4 Hours 30 Mins", "4 Hours 30 Mins", "4 Hours 30 Mins"}},
+      {"06/03/2024", "08:00", "12:30", all4("4 Hours")},
       {"07/03/2024", "08:00", "-------", all4(SE)},
       {"08/03/2024", "08:00", "08:01", {SE, SE, "0 Hours 1 Mins", "0 Hours 1 Mins"}},
       {"09/03/2024", "10:00", "14:00", all4("4 Hours")}},
-     {"24 Hours", "24 Hours 48 Mins", "24 Hours 51 Mins", "24 Hours 51 Mins"},
+     {"24 Hours", "24 Hours 18 Mins", "24 Hours 21 Mins", "24 Hours 21 Mins"},
      "48 Hours",
-     {"24 Hours", "23 Hours 12 Mins", "23 Hours 9 Mins", "23 Hours 9 Mins"}},
+     {"24 Hours", "23 Hours 42 Mins", "23 Hours 39 Mins", "23 Hours 39 Mins"}},
     // Three days (Thursday's row only ended Wednesday's shift): 24 expected.
     {QStringLiteral("Olga Over"),
      {{"04/03/2024", "08:00", "17:00", all4("9 Hours")},
@@ -199,8 +200,9 @@ const QList<SummaryWeek> summaries = {
     {QStringLiteral("Nora Night"), "2024-03-04", "40"},
     // Sunday 31 March belongs to the week of 1 April.
     {QStringLiteral("Nora Night"), "2024-04-01", "8"},
-    // 510 + 470 + 270 + 1 + 240 minutes; the lone in counts nothing.
-    {QStringLiteral("Dan Day"), "2024-03-04", "24.85"},
+    // 510 + 470 + 240 + 1 + 240 minutes; the lone in counts nothing, nor
+    // does Wednesday's in after its last out.
+    {QStringLiteral("Dan Day"), "2024-03-04", "24.35"},
     {QStringLiteral("Olga Over"), "2024-03-04", "50"},
     {QStringLiteral("Hana Holiday"), "2024-03-18", "16"},
     {QStringLiteral("Pat Hourly"), "2024-03-18", "4"},
@@ -354,6 +356,245 @@ const QList<PayLine> changesPayroll = {
     {Sian, "2000.00", "0.00", "200.00", "1800.00"},
 };
 
+// Eastgate Depot (addPairingSite): the days on which views once gave
+// different hours. The rules, as these tables apply them:
+// - A day's swipes pair into shifts, each from an in-swipe to its last
+//   out-swipe; its breaks stay in it, and a pause of more than 75 minutes
+//   on the clock ends it. A swipe that pairs with nothing adds no time
+//   anywhere and marks the day a swipe error; the day's shifts still count.
+// - Time the swipes show worked counts beside an absence, which the grid
+//   (weekly: after the hours) and the day window (a last column) show; the
+//   absence's own figures (the sick deduction) stay as they were.
+// - The longest shift is 24 hours on the clock: 08:00 to 08:00 across a
+//   change of the clocks is one shift of the hours that passed.
+const QString Pairs = SiteFixture::pairingCompanyName();
+const QString Stan = QStringLiteral("Stan Stray");
+const QString Sue = QStringLiteral("Sue Sent-home");
+const QString Nina = QStringLiteral("Nina Nightsick");
+const QString Dora = QStringLiteral("Dora Double");
+const QString Otto = QStringLiteral("Otto Oncall");
+const QString Yvonne = QStringLiteral("Yvonne York");
+constexpr quint32 SwipeErrorColour = 16711935;
+
+// One member's day in every view: the weekly grid's cell, the day window's
+// columns (swipes, total, the absence), the time sheet's in, out and hours,
+// and whether the grid and the window mark it a swipe error.
+struct OneDay
+{
+    QString name;
+    QDate day;
+    QString cell;
+    QStringList window;
+    QString in;
+    QString out;
+    QString hours;
+    bool swipeError;
+};
+const QList<OneDay> oneFigureDays = {
+    // 07:00 out pairs with nothing: 09:00 to 17:00.
+    {Stan,
+     QDate(2026, 3, 2),
+     "9 - 5",
+     {"07:00:00", "09:00:00", "17:00:00", "8 Hours 0 Mins"},
+     "07:00",
+     "17:00",
+     "8 Hours",
+     true},
+    // 21:00 in pairs with nothing: 08:00 to 20:00.
+    {Stan,
+     QDate(2026, 3, 3),
+     "8 - 8",
+     {"08:00:00", "20:00:00", "21:00:00", "12 Hours 0 Mins"},
+     "08:00",
+     "21:00",
+     "12 Hours",
+     true},
+    {Stan,
+     QDate(2026, 3, 4),
+     "8 - 4",
+     {"08:00:00", "16:00:00", "8 Hours 0 Mins"},
+     "08:00",
+     "16:00",
+     "8 Hours",
+     false},
+    // Sent home sick: the morning counts, the absence beside it.
+    {Sue,
+     QDate(2026, 3, 2),
+     "8 - 1 Sick",
+     {"08:00:00", "13:00:00", "5 Hours 0 Mins", "Sick"},
+     "08:00",
+     "13:00",
+     "5 Hours",
+     false},
+    {Sue,
+     QDate(2026, 3, 4),
+     "8 - 4",
+     {"08:00:00", "16:00:00", "8 Hours 0 Mins"},
+     "08:00",
+     "16:00",
+     "8 Hours",
+     false},
+    {Sue,
+     QDate(2026, 3, 6),
+     "8 - 4",
+     {"08:00:00", "16:00:00", "8 Hours 0 Mins"},
+     "08:00",
+     "16:00",
+     "8 Hours",
+     false},
+    {Nina,
+     QDate(2026, 3, 2),
+     "10 - 6",
+     {"22:00:00", "06:00:00", "8 Hours 0 Mins"},
+     "22:00",
+     "06:00",
+     "8 Hours",
+     false},
+    // Sick 09:00 to 17:00, and the night from 22:00 worked.
+    {Nina,
+     QDate(2026, 3, 3),
+     "10 - 6 Sick",
+     {"22:00:00", "06:00:00", "8 Hours 0 Mins", "Sick"},
+     "22:00",
+     "06:00",
+     "8 Hours",
+     false},
+    // The night, then 90 minutes off: Tuesday's shift is Tuesday's.
+    {Dora,
+     QDate(2026, 3, 9),
+     "10 - 6",
+     {"22:00:00", "06:00:00", "8 Hours 0 Mins"},
+     "22:00",
+     "06:00",
+     "8 Hours",
+     false},
+    {Dora,
+     QDate(2026, 3, 10),
+     "7 - 3",
+     {"07:30:00", "15:30:00", "8 Hours 0 Mins"},
+     "07:30",
+     "15:30",
+     "8 Hours",
+     false},
+    // 30 minutes off inside the night: one shift.
+    {Dora,
+     QDate(2026, 3, 11),
+     "10 - 6",
+     {"22:00:00", "02:00:00", "02:30:00", "06:00:00", "8 Hours 0 Mins"},
+     "22:00",
+     "06:00",
+     "8 Hours",
+     false},
+    // Europe/Berlin: 23 hours pass as the clocks go forward on Sunday 29
+    // March, 25 as they go back on Sunday 25 October.
+    {Otto,
+     QDate(2026, 3, 28),
+     "8 - 8",
+     {"08:00:00", "08:00:00", "23 Hours 0 Mins"},
+     "08:00",
+     "08:00",
+     "23 Hours",
+     false},
+    {Otto,
+     QDate(2026, 10, 24),
+     "8 - 8",
+     {"08:00:00", "08:00:00", "25 Hours 0 Mins"},
+     "08:00",
+     "08:00",
+     "25 Hours",
+     false},
+};
+// America/New_York: forward on Sunday 8 March, back on Sunday 1 November.
+const QList<OneDay> newYorkDays = {
+    {Yvonne,
+     QDate(2026, 3, 7),
+     "8 - 8",
+     {"08:00:00", "08:00:00", "23 Hours 0 Mins"},
+     "08:00",
+     "08:00",
+     "23 Hours",
+     false},
+    {Yvonne,
+     QDate(2026, 10, 31),
+     "8 - 8",
+     {"08:00:00", "08:00:00", "25 Hours 0 Mins"},
+     "08:00",
+     "08:00",
+     "25 Hours",
+     false},
+};
+
+// The weeks of those days, as the grid shows them. Dora's Monday 9 March
+// row lists her in the week before. Yvonne's weekend is 24 hours under the
+// site's zone, Europe/Berlin, and 23 under New York's.
+const QList<GridRow> pairsWeek2 = {
+    {Stan, {"9 - 5", "8 - 8", "8 - 4", E, E, E, E}, "28"},
+    {Sue, {"8 - 1 Sick", E, "8 - 4", "8 - 4", "8 - 4", E, E}, "29"},
+    {Nina, {"10 - 6", "10 - 6 Sick", E, E, E, E, E}, "16"},
+    {Dora, {E, E, E, E, E, E, E}, "0"},
+    {Yvonne, {E, E, E, E, E, "8 - 8", E}, "24"},
+};
+const QList<GridRow> pairsWeek9 = {
+    {Dora, {"10 - 6", "7 - 3", "10 - 6", E, E, E, E}, "24"},
+};
+const QList<GridRow> pairsWeek23 = {
+    {Otto, {E, E, E, E, E, "8 - 8", E}, "23"},
+};
+const QList<GridRow> pairsWeekOct19 = {
+    {Otto, {E, E, E, E, E, "8 - 8", E}, "25"},
+};
+const QList<GridRow> pairsWeek2NewYork = {
+    {Stan, {"9 - 5", "8 - 8", "8 - 4", E, E, E, E}, "28"},
+    {Sue, {"8 - 1 Sick", E, "8 - 4", "8 - 4", "8 - 4", E, E}, "29"},
+    {Nina, {"10 - 6", "10 - 6 Sick", E, E, E, E, E}, "16"},
+    {Dora, {E, E, E, E, E, E, E}, "0"},
+    {Yvonne, {E, E, E, E, E, "8 - 8", E}, "23"},
+};
+const QList<GridRow> pairsWeekOct26NewYork = {
+    {Yvonne, {E, E, E, E, E, "8 - 8", E}, "25"},
+};
+// March 2026.
+const QMap<QString, QString> pairsMarch = {
+    {Stan, QStringLiteral("28")}, {Sue, QStringLiteral("29")},  {Nina, QStringLiteral("16")},
+    {Dora, QStringLiteral("24")}, {Otto, QStringLiteral("23")}, {Yvonne, QStringLiteral("24")},
+};
+// Each member's time sheets of those weeks (the rows come from oneFigureDays):
+// worked, expected (8 hours a row) and their difference.
+struct PairsSheet
+{
+    QString name;
+    QDate monday;
+    QString worked;
+    QString expected;
+    QString difference;
+};
+const QList<PairsSheet> pairsSheets = {
+    {Stan, QDate(2026, 3, 2), "28 Hours", "24 Hours", "-4 Hours"},
+    {Sue, QDate(2026, 3, 2), "29 Hours", "32 Hours", "3 Hours"},
+    {Nina, QDate(2026, 3, 2), "16 Hours", "16 Hours", NoData},
+    {Dora, QDate(2026, 3, 9), "24 Hours", "24 Hours", NoData},
+    {Otto, QDate(2026, 3, 23), "23 Hours", "8 Hours", "-15 Hours"},
+    {Otto, QDate(2026, 10, 19), "25 Hours", "8 Hours", "-17 Hours"},
+};
+const QList<PairsSheet> newYorkSheets = {
+    {Yvonne, QDate(2026, 3, 2), "23 Hours", "8 Hours", "-15 Hours"},
+    {Yvonne, QDate(2026, 10, 26), "25 Hours", "8 Hours", "-17 Hours"},
+};
+// tblRosterSummary, built at the tracker's start under Europe/Berlin.
+const QList<SummaryWeek> pairsSummaries = {
+    {Stan, "2026-03-02", "28"},   {Sue, "2026-03-02", "29"},  {Nina, "2026-03-02", "16"},
+    {Dora, "2026-03-09", "24"},   {Otto, "2026-03-23", "23"}, {Otto, "2026-10-19", "25"},
+    {Yvonne, "2026-03-02", "24"},
+};
+// March 2026: Sue's two sick days (Monday 14:00 to Wednesday 14:00 ends as
+// Wednesday begins) and Nina's one, 8 hours at 12.50 each, whatever they
+// worked.
+const QList<PayLine> pairsPayroll = {
+    {Dora, "2000.00", "0.00", "0.00", "2000.00"},  {Nina, "2000.00", "0.00", "100.00", "1900.00"},
+    {Otto, "2000.00", "0.00", "0.00", "2000.00"},  {Stan, "2000.00", "0.00", "0.00", "2000.00"},
+    {Sue, "2000.00", "0.00", "200.00", "1800.00"}, {Yvonne, "2000.00", "0.00", "0.00", "2000.00"},
+};
+
 // A money text as digits: "£2,000.00" gives "2000.00", "-£100.00" "-100.00".
 QString plainMoney(const QString &text)
 {
@@ -385,8 +626,12 @@ private slots:
     void timeSheetAcrossAContractChange();
     void holidayStatsAcrossAContractChange();
     void payrollWithAContractChange();
+    void oneFigureForADay();
+    void longestShiftInNewYork();
 
 private:
+    // Eastgate Depot's days, weeks and sheets in the view of each.
+    void checkOneFigureDays(Journey &journey, const QList<OneDay> &days);
     bool clickNode(const QStringList &path);
     // Asks for a grid of the company (the shift site's when empty) through
     // the request panel; the grid's model.
@@ -408,10 +653,14 @@ private:
                            const QString &company = {});
     // The shift site member's printed time sheet: its rows and its
     // attendance lines at that many places.
-    void checkSheet(const Sheet &sheet, const QDate &from, const QDate &to, int places);
+    void checkSheet(const Sheet &sheet, const QDate &from, const QDate &to, int places,
+                    const QString &company = {});
     // The payroll window's March 2024 for the company: name -> basic,
     // overtime, sick, gross.
     QMap<QString, QStringList> marchPayroll(const QString &company);
+    // The same for any month ("March") and year ("2026").
+    QMap<QString, QStringList> monthPayroll(const QString &company, const QString &month,
+                                            const QString &year);
 
     TrackerJourney m_tracker;
     QString m_company;
@@ -431,7 +680,8 @@ void tst_PayFigures::initTestCase()
     m_company = SiteFixture::shiftCompanyName();
     m_tracker.start(
         [](SiteFixture &site) {
-            return site.addShiftSite() && site.addNightsAndFiles() && site.addContractSite();
+            return site.addShiftSite() && site.addNightsAndFiles() && site.addContractSite()
+                   && site.addPairingSite();
         },
         m_company, siteBackend);
 }
@@ -618,7 +868,7 @@ void tst_PayFigures::dayView()
     // Member, day column, the view's total.
     const QList<std::tuple<QString, int, QString>> days = {
         {QStringLiteral("Nora Night"), 0, QStringLiteral("8 Hours 0 Mins")},
-        {QStringLiteral("Dan Day"), 2, QStringLiteral("4 Hours 30 Mins")},
+        {QStringLiteral("Dan Day"), 2, QStringLiteral("4 Hours 0 Mins")},
         {QStringLiteral("Olga Over"), 2, QStringLiteral("24 Hours 0 Mins")},
     };
     for (const auto &[name, day, total] : days) {
@@ -629,9 +879,10 @@ void tst_PayFigures::dayView()
     }
 }
 
-void tst_PayFigures::checkSheet(const Sheet &sheet, const QDate &from, const QDate &to, int places)
+void tst_PayFigures::checkSheet(const Sheet &sheet, const QDate &from, const QDate &to, int places,
+                                const QString &company)
 {
-    const QString text = printTimeSheet(sheet.name, from, to);
+    const QString text = printTimeSheet(sheet.name, from, to, company);
     for (const SheetRow &row : sheet.rows) {
         // The next row's date, or the end of the rows, follows.
         const QRegularExpression line(QStringLiteral("%1 %2 %3 %4 (\\d\\d/|Attendance Statistics)")
@@ -712,6 +963,12 @@ void tst_PayFigures::rosterStatistics()
 
 QMap<QString, QStringList> tst_PayFigures::marchPayroll(const QString &company)
 {
+    return monthPayroll(company, QStringLiteral("March"), QStringLiteral("2024"));
+}
+
+QMap<QString, QStringList> tst_PayFigures::monthPayroll(const QString &company,
+                                                        const QString &month, const QString &year)
+{
     QMap<QString, QStringList> shown; // name -> basic, overtime, sick, gross
     bool clicked = false;
     const bool opened = withModal(
@@ -723,8 +980,9 @@ QMap<QString, QStringList> tst_PayFigures::marchPayroll(const QString &company)
             auto *months = window->findChild<QComboBox *>(QStringLiteral("cmbMonths"));
             auto *years = window->findChild<QComboBox *>(QStringLiteral("cmbYears"));
             QVERIFY(months && years);
-            months->setCurrentIndex(months->findText(QStringLiteral("March")));
-            years->setCurrentIndex(years->findText(QStringLiteral("2024")));
+            QVERIFY(months->findText(month) >= 0 && years->findText(year) >= 0);
+            months->setCurrentIndex(months->findText(month));
+            years->setCurrentIndex(years->findText(year));
             button(window, QStringLiteral("View"))->click();
             auto *grid = window->findChild<QTableWidget *>(QStringLiteral("grdPayroll"));
             QVERIFY(grid);
@@ -1032,6 +1290,131 @@ void tst_PayFigures::payrollWithAContractChange()
     for (const PayLine &line : changesPayroll)
         QCOMPARE(shown.value(line.name),
                  (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+}
+
+// Each day of Eastgate Depot in the grid (its cell, and its colour when a
+// swipe pairs with nothing), the day window (swipes, total, absence; a swipe
+// that pairs with nothing marked) and the time sheet's row.
+void tst_PayFigures::checkOneFigureDays(Journey &journey, const QList<OneDay> &days)
+{
+    for (const OneDay &d : days) {
+        const QDate monday = d.day.addDays(1 - d.day.dayOfWeek());
+        const int column = int(monday.daysTo(d.day));
+        journey.step(d.name + QStringLiteral(" on ") + d.day.toString(Qt::ISODate));
+        QVERIFY(requestGrid(QStringLiteral("Weekly"), monday, Pairs));
+        auto *grid = m_tracker.form->findChild<RosterGrid *>(QStringLiteral("RosterGrid"));
+        QVERIFY(grid);
+        int r = 1;
+        while (r < grid->rowCount() && grid->TextMatrix(r, 1) != d.name)
+            ++r;
+        QVERIFY2(r < grid->rowCount(), qPrintable(d.name));
+        QCOMPARE(grid->TextMatrix(r, 2 + column), d.cell);
+        QCOMPARE(grid->cell(r, 2 + column).foreColor == SwipeErrorColour, d.swipeError);
+
+        QStringList shown;
+        bool marked = false;
+        const bool opened = openDayView(d.name, column, [&](QWidget *window) {
+            auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
+            QVERIFY(list && list->topLevelItemCount() > 0);
+            for (int c = 0; c < list->columnCount(); ++c) {
+                shown << list->topLevelItem(0)->text(c);
+                marked =
+                    marked || list->topLevelItem(0)->toolTip(c) == QLatin1String("Swipe Error");
+            }
+        });
+        QVERIFY2(opened, qPrintable(d.name));
+        QCOMPARE(shown, d.window);
+        QCOMPARE(marked, d.swipeError);
+    }
+}
+
+// The days on which views once gave different hours, each the same in every
+// view: the stray out, the unclosed evening in, the member sent home sick,
+// the sick day with a worked night, the night followed by a day shift, and
+// 08:00 to 08:00 across both changes of the site's clocks (Europe/Berlin).
+void tst_PayFigures::oneFigureForADay()
+{
+    Journey journey;
+    checkWeek(journey, Pairs, QDate(2026, 3, 2), pairsWeek2);
+    checkWeek(journey, Pairs, QDate(2026, 3, 9), pairsWeek9);
+    checkWeek(journey, Pairs, QDate(2026, 3, 23), pairsWeek23);
+    checkWeek(journey, Pairs, QDate(2026, 10, 19), pairsWeekOct19);
+    if (QTest::currentTestFailed())
+        return;
+    journey.step(Pairs + QStringLiteral(", monthly, March 2026"));
+    QCOMPARE(monthTotals(Pairs, QDate(2026, 3, 1)), pairsMarch);
+
+    checkOneFigureDays(journey, oneFigureDays);
+    if (QTest::currentTestFailed())
+        return;
+
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
+    for (const PairsSheet &p : pairsSheets) {
+        journey.step(p.name + QStringLiteral("'s time sheet from ")
+                     + p.monday.toString(Qt::ISODate));
+        Sheet sheet{p.name, {}, all4(p.worked), p.expected, all4(p.difference)};
+        for (const OneDay &d : oneFigureDays) {
+            if (d.name == p.name && d.day >= p.monday && d.day <= p.monday.addDays(6))
+                sheet.rows << SheetRow{d.day.toString(QStringLiteral("dd/MM/yyyy")), d.in, d.out,
+                                       all4(d.hours)};
+        }
+        checkSheet(sheet, p.monday, p.monday.addDays(6), 2, Pairs);
+    }
+
+    journey.step(QStringLiteral("tblRosterSummary of Eastgate Depot"));
+    for (const SummaryWeek &week : pairsSummaries) {
+        QSqlQuery q = m_tracker.site->connection().query(
+            QStringLiteral("SELECT TotalHours FROM tblRosterSummary WHERE UserID = ? AND "
+                           "WeekCommencing = ?"),
+            {m_tracker.site->shiftMember(week.name).id, week.week});
+        QVERIFY2(q.next(), qPrintable(week.name + QLatin1Char(' ') + week.week));
+        QCOMPARE(q.value(0).toString(), week.total);
+    }
+
+    journey.step(QStringLiteral("Companies > ") + Pairs
+                 + QStringLiteral(" > View > Payroll, March 2026"));
+    const QMap<QString, QStringList> shown =
+        monthPayroll(Pairs, QStringLiteral("March"), QStringLiteral("2026"));
+    QCOMPARE(shown.size(), pairsPayroll.size());
+    for (const PayLine &line : pairsPayroll)
+        QCOMPARE(shown.value(line.name),
+                 (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+}
+
+// The same site read in America/New_York: 08:00 to 08:00 across its clock
+// changes is one shift of 23 and of 25 hours in the grid, the day window and
+// the time sheet.
+void tst_PayFigures::longestShiftInNewYork()
+{
+    Journey journey;
+    journey.step(QStringLiteral("The site's clocks in America/New_York"));
+    const auto berlin = qScopeGuard([] {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    });
+    qputenv("TZ", "America/New_York");
+    tzset();
+    checkWeek(journey, Pairs, QDate(2026, 3, 2), pairsWeek2NewYork);
+    checkWeek(journey, Pairs, QDate(2026, 10, 26), pairsWeekOct26NewYork);
+    if (QTest::currentTestFailed())
+        return;
+    checkOneFigureDays(journey, newYorkDays);
+    if (QTest::currentTestFailed())
+        return;
+    SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
+                QStringLiteral("DecimalPlaces"), QStringLiteral("2"));
+    for (const PairsSheet &p : newYorkSheets) {
+        journey.step(p.name + QStringLiteral("'s time sheet from ")
+                     + p.monday.toString(Qt::ISODate));
+        Sheet sheet{p.name, {}, all4(p.worked), p.expected, all4(p.difference)};
+        for (const OneDay &d : newYorkDays) {
+            if (d.day >= p.monday && d.day <= p.monday.addDays(6))
+                sheet.rows << SheetRow{d.day.toString(QStringLiteral("dd/MM/yyyy")), d.in, d.out,
+                                       all4(d.hours)};
+        }
+        checkSheet(sheet, p.monday, p.monday.addDays(6), 2, Pairs);
+    }
 }
 
 } // namespace payfigures

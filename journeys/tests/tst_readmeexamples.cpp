@@ -1,8 +1,11 @@
 // The README's own examples, taken from README.md and docs/ as they stand and run as a
 // user runs them: the two report files of "Writing a report" from the
-// tracker's tree, printed and read back from the PDF, the layout they print
-// compared with the one the README describes, and the qelm-sql commands of
-// "SQL in the Jet dialect" in a shell.
+// tracker's tree, the rows the grid shows and the pages printed read back
+// from the PDF, the layout they print compared with the one the document
+// describes, and the qelm-sql commands of "SQL in the Jet dialect" in a
+// shell, their rows checked against the site's staff. Beside them, the
+// other output road a newcomer takes: a mail merge printed into a PDF
+// folder that is not there yet.
 #include "journey.h"
 #include "sitefixture.h"
 #include "trackerstart.h"
@@ -10,11 +13,16 @@
 #include "platform/core/appfolder.h"
 #include "platform/core/settings.h"
 #include "platform/core/zipreader.h"
+#include "platform/core/zipwriter.h"
 #include "testsupport.h"
+#include "tracker/reports/ctlreporter.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -22,6 +30,8 @@
 #include <QTableView>
 #include <QTest>
 #include "testmain.h"
+
+#include <algorithm>
 
 using namespace qelm;
 using namespace qelm::journeys;
@@ -82,6 +92,44 @@ QWidget *runnerOf(QWidget *window)
     return nullptr;
 }
 
+// A Word report beside the README's: letters to every member, from an ODT
+// letter whose «UserRealName» the merge fills.
+void writeLetterReport(const QString &folder)
+{
+    const QString letter = folder + QStringLiteral("/letter");
+    QVERIFY(QDir().mkpath(letter + QStringLiteral("/META-INF")));
+    test::writeBytes(letter + QStringLiteral("/mimetype"),
+                     "application/vnd.oasis.opendocument.text");
+    test::writeBytes(
+        letter + QStringLiteral("/META-INF/manifest.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\"><manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/><manifest:file-entry "
+        "manifest:full-path=\"content.xml\" "
+        "manifest:media-type=\"text/xml\"/></manifest:manifest>");
+    test::writeBytes(letter + QStringLiteral("/content.xml"),
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                     "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                     "office:version=\"1.2\"><office:body><office:text>"
+                     "<text:p>Dear «UserRealName»,</text:p></office:text></office:body>"
+                     "</office:document-content>");
+    {
+        ZipWriter zip(folder + QStringLiteral("/Letters.odt"));
+        zip.setBaseFolder(letter);
+        zip.setKeepFolderNames(true);
+        for (const char *name : {"mimetype", "META-INF/manifest.xml", "content.xml"})
+            zip.addPath(letter + QLatin1Char('/') + QLatin1String(name));
+        zip.write();
+    }
+    QVERIFY(QDir(letter).removeRecursively());
+    test::writeBytes(folder + QStringLiteral("/Letters.rvr"),
+                     "rtvlexavofile\nOutput=Word\nParameters=0\n\nLetters.odt\n1\n\n"
+                     "tablename=Staff\nSELECT UserRealName FROM tblUsers ORDER BY UserRealName\n"
+                     "tablename=endreport\n");
+}
+
 } // namespace
 
 class tst_ReadmeExamples : public QObject
@@ -95,6 +143,7 @@ private slots:
     void gridReportFromTheTree();
     void outputReportFromTheTree();
     void qelmSqlCommands();
+    void mailMergeIntoANewPdfFolder();
 
 private:
     // Clicks the report in the first company's Reports; the runner's
@@ -120,6 +169,7 @@ void tst_ReadmeExamples::initTestCase()
                      m_reportBlocks.at(1).toUtf8());
     QVERIFY(QFile::copy(test::dataFile(QStringLiteral("Department Staff.kvz")),
                         folder + QStringLiteral("/Department Staff.kvz")));
+    writeLetterReport(folder);
     SaveSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
                 QStringLiteral("DefaultRVRPath"), folder);
     m_tracker.start();
@@ -161,8 +211,9 @@ void tst_ReadmeExamples::theLayoutIsTheOneDescribed()
     QCOMPARE(inside.trimmed(), m_reportBlocks.at(2).trimmed());
 }
 
-// "Staff whose name is like the one entered": the grid lists the names the
-// pattern matches, and Print prints them.
+// "Staff whose name is like the one entered": typing "an" lists every
+// member whose name holds it in any letter case, in name order, with the
+// card number, and Print prints them.
 void tst_ReadmeExamples::gridReportFromTheTree()
 {
     Journey journey;
@@ -172,24 +223,31 @@ void tst_ReadmeExamples::gridReportFromTheTree()
     QVERIFY2(name, qPrintable(said()));
     QWidget *runner = runnerOf(m_tracker.form.get());
 
-    journey.step(QStringLiteral("The name typed: %O'N%, Enter"));
+    journey.step(QStringLiteral("The name typed: an, Enter"));
     name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("%O'N%"));
+    QTest::keyClicks(name, QStringLiteral("an"));
     QTest::keyClick(name, Qt::Key_Return);
-    QStringList expected;
+    QList<const SiteFixture::Member *> matching;
     for (const SiteFixture::Member &m : m_tracker.site->staff()) {
-        if (m.name.contains(QStringLiteral("O'N"), Qt::CaseInsensitive))
-            expected.append(m.name);
+        if (m.name.contains(QStringLiteral("an"), Qt::CaseInsensitive))
+            matching.append(&m);
     }
-    expected.sort();
+    std::sort(matching.begin(), matching.end(), [](const auto *a, const auto *b) {
+        return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
+    });
+    QStringList expected;
+    for (const SiteFixture::Member *m : std::as_const(matching))
+        expected.append(m->name + QStringLiteral(" | ") + m->card);
     QVERIFY(!expected.isEmpty());
-    // What the grid on the window shows.
+    QVERIFY(expected.size() < m_tracker.site->staff().size());
+    // What the grid on the window shows, row by row: the name and the card.
     auto *grid = runner->findChild<QTableView *>(QStringLiteral("grdReport"));
     QVERIFY(grid && grid->model());
     QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), int(expected.size()), 10000);
     QStringList listed;
     for (int row = 0; row < grid->model()->rowCount(); ++row)
-        listed.append(grid->model()->index(row, 0).data().toString());
+        listed.append(grid->model()->index(row, 0).data().toString() + QStringLiteral(" | ")
+                      + grid->model()->index(row, 1).data().toString());
     QCOMPARE(listed, expected);
     QVERIFY2((*m_tracker.script)->shown().isEmpty(), qPrintable(said()));
 
@@ -200,10 +258,10 @@ void tst_ReadmeExamples::gridReportFromTheTree()
     print->click();
     QTRY_VERIFY_WITH_TIMEOUT(pdfFiles(m_tracker.printed).size() > before.size(), 30000);
     const QString text = pdfText(pdfFiles(m_tracker.printed).last());
-    for (const QString &member : std::as_const(expected))
-        QVERIFY2(text.contains(member), qPrintable(member + QStringLiteral(" not in:\n") + text));
+    for (const SiteFixture::Member *m : std::as_const(matching))
+        QVERIFY2(text.contains(m->name), qPrintable(m->name + QStringLiteral(" not in:\n") + text));
     for (const SiteFixture::Member &m : m_tracker.site->staff()) {
-        if (!expected.contains(m.name))
+        if (!m.name.contains(QStringLiteral("an"), Qt::CaseInsensitive))
             QVERIFY2(!text.contains(m.name), qPrintable(m.name + QStringLiteral(" printed")));
     }
 }
@@ -260,9 +318,23 @@ void tst_ReadmeExamples::outputReportFromTheTree()
                                  || !(*m_tracker.script)->shown().isEmpty(),
                              60000);
     QVERIFY2((*m_tracker.script)->shown().isEmpty(), qPrintable(said()));
-    const QString text = pdfText(pdfFiles(m_tracker.printed).last());
-    for (const QString &member : std::as_const(expected))
-        QVERIFY2(text.contains(member), qPrintable(member + QStringLiteral(" not in:\n") + text));
+    // A job named after the report: the department's name looked up in the
+    // staff database, then its staff from the report's own table, in name
+    // order, and nobody else.
+    const QString pdf = pdfFiles(m_tracker.printed).last();
+    QVERIFY2(QFileInfo(pdf).fileName().startsWith(QStringLiteral("Department Staff-")),
+             qPrintable(pdf));
+    const QString text = pdfText(pdf);
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    qsizetype from = text.indexOf(department);
+    QVERIFY2(from >= 0, qPrintable(department + QStringLiteral(" not in:\n") + text));
+    for (const QString &member : std::as_const(expected)) {
+        const qsizetype next = text.indexOf(member, from);
+        QVERIFY2(next > from, qPrintable(member + QStringLiteral(" not in order in:\n") + text));
+        from = next;
+    }
     for (const SiteFixture::Member &m : site.staff()) {
         if (!expected.contains(m.name))
             QVERIFY2(!text.contains(m.name), qPrintable(m.name + QStringLiteral(" printed")));
@@ -303,6 +375,43 @@ void tst_ReadmeExamples::qelmSqlCommands()
     }
     QVERIFY(expected.size() > 1);
     QCOMPARE(lines.mid(1), expected);
+}
+
+// A Word report printed while the PDF folder named is not there yet: the
+// folder is made and the merged letters are its job, one per member.
+void tst_ReadmeExamples::mailMergeIntoANewPdfFolder()
+{
+    Journey journey;
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QSKIP("LibreOffice is not installed");
+    const QString newFolder = m_tracker.printed + QStringLiteral("/letters/new");
+    QVERIFY(!QFileInfo::exists(newFolder));
+    qputenv("QELM_PRINT_PDF", QFile::encodeName(newFolder));
+    const auto restore =
+        qScopeGuard([&] { qputenv("QELM_PRINT_PDF", QFile::encodeName(m_tracker.printed)); });
+
+    journey.step(QStringLiteral("Reports > Letters, Print Report, not viewed"));
+    (*m_tracker.script)->clear();
+    const SiteFixture::Company &company = m_tracker.site->companies().at(0);
+    QVERIFY(clickPath(m_tracker.tree, {QStringLiteral("Companies"), company.name,
+                                       QStringLiteral("Reports"), QStringLiteral("Letters")}));
+    ctlReporter *runner = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((runner = static_cast<ctlReporter *>(runnerOf(m_tracker.form.get())))
+                                 && runner->ReportTitle() == QLatin1String("Letters"),
+                             10000);
+    QAbstractButton *print = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((print = button(runner, QStringLiteral("Print Report"))), 10000);
+    m_tracker.script->service().addAnswers({QStringLiteral("no")});
+    print->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !pdfFiles(newFolder).isEmpty() || (*m_tracker.script)->shown().size() > 1, 120000);
+    QCOMPARE((*m_tracker.script)->shown().size(), 1); // whether to view them, and nothing else
+    QCOMPARE(pdfFiles(newFolder).size(), 1);
+    QCOMPARE(QFileInfo(pdfFiles(newFolder).first()).fileName(), QStringLiteral("Letters-1.pdf"));
+    const QString text = pdfText(pdfFiles(newFolder).first());
+    for (const SiteFixture::Member &m : m_tracker.site->staff())
+        QVERIFY2(text.contains(QStringLiteral("Dear ") + m.name + QLatin1Char(',')),
+                 qPrintable(m.name + QStringLiteral(" not in:\n") + text));
 }
 
 QELM_TEST_MAIN(tst_ReadmeExamples)

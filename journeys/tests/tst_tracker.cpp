@@ -589,14 +589,14 @@ void tst_Tracker::weeklyAndMonthlyGrids()
     }
 }
 
-// A report layout of the report generator (Department Staff.kvz, a lookup
-// parameter over the departments) printed through the tracker's report
+// A report layout of the report generator (Staff Of A Department.kvz, a
+// lookup parameter over the departments, its query on the staff tables) printed through the tracker's report
 // bridge, as a host drives it by ProgID: the prompt's choice selects the rows.
 void tst_Tracker::reportLayoutForOneDepartment()
 {
     Journey journey;
-    const QString layout = m_tracker.dir.filePath(QStringLiteral("Department Staff.kvz"));
-    QVERIFY(QFile::copy(test::dataFile(QStringLiteral("Department Staff.kvz")), layout));
+    const QString layout = m_tracker.dir.filePath(QStringLiteral("Staff Of A Department.kvz"));
+    QVERIFY(QFile::copy(test::dataFile(QStringLiteral("Staff Of A Department.kvz")), layout));
     const SiteFixture::Company &company = m_tracker.site->companies().at(0);
     const QString department = company.departmentNames.at(0);
     const QStringList before = pdfFiles(m_tracker.printed);

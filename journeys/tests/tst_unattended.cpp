@@ -250,7 +250,7 @@ void tst_Unattended::reportLayoutWithAParameter_data()
     QTest::addColumn<QString>("answers");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("said");
-    const QString layout = test::dataFile(QStringLiteral("Department Staff.kvz"));
+    const QString layout = test::dataFile(QStringLiteral("Staff Of A Department.kvz"));
     QTest::newRow("the prompt answered") << layout << QStringLiteral("ok") << 0 << QString();
     QTest::newRow("the prompt unanswered")
         << layout << QString() << 1 << QStringLiteral("frmReportParameters: Cancel");

@@ -90,6 +90,34 @@ private slots:
         QVERIFY(script->shown().isEmpty());
     }
 
+    void timedBalloonTakenAwayWithTheTip()
+    {
+        ScopedMessageScript script;
+        frmMain window;
+        window.show();
+        window.Form_Activate();
+        FakeTrayIcon *tray = FakeTrayIcon::last();
+        window.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(tray->isVisible());
+        QCOMPARE(tray->toolTip(), QStringLiteral("Rotavo Glimmet"));
+
+        // The status balloon is timed: the timer takes it and the tip away.
+        window.mnuStatus_Click();
+        QVERIFY(tray->balloonShown());
+        QVERIFY(window.balloonTimerRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.balloonTimerRunning(), 8000);
+        QVERIFY(!tray->balloonShown());
+        QCOMPARE(tray->toolTip(), QString());
+        QCOMPARE(window.balloonTimerInterval(), 5000);
+        // A second add while the icon is there brings no tip; a new one does.
+        window.AddTrayIcon();
+        QCOMPARE(tray->toolTip(), QString());
+        window.mnuCTRL()->trigger();
+        window.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(tray->isVisible());
+        QCOMPARE(tray->toolTip(), QStringLiteral("Rotavo Glimmet"));
+    }
+
     void withoutATrayTheWindowStaysReachable()
     {
         FakeTrayIcon::install(false);

@@ -95,9 +95,10 @@ Connection *Connection::open(const QString &connectionString, QObject *parent)
     std::unique_ptr<Connection> c(new Connection(parent));
     c->m_connectionString = cs.text();
     c->m_backend = cs.backend();
-    if (cs.backend() == Backend::SQLite)
+    if (cs.backend() == Backend::SQLite) {
+        c->m_attachedFile = cs.value(QStringLiteral("Attach")).trimmed();
         c->openSqlite(cs.dataSource(), false);
-    else
+    } else
         c->openPostgres(cs);
     return c.release();
 }
@@ -200,6 +201,29 @@ void Connection::openSqlite(const QString &path, bool allowEmpty)
                 ErrUnrecognizedFormat, src(source),
                 QStringLiteral("'%1' cannot be used as a staff database: %2.").arg(path, why));
         }
+    }
+    if (!m_attachedFile.isEmpty())
+        attachBeside(m_attachedFile);
+}
+
+void Connection::attachBeside(const QString &path)
+{
+    const char *source = "Connection::open";
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        close();
+        throw VbError(ErrFileNotFound, src(source),
+                      QStringLiteral("Could not find file '%1'.").arg(path));
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + QLatin1String(AttachedSchema));
+    q.addBindValue(sqlitefile::uri(path, sqlitefile::readableOnlyAsItStands(path)));
+    if (!q.exec()) {
+        const QString why = errorText(q.lastError());
+        q = QSqlQuery();
+        close();
+        throw VbError(ErrCannotOpenFile, src(source),
+                      QStringLiteral("Cannot open the file '%1': %2.").arg(path, why));
     }
 }
 

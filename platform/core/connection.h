@@ -150,9 +150,17 @@ public:
     // own SQL functions; nullptr on other backends.
     void *sqliteHandle() const;
 
+    // An SQLite connection text may name a second SQLite file, "Attach=<path>":
+    // its tables are read beside the database's own, under the schema below,
+    // and by their own names where the database has no table of that name.
+    static constexpr const char *AttachedSchema = "beside";
+    // The file attached that way; empty when there is none.
+    const QString &attachedFile() const { return m_attachedFile; }
+
 private:
     explicit Connection(QObject *parent);
     void openSqlite(const QString &path, bool allowEmpty);
+    void attachBeside(const QString &path);
     void openPostgres(const ConnectionString &cs);
     QSqlQuery prepared(const QString &sql, const QVariantList &params, const char *source);
     QSqlQuery freshQuery(const QString &sql, const QVariantList &params);
@@ -196,6 +204,7 @@ private:
     unsigned m_writerLocks = 0;
     // The SQLite file this connection keeps open, as counted by the process.
     QString m_openFile;
+    QString m_attachedFile;
 };
 
 } // namespace qelm::db

@@ -3,6 +3,7 @@
 #include "connection.h"
 
 #include <QMutex>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -52,18 +53,23 @@ SqlType postgresType(const QString &dataType, const QString &udt)
     return SqlType::Unknown;
 }
 
-void readSqlite(Connection &connection, JetCatalogue *catalogue)
+void readSqliteSchema(Connection &connection, const QString &schema, QSet<QString> &seen,
+                      JetCatalogue *catalogue)
 {
     QList<CatalogueTable> tables;
     {
-        QSqlQuery q = connection.query(QStringLiteral(
-            "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
-            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE, name"));
+        QSqlQuery q = connection.query(
+            QStringLiteral("SELECT name, type FROM %1.sqlite_master WHERE type IN ('table', "
+                           "'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                           "ORDER BY name COLLATE NOCASE, name")
+                .arg(schema));
         while (q.next()) {
             CatalogueTable t;
             t.name = q.value(0).toString();
             t.view = q.value(1).toString() == QLatin1String("view");
-            tables.append(t);
+            // A table of the database hides one of that name beside it.
+            if (!seen.contains(t.name.toLower()))
+                tables.append(t);
         }
     }
     auto *handle = static_cast<sqlite3 *>(connection.sqliteHandle());
@@ -73,14 +79,16 @@ void readSqlite(Connection &connection, JetCatalogue *catalogue)
         QString quoted = t.name;
         quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
         const QSqlRecord record =
-            connection.query(QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(quoted)).record();
+            connection.query(QStringLiteral("SELECT * FROM %1.\"%2\" LIMIT 0").arg(schema, quoted))
+                .record();
         for (int i = 0; i < record.count(); ++i) {
             CatalogueColumn c;
             c.name = record.fieldName(i);
             const char *declared = nullptr;
             const char *collation = nullptr;
             if (handle && !t.view
-                && sqlite3_table_column_metadata(handle, "main", t.name.toUtf8().constData(),
+                && sqlite3_table_column_metadata(handle, schema.toUtf8().constData(),
+                                                 t.name.toUtf8().constData(),
                                                  c.name.toUtf8().constData(), &declared, &collation,
                                                  nullptr, nullptr, nullptr)
                        == SQLITE_OK) {
@@ -90,8 +98,17 @@ void readSqlite(Connection &connection, JetCatalogue *catalogue)
             }
             t.columns.append(c);
         }
+        seen.insert(t.name.toLower());
         catalogue->add(t);
     }
+}
+
+void readSqlite(Connection &connection, JetCatalogue *catalogue)
+{
+    QSet<QString> seen;
+    readSqliteSchema(connection, QStringLiteral("main"), seen, catalogue);
+    if (!connection.attachedFile().isEmpty())
+        readSqliteSchema(connection, QLatin1String(Connection::AttachedSchema), seen, catalogue);
 }
 
 void readPostgres(Connection &connection, JetCatalogue *catalogue)

@@ -1,7 +1,8 @@
 // A build configured with QELM_ASSERTIONS (the test, fuzz and sanitizer
 // builds) evaluates Q_ASSERT and assert, in our code and in Qt's inline code,
 // whatever its build type; without it they are left out, as in the programs
-// a site runs.
+// a site runs. The tests are meant to run with them: a build of the tests
+// without them fails here, so a test command that lost the option goes red.
 #include <QTest>
 #include "testmain.h"
 
@@ -17,7 +18,8 @@ private slots:
 void TstAssertions::assertionsAreEvaluated()
 {
 #ifndef QELM_ASSERTIONS_ON
-    QSKIP("this build leaves assertions out (QELM_ASSERTIONS is off)");
+    QFAIL("the tests are built without assertions: configure with -DQELM_ASSERTIONS=ON, "
+          "as scripts/test.sh does");
 #else
     // An assertion that is compiled in evaluates its condition: the side
     // effect shows it ran.

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include <QTemporaryDir>
 #include "testmain.h"
 
 #include <algorithm>
@@ -114,6 +115,7 @@ private slots:
     void actionStatementsAreRefused();
     void valuesAreBound();
     void tableListing();
+    void anAttachedFileIsReadBeside();
 
 private:
     // The road of the backend the test runs on; every test runs on both and
@@ -631,6 +633,45 @@ void TstUserSql::tableListing()
     QCOMPARE(columns,
              QStringList({"DepartmentID", "DepartmentName", "DepartmentDescription",
                           "DepartmentDeleted", "CompanyID", "TndRoomcode", "DepartmentColor"}));
+}
+
+// A database with a staff file attached beside it: its own tables are read
+// first, the staff file's by their names where it has none of that name,
+// typed as declared there, and joined with its own; nothing is written.
+void TstUserSql::anAttachedFileIsReadBeside()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    if (backend != Backend::SQLite)
+        QSKIP("an attached file is an SQLite road");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("repDB.mdb"));
+    {
+        std::unique_ptr<Connection> made(Connection::createSqliteFile(path));
+        made->execute(QStringLiteral("CREATE TABLE staff (UserID TEXT, Name TEXT)"));
+        made->execute(QStringLiteral("INSERT INTO staff VALUES ('{U3}', 'de la Cruz')"));
+        made->execute(QStringLiteral("CREATE TABLE tblCompany (CompanyName TEXT)"));
+        made->execute(QStringLiteral("INSERT INTO tblCompany VALUES ('Report own')"));
+    }
+    const QString staffFile =
+        ConnectionString::parse(m_sqliteSetup->connectionString()).dataSource();
+    UserSql beside(ConnectionString::forFile(path) + QStringLiteral(";Attach=")
+                   + ConnectionString::quoted(staffFile));
+    QCOMPARE(printedRows(beside.run(QStringLiteral("SELECT CompanyName FROM tblCompany"))),
+             QStringList({"Report own"}));
+    QCOMPARE(printedRows(beside.run(QStringLiteral(
+                 "SELECT s.Name, d.DepartmentName FROM staff s, tblTrackerUserInfo t, "
+                 "tblDepartment d WHERE t.UserID = s.UserID AND d.DepartmentID = t.DepartmentID"))),
+             QStringList({"de la Cruz|Office"}));
+    const UserSqlResult dated =
+        beside.run(QStringLiteral("SELECT LastModified FROM tblParameters"));
+    QCOMPARE(dated.rows.value(0).value(0).typeId(), int(QMetaType::QDateTime));
+    QCOMPARE(test::errorNumber([&] { beside.run(QStringLiteral("DELETE FROM tblDepartment")); }),
+             vberr::DbReadOnly);
+    QCOMPARE(test::errorNumber([&] {
+                 UserSql missing(ConnectionString::forFile(path) + QStringLiteral(";Attach=")
+                                 + dir.filePath(QStringLiteral("none")));
+             }),
+             ErrFileNotFound);
 }
 
 QELM_TEST_GUILESS_MAIN(TstUserSql)

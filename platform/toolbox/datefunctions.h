@@ -34,6 +34,10 @@ public:
     Q_INVOKABLE QDate WeekStart(const QDate &value) const;
 
     static QDate dayZero() { return QDate(1980, 1, 1); }
+    // A date's day number and a day number's date, for callers that hold a
+    // valid date or a stored day number and need no error.
+    static int dayNumber(const QDate &date) { return int(dayZero().daysTo(date)); }
+    static QDate dateOfDay(qint64 dayNumber) { return dayZero().addDays(dayNumber); }
 };
 
 } // namespace qelm

@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 QELM_REGISTER_COMPONENT("Qelm_Quillet.QuilletOCX", qelm::quillet::QuilletOCX)
@@ -157,7 +158,18 @@ QuilletOCX::QuilletOCX(QWidget *parent) : QWidget(parent)
     applyMode();
 }
 
-QuilletOCX::~QuilletOCX() = default;
+QuilletOCX::~QuilletOCX()
+{
+    // The parameter objects handed out for this control's layout go with
+    // it: the shared state must not keep them for the next control to meet.
+    QVariantList &held = quilletState().reportParameters;
+    held.erase(std::remove_if(held.begin(), held.end(),
+                              [this](const QVariant &v) {
+                                  const QObject *object = v.value<QObject *>();
+                                  return object && object->parent() == this;
+                              }),
+               held.end());
+}
 
 void QuilletOCX::setDataSourceFactory(DataSourceFactory factory)
 {
@@ -453,6 +465,10 @@ QString QuilletOCX::GenerateOutput(QObject *outDestination)
     try {
         return renderTo(outDestination);
     } catch (const VbError &e) {
+        // The job was abandoned already; the host that says failures itself
+        // has it raised.
+        if (m_hostTakesFailures)
+            throw;
         // Reported here, so that a host's print job never hangs half done.
         showFailure(QStringLiteral("GenerateOutput"), e.text());
         return e.text();

@@ -47,6 +47,7 @@ class QuilletOCX : public QWidget
     Q_PROPERTY(QString rdAppName READ rdAppName)
     Q_PROPERTY(QString rdAppPath READ writeOnlyAppPath WRITE setRdAppPath)
     Q_PROPERTY(QObject *RepDataConnection READ RepDataConnection WRITE setRepDataConnection)
+    Q_PROPERTY(bool HostTakesFailures READ HostTakesFailures WRITE setHostTakesFailures)
 
 public:
     enum ControlModes { ComponentMode = 1, DesignerMode = 2 };
@@ -79,6 +80,10 @@ public:
     void setRdAppPath(const QString &path);
     QObject *RepDataConnection() const;
     void setRepDataConnection(QObject *connection);
+    // Set by a host that reports failures itself: GenerateOutput then raises
+    // a failure to it rather than saying it in a box and answering its text.
+    bool HostTakesFailures() const { return m_hostTakesFailures; }
+    void setHostTakesFailures(bool value) { m_hostTakesFailures = value; }
 
     Q_INVOKABLE void Reload(bool ShowGrid = false);
     Q_INVOKABLE void ShowPreview();
@@ -151,6 +156,7 @@ private:
     void showFailure(const QString &place, const QString &text);
 
     qint16 m_gridSize = 2;
+    bool m_hostTakesFailures = false;
     QString m_dbPath;
     QString m_curOpenFile;
     qint32 m_currentMode = ComponentMode;

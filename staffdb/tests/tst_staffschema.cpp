@@ -6,6 +6,7 @@
 
 #include "dataupgrades.h"
 #include "staffschema.h"
+#include "tabletext.h"
 #include "staffseed.h"
 #include "upgradeplan.h"
 
@@ -179,8 +180,8 @@ void TstStaffSchema::columnDefinition()
     QFETCH(QString, field);
     QFETCH(QString, sqlite);
     QFETCH(QString, postgres);
-    QCOMPARE(DUM::columnDefinition(field, Backend::SQLite), sqlite);
-    QCOMPARE(DUM::columnDefinition(field, Backend::PostgreSQL), postgres);
+    QCOMPARE(TableText::columnDefinition(field, Backend::SQLite), sqlite);
+    QCOMPARE(TableText::columnDefinition(field, Backend::PostgreSQL), postgres);
 }
 
 void TstStaffSchema::unreadableFieldStrings_data()
@@ -197,12 +198,12 @@ void TstStaffSchema::unreadableFieldStrings()
 {
     QFETCH(QString, field);
     for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
-        const VbError e = raised([&] { DUM::columnDefinition(field, backend); });
+        const VbError e = raised([&] { TableText::columnDefinition(field, backend); });
         QCOMPARE(e.number(), vberr::InvalidProcedureCall);
     }
     QString composed;
     const VbError e = raised([&] {
-        DUM::createTableStatement(QStringLiteral("tblX"), {QStringLiteral("A int"), field},
+        TableText::createTableStatement(QStringLiteral("tblX"), {QStringLiteral("A int"), field},
                                   Backend::SQLite, &composed);
     });
     QCOMPARE(e.number(), vberr::InvalidProcedureCall);

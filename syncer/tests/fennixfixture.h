@@ -8,7 +8,9 @@
 
 #include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -79,6 +81,24 @@ inline std::unique_ptr<qelm::fennix::FxqServer> listeningServer(qelm::db::Connec
     server->setSharedSecret(secret);
     server->Listen();
     return server;
+}
+
+// The port a FennixServer process names on its standard output once it
+// listens ("Listening on port <n>"); 0 when it has not within the time.
+inline quint16 announcedPort(QProcess &server, int ms = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && server.state() == QProcess::Running) {
+        if (!server.canReadLine() && !server.waitForReadyRead(200))
+            continue;
+        while (server.canReadLine()) {
+            const QByteArray line = server.readLine().trimmed();
+            if (line.startsWith("Listening on port "))
+                return quint16(line.mid(18).toUInt());
+        }
+    }
+    return 0;
 }
 
 } // namespace fixture

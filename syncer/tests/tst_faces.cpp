@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -49,6 +50,7 @@ private slots:
     void serverExit();
     void clientSchedule();
     void clientFailedRunIsNotSilent();
+    void balloonTakenAwayWithTheTip();
 };
 
 void TestFaces::cleanup()
@@ -214,6 +216,25 @@ void TestFaces::clientFailedRunIsNotSilent()
     QVERIFY(frm.statusToast()->labelText().contains(QStringLiteral("Swipe Synchronise stopped")));
     QVERIFY(!test::fileBytes(ClientSync::logPath()).contains("20240105-1.sync"));
     frm.statusToast()->close();
+}
+
+void TestFaces::balloonTakenAwayWithTheTip()
+{
+    QMenu menu;
+    FaceTray tray(QStringLiteral("Swipe Data Synchroniser"), &menu);
+    auto *icon = static_cast<FakeTrayIcon *>(tray.icon());
+    tray.AddTrayIcon();
+    QCOMPARE(icon->toolTip(), QStringLiteral("Swipe Data Synchroniser"));
+    tray.ShowBalloon(TrayIcon::BalloonKind::Information, QStringLiteral("Swipe Data Synchroniser"),
+                     QStringLiteral("Swipe Synchronise completed at 08:00:20"));
+    QVERIFY(icon->balloonShown());
+    // The balloon timer takes the balloon away and the tip with it, until
+    // the icon is put in the tray again.
+    QTRY_VERIFY_WITH_TIMEOUT(!icon->balloonShown(), 8000);
+    QCOMPARE(icon->toolTip(), QString());
+    tray.RemoveTrayIcon();
+    tray.AddTrayIcon();
+    QCOMPARE(icon->toolTip(), QStringLiteral("Swipe Data Synchroniser"));
 }
 
 QELM_TEST_MAIN(TestFaces)

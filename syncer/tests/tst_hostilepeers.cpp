@@ -6,6 +6,7 @@
 
 #include "fennixprotocol.h"
 #include "diagnosticlog.h"
+#include "dropnotices.h"
 #include "fennixsettings.h"
 #include "frmserver.h"
 #include "fxqserver.h"
@@ -155,6 +156,7 @@ private slots:
     void linksInReceivedFolderRemovedAsLinks();
     void floodFromOneAddressLeavesOthersIn();
     void fullServerPushesOutTheBusiestAddress();
+    void quietSessionsMakeWayForOneGettingOn();
     void floodFromManyAddressesLeavesGoodClientsIn();
     void newConnectionsOfOneAddressHeldToARate();
     void secretReadableByOthersWarned();
@@ -277,39 +279,70 @@ void TestHostilePeers::floodFromOneAddressLeavesOthersIn()
 
 void TestHostilePeers::fullServerPushesOutTheBusiestAddress()
 {
-    // Four places, three of them for one address: 127.0.0.2 waits in one,
-    // 127.0.0.1 fills the rest, then another from 127.0.0.2 comes.
+    // Four silent places, three of them for one address: a silent
+    // connection of 127.0.0.3 waits, 127.0.0.1 fills the rest, then another
+    // silent one of 127.0.0.3 comes.
     startServer();
     m_server->setMaxPendingSessions(4);
+    m_server->setMaxSilentSessions(4);
     m_server->setMaxPendingPerAddress(3);
     m_server->setAuthTimeoutMs(60000);
-    LoopbackClient waiting(QStringLiteral("127.0.0.2"));
-    waiting.connectTo(m_server->listeningPort());
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingSessions(QStringLiteral("127.0.0.2")), 1, 10000);
+    Flood first(m_server->listeningPort(), 1, {QStringLiteral("127.0.0.3")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingSessions(QStringLiteral("127.0.0.3")), 1, 10000);
     Flood flood(m_server->listeningPort(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingSessions(QStringLiteral("127.0.0.1")), 3, 10000);
     QCOMPARE(m_server->pendingSessions(), 4);
 
-    LoopbackClient newcomer(QStringLiteral("127.0.0.2"));
-    newcomer.connectTo(m_server->listeningPort());
-    QVERIFY(newcomer.authenticate());
+    Flood second(m_server->listeningPort(), 1, {QStringLiteral("127.0.0.3")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingSessions(QStringLiteral("127.0.0.3")), 2, 10000);
     QCOMPARE(m_server->pendingSessions(QStringLiteral("127.0.0.1")), 2);
-    QVERIFY(waiting.socket.state() == QAbstractSocket::ConnectedState);
-    QVERIFY(waiting.authenticate());
+    QTRY_COMPARE_WITH_TIMEOUT(flood.held(), 2, 10000);
+    QCOMPARE(first.held(), 1);
+    // A client that speaks waits among the speaking, whatever the silent do.
+    LoopbackClient good(QStringLiteral("127.0.0.2"));
+    good.connectTo(m_server->listeningPort());
+    QVERIFY(good.authenticate());
+}
+
+void TestHostilePeers::quietSessionsMakeWayForOneGettingOn()
+{
+    // Two places among the speaking, both taken by clients that agreed TLS
+    // and then said nothing more; a client that goes on to authenticate
+    // pushes out the one quiet longest.
+    startServer();
+    m_server->setMaxPendingSessions(2);
+    m_server->setAuthTimeoutMs(60000);
+    LoopbackClient quiet1(QStringLiteral("127.0.0.3"));
+    quiet1.connectTo(m_server->listeningPort());
+    QTRY_VERIFY_WITH_TIMEOUT(quiet1.socket.isEncrypted(), 10000);
+    QTest::qWait(50);
+    LoopbackClient quiet2(QStringLiteral("127.0.0.4"));
+    quiet2.connectTo(m_server->listeningPort());
+    QTRY_VERIFY_WITH_TIMEOUT(quiet2.socket.isEncrypted(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingSessions(), 2, 10000);
+
+    LoopbackClient good(QStringLiteral("127.0.0.2"));
+    good.connectTo(m_server->listeningPort());
+    QVERIFY(good.authenticate());
+    QTRY_VERIFY_WITH_TIMEOUT(quiet1.socket.state() == QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(quiet2.socket.state(), QAbstractSocket::ConnectedState);
 }
 
 void TestHostilePeers::floodFromManyAddressesLeavesGoodClientsIn()
 {
     // 900 addresses of 127.1.0.0/16 take turns opening silent connections,
-    // each within its own address's allowance, so the waiting places are
+    // each within its own address's allowance, so the silent places are
     // always full and each address holds about one; good clients log in
     // one after the other throughout.
     startServer();
     QStringList spread;
     for (int i = 0; i < 900; ++i)
         spread.append(QStringLiteral("127.1.%1.%2").arg(i / 250).arg(i % 250 + 1));
+    QSignalSpy status(m_server.get(), &FxqServer::StatusMessage);
+    QElapsedTimer clock;
+    clock.start();
     Flood flood(m_server->listeningPort(), 1000000, spread);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->pendingSessions() == m_server->maxPendingSessions(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->pendingSessions() >= m_server->maxSilentSessions(), 10000);
     int welcomed = 0;
     const int tries = 19;
     for (int i = 0; i < tries; ++i) {
@@ -320,9 +353,26 @@ void TestHostilePeers::floodFromManyAddressesLeavesGoodClientsIn()
     }
     // The flood went on the whole time and no address exceeded its share.
     QVERIFY(!flood.done());
-    QVERIFY2(flood.made() > 5 * m_server->maxPendingSessions(),
+    QVERIFY2(flood.made() > 2 * m_server->maxSilentSessions(),
              qPrintable(QString::number(flood.made())));
     QCOMPARE(welcomed, tries);
+    // Thousands pushed out, and said in at most a few lines every 10 s, not
+    // one a connection.
+    QStringList dropLines;
+    for (const QList<QVariant> &args : std::as_const(status)) {
+        const QString line = args.first().toString();
+        if (line.startsWith(QStringLiteral("Dropped")) || line.startsWith(QStringLiteral("Refused"))
+            || line.contains(QStringLiteral("more connections dropped")))
+            dropLines << line;
+    }
+    const qint64 windows = clock.elapsed() / DropNotices::defaultWindowMs + 1;
+    QVERIFY2(!dropLines.isEmpty()
+                 && dropLines.size() <= windows * (DropNotices::defaultLinesPerWindow + 1),
+             qPrintable(QStringLiteral("%1 lines for %2 connections in %3 ms:\n")
+                            .arg(dropLines.size())
+                            .arg(flood.made())
+                            .arg(clock.elapsed())
+                        + dropLines.join(QLatin1Char('\n'))));
 }
 
 void TestHostilePeers::newConnectionsOfOneAddressHeldToARate()

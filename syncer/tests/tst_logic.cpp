@@ -4,6 +4,7 @@
 
 #include "clientsync.h"
 #include "diagnosticlog.h"
+#include "dropnotices.h"
 #include "fennixmain.h"
 #include "fennixprotocol.h"
 #include "fennixsettings.h"
@@ -45,6 +46,8 @@ private slots:
     void toastSize();
     void toastSlides();
     void diagnosticsLines();
+    void diagnosticsKeptToTheNewest();
+    void dropLinesMeasured();
     void diagnosticSwitch();
 };
 
@@ -270,6 +273,45 @@ void TestLogic::diagnosticsLines()
     second.WriteLine(QStringLiteral("Application Closing"));
     QCOMPARE(second.SaveLog(), path);
     QCOMPARE(test::fileBytes(path), second.text().toUtf8());
+}
+
+void TestLogic::diagnosticsKeptToTheNewest()
+{
+    ScopedClock clock(QDateTime(QDate(2024, 1, 5), QTime(17, 4, 9)));
+    DiagnosticLog log;
+    for (int n = 1; n <= 5007; ++n)
+        log.WriteLine(QStringLiteral("line %1").arg(n));
+    // At the 5,001st line a tenth more than the surplus went: 501 lines;
+    // 4,506 remain.
+    QCOMPARE(log.leftOut(), 501);
+    const QString text = log.text();
+    QVERIFY(text.startsWith(QStringLiteral("(501 earlier lines left out)\r\n"
+                                           "line 502 - 05/01/2024 17:04:09\r\n")));
+    QVERIFY(text.endsWith(QStringLiteral("\r\nline 5007 - 05/01/2024 17:04:09\r\n")));
+    QCOMPARE(text.count(QStringLiteral("\r\n")), 4507);
+}
+
+void TestLogic::dropLinesMeasured()
+{
+    DropNotices notices;
+    notices.setWindowMs(300);
+    notices.setLinesPerWindow(1);
+    QSignalSpy lines(&notices, &DropNotices::line);
+    notices.note(QStringLiteral("Dropped 127.1.0.1: not authenticated within 10 s"));
+    notices.note(QStringLiteral("Dropped 127.1.0.2: not authenticated within 10 s"));
+    notices.note(QStringLiteral("Refused 127.1.0.3: no TLS"));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.at(0).at(0).toString(),
+             QStringLiteral("Dropped 127.1.0.1: not authenticated within 10 s"));
+    QTRY_COMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).at(0).toString(),
+             QStringLiteral("2 more connections dropped or refused in the last 0.3 s; the last: "
+                            "Refused 127.1.0.3: no TLS"));
+    // A window without any ends the summaries; the next line is said at once.
+    QTest::qWait(700);
+    QCOMPARE(lines.size(), 2);
+    notices.note(QStringLiteral("Dropped 127.1.0.4: idle"));
+    QCOMPARE(lines.size(), 3);
 }
 
 void TestLogic::diagnosticSwitch()

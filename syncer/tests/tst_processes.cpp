@@ -9,8 +9,6 @@
 
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
@@ -38,21 +36,13 @@ void TestProcesses::clientAndServer()
     const QString dbPath = places.location(QStringLiteral("qelm_kdl"));
     auto db = fixture::makeDatabase(dbPath);
 
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
     const QString secret = QStringLiteral("s3cret shared by both sites");
     const QString server = fennix::serverTitle();
     SaveSetting(server, fennix::section(), QStringLiteral("StartServer"), QStringLiteral("1"));
     SaveSetting(server, fennix::section(), QStringLiteral("DBPath"), dbPath);
-    SaveSetting(server, fennix::section(), QStringLiteral("PortNumber"), QString::number(port));
+    // The system chooses the port when listening starts; the server names it.
+    SaveSetting(server, fennix::section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
     SaveSetting(server, fennix::section(), QStringLiteral("SharedSecret"), secret);
-    const QString client = fennix::clientTitle();
-    SaveSetting(client, fennix::section(), QStringLiteral("ServerPort"), QString::number(port));
-    SaveSetting(client, fennix::section(), QStringLiteral("SharedSecret"), secret);
 
     // Each program its own application folder: the client's holds the site's files.
     const QString serverHome = work.filePath(QStringLiteral("server"));
@@ -67,22 +57,18 @@ void TestProcesses::clientAndServer()
     QProcess serverProcess;
     env.insert(QStringLiteral("QELM_HOME"), serverHome);
     serverProcess.setProcessEnvironment(env);
-    serverProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    serverProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     serverProcess.start(bin + QStringLiteral("/FennixServer"), {});
     QVERIFY(serverProcess.waitForStarted(10000));
     const auto stopServer = qScopeGuard([&] {
         serverProcess.kill();
         serverProcess.waitForFinished(10000);
     });
-    bool up = false;
-    for (int i = 0; i < 300 && !up; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QStringLiteral("127.0.0.1"), port);
-        up = s.waitForConnected(100);
-        if (!up)
-            QTest::qWait(100);
-    }
-    QVERIFY2(up, "the server did not start listening");
+    const quint16 port = fixture::announcedPort(serverProcess);
+    QVERIFY2(port != 0, "the server did not say it listens");
+    const QString client = fennix::clientTitle();
+    SaveSetting(client, fennix::section(), QStringLiteral("ServerPort"), QString::number(port));
+    SaveSetting(client, fennix::section(), QStringLiteral("SharedSecret"), secret);
 
     QProcess clientProcess;
     env.insert(QStringLiteral("QELM_HOME"), clientHome);

@@ -6,10 +6,12 @@
 #include "frmdebug.h"
 #include "frmserver.h"
 #include "frmswipestatus.h"
+#include "frmtest.h"
 
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -42,6 +44,20 @@ QELM_WINDOW(FrmServer)
 QELM_WINDOW(FrmClient)
 {
     return new qelm::fennix::FrmClient(true);
+}
+// With the developer button that "--developer" shows.
+QELM_WINDOW(FrmClientForADeveloper)
+{
+    auto *client = new qelm::fennix::FrmClient(false);
+    client->setDeveloperMode(true);
+    return client;
+}
+// The test window "--test-window" shows, with a few lines of status.
+QELM_WINDOW(FrmTest)
+{
+    auto *test = new qelm::fennix::FrmTest;
+    test->txtFile()->setText(QStringLiteral("/home/office/.local/share/Qelm/20261215-1.sync"));
+    return test;
 }
 QELM_WINDOW(FrmDebug)
 {

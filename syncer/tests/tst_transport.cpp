@@ -12,6 +12,7 @@
 #include "frmserver.h"
 #include "fxqclient.h"
 #include "diagnosticlog.h"
+#include "dropnotices.h"
 #include "fxqserver.h"
 #include "servercertificate.h"
 #include "swipereceiver.h"
@@ -783,6 +784,8 @@ void TestTransport::slowPeersCut()
     // All from one address here: its own limits are not what is tried.
     m_server->setMaxPendingPerAddress(1000);
     m_server->setNewPerAddressPerSecond(1000);
+    // Every line said: the cuts are counted below.
+    m_server->dropNotices()->setLinesPerWindow(1000);
     QSignalSpy status(m_server.get(), &FxqServer::StatusMessage);
     std::vector<std::unique_ptr<HandPeer>> peers;
     for (int i = 0; i < 5 * cap; ++i) {
@@ -796,7 +799,7 @@ void TestTransport::slowPeersCut()
     int mostWaiting = 0;
     QTimer trickle;
     connect(&trickle, &QTimer::timeout, this, [&] {
-        mostWaiting = qMax(mostWaiting, m_server->pendingSessions());
+        mostWaiting = qMax(mostWaiting, m_server->speakingSessions());
         for (const auto &peer : peers) {
             if (peer->socket.isEncrypted())
                 peer->socket.write("x");

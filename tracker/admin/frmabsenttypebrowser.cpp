@@ -28,7 +28,9 @@ frmAbsentTypeBrowser::frmAbsentTypeBrowser(QWidget *parent) : QDialog(parent)
     auto *banner = new RtvBanner(this);
     banner->setObjectName(QStringLiteral("RtvBanner"));
     banner->setBannerText(QStringLiteral("Absences"));
-    placeTwips(banner, 1320, 0, 5535, 780);
+    // The banner runs across the whole top of the window: no bare block
+    // beside it.
+    placeTwips(banner, 0, 0, 6810, 780);
     lvwAbsence = new AdminList(this);
     lvwAbsence->setObjectName(QStringLiteral("lvwAbsence"));
     placeTwips(lvwAbsence, 90, 825, 5235, 3600);

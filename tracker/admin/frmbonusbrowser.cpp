@@ -25,7 +25,9 @@ frmBonusBrowser::frmBonusBrowser(QWidget *parent) : QDialog(parent)
     auto *banner = new RtvBanner(this);
     banner->setObjectName(QStringLiteral("RtvBanner"));
     banner->setBannerText(QStringLiteral("Bonuses"));
-    placeTwips(banner, 2670, 0, 5535, 780);
+    // The banner runs across the whole top of the window: no bare block
+    // beside it.
+    placeTwips(banner, 0, 0, 8175, 780);
     lvwBonus = new AdminList(this);
     lvwBonus->setObjectName(QStringLiteral("lvwBonus"));
     placeTwips(lvwBonus, 90, 825, 6555, 3600);

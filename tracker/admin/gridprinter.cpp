@@ -10,12 +10,6 @@ namespace qelm {
 
 namespace {
 
-GridPrinter::Function &installed()
-{
-    static GridPrinter::Function function;
-    return function;
-}
-
 int colWidth(QObject *grid, int col)
 {
     int width = 0;
@@ -32,15 +26,8 @@ QString cellText(QObject *grid, int row, int col)
 
 } // namespace
 
-void GridPrinter::install(Function function)
-{
-    installed() = std::move(function);
-}
-
 bool GridPrinter::print(QObject *grid, const QString &title)
 {
-    if (installed())
-        return installed()(grid, title);
     // The tracker's grid printing: headings in row 0, the fixed column 0
     // left empty, widths in twips, bands when too wide, a Totals row.
     const int rows = grid->property("Rows").toInt();

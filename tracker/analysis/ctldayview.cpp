@@ -236,6 +236,7 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     m_row.reset();
     m_next.reset();
     m_swipes.clear();
+    m_strays.clear();
     m_userTicked = false;
     m_ended = false;
     m_minutes = 0;
@@ -253,8 +254,12 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
         fitTitle(lblTitle);
     };
 
+    // An absence covering a day without swipes of its own is shown alone; a
+    // day with swipes shows them and the time they show worked, the absence
+    // beside them.
     const QString absence = modGeneral::GetAbsenceTypeOnDate(tUserID, m_day);
-    if (!absence.isEmpty()) {
+    const auto showAbsence = [&] {
+        m_row.reset();
         lvwDay->setColumnCount(1);
         lvwDay->setHeaderLabels({QStringLiteral("Absent")});
         lvwDay->headerItem()->setData(0, Qt::UserRole, QStringLiteral("Absent"));
@@ -266,37 +271,46 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
         cmdAnalyse->setEnabled(false);
         tick(Absent);
         return false;
-    }
+    };
 
     DayRowStore store(sharedDatabase());
     m_row = store.find(tUserID, m_day);
     if (!m_row)
-        return false;
+        return absence.isEmpty() ? false : showAbsence();
     // The day's swipes in the order they were made, with those of the next
     // morning that end its night.
     DayRowStore::Counted counted = store.counted(*m_row, m_day);
-    if (counted.day.onlyClosesNightBefore()) {
+    if (counted.day.onlyClosesNightBefore()
+        || (!absence.isEmpty() && counted.day.swipes().isEmpty())) {
         // The row only ended the night before: no day of its own, as the
         // grid shows it.
         m_row.reset();
-        return false;
+        return absence.isEmpty() ? false : showAbsence();
     }
     m_swipes = counted.day.swipes();
+    m_strays.clear();
+    for (qsizetype k = 0; k < m_swipes.size(); ++k)
+        m_strays << counted.day.isStray(k);
     m_next = std::move(counted.next);
     const QList<RosterRow::Slot> &swipes = m_swipes;
     const int n = int(swipes.size());
+    const int columns = n + 1 + (absence.isEmpty() ? 0 : 1);
 
-    const int width = DayBreakdown::columnWidth(twipsWide(lvwDay), n);
+    const int width = DayBreakdown::columnWidth(twipsWide(lvwDay), columns - 1);
     QStringList captions;
     for (int k = 1; k <= n; ++k)
         captions << QString();
     captions << QStringLiteral("Total Time Worked");
-    lvwDay->setColumnCount(n + 1);
+    if (!absence.isEmpty())
+        captions << QStringLiteral("Absent");
+    lvwDay->setColumnCount(columns);
     lvwDay->setHeaderLabels(captions);
     QTreeWidgetItem *header = lvwDay->headerItem();
-    for (int k = 0; k <= n; ++k) {
+    for (int k = 0; k < columns; ++k) {
         header->setData(k, Qt::UserRole,
-                        k < n ? QStringLiteral("Swipe%1").arg(k + 1) : QStringLiteral("Total"));
+                        k < n    ? QStringLiteral("Swipe%1").arg(k + 1)
+                        : k == n ? QStringLiteral("Total")
+                                 : QStringLiteral("Absent"));
         lvwDay->setColumnWidth(k, int(std::lround(width / screenTwipsPerPixelX())));
     }
 
@@ -304,9 +318,15 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
     item->setData(0, Qt::UserRole, QStringLiteral("Swipe1"));
     for (int k = 0; k < n; ++k)
         item->setText(k, swipes.at(k).time.toString());
-    m_minutes = counted.day.spanMinutes();
+    // The day's shifts: a swipe that pairs with nothing adds no time.
+    m_minutes = counted.day.workedMinutes();
     item->setText(n, DayBreakdown::timeWorkedText(m_minutes));
     item->setToolTip(n, vb::CStr(QVariant(m_minutes / 60.0)));
+    if (!absence.isEmpty()) {
+        item->setText(n + 1, absence);
+        setCell(n + 1, quint32(stateColour(Absent)), QString());
+    }
+    markStrays();
     // The heading, the row and the scroll bar under it, whole in the drawn face.
     const int whole = lvwDay->header()->sizeHint().height() + lvwDay->sizeHintForRow(0)
                       + lvwDay->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvwDay)
@@ -432,8 +452,17 @@ void ctlDayView::AnalyseDay()
         setCell(pause.swipe - 1, type->colourValue(), type->description + QStringLiteral(" Start"));
         setCell(pause.swipe, type->colourValue(), type->description + QStringLiteral(" End"));
     }
+    markStrays();
     lvwDay->viewport()->update();
     prgAnalyse->setValue(prgAnalyse->Max());
+}
+
+void ctlDayView::markStrays()
+{
+    for (qsizetype k = 0; k < m_strays.size(); ++k) {
+        if (m_strays.at(k))
+            setCell(int(k), quint32(stateColour(SwipeError)), QStringLiteral("Swipe Error"));
+    }
 }
 
 void ctlDayView::UpdateDayState()

@@ -52,10 +52,12 @@ public:
     void setAnalysisMode(bool value) { m_analysisMode = value; }
 
     // Shows the member's day (tDate "dd/MM/yyyy") and ticks the state whose
-    // colour setting is tDayColor; with tAnalyse, classifies its pauses. A
-    // day with an absence shows the absence only; a day without a roster row
-    // shows an empty list and keeps the rest. Errors reach the caller.
-    // Answers False, as it always did.
+    // colour setting is tDayColor; with tAnalyse, classifies its pauses. The
+    // day's swipes are shown with the time they show worked and, when an
+    // absence covers the day, the absence in a last column; an absence on a
+    // day without swipes of its own is shown alone; a day without a roster
+    // row leaves the list empty and the title as it was. Errors reach the
+    // caller. Always answers False.
     Q_INVOKABLE bool LoadDay(const QString &tDate, const QString &tUserID, qint32 tDayColor,
                              bool tAnalyse);
     // Classifies the loaded day's pauses and saves each one classified.
@@ -96,6 +98,8 @@ private:
     void tick(int index);
     void stateClicked(QListWidgetItem *item);
     void setCell(int column, std::optional<quint32> colour, const QString &tip);
+    // The swipes that pair with nothing, in the swipe error colour.
+    void markStrays();
     double twipsWide(const QWidget *widget) const;
 
     bool m_analysisMode = false;
@@ -106,6 +110,8 @@ private:
     std::optional<RosterRow> m_next;
     // The day's swipes as counted: in time order, with its night's end.
     QList<RosterRow::Slot> m_swipes;
+    // One a swipe: it pairs with nothing.
+    QList<bool> m_strays;
     int m_tickedIndex = 0;
     bool m_userTicked = false;
     bool m_ticking = false;

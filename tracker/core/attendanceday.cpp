@@ -81,77 +81,133 @@ AttendanceDay::AttendanceDay(const QList<Swipe> &swipes)
 {
 }
 
+qint32 AttendanceDay::clockMinutes(const Timed &from, const Timed &to)
+{
+    if (from.stamp.exact && to.stamp.exact)
+        return qint32((to.stamp.day - from.stamp.day) * 1440 + to.stamp.second / 60
+                      - from.stamp.second / 60);
+    return minutesBetween(from, to);
+}
+
+// The shift being read, swipe by swipe in time order: its first in-swipe,
+// its last out-swipe once it has one, its last swipe, and whether it is open
+// (an in-swipe since its last out). The one rule of what continues a shift.
+struct AttendanceDay::ShiftWalk
+{
+    const Timed *first = nullptr;
+    const Timed *lastOut = nullptr;
+    const Timed *last = nullptr;
+    bool open = false;
+
+    bool started() const { return first != nullptr; }
+
+    // A shift begins at an in-swipe.
+    bool begins(const Timed &t)
+    {
+        *this = {};
+        if (t.code != 1)
+            return false;
+        first = last = &t;
+        open = true;
+        return true;
+    }
+
+    // Whether t continues the shift (it is then taken into it); when not,
+    // the shift ended before t.
+    bool takes(const Timed &t)
+    {
+        if (!first || clockMinutes(*first, t) > LongestShiftMinutes)
+            return false;
+        const bool soonAfterOut = lastOut && clockMinutes(*lastOut, t) <= LongestBreakMinutes;
+        if (t.code == 1) {
+            // Back from a break, or a second door's in-swipe while open.
+            if (open ? clockMinutes(*last, t) > LongestBreakMinutes : !soonAfterOut)
+                return false;
+            open = true;
+        } else if (t.code == 2) {
+            // An out-swipe ends what is open; a second one only soon after
+            // the first (two doors).
+            if (!open && !soonAfterOut)
+                return false;
+            open = false;
+            lastOut = &t;
+        } else if (!open && !soonAfterOut) {
+            // A status code the gap analysis wrote over a break's swipes
+            // lies inside a shift.
+            return false;
+        }
+        last = &t;
+        return true;
+    }
+};
+
 AttendanceDay::AttendanceDay(InOrder, const QList<Timed> &ordered)
 {
-    // An out-swipe closes the day only after its first in and within a
-    // longest shift of it: an out before any in, or a day later, is no end.
     m_swipes.reserve(ordered.size());
     m_stamps.reserve(ordered.size());
+    m_stray.fill(false, ordered.size());
     for (const Timed &t : ordered) {
         const qsizetype k = m_swipes.size();
         m_swipes.append(*t.swipe);
         m_swipes.last().nextDay = t.nextDay;
         m_stamps.append(t.stamp);
-        if (t.code == 1 && m_in < 0) {
-            m_in = k;
-        } else if (t.code == 2) {
+        if (t.code == 1 && m_firstIn < 0)
+            m_firstIn = k;
+        else if (t.code == 2)
             m_lastOutSwipe = k;
-            if (m_in >= 0) {
-                const qint32 minutes = minutesBetween(m_in, k);
-                if (minutes >= 0 && minutes <= LongestShiftMinutes)
-                    m_out = k;
-            }
-        }
     }
+
+    // The swipes paired into shifts. In-swipes of a shift after its last
+    // out, and all of one that never closed, pair with nothing; so does an
+    // out-swipe that closes nothing.
+    ShiftWalk walk;
+    Shift shift;
+    QList<qsizetype> ins;
+    const auto finish = [&] {
+        if (walk.lastOut)
+            m_shifts.append(shift);
+        for (const qsizetype k : std::as_const(ins)) {
+            if (shift.out < 0 || k > shift.out)
+                m_stray[k] = true;
+        }
+        walk = {};
+        shift = {};
+        ins.clear();
+    };
+    for (qsizetype k = 0; k < ordered.size(); ++k) {
+        const Timed &t = ordered.at(k);
+        if (!walk.takes(t)) {
+            finish();
+            if (walk.begins(t))
+                shift.in = k;
+            else if (t.code == 2)
+                m_stray[k] = true;
+        } else if (t.code == 2) {
+            shift.out = k;
+        }
+        if (t.code == 1 && walk.started())
+            ins.append(k);
+    }
+    finish();
 }
 
 qsizetype AttendanceDay::endOfNight(const QList<Timed> &day, const QList<Timed> &next)
 {
-    // The day's last shift: it began at an in-swipe that came first, or
-    // more than a break after an out-swipe; it is still open when the day's
-    // last in or out is an in-swipe, else it paused at that out.
-    const Timed *start = nullptr;
-    const Timed *out = nullptr;
-    bool open = false;
+    // The day's last shift, read as the day reads it.
+    ShiftWalk walk;
     for (const Timed &t : day) {
-        if (t.code == 1) {
-            if (!start || (!open && out && minutesBetween(*out, t) > LongestBreakMinutes))
-                start = &t;
-            open = true;
-        } else if (t.code == 2) {
-            out = &t;
-            open = false;
-        }
+        if (!walk.takes(t))
+            walk.begins(t);
     }
-    if (!start)
+    if (!walk.started())
         return 0;
     qsizetype taken = 0;
     bool ended = false; // an out-swipe of the next day ends the shift
-    for (qsizetype k = 0; k < next.size(); ++k) {
-        const Timed &t = next.at(k);
-        if (minutesBetween(*start, t) > LongestShiftMinutes)
+    for (const Timed &t : next) {
+        if (!walk.takes(t))
             break;
-        if (t.code == 2) {
-            // An out-swipe ends what is open; a second one only soon after
-            // the first of the next day.
-            if (!open && !(ended && minutesBetween(*out, t) <= LongestBreakMinutes))
-                break;
-            open = false;
-            ended = true;
-            out = &t;
-        } else if (t.code == 1) {
-            // Back from a break, also one across midnight. An in-swipe while
-            // the shift is still open, or long after its out, begins a
-            // shift of its own.
-            if (open || !out || minutesBetween(*out, t) > LongestBreakMinutes)
-                break;
-            open = true;
-        } else if (!open) {
-            // A status code that the gap analysis wrote over a break's swipes
-            // lies inside a shift.
-            break;
-        }
-        taken = k + 1;
+        ended = ended || t.code == 2;
+        ++taken;
     }
     return ended ? taken : 0;
 }
@@ -247,19 +303,12 @@ bool AttendanceDay::singleSwipe() const
            && moment(m_swipes.last()).dayNumber() == moment(m_swipes.first()).dayNumber();
 }
 
-qint32 AttendanceDay::spanMinutes() const
-{
-    // A swipe error is never paid as hours, whatever lies between its swipes.
-    if (m_swipes.isEmpty() || missingState() == modGeneral::dsSwipeError)
-        return 0;
-    return std::max(0, minutesBetween(0, m_swipes.size() - 1));
-}
-
 qint32 AttendanceDay::workedMinutes() const
 {
-    if (m_in < 0 || m_out < 0)
-        return 0;
-    return minutesBetween(m_in, m_out);
+    qint32 minutes = 0;
+    for (const Shift &shift : m_shifts)
+        minutes += std::max(0, minutesBetween(shift.in, shift.out));
+    return minutes;
 }
 
 std::optional<qint32> AttendanceDay::missingState(bool hasIn, bool hasOut)
@@ -273,11 +322,13 @@ std::optional<qint32> AttendanceDay::missingState(bool hasIn, bool hasOut)
 
 std::optional<qint32> AttendanceDay::missingState() const
 {
-    // An out-swipe that closes no in is still a swipe of the day: an error,
-    // not an absence.
-    if (m_in < 0 && m_lastOutSwipe >= 0)
+    // A swipe that pairs with nothing is an error, whatever else the day
+    // holds; a day of status codes alone has no in or out.
+    if (m_firstIn < 0 && m_lastOutSwipe < 0)
+        return modGeneral::dsAbsent;
+    if (hasStray() || m_shifts.isEmpty())
         return modGeneral::dsSwipeError;
-    return missingState(m_in >= 0, m_out >= 0);
+    return std::nullopt;
 }
 
 qint32 AttendanceDay::state(const std::optional<Contract> &contract, double allowance,

@@ -18,25 +18,30 @@ namespace qelm {
 // slot, so a day fed by two doors' files, a synchroniser or a late file holds
 // them in the order they arrived, not the order they were made.
 //
-// Two spans are read from a day, and the views use them as they stand:
-//   - the span, first swipe to last swipe whatever their codes (the roster
-//     summary, the time sheet, the day view's total);
-//   - the worked time, the first in-swipe (code 1) to the last out-swipe
-//     (code 2) after it, at most a longest shift later, which alone decides
-//     the day's state (the grid, the day state).
-// Breaks between them stay in both: no view deducts them. A day that is a
-// swipe error counts no time in either. Minutes are minute boundaries crossed
-// on the site's clocks, less a change of the clocks between them (SiteZone).
+// Shifts: the swipes in that order pair into shifts (ShiftWalk, the one
+// rule). A shift begins at an in-swipe and runs to its last out-swipe; an
+// in-swipe back within a longest break of an out-swipe, an out-swipe or a
+// second door's in-swipe within a longest break of the swipe before, and the
+// status codes the gap analysis wrote over a break continue it, up to a
+// longest shift from its first in-swipe. The day's worked time is the sum
+// of its shifts, each from its first in to its last out, breaks inside them
+// included: every view counts it. A swipe that pairs with nothing (an
+// out-swipe that closes nothing, an in-swipe that nothing closes) adds no
+// time and makes the day a swipe error for the supervisor, while the day's
+// shifts still count. Minutes worked are minutes that passed (SiteZone);
+// the longest shift and the longest break are held against the clock, so the
+// same swipes make the same shifts every weekend of the year.
 //
 // Nights: the import stores each swipe on its own day, so a shift from 22:00
 // to 06:00 leaves an in-swipe open at the end of one row and the rest of the
 // shift at the start of the next. Read with its neighbours (nightShifts), a
 // day whose last shift is still open at midnight, or paused for a break
-// across it, takes from the next calendar day's row the swipes that end
-// that shift: in-swipes back from a break of at most a longest break, and
-// out-swipes, up to the last out-swipe within a longest shift of the
-// shift's first in-swipe. The next row leaves them out: the shift is one,
-// counted on the day it began. The stored rows stay as they are.
+// across it, takes from the next calendar day's row the swipes that continue
+// that shift, when an out-swipe of that row ends it. The next row leaves
+// them out: the shift is one, counted on the day it began. A swipe of the
+// next row that does not continue the shift (an in-swipe more than a longest
+// break after the night's out) begins that row's own day. The stored rows
+// stay as they are.
 class AttendanceDay
 {
 public:
@@ -55,13 +60,16 @@ public:
         QVariant weeklyShifts;
     };
 
-    // The longest shift: a whole day (24 hours, 08:00 to 08:00 included). An
-    // in-swipe that no out-swipe closes within it is a forgotten swipe, not
-    // work.
+    // The longest shift, on the clock: a whole day (08:00 to 08:00 included,
+    // 25 or 23 hours passed on the days the clocks change). An in-swipe that
+    // no out-swipe closes within it is a forgotten swipe, not work.
     static constexpr qint32 LongestShiftMinutes = 24 * 60;
-    // The longest break inside a night: an in-swipe more than two hours
-    // after the night's out-swipe begins a shift of its own.
-    static constexpr qint32 LongestBreakMinutes = 2 * 60;
+    // The longest break inside a shift, on the clock: an hour and a quarter,
+    // longer than the lunch the gap analysis names (60 minutes, up to 65).
+    // An in-swipe later than that after an out-swipe begins a shift of its
+    // own: 22:00 to 06:00 and 07:30 to 15:30 are two shifts, 02:00 to 02:30
+    // is a break inside a night.
+    static constexpr qint32 LongestBreakMinutes = 75;
 
     // The day of these swipes, in the order of their date and time.
     // Raises a type mismatch for a swipe whose day or time cannot be read.
@@ -99,23 +107,39 @@ public:
     // The last swipe's time reads as the first's on the same day: one swipe,
     // or swipes that cannot be told apart.
     bool singleSwipe() const;
-    // First to last swipe; 0 without swipes, for a swipe error, or when the
-    // last lies before the first.
-    qint32 spanMinutes() const;
+    // A shift of the day: positions in swipes() of its first in-swipe and
+    // of its last out-swipe.
+    struct Shift
+    {
+        qsizetype in = -1;
+        qsizetype out = -1;
+    };
+    const QList<Shift> &shifts() const { return m_shifts; }
+    // The swipe at that position pairs with nothing.
+    bool isStray(qsizetype index) const { return m_stray.value(index, false); }
+    // Some swipe of the day pairs with nothing: a swipe error to mend.
+    bool hasStray() const { return m_stray.contains(true); }
 
-    std::optional<SwipeMoment> firstIn() const { return at(m_in); }
-    // The out-swipe that closes the day: the last after the first in, within
-    // a longest shift of it.
-    std::optional<SwipeMoment> lastOut() const { return at(m_out); }
+    // The day's first in-swipe, whether or not a shift begins at it: what
+    // the grid shows ("8 - ?" for a lone in).
+    std::optional<SwipeMoment> firstIn() const { return at(m_firstIn); }
+    // The out-swipe that ends the day's last shift; none without a shift.
+    std::optional<SwipeMoment> lastOut() const
+    {
+        return at(m_shifts.isEmpty() ? -1 : m_shifts.last().out);
+    }
     // The day's last out-swipe, whether or not it closes anything: what the
     // grid shows beside the first in ("? - 5" for a lone out).
     std::optional<SwipeMoment> lastOutSwipe() const { return at(m_lastOutSwipe); }
-    // First in to the out that closes it; 0 when either is missing.
+    // The day's shifts together, each from its first in to its last out;
+    // swipes that pair with nothing add nothing.
     qint32 workedMinutes() const;
 
     // The state a day has without asking the contract: absent with neither
     // swipe, a swipe error with one of them; nothing when both are there.
     static std::optional<qint32> missingState(bool hasIn, bool hasOut);
+    // Absent without an in- or out-swipe, a swipe error with a swipe that
+    // pairs with nothing; nothing when the day's shifts decide.
     std::optional<qint32> missingState() const;
     // The day's state: missingState(), else the worked time against the
     // contract (none raises "no current record" as the contract look-up
@@ -158,17 +182,23 @@ private:
     static qint32 minutesBetween(const Timed &from, const Timed &to);
     qint32 minutesBetween(qsizetype from, qsizetype to) const;
     std::optional<SwipeMoment> at(qsizetype index) const;
-    // How many of the next day's swipes (in time order) end the shift that
-    // the day's own swipes leave open or paused across midnight; 0 when no
-    // out-swipe of the next day ends it.
+    // Minutes on the clock between two swipes: what the longest shift and
+    // the longest break are held against.
+    static qint32 clockMinutes(const Timed &from, const Timed &to);
+    // The shift being read: the one rule that pairs swipes into shifts.
+    struct ShiftWalk;
+    // How many of the next day's swipes (in time order) continue the shift
+    // that the day's own swipes leave open or paused across midnight; 0
+    // when no out-swipe of the next day ends it.
     static qsizetype endOfNight(const QList<Timed> &day, const QList<Timed> &next);
 
     QList<Swipe> m_swipes;
     QList<Stamp> m_stamps; // one a swipe
+    QList<bool> m_stray;   // one a swipe
+    QList<Shift> m_shifts;
     bool m_closesBefore = false;
     // Positions in m_swipes; -1 for none.
-    qsizetype m_in = -1;
-    qsizetype m_out = -1;
+    qsizetype m_firstIn = -1;
     qsizetype m_lastOutSwipe = -1;
 };
 

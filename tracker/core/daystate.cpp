@@ -39,7 +39,13 @@ qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString 
         return *missing;
 
     const AttendanceDay day = AttendanceDay::fromTimes(TimeIn, TimeOut, Source);
-    const qint32 dayNumber = DayNumber.value_or(day.firstIn()->dayNumber());
+    return GetDayState(day, UserID, DayNumber.value_or(day.firstIn()->dayNumber()));
+}
+
+qint32 GetDayState(const AttendanceDay &day, const QString &UserID, qint32 dayNumber)
+{
+    if (const std::optional<qint32> missing = day.missingState())
+        return *missing;
 
     // The contract covering the day, else the member's tracker record.
     db::Connection &c = sharedDatabase();

@@ -7,6 +7,10 @@
 
 // The day-state rule of the tracker (module modGeneral): how a staff
 // member's day went, and the colour each state is shown in.
+namespace qelm {
+class AttendanceDay;
+}
+
 namespace qelm::modGeneral {
 
 enum DayState : qint32 {
@@ -29,6 +33,9 @@ enum DayState : qint32 {
 // unreadable times, a closed connection) reach the caller.
 qint32 GetDayState(const QString &TimeIn, const QString &TimeOut, const QString &UserID,
                    std::optional<qint32> DayNumber = std::nullopt);
+// The same for a day as counted from its swipes, judged on DayNumber: a day
+// whose swipe pairs with nothing is a swipe error, whatever its shifts.
+qint32 GetDayState(const AttendanceDay &Day, const QString &UserID, qint32 DayNumber);
 
 // The rule itself, in hours: worked W, expected E, tolerance T and the
 // day's overtime allowance A.

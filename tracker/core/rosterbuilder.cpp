@@ -321,18 +321,28 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                 }
                 if (col > lastDayCol)
                     break;
+                // The first in and the last out, whether or not it closes
+                // the day ("? - 5" for a lone out).
+                const std::optional<SwipeMoment> in = day.firstIn();
+                const std::optional<SwipeMoment> out = day.lastOutSwipe();
+                const QString hours = (in ? hour12(*in) : QStringLiteral("?"))
+                                      + QStringLiteral(" - ")
+                                      + (out ? hour12(*out) : QStringLiteral("?"));
+                // Time the swipes show worked counts, whether an absence
+                // covers the day or not.
+                minutes += day.workedMinutes();
                 const QString absence = info.absence(person, expected);
                 if (!absence.isEmpty()) {
-                    at(row, col).text = weekly ? absence : emptyDay;
-                    dayStates << 0;
+                    // The absence beside the swipes of the day, in the
+                    // colour of an absence, or of a swipe error to mend.
+                    const bool swiped = in || out;
+                    at(row, col).text =
+                        weekly ? (swiped ? hours + QLatin1Char(' ') + absence : absence)
+                               : (swiped ? hours : emptyDay);
+                    dayStates << (day.hasStray() ? qint32(modGeneral::dsSwipeError) : 0);
                 } else {
-                    // The first in and the last out, whether or not it
-                    // closes the day ("? - 5" for a lone out).
-                    const std::optional<SwipeMoment> in = day.firstIn();
-                    const std::optional<SwipeMoment> out = day.lastOutSwipe();
                     RosterGrid::Cell &cell = at(row, col);
-                    cell.text = (in ? hour12(*in) : QStringLiteral("?")) + QStringLiteral(" - ")
-                                + (out ? hour12(*out) : QStringLiteral("?"));
+                    cell.text = hours;
                     if (!record.state.isNull()) {
                         cell.foreColor = quint32(vb::CLng(record.state));
                         dayStates << StoredColourMark;
@@ -349,7 +359,6 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
                     } else {
                         dayStates << NoShiftMark;
                     }
-                    minutes += day.workedMinutes();
                 }
                 ++col;
                 ++expected;

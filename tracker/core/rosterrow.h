@@ -18,7 +18,7 @@ class Connection;
 }
 
 // One row of tblRoster as the attendance views read it: the staff member,
-// the swipe slots up to the first one without a date, the day's analysis
+// every filled swipe slot (RosterSlot) in slot order, the day's analysis
 // flag and the colour stored for the day. The table has no key of its own;
 // rowRef names the row on its backend (rowid on SQLite, ctid on PostgreSQL)
 // so that a change goes back to the very row that was read.

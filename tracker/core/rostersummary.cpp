@@ -128,7 +128,8 @@ void RosterSummary::addRow(Week &week, const RosterRow &row, const AttendanceDay
                                 single ? QStringLiteral("-") : SwipeMoment::hourMinute(last.time)};
     if (single)
         return;
-    week.minutes += day.spanMinutes();
+    // The day's shifts: a swipe that pairs with nothing adds no time.
+    week.minutes += day.workedMinutes();
     week.pair = QPair<qint32, qint32>{dayNumber, last.dayNumber()};
 }
 

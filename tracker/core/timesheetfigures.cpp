@@ -104,7 +104,8 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
         if (day.first() && info.TimeOut == info.TimeIn
             && day.first()->dayNumber() == day.last()->dayNumber())
             info.TimeOut = QStringLiteral("-------");
-        const double hours = vb::Round(day.spanMinutes() / 60.0, places);
+        // The day's shifts: a swipe that pairs with nothing adds no time.
+        const double hours = vb::Round(day.workedMinutes() / 60.0, places);
         out.hours << numberText(hours);
         info.HoursWorked = GetHoursText(hours);
         if (info.HoursWorked.isEmpty())
@@ -112,6 +113,7 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
         else
             printedMinutes += printedMinutesOf(hours);
         out.rows << info;
+        out.counted << day;
     }
     out.workedHours = printedMinutes / 60.0;
     return out;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "attendanceday.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -22,6 +24,9 @@ struct TimeSheetRows
     QStringList hours; // each row's hours as a number text
     int dayCount = 0;
     QList<int> days; // each row's day number
+    // Each row's day as counted from its swipes: what colours its line (a
+    // day whose swipe pairs with nothing as a swipe error).
+    QList<AttendanceDay> counted;
     // The rows' hours together as they are printed: the sum of each row's
     // whole hours and minutes, so the total is what the rows add up to.
     double workedHours = 0.0;

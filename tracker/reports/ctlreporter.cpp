@@ -26,10 +26,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.ctlReporter", qelm::ctlReporter)
@@ -41,6 +44,26 @@ namespace {
 constexpr double ParamLabelHeight = 300.0; // lblParam(0)
 constexpr double TextBoxWidth = 1635.0;    // txtParam(0)
 constexpr double DateBoxWidth = 1635.0;    // GTmskDateParam(0)
+constexpr double ParamRowStep = ParamLabelHeight * 1.3;
+
+// Where the parameter frame's inside begins, below its title and border,
+// in twips: the boxes start there, so none sits on the frame.
+double frameInsideTop(const QGroupBox *frame)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect inside = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                        QStyle::SC_GroupBoxContents, frame);
+    return std::max(0, inside.top()) * screenTwipsPerPixelY();
+}
+
+// The top of parameter i's entry box; its caption sits 100 twips lower.
+double paramRowTop(const QGroupBox *frame, int i)
+{
+    return frameInsideTop(frame) + 60 + (i - 1) * ParamRowStep;
+}
 
 int px(double twips)
 {
@@ -234,8 +257,10 @@ void ctlReporter::UserControl_Resize()
     const double height = tw(this->height());
     const double width = tw(this->width());
     const double tabHeight = height - 50;
-    const double fieldsHeight =
-        m_def.ParamCount > 0 ? (m_def.ParamCount * 1.3 + 1) * ParamLabelHeight : 0.0;
+    // Down to the last caption, which sits below its box, and a margin.
+    const double fieldsHeight = m_def.ParamCount > 0 ? paramRowTop(fraFields, m_def.ParamCount)
+                                                           + 100 + ParamLabelHeight + 120
+                                                     : 0.0;
     const double fieldsTop = tw(fraFields->y());
     fraFields->resize(fraFields->width(), px(fieldsHeight));
     const double gridTop = fieldsTop + fieldsHeight;
@@ -317,7 +342,7 @@ void ctlReporter::buildParameterBox(int i)
 {
     const ReportParam &p = m_def.Params.at(i);
     ParamBoxes &b = m_boxes[i];
-    const double labelTop = i * (ParamLabelHeight * 1.3) - 100;
+    const double labelTop = paramRowTop(fraFields, i) + 100;
     b.label = new QLabel(p.Caption, fraFields);
     b.label->setObjectName(QStringLiteral("lblParam%1").arg(i));
     place(b.label, 75, labelTop, 2295, 300);
@@ -415,8 +440,9 @@ bool ctlReporter::LoadReport(const QString &ReportPathTitle, bool PrintReport, b
     }
     if (cancelled)
         return false;
-    if (UseParameters)
-        cmdDoCRXClick();
+    // A report run with values answers whether its output was made.
+    if (UseParameters && !cmdDoCRXClick())
+        result = false;
     if (PrintReport && !m_def.info.IsOutputReport)
         cmdPrintClick();
     return result;
@@ -648,22 +674,25 @@ void ctlReporter::setWordProgress(const QString &caption)
     QApplication::processEvents();
 }
 
-void ctlReporter::cmdDoCRXClick()
+bool ctlReporter::cmdDoCRXClick()
 {
     cmdDoCRX->setEnabled(false);
-    trapErrors(QStringLiteral("cmdDoCRX_Click"), [this] { RunReport(); });
+    bool made = false;
+    if (!trapErrors(QStringLiteral("cmdDoCRX_Click"), [this, &made] { made = RunReport(); }))
+        made = false;
     cmdDoCRX->setEnabled(true);
+    return made;
 }
 
-void ctlReporter::RunReport()
+bool ctlReporter::RunReport()
 {
     // A grid report has no output to make: its rows are already in the grid
     // (LoadReport with values clicks here for every report), so nothing failed.
     if (!m_def.info.IsOutputReport)
-        return;
+        return true;
     LoadTableInfo();
     OpenAllRecordSets();
-    runReportOutput(*this);
+    return runReportOutput(*this);
 }
 
 } // namespace qelm

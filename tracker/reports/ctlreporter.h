@@ -75,10 +75,10 @@ public:
     // The Print button of a grid report, and Export (CSV).
     void cmdPrintClick();
     void cmdExportClick();
-    // The "Print Re&port" button.
-    void cmdDoCRXClick();
-    // The output step of an output report.
-    void RunReport();
+    // The "Print Re&port" button; false when the output was not made.
+    bool cmdDoCRXClick();
+    // The output step of an output report; false when it failed.
+    bool RunReport();
 
     // The image of the loaded file, the actual SQL and the grid, for the
     // output steps and for tests.
@@ -112,7 +112,6 @@ private:
     void buildParameterBox(int i);
     void removeParameterBoxes(int count);
     bool loadOnce(const QString &path);
-    void showCaptionlessFrame();
     QString pageTitle() const;
 
     QTabWidget *SSTab1 = nullptr;

@@ -43,6 +43,31 @@ QString ReportDatabase::connectionStringFor(const QString &path)
     return db::ConnectionString::forSetting(path);
 }
 
+void ReportDatabase::writeTable(db::Connection &out, const QString &table,
+                                const db::UserSqlResult &result)
+{
+    QList<modGeneral::ReportField> fields;
+    for (int c = 0; c < result.columns.size(); ++c) {
+        int type = QMetaType::QString;
+        for (const QVariantList &row : result.rows) {
+            if (!row.value(c).isNull()) {
+                type = row.value(c).typeId();
+                break;
+            }
+        }
+        fields.append({result.columns.at(c), modGeneral::adoTypeOfColumn(QString(), type)});
+    }
+    out.execute(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(table));
+    out.execute(modGeneral::reportCreateStatement(table, fields, db::Backend::SQLite));
+    QStringList marks(result.columns.size(), QStringLiteral("?"));
+    const QString insert =
+        QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(table, marks.join(QLatin1Char(',')));
+    out.execute(QStringLiteral("BEGIN"));
+    for (const QVariantList &row : result.rows)
+        out.execute(insert, row);
+    out.execute(QStringLiteral("COMMIT"));
+}
+
 QString ReportDatabase::exportTables(ctlReporter &runner)
 {
     const QString path = pathFor(runner.ReportFolder());
@@ -63,27 +88,7 @@ QString ReportDatabase::exportTables(ctlReporter &runner)
         if (filled.isEmpty())
             throw VbError(3078, reportdatabaseSource,
                           QStringLiteral("The query of '%1' has no SQL.").arg(table));
-        const db::UserSqlResult result = runner.road().run(filled.statement(), filled.params());
-        QList<modGeneral::ReportField> fields;
-        for (int c = 0; c < result.columns.size(); ++c) {
-            int type = QMetaType::QString;
-            for (const QVariantList &row : result.rows) {
-                if (!row.value(c).isNull()) {
-                    type = row.value(c).typeId();
-                    break;
-                }
-            }
-            fields.append({result.columns.at(c), modGeneral::adoTypeOfColumn(QString(), type)});
-        }
-        out->execute(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(table));
-        out->execute(modGeneral::reportCreateStatement(table, fields, db::Backend::SQLite));
-        QStringList marks(result.columns.size(), QStringLiteral("?"));
-        const QString insert = QStringLiteral("INSERT INTO \"%1\" VALUES (%2)")
-                                   .arg(table, marks.join(QLatin1Char(',')));
-        out->execute(QStringLiteral("BEGIN"));
-        for (const QVariantList &row : result.rows)
-            out->execute(insert, row);
-        out->execute(QStringLiteral("COMMIT"));
+        writeTable(*out, table, runner.road().run(filled.statement(), filled.params()));
     }
     return path;
 }

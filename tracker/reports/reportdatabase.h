@@ -4,6 +4,11 @@
 
 namespace qelm {
 
+namespace db {
+class Connection;
+struct UserSqlResult;
+} // namespace db
+
 class ctlReporter;
 
 // The report database: an SQLite file "repDB.mdb" in the report's folder,
@@ -18,6 +23,10 @@ public:
     // Copies every query block (placeholders already filled) into a new
     // report database; answers its path. Failures are raised.
     static QString exportTables(ctlReporter &runner);
+    // Makes table `table` (a plain name) of out anew with the result's
+    // columns and rows.
+    static void writeTable(db::Connection &out, const QString &table,
+                           const db::UserSqlResult &result);
 };
 
 } // namespace qelm

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QTemporaryDir;
+
 namespace qelm {
 
 // The report engine as the runner drives it: the report file, the data file
@@ -35,12 +37,13 @@ public:
     virtual void setAction(qint16 action) = 0;
 
     // What the runner hands over besides the report database: the staff
-    // database it reads (its connection text) and its parameters' values,
-    // each under the name a layout's parameter is matched by (a list's
-    // return field, any other's caption). An engine that reads only the
-    // report database takes no notice.
+    // database it reads (its connection text), its parameters' values, each
+    // under the name a layout's parameter is matched by (a list's return
+    // field, any other's caption), and the report's title, which names the
+    // print job. An engine that reads only the report database takes no
+    // notice.
     virtual void setRunnerData(const QString &connectionString, const QStringList &fields,
-                               const QVariantList &values);
+                               const QVariantList &values, const QString &jobName);
 
     // Runs the whole sequence for a report file over a report database.
     static void produce(ReportEngine &engine, const QString &reportFile,
@@ -55,11 +58,14 @@ public:
 
 // The report generator (Qelm_Quillet.QuilletOCX, created by its ProgID): it
 // opens the layout archive (.kvz) named as the report file and renders it
-// onto the current printer. A layout holds its own SQL over the staff
-// database, as the report bridge prints it: it reads the staff database the
-// runner reads, and its parameters take the runner's values by name, so the
-// user is asked once, in the runner. A layout parameter the runner has no
-// value for is taken as the layout takes it unanswered (a list's first row).
+// onto the current printer, as a job named after the report. The layout's
+// SQL reads the report database (its query blocks' tables); the staff tables
+// it names that the report database has no table of that name for (its
+// look-ups) are copied for the run into a file attached beside it. Its
+// parameters take the runner's values by name, so the user is asked once,
+// in the runner; one the runner has no value for is taken as the layout
+// takes it unanswered (a list's first row). A failure (a query that cannot
+// run, a layout that does not open) is raised to the runner.
 class QuilletReportEngine : public ReportEngine
 {
 public:
@@ -67,7 +73,12 @@ public:
 
     void reset() override;
     void setRunnerData(const QString &connectionString, const QStringList &fields,
-                       const QVariantList &values) override;
+                       const QVariantList &values, const QString &jobName) override;
+    // The connection text the layout reads: the report database, with the
+    // file of look-ups attached beside it when there is one.
+    static QString dataConnectionFor(const QString &reportDatabase, const QString &lookups);
+    // The tables of the list whose names the SQL holds as words, any case.
+    static QStringList namedTables(const QString &sql, const QStringList &tables);
     void setReportFileName(const QString &path) override { m_reportFile = path; }
     void discardSavedData() override {}
     void setSubreportToChange(const QString &) override {}
@@ -80,9 +91,16 @@ public:
     void setAction(qint16 action) override;
 
 private:
+    // Copies the staff tables the layout's SQL names, and the report
+    // database has none of that name for, into a new file (its path in
+    // *path) of a work folder that goes with the answer; none when the layout
+    // names none.
+    std::unique_ptr<QTemporaryDir> copyLookups(QString *path) const;
+
     QString m_reportFile;
     QString m_database;
     QString m_staffDatabase;
+    QString m_jobName;
     QStringList m_fields;
     QVariantList m_values;
 };

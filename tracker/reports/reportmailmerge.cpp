@@ -368,18 +368,12 @@ void ReportMailMerge::run(ctlReporter &runner)
         return;
     }
     const QString pdf = convertToPdf(merged, letterInfo.absolutePath());
-    const QString folder = PrinterSurface::pdfFolder();
-    if (!folder.isEmpty()) {
+    if (!PrinterSurface::pdfFolder().isEmpty()) {
         // Printing to the PDF folder: the letters are the job.
-        int n = 1;
-        QString target;
-        do {
-            target = QDir(folder).filePath(
-                QStringLiteral("%1-%2.pdf").arg(runner.ReportTitle()).arg(n++));
-        } while (QFileInfo::exists(target));
-        if (!QFile::copy(pdf, target))
+        QString why;
+        if (PrinterSurface::addToPdfFolder(pdf, runner.ReportTitle(), &why).isEmpty())
             throw VbError(75, reportmailmergeSource,
-                          QStringLiteral("Path/File access error: ") + target);
+                          QStringLiteral("Path/File access error: ") + why);
         return;
     }
     QProcess lp;

@@ -50,20 +50,18 @@ frmReportPreview &sharedPreview()
 
 } // namespace
 
-void runReportOutput(ctlReporter &runner)
+bool runReportOutput(ctlReporter &runner)
 {
     const ReportInfo &info = runner.definition().info;
-    if (info.IsWordMerge) {
-        attempt([&] { ReportMailMerge::run(runner); });
-        return;
-    }
+    if (info.IsWordMerge)
+        return attempt([&] { ReportMailMerge::run(runner); });
     QString database;
     if (!attempt([&] { database = ReportDatabase::exportTables(runner); }))
-        return;
+        return false;
     if (info.IsHtmlTemplate) {
         ReportHtmlOutput::Page page;
         if (!attempt([&] { page = ReportHtmlOutput::make(runner, database); }))
-            return;
+            return false;
         frmReportPreview &preview = sharedPreview();
         preview.discardFiles();
         preview.ReportPath = page.path;
@@ -71,15 +69,15 @@ void runReportOutput(ctlReporter &runner)
         preview.FileCollection = page.pictures;
         preview.showPage();
         ReportWindows::showModeless(&preview);
-        return;
+        return true;
     }
     const QString reportFile = runner.ReportFolder() + info.OutputDocument;
-    attempt([&] {
+    return attempt([&] {
         std::unique_ptr<ReportEngine> engine = ReportEngine::create();
         QStringList fields;
         QVariantList values;
         runner.layoutParameters(fields, values);
-        engine->setRunnerData(runner.ConnectionString(), fields, values);
+        engine->setRunnerData(runner.ConnectionString(), fields, values, runner.ReportTitle());
         ReportEngine::produce(*engine, reportFile, database);
     });
 }

@@ -1,5 +1,6 @@
 #include "timesheet.h"
 
+#include "platform/toolbox/datefunctions.h"
 #include "tracker/reports/clsprintdialog.h"
 #include "daystate.h"
 #include "rtvpreferences.h"
@@ -49,7 +50,7 @@ void print(DrawingSurface &s, double x, double y, const QString &text)
 
 int dayNumber(const QDate &date)
 {
-    return int(QDate(1980, 1, 1).daysTo(date));
+    return DateFunctions::dayNumber(date);
 }
 
 } // namespace
@@ -162,19 +163,18 @@ void TimeSheet::drawTimeSheet(DrawingSurface &s, const QDate &tsStart, const QDa
     const double bottom = H - 2 * l8;
     double y = yh + 2 * l9bu;
     const double y7 = y;
-    for (const TimeSheetInfo &row : rows.rows) {
+    for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+        const TimeSheetInfo &row = rows.rows.at(i);
         if (y + l8 > bottom) {
             s.newPage();
             headings(l9bu);
             y = l9bu + 2 * l9bu;
         }
         font(s, 8);
-        // The row's times are times alone: its date names the day whose
-        // contract judges it.
-        const QDate rowDate = QDate::fromString(row.EntryDate, QStringLiteral("dd/MM/yyyy"));
-        s.foreColor = textColorOnLight(quint32(modGeneral::GetDayStateColor(modGeneral::GetDayState(
-            row.TimeIn, row.TimeOut, tsUserID,
-            rowDate.isValid() ? std::optional<qint32>(dayNumber(rowDate)) : std::nullopt))));
+        // The row's day as its swipes count it, judged by the contract of
+        // its date: a swipe that pairs with nothing marks it a swipe error.
+        s.foreColor = textColorOnLight(quint32(modGeneral::GetDayStateColor(
+            modGeneral::GetDayState(rows.counted.at(i), tsUserID, rows.days.at(i)))));
         print(s, M, y, row.EntryDate);
         print(s, M + S + 200, y, row.TimeIn);
         print(s, M + 2 * S + 200, y, row.TimeOut);

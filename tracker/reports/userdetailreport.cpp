@@ -1,5 +1,6 @@
 #include "userdetailreport.h"
 
+#include "platform/toolbox/datefunctions.h"
 #include "tracker/core/clsdata.h"
 #include "staffdb/gui/picturechunks.h"
 #include "recordlookups.h"
@@ -76,9 +77,12 @@ QString description(int list, qint64 code)
 
 QString userdetailreportDateOfDay(const QVariant &value)
 {
-    // The date columns are texts spelling a day number.
+    // The date columns are texts spelling a day number; one never entered
+    // (an empty date of birth) prints empty.
+    if (!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty())
+        return QString();
     const qint32 day = vb::CLng(value.isNull() ? QVariant(QString()) : value);
-    return QDate(1980, 1, 1).addDays(day).toString(QStringLiteral("dd/MM/yyyy"));
+    return DateFunctions::dateOfDay(day).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 class Page
@@ -214,7 +218,7 @@ struct PeriodRow
 
 PeriodRow readPeriod(const QString &userId)
 {
-    const int today = int(QDate(1980, 1, 1).daysTo(QDate::currentDate()));
+    const int today = DateFunctions::dayNumber(QDate::currentDate());
     const QSqlRecord r = firstRow(
         QStringLiteral("SELECT tblWeeklyShifts.WeeklyHours AS WeeklyHours, "
                        "tblWeeklyShifts.WeeklyShifts AS WeeklyShifts, "
@@ -331,7 +335,9 @@ void UserDetailPage::personal()
         const QImage picture = modImageFunctions::Chunk2Image(chunk);
         if (picture.isNull())
             throw VbError(481, Source, QStringLiteral("Invalid picture"));
-        s.paintPicture(picture, M, m_personalTop, 1813, 1800);
+        // A photograph keeps its proportions: it fills its box one way and is
+        // centred the other.
+        s.paintPictureWithin(picture, M, m_personalTop, 1813, 1800);
     }
     const double personalFoot = personalColumn();
     homeContactColumn();
@@ -517,8 +523,8 @@ void UserDetailPage::shiftColumn()
         const double v = number(value);
         return v == 0 ? QStringLiteral("Unknown") : vb::Format(v, QStringLiteral("Currency"));
     };
-    p.print(M, QStringLiteral("Weekly Hours : ")
-                   + (havePeriod ? text(m_period.weeklyHours) : noData));
+    p.print(M,
+            QStringLiteral("Weekly Hours : ") + (havePeriod ? text(m_period.weeklyHours) : noData));
     p.print(M, QStringLiteral("Weekly Shifts : ")
                    + (havePeriod ? text(m_period.weeklyShifts) : noData));
     QString quotient = noData;

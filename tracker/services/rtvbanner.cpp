@@ -77,7 +77,9 @@ RtvBanner::RtvBanner(QWidget *parent)
     font.setPointSizeF(14.25);
     m_lblName->setFont(font);
     QPalette title = m_lblName->palette();
-    title.setColor(QPalette::WindowText, toQColor(kTitleColor));
+    // A shade darker than the title colour: it stays readable wherever the
+    // title falls on the wash, whose left is the greener.
+    title.setColor(QPalette::WindowText, toQColor(kTitleColor).darker(120));
     m_lblName->setPalette(title);
 
     resize(sizeHint());

@@ -1,5 +1,6 @@
 #include "panelparts.h"
 
+#include "platform/toolbox/datefunctions.h"
 #include "typeaheadcombo.h"
 
 #include "tracker/core/clsdata.h"
@@ -152,7 +153,7 @@ void information(const QString &text)
 
 int dayNumber(const QDate &date)
 {
-    return int(QDate(1980, 1, 1).daysTo(date));
+    return DateFunctions::dayNumber(date);
 }
 
 QString dateText(const QDate &date)

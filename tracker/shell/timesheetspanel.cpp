@@ -1,5 +1,6 @@
 #include "timesheetspanel.h"
 
+#include "platform/toolbox/datefunctions.h"
 #include "panelparts.h"
 
 #include "frmrawreportpreview.h"
@@ -56,7 +57,7 @@ void TimeSheetsPanel::open(db::Connection &database, const QString &companyId)
         TSStartDate->setDate(today.addDays(-7));
         TSEndDate->setDate(today);
     } else {
-        const QDate start = PanelQueries::timeSheetStart(QDate(1980, 1, 1).addDays(*latest));
+        const QDate start = PanelQueries::timeSheetStart(DateFunctions::dateOfDay(*latest));
         TSStartDate->setDate(start);
         TSEndDate->setDate(start.addDays(7));
     }

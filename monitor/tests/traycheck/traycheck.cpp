@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 #include <cstdio>
 #include <functional>
@@ -54,6 +55,24 @@ int main(int argc, char *argv[])
     auto *tray = dynamic_cast<SystemTrayIcon *>(window.tray());
     if (!tray || !tray->isAvailable())
         return failed("the icon is not the system tray's");
+    // A balloon is Qt's own window beside the icon; the balloon timer's
+    // step takes it away and empties the tip.
+    window.ShowBalloon(1, QStringLiteral("Retrieval Status"),
+                       QStringLiteral("No Synchronisations have Occured"), 5000);
+    const auto balloonShown = [] {
+        for (const QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->inherits("QBalloonTip"))
+                return true;
+        }
+        return false;
+    };
+    if (!waitFor(balloonShown, 3000))
+        return failed("no balloon was shown at the icon");
+    window.tmrBalloon_Timer();
+    if (!waitFor([&] { return !balloonShown(); }, 1000))
+        return failed("the balloon timer did not take the balloon away");
+    if (!window.tray()->toolTip().isEmpty())
+        return failed("the icon kept its tip after the balloon was taken away");
     QAction *restore = window.trayMenu()->defaultAction();
     if (!restore || restore != window.mnuCTRL())
         return failed("the tray menu has no restore entry as its default");

@@ -1,12 +1,21 @@
 #include "testmain.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QString>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
 
 namespace qelm::test {
 namespace {
@@ -56,6 +65,50 @@ int usage(const char *program)
     return 2;
 }
 
+// Whether a thread of this process other than the calling one is running or
+// waiting for a core (its state in /proc is R or D): a thread on its way out
+// is. One that sleeps (S), as a library's own waiting for work does, is not.
+bool otherThreadsBusy()
+{
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return false;
+    const std::string self = std::to_string(gettid());
+    bool busy = false;
+    while (const dirent *task = readdir(tasks)) {
+        const std::string id = task->d_name;
+        if (id == "." || id == ".." || id == self)
+            continue;
+        std::ifstream stat("/proc/self/task/" + id + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // "<tid> (<name>) <state> ...": the name may hold blanks and ")".
+        const std::string::size_type close = line.rfind(") ");
+        if (close != std::string::npos && close + 2 < line.size()) {
+            const char state = line[close + 2];
+            busy = busy || state == 'R' || state == 'D';
+        }
+    }
+    closedir(tasks);
+    return busy;
+}
+
+// A finished thread may still be on its way out when the test returns: Qt's
+// threads (the test library's watchdog, a thread pool's workers) run
+// detached, so their stacks and thread-local storage are let go after
+// wait() has returned. The sanitizer build's leak check at exit stops every
+// thread and reads those, and a thread caught half-way out crashes it
+// ("Tracer caught signal 11"), most often on a loaded machine where the
+// ending thread waits for a core. So the program ends once no other thread
+// is busy, after at most five seconds.
+void letEndingThreadsEnd()
+{
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + seconds(5);
+    while (otherThreadsBusy() && steady_clock::now() < until)
+        std::this_thread::sleep_for(milliseconds(2));
+}
+
 } // namespace
 
 bool registerTestMain(const char *sourceFile, TestMain main)
@@ -84,9 +137,18 @@ int main(int argc, char **argv)
     // files and log lines stay apart from those of the folder's other tests
     // running at the same time.
     QCoreApplication::setApplicationName(QString::fromLocal8Bit(s_chosen));
+    // The test runner gives each test a temporary folder of its own under the
+    // build's test homes (TMPDIR), so that nothing a test leaves, a test
+    // stopped by its time limit included, lands in the system's; made here,
+    // readable by the test's user alone.
+    if (const QString temporary = qEnvironmentVariable("TMPDIR");
+        !temporary.isEmpty() && !QDir(temporary).exists() && QDir().mkpath(temporary))
+        QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     std::vector<char *> arguments{argv[0]};
     for (int i = 2; i < argc; ++i)
         arguments.push_back(argv[i]);
     arguments.push_back(nullptr);
-    return test->main(argc - 1, arguments.data());
+    const int result = test->main(argc - 1, arguments.data());
+    letEndingThreadsEnd();
+    return result;
 }

@@ -332,10 +332,12 @@ void TstCtlStaffBrowser::recordShowsOnlyItsOwnValues()
     form->cmbLeaveReason()->setCurrentIndex(0);
     QCOMPARE(form->cmbLeavingDetail()->count(), 5);
 
-    // The cleared form is not leaving, whatever was shown before.
+    // The cleared form is not leaving, whatever was shown before, and shows
+    // no date of birth (never today's).
     browser.ClearStaffForm();
     QVERIFY(!form->chkLeaving()->isChecked());
-    QCOMPARE(form->DTDOB()->date(), QDate::currentDate());
+    QCOMPARE(form->DTDOB()->text().trimmed(), QString());
+    QVERIFY(form->DTDOB()->date() != QDate::currentDate());
     QCOMPARE(form->txtName()->text(), QString());
 
     // A member whose record is incomplete is not shown.

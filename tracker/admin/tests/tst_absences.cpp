@@ -227,6 +227,11 @@ void TstAbsences::browserListsTheRange()
     ScopedClock clock(QDateTime(QDate(2006, 3, 31), QTime(10, 0)));
     frmAbsentTypeBrowser browser;
     browser.CompanyID = Acme;
+    // The banner runs across the window's whole top, leaving no bare block.
+    const QWidget *banner = browser.findChild<QWidget *>(QStringLiteral("RtvBanner"));
+    QVERIFY(banner);
+    QCOMPARE(banner->geometry().left(), 0);
+    QVERIFY(banner->geometry().right() >= browser.width() - 1);
     QCOMPARE(browser.DTStart->date(), QDate(2006, 3, 1));
     QCOMPARE(browser.DTEnd->date(), QDate(2006, 4, 1));
     browser.Apply();

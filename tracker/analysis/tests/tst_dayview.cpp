@@ -9,6 +9,7 @@
 
 #include "ctldayview.h"
 #include "daybreakdown.h"
+#include "daystate.h"
 #include "frmdayview.h"
 
 #include "rtvpreferences.h"
@@ -199,18 +200,30 @@ void TstDayView::absentDay()
 {
     StaffDatabase db;
     openMary(db);
+    db.addAbsence(Mary, Monday, Monday, 1);
+    // An absent day without swipes: the absence alone.
+    {
+        ctlDayView view;
+        view.LoadDay(MondayText, Mary, 0, true);
+        QCOMPARE(headerKeys(view.lvwDay), QStringList{QStringLiteral("Absent")});
+        QCOMPARE(rowTexts(view.lvwDay), QStringList{QStringLiteral("Sick")});
+        QCOMPARE(cellColour(view, 0), Absent);
+        QVERIFY(!view.cmdAnalyse->isEnabled());
+        QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Absent));
+    }
+    // Swiped beside the absence: the swipes, the time worked and the
+    // absence after them; the day is analysed as any worked day.
     db.addDay(Mary, Monday,
               {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"), QStringLiteral("13:32:00"),
                QStringLiteral("17:00:00")});
-    db.addAbsence(Mary, Monday, Monday, 1);
     ctlDayView view;
     view.LoadDay(MondayText, Mary, 0, true);
-    QCOMPARE(headerKeys(view.lvwDay), QStringList{QStringLiteral("Absent")});
-    QCOMPARE(rowTexts(view.lvwDay), QStringList{QStringLiteral("Sick")});
-    QCOMPARE(cellColour(view, 0), Absent);
-    QVERIFY(!view.cmdAnalyse->isEnabled());
-    QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Absent));
-    QCOMPARE(codes(db, 4), (QList<int>{1, 2, 1, 2}));
+    QCOMPARE(headerKeys(view.lvwDay),
+             (QStringList{"Swipe1", "Swipe2", "Swipe3", "Swipe4", "Total", "Absent"}));
+    QCOMPARE(rowTexts(view.lvwDay), (QStringList{"08:00:00", "12:30:00", "13:32:00", "17:00:00",
+                                                 "9 Hours 0 Mins", "Sick"}));
+    QCOMPARE(cellColour(view, 5), Absent);
+    QCOMPARE(codes(db, 4), (QList<int>{1, 3, 3, 2}));
 }
 
 void TstDayView::analysis()
@@ -354,15 +367,17 @@ void TstDayView::propertyBag()
 }
 
 // The days every view that counts attendance reads (their figures are tested
-// beside the tracker core): the day view shows an absent day's absence alone,
-// any other day's swipes and the time from its first to its last swipe.
+// beside the tracker core): the day view shows the day's swipes, the time
+// its shifts worked (a swipe that pairs with nothing adds none and is shown
+// in the swipe error colour) and an absence covering it in a last column.
 void TstDayView::daysOfEveryView()
 {
     QFETCH(QStringList, times);
     QFETCH(QList<int>, codes);
     QFETCH(bool, absent);
     QFETCH(int, allowance);
-    QFETCH(int, span);
+    QFETCH(int, worked);
+    QFETCH(int, state);
     StaffDatabase db;
     attendancedaycases::fill(db, times, codes, absent, allowance);
     db.openShared();
@@ -372,14 +387,18 @@ void TstDayView::daysOfEveryView()
                  attendancedaycases::Member, 0, false);
     const QTreeWidgetItem *item = view.lvwDay->topLevelItem(0);
     QVERIFY(item);
+    const int total = int(times.size());
+    QCOMPARE(view.lvwDay->columnCount(), total + (absent ? 2 : 1));
+    QCOMPARE(item->text(total), DayBreakdown::timeWorkedText(worked));
+    QCOMPARE(item->toolTip(total), vb::CStr(QVariant(worked / 60.0)));
     if (absent) {
-        QCOMPARE(view.lvwDay->columnCount(), 1);
-    } else {
-        const int total = view.lvwDay->columnCount() - 1;
-        QCOMPARE(total, int(times.size()));
-        QCOMPARE(item->text(total), DayBreakdown::timeWorkedText(span));
-        QCOMPARE(item->toolTip(total), vb::CStr(QVariant(span / 60.0)));
+        QCOMPARE(item->text(total + 1), QStringLiteral("Holiday"));
+        QCOMPARE(cellColour(view, total + 1), Absent);
     }
+    bool marked = false;
+    for (int k = 0; k < total; ++k)
+        marked = marked || tip(view, k) == QLatin1String("Swipe Error");
+    QCOMPARE(marked, state == modGeneral::dsSwipeError);
 }
 
 // A slot whose SwipeDate is blanks alone: the day view shows the in and out

@@ -3,10 +3,9 @@
 // One day of one staff member, read by every view that counts attendance:
 // the weekly grid, the roster summary, the time sheet, the day view and the
 // day state each give their figure of the day through the one attendance
-// class. The table says what the day is and where a view has always shown it
-// its own way (an absence the grid and the day view show instead of the
-// swipes, the time sheet's state read from its hh:mm columns); the core's
-// tests check the figures, the day view's tests its window, on the same days.
+// class, the same worked time in each. The table says what the day is and
+// what the grid's cell shows (an absence beside the swipes); the core's tests
+// check the figures, the day view's tests its window, on the same days.
 
 #include "fixture.h"
 
@@ -57,58 +56,74 @@ inline void addRows()
     QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<bool>("absent");
     QTest::addColumn<int>("allowance");
-    // The day as the class counts it: first in to last out, first to last
-    // swipe, and the state, against 40 hours over 5 shifts.
+    // The day as every view counts it: its shifts' minutes (a swipe that
+    // pairs with nothing adds none), and its state against 40 hours over 5
+    // shifts.
     QTest::addColumn<int>("worked");
-    QTest::addColumn<int>("span");
     QTest::addColumn<int>("state");
-    // The time sheet line's state, read from its hh:mm in and out columns.
-    QTest::addColumn<int>("sheetState");
+    // The weekly grid's cell.
+    QTest::addColumn<QString>("cell");
 
     const QList<int> inOut;
     QTest::newRow("attended") << QStringList{"08:00:00", "16:00:00"} << inOut << false << 0 << 480
-                              << 480 << 6 << 6;
+                              << 6 << "8 - 4";
     // Breaks stay in the day everywhere.
     QTest::newRow("breaks") << QStringList{"08:00:00", "12:00:00", "12:30:00", "16:30:00"} << inOut
-                            << false << 0 << 510 << 510 << 3 << 3;
-    // The time sheet's times fall on no day, so no overtime covers them.
+                            << false << 0 << 510 << 3 << "8 - 4";
     QTest::newRow("overtime") << QStringList{"08:00:00", "17:00:00"} << inOut << false << 1 << 540
-                              << 540 << 2 << 3;
-    // A night read from times alone ends on the next day on the sheet too.
+                              << 2 << "8 - 5";
     QTest::newRow("night shift") << QStringList{"22:00:00", "+06:00:00"} << inOut << false << 0
-                                 << 480 << 480 << 6 << 6;
+                                 << 480 << 6 << "10 - 6";
     QTest::newRow("across midnight with a break")
         << QStringList{"18:00:00", "23:50:00", "+00:10:00", "+02:00:00"} << inOut << false << 0
-        << 480 << 480 << 6 << 6;
+        << 480 << 6 << "6 - 2";
     QTest::newRow("lone in-swipe")
-        << QStringList{"08:00:00"} << inOut << false << 0 << 0 << 0 << 5 << 5;
-    // The grid and the state end the day at the last out; the others at
-    // the last swipe.
+        << QStringList{"08:00:00"} << inOut << false << 0 << 0 << 5 << "8 - ?";
+    // The in after the last out pairs with nothing: the shift before it
+    // counts, and the day is a swipe error.
     QTest::newRow("missing last out") << QStringList{"08:00:00", "12:00:00", "12:30:00"} << inOut
-                                      << false << 0 << 240 << 270 << 4 << 4;
-    QTest::newRow("50 swipes") << everyQuarter(50) << inOut << false << 0 << 735 << 735 << 3 << 3;
+                                      << false << 0 << 240 << 5 << "8 - 12";
+    QTest::newRow("unclosed evening in") << QStringList{"08:00:00", "20:00:00", "21:00:00"} << inOut
+                                         << false << 0 << 720 << 5 << "8 - 8";
+    QTest::newRow("stray out before the shift")
+        << QStringList{"07:00:00", "09:00:00", "17:00:00"} << QList<int>{2, 1, 2} << false << 0
+        << 480 << 5 << "9 - 5";
+    QTest::newRow("50 swipes") << everyQuarter(50) << inOut << false << 0 << 735 << 3 << "6 - 6";
     QTest::newRow("codes of an analysed lunch")
         << QStringList{"08:00:00", "12:00:00", "13:00:00", "16:00:00"} << QList<int>{1, 3, 3, 2}
-        << false << 0 << 480 << 480 << 6 << 6;
-    // The grid and the day view show the absence, not the swipes.
+        << false << 0 << 480 << 6 << "8 - 4";
+    // A break of up to 75 minutes on the clock stays in its shift; a
+    // longer pause ends it, and the time between two shifts is not worked.
+    QTest::newRow("a long lunch") << QStringList{"08:00:00", "12:00:00", "13:15:00", "17:00:00"}
+                                  << inOut << false << 0 << 540 << 3 << "8 - 5";
+    QTest::newRow("two shifts") << QStringList{"08:00:00", "12:00:00", "13:16:00", "17:00:00"}
+                                << inOut << false << 0 << 464 << 4 << "8 - 5";
+    QTest::newRow("a day shift and a night")
+        << QStringList{"07:30:00", "15:30:00", "22:00:00", "+06:00:00"} << inOut << false << 0
+        << 960 << 3 << "7 - 6";
+    // Worked time counts beside an absence, which the grid and the day
+    // view show beside it.
     QTest::newRow("absence") << QStringList{"08:00:00", "16:00:00"} << inOut << true << 0 << 480
-                             << 480 << 6 << 6;
+                             << 6 << "8 - 4 Holiday";
+    QTest::newRow("sent home") << QStringList{"08:00:00", "13:00:00"} << inOut << true << 0 << 300
+                               << 4 << "8 - 1 Holiday";
+    QTest::newRow("absence and a lone in")
+        << QStringList{"08:00:00"} << inOut << true << 0 << 0 << 5 << "8 - ? Holiday";
     // A whole day everywhere, the summary and the sheet too.
     QTest::newRow("a whole day round")
-        << QStringList{"08:00:00", "+08:00:00"} << inOut << false << 0 << 1440 << 1440 << 3 << 3;
+        << QStringList{"08:00:00", "+08:00:00"} << inOut << false << 0 << 1440 << 3 << "8 - 8";
     // Two doors' files and a late one: the swipes in the order they
     // arrived, read in the order they were made, 07:45 to 16:30.
     QTest::newRow("swipes stored as they arrived")
         << QStringList{"10:00:00", "10:15:00", "08:00:00", "16:30:00", "07:45:00"}
-        << QList<int>{2, 1, 1, 2, 1} << false << 0 << 525 << 525 << 3 << 3;
+        << QList<int>{2, 1, 1, 2, 1} << false << 0 << 525 << 3 << "7 - 4";
     // An in and an out more than a whole day apart are two forgotten
-    // swipes: no hours anywhere. (The sheet colours its line from its two
-    // times alone, which read as a day.)
+    // swipes: no hours anywhere.
     QTest::newRow("an in and an out 33 hours apart")
-        << QStringList{"08:00:00", "+17:00:00"} << inOut << false << 0 << 0 << 0 << 5 << 3;
+        << QStringList{"08:00:00", "+17:00:00"} << inOut << false << 0 << 0 << 5 << "8 - 5";
     // An out-swipe that closes nothing, and an in that nothing closes.
     QTest::newRow("out then in") << QStringList{"06:00:00", "22:00:00"} << QList<int>{2, 1} << false
-                                 << 0 << 0 << 0 << 5 << 3;
+                                 << 0 << 0 << 5 << "10 - 6";
 }
 
 // The member with a week's contract and the Tuesday's roster row (a "+" time

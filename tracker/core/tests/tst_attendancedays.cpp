@@ -26,11 +26,6 @@ namespace attendancedays {
 using attendancedaycases::Member;
 using namespace fixture::names;
 
-QString textOf(const std::optional<SwipeMoment> &m)
-{
-    return m ? m->text() : QString();
-}
-
 } // namespace attendancedays
 
 class TstAttendanceDays : public QObject
@@ -57,9 +52,8 @@ void TstAttendanceDays::figuresOfADay()
     QFETCH(bool, absent);
     QFETCH(int, allowance);
     QFETCH(int, worked);
-    QFETCH(int, span);
     QFETCH(int, state);
-    QFETCH(int, sheetState);
+    QFETCH(QString, cell);
 
     StaffDatabase db;
     attendancedaycases::fill(db, times, codes, absent, allowance);
@@ -68,37 +62,38 @@ void TstAttendanceDays::figuresOfADay()
     // The day itself.
     const AttendanceDay day(attendancedaycases::swipesOf(times, codes));
     QCOMPARE(day.workedMinutes(), worked);
-    QCOMPARE(day.spanMinutes(), span);
     QCOMPARE(day.state(AttendanceDay::Contract{40, 5}, allowance, 10 / 60.0), state);
-    const qint32 summed = day.singleSwipe() ? 0 : span;
+    QCOMPARE(modGeneral::GetDayState(day, Member, dayNumber(Tuesday)), state);
 
-    // The day state of its first in and last out.
-    QCOMPARE(modGeneral::GetDayState(textOf(day.firstIn()), textOf(day.lastOut()), Member), state);
-
-    // The grid: the Tuesday cell and the week's total.
+    // The grid: the Tuesday cell, its colour (an absence's black, unless a
+    // swipe pairs with nothing), and the week's total.
     RosterGrid grid;
     grid.setWidth(9497);
     RosterRequest request;
     request.start = Monday;
     QVERIFY(RosterBuilder(db.c()).build(request, grid));
-    QCOMPARE(grid.cell(1, 3).foreColor, absent ? 0u : quint32(modGeneral::GetDayStateColor(state)));
-    QCOMPARE(grid.TextMatrix(1, 9), RosterBuilder::totalText(absent ? 0 : worked));
+    QCOMPARE(grid.TextMatrix(1, 3), cell);
+    const bool stray = state == modGeneral::dsSwipeError;
+    QCOMPARE(grid.cell(1, 3).foreColor,
+             absent && !stray ? 0u : quint32(modGeneral::GetDayStateColor(state)));
+    QCOMPARE(grid.TextMatrix(1, 9), RosterBuilder::totalText(worked));
 
     // The roster summary's week.
     StartupRebuilds::rosterSummary(db.c());
     QCOMPARE(db.value(QStringLiteral("SELECT TotalHours FROM tblRosterSummary")).toString(),
-             RosterSummary::numberText(vb::Round(summed / 60.0, 3)));
+             RosterSummary::numberText(vb::Round(worked / 60.0, 3)));
     QCOMPARE(db.value(QStringLiteral("SELECT TuesdayTimeEnd FROM tblRosterSummary")).toString()
                  == QLatin1String("-"),
              day.singleSwipe());
 
-    // The time sheet's line.
+    // The time sheet's line, coloured by the day's state.
     const TimeSheetRows sheet =
         TimeSheetFigures::GetTimeSheetRows(Member, dayNumber(Tuesday), dayNumber(Tuesday));
     QCOMPARE(sheet.rows.size(), 1);
-    QCOMPARE(sheet.hours.value(0), TimeSheetFigures::numberText(vb::Round(span / 60.0, 2)));
-    const TimeSheetInfo &line = sheet.rows.first();
-    QCOMPARE(modGeneral::GetDayState(line.TimeIn, line.TimeOut, Member), sheetState);
+    QCOMPARE(sheet.hours.value(0), TimeSheetFigures::numberText(vb::Round(worked / 60.0, 2)));
+    QCOMPARE(qRound(sheet.workedHours * 60), worked);
+    QCOMPARE(sheet.counted.size(), 1);
+    QCOMPARE(modGeneral::GetDayState(sheet.counted.first(), Member, dayNumber(Tuesday)), state);
 }
 
 // A slot whose SwipeDate is blanks alone holds no swipe and hides none after

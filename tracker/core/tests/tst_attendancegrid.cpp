@@ -24,6 +24,7 @@ namespace attendancegrid {
 using namespace fixture::names;
 
 constexpr quint32 UnderWorked = 255;
+constexpr quint32 OverWorked = 65535;
 constexpr quint32 SwipeError = 16711935;
 constexpr quint32 Okay = 12582912;
 
@@ -161,11 +162,12 @@ void TstAttendanceGrid::week()
     QCOMPARE(grid.ColWidth(9), 700);
     QCOMPARE(grid.TextMatrix(1, 0), QString());
 
-    // Ann: a stored colour still counts its hours; the row dated a week on
-    // is left out of her days and her total.
+    // Ann: a stored colour still counts its hours, and so does the day she
+    // worked beside her holiday, which shows after the hours; the row dated
+    // a week on is left out of her days and her total.
     const QString none = QStringLiteral("-------------");
-    QCOMPARE(texts(grid, 1), (QStringList{"Ann O'Hara", "8 - ?", "1 - 5", "Holiday", "8 - 4",
-                                          "8 - 5", none, none, "21:30"}));
+    QCOMPARE(texts(grid, 1), (QStringList{"Ann O'Hara", "8 - ?", "1 - 5", "8 - 4 Holiday", "8 - 4",
+                                          "8 - 5", none, none, "29:30"}));
     QCOMPARE(colours(grid, 1), (QList<quint32>{0, SwipeError, UnderWorked, 0, 255, Overtime, Absent,
                                                Absent, UnderWorked}));
     // A day no shift covers: magenta on grey.
@@ -331,9 +333,10 @@ void TstAttendanceGrid::month()
 }
 
 // 40 hours a week until Wednesday, 20 from Thursday (the tracker record
-// says 20): 8-hour days then 4-hour days, each attended, and a week that
-// expects (3 x 40 + 4 x 20) / 7 hours. A day's sickness from Tuesday 09:00
-// blanks Tuesday only; a removed holiday on Friday blanks nothing.
+// says 20): 8-hour days then 4-hour days, each attended, and a week of 32
+// hours that expects (3 x 40 + 4 x 20) / 7. A day's sickness from Tuesday
+// 09:00 covers Tuesday only, shown beside the day worked; a removed holiday
+// on Friday shows nowhere.
 void TstAttendanceGrid::contractsAndAbsencesByTheDay()
 {
     using namespace attendancegrid;
@@ -358,10 +361,10 @@ void TstAttendanceGrid::contractsAndAbsencesByTheDay()
     request.start = Monday;
     QVERIFY(RosterBuilder(db.c()).build(request, grid));
     const QString none = QStringLiteral("-------------");
-    QCOMPARE(texts(grid, 1),
-             (QStringList{"Ann", "8 - 4", "Sick", "8 - 4", "9 - 1", "9 - 1", none, none, "24"}));
+    QCOMPARE(texts(grid, 1), (QStringList{"Ann", "8 - 4", "8 - 4 Sick", "8 - 4", "9 - 1", "9 - 1",
+                                          none, none, "32"}));
     QCOMPARE(colours(grid, 1),
-             (QList<quint32>{0, Okay, 0, Okay, Okay, Okay, Absent, Absent, UnderWorked}));
+             (QList<quint32>{0, Okay, 0, Okay, Okay, Okay, Absent, Absent, OverWorked}));
 }
 
 void TstAttendanceGrid::moduleKeepsTheLastBuild()

@@ -23,6 +23,7 @@ using qelm::test::guidFor;
 class StaffDatabase : public fixture::StaffDatabase
 {
 public:
+    using fixture::StaffDatabase::StaffDatabase;
     void addStaff(const QString &userId, const QString &name, const QString &departmentId = {},
                   int weeklyHours = 40, int weeklyShifts = 5, const QVariant &allowance = 160)
     {

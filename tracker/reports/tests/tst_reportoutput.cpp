@@ -11,6 +11,7 @@
 #include "platform/core/connectionstring.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/zipwriter.h"
+#include "platform/toolbox/processfolder.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -61,12 +62,13 @@ public:
     void setPrintFileType(qint32 t) override { engineCalls() << QStringLiteral("67=%1").arg(t); }
     void setAction(qint16 a) override { engineCalls() << QStringLiteral("17=%1").arg(a); }
     void setRunnerData(const QString &connection, const QStringList &fields,
-                       const QVariantList &values) override
+                       const QVariantList &values, const QString &jobName) override
     {
         QStringList given;
         for (qsizetype i = 0; i < fields.size(); ++i)
             given << fields.at(i) + QLatin1Char('=') + values.value(i).toString();
-        engineCalls() << QStringLiteral("runner %1: %2").arg(connection, given.join(", "));
+        engineCalls()
+            << QStringLiteral("runner %1 (%2): %3").arg(connection, jobName, given.join(", "));
     }
 };
 
@@ -165,6 +167,8 @@ private slots:
     void cleanup();
     void engineNotInTheBuildIsSaid();
     void engineOutputUsesTheReportDatabase();
+    void layoutReadsTheReportTablesWithTheStaffLookUpsBeside_data();
+    void layoutReadsTheReportTablesWithTheStaffLookUpsBeside();
     void htmlPageFillsItsMarksAndExports();
     void mergeFillsFieldsAndMarkers();
     void mergedLettersReadByLibreOffice_data();
@@ -225,9 +229,10 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
     m_runner->cmdDoCRXClick();
     QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
     const QString reportFile = m_runner->ReportFolder() + QStringLiteral("staff.kvz");
-    // A layout reads the runner's staff database, the values entered by name.
+    // The engine is told the runner's staff database (for its look-ups), the
+    // values entered by name and the report's title (the job's name).
     QCOMPARE(engineCalls().value(0),
-             QStringLiteral("runner %1: Name=%o%").arg(m_db->connectionString()));
+             QStringLiteral("runner %1 (Staff List): Name=%o%").arg(m_db->connectionString()));
     engineCalls().removeFirst();
     QCOMPARE(engineCalls(), (QStringList{"112", "3=" + reportFile, "102", "108=", "32(0)=repDB.mdb",
                                          "108=sub0", "32(0)=repDB.mdb", "108=sub1",
@@ -238,6 +243,126 @@ void TstReportOutput::engineOutputUsesTheReportDatabase()
     QCOMPARE(c->scalar(QStringLiteral("SELECT UserRealName FROM staff")).toString(),
              QStringLiteral("Bob O'Neil"));
     QCOMPARE(c->scalar(QStringLiteral("SELECT Total FROM leave")).toInt(), 3);
+}
+
+// The generator itself, from a host's call with values: the layout prints
+// the report's own filtered table and a look-up in the staff database beside
+// it, as a PDF named after the report; a layout whose query cannot run
+// prints nothing and the run answers false after the failure box. Each
+// layout has a list parameter, so the second run meets none of the first
+// run's parameter objects.
+void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside_data()
+{
+    QTest::addColumn<db::Backend>("backend");
+    QTest::newRow("SQLite") << db::Backend::SQLite;
+    QTest::newRow("PostgreSQL") << db::Backend::PostgreSQL;
+}
+
+void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
+{
+    QFETCH(db::Backend, backend);
+    if (!ComponentRegistry::instance().metaObject(QLatin1String(QuilletReportEngine::ProgId)))
+        QSKIP("the report generator is not in this build");
+    if (backend == db::Backend::PostgreSQL) {
+        QELM_REQUIRE_POSTGRES();
+        m_runner.reset();
+        m_db = std::make_unique<StaffDatabase>(db::Backend::PostgreSQL);
+        m_db->addStaff(guidFor(1), QStringLiteral("Ann Smith"));
+        m_db->addStaff(guidFor(2), QStringLiteral("Bob O'Neil"));
+        m_db->addStaff(guidFor(3), QStringLiteral("Cat <Jones>"));
+        m_runner = std::make_unique<ctlReporter>();
+        m_runner->setConnectionString(m_db->connectionString());
+    }
+    test::PdfFolder pdfs;
+    const QString folder = m_dir.filePath(QStringLiteral("engine"));
+    const auto layout = [&](const QString &name, const QString &staffQuery) {
+        const QString src = QDir(folder).filePath(name);
+        QStringList lines{QStringLiteral("QelmLayoutFile"),   QStringLiteral("###########"),
+                          QStringLiteral("NumberOfLabels=2"), QStringLiteral("NumberOfPictures=0"),
+                          QStringLiteral("PageHeight=16839"), QStringLiteral("PageWidth=11907")};
+        const QStringList tags{QStringLiteral("DATA:Everyone.Total"),
+                               QStringLiteral("DATA:Chosen.UserRealName")};
+        for (int i = 1; i <= 2; ++i) {
+            const QString l = QStringLiteral("Label(%1).").arg(i);
+            lines << l + QStringLiteral("Top=%1").arg(i * 600) << l + QStringLiteral("Left=500")
+                  << l + QStringLiteral("Height=300") << l + QStringLiteral("Width=5000")
+                  << l + QStringLiteral("Caption=") << l + QStringLiteral("FontName=Arial")
+                  << l + QStringLiteral("FontSize=10") << l + QStringLiteral("FontBold=False")
+                  << l + QStringLiteral("FontItalic=False")
+                  << l + QStringLiteral("FontUnderline=False")
+                  << l + QStringLiteral("FontStrikeThru=False") << l + QStringLiteral("ForeColor=0")
+                  << l + QStringLiteral("BackColor=16777215") << l + QStringLiteral("Alignment=0")
+                  << l + QStringLiteral("Border=0") << l + QStringLiteral("Tag=") + tags.at(i - 1);
+        }
+        write(src + QStringLiteral("/Layout.qelm"), lines.join(QStringLiteral("\r\n")));
+        write(src + QStringLiteral("/sql.lxr"),
+              QStringList{QStringLiteral("vantrellexavofile"), QStringLiteral("noofparams=1"),
+                          QStringLiteral("p1=3,Person,1,UserRealName,UserID,SELECT UserID, "
+                                         "UserRealName FROM tblUsers ORDER BY UserRealName"),
+                          QStringLiteral("##########"), QStringLiteral("2"),
+                          QStringLiteral("tablename=Everyone"),
+                          QStringLiteral("SELECT 'everyone: ' & COUNT(*) AS Total FROM tblUsers"),
+                          QStringLiteral("tablename=Chosen"), staffQuery,
+                          QStringLiteral("tablename=endreport")}
+                  .join(QStringLiteral("\r\n")));
+        zipFolder(src, {QStringLiteral("Layout.qelm"), QStringLiteral("sql.lxr")},
+                  QDir(folder).filePath(name + QStringLiteral(".kvz")));
+    };
+    layout(QStringLiteral("filtered"),
+           QStringLiteral("SELECT UserRealName FROM staff ORDER BY UserRealName"));
+    layout(QStringLiteral("broken"), QStringLiteral("SELECT UserRealName FROM nowhere"));
+    const auto reportFile = [&](const QString &title, const QString &kvz) {
+        const QString path = QDir(folder).filePath(title + QStringLiteral(".rvr"));
+        write(path, QStringList{QStringLiteral("rtvlexavofile"), QStringLiteral("Output=Quillet"),
+                                QStringLiteral("Parameters=0"), QString(), kvz, QStringLiteral("2"),
+                                QString(), QStringLiteral("tablename=staff"),
+                                QStringLiteral("SELECT UserRealName FROM tblUsers"),
+                                QStringLiteral("WHERE UserRealName LIKE %v#p2%"),
+                                QStringLiteral("tablename=leave"),
+                                QStringLiteral("SELECT COUNT(*) AS Total FROM tblUsers"),
+                                QStringLiteral("tablename=endreport")}
+                        .join(QStringLiteral("\r\n")));
+        return path;
+    };
+
+    ScopedMessageScript script;
+    QVERIFY(m_runner->LoadReport(
+        reportFile(QStringLiteral("Staff Chosen"), QStringLiteral("filtered.kvz")), false, true,
+        QString(), QStringLiteral("%a%")));
+    QVERIFY2(script->shown().isEmpty(), qPrintable(script->texts().join(" | ")));
+    // Named after the report; the filtered rows and the look-up beside them.
+    QCOMPARE(pdfs.pdfs().size(), 1);
+    QCOMPARE(QFileInfo(pdfs.pdfs().first()).fileName(), QStringLiteral("Staff Chosen-1.pdf"));
+    const QString text = test::PdfFolder::text(pdfs.pdfs().first());
+    QVERIFY2(text.contains(QStringLiteral("everyone: 3")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Ann Smith")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Cat <Jones>")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Bob O'Neil")), qPrintable(text));
+
+    // The copy of the look-ups went with the run.
+    QVERIFY(QDir(ProcessFolder::path())
+                .entryList({QStringLiteral("lookups*")}, QDir::AllEntries | QDir::NoDotAndDotDot)
+                .isEmpty());
+    // The tables named are whole words of the SQL, in any case.
+    QCOMPARE(QuilletReportEngine::namedTables(
+                 QStringLiteral("SELECT a FROM tblUsersOld, [tblDepartment] d, TBLUSERS u"),
+                 {QStringLiteral("tblUsers"), QStringLiteral("tblDepartment"),
+                  QStringLiteral("tblRoster"), QStringLiteral("tblUsersOld")}),
+             (QStringList{QStringLiteral("tblUsers"), QStringLiteral("tblDepartment"),
+                          QStringLiteral("tblUsersOld")}));
+
+    ScopedMessageScript failing({QStringLiteral("ok"), QStringLiteral("no")});
+    QVERIFY(!m_runner->LoadReport(
+        reportFile(QStringLiteral("Staff Broken"), QStringLiteral("broken.kvz")), false, true,
+        QString(), QStringLiteral("%a%")));
+    QCOMPARE(failing->texts().size(), 2);
+    QVERIFY2(failing->texts().at(0).startsWith(QStringLiteral(
+                 "Unable to run report. Please contact Vantrel for more information.\r\n\r\n")),
+             qPrintable(failing->texts().at(0)));
+    QVERIFY2(failing->texts().at(0).contains(QStringLiteral("Report query 'Chosen' failed")),
+             qPrintable(failing->texts().at(0)));
+    QCOMPARE(failing->texts().at(1), QStringLiteral("Try again"));
+    QCOMPARE(pdfs.pdfs().size(), 1);
 }
 
 void TstReportOutput::engineNotInTheBuildIsSaid()
@@ -345,8 +470,10 @@ void TstReportOutput::mergedLettersReadByLibreOffice()
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
     const QString letter = docx ? docxLetter(m_dir.path()) : odtLetter(m_dir.path());
-    QTemporaryDir pdfs;
-    qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
+    // A PDF folder that is not there yet is made, as for every other job.
+    QTemporaryDir root;
+    const QString pdfs = root.filePath(QStringLiteral("new/letters"));
+    qputenv("QELM_PRINT_PDF", pdfs.toLocal8Bit());
     ScopedMessageScript script({QStringLiteral("no")});
     QVERIFY(
         m_runner->LoadReport(outputReport(QStringLiteral("Word"), QFileInfo(letter).fileName())));
@@ -355,11 +482,10 @@ void TstReportOutput::mergedLettersReadByLibreOffice()
     qunsetenv("QELM_PRINT_PDF");
     QCOMPARE(script->shown().size(), 1); // the view question alone
     QVERIFY(!QFile::exists(letter + QStringLiteral("_Data.doc")));
-    const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")});
-    QCOMPARE(files.size(), 1);
+    const QStringList files = QDir(pdfs).entryList(QDir::Files);
+    QCOMPARE(files, QStringList{QStringLiteral("Staff List-1.pdf")});
     QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QDir(pdfs.path()).filePath(files.first()), QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), {QDir(pdfs).filePath(files.first()), QStringLiteral("-")});
     QVERIFY(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(text.contains(QStringLiteral("Dear Ann Smith")), qPrintable(text));

@@ -14,9 +14,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include "readability.h"
 #include "testmain.h"
 
 using namespace qelm;
@@ -81,6 +84,7 @@ private slots:
     void outputReportAndCommandListModes();
     void lookupListGivesReturnValue();
     void exportWritesCsv();
+    void parameterBoxesLieInsideTheirFrame();
 
 private:
     std::unique_ptr<StaffDatabase> m_db;
@@ -496,6 +500,46 @@ void TstReportRunner::exportWritesCsv()
     ScopedMessageScript cancel({QStringLiteral("cancel")});
     m_runner->cmdExportClick();
     QVERIFY(!QFile::exists(csv));
+}
+
+// Every parameter's caption and box lie inside the frame "Parameters",
+// below its title, and the frame holds the last of them.
+void TstReportRunner::parameterBoxesLieInsideTheirFrame()
+{
+    const QString path = writeReport(
+        m_dir, QStringLiteral("three.rvr"),
+        {QStringLiteral("rtvlexavofile"), QStringLiteral("Output="), QStringLiteral("Parameters=3"),
+         QStringLiteral("p1=1,Name,UserRealName,,tblUsers"),
+         QStringLiteral("p2=0,From,UserStartDate,,tblUsers"),
+         QStringLiteral("p3=2,Card,UserCardIdentifier,,tblUsers"), QString(),
+         QStringLiteral("SELECT UserRealName FROM tblUsers WHERE UserRealName LIKE '%v#p1%'")});
+    ScopedMessageScript script;
+    m_runner->resize(840, 672);
+    m_runner->show();
+    QVERIFY(m_runner->LoadReport(path));
+    auto *frame = m_runner->findChild<QGroupBox *>(QStringLiteral("fraFields"));
+    QVERIFY(frame);
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, frame);
+    QVERIFY(!title.isEmpty());
+    for (int i = 1; i <= 3; ++i) {
+        QWidget *box = m_runner->parameterBox(i);
+        auto *caption = frame->findChild<QLabel *>(QStringLiteral("lblParam%1").arg(i));
+        QVERIFY(box && caption);
+        for (QWidget *w : {box, static_cast<QWidget *>(caption)}) {
+            QVERIFY2(w->geometry().top() > title.bottom(),
+                     qPrintable(QStringLiteral("%1 at %2 under a title ending at %3")
+                                    .arg(w->objectName())
+                                    .arg(w->geometry().top())
+                                    .arg(title.bottom())));
+            QVERIFY2(frame->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        }
+    }
+    test::saveWindowPicture(m_runner.get(), QStringLiteral("ctlReporter-parameters"));
 }
 
 QELM_TEST_MAIN(TstReportRunner)

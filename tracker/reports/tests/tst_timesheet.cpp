@@ -43,6 +43,7 @@ private slots:
     void cleanup();
     void pageOnTheRecordingSurface();
     void longSheetGoesOnOverANewPage();
+    void strayDayInTheSwipeErrorColour();
     void printsToPdfAndCancelPrintsNothing();
     void previewNeedsADestination();
 
@@ -121,6 +122,35 @@ void TstTimeSheet::longSheetGoesOnOverANewPage()
     const QStringList texts = surface.texts();
     QVERIFY(texts.indexOf(QStringLiteral("Attendance Statistics"))
             > texts.lastIndexOf(QStringLiteral("8 Hours")));
+}
+
+// A day whose out-swipe pairs with nothing keeps its shift's hours and is
+// drawn as Wednesday's lone swipe is, a swipe error; the next Monday's same
+// hours are not.
+void TstTimeSheet::strayDayInTheSwipeErrorColour()
+{
+    m_db->addDay(
+        m_user, Monday.addDays(4),
+        {QStringLiteral("07:00:00"), QStringLiteral("09:00:00"), QStringLiteral("16:30:00")},
+        {2, 1, 2});
+    m_db->addDay(m_user, Monday.addDays(7),
+                 {QStringLiteral("09:00:00"), QStringLiteral("16:30:00")});
+    RecordingSurface surface(11906, 16838);
+    TimeSheet::drawTimeSheet(surface, Monday.addDays(2), Monday.addDays(7), m_user);
+    QList<RecordingSurface::Op> hours;
+    quint32 swipeError = 0;
+    for (const auto &op : surface.ops(RecordingSurface::Op::Text)) {
+        if (op.text == QLatin1String("7 Hours 30 Mins"))
+            hours << op;
+        else if (op.text == QLatin1String("Swipe Error"))
+            swipeError = op.color;
+    }
+    QCOMPARE(hours.size(), 2);
+    QVERIFY(hours.at(0).y1 < hours.at(1).y1);
+    QVERIFY(swipeError != 0);
+    QCOMPARE(hours.at(0).color, swipeError);
+    QVERIFY(hours.at(1).color != swipeError);
+    QVERIFY(surface.texts().contains(QStringLiteral("Hours Worked : 15 Hours")));
 }
 
 void TstTimeSheet::printsToPdfAndCancelPrintsNothing()

@@ -2,6 +2,8 @@
 #include "userdetailreport.h"
 
 #include "platform/recordingsurface.h"
+#include "staffdb/gui/picturechunks.h"
+#include "staffdb/staffpicture.h"
 
 #include <QTest>
 #include "readability.h"
@@ -20,6 +22,7 @@ private slots:
     void sparseRecord();
     void fullRecord();
     void missingBankRowIsRaised();
+    void photoKeepsItsProportionsAndNoBirthDateIsBlank();
 
 private:
     QStringList draw(RecordingSurface &surface);
@@ -132,6 +135,29 @@ void TstUserDetailReport::missingBankRowIsRaised()
     QCOMPARE(test::errorNumber([&] { report.printReport(m_user, surface); }), 3021);
     // What was drawn stays.
     QVERIFY(surface.texts().contains(QStringLiteral("Financial Information")));
+}
+
+// A photograph twice as wide as high fills the 1813 wide box across, 906.5
+// high (not squashed to the box's 1800); a date of birth never entered
+// prints nothing after its caption.
+void TstUserDetailReport::photoKeepsItsProportionsAndNoBirthDateIsBlank()
+{
+    QImage photo(200, 100, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    m_db->c().execute(
+        QStringLiteral("UPDATE tblImages SET ImageData = ? WHERE ImageID = ?"),
+        {StaffPicture::toColumn(modImageFunctions::Image2Chunk(photo), db::Backend::SQLite),
+         m_user});
+    m_db->c().execute(QStringLiteral("UPDATE tblUsers SET UserDOB = NULL"));
+    RecordingSurface surface;
+    const QStringList texts = draw(surface);
+    const QList<RecordingSurface::Op> pictures = surface.ops(RecordingSurface::Op::Picture);
+    QCOMPARE(pictures.size(), 1);
+    const RecordingSurface::Op &p = pictures.first();
+    QCOMPARE(p.x2 - p.x1, 1813.0);
+    QCOMPARE(p.y2 - p.y1, 906.5);
+    QCOMPARE(p.x1, 350.0);
+    QVERIFY2(texts.contains(QStringLiteral("Date of Birth : ")), qPrintable(texts.join("|")));
 }
 
 QELM_TEST_MAIN(TstUserDetailReport)

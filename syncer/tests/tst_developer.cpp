@@ -1,0 +1,177 @@
+// What a developer reaches by the synchroniser's switches: the test window,
+// whose client sends one named file to its own server on a test database;
+// the window kept on top in place; and the client's developer button that
+// writes the test database's swipes into Tester.sync.
+
+#include "fennixfixture.h"
+
+#include "clsontop.h"
+#include "fennixmain.h"
+#include "frmclient.h"
+#include "frmtest.h"
+#include "fxqserver.h"
+#include "testerfile.h"
+
+#include "rosterwriter.h"
+
+#include "platform/core/scriptedmessageservice.h"
+#include "platform/core/vberror.h"
+#include "platform/trayicon.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include "testmain.h"
+
+using namespace qelm;
+using namespace qelm::fennix;
+
+class TestDeveloper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { FakeTrayIcon::install(); }
+    void switches_data();
+    void switches();
+    void testWindowSendsAFileToItsServer();
+    void onTopKeepsPlaceAndSize();
+    void testerFileHoldsTheTestDatabasesSwipes();
+    void testerFileWithoutTheTestDatabase();
+
+private:
+    QTemporaryDir m_work;
+};
+
+void TestDeveloper::switches_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("testWindow");
+    QTest::addColumn<bool>("developer");
+    QTest::newRow("none") << QStringList{"FennixClient"} << false << false;
+    QTest::newRow("test window") << QStringList{"FennixServer", "--test-window"} << true << false;
+    QTest::newRow("developer") << QStringList{"FennixClient", "diagnostic", "--developer"} << false
+                               << true;
+    // The program's own path is not a switch.
+    QTest::newRow("program named so") << QStringList{"--test-window"} << false << false;
+}
+
+void TestDeveloper::switches()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, testWindow);
+    QFETCH(bool, developer);
+    QCOMPARE(FennixMain::wantsTestWindow(arguments), testWindow);
+    QCOMPARE(FennixMain::isDeveloper(arguments), developer);
+}
+
+void TestDeveloper::testWindowSendsAFileToItsServer()
+{
+    ScopedMessageScript script;
+    const QString dbPath = m_work.filePath(QStringLiteral("test.mdb"));
+    auto db = fixture::makeDatabase(dbPath);
+    const QString file = m_work.filePath(QStringLiteral("20240105-1.sync"));
+    test::writeBytes(file, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+
+    FrmTest window;
+    window.txtSecret()->setText(QStringLiteral("a secret of the test window"));
+    window.txtDB()->setText(dbPath);
+    window.txtPort()->setText(QStringLiteral("0"));
+    window.cmdListen()->click();
+    QVERIFY(window.fxqServer()->isListening());
+    QCOMPARE(window.cmdListen()->text(), QStringLiteral("Stop Server"));
+    window.txtRemotePort()->setText(QString::number(window.fxqServer()->listeningPort()));
+    window.txtFile()->setText(file);
+    window.cmdSend_Click();
+    QCOMPARE(fixture::annSwipes(*db), QStringList{"16075|08:59:00|1"});
+    const QString status = window.statusText();
+    QVERIFY2(status.contains(QStringLiteral("Saved swipe data from "))
+                 && status.contains(QStringLiteral("Sent 20240105-1.sync")),
+             qPrintable(status));
+
+    // Stopped, the server takes nothing: the send fails and says why.
+    window.cmdListen()->click();
+    QVERIFY(!window.fxqServer()->isListening());
+    QCOMPARE(window.cmdListen()->text(), QStringLiteral("Start Server"));
+    QVERIFY_THROWS_EXCEPTION(VbError, window.cmdSend_Click());
+    QVERIFY(window.statusText().contains(QStringLiteral("Not sent: The connection to")));
+    QVERIFY(script->shown().isEmpty());
+}
+
+void TestDeveloper::onTopKeepsPlaceAndSize()
+{
+    FrmTest window;
+    window.setGeometry(130, 90, 520, 610);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect before = window.geometry();
+    window.chkOnTop()->setChecked(true);
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.geometry(), before);
+    clsOnTop::MakeNormal(&window);
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.geometry(), before);
+    // A hidden window stays hidden.
+    window.hide();
+    clsOnTop::MakeTopMost(&window);
+    QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!window.isVisible());
+}
+
+void TestDeveloper::testerFileHoldsTheTestDatabasesSwipes()
+{
+    const QString dbPath = TesterFile::testDatabasePath();
+    QFile::remove(dbPath);
+    {
+        auto db = fixture::makeDatabase(dbPath);
+        test::addStaffMember(*db, test::guidFor(2), QStringLiteral("Bo Brand"),
+                             QStringLiteral("CARD-BO"));
+        RosterWriter writer(*db);
+        // Stored out of order; two of Ann's swipes in one second.
+        writer.store(test::guidFor(2), 16075, QStringLiteral("07:30:00"), 1);
+        writer.store(fixture::ann(), 16075, QStringLiteral("17:01:00"), 2);
+        writer.store(fixture::ann(), 16076, QStringLiteral("08:00:00"), 1);
+        writer.store(fixture::ann(), 16075, QStringLiteral("12:00:00"), 1);
+        writer.store(fixture::ann(), 16075, QStringLiteral("12:00:00"), 1, {}, 2);
+    }
+    const auto removeDb = qScopeGuard([&] { QFile::remove(dbPath); });
+    QTemporaryDir folder;
+    ScopedMessageScript script;
+    FrmClient client(false, folder.path());
+    QVERIFY(client.cmdTester()->isHidden());
+    client.setDeveloperMode(true);
+    QVERIFY(!client.cmdTester()->isHidden());
+    client.cmdTester()->click();
+
+    const QByteArray ann = fixture::ann().toLatin1();
+    const QByteArray bo = test::guidFor(2).toLatin1();
+    const QByteArray expected = "QELM_SYNC_FILE\r\n###########\r\n" + ann + ",16075,12:00:00,1\r\n"
+                                + ann + ",16075,12:00:00,2,1\r\n" + ann + ",16075,17:01:00,2\r\n"
+                                + ann + ",16076,08:00:00,1\r\n" + bo + ",16075,07:30:00,1\r\n";
+    QCOMPARE(test::fileBytes(folder.filePath(QStringLiteral("Tester.sync"))), expected);
+    QCOMPARE(script->shown().size(), 1);
+    QVERIFY2(script->shown().first().text.startsWith(QStringLiteral("5 swipes of ")),
+             qPrintable(script->shown().first().text));
+}
+
+void TestDeveloper::testerFileWithoutTheTestDatabase()
+{
+    QFile::remove(TesterFile::testDatabasePath());
+    QTemporaryDir folder;
+    ScopedMessageScript script;
+    FrmClient client(false, folder.path());
+    client.setDeveloperMode(true);
+    client.cmdTester()->click();
+    QCOMPARE(script->shown().size(), 1);
+    QVERIFY2(script->shown().first().text.contains(QStringLiteral("FennixTest.mdb")),
+             qPrintable(script->shown().first().text));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Tester.sync"))));
+}
+
+QELM_TEST_MAIN(TestDeveloper)
+#include "tst_developer.moc"

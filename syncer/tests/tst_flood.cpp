@@ -1,0 +1,181 @@
+// FennixServer against a flood from another process, as a site meets one:
+// the server, the flood and the good client are three processes of their
+// own (the good client is this test), on loopback only. The flood opens
+// connections from hundreds or thousands of addresses of 127.1.0.0/16, each
+// within its own address's allowance, faster than the server's tables
+// hold, and the good client logs in and sends a file again and again the
+// while. The figures of each run are printed; docs/synchroniser.md gives
+// those of a loaded machine.
+
+#include "fennixfixture.h"
+
+#include "fennixsettings.h"
+#include "fxqclient.h"
+
+#include "platform/core/settings.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include "testmain.h"
+
+using namespace qelm;
+
+class TestFlood : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void goodClientsKeepTheirPlace_data();
+    void goodClientsKeepTheirPlace();
+
+private:
+    QTemporaryDir m_work;
+    QProcess m_server;
+    quint16 m_port = 0;
+    std::unique_ptr<db::Connection> m_db;
+    const QString m_secret = QStringLiteral("a secret the flood does not know");
+};
+
+void TestFlood::initTestCase()
+{
+    QTcpSocket probe;
+    QVERIFY2(probe.bind(QHostAddress(QStringLiteral("127.1.0.1")), 0),
+             "127.1.0.1 cannot be bound here");
+    const QString bin = qEnvironmentVariable("QELM_FENNIX_BIN");
+    QVERIFY2(!bin.isEmpty(), "QELM_FENNIX_BIN names the folder of the programs");
+    const QString dbPath = m_work.filePath(QStringLiteral("qelm_kdl.mdb"));
+    m_db = fixture::makeDatabase(dbPath);
+    const QString server = fennix::serverTitle();
+    SaveSetting(server, fennix::section(), QStringLiteral("StartServer"), QStringLiteral("1"));
+    SaveSetting(server, fennix::section(), QStringLiteral("DBPath"), dbPath);
+    SaveSetting(server, fennix::section(), QStringLiteral("PortNumber"), QStringLiteral("0"));
+    SaveSetting(server, fennix::section(), QStringLiteral("SharedSecret"), m_secret);
+    const QString home = m_work.filePath(QStringLiteral("server"));
+    QVERIFY(QDir().mkpath(home));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QELM_HOME"), home);
+    m_server.setProcessEnvironment(env);
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // In diagnostic mode, whose window and log a flood must not fill.
+    m_server.start(bin + QStringLiteral("/FennixServer"), {QStringLiteral("diagnostic")});
+    QVERIFY(m_server.waitForStarted(10000));
+    m_port = fixture::announcedPort(m_server);
+    QVERIFY2(m_port != 0, "the server did not say it listens");
+}
+
+void TestFlood::cleanupTestCase()
+{
+    m_server.kill();
+    m_server.waitForFinished(10000);
+    DeleteSetting(fennix::serverTitle(), fennix::section());
+}
+
+void TestFlood::goodClientsKeepTheirPlace_data()
+{
+    QTest::addColumn<int>("addresses");
+    QTest::addColumn<int>("perSecond");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("tries");
+    // How many may fail: a client whose process the machine leaves waiting
+    // longer than a flood of TLS takes to fill the speaking table may be
+    // pushed out (seen once in about thirty tries at a load of 40 on eight
+    // cores); a silent flood never pushes out a client that spoke.
+    QTest::addColumn<int>("mayFail");
+    QTest::newRow("900 addresses, 300 silent a second") << 900 << 300 << "silent" << 12 << 0;
+    QTest::newRow("5000 addresses, 300 silent a second") << 5000 << 300 << "silent" << 12 << 0;
+    QTest::newRow("900 addresses, 100 a second TLS then silent") << 900 << 100 << "tls" << 20 << 1;
+}
+
+void TestFlood::goodClientsKeepTheirPlace()
+{
+    QFETCH(int, addresses);
+    QFETCH(int, perSecond);
+    QFETCH(QString, mode);
+    QFETCH(int, tries);
+    QFETCH(int, mayFail);
+    // Long enough for every try on a loaded machine; ended after the last.
+    const int seconds = 60;
+    QProcess flood;
+    flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    flood.start(QStringLiteral(FENNIX_FLOOD),
+                {QString::number(m_port), QString::number(addresses), QString::number(perSecond),
+                 QString::number(seconds), mode});
+    QVERIFY(flood.waitForStarted(10000));
+    const auto stopFlood = qScopeGuard([&] {
+        flood.kill();
+        flood.waitForFinished(10000);
+    });
+    // The flood fills the server's tables first.
+    QTest::qWait(3000);
+
+    fennix::FxqClient client;
+    client.setSharedSecret(m_secret);
+    client.setRemotePort(QString::number(m_port));
+    client.setSenderName(QStringLiteral("good"));
+    client.setTimeoutMs(10000);
+    const QByteArray file = fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)});
+    int welcomed = 0;
+    QStringList failures;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < tries; ++i) {
+        try {
+            client.sendPart(QStringLiteral("20240105-1.sync"), 0, file);
+            ++welcomed;
+        } catch (const VbError &error) {
+            failures << error.description();
+        }
+        QTest::qWait(200);
+    }
+    const qint64 during = clock.elapsed();
+    // The flood went on throughout: it is ended here, its last line read.
+    const bool throughout = flood.state() == QProcess::Running;
+    flood.terminate();
+    QVERIFY(flood.state() == QProcess::NotRunning || flood.waitForFinished(10000));
+    QStringList lines = QString::fromLatin1(flood.readAllStandardOutput()).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    QVERIFY(!lines.isEmpty());
+    const QString said = lines.last();
+    const QRegularExpressionMatch figures =
+        QRegularExpression(
+            QStringLiteral("made (\\d+) connected (\\d+) agreed (\\d+) closed (\\d+)"))
+            .match(said);
+    QVERIFY2(figures.hasMatch(), qPrintable(said));
+    const int made = figures.captured(1).toInt();
+    const int closed = figures.captured(4).toInt();
+    qInfo("%s: %d of %d good logins in %lld ms; flood: %s", QTest::currentDataTag(), welcomed,
+          welcomed + int(failures.size()), during, qPrintable(said));
+    // The server's memory, which a diagnostics log without a cap let grow.
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_server.processId()));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                qInfo("  server %s", line.simplified().constData());
+        }
+    }
+    for (const QString &failure : std::as_const(failures))
+        qInfo("  %s", qPrintable(failure));
+    QVERIFY2(throughout, "the flood ended before the good client");
+    // It was a flood: the server was made to push connections out, and held
+    // no more than its two tables (eight times the speaking, and the
+    // speaking) and those on their way.
+    const int places = 9 * fennix::defaultMaxPendingClients;
+    QVERIFY2(made >= perSecond * during / 2000, qPrintable(said));
+    QVERIFY2(closed >= 50 && made - closed <= places + 50, qPrintable(said));
+    QCOMPARE(welcomed + failures.size(), tries);
+    QVERIFY2(welcomed >= tries - mayFail, qPrintable(failures.join(QLatin1Char('\n'))));
+    QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
+}
+
+QELM_TEST_MAIN(TestFlood)
+#include "tst_flood.moc"

@@ -59,6 +59,9 @@ constexpr int fiveYearDays = 1826;
 constexpr int historySwipesPerDay = 4;
 constexpr qint64 historyImportSwipes = 10000;
 constexpr int historyRounds = 5;
+// A whole day of every member's swipes into the two years of history.
+constexpr qint64 busyDaySwipes = 30000;
+constexpr int busyRounds = 3;
 
 QString cardFor(int staff)
 {
@@ -264,6 +267,30 @@ void makeHistoryDatabase(const QString &templateDb, const QString &path, int sta
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     sqlite3_finalize(insert);
     sqlite3_close(db);
+}
+
+// The database as it was before the suite kept bookkeeping in it: no
+// triggers.
+void dropTriggers(const QString &path)
+{
+    std::unique_ptr<db::Connection> c(db::Connection::open(db::ConnectionString::forFile(path)));
+    QStringList names;
+    QSqlQuery q = c->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    while (q.next())
+        names << q.value(0).toString();
+    q = QSqlQuery();
+    // The names come from the database's own catalogue.
+    for (const QString &name : names)
+        c->execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+}
+
+// The rows the start-up rebuilds' log holds.
+qint64 rebuildLogRows(const QString &path)
+{
+    std::unique_ptr<db::Connection> c(db::Connection::open(db::ConnectionString::forFile(path)));
+    return c
+        ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(StaffBookkeeping::rebuildLogTable()))
+        .toLongLong();
 }
 
 // The best time of a run on fresh copies of the database.
@@ -479,6 +506,25 @@ int main(int argc, char **argv)
             // land all over the indexes of a large table.
             const double rawFresh = bestRawSeconds(templateDb, copy, daySync, historyRounds);
             const double rawOld = bestRawSeconds(historyDb, copy, daySync, historyRounds);
+            // A day of every member's swipes into the same history, whose
+            // bookkeeping no tracker start has emptied: the import, the bare
+            // writes on the database without the bookkeeping's triggers, and
+            // the same bare writes with them (a site's own script).
+            const QString busySync = dir.filePath(QStringLiteral("busy.sync"));
+            writeSyncFile(busySync, busyDaySwipes, staffCount);
+            const QString bareDb = dir.filePath(QStringLiteral("bare.mdb"));
+            {
+                std::unique_ptr<db::Connection> c(
+                    db::Connection::open(db::ConnectionString::forFile(historyDb)));
+                c->backupTo(bareDb);
+            }
+            dropTriggers(bareDb);
+            const qint64 logRows = rebuildLogRows(historyDb);
+            const double busyImport = bestImportSeconds(historyDb, copy, busySync, busyRounds);
+            const double busyBare = bestRawSeconds(bareDb, copy, busySync, busyRounds);
+            const double busyBareLogged = bestRawSeconds(historyDb, copy, busySync, busyRounds);
+            QFile::remove(bareDb);
+            QFile::remove(busySync);
             QFile::remove(historyDb);
             std::printf("history_rows %lld\n", qlonglong(historyDays) * staffCount);
             std::printf("fresh_day_import_seconds %.3f\n", fresh);
@@ -488,6 +534,13 @@ int main(int argc, char **argv)
             std::printf("raw_history_day_seconds %.3f\n", rawOld);
             std::printf("raw_history_ratio %.2f\n", rawOld / rawFresh);
             std::printf("history_day_ratio %.2f\n", rawOld / old);
+            std::printf("rebuild_log_rows %lld\n", logRows);
+            std::printf("busy_day_swipes %lld\n", qlonglong(busyDaySwipes));
+            std::printf("busy_day_import_seconds %.3f\n", busyImport);
+            std::printf("busy_day_bare_seconds %.3f\n", busyBare);
+            std::printf("busy_day_bare_logged_seconds %.3f\n", busyBareLogged);
+            std::printf("busy_day_import_vs_bare %.2f\n", busyImport / busyBare);
+            std::printf("bookkeeping_cost %.2f\n", busyBareLogged / busyBare);
             std::fflush(stdout);
 
             // Past the first months every member's index entries fill pages

@@ -7,11 +7,15 @@
 # is made. A header or a using directive that a source takes from a source
 # before it in its unit, or a name that only another source declares, fails
 # here and the source is named. Nothing is configured, generated or linked.
+# The first source of each unit is left out: the build compiled it alone
+# already, first in its unit after the same precompiled header, with the
+# same command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build}"
 [ -f "$dir/build.ninja" ] || { echo "check-each-source: $dir holds no build" >&2; exit 2; }
 jobs=$(mktemp)
+units=0
 trap 'rm -f "$jobs"' EXIT
 # Two NUL-ended fields a source: the source, and its unit's command (compiler
 # onwards, without ccache) with the object and dependency files left out and
@@ -23,9 +27,10 @@ while read -r object; do
         -e 's/ -c [^ ]+$/ -fsyntax-only @SOURCE@/')
     while read -r source; do
         printf '%s\0%s\0' "$source" "$command" >>"$jobs"
-    done < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$dir/${object%.o}")
+    done < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$dir/${object%.o}" | tail -n +2)
+    units=$((units + 1))
 done < <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*\/Unity\/unity_[0-9]*_[a-z]*\.[a-z]*\.o\): .*/\1/p')
-[ -s "$jobs" ] || { echo "check-each-source: $dir was not built one unit a target" >&2; exit 2; }
+[ "$units" -gt 0 ] || { echo "check-each-source: $dir was not built one unit a target" >&2; exit 2; }
 check() {
     # The unit's relative paths start in the build folder.
     (cd "$QELM_CHECK_DIR" && eval "${2//@SOURCE@/\"$1\"}") \
@@ -33,7 +38,8 @@ check() {
 }
 export -f check
 export QELM_CHECK_DIR="$dir"
-echo "check-each-source: $(tr -cd '\0' <"$jobs" | wc -c | awk '{print $1 / 2}') sources, each alone"
+echo "check-each-source: $(tr -cd '\0' <"$jobs" | wc -c | awk '{print $1 / 2}') sources, each alone" \
+    "(and the first of each of $units units, which the build compiled alone)"
 status=0
 xargs -0 -n 2 -P "$(nproc)" bash -c 'check "$1" "$2"' _ <"$jobs" || status=$?
 [ "$status" -eq 0 ] && echo "check-each-source: every source compiles alone"

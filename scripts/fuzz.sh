@@ -9,14 +9,22 @@
 #   scripts/fuzz.sh                  every target, 5 seconds each on average (the
 #                                    slow ones longer, see below)
 #   scripts/fuzz.sh 600 jetsql       one target for ten minutes
+#
+# QELM_FUZZ_STEP=build only builds, QELM_FUZZ_STEP=run only runs what was
+# built (scripts/test.sh builds them while the tests run, and runs them
+# after).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-5}"
 [ $# -gt 0 ] && shift
+step="${QELM_FUZZ_STEP:-all}"
 
-QELM_BUILD_DIR=build-fuzz QELM_BUILD_TYPE=Release scripts/build.sh -DQELM_FUZZ=ON -DQELM_ASSERTIONS=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1
+if [ "$step" != run ]; then
+    QELM_BUILD_DIR=build-fuzz QELM_BUILD_TYPE=Release scripts/build.sh -DQELM_FUZZ=ON -DQELM_ASSERTIONS=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DCMAKE_C_FLAGS_RELEASE=-O1
+fi
+[ "$step" = build ] && exit 0
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds the suite and runs every test.
+# Sets up a Debian 12 machine, builds the suite and runs every check: the
+# tests, each source compiled alone, the fuzzers, and the programs built as
+# scripts/run.sh builds them. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+started=$SECONDS
 # Warnings are errors here, so none slips into the tree. The tests are built
 # by clang without optimisation or debug information: a cold build on two
 # cores takes half the time gcc takes at -O1, and the tests run about as fast
@@ -10,37 +13,100 @@ scripts/setup.sh
 # The programs are built once more as scripts/run.sh builds them (gcc), so
 # both compilers see every source.
 # The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
-# The benchmarks, which no test runs, are left out.
+# The benchmarks are built too (no test runs them), so one that stops
+# building fails here.
 # Assertions stay on (Q_ASSERT and assert), so a broken assumption of the
 # code stops the test that met it.
 QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" scripts/build.sh \
-    -DQELM_WERROR=ON -DQELM_BUILD_BENCH=OFF -DQELM_ASSERTIONS=ON \
+    -DQELM_WERROR=ON -DQELM_BUILD_BENCH=ON -DQELM_ASSERTIONS=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS_RELEASE=-O0 -DCMAKE_C_FLAGS_RELEASE=-O0
-# The tests run first, then the check of each source alone, then the fuzzers,
-# then the programs' build, each whatever the others found: each reports on
-# its own, and the run fails when any did.
+echo "test: the test build took $((SECONDS - started)) s"
+
+# The tests spend much of their time waiting (on databases, sockets, other
+# processes), so the other checks' compiles run beside them, one after the
+# other at a low priority (nice 10): they take what the tests leave of the
+# cores.
+# Each writes its output to a log of its own, shown below when it is done,
+# and its exit status beside it. First the fuzz build (its run follows the
+# tests), then the check of each source alone, then the programs' build.
+checks=build/checks
+rm -rf "$checks"
+mkdir -p "$checks"
+step() {
+    local name=$1 begun=$SECONDS rc=0
+    shift
+    "$@" >"$checks/$name.log" 2>&1 || rc=$?
+    echo "$((SECONDS - begun))" >"$checks/$name.seconds"
+    echo "$rc" >"$checks/$name.rc"
+}
+background() {
+    # Every source of the fuzz targets, clang's libFuzzer with the sanitizers.
+    step fuzzbuild env QELM_FUZZ_STEP=build scripts/fuzz.sh
+    # Each source compiles alone too, as a developer's own configure builds
+    # it: the sources of build/'s units read again one by one, no code made.
+    step each scripts/check-each-source.sh build
+    # The programs and their libraries as scripts/run.sh builds them (gcc at
+    # RelWithDebInfo's -O2, one unit a target, no tests), here with warnings
+    # as errors and without debug information, which changes no diagnostic
+    # and costs a quarter of the time, in a folder of their own so that
+    # scripts/run.sh keeps its own build.
+    step programs env QELM_BUILD_DIR=build-gcc QELM_BUILD_TYPE=RelWithDebInfo \
+        scripts/build-programs.sh -DQELM_WERROR=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+}
+background_pid=""
+stop_background() {
+    [ -n "$background_pid" ] && kill -- "-$background_pid" 2>/dev/null || true
+}
+trap stop_background EXIT
+# A group of its own, so that a stopped run stops the whole of it.
+set -m
+nice -n 10 bash -c "$(declare -f step background); checks=$checks; background" &
+background_pid=$!
+set +m
+
+# Each step reports on its own, whatever the others found, and the run fails
+# when any did.
 rm -rf build/testhome
 tests=0
+begun=$SECONDS
 scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || tests=$?
-# Each source compiles alone too, as a developer's own configure builds it:
-# the sources of build/'s units read again one by one, no code made.
-each=0
-scripts/check-each-source.sh build || each=$?
-# Every reader of outside input, fuzzed on its seed corpus in a build of its
-# own (clang, libFuzzer and the sanitizers).
+echo "test: the tests took $((SECONDS - begun)) s"
+
+# Every reader of outside input, fuzzed on its seed corpus, once the tests
+# have left the cores to it and its build is done.
+show() {
+    local name=$1 what=$2
+    while [ ! -f "$checks/$name.rc" ]; do
+        if ! kill -0 "$background_pid" 2>/dev/null; then
+            echo "test: $what did not run" >&2
+            echo 1 >"$checks/$name.rc"
+            break
+        fi
+        sleep 1
+    done
+    cat "$checks/$name.log" 2>/dev/null || true
+    echo "test: $what took $(cat "$checks/$name.seconds" 2>/dev/null || echo '?') s"
+    return "$(cat "$checks/$name.rc")"
+}
 fuzz=0
-scripts/fuzz.sh || fuzz=$?
-# The programs and their libraries as scripts/run.sh builds them (gcc at
-# RelWithDebInfo's -O2, one unit a target, no tests), here with warnings as
-# errors and without debug information, which changes no diagnostic and costs
-# a quarter of the time, in a folder of their own so that scripts/run.sh keeps
-# its own build.
+show fuzzbuild "the fuzz build" || fuzz=$?
+if [ "$fuzz" -eq 0 ]; then
+    begun=$SECONDS
+    QELM_FUZZ_STEP=run scripts/fuzz.sh || fuzz=$?
+    echo "test: the fuzz run took $((SECONDS - begun)) s"
+fi
+each=0
+show each "the check of each source alone" || each=$?
 programs=0
-QELM_BUILD_DIR=build-gcc QELM_BUILD_TYPE=RelWithDebInfo scripts/build-programs.sh \
-    -DQELM_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" || programs=$?
+show programs "the programs' gcc build" || programs=$?
+wait "$background_pid" || true
+background_pid=""
+
 echo
+echo "test: the whole run took $((SECONDS - started)) s"
 [ "$tests" -eq 0 ] && echo "test: the tests passed" || echo "test: the tests FAILED (ctest exit $tests)"
 [ "$each" -eq 0 ] && echo "test: each source compiles alone" \
     || echo "test: a source does NOT compile alone (exit $each)"

@@ -6,6 +6,7 @@
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
 #include "platform/core/vberror.h"
+#include "platform/toolbox/datefunctions.h"
 
 #include <QStringList>
 
@@ -40,19 +41,61 @@ QStringList rosterTimeColumns()
     return columns;
 }
 
-// SQLite: one statement of a trigger's body that logs a change once.
-QString sqliteLog(int kind, const QString &user, const QString &day)
+// The day that stands for a changed roster day in the log, in SQL: the
+// rebuilds' weeks run from Sunday to Saturday and redo the week of a changed
+// day and of the days either side, so Monday to Friday all reach their own
+// week alone and are logged as the week's Monday, while a Sunday (which
+// reaches the week before) and a Saturday (the week after) are logged as
+// themselves. Floor arithmetic, so that a day before the day numbers' first
+// day is placed in its week too.
+QString loggedDaySql(const QString &day)
+{
+    // The day's place in its week, 0 for Sunday to 6 for Saturday.
+    const int sunday = (7 - DateFunctions::dayZero().dayOfWeek()) % 7;
+    const QString place = QStringLiteral("((%1 - %2) % 7 + 7) % 7").arg(day).arg(sunday);
+    return QStringLiteral("CASE WHEN %1 IN (0, 6) THEN %2 ELSE %2 - %1 + 1 END").arg(place, day);
+}
+
+// A change of a roster row: its member's day as logged, or a row without a
+// day.
+struct RosterChange
+{
+    QString kind;
+    QString user;
+    QString day;
+};
+RosterChange rosterChange(const QString &row, const QString &nullText)
+{
+    const QString day = row + QStringLiteral(".SwipeDate1");
+    return {QStringLiteral("CASE WHEN %1 IS NULL THEN %2 ELSE %3 END")
+                .arg(day)
+                .arg(int(StaffBookkeeping::RebuildRosterDayless))
+                .arg(int(StaffBookkeeping::RebuildRosterDay)),
+            QStringLiteral("COALESCE(%1.UserID, %2)").arg(row, nullText),
+            QStringLiteral("COALESCE(%1, 0)").arg(loggedDaySql(day))};
+}
+
+// SQLite: one statement of a trigger's body that logs a change once: a
+// change already logged costs one look-up in the log's key and writes
+// nothing. An upsert, which a script's own conflict clause (INSERT OR ABORT
+// INTO tblRoster) does not override as it would an INSERT OR IGNORE, of
+// plain values: a look-up by subquery made a bare script's writes three to
+// five times slower.
+QString sqliteLog(const QString &kind, const QString &user, const QString &day)
 {
     return QStringLiteral("INSERT INTO tblRebuildChanges (Kind, UserID, DayNumber) "
-                          "SELECT %1, %2, %3 WHERE NOT EXISTS (SELECT 1 FROM tblRebuildChanges "
-                          "WHERE Kind = %1 AND UserID IS %2 AND DayNumber IS %3); ")
-        .arg(kind)
-        .arg(user, day);
+                          "VALUES (%1, %2, %3) ON CONFLICT DO NOTHING; ")
+        .arg(kind, user, day);
+}
+
+QString sqliteLog(int kind, const QString &user)
+{
+    return sqliteLog(QString::number(kind), user, QStringLiteral("0"));
 }
 
 QStringList triggerNames()
 {
-    QStringList names;
+    QStringList names{QStringLiteral("qelm_roster_move")};
     for (const char *event : {"insert", "update", "delete"}) {
         names << QStringLiteral("qelm_roster_%1").arg(QLatin1String(event))
               << QStringLiteral("qelm_shifts_%1").arg(QLatin1String(event));
@@ -172,11 +215,20 @@ void StaffBookkeeping::installRebuildLog(db::Connection &connection)
     const bool sqlite = connection.backend() == db::Backend::SQLite;
     const QString text = sqlite ? QStringLiteral("text COLLATE NOCASE") : QStringLiteral("citext");
     const auto run = [&connection](const QString &sql) { connection.execute(sql); };
-    run(QStringLiteral("CREATE TABLE IF NOT EXISTS tblRebuildChanges (Kind integer, UserID %1, "
-                       "DayNumber integer)")
+    // The log is keyed, one row a change however often it is written; an
+    // older log (a row a change of a day, no key) is replaced whole, as it
+    // is emptied below anyway.
+    run(QStringLiteral("DROP TABLE IF EXISTS tblRebuildChanges"));
+    // No column refuses NULL, which the triggers never write: the triggers
+    // an older program puts back (which it does on meeting another log's
+    // version, emptying the log) write NULL for "no member" or "no day".
+    run(QStringLiteral("CREATE TABLE tblRebuildChanges (Kind integer, UserID %1, DayNumber "
+                       "integer)")
             .arg(text));
-    run(QStringLiteral("CREATE INDEX IF NOT EXISTS idxRebuildChanges ON tblRebuildChanges "
-                       "(Kind, UserID, DayNumber)"));
+    // The day before the member: the changes of the newest weeks, those an
+    // import writes, lie together at the end of the key.
+    run(QStringLiteral("CREATE UNIQUE INDEX idxRebuildChangesKey ON tblRebuildChanges "
+                       "(Kind, DayNumber, UserID)"));
     run(QStringLiteral("CREATE TABLE IF NOT EXISTS tblRebuildState (Item %1, Value %1)").arg(text));
     run(QStringLiteral("CREATE TABLE IF NOT EXISTS tblRebuildWeeks (UserID %1, WeekStart integer, "
                        "PairFirst integer, PairLast integer)")
@@ -192,30 +244,34 @@ void StaffBookkeeping::installRebuildLog(db::Connection &connection)
         for (const QString &name : triggerNames())
             run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
         const auto trigger = [&](const QString &name, const QString &event, const QString &table,
-                                 const QString &body) {
-            run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4END")
-                    .arg(name, event, table, body));
+                                 const QString &body, const QString &when = QString()) {
+            run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4BEGIN %5END")
+                    .arg(name, event, table,
+                         when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when + ' ', body));
         };
         const QString rosterUpdate = QStringLiteral("UPDATE OF ") + rosterColumns;
+        const QString none = QStringLiteral("''");
+        const auto logRoster = [&](const QString &row) {
+            const RosterChange change = rosterChange(row, none);
+            return sqliteLog(change.kind, change.user, change.day);
+        };
         trigger(QStringLiteral("qelm_roster_insert"), QStringLiteral("INSERT"),
-                QStringLiteral("tblRoster"),
-                sqliteLog(RebuildRosterDay, QStringLiteral("NEW.UserID"),
-                          QStringLiteral("NEW.SwipeDate1")));
+                QStringLiteral("tblRoster"), logRoster(QStringLiteral("NEW")));
         trigger(QStringLiteral("qelm_roster_delete"), QStringLiteral("DELETE"),
-                QStringLiteral("tblRoster"),
-                sqliteLog(RebuildRosterDay, QStringLiteral("OLD.UserID"),
-                          QStringLiteral("OLD.SwipeDate1")));
+                QStringLiteral("tblRoster"), logRoster(QStringLiteral("OLD")));
         trigger(QStringLiteral("qelm_roster_update"), rosterUpdate, QStringLiteral("tblRoster"),
-                sqliteLog(RebuildRosterDay, QStringLiteral("OLD.UserID"),
-                          QStringLiteral("OLD.SwipeDate1"))
-                    + sqliteLog(RebuildRosterDay, QStringLiteral("NEW.UserID"),
-                                QStringLiteral("NEW.SwipeDate1")));
-        const QString holiday =
-            sqliteLog(RebuildHolidayInput, QStringLiteral("NULL"), QStringLiteral("NULL"));
+                logRoster(QStringLiteral("NEW")));
+        // The day a row leaves, when it moves to another member or day: a
+        // trigger of its own, which a swipe written into a slot never fires.
+        trigger(
+            QStringLiteral("qelm_roster_move"), QStringLiteral("UPDATE OF UserID, SwipeDate1"),
+            QStringLiteral("tblRoster"), logRoster(QStringLiteral("OLD")),
+            QStringLiteral("OLD.UserID IS NOT NEW.UserID OR OLD.SwipeDate1 IS NOT NEW.SwipeDate1"));
+        const QString holiday = sqliteLog(RebuildHolidayInput, none);
         const QString oldShift =
-            sqliteLog(RebuildSummaryShifts, QStringLiteral("OLD.UserID"), QStringLiteral("NULL"));
+            sqliteLog(RebuildSummaryShifts, QStringLiteral("COALESCE(OLD.UserID, %1)").arg(none));
         const QString newShift =
-            sqliteLog(RebuildSummaryShifts, QStringLiteral("NEW.UserID"), QStringLiteral("NULL"));
+            sqliteLog(RebuildSummaryShifts, QStringLiteral("COALESCE(NEW.UserID, %1)").arg(none));
         trigger(QStringLiteral("qelm_shifts_insert"), QStringLiteral("INSERT"),
                 QStringLiteral("tblWeeklyShifts"), newShift + holiday);
         trigger(QStringLiteral("qelm_shifts_update"), QStringLiteral("UPDATE"),
@@ -232,32 +288,28 @@ void StaffBookkeeping::installRebuildLog(db::Connection &connection)
                     holiday);
         }
     } else {
+        // One row a change: a change already logged costs one look-up in the
+        // log's key and writes nothing.
         run(QStringLiteral(
             "CREATE OR REPLACE FUNCTION qelm_log_change(k integer, u citext, d integer) "
             "RETURNS void LANGUAGE plpgsql AS $body$ BEGIN "
-            "IF u IS NULL THEN "
-            "PERFORM 1 FROM tblRebuildChanges WHERE Kind = k AND UserID IS NULL "
-            "AND DayNumber IS NOT DISTINCT FROM d LIMIT 1; "
-            "ELSIF d IS NULL THEN "
-            "PERFORM 1 FROM tblRebuildChanges WHERE Kind = k AND UserID = u "
-            "AND DayNumber IS NULL LIMIT 1; "
-            "ELSE "
-            "PERFORM 1 FROM tblRebuildChanges WHERE Kind = k AND UserID = u "
-            "AND DayNumber = d LIMIT 1; "
-            "END IF; "
-            "IF NOT FOUND THEN "
-            "INSERT INTO tblRebuildChanges (Kind, UserID, DayNumber) VALUES (k, u, d); "
-            "END IF; END $body$"));
-        run(QStringLiteral(
-                "CREATE OR REPLACE FUNCTION qelm_log_roster() RETURNS trigger LANGUAGE plpgsql "
-                "AS $body$ BEGIN "
-                "IF TG_OP <> 'INSERT' THEN PERFORM qelm_log_change(%1, OLD.UserID, "
-                "OLD.SwipeDate1); "
-                "END IF; "
-                "IF TG_OP <> 'DELETE' THEN PERFORM qelm_log_change(%1, NEW.UserID, "
-                "NEW.SwipeDate1); "
-                "END IF; RETURN NULL; END $body$")
-                .arg(RebuildRosterDay));
+            "INSERT INTO tblRebuildChanges (Kind, UserID, DayNumber) "
+            "VALUES (k, COALESCE(u, ''), COALESCE(d, 0)) ON CONFLICT DO NOTHING; END $body$"));
+        const auto logRoster = [](const QString &row) {
+            const RosterChange change = rosterChange(row, QStringLiteral("''"));
+            return QStringLiteral("INSERT INTO tblRebuildChanges (Kind, UserID, DayNumber) "
+                                  "VALUES (%1, %2, %3) ON CONFLICT DO NOTHING; ")
+                .arg(change.kind, change.user, change.day);
+        };
+        // The row's old day only when the row moved to another member or
+        // day: the swipes written into a week's rows are logged once.
+        run(QStringLiteral("CREATE OR REPLACE FUNCTION qelm_log_roster() RETURNS trigger "
+                           "LANGUAGE plpgsql AS $body$ BEGIN "
+                           "IF TG_OP = 'DELETE' OR (TG_OP = 'UPDATE' AND (OLD.UserID IS DISTINCT "
+                           "FROM NEW.UserID OR OLD.SwipeDate1 IS DISTINCT FROM NEW.SwipeDate1)) "
+                           "THEN %1END IF; "
+                           "IF TG_OP <> 'DELETE' THEN %2END IF; RETURN NULL; END $body$")
+                .arg(logRoster(QStringLiteral("OLD")), logRoster(QStringLiteral("NEW"))));
         run(QStringLiteral(
                 "CREATE OR REPLACE FUNCTION qelm_log_shifts() RETURNS trigger LANGUAGE plpgsql "
                 "AS $body$ BEGIN "

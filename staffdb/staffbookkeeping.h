@@ -52,12 +52,23 @@ public:
 
     // The start-up rebuilds' log: tblRebuildChanges (Kind, UserID,
     // DayNumber) filled by triggers on the tables the rebuilds read,
-    // tblRebuildState (Item, Value) and tblRebuildWeeks. Kinds: a member's
-    // roster day, a member's weekly shifts, a holiday input changed.
-    enum RebuildKind { RebuildRosterDay = 1, RebuildSummaryShifts = 2, RebuildHolidayInput = 3 };
+    // tblRebuildState (Item, Value) and tblRebuildWeeks. The log is keyed
+    // on all three columns and holds each change once, however often it is
+    // written: a member's roster day (Monday to Friday logged as their
+    // week's Monday, Saturday and Sunday as themselves: the rebuilds' weeks
+    // run from Sunday to Saturday), a roster row without a day, a member's
+    // weekly shifts, a holiday input. Where a kind has no member or day,
+    // UserID is empty and DayNumber 0.
+    enum RebuildKind {
+        RebuildRosterDay = 1,
+        RebuildSummaryShifts = 2,
+        RebuildHolidayInput = 3,
+        RebuildRosterDayless = 4
+    };
+    static QString rebuildLogTable() { return QStringLiteral("tblRebuildChanges"); }
     // Raised when the log changes shape: a database kept by an older one is
     // rebuilt whole once.
-    static constexpr int RebuildLogVersion = 1;
+    static constexpr int RebuildLogVersion = 2;
     // Whether its tables and every one of its triggers are there.
     static bool hasRebuildLog(db::Connection &connection);
     // Makes what is missing of it and replaces its triggers; empties the log

@@ -40,10 +40,10 @@ RebuildLog::Changes RebuildLog::changes()
     while (q.next()) {
         switch (q.value(0).toInt()) {
         case RosterDay:
-            if (q.value(2).isNull())
-                changes.dayless = true;
-            else
-                changes.days.append({q.value(1).toString(), q.value(2).toInt()});
+            changes.days.append({q.value(1).toString(), q.value(2).toInt()});
+            break;
+        case StaffBookkeeping::RebuildRosterDayless:
+            changes.dayless = true;
             break;
         case SummaryShifts:
             changes.shiftMembers.insert(q.value(1).toString());
@@ -60,9 +60,14 @@ RebuildLog::Changes RebuildLog::changes()
 
 void RebuildLog::clear(const QList<Kind> &kinds)
 {
-    for (Kind kind : kinds)
+    for (Kind kind : kinds) {
         m_connection.execute(QStringLiteral("DELETE FROM tblRebuildChanges WHERE Kind = ?"),
                              {int(kind)});
+        if (kind == RosterDay) {
+            m_connection.execute(QStringLiteral("DELETE FROM tblRebuildChanges WHERE Kind = ?"),
+                                 {int(StaffBookkeeping::RebuildRosterDayless)});
+        }
+    }
 }
 
 QString RebuildLog::value(const QString &item)

@@ -27,6 +27,7 @@ class RebuildLog
 {
 public:
     enum Kind {
+        // A member's roster day, or a roster row without a day.
         RosterDay = StaffBookkeeping::RebuildRosterDay,
         SummaryShifts = StaffBookkeeping::RebuildSummaryShifts,
         // Weekly shifts, tracker records, absences or parameters.
@@ -45,7 +46,8 @@ public:
 
     struct Changes
     {
-        // Roster days by member (as logged) and day number.
+        // Roster days by member (as logged) and day number; a day of Monday
+        // to Friday stands for every such day of its week.
         QList<QPair<QString, qint32>> days;
         // A roster row without a day changed.
         bool dayless = false;
@@ -53,7 +55,8 @@ public:
         bool holidayInputs = false;
     };
     Changes changes();
-    // Empties the log of those kinds.
+    // Empties the log of those kinds (RosterDay: the roster rows without a
+    // day too).
     void clear(const QList<Kind> &kinds);
 
     QString value(const QString &item);

@@ -68,6 +68,8 @@ private slots:
     void incrementalStartEqualsWholeRebuild_data() { test::backendRows(); }
     void incrementalStartEqualsWholeRebuild();
     void failingRowKeepsEarlierWeeks();
+    void logHoldsEachWeekOnce_data() { test::backendRows(); }
+    void logHoldsEachWeekOnce();
 };
 
 void TstRebuilds::holidayYear()
@@ -250,6 +252,91 @@ void TstRebuilds::failingRowKeepsEarlierWeeks()
     db.c().execute(QStringLiteral("DELETE FROM tblRoster WHERE SwipeDate1 IS NULL"));
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
     QCOMPARE(summary(db).size(), 3);
+}
+
+// The log holds a member's Monday to Friday once as the week's Monday,
+// however many of their rows are written, a Saturday and a Sunday as
+// themselves, the day a row leaves as well as the one it joins, and a row
+// without a day; the start that reads it gives the whole rebuild's summary.
+void TstRebuilds::logHoldsEachWeekOnce()
+{
+    using namespace rebuilds;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    const QString a = guidFor(1);
+    const QString b = guidFor(2);
+    db.addStaff(a, QStringLiteral("A"));
+    db.addStaff(b, QStringLiteral("B"));
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
+
+    // A's Monday to Friday, then ten more swipes into Monday's row; B's
+    // Saturday (the same week, Sunday 1 March to Saturday 7 March) and
+    // Sunday 8 March (the next), then B's Saturday row moved to Tuesday
+    // 17 March (the week from Sunday 15 March).
+    for (int d = 0; d < 5; ++d)
+        db.addDay(a, Monday.addDays(d), {QStringLiteral("08:00:00")});
+    for (int slot = 2; slot <= 11; ++slot) {
+        db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeDate%1 = SwipeDate1, "
+                                      "SwipeTime%1 = '17:00:00', SwipeCode%1 = 2 WHERE UserID = ? "
+                                      "AND SwipeDate1 = ?")
+                           .arg(slot),
+                       {a, dayNumber(Monday)});
+    }
+    db.addDay(b, QDate(2026, 3, 7), {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
+    db.addDay(b, QDate(2026, 3, 8), {QStringLiteral("09:00:00"), QStringLiteral("13:00:00")});
+    const QString day = QString::number(dayNumber(QDate(2026, 3, 17)));
+    db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeDate1 = %1, SwipeDate2 = %1 "
+                                  "WHERE UserID = ? AND SwipeDate1 = ?")
+                       .arg(day),
+                   {b, dayNumber(QDate(2026, 3, 7))});
+    // The roster's kinds (the staff's tracker records logged a holiday
+    // input too).
+    const auto logged = [&db] {
+        QStringList rows;
+        QSqlQuery q = db.c().query(
+            QStringLiteral("SELECT Kind, DayNumber, UserID FROM tblRebuildChanges WHERE Kind IN "
+                           "(1, 4) ORDER BY Kind, DayNumber, UserID"));
+        while (q.next()) {
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        }
+        return rows;
+    };
+    // Day numbers count from 1 January 1980: Sunday 1 March 2026 is day
+    // 16861, so Monday 2 March is 16862, Saturday 7 March 16867, Sunday 8
+    // March 16868 and Monday 16 March 16876.
+    QCOMPARE(logged(),
+             QStringList({QStringLiteral("1|16862|") + a, QStringLiteral("1|16867|") + b,
+                          QStringLiteral("1|16868|") + b, QStringLiteral("1|16876|") + b}));
+
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Changed);
+    QVERIFY(logged().isEmpty());
+    QStringList incremental = summary(db);
+    QCOMPARE(incremental.size(), 3);
+    RosterSummary(db.c()).rebuildWhole();
+    QCOMPARE(incremental, summary(db));
+
+    // The row moved on to Thursday 26 March (Monday 23 March is 16883):
+    // the week it leaves is logged as well as the one it joins.
+    db.c().execute(QStringLiteral("UPDATE tblRoster SET SwipeDate1 = ?, SwipeDate2 = ? WHERE "
+                                  "UserID = ? AND SwipeDate1 = ?"),
+                   {dayNumber(QDate(2026, 3, 26)), dayNumber(QDate(2026, 3, 26)), b,
+                    dayNumber(QDate(2026, 3, 17))});
+    QCOMPARE(logged(),
+             QStringList({QStringLiteral("1|16876|") + b, QStringLiteral("1|16883|") + b}));
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Changed);
+    incremental = summary(db);
+    QVERIFY(incremental.last().contains(QStringLiteral("2026-03-23")));
+    RosterSummary(db.c()).rebuildWhole();
+    QCOMPARE(incremental, summary(db));
+
+    // A row without a day: its own kind, once, whoever's.
+    for (int n = 0; n < 2; ++n) {
+        db.c().execute(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeTime1) VALUES (?, "
+                                      "'08:00:00')"),
+                       {a});
+    }
+    QCOMPARE(logged(), QStringList({QStringLiteral("4|0|") + a}));
 }
 
 QELM_TEST_MAIN(TstRebuilds)

@@ -351,7 +351,7 @@ function(qelm_add_tests)
         set(_test ${_folder}_${_name})
         add_test(NAME ${_test} COMMAND ${_exe} ${_test})
         set(_home ${CMAKE_BINARY_DIR}/testhome/${_test})
-        set(_environment "QT_QPA_PLATFORM=offscreen;QELM_HOME=${_home}/app;TMPDIR=${_home}/tmp;XDG_CONFIG_HOME=${_home}/config;QELM_LIBRARY_PATH=${CMAKE_BINARY_DIR}/bin;QELM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;QELM_WINDOW_PICTURES=${CMAKE_BINARY_DIR}/windows")
+        set(_environment "QT_QPA_PLATFORM=offscreen;QELM_HOME=${_home}/app;XDG_CONFIG_HOME=${_home}/config;QELM_LIBRARY_PATH=${CMAKE_BINARY_DIR}/bin;QELM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;QELM_WINDOW_PICTURES=${CMAKE_BINARY_DIR}/windows")
         if(QELM_SANITIZE)
             # Undefined behaviour fails the test as a memory error does; leaks
             # of system libraries the suite does not own are let go.

@@ -1,8 +1,6 @@
 #include "testmain.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QString>
 
 #include <chrono>
@@ -137,13 +135,6 @@ int main(int argc, char **argv)
     // files and log lines stay apart from those of the folder's other tests
     // running at the same time.
     QCoreApplication::setApplicationName(QString::fromLocal8Bit(s_chosen));
-    // The test runner gives each test a temporary folder of its own under the
-    // build's test homes (TMPDIR), so that nothing a test leaves, a test
-    // stopped by its time limit included, lands in the system's; made here,
-    // readable by the test's user alone.
-    if (const QString temporary = qEnvironmentVariable("TMPDIR");
-        !temporary.isEmpty() && !QDir(temporary).exists() && QDir().mkpath(temporary))
-        QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     std::vector<char *> arguments{argv[0]};
     for (int i = 2; i < argc; ++i)
         arguments.push_back(argv[i]);

@@ -45,7 +45,9 @@ void TstRtvBanner::titleFollowsResize()
     QCOMPARE(title->alignment(), Qt::AlignCenter);
     QCOMPARE(title->font().family(), QStringLiteral("Verdana"));
     QCOMPARE(title->font().pointSizeF(), 14.25);
-    QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0x11, 0x83, 0x5E));
+    // The title colour a shade darker (0x11835E darkened by a fifth), readable
+    // where the title falls on the banner's green wash.
+    QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0x0E, 0x6D, 0x4E));
 }
 
 void TstRtvBanner::bannerTextByProgIdAndBag()

@@ -591,6 +591,45 @@ bool SiteFixture::addContractSite()
     return importShiftFile(QStringLiteral("20240401-3.sync"), cardSwipes(members));
 }
 
+bool SiteFixture::addHolidaySite()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const auto at = [](int hour) { return QTime(hour, 0); };
+    const auto june = [](int d) { return QDate(2024, 6, d); };
+    ShiftMember olive =
+        shiftMemberNamed(8001, QStringLiteral("Olive Overlap"), QStringLiteral("418299998001"));
+    olive.holidayAllowance = 160;
+    ShiftMember fay =
+        shiftMemberNamed(8002, QStringLiteral("Fay Fraction"), QStringLiteral("418299998002"));
+    fay.holidayAllowance = 160;
+    for (const int d : {3, 4}) {
+        shift(olive.swipes, june(d), at(8), at(16));
+        shift(fay.swipes, june(d), at(8), at(15));
+    }
+    const QList<ShiftMember> members{olive, fay};
+    m_shiftStaff += members;
+
+    const QString departmentId = test::guidFor(8050);
+    insertShiftCompany(test::guidFor(8000), holidayCompanyName(), departmentId);
+    insertShiftStaff(members, departmentId, 8000);
+    db::Connection &c = *m_connection;
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                             "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                             "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, 40, 5, 160, 24000, "
+                             "14, 0)"),
+              {test::guidFor(8299), olive.id, dayNumber(june(1)), dayNumber(QDate(2030, 12, 31))});
+    // Half a shift, as typed into the staff record: the server's integer
+    // column rounds it, the file keeps it.
+    for (const char *table : {"tblWeeklyShifts", "tblTrackerUserInfo"})
+        c.execute(QStringLiteral("UPDATE %1 SET WeeklyShifts = 5.5 WHERE UserID = ?")
+                      .arg(QLatin1String(table)),
+                  {fay.id});
+    insertAbsence(801, fay.id, june(10), june(16), 2, QStringLiteral("09:00:00"),
+                  QStringLiteral("09:00:00"));
+    return importShiftFile(QStringLiteral("20240610-1.sync"), cardSwipes(members));
+}
+
 void SiteFixture::insertShiftCompany(const QString &companyId, const QString &name,
                                      const QString &departmentId)
 {

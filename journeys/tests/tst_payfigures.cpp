@@ -877,14 +877,20 @@ void tst_PayFigures::absencesThroughTheEditorAndBrowser()
                 });
             QVERIFY(edited);
 
-            journey.step(QStringLiteral("March 2024, Apply; Remy Removed's sick day, Remove"));
+            journey.step(QStringLiteral("March 2024, Apply; Remy Removed's sick day, Remove, Yes"));
             from->setDate(QDate(2024, 3, 1));
             to->setDate(QDate(2024, 3, 31));
             button(browser, QStringLiteral("Apply"))->click();
             const QList<QTreeWidgetItem *> remy = list->findItems(Remy, Qt::MatchExactly, 0);
             QCOMPARE(remy.size(), 1);
             clickItem(list, remy.first());
+            // The browser asks first; the user says Yes.
+            (*m_tracker.script)->addAnswers({QStringLiteral("yes")});
             button(browser, QStringLiteral("Remove"))->click();
+            QVERIFY((*m_tracker.script)
+                        ->lastText()
+                        .startsWith(QStringLiteral(
+                            "Are you sure you want to remove the Sick absence of Remy Removed")));
             button(browser, QStringLiteral("Apply"))->click();
             for (int i = 0; i < list->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem *item = list->topLevelItem(i);

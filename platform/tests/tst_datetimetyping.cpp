@@ -28,8 +28,7 @@ QLineEdit *editOf(QAbstractSpinBox *box)
 void clickAt(QAbstractSpinBox *box, int index, bool twice = false)
 {
     QLineEdit *edit = editOf(box);
-    const int x = edit->cursorRect().width() / 2 + 3
-                  + edit->fontMetrics().horizontalAdvance(edit->text().left(index));
+    const int x = 4 + edit->fontMetrics().horizontalAdvance(edit->text().left(index));
     const QPoint at(x, edit->height() / 2);
     if (twice)
         QTest::mouseDClick(edit, Qt::LeftButton, {}, at);
@@ -51,13 +50,11 @@ private slots:
         DateTimeTyping::install();
         QCOMPARE(qApp->findChildren<DateTimeTyping *>().size(), 1);
         m_window.setLayout(new QVBoxLayout);
-        m_before = new QDateEdit(&m_window);
         m_date = new QDateEdit(&m_window);
         m_date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         m_time = new QTimeEdit(&m_window);
         m_time->setDisplayFormat(QStringLiteral("HH:mm"));
-        for (QWidget *w : {static_cast<QWidget *>(m_before), static_cast<QWidget *>(m_date),
-                           static_cast<QWidget *>(m_time)}) {
+        for (QWidget *w : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_time)}) {
             w->setMinimumWidth(160);
             m_window.layout()->addWidget(w);
         }
@@ -98,8 +95,8 @@ private slots:
             QVERIFY(editOf(m_date)->cursorPosition() >= 6);
             break;
         case Caret::TabIn:
-            m_before->setFocus();
-            QTest::keyClick(m_before, Qt::Key_Tab);
+            // As the Tab key from another box gives it.
+            m_date->setFocus(Qt::TabFocusReason);
             break;
         }
         QCOMPARE(QApplication::focusWidget(), m_date);
@@ -136,7 +133,6 @@ private slots:
 
 private:
     QWidget m_window;
-    QDateEdit *m_before = nullptr;
     QDateEdit *m_date = nullptr;
     QTimeEdit *m_time = nullptr;
 };

@@ -238,35 +238,10 @@ QStringList RosterSummary::members()
 
 QList<RosterRow> RosterSummary::rowsOfMember(const QString &userId)
 {
-    if (m_connection.backend() != db::Backend::SQLite) {
-        return RosterRow::select(
-            m_connection,
-            QStringLiteral("WHERE UserID = ? ORDER BY SwipeDate1 NULLS FIRST, %1")
-                .arg(RosterRow::rowRefColumn(m_connection.backend())),
-            {userId});
-    }
-    // The member's index gives the rows without their day order; sorted
-    // here they cost a fraction of what the file engine's sorter does with
-    // rows this wide. Days without a number first, then by day, then in the
-    // order stored.
-    QList<RosterRow> rows =
-        RosterRow::select(m_connection, QStringLiteral("WHERE UserID = ?"), {userId});
-    // As the engine orders them: no day, then numbers, then anything else.
-    const auto dayOf = [](const RosterRow &row) {
-        if (!row.swipeDate1.isValid() || row.swipeDate1.isNull())
-            return std::pair<int, double>{0, 0};
-        bool ok = false;
-        const double day = row.swipeDate1.toDouble(&ok);
-        return ok ? std::pair<int, double>{1, day} : std::pair<int, double>{2, 0};
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&](const RosterRow &a, const RosterRow &b) {
-        const std::pair<int, double> da = dayOf(a);
-        const std::pair<int, double> db = dayOf(b);
-        if (da != db)
-            return da < db;
-        return a.rowRef.toLongLong() < b.rowRef.toLongLong();
-    });
-    return rows;
+    return RosterRow::select(m_connection,
+                             QStringLiteral("WHERE UserID = ? ORDER BY SwipeDate1 NULLS FIRST, %1")
+                                 .arg(RosterRow::rowRefColumn(m_connection.backend())),
+                             {userId});
 }
 
 void RosterSummary::rebuildWhole()

@@ -11,6 +11,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/errortrap.h"
+#include "platform/messageservice.h"
 #include "platform/modalwindow.h"
 
 #include <QDateEdit>
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidgetItem>
 
 namespace qelm {
 
@@ -152,10 +154,23 @@ void frmAbsentTypeBrowser::edit(int mode)
     Apply();
 }
 
+QString frmAbsentTypeBrowser::removeText(const QString &name, const QString &type,
+                                         const QString &start)
+{
+    return QStringLiteral("Are you sure you want to remove the %1 absence of %2 from %3 ?")
+        .arg(type, name, start);
+}
+
 void frmAbsentTypeBrowser::remove()
 {
     const QString key = lvwAbsence->selectedKey();
-    if (key.isEmpty())
+    const QTreeWidgetItem *item = lvwAbsence->currentItem();
+    if (key.isEmpty() || !item)
+        return;
+    // A removal cannot be undone from here: it is asked first, No the default.
+    if (MsgBox(removeText(item->text(0), item->text(3), item->text(1)),
+               vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("Rotavo"))
+        != vbYes)
         return;
     AbsenceStore(adminstore::shared()).remove(key.mid(3).toLongLong());
     LoadAll();

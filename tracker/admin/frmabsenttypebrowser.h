@@ -12,7 +12,7 @@ class AdminList;
 // The absences (or holidays; the same rows) of one company's staff that lie
 // wholly within a date range, each shown from its first to its last day
 // (AbsencePeriod); added and changed in the absence editor, removed by their
-// Deletion flag.
+// Deletion flag once the user says Yes to the question.
 class frmAbsentTypeBrowser : public QDialog
 {
     Q_OBJECT
@@ -36,6 +36,8 @@ public:
     // Lists every current absence of the company (after Remove).
     void LoadAll();
     int exec() override;
+    // The question asked before an absence is removed.
+    static QString removeText(const QString &name, const QString &type, const QString &start);
 
 private:
     void LoadAbsenceList(bool inRange);

@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelm {
@@ -45,10 +46,15 @@ std::optional<double> ContractPeriod::hoursPerDay() const
     if (weeklyHours.isNull() || weeklyShifts.isNull() || !weeklyHours.isValid()
         || !weeklyShifts.isValid())
         return std::nullopt;
-    const double shifts = vb::CDbl(weeklyShifts);
+    const double shifts = wholeShifts(weeklyShifts);
     if (shifts == 0)
         return std::nullopt;
     return vb::CDbl(weeklyHours) / shifts;
+}
+
+double ContractPeriod::wholeShifts(const QVariant &weeklyShifts)
+{
+    return std::round(vb::CDbl(weeklyShifts));
 }
 
 void ContractPeriods::append(const ContractPeriod &period)
@@ -67,6 +73,34 @@ const ContractPeriod *ContractPeriods::on(qint64 day) const
             return &*it;
     }
     return nullptr;
+}
+
+const ContractPeriod *ContractPeriods::over(qint64 first, qint64 last) const
+{
+    for (auto it = m_periods.crbegin(); it != m_periods.crend(); ++it) {
+        if (it->covers(first) && it->covers(last))
+            return &*it;
+    }
+    return nullptr;
+}
+
+qint64 ContractPeriods::heldDays(qsizetype index, qint64 from, qint64 to) const
+{
+    const ContractPeriod &own = m_periods.at(index);
+    qint64 at = std::max(own.start, from);
+    const qint64 end = std::min(own.end, to);
+    // The later periods' spans in the order of their start, each taking
+    // what it reaches of the rest.
+    qint64 held = 0;
+    for (qsizetype later = index + 1; later < m_periods.size() && at < end; ++later) {
+        const ContractPeriod &p = m_periods.at(later);
+        if (p.start >= end)
+            break;
+        if (p.start > at)
+            held += p.start - at;
+        at = std::max(at, std::min(p.end, end));
+    }
+    return held + std::max<qint64>(0, end - at);
 }
 
 ContractPeriods ContractPeriods::ofMember(db::Connection &connection, const QString &userId,

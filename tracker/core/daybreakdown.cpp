@@ -1,5 +1,6 @@
 #include "daybreakdown.h"
 
+#include "contractperiods.h"
 #include "datehelpers.h"
 
 #include "platform/core/vbrt.h"
@@ -36,7 +37,7 @@ QString statsText(const QString &dateText, const QString &name, const QString &c
                       QStringLiteral("Card Number : ") + card};
     double shifts = 0;
     if (contract && !contract->weeklyShifts.isNull() && !contract->weeklyHours.isNull())
-        shifts = vb::CDbl(contract->weeklyShifts);
+        shifts = ContractPeriod::wholeShifts(contract->weeklyShifts);
     if (shifts == 0) {
         lines << QStringLiteral("Expected Attendance : Unknown")
               << QStringLiteral("Actual Attendance : Unknown")

@@ -92,7 +92,7 @@ qint32 classifyWorkedMinutes(qint32 minutes, const QVariant &WeeklyHours,
                              const QVariant &WeeklyShifts, double allowance, double tolerance)
 {
     const double worked = vb::Round(minutes / 60.0, 4);
-    const double shifts = vb::CDbl(WeeklyShifts);
+    const double shifts = ContractPeriod::wholeShifts(WeeklyShifts);
     if (shifts == 0) {
         throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
                       QStringLiteral("Division by zero: the staff member has no shifts a "

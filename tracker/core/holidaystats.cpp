@@ -133,7 +133,6 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
                               .arg(member));
         }
         const QList<ShiftRow> &rows = rowsOf[member];
-        qint64 available = 0;
         ContractPeriods contracts;
         // Each row's days and daily contract, for the fallback of the
         // absences below.
@@ -148,7 +147,7 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
         for (const ShiftRow &row : rows) {
             const double p0 = vb::Round(holidaystatsNumber(row.start));
             const double p1 = vb::Round(holidaystatsNumber(row.end));
-            const double weeklyShifts = holidaystatsNumber(row.weeklyShifts);
+            const double weeklyShifts = ContractPeriod::wholeShifts(row.weeklyShifts);
             if (weeklyShifts == 0)
                 throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
                               QStringLiteral("Division by zero"));
@@ -156,21 +155,29 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
             if (hoursPerShift == 0)
                 throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
                               QStringLiteral("Division by zero"));
-            const double rate =
-                vb::Round(holidaystatsNumber(allowances.value(member)) / hoursPerShift / 365, 6);
-            const double days = std::max(0.0, std::min(p1, double(y1)) - std::max(p0, double(y0)));
-            const double earned = vb::Round(days * rate);
-            available += qint64(vb::Round(hoursPerShift * earned));
             contracts.append({qint64(p0), qint64(p1), row.weeklyHours, row.weeklyShifts, {}, {}});
             rowContracts.append({p0, p1, {hoursPerShift, int(weeklyShifts)}});
+        }
+        // Each period accrues over the days of the year it holds: where two
+        // overlap, the one that began later holds the shared days, as in
+        // every other view, so a second row entered over the first does not
+        // earn the year twice.
+        qint64 available = 0;
+        for (qsizetype i = 0; i < contracts.periods().size(); ++i) {
+            const ContractPeriod &period = contracts.periods().at(i);
+            const double hoursPerShift = *period.hoursPerDay();
+            const double rate =
+                vb::Round(holidaystatsNumber(allowances.value(member)) / hoursPerShift / 365, 6);
+            const double earned = vb::Round(double(contracts.heldDays(i, y0, y1)) * rate);
+            available += qint64(vb::Round(hoursPerShift * earned));
         }
         const auto contractOn =
             [&contracts](qint64 day) -> std::optional<HolidayHours::DailyContract> {
             const ContractPeriod *contract = contracts.on(day);
             if (!contract)
                 return std::nullopt;
-            return HolidayHours::DailyContract{*contract->hoursPerDay(),
-                                               int(holidaystatsNumber(contract->weeklyShifts))};
+            return HolidayHours::DailyContract{
+                *contract->hoursPerDay(), int(ContractPeriod::wholeShifts(contract->weeklyShifts))};
         };
 
         qint64 used = 0;

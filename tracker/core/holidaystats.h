@@ -17,7 +17,9 @@ class Connection;
 // contract period accrues the allowance over its days in the year at its own
 // daily hours, and a member's available hours are the sum over their periods
 // (a period outside the year accrues nothing), so a member whose contract
-// changed within the year keeps what both contracts earned. An absence counts
+// changed within the year keeps what both contracts earned. Where periods
+// overlap, the days they share belong to the one that began later
+// (ContractPeriods::heldDays), as every view judges them. An absence counts
 // once, when it does not both start before and end after one of the
 // member's periods, whatever year it lies in, and uses the hours HolidayHours
 // gives it: each working day at the daily hours of the contract covering it,

@@ -54,7 +54,9 @@ UserFinanceDetail finance(const ContractPeriod &contract)
     UserFinanceDetail d;
     d.tAnnualSalary = contract.annualSalary.isNull() ? 0 : vb::CLng(contract.annualSalary);
     d.tHourlyRate = Money::fromVariant(contract.hourlyRate);
-    d.tWeeklyShifts = contract.weeklyShifts.isNull() ? 0 : vb::CInt(contract.weeklyShifts);
+    d.tWeeklyShifts = contract.weeklyShifts.isNull()
+                          ? 0
+                          : vb::CInt(QVariant(ContractPeriod::wholeShifts(contract.weeklyShifts)));
     d.tWeeklyHours = contract.weeklyHours.isNull() ? 0 : vb::CInt(contract.weeklyHours);
     return d;
 }

@@ -15,7 +15,7 @@
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -48,25 +48,36 @@ std::optional<double> dayValue(const QVariant &value)
 }
 
 // The swipes of the rows read: each row's member and its swipes' days and
-// times as one line, the lines sorted, so that neither the rows' order nor
-// the codes an analysis stores change the digest.
+// times hashed on their own, the rows' hashes added up (under two seeds, 128
+// bits), so that neither the rows' order nor the codes an analysis stores
+// change the digest, and no text of the whole period is made or sorted.
 RosterBuilder::Swipes swipesOf(const QList<RosterRow> &rows)
 {
     RosterBuilder::Swipes swipes;
-    QStringList lines;
-    lines.reserve(rows.size());
-    for (const RosterRow &row : rows) {
-        QString line = MemberDays::key(row.userId);
-        for (const RosterRow::Slot &slot : row.swipes) {
-            line +=
-                QLatin1Char('|') + slot.date.toString() + QLatin1Char(' ') + slot.time.toString();
-            ++swipes.count;
+    constexpr size_t Seeds[2] = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL};
+    quint64 sums[2] = {0, 0};
+    const auto valueHash = [](const QVariant &value, size_t seed) -> size_t {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return qHash(value.toLongLong(), seed);
+        case QMetaType::QString:
+            return qHash(*static_cast<const QString *>(value.constData()), seed);
+        default:
+            return qHash(value.toString(), seed);
         }
-        lines << line;
+    };
+    for (const RosterRow &row : rows) {
+        const QString member = MemberDays::key(row.userId);
+        for (int s = 0; s < 2; ++s) {
+            size_t h = qHash(member, Seeds[s]);
+            for (const RosterRow::Slot &slot : row.swipes)
+                h = qHashMulti(h, valueHash(slot.date, Seeds[s]), valueHash(slot.time, Seeds[s]));
+            sums[s] += quint64(h);
+        }
+        swipes.count += row.swipes.size();
     }
-    lines.sort();
-    swipes.digest = QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(),
-                                             QCryptographicHash::Sha256);
+    swipes.digest = QByteArray::number(sums[0], 16) + '-' + QByteArray::number(sums[1], 16);
     return swipes;
 }
 

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 
 namespace qelm {
 
@@ -138,32 +139,25 @@ RosterSummary::RosterSummary(db::Connection &connection) : m_connection(connecti
 void RosterSummary::loadShifts()
 {
     m_shifts.clear();
-    QSqlQuery q = m_connection.query(
-        QStringLiteral("SELECT UserID, StartDate, EndDate, HourlyRate FROM tblWeeklyShifts "
-                       "ORDER BY %1")
-            .arg(RosterRow::rowRefColumn(m_connection.backend())));
-    while (q.next())
-        m_shifts[MemberDays::key(q.value(0).toString())].append(
-            {q.value(1), q.value(2), q.value(3)});
+    ContractPeriods::readAll(m_connection, std::numeric_limits<qint32>::min(),
+                             std::numeric_limits<qint32>::max(),
+                             [this](const QString &userId, const ContractPeriod &period) {
+                                 m_shifts[MemberDays::key(userId)].append(period);
+                             });
 }
 
 QVariantList RosterSummary::rateValues(const QString &userId, qint64 minutes,
                                        const QPair<qint32, qint32> &lookup) const
 {
-    // The member's first shift row from the first pair's day to the last's,
-    // deleted ones included.
-    for (const Shift &shift : m_shifts.value(MemberDays::key(userId))) {
-        const std::optional<double> start = number(shift.start);
-        const std::optional<double> end = number(shift.end);
-        if (!start || !end || *start > lookup.first || *end < lookup.second)
-            continue;
-        const std::optional<double> rate = number(shift.rate);
-        if (!rate)
-            return {nullText(), nullText()};
-        const double hours = vb::Round(double(minutes) / 60, 3);
-        return {numberText(*rate), numberText(hours * *rate)};
-    }
-    return {nullText(), nullText()};
+    // The member's contract from the first pair's day to the last's.
+    const auto contracts = m_shifts.constFind(MemberDays::key(userId));
+    const ContractPeriod *contract =
+        contracts == m_shifts.cend() ? nullptr : contracts->over(lookup.first, lookup.second);
+    const std::optional<double> rate = contract ? number(contract->hourlyRate) : std::nullopt;
+    if (!rate)
+        return {nullText(), nullText()};
+    const double hours = vb::Round(double(minutes) / 60, 3);
+    return {numberText(*rate), numberText(hours * *rate)};
 }
 
 void RosterSummary::store(const Week &week, const QPair<qint32, qint32> &lookup, bool replace)

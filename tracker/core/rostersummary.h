@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contractperiods.h"
 #include "rosterrow.h"
 
 #include <QHash>
@@ -21,10 +22,11 @@ class Connection;
 // tblRosterSummary: one row per staff member and week (named by its Monday;
 // a Sunday belongs to the week of the next day) with the first and last
 // swipe time of each day, the hours attended, and the hourly rate and pay of
-// the member's weekly shift row covering the week's swipes. The rules stay
-// as reports have always read them: deleted shift rows count, and a week
-// whose days all have a single swipe looks its rate up with the days of the
-// latest earlier swipe pair in the table, another member's if need be.
+// the member's contract covering the week's swipes (ContractPeriods: a
+// removed row covers nothing, and of two rows covering them the one that
+// began later). A week whose days all have a single swipe looks its rate up
+// with the days of the latest earlier swipe pair in the table, another
+// member's if need be, as reports have always read it.
 //
 // A whole rebuild reads every roster row; an incremental one (rebuildChanged)
 // reads only the weeks the change log names and gives the same table.
@@ -72,12 +74,6 @@ public:
                         const QSet<QString> &shiftMembers);
 
 private:
-    struct Shift
-    {
-        QVariant start;
-        QVariant end;
-        QVariant rate;
-    };
     void loadShifts();
     // Writes the week's row and its pair, replacing the ones there when
     // asked; lookup holds the days the rate is looked up with (its own pair
@@ -95,7 +91,7 @@ private:
     static QString weekText(qint32 weekStart);
 
     db::Connection &m_connection;
-    QHash<QString, QList<Shift>> m_shifts;
+    QHash<QString, ContractPeriods> m_shifts;
 };
 
 } // namespace qelm

@@ -25,7 +25,7 @@ const QString &holidayYearItem()
 }
 
 // Raised when the holiday figures are counted another way.
-constexpr int HolidayRules = 2;
+constexpr int HolidayRules = 3;
 
 const QString &summaryCompleteItem()
 {

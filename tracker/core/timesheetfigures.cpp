@@ -247,7 +247,8 @@ HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int En
         const std::optional<double> daily = contract ? contract->hoursPerDay() : std::nullopt;
         if (!daily)
             return std::nullopt;
-        return HolidayHours::DailyContract{*daily, vb::CInt(contract->weeklyShifts)};
+        return HolidayHours::DailyContract{
+            *daily, int(ContractPeriod::wholeShifts(contract->weeklyShifts))};
     };
     std::optional<HolidayHours::DailyContract> fallback;
     if (HoursPerDay > 0)

@@ -2,6 +2,8 @@
 
 #include "platform/toolbox/datefunctions.h"
 #include "tracker/core/clsdata.h"
+#include "tracker/core/contractperiods.h"
+#include "tracker/core/shareddatabase.h"
 #include "staffdb/gui/picturechunks.h"
 #include "recordlookups.h"
 #include "staffdb/staffpicture.h"
@@ -11,6 +13,7 @@
 #include "platform/surfaceobject.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
+#include "platform/toolbox/datefunctions.h"
 
 #include <algorithm>
 
@@ -20,6 +23,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <optional>
 
 QELM_REGISTER_COMPONENT("Qelm_Rotavo.UserDetailReport", qelm::UserDetailReport)
 
@@ -204,8 +208,9 @@ StaffRow readStaff(const QString &userId)
     return row;
 }
 
-// The weekly shift period running today, with the member's holiday
-// allowance; found is false when no period runs today.
+// The contract running today (the one every view judges today by), with
+// the member's holiday allowance; found is false when no contract runs
+// today or the member has no tracker record.
 struct PeriodRow
 {
     bool found = false;
@@ -214,27 +219,28 @@ struct PeriodRow
     QVariant annualSalary;
     QVariant hourlyRate;
     QVariant holidayAllowance;
+    std::optional<double> hoursPerDay;
 };
 
 PeriodRow readPeriod(const QString &userId)
 {
-    const int today = DateFunctions::dayNumber(QDate::currentDate());
-    const QSqlRecord r = firstRow(
-        QStringLiteral("SELECT tblWeeklyShifts.WeeklyHours AS WeeklyHours, "
-                       "tblWeeklyShifts.WeeklyShifts AS WeeklyShifts, "
-                       "tblWeeklyShifts.AnnualSalary AS AnnualSalary, "
-                       "tblWeeklyShifts.HourlyRate AS HourlyRate, "
-                       "tblTrackerUserInfo.HolidayAllowance AS HolidayAllowance "
-                       "FROM tblWeeklyShifts, tblTrackerUserInfo WHERE tblWeeklyShifts.UserID = ? "
-                       "AND (StartDate <= ? AND EndDate >= ?) AND tblTrackerUserInfo.UserID = ?"),
-        {userId, today, today, userId}, false);
+    const qint64 today = DateFunctions::dayNumber(QDate::currentDate());
+    const ContractPeriods contracts =
+        ContractPeriods::ofMember(sharedDatabase(), userId, today, today);
+    const ContractPeriod *contract = contracts.on(today);
+    const QSqlRecord r =
+        firstRow(QStringLiteral("SELECT HolidayAllowance FROM tblTrackerUserInfo WHERE UserID = ?"),
+                 {userId}, false);
     PeriodRow row;
-    row.found = !r.isEmpty();
-    row.weeklyHours = r.value(QStringLiteral("WeeklyHours"));
-    row.weeklyShifts = r.value(QStringLiteral("WeeklyShifts"));
-    row.annualSalary = r.value(QStringLiteral("AnnualSalary"));
-    row.hourlyRate = r.value(QStringLiteral("HourlyRate"));
+    row.found = contract && !r.isEmpty();
+    if (!row.found)
+        return row;
+    row.weeklyHours = contract->weeklyHours;
+    row.weeklyShifts = contract->weeklyShifts;
+    row.annualSalary = contract->annualSalary;
+    row.hourlyRate = contract->hourlyRate;
     row.holidayAllowance = r.value(QStringLiteral("HolidayAllowance"));
+    row.hoursPerDay = contract->hoursPerDay();
     return row;
 }
 
@@ -529,12 +535,10 @@ void UserDetailPage::shiftColumn()
                    + (havePeriod ? text(m_period.weeklyShifts) : noData));
     QString quotient = noData;
     if (havePeriod) {
-        const double hours = number(m_period.weeklyHours);
-        const double shifts = number(m_period.weeklyShifts);
         // A period without hours or shifts has no day length to divide by.
-        quotient = (hours == 0 || shifts == 0)
-                       ? noData
-                       : vb::CStr(number(m_period.holidayAllowance) / (hours / shifts));
+        const std::optional<double> daily = m_period.hoursPerDay;
+        quotient =
+            (!daily || *daily == 0) ? noData : vb::CStr(number(m_period.holidayAllowance) / *daily);
     }
     p.print(M, QStringLiteral("Holiday Allowance : ") + quotient);
     p.halfStep();

@@ -10,7 +10,9 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/scriptedmessageservice.h"
+#include "platform/messageservice.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -53,6 +55,7 @@ private slots:
     void runOfDaysIsStored();
     void modifyKeepsStoredTimes();
     void typedDaysAreStored();
+    void typedDateIsStored();
     void noStaffCloses();
     void browserListsTheRange_data() { backendRows(); }
     void browserListsTheRange();
@@ -149,6 +152,42 @@ void TstAbsences::typedDaysAreStored()
     QCOMPARE(row.end, QDate(2006, 2, 8));
 }
 
+// A date typed whole into the start box is the date saved, wherever the
+// caret stood: the user unticks Single Day, clicks the day, presses Home and
+// types the date, with the window's own boxes and real key events.
+void TstAbsences::typedDateIsStored()
+{
+    StaffDatabase db;
+    fillAbsences(db);
+    ScopedClock clock(QDateTime(QDate(2026, 10, 16), QTime(10, 0)));
+    frmAbsenceEdit editor;
+    QVERIFY(editor.Load());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QTest::mouseClick(editor.chkSingleDay, Qt::LeftButton, {},
+                      QPoint(6, editor.chkSingleDay->height() / 2));
+    QVERIFY(!editor.chkSingleDay->isChecked());
+    auto *dayBox = editor.DTStart->findChild<QLineEdit *>();
+    QVERIFY(dayBox);
+    QCOMPARE(dayBox->text(), QStringLiteral("16/10/2026"));
+    QTest::mouseClick(dayBox, Qt::LeftButton, {},
+                      QPoint(dayBox->fontMetrics().horizontalAdvance(QStringLiteral("1")) + 3,
+                             dayBox->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), editor.DTStart);
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus, Qt::Key_Home);
+    QTest::keyClicks(focus, QStringLiteral("20/10/2026"));
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QCOMPARE(editor.DTStart->date(), QDate(2026, 10, 20));
+    QCOMPARE(editor.lblEnd->text(), QStringLiteral("Ends 22/10/2026 09:00"));
+
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    AbsenceRow row;
+    QVERIFY(AbsenceStore(db.c()).load(1, &row));
+    QCOMPARE(row.start, QDate(2026, 10, 20));
+    QCOMPARE(row.end, QDate(2026, 10, 22));
+}
+
 void TstAbsences::runOfDaysIsStored()
 {
     StaffDatabase db;
@@ -240,11 +279,26 @@ void TstAbsences::browserListsTheRange()
     QCOMPARE(browser.lvwAbsence->columnTexts(1), (QStringList{"10/03/2006", "31/03/2006"}));
     QCOMPARE(browser.lvwAbsence->columnTexts(3), (QStringList{"Sick", "Holiday"}));
 
-    // Removed at once; the list then shows every current absence of the company.
+    // Removed once the user says Yes (No is the default); the list then
+    // shows every current absence of the company.
     QVERIFY(!browser.cmdRemove->isEnabled());
     browser.lvwAbsence->setCurrentItem(browser.lvwAbsence->topLevelItem(0));
     emit browser.lvwAbsence->itemClicked(browser.lvwAbsence->topLevelItem(0), 0);
     QVERIFY(browser.lvwAbsence->selectedKey().startsWith(QStringLiteral("Abs")));
+    {
+        ScopedMessageScript script({QStringLiteral("no")});
+        click(browser, QStringLiteral("cmdRemove"));
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(script->shown().at(0).text,
+                 QStringLiteral("Are you sure you want to remove the Sick absence of Anne Bell "
+                                "from 10/03/2006 ?"));
+        QCOMPARE(script->shown().at(0).style, vbYesNo | vbQuestion | vbDefaultButton2);
+        QCOMPARE(browser.lvwAbsence->topLevelItemCount(), 2);
+        // The default answer keeps it too.
+        click(browser, QStringLiteral("cmdRemove"));
+        QCOMPARE(browser.lvwAbsence->topLevelItemCount(), 2);
+    }
+    ScopedMessageScript yes({QStringLiteral("yes")});
     click(browser, QStringLiteral("cmdRemove"));
     QCOMPARE(browser.lvwAbsence->columnTexts(0), (QStringList{"Neil O'Neil", "Neil O'Neil"}));
 

@@ -194,7 +194,7 @@ public:
     // the identifier.
     void addStaff(const QString &userId, const QString &name, const QVariant &card = QVariant(),
                   const QString &departmentId = QString(), int weeklyHours = 40,
-                  int weeklyShifts = 5, const QVariant &holidayAllowance = 160)
+                  const QVariant &weeklyShifts = 5, const QVariant &holidayAllowance = 160)
     {
         qelm::test::addStaffRow(c(), userId, name,
                                 card.isValid() ? card : QVariant(userId.mid(25, 12)));
@@ -211,14 +211,16 @@ public:
     }
     // A contract (tblWeeklyShifts) without pay, or one paid by the hour.
     void addShift(const QString &userId, const QDate &from, const QDate &to, int weeklyHours = 40,
-                  int weeklyShifts = 5, const QVariant &hourlyRate = QVariant(), int deleted = 0)
+                  const QVariant &weeklyShifts = 5, const QVariant &hourlyRate = QVariant(),
+                  int deleted = 0)
     {
         addContract(userId, from, to, QVariant(), hourlyRate, weeklyHours, weeklyShifts, deleted);
     }
     // A contract with an annual salary and an hourly rate.
     void addContract(const QString &userId, const QDate &from, const QDate &to,
                      const QVariant &annualSalary, const QVariant &hourlyRate,
-                     const QVariant &weeklyHours = 40, int weeklyShifts = 5, int deleted = 0)
+                     const QVariant &weeklyHours = 40, const QVariant &weeklyShifts = 5,
+                     int deleted = 0)
     {
         c().execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, "
                                    "EndDate, WeeklyHours, WeeklyShifts, AnnualSalary, "

@@ -63,6 +63,8 @@ private slots:
     void holidayYear();
     void holidayStatistics_data() { test::backendRows(); }
     void holidayStatistics();
+    void holidayStatisticsByContract_data() { test::backendRows(); }
+    void holidayStatisticsByContract();
     void summaryRows_data() { test::backendRows(); }
     void summaryRows();
     void incrementalStartEqualsWholeRebuild_data() { test::backendRows(); }
@@ -130,6 +132,47 @@ void TstRebuilds::holidayStatistics()
              0);
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), QDate(2027, 2, 1)),
              StartupRebuilds::Done::Whole);
+}
+
+// Overlapping contract rows share the year's days out as every view does
+// (the row that began later holds the days they share), and fractional
+// weekly shifts are read whole, on both backends.
+void TstRebuilds::holidayStatisticsByContract()
+{
+    using namespace rebuilds;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    ScopedClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
+    const QDate jan1(2026, 1, 1);
+    const QDate next(2027, 1, 1);
+    for (int n = 1; n <= 4; ++n)
+        db.addStaff(guidFor(n), QStringLiteral("Member %1").arg(n), {}, {}, 40, n == 3 ? 5.5 : 5);
+    // | member | rows (day numbers as differences)   | days held x rate       | hours |
+    // |--------|-------------------------------------|------------------------|-------|
+    // | 1      | Jan 1 on, and Jun 1 on (same terms) | 151 x 0.054795 = 8.27: |       |
+    // |        |                                     | 8; 214 x it = 11.73: 12| 160   |
+    // | 2      | 2025 on, and Jun 2025 on            | the later: 365: 20     | 160   |
+    // | 3      | 40 hours over 5.5 shifts: 6, 6.67 a | 365 x 0.065753 = 24.0: | 160   |
+    // |        | day; Mon-Sat holiday: 6 days, 40 h  | 24                     |       |
+    // | 4      | Jan 1 on at 8 h a day; 1 Mar to 30  | 305 x 0.054795 = 16.7: | 136 + |
+    // |        | Apr at 20 hours, 4 h a day          | 17; 60 x 0.109589 =    | 28 =  |
+    // |        |                                     | 6.58: 7                | 164   |
+    // Read row by row each over its whole span: 320, 320, 160 with 36 used
+    // (5.5 shifts truncated to 5 days) and 200 + 28 = 228.
+    db.addShift(guidFor(1), jan1, next);
+    db.addShift(guidFor(1), QDate(2026, 6, 1), next);
+    db.addShift(guidFor(2), QDate(2025, 1, 1), QDate(2030, 12, 31));
+    db.addShift(guidFor(2), QDate(2025, 6, 1), QDate(2030, 12, 31));
+    db.addShift(guidFor(3), jan1, next, 40, 5.5);
+    db.addAbsence(guidFor(3), Monday, Monday.addDays(6), 2, QStringLiteral("09:00:00"),
+                  QStringLiteral("09:00:00"));
+    db.addShift(guidFor(4), jan1, next);
+    db.addShift(guidFor(4), QDate(2026, 3, 1), QDate(2026, 4, 30), 20);
+
+    HolidayStats::rebuild(db.c(), Clock::today());
+    QCOMPARE(tableRows(db.c(), QStringLiteral("tblHolidayStats"), QStringLiteral("UserID")),
+             (QStringList{guidFor(1) + "|160|0|160", guidFor(2) + "|160|0|160",
+                          guidFor(3) + "|160|40|120", guidFor(4) + "|164|0|164"}));
 }
 
 void TstRebuilds::summaryRows()

@@ -27,6 +27,15 @@ const QString &holidayYearItem()
 // Raised when the holiday figures are counted another way.
 constexpr int HolidayRules = 3;
 
+// Raised when a day's hours are counted another way: a summary an older
+// program counted is counted again whole once.
+constexpr int SummaryRules = 2;
+
+QString summaryComplete()
+{
+    return QStringLiteral("True rules %1").arg(SummaryRules);
+}
+
 const QString &summaryCompleteItem()
 {
     static const QString item = QStringLiteral("SummaryComplete");
@@ -86,8 +95,7 @@ StartupRebuilds::Done StartupRebuilds::rosterSummary(db::Connection &c)
         RebuildLog log(c);
         const bool ready = log.prepare();
         const RebuildLog::Changes changes = log.changes();
-        if (ready && !changes.dayless
-            && log.value(summaryCompleteItem()) == QLatin1String("True")) {
+        if (ready && !changes.dayless && log.value(summaryCompleteItem()) == summaryComplete()) {
             if (changes.days.isEmpty() && changes.shiftMembers.isEmpty()) {
                 transaction.commit();
                 return Done::Nothing;
@@ -120,7 +128,7 @@ StartupRebuilds::Done StartupRebuilds::rosterSummary(db::Connection &c)
         }
         throw;
     }
-    log.setValue(summaryCompleteItem(), QStringLiteral("True"));
+    log.setValue(summaryCompleteItem(), summaryComplete());
     log.clear({RebuildLog::RosterDay, RebuildLog::SummaryShifts});
     transaction.commit();
     return Done::Whole;

@@ -253,6 +253,12 @@ void TstRebuilds::incrementalStartEqualsWholeRebuild()
     db.addDay(c, Monday.addDays(6), {QStringLiteral("06:00:00")}, {2});
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Nothing);
+    // A summary an older program counted (its mark says only "True") is
+    // counted again whole once under today's rules.
+    db.c().execute(QStringLiteral("UPDATE tblRebuildState SET Value = 'True' "
+                                  "WHERE Item = 'SummaryComplete'"));
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Nothing);
 
     // New swipes (a new day, one more swipe in a day's row, and the in of a
     // night whose out is in the next week), an edited hourly rate and a

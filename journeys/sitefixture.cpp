@@ -646,207 +646,204 @@ bool SiteFixture::addPairingSite()
     insertAbsence(862, nina.id, march(3), march(3), 1, QStringLiteral("09:00:00"),
                   QStringLiteral("17:00:00"));
     return importShiftFile(QStringLiteral("20261102-1.sync"), cardSwipes(members));
-    bool SiteFixture::addHolidaySite()
-    {
-        if (!m_failure.isEmpty())
-            return false;
-        const auto at = [](int hour) { return QTime(hour, 0); };
-        const auto june = [](int d) { return QDate(2024, 6, d); };
-        ShiftMember olive =
-            shiftMemberNamed(8001, QStringLiteral("Olive Overlap"), QStringLiteral("418299998001"));
-        olive.holidayAllowance = 160;
-        ShiftMember fay =
-            shiftMemberNamed(8002, QStringLiteral("Fay Fraction"), QStringLiteral("418299998002"));
-        fay.holidayAllowance = 160;
-        for (const int d : {3, 4}) {
-            shift(olive.swipes, june(d), at(8), at(16));
-            shift(fay.swipes, june(d), at(8), at(15));
-        }
-        const QList<ShiftMember> members{olive, fay};
-        m_shiftStaff += members;
+}
 
-        const QString departmentId = test::guidFor(8050);
-        insertShiftCompany(test::guidFor(8000), holidayCompanyName(), departmentId);
-        insertShiftStaff(members, departmentId, 8000);
-        db::Connection &c = *m_connection;
+bool SiteFixture::addHolidaySite()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const auto at = [](int hour) { return QTime(hour, 0); };
+    const auto june = [](int d) { return QDate(2024, 6, d); };
+    ShiftMember olive =
+        shiftMemberNamed(8001, QStringLiteral("Olive Overlap"), QStringLiteral("418299998001"));
+    olive.holidayAllowance = 160;
+    ShiftMember fay =
+        shiftMemberNamed(8002, QStringLiteral("Fay Fraction"), QStringLiteral("418299998002"));
+    fay.holidayAllowance = 160;
+    for (const int d : {3, 4}) {
+        shift(olive.swipes, june(d), at(8), at(16));
+        shift(fay.swipes, june(d), at(8), at(15));
+    }
+    const QList<ShiftMember> members{olive, fay};
+    m_shiftStaff += members;
+
+    const QString departmentId = test::guidFor(8050);
+    insertShiftCompany(test::guidFor(8000), holidayCompanyName(), departmentId);
+    insertShiftStaff(members, departmentId, 8000);
+    db::Connection &c = *m_connection;
+    c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
+                             "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
+                             "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, 40, 5, 160, 24000, "
+                             "14, 0)"),
+              {test::guidFor(8299), olive.id, dayNumber(june(1)), dayNumber(QDate(2030, 12, 31))});
+    // Half a shift, as typed into the staff record: the server's integer
+    // column rounds it, the file keeps it.
+    for (const char *table : {"tblWeeklyShifts", "tblTrackerUserInfo"})
+        c.execute(QStringLiteral("UPDATE %1 SET WeeklyShifts = 5.5 WHERE UserID = ?")
+                      .arg(QLatin1String(table)),
+                  {fay.id});
+    insertAbsence(801, fay.id, june(10), june(16), 2, QStringLiteral("09:00:00"),
+                  QStringLiteral("09:00:00"));
+    return importShiftFile(QStringLiteral("20240610-1.sync"), cardSwipes(members));
+}
+
+void SiteFixture::insertShiftCompany(const QString &companyId, const QString &name,
+                                     const QString &departmentId)
+{
+    db::Connection &c = *m_connection;
+    c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
+                             "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
+              {companyId, name, QStringLiteral("2 Pier Road"), QStringLiteral("AB1 3EF")});
+    c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
+                             "DepartmentDescription, CompanyID, DepartmentDeleted) "
+                             "VALUES (?, ?, ?, ?, 0)"),
+              {departmentId, QStringLiteral("Crew"), QStringLiteral("Crew staff"), companyId});
+}
+
+void SiteFixture::insertShiftStaff(const QList<ShiftMember> &members, const QString &departmentId,
+                                   int firstKey)
+{
+    db::Connection &c = *m_connection;
+    const int start = dayNumber(QDate(2023, 1, 2));
+    int key = firstKey;
+    for (const ShiftMember &m : members) {
+        const QString imageId = test::guidFor(key + 100);
+        c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
+                                 "UserDeleted, UserCardIdentifier, UserStartDate, "
+                                 "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?)"),
+                  {m.id, m.name, m.card, QString::number(start), imageId});
+        c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, ImageLastChanged) "
+                                 "VALUES (?, '', ?)"),
+                  {imageId, QStringLiteral("2024-01-01 09:00:00")});
+        c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
+                                 "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
+                                 "HourlyRate, LeavingCode) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+                  {m.id, departmentId, QStringLiteral("LW%1").arg(key), m.weeklyHours,
+                   m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate)});
         c.execute(
             QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
                            "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
-                           "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, 40, 5, 160, 24000, "
-                           "14, 0)"),
-            {test::guidFor(8299), olive.id, dayNumber(june(1)), dayNumber(QDate(2030, 12, 31))});
-        // Half a shift, as typed into the staff record: the server's integer
-        // column rounds it, the file keeps it.
-        for (const char *table : {"tblWeeklyShifts", "tblTrackerUserInfo"})
-            c.execute(QStringLiteral("UPDATE %1 SET WeeklyShifts = 5.5 WHERE UserID = ?")
-                          .arg(QLatin1String(table)),
-                      {fay.id});
-        insertAbsence(801, fay.id, june(10), june(16), 2, QStringLiteral("09:00:00"),
-                      QStringLiteral("09:00:00"));
-        return importShiftFile(QStringLiteral("20240610-1.sync"), cardSwipes(members));
+                           "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+            {test::guidFor(key + 200), m.id, start, dayNumber(QDate(2030, 12, 31)), m.weeklyHours,
+             m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
+        ++key;
     }
+}
 
-    void SiteFixture::insertShiftCompany(const QString &companyId, const QString &name,
-                                         const QString &departmentId)
-    {
-        db::Connection &c = *m_connection;
-        c.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyName, CompanyAddress1, "
-                                 "CompanyPostcode, CompanyDeleted) VALUES (?, ?, ?, ?, 0)"),
-                  {companyId, name, QStringLiteral("2 Pier Road"), QStringLiteral("AB1 3EF")});
-        c.execute(QStringLiteral("INSERT INTO tblDepartment (DepartmentID, DepartmentName, "
-                                 "DepartmentDescription, CompanyID, DepartmentDeleted) "
-                                 "VALUES (?, ?, ?, ?, 0)"),
-                  {departmentId, QStringLiteral("Crew"), QStringLiteral("Crew staff"), companyId});
+void SiteFixture::insertAbsence(int id, const QString &userId, const QDate &from, const QDate &to,
+                                int code, const QString &startTime, const QString &endTime)
+{
+    m_connection->execute(
+        QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
+                       "AbsentCode, Deleted, StartTime, EndTime, WorkingHours, "
+                       "PaymentPercentage) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, 100)"),
+        {id, userId, dayNumber(from), dayNumber(to), code, startTime, endTime});
+}
+
+bool SiteFixture::importShiftFile(const QString &name, QList<std::pair<QString, ShiftSwipe>> swipes)
+{
+    // In day order, as a reader writes them.
+    std::stable_sort(swipes.begin(), swipes.end(), [](const auto &a, const auto &b) {
+        return std::pair{a.second.day, a.second.time} < std::pair{b.second.day, b.second.time};
+    });
+    QList<SyncSwipe> lines;
+    for (const auto &[card, s] : swipes)
+        lines.append({card, dayNumber(s.day), s.time.toString(QStringLiteral("HH:mm:ss")), s.code});
+    const QString file = m_dir.filePath(name);
+    try {
+        SyncFileWriter::writeFile(file, lines);
+    } catch (const VbError &e) {
+        m_failure = e.source() + QStringLiteral(": ") + e.text();
+        return false;
     }
-
-    void SiteFixture::insertShiftStaff(const QList<ShiftMember> &members,
-                                       const QString &departmentId, int firstKey)
-    {
-        db::Connection &c = *m_connection;
-        const int start = dayNumber(QDate(2023, 1, 2));
-        int key = firstKey;
-        for (const ShiftMember &m : members) {
-            const QString imageId = test::guidFor(key + 100);
-            c.execute(QStringLiteral("INSERT INTO tblUsers (UserID, UserRealName, UserActive, "
-                                     "UserDeleted, UserCardIdentifier, UserStartDate, "
-                                     "UserImageGUID) VALUES (?, ?, -1, 0, ?, ?, ?)"),
-                      {m.id, m.name, m.card, QString::number(start), imageId});
-            c.execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData, ImageLastChanged) "
-                                     "VALUES (?, '', ?)"),
-                      {imageId, QStringLiteral("2024-01-01 09:00:00")});
-            c.execute(QStringLiteral("INSERT INTO tblTrackerUserInfo (UserID, DepartmentID, "
-                                     "PayrollRefNo, WeeklyHours, WeeklyShifts, HolidayAllowance, "
-                                     "HourlyRate, LeavingCode) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
-                      {m.id, departmentId, QStringLiteral("LW%1").arg(key), m.weeklyHours,
-                       m.weeklyShifts, m.holidayAllowance, int(m.hourlyRate)});
-            c.execute(
-                QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, EndDate, "
-                               "WeeklyHours, WeeklyShifts, HolidayAllowance, AnnualSalary, "
-                               "HourlyRate, ShiftDeleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                {test::guidFor(key + 200), m.id, start, dayNumber(QDate(2030, 12, 31)),
-                 m.weeklyHours, m.weeklyShifts, m.holidayAllowance, m.annualSalary, m.hourlyRate});
-            ++key;
-        }
-    }
-
-    void SiteFixture::insertAbsence(int id, const QString &userId, const QDate &from,
-                                    const QDate &to, int code, const QString &startTime,
-                                    const QString &endTime)
-    {
-        m_connection->execute(
-            QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
-                           "AbsentCode, Deleted, StartTime, EndTime, WorkingHours, "
-                           "PaymentPercentage) VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, 100)"),
-            {id, userId, dayNumber(from), dayNumber(to), code, startTime, endTime});
-    }
-
-    bool SiteFixture::importShiftFile(const QString &name,
-                                      QList<std::pair<QString, ShiftSwipe>> swipes)
-    {
-        // In day order, as a reader writes them.
-        std::stable_sort(swipes.begin(), swipes.end(), [](const auto &a, const auto &b) {
-            return std::pair{a.second.day, a.second.time} < std::pair{b.second.day, b.second.time};
-        });
-        QList<SyncSwipe> lines;
-        for (const auto &[card, s] : swipes)
-            lines.append(
-                {card, dayNumber(s.day), s.time.toString(QStringLiteral("HH:mm:ss")), s.code});
-        const QString file = m_dir.filePath(name);
-        try {
-            SyncFileWriter::writeFile(file, lines);
-        } catch (const VbError &e) {
-            m_failure = e.source() + QStringLiteral(": ") + e.text();
-            return false;
-        }
-        if (m_backend != db::Backend::SQLite) {
-            const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, file);
-            if (!summary.imported || summary.stored != swipes.size())
-                m_failure = summary.text();
-            return m_failure.isEmpty();
-        }
-        m_connection->close();
-        QProcess rotavo;
-        rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {file});
-        const bool ended = rotavo.waitForFinished(120000);
-        m_connection.reset(db::Connection::open(m_connectionString));
-        if (!ended || rotavo.exitCode() != 0)
-            m_failure = QStringLiteral("Rotavo %1 ended with %2: %3")
-                            .arg(file)
-                            .arg(rotavo.exitCode())
-                            .arg(QString::fromUtf8(rotavo.readAllStandardError()));
+    if (m_backend != db::Backend::SQLite) {
+        const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, file);
+        if (!summary.imported || summary.stored != swipes.size())
+            m_failure = summary.text();
         return m_failure.isEmpty();
     }
+    m_connection->close();
+    QProcess rotavo;
+    rotavo.start(suiteProgram(QStringLiteral("Rotavo")), {file});
+    const bool ended = rotavo.waitForFinished(120000);
+    m_connection.reset(db::Connection::open(m_connectionString));
+    if (!ended || rotavo.exitCode() != 0)
+        m_failure = QStringLiteral("Rotavo %1 ended with %2: %3")
+                        .arg(file)
+                        .arg(rotavo.exitCode())
+                        .arg(QString::fromUtf8(rotavo.readAllStandardError()));
+    return m_failure.isEmpty();
+}
 
-    bool SiteFixture::addNightsAndFiles()
-    {
-        if (!m_failure.isEmpty())
-            return false;
-        const QDate tuesday(2024, 3, 12);
-        const auto at = [](int hour, int minute = 0) { return QTime(hour, minute); };
+bool SiteFixture::addNightsAndFiles()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const QDate tuesday(2024, 3, 12);
+    const auto at = [](int hour, int minute = 0) { return QTime(hour, minute); };
 
-        // Nights with a break, 22:00 in, 02:00 out, 02:30 in, 06:00 out: Tuesday
-        // to Thursday back to back, and Saturday's alone.
-        ShiftMember ned =
-            shiftMemberNamed(5061, QStringLiteral("Ned Breaks"), QStringLiteral("418299990061"));
-        for (const QDate &night :
-             {tuesday, tuesday.addDays(1), tuesday.addDays(2), QDate(2024, 3, 16)})
-            ned.swipes << ShiftSwipe{night, at(22), 1} << ShiftSwipe{night.addDays(1), at(2), 2}
-                       << ShiftSwipe{night.addDays(1), at(2, 30), 1}
-                       << ShiftSwipe{night.addDays(1), at(6), 2};
+    // Nights with a break, 22:00 in, 02:00 out, 02:30 in, 06:00 out: Tuesday
+    // to Thursday back to back, and Saturday's alone.
+    ShiftMember ned =
+        shiftMemberNamed(5061, QStringLiteral("Ned Breaks"), QStringLiteral("418299990061"));
+    for (const QDate &night : {tuesday, tuesday.addDays(1), tuesday.addDays(2), QDate(2024, 3, 16)})
+        ned.swipes << ShiftSwipe{night, at(22), 1} << ShiftSwipe{night.addDays(1), at(2), 2}
+                   << ShiftSwipe{night.addDays(1), at(2, 30), 1}
+                   << ShiftSwipe{night.addDays(1), at(6), 2};
 
-        // Tuesday's out and Wednesday's in forgotten: an in at 08:00, an out the
-        // next day at 17:00; then a plain Thursday, and a Friday of two
-        // in-swipes at two doors and no out.
-        ShiftMember lou =
-            shiftMemberNamed(5062, QStringLiteral("Lou Lone"), QStringLiteral("418299990062"));
-        lou.swipes << ShiftSwipe{tuesday, at(8), 1} << ShiftSwipe{tuesday.addDays(1), at(17), 2};
-        shift(lou.swipes, tuesday.addDays(2), at(8), at(16));
-        lou.swipes << ShiftSwipe{tuesday.addDays(3), at(8), 1}
-                   << ShiftSwipe{tuesday.addDays(3), at(12), 1};
+    // Tuesday's out and Wednesday's in forgotten: an in at 08:00, an out the
+    // next day at 17:00; then a plain Thursday, and a Friday of two
+    // in-swipes at two doors and no out.
+    ShiftMember lou =
+        shiftMemberNamed(5062, QStringLiteral("Lou Lone"), QStringLiteral("418299990062"));
+    lou.swipes << ShiftSwipe{tuesday, at(8), 1} << ShiftSwipe{tuesday.addDays(1), at(17), 2};
+    shift(lou.swipes, tuesday.addDays(2), at(8), at(16));
+    lou.swipes << ShiftSwipe{tuesday.addDays(3), at(8), 1}
+               << ShiftSwipe{tuesday.addDays(3), at(12), 1};
 
-        // Tuesday to Friday, 08:00 to 12:00 and 12:30 to 16:30, through two
-        // doors' readers: the outs' file is imported before the ins'.
-        ShiftMember mia =
-            shiftMemberNamed(5063, QStringLiteral("Mia Doors"), QStringLiteral("418299990063"));
-        // Tuesday to Friday from three files: door B's (out 10:00, in 10:15),
-        // door A's (in 08:00, out 16:30), then a late one with an earlier in at
-        // 07:45.
-        ShiftMember kit =
-            shiftMemberNamed(5064, QStringLiteral("Kit Three"), QStringLiteral("418299990064"));
-        QList<std::pair<QString, ShiftSwipe>> outs, ins, doorB, doorA, late;
-        for (int d = 0; d < 4; ++d) {
-            const QDate day = tuesday.addDays(d);
-            shift(mia.swipes, day, at(8), at(12));
-            shift(mia.swipes, day, at(12, 30), at(16, 30));
-            doorB << std::pair{kit.card, ShiftSwipe{day, at(10), 2}}
-                  << std::pair{kit.card, ShiftSwipe{day, at(10, 15), 1}};
-            doorA << std::pair{kit.card, ShiftSwipe{day, at(8), 1}}
-                  << std::pair{kit.card, ShiftSwipe{day, at(16, 30), 2}};
-            late << std::pair{kit.card, ShiftSwipe{day, at(7, 45), 1}};
-        }
-        for (const ShiftSwipe &s : std::as_const(mia.swipes))
-            (s.code == 2 ? outs : ins) << std::pair{mia.card, s};
-        for (const auto *file : {&doorB, &doorA, &late})
-            for (const auto &[card, s] : *file)
-                kit.swipes << s;
-
-        // 22:00 to 06:00 as the clocks go back (Sunday 27 October 2024) and
-        // forward (Sunday 30 March 2025).
-        ShiftMember cleo =
-            shiftMemberNamed(5065, QStringLiteral("Cleo Clock"), QStringLiteral("418299990065"));
-        shift(cleo.swipes, QDate(2024, 10, 26), at(22), at(6));
-        shift(cleo.swipes, QDate(2025, 3, 29), at(22), at(6));
-
-        const QList<ShiftMember> added{ned, lou, mia, kit, cleo};
-        insertShiftStaff(added, shiftDepartmentId(), 5061);
-        m_shiftStaff += added;
-
-        return importShiftFile(QStringLiteral("20240318-1.sync"), cardSwipes({ned, lou, cleo}))
-               && importShiftFile(QStringLiteral("20240318-2.sync"), outs)
-               && importShiftFile(QStringLiteral("20240318-3.sync"), ins)
-               && importShiftFile(QStringLiteral("20240318-4.sync"), doorB)
-               && importShiftFile(QStringLiteral("20240318-5.sync"), doorA)
-               && importShiftFile(QStringLiteral("20240318-6.sync"), late);
+    // Tuesday to Friday, 08:00 to 12:00 and 12:30 to 16:30, through two
+    // doors' readers: the outs' file is imported before the ins'.
+    ShiftMember mia =
+        shiftMemberNamed(5063, QStringLiteral("Mia Doors"), QStringLiteral("418299990063"));
+    // Tuesday to Friday from three files: door B's (out 10:00, in 10:15),
+    // door A's (in 08:00, out 16:30), then a late one with an earlier in at
+    // 07:45.
+    ShiftMember kit =
+        shiftMemberNamed(5064, QStringLiteral("Kit Three"), QStringLiteral("418299990064"));
+    QList<std::pair<QString, ShiftSwipe>> outs, ins, doorB, doorA, late;
+    for (int d = 0; d < 4; ++d) {
+        const QDate day = tuesday.addDays(d);
+        shift(mia.swipes, day, at(8), at(12));
+        shift(mia.swipes, day, at(12, 30), at(16, 30));
+        doorB << std::pair{kit.card, ShiftSwipe{day, at(10), 2}}
+              << std::pair{kit.card, ShiftSwipe{day, at(10, 15), 1}};
+        doorA << std::pair{kit.card, ShiftSwipe{day, at(8), 1}}
+              << std::pair{kit.card, ShiftSwipe{day, at(16, 30), 2}};
+        late << std::pair{kit.card, ShiftSwipe{day, at(7, 45), 1}};
     }
+    for (const ShiftSwipe &s : std::as_const(mia.swipes))
+        (s.code == 2 ? outs : ins) << std::pair{mia.card, s};
+    for (const auto *file : {&doorB, &doorA, &late})
+        for (const auto &[card, s] : *file)
+            kit.swipes << s;
+
+    // 22:00 to 06:00 as the clocks go back (Sunday 27 October 2024) and
+    // forward (Sunday 30 March 2025).
+    ShiftMember cleo =
+        shiftMemberNamed(5065, QStringLiteral("Cleo Clock"), QStringLiteral("418299990065"));
+    shift(cleo.swipes, QDate(2024, 10, 26), at(22), at(6));
+    shift(cleo.swipes, QDate(2025, 3, 29), at(22), at(6));
+
+    const QList<ShiftMember> added{ned, lou, mia, kit, cleo};
+    insertShiftStaff(added, shiftDepartmentId(), 5061);
+    m_shiftStaff += added;
+
+    return importShiftFile(QStringLiteral("20240318-1.sync"), cardSwipes({ned, lou, cleo}))
+           && importShiftFile(QStringLiteral("20240318-2.sync"), outs)
+           && importShiftFile(QStringLiteral("20240318-3.sync"), ins)
+           && importShiftFile(QStringLiteral("20240318-4.sync"), doorB)
+           && importShiftFile(QStringLiteral("20240318-5.sync"), doorA)
+           && importShiftFile(QStringLiteral("20240318-6.sync"), late);
+}
 
 } // namespace qelm::journeys

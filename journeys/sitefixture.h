@@ -171,6 +171,20 @@ public:
     static QString pairingCompanyName() { return QStringLiteral("Eastgate Depot"); }
     bool addPairingSite();
 
+    // A company of its own whose staff's holiday figures hang on how their
+    // contracts are read: Olive Overlap has a contract row from 2 January
+    // 2023 and a second one from Saturday 1 June 2024 (a new contract entered
+    // without ending the old one; the same 40 hours and 5 shifts, 14.00 an
+    // hour against 12.50), a holiday allowance of 160 hours, and works
+    // Monday 3 and Tuesday 4 June 2024, 08:00 to 16:00; Fay Fraction is on
+    // 40 hours over 5.5 shifts a week (contract and tracker record), with
+    // 160 hours' allowance, works Monday 3 and Tuesday 4 June 2024, 08:00 to
+    // 15:00, and takes six days' holiday from Monday 10 June as the absence
+    // editor stores it (to Sunday 16th 09:00). Swipes go in through
+    // `Rotavo <file>.sync`; the members are found by shiftMember().
+    static QString holidayCompanyName() { return QStringLiteral("Harbour Holidays"); }
+    bool addHolidaySite();
+
     // A fourth company holding the longest values a real site has: a long
     // company and department name, a long double-barrelled name, a
     // hexadecimal card identifier, a big salary, rate and bonus. Only the

@@ -1423,92 +1423,92 @@ void tst_PayFigures::longestShiftInNewYork()
         }
         checkSheet(sheet, p.monday, p.monday.addDays(6), 2, Pairs);
     }
+}
 
-    // The company whose holiday figures hang on how contracts are read
-    // (addHolidaySite).
-    const QString Holidays = SiteFixture::holidayCompanyName();
+// The company whose holiday figures hang on how contracts are read
+// (addHolidaySite).
+const QString Holidays = SiteFixture::holidayCompanyName();
 
-    // A member's row of tblHolidayStats: available, used, remaining; empty when
-    // there is none, and a fourth figure when there are two rows.
-    QList<int> holidayRow(SiteFixture & site, const QString &name)
-    {
-        QSqlQuery q = site.connection().query(
-            QStringLiteral("SELECT HolidayAvailableThisYear, HolidayUsedThisYear, "
-                           "HolidayRemainingThisYear FROM tblHolidayStats WHERE UserID = ?"),
-            {site.shiftMember(name).id});
-        QList<int> row;
-        if (q.next())
-            row << q.value(0).toInt() << q.value(1).toInt() << q.value(2).toInt();
-        if (q.next())
-            row << -1;
-        return row;
-    }
+// A member's row of tblHolidayStats: available, used, remaining; empty when
+// there is none, and a fourth figure when there are two rows.
+QList<int> holidayRow(SiteFixture &site, const QString &name)
+{
+    QSqlQuery q = site.connection().query(
+        QStringLiteral("SELECT HolidayAvailableThisYear, HolidayUsedThisYear, "
+                       "HolidayRemainingThisYear FROM tblHolidayStats WHERE UserID = ?"),
+        {site.shiftMember(name).id});
+    QList<int> row;
+    if (q.next())
+        row << q.value(0).toInt() << q.value(1).toInt() << q.value(2).toInt();
+    if (q.next())
+        row << -1;
+    return row;
+}
 
-    // Olive Overlap's second contract row, from 1 June 2024, lies over the
-    // first, which runs on: every day from 1 June is the newer contract's.
-    //
-    // | figure                              | by hand                          |
-    // |-------------------------------------|----------------------------------|
-    // | holiday year (this calendar year)   | wholly after 1 June 2024: the    |
-    // |                                     | second row holds all of it       |
-    // | rate, 160 / 8 / 365 to 6 places     | 0.054795                         |
-    // | days earned, 365 (366) x the rate   | 20.0 (20.05): 20                 |
-    // | available, 20 x 8                   | 160 (not 160 + 160 = 320)        |
-    // | used, remaining                     | 0, 160                           |
-    // | week of 3 June 2024, Mon and Tue    | 2 x 8 = 16 hours                 |
-    // | its hourly rate, the newer row's    | 14 (the first row's is 12.50)    |
-    // | its pay, 16 x 14                    | 224                              |
-    void tst_PayFigures::overlappingContracts()
-    {
-        Journey journey;
-        journey.step(QStringLiteral("tblHolidayStats of Olive Overlap"));
-        QCOMPARE(holidayRow(*m_tracker.site, QStringLiteral("Olive Overlap")),
-                 (QList<int>{160, 0, 160}));
+// Olive Overlap's second contract row, from 1 June 2024, lies over the
+// first, which runs on: every day from 1 June is the newer contract's.
+//
+// | figure                              | by hand                          |
+// |-------------------------------------|----------------------------------|
+// | holiday year (this calendar year)   | wholly after 1 June 2024: the    |
+// |                                     | second row holds all of it       |
+// | rate, 160 / 8 / 365 to 6 places     | 0.054795                         |
+// | days earned, 365 (366) x the rate   | 20.0 (20.05): 20                 |
+// | available, 20 x 8                   | 160 (not 160 + 160 = 320)        |
+// | used, remaining                     | 0, 160                           |
+// | week of 3 June 2024, Mon and Tue    | 2 x 8 = 16 hours                 |
+// | its hourly rate, the newer row's    | 14 (the first row's is 12.50)    |
+// | its pay, 16 x 14                    | 224                              |
+void tst_PayFigures::overlappingContracts()
+{
+    Journey journey;
+    journey.step(QStringLiteral("tblHolidayStats of Olive Overlap"));
+    QCOMPARE(holidayRow(*m_tracker.site, QStringLiteral("Olive Overlap")),
+             (QList<int>{160, 0, 160}));
 
-        journey.step(QStringLiteral("tblRosterSummary, week of 3 June 2024"));
-        QSqlQuery q = m_tracker.site->connection().query(
-            QStringLiteral("SELECT TotalHours, HourlyRate, Total FROM tblRosterSummary WHERE "
-                           "UserID = ? AND WeekCommencing = ?"),
-            {m_tracker.site->shiftMember(QStringLiteral("Olive Overlap")).id,
-             QStringLiteral("2024-06-03")});
-        QVERIFY(q.next());
-        QCOMPARE((QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}),
-                 (QStringList{"16", "14", "224"}));
-    }
+    journey.step(QStringLiteral("tblRosterSummary, week of 3 June 2024"));
+    QSqlQuery q = m_tracker.site->connection().query(
+        QStringLiteral("SELECT TotalHours, HourlyRate, Total FROM tblRosterSummary WHERE "
+                       "UserID = ? AND WeekCommencing = ?"),
+        {m_tracker.site->shiftMember(QStringLiteral("Olive Overlap")).id,
+         QStringLiteral("2024-06-03")});
+    QVERIFY(q.next());
+    QCOMPARE((QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}),
+             (QStringList{"16", "14", "224"}));
+}
 
-    // Fay Fraction's 5.5 shifts a week are read as the server's integer column
-    // stores them, 6, on both backends and in both views.
-    //
-    // | figure                                  | by hand                      |
-    // |-----------------------------------------|------------------------------|
-    // | shifts a week, 5.5 to the nearest whole | 6                            |
-    // | hours a day, 40 / 6                     | 6.6667                       |
-    // | rate, 160 / 6.6667 / 365 to 6 places    | 0.065753                     |
-    // | days earned, 365 (366) x the rate       | 23.9998 (24.066): 24         |
-    // | available, 24 x 6.6667                  | 160 (24 days)                |
-    // | holiday Mon 10 to Sat 15 June, 6 shifts | 6 working days (Saturday is  |
-    // |   a week: Monday to Saturday            | one at 6 shifts): 6 x 6.6667 |
-    // |                                         | = 40 hours (6 days)          |
-    // | remaining                               | 120 hours (18 days)          |
-    //
-    // Read as 5.5 the table said 36 used (5 days x 7.27, truncated shifts) and
-    // the time sheet 44 (6 days x 7.27, rounded shifts).
-    void tst_PayFigures::fractionalShifts()
-    {
-        Journey journey;
-        journey.step(QStringLiteral("tblHolidayStats of Fay Fraction"));
-        QCOMPARE(holidayRow(*m_tracker.site, QStringLiteral("Fay Fraction")),
-                 (QList<int>{160, 40, 120}));
+// Fay Fraction's 5.5 shifts a week are read as the server's integer column
+// stores them, 6, on both backends and in both views.
+//
+// | figure                                  | by hand                      |
+// |-----------------------------------------|------------------------------|
+// | shifts a week, 5.5 to the nearest whole | 6                            |
+// | hours a day, 40 / 6                     | 6.6667                       |
+// | rate, 160 / 6.6667 / 365 to 6 places    | 0.065753                     |
+// | days earned, 365 (366) x the rate       | 23.9998 (24.066): 24         |
+// | available, 24 x 6.6667                  | 160 (24 days)                |
+// | holiday Mon 10 to Sat 15 June, 6 shifts | 6 working days (Saturday is  |
+// |   a week: Monday to Saturday            | one at 6 shifts): 6 x 6.6667 |
+// |                                         | = 40 hours (6 days)          |
+// | remaining                               | 120 hours (18 days)          |
+//
+// Read as 5.5 the table said 36 used (5 days x 7.27, truncated shifts) and
+// the time sheet 44 (6 days x 7.27, rounded shifts).
+void tst_PayFigures::fractionalShifts()
+{
+    Journey journey;
+    journey.step(QStringLiteral("tblHolidayStats of Fay Fraction"));
+    QCOMPARE(holidayRow(*m_tracker.site, QStringLiteral("Fay Fraction")),
+             (QList<int>{160, 40, 120}));
 
-        journey.step(QStringLiteral("Fay Fraction's time sheet, 3 to 16 June 2024"));
-        const QString text = printTimeSheet(QStringLiteral("Fay Fraction"), QDate(2024, 6, 3),
-                                            QDate(2024, 6, 16), Holidays);
-        for (const QString &wanted : {QStringLiteral("Holiday Allowance : 160 Hours (24 Days)"),
-                                      QStringLiteral("Holiday Used : 40 Hours (6 Days)"),
-                                      QStringLiteral("Holiday Remaining : 120 Hours (18 Days)")})
-            QVERIFY2(text.contains(wanted),
-                     qPrintable(wanted + QStringLiteral(" not in:\n") + text));
-    }
+    journey.step(QStringLiteral("Fay Fraction's time sheet, 3 to 16 June 2024"));
+    const QString text = printTimeSheet(QStringLiteral("Fay Fraction"), QDate(2024, 6, 3),
+                                        QDate(2024, 6, 16), Holidays);
+    for (const QString &wanted : {QStringLiteral("Holiday Allowance : 160 Hours (24 Days)"),
+                                  QStringLiteral("Holiday Used : 40 Hours (6 Days)"),
+                                  QStringLiteral("Holiday Remaining : 120 Hours (18 Days)")})
+        QVERIFY2(text.contains(wanted), qPrintable(wanted + QStringLiteral(" not in:\n") + text));
+}
 
 } // namespace payfigures
 

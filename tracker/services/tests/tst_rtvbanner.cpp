@@ -47,7 +47,7 @@ void TstRtvBanner::titleFollowsResize()
     QCOMPARE(title->font().pointSizeF(), 14.25);
     // The title colour a shade darker (0x11835E darkened by a fifth), readable
     // where the title falls on the banner's green wash.
-    QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0x0E, 0x6D, 0x4E));
+    QCOMPARE(title->palette().color(QPalette::WindowText).rgb(), QColor(0x0E, 0x6D, 0x4E).rgb());
 }
 
 void TstRtvBanner::bannerTextByProgIdAndBag()

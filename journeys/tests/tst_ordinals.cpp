@@ -13,8 +13,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
@@ -193,27 +191,13 @@ void tst_Ordinals::oneSwipeEachWay()
     QCOMPARE(allSwipes(*c), 9);
 
     journey.step(QStringLiteral("FennixServer on the site's database"));
-    const quint16 port = freePort();
     const QString secret = QStringLiteral("a long random secret both sites share 5e21a0c4");
-    SaveSetting(ServerTitle, Section, QStringLiteral("StartServer"), QStringLiteral("1"));
-    SaveSetting(ServerTitle, Section, QStringLiteral("DBPath"), setting);
-    SaveSetting(ServerTitle, Section, QStringLiteral("PortNumber"), QString::number(port));
-    SaveSetting(ServerTitle, Section, QStringLiteral("SharedSecret"), secret);
-    SaveSetting(ClientTitle, Section, QStringLiteral("ServerPort"), QString::number(port));
-    SaveSetting(ClientTitle, Section, QStringLiteral("SharedSecret"), secret);
+    QProcess server;
+    QVERIFY2(startSyncServer(server, setting, secret, dir.filePath(QStringLiteral("server home")))
+                 != 0,
+             "FennixServer does not say it listens");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-    QProcess server;
-    env.insert(QStringLiteral("QELM_HOME"), dir.filePath(QStringLiteral("server home")));
-    server.setProcessEnvironment(env);
-    server.start(suiteProgram(QStringLiteral("FennixServer")), {});
-    QVERIFY(server.waitForStarted(10000));
-    const auto listening = [port] {
-        QTcpSocket probe;
-        probe.connectToHost(QStringLiteral("127.0.0.1"), port);
-        return probe.waitForConnected(100);
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(listening(), "FennixServer does not listen", 60000);
 
     const QDir sent(dir.filePath(QStringLiteral("door")));
     QVERIFY(QDir().mkpath(sent.path()));

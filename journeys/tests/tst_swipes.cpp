@@ -21,8 +21,6 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include "testmain.h"
 
@@ -138,28 +136,14 @@ void tst_Swipes::cardToSecondSite()
     auto second = test::makeStaffDatabase(headOffice);
     for (const SiteFixture::Member &m : site.staff())
         test::addStaffMember(*second, m.id, m.name, m.card);
-    const quint16 port = freePort();
     const QString secret = QStringLiteral("a long random secret both sites share 7f3c91d2");
-    SaveSetting(ServerTitle, Section, QStringLiteral("StartServer"), QStringLiteral("1"));
-    SaveSetting(ServerTitle, Section, QStringLiteral("DBPath"), headOffice);
-    SaveSetting(ServerTitle, Section, QStringLiteral("PortNumber"), QString::number(port));
-    SaveSetting(ServerTitle, Section, QStringLiteral("SharedSecret"), secret);
-    SaveSetting(ClientTitle, Section, QStringLiteral("ServerPort"), QString::number(port));
-    SaveSetting(ClientTitle, Section, QStringLiteral("SharedSecret"), secret);
-
+    QProcess server;
+    QVERIFY2(
+        startSyncServer(server, headOffice, secret, dir.filePath(QStringLiteral("server home")))
+            != 0,
+        "FennixServer does not say it listens");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
-    QProcess server;
-    env.insert(QStringLiteral("QELM_HOME"), dir.filePath(QStringLiteral("server home")));
-    server.setProcessEnvironment(env);
-    server.start(suiteProgram(QStringLiteral("FennixServer")), {});
-    QVERIFY(server.waitForStarted(10000));
-    const auto listening = [port] {
-        QTcpSocket probe;
-        probe.connectToHost(QStringLiteral("127.0.0.1"), port);
-        return probe.waitForConnected(100);
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(listening(), "FennixServer does not listen", 60000);
 
     // A file of last week that a site's own script wrote wrong lies before
     // today's in the folder: it is refused, and today's goes all the same.

@@ -183,6 +183,256 @@ RosterBuilder::Swipes RosterBuilder::swipesNow(const RosterRequest &r)
     return swipesOf(RosterRow::select(m_connection, tail, params));
 }
 
+// The rows of a grid's period, and the members it lists in their order.
+struct RosterBuilder::PeriodRows
+{
+    QStringList members;
+    // Each member's rows by MemberDays::key, in day order.
+    QHash<QString, QList<RosterRow>> rowsOf;
+};
+
+RosterBuilder::PeriodRows RosterBuilder::readPeriod(const Filter &filter, qint32 first, qint32 last,
+                                                    bool weekly)
+{
+    // The rows of the period, in day order, which the day index gives
+    // without sorting; they are put in member order here. A weekly grid asks
+    // for the day after it too, whose rows give their member a grid row but
+    // fill nothing.
+    QVariantList params;
+    const QString tail = rowsClause(filter, first, last, params)
+                         + QStringLiteral(" ORDER BY SwipeDate1, %1")
+                               .arg(RosterRow::rowRefColumn(m_connection.backend()));
+
+    // Members in order, each with its rows of the period.
+    PeriodRows period;
+    QSet<QString> listed;
+    QList<RosterRow> read = RosterRow::select(m_connection, tail, params);
+    m_swipesRead = swipesOf(read);
+    for (RosterRow &record : read) {
+        const QString key = MemberDays::key(record.userId);
+        const std::optional<double> date = dayValue(record.swipeDate1);
+        const bool gives = date && *date >= first && *date <= (weekly ? first + 7 : last);
+        auto found = period.rowsOf.find(key);
+        if (found == period.rowsOf.end())
+            found = period.rowsOf.insert(key, {});
+        if (gives && !listed.contains(key)) {
+            listed.insert(key);
+            period.members << record.userId;
+        }
+        found->append(std::move(record));
+    }
+    // As the database orders them: without regard to case.
+    std::sort(period.members.begin(), period.members.end(), [](const QString &a, const QString &b) {
+        const int folded = MemberDays::key(a).compare(MemberDays::key(b));
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return period;
+}
+
+QStringList RosterBuilder::everyMember(const Filter &filter, const PeriodRows &period)
+{
+    // Every member with any roster row: one index step a member, not their
+    // whole history.
+    QString distinct = QStringLiteral(
+        "WITH RECURSIVE members(id) AS ("
+        "SELECT MIN(UserID) FROM tblRoster "
+        "UNION ALL SELECT (SELECT MIN(UserID) FROM tblRoster WHERE UserID > members.id) "
+        "FROM members WHERE members.id IS NOT NULL) "
+        "SELECT id FROM members WHERE id IS NOT NULL");
+    if (!filter.conditions.isEmpty())
+        distinct += QStringLiteral(" AND ") + filter.sql(QStringLiteral("id"));
+    distinct += QStringLiteral(" ORDER BY id");
+    QStringList all;
+    QSqlQuery q = m_connection.query(distinct, filter.params);
+    while (q.next()) {
+        const QString id = q.value(0).toString();
+        const auto found = period.rowsOf.constFind(MemberDays::key(id));
+        all << (found != period.rowsOf.constEnd() && !found->isEmpty() ? found->first().userId
+                                                                       : id);
+    }
+    return all;
+}
+
+namespace {
+
+// The cells of a grid being made: the heading row, a row a member, the name
+// column, a column a day and the period total.
+struct GridCells
+{
+    GridCells(const RosterRequest &r, bool weekly, int days, int members, int gridWidth)
+        : rows(members + 1), cols(days + 3), lastDayCol(days + 1), cells(qsizetype(rows) * cols),
+          widths(cols, 0)
+    {
+        const int width = int(vb::Round((gridWidth - 2500) / double(days)));
+        int nameStyle = 3;
+        if (weekly && width >= 1000) {
+            emptyDay = QStringLiteral("-------------");
+            nameStyle = 1;
+        } else if (weekly && width >= 500) {
+            emptyDay = QStringLiteral("--------");
+            nameStyle = 2;
+        }
+        widths.fill(std::max(width, 0));
+        widths[0] = 0;
+        widths[1] = 1700;
+        widths[cols - 1] = 700;
+        at(0, 1).text = QStringLiteral("Staff Member");
+        for (int c = 2; c <= lastDayCol; ++c) {
+            const QDate date = r.start.addDays(c - 2);
+            at(0, c).text = weekly ? modGeneral::GetDayName(date, nameStyle)
+                                   : QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+        }
+        at(0, cols - 1).text = weekly ? QStringLiteral("Duration") : QStringLiteral("Hours");
+    }
+
+    RosterGrid::Cell &at(int row, int col) { return cells[qsizetype(row) * cols + col]; }
+
+    // Days after a member's last roster row, and a name cell left empty.
+    void fillEmpty(quint32 absentColour)
+    {
+        for (int row = 0; row < rows; ++row) {
+            for (int col = 1; col < cols; ++col) {
+                RosterGrid::Cell &cell = at(row, col);
+                if (cell.text.isEmpty()) {
+                    cell.text = emptyDay;
+                    cell.foreColor = absentColour;
+                }
+            }
+        }
+    }
+
+    const int rows;
+    const int cols;
+    const int lastDayCol;
+    QString emptyDay = QStringLiteral("--");
+    QList<RosterGrid::Cell> cells;
+    QList<int> widths;
+    QStringList rowData;
+};
+
+// Fills a member's row of the grid from the member's rows of the period: a
+// cell a day, the day's colour, and the period total.
+class MemberRow
+{
+public:
+    MemberRow(db::Connection &connection, qint32 first, qint32 last, bool weekly)
+        : m_info(connection, first, last), m_first(first), m_last(last), m_weekly(weekly),
+          m_decimalPlaces(int(vb::Val(RtvPreferences::DecimalPlaces()))),
+          m_tolerance(modGeneral::attendedTolerance())
+    {
+        for (int s = 0; s <= 6; ++s)
+            m_colours[s] = quint32(modGeneral::GetDayStateColor(s));
+    }
+
+    quint32 colour(int state) const { return m_colours[state]; }
+
+    void fill(GridCells &g, int row, const QString &member, const QList<RosterRow> &records) const
+    {
+        const MemberDays::Member &person = m_info.member(member);
+        g.at(row, 1).text = person.name;
+        QList<qint32> dayStates;
+        int col = 2;
+        qint32 expected = m_first;
+        qint64 minutes = 0;
+
+        QList<AttendanceDay::Row> dayRows;
+        for (const RosterRow &record : records) {
+            const std::optional<double> date = dayValue(record.swipeDate1);
+            dayRows.append({date ? qint64(*date) : 0, record.swipes});
+        }
+        const QList<AttendanceDay> counted = AttendanceDay::nightShifts(dayRows);
+        for (qsizetype index = 0; index < records.size(); ++index) {
+            const RosterRow &record = records.at(index);
+            const std::optional<double> date = dayValue(record.swipeDate1);
+            if (!date || *date < m_first || *date > m_last)
+                continue;
+            const AttendanceDay &day = counted.at(index);
+            // A row that only ended the night before is no day of its own.
+            if (day.onlyClosesNightBefore())
+                continue;
+            // Days without a row before this one's are empty.
+            while (*date != expected && col <= g.lastDayCol) {
+                g.at(row, col).text = g.emptyDay;
+                dayStates << modGeneral::dsAbsent;
+                ++col;
+                ++expected;
+            }
+            if (col > g.lastDayCol)
+                break;
+            minutes += day.workedMinutes();
+            dayStates << dayCell(g.at(row, col), g.emptyDay, person, record, day, expected);
+            ++col;
+            ++expected;
+        }
+
+        // The end of the staff row: its total, then the day colours.
+        const qint64 hours = qint64(vb::Round(vb::Round(double(minutes) / 60, m_decimalPlaces)));
+        RosterGrid::Cell &total = g.at(row, g.cols - 1);
+        total.text = RosterBuilder::totalText(minutes);
+        total.foreColor = m_colours[std::clamp(
+            RosterBuilder::periodState(hours, person.expectedHours(m_first, m_last)), 0, 6)];
+        for (int i = 0; i < dayStates.size(); ++i) {
+            RosterGrid::Cell &cell = g.at(row, i + 2);
+            const qint32 entry = dayStates.at(i);
+            if (entry == NoShiftMark) {
+                cell.backColor = RosterGrid::NoShiftColor;
+                cell.foreColor = RosterGrid::Magenta;
+            } else if (entry > StoredColourMark) {
+                cell.foreColor = entry <= 6 ? m_colours[entry] : 0;
+            }
+        }
+    }
+
+private:
+    // A day's cell: the first in and the last out, whether or not it closes
+    // the day ("? - 5" for a lone out), and the day's state or mark.
+    qint32 dayCell(RosterGrid::Cell &cell, const QString &emptyDay,
+                   const MemberDays::Member &person, const RosterRow &record,
+                   const AttendanceDay &day, qint32 dayNumber) const
+    {
+        const std::optional<SwipeMoment> in = day.firstIn();
+        const std::optional<SwipeMoment> out = day.lastOutSwipe();
+        const QString hours = (in ? hour12(*in) : QStringLiteral("?")) + QStringLiteral(" - ")
+                              + (out ? hour12(*out) : QStringLiteral("?"));
+        // Time the swipes show worked counts, whether an absence covers the
+        // day or not.
+        const QString absence = m_info.absence(person, dayNumber);
+        if (!absence.isEmpty()) {
+            // The absence beside the swipes of the day, in the colour of an
+            // absence, or of a swipe error to mend.
+            const bool swiped = in || out;
+            cell.text = m_weekly ? (swiped ? hours + QLatin1Char(' ') + absence : absence)
+                                 : (swiped ? hours : emptyDay);
+            return day.hasStray() ? qint32(modGeneral::dsSwipeError) : 0;
+        }
+        cell.text = hours;
+        if (!record.state.isNull()) {
+            cell.foreColor = quint32(vb::CLng(record.state));
+            return StoredColourMark;
+        }
+        if (const ContractPeriod *period = person.contracts.on(dayNumber)) {
+            // The day is judged by the contract covering it.
+            const AttendanceDay::Contract contract{period->weeklyHours, period->weeklyShifts};
+            // The allowance is read only for a day the contract decides.
+            const double allowance =
+                in && day.lastOut() ? person.overtimeAllowance(in->dayNumber(), m_decimalPlaces)
+                                    : 0;
+            return day.state(contract, allowance, m_tolerance);
+        }
+        return NoShiftMark;
+    }
+
+    const MemberDays m_info;
+    const qint32 m_first;
+    const qint32 m_last;
+    const bool m_weekly;
+    const int m_decimalPlaces;
+    const double m_tolerance;
+    quint32 m_colours[7];
+};
+
+} // namespace
+
 bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
 {
     m_swipesRead = {};
@@ -194,219 +444,23 @@ bool RosterBuilder::build(const RosterRequest &r, RosterGrid &grid)
 
     const bool weekly = r.method == RosterRequest::Weekly;
     const auto [first, last] = period(r);
-    const int days = last - first + 1;
     const Filter filter = filterFor(r);
-
-    // The rows of the period, in day order, which the day index gives
-    // without sorting; they are put in member order here. A weekly grid asks
-    // for the day after it too, whose rows give their member a grid row but
-    // fill nothing.
-    QVariantList params;
-    const QString tail = rowsClause(filter, first, last, params)
-                         + QStringLiteral(" ORDER BY SwipeDate1, %1")
-                               .arg(RosterRow::rowRefColumn(m_connection.backend()));
-
-    // Members in order, each with its rows of the period.
-    QStringList members;
-    QHash<QString, QList<RosterRow>> rowsOf;
-    QSet<QString> listed;
-    QList<RosterRow> read = RosterRow::select(m_connection, tail, params);
-    m_swipesRead = swipesOf(read);
-    for (RosterRow &record : read) {
-        const QString key = MemberDays::key(record.userId);
-        const std::optional<double> date = dayValue(record.swipeDate1);
-        const bool gives = date && *date >= first && *date <= (weekly ? first + 7 : last);
-        auto found = rowsOf.find(key);
-        if (found == rowsOf.end())
-            found = rowsOf.insert(key, {});
-        if (gives && !listed.contains(key)) {
-            listed.insert(key);
-            members << record.userId;
-        }
-        found->append(std::move(record));
-    }
-    // As the database orders them: without regard to case.
-    std::sort(members.begin(), members.end(), [](const QString &a, const QString &b) {
-        const int folded = MemberDays::key(a).compare(MemberDays::key(b));
-        return folded != 0 ? folded < 0 : a < b;
-    });
-    if (!weekly) {
-        // Every member with any roster row: one index step a member, not
-        // their whole history.
-        QString distinct = QStringLiteral(
-            "WITH RECURSIVE members(id) AS ("
-            "SELECT MIN(UserID) FROM tblRoster "
-            "UNION ALL SELECT (SELECT MIN(UserID) FROM tblRoster WHERE UserID > members.id) "
-            "FROM members WHERE members.id IS NOT NULL) "
-            "SELECT id FROM members WHERE id IS NOT NULL");
-        if (!filter.conditions.isEmpty())
-            distinct += QStringLiteral(" AND ") + filter.sql(QStringLiteral("id"));
-        distinct += QStringLiteral(" ORDER BY id");
-        QStringList all;
-        QSqlQuery q = m_connection.query(distinct, filter.params);
-        while (q.next()) {
-            const QString id = q.value(0).toString();
-            const auto found = rowsOf.constFind(MemberDays::key(id));
-            all << (found != rowsOf.constEnd() && !found->isEmpty() ? found->first().userId : id);
-        }
-        members = all;
-    }
-    if (members.isEmpty())
+    PeriodRows rows = readPeriod(filter, first, last, weekly);
+    if (!weekly)
+        rows.members = everyMember(filter, rows);
+    if (rows.members.isEmpty())
         return false;
 
-    const MemberDays info(m_connection, first, last);
-    const int decimalPlaces = int(vb::Val(RtvPreferences::DecimalPlaces()));
-    const double tolerance = modGeneral::attendedTolerance();
-    quint32 colours[7];
-    for (int s = 0; s <= 6; ++s)
-        colours[s] = quint32(modGeneral::GetDayStateColor(s));
-
-    // Layout.
-    const int cols = days + 3;
-    const int rows = int(members.size()) + 1;
-    const int lastDayCol = days + 1;
-    const int width = int(vb::Round((grid.Width() - 2500) / double(days)));
-    QString emptyDay = QStringLiteral("--");
-    int nameStyle = 3;
-    if (weekly && width >= 1000) {
-        emptyDay = QStringLiteral("-------------");
-        nameStyle = 1;
-    } else if (weekly && width >= 500) {
-        emptyDay = QStringLiteral("--------");
-        nameStyle = 2;
+    const MemberRow memberRow(m_connection, first, last, weekly);
+    GridCells g(r, weekly, last - first + 1, int(rows.members.size()), grid.Width());
+    g.rowData = QStringList(g.rows);
+    for (int m = 0; m < rows.members.size(); ++m) {
+        const QString &member = rows.members.at(m);
+        g.rowData[m + 1] = member;
+        memberRow.fill(g, m + 1, member, rows.rowsOf.value(MemberDays::key(member)));
     }
-    QList<RosterGrid::Cell> cells(qsizetype(rows) * cols);
-    const auto at = [&cells, cols](int row, int col) -> RosterGrid::Cell & {
-        return cells[qsizetype(row) * cols + col];
-    };
-    QList<int> widths(cols, std::max(width, 0));
-    widths[0] = 0;
-    widths[1] = 1700;
-    widths[cols - 1] = 700;
-    at(0, 1).text = QStringLiteral("Staff Member");
-    for (int c = 2; c <= lastDayCol; ++c) {
-        const QDate date = r.start.addDays(c - 2);
-        at(0, c).text = weekly ? modGeneral::GetDayName(date, nameStyle)
-                               : QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
-    }
-    at(0, cols - 1).text = weekly ? QStringLiteral("Duration") : QStringLiteral("Hours");
-
-    QStringList rowData(rows);
-    for (int m = 0; m < members.size(); ++m) {
-        const int row = m + 1;
-        const QString &member = members.at(m);
-        rowData[row] = member;
-        const MemberDays::Member &person = info.member(member);
-        at(row, 1).text = person.name;
-        QList<qint32> dayStates;
-        int col = 2;
-        qint32 expected = first;
-        qint64 minutes = 0;
-
-        const QList<RosterRow> records = rowsOf.value(MemberDays::key(member));
-        QList<AttendanceDay::Row> dayRows;
-        for (const RosterRow &record : records) {
-            const std::optional<double> date = dayValue(record.swipeDate1);
-            dayRows.append({date ? qint64(*date) : 0, record.swipes});
-        }
-        const QList<AttendanceDay> counted = AttendanceDay::nightShifts(dayRows);
-        for (qsizetype index = 0; index < records.size(); ++index) {
-            const RosterRow &record = records.at(index);
-            const std::optional<double> date = dayValue(record.swipeDate1);
-            if (!date || *date < first || *date > last)
-                continue;
-            const AttendanceDay &day = counted.at(index);
-            // A row that only ended the night before is no day of its own.
-            if (day.onlyClosesNightBefore())
-                continue;
-            bool consumed = false;
-            while (!consumed) {
-                if (*date != expected) {
-                    if (col > lastDayCol)
-                        break;
-                    at(row, col).text = emptyDay;
-                    dayStates << modGeneral::dsAbsent;
-                    ++col;
-                    ++expected;
-                    continue;
-                }
-                if (col > lastDayCol)
-                    break;
-                // The first in and the last out, whether or not it closes
-                // the day ("? - 5" for a lone out).
-                const std::optional<SwipeMoment> in = day.firstIn();
-                const std::optional<SwipeMoment> out = day.lastOutSwipe();
-                const QString hours = (in ? hour12(*in) : QStringLiteral("?"))
-                                      + QStringLiteral(" - ")
-                                      + (out ? hour12(*out) : QStringLiteral("?"));
-                // Time the swipes show worked counts, whether an absence
-                // covers the day or not.
-                minutes += day.workedMinutes();
-                const QString absence = info.absence(person, expected);
-                if (!absence.isEmpty()) {
-                    // The absence beside the swipes of the day, in the
-                    // colour of an absence, or of a swipe error to mend.
-                    const bool swiped = in || out;
-                    at(row, col).text =
-                        weekly ? (swiped ? hours + QLatin1Char(' ') + absence : absence)
-                               : (swiped ? hours : emptyDay);
-                    dayStates << (day.hasStray() ? qint32(modGeneral::dsSwipeError) : 0);
-                } else {
-                    RosterGrid::Cell &cell = at(row, col);
-                    cell.text = hours;
-                    if (!record.state.isNull()) {
-                        cell.foreColor = quint32(vb::CLng(record.state));
-                        dayStates << StoredColourMark;
-                    } else if (const ContractPeriod *period = person.contracts.on(expected)) {
-                        // The day is judged by the contract covering it.
-                        const AttendanceDay::Contract contract{period->weeklyHours,
-                                                               period->weeklyShifts};
-                        // The allowance is read only for a day the contract decides.
-                        const double allowance =
-                            in && day.lastOut()
-                                ? person.overtimeAllowance(in->dayNumber(), decimalPlaces)
-                                : 0;
-                        dayStates << day.state(contract, allowance, tolerance);
-                    } else {
-                        dayStates << NoShiftMark;
-                    }
-                }
-                ++col;
-                ++expected;
-                consumed = true;
-            }
-        }
-
-        // The end of the staff row: its total, then the day colours.
-        const qint64 hours = qint64(vb::Round(vb::Round(double(minutes) / 60, decimalPlaces)));
-        RosterGrid::Cell &total = at(row, cols - 1);
-        total.text = totalText(minutes);
-        total.foreColor =
-            colours[std::clamp(periodState(hours, person.expectedHours(first, last)), 0, 6)];
-        for (int i = 0; i < dayStates.size(); ++i) {
-            RosterGrid::Cell &cell = at(row, i + 2);
-            const qint32 entry = dayStates.at(i);
-            if (entry == NoShiftMark) {
-                cell.backColor = RosterGrid::NoShiftColor;
-                cell.foreColor = RosterGrid::Magenta;
-            } else if (entry > StoredColourMark) {
-                cell.foreColor = entry <= 6 ? colours[entry] : 0;
-            }
-        }
-    }
-
-    // Days after a member's last roster row, and a name cell left empty.
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 1; col < cols; ++col) {
-            RosterGrid::Cell &cell = at(row, col);
-            if (cell.text.isEmpty()) {
-                cell.text = emptyDay;
-                cell.foreColor = colours[modGeneral::dsAbsent];
-            }
-        }
-    }
-
-    grid.assign(rows, cols, std::move(cells), std::move(widths), std::move(rowData));
+    g.fillEmpty(memberRow.colour(modGeneral::dsAbsent));
+    grid.assign(g.rows, g.cols, std::move(g.cells), std::move(g.widths), std::move(g.rowData));
     return true;
 }
 

@@ -73,6 +73,12 @@ private:
     static QString rowsClause(const Filter &filter, qint32 first, qint32 last,
                               QVariantList &params);
     QString lookUp(const QString &sql, const QVariantList &params);
+    struct PeriodRows;
+    // The rows of the period (and the days either side) by member, and the
+    // members whose rows give the grid a row, in the database's order.
+    PeriodRows readPeriod(const Filter &filter, qint32 first, qint32 last, bool weekly);
+    // Every member with any roster row, as a monthly grid lists them.
+    QStringList everyMember(const Filter &filter, const PeriodRows &period);
 
     db::Connection &m_connection;
     Swipes m_swipesRead;

@@ -1,6 +1,7 @@
 #include "frmserver.h"
 
 #include "diagnosticlog.h"
+#include "filebox.h"
 #include "facetray.h"
 #include "fennixsettings.h"
 #include "frmdebug.h"
@@ -240,12 +241,7 @@ void FrmServer::stopServer()
 
 void FrmServer::cmdBrowseDB_Click()
 {
-    FileDialogRequest request;
-    request.filter = QStringLiteral("Rotavo Databases (*.mdb)");
-    request.fileName = m_db->text();
-    const QString chosen = messages().openFileName(request);
-    if (!chosen.isEmpty())
-        m_db->setText(chosen);
+    chooseFileInto(m_db, QStringLiteral("Rotavo Databases (*.mdb)"));
 }
 
 void FrmServer::cmdServerDB_Click()

@@ -1,6 +1,7 @@
 #include "frmtest.h"
 
 #include "clsontop.h"
+#include "filebox.h"
 #include "fennixsettings.h"
 #include "fxqclient.h"
 #include "fxqserver.h"
@@ -185,22 +186,12 @@ void FrmTest::stopServer()
 
 void FrmTest::cmdBrowseFile_Click()
 {
-    FileDialogRequest request;
-    request.filter = QStringLiteral("Swipe Sync Files (*.sync);;All Files (*)");
-    request.fileName = m_file->text();
-    const QString chosen = messages().openFileName(request);
-    if (!chosen.isEmpty())
-        m_file->setText(chosen);
+    chooseFileInto(m_file, QStringLiteral("Swipe Sync Files (*.sync);;All Files (*)"));
 }
 
 void FrmTest::cmdBrowseDB_Click()
 {
-    FileDialogRequest request;
-    request.filter = QStringLiteral("Rotavo Databases (*.mdb)");
-    request.fileName = m_db->text();
-    const QString chosen = messages().openFileName(request);
-    if (!chosen.isEmpty())
-        m_db->setText(chosen);
+    chooseFileInto(m_db, QStringLiteral("Rotavo Databases (*.mdb)"));
 }
 
 } // namespace qelm::fennix

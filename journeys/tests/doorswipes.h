@@ -5,6 +5,8 @@
 
 #include "sitefixture.h"
 
+#include "monitor/modpreferences.h"
+#include "swipecore/comports.h"
 #include "swipecore/syncfilereader.h"
 #include "testsupport.h"
 
@@ -102,6 +104,23 @@ inline QMap<QString, int> readSwipes(const QStringList &lines,
                    .arg(user.toUpper(), fields.at(1), fields.at(2), fields.last())];
     }
     return read;
+}
+
+// Glimmet's settings for a door: its external reader on the device given as
+// COM1 (the other ports at devices that do not exist in folder), reading from
+// its start on the site's database, shown, without pop-ups.
+inline void setUpDoor(const QString &device, const QDir &folder, const QString &connectionString)
+{
+    ComPorts::setDevicePath(1, device);
+    for (int port = 2; port <= 4; ++port)
+        ComPorts::setDevicePath(port, folder.filePath(QStringLiteral("absent%1").arg(port)));
+    glimmet::modPreferences::setLastDB(connectionString);
+    glimmet::modPreferences::setUsingExternal(true);
+    glimmet::modPreferences::setUsingInternal(false);
+    glimmet::modPreferences::setExternalPort(1);
+    glimmet::modPreferences::setSwipeOnatStartup(true);
+    glimmet::modPreferences::setStartinTray(false);
+    glimmet::modPreferences::setEnablePopups(false);
 }
 
 } // namespace qelm::journeys

@@ -142,16 +142,7 @@ void tst_BusySite::journey()
     journey.step(QStringLiteral("The door PC: Glimmet reading a card reader"));
     test::PtyPair reader(dir.path(), QStringLiteral("door"));
     QVERIFY(reader.ready());
-    ComPorts::setDevicePath(1, reader.b);
-    for (int port = 2; port <= 4; ++port)
-        ComPorts::setDevicePath(port, dir.filePath(QStringLiteral("absent%1").arg(port)));
-    glimmet::modPreferences::setLastDB(site.connectionString());
-    glimmet::modPreferences::setUsingExternal(true);
-    glimmet::modPreferences::setUsingInternal(false);
-    glimmet::modPreferences::setExternalPort(1);
-    glimmet::modPreferences::setSwipeOnatStartup(true);
-    glimmet::modPreferences::setStartinTray(false);
-    glimmet::modPreferences::setEnablePopups(false);
+    setUpDoor(reader.b, QDir(dir.path()), site.connectionString());
     QProcess glimmet;
     glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
     glimmet.start(suiteProgram(QStringLiteral("Glimmet")));

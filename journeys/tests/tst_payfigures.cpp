@@ -663,6 +663,8 @@ private:
     // The same for any month ("March") and year ("2026").
     QMap<QString, QStringList> monthPayroll(const QString &company, const QString &month,
                                             const QString &year);
+    // The payroll window's lines against the figures worked out by hand.
+    void checkPayroll(const QMap<QString, QStringList> &shown, const QList<PayLine> &lines);
 
     TrackerJourney m_tracker;
     QString m_company;
@@ -1000,16 +1002,22 @@ QMap<QString, QStringList> tst_PayFigures::monthPayroll(const QString &company,
     return shown;
 }
 
+void tst_PayFigures::checkPayroll(const QMap<QString, QStringList> &shown,
+                                  const QList<PayLine> &lines)
+{
+    QCOMPARE(shown.size(), lines.size());
+    for (const PayLine &line : lines)
+        QCOMPARE(shown.value(line.name),
+                 (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+}
+
 // The payroll of March 2024 for the company.
 void tst_PayFigures::payrollOfTheMonth()
 {
     Journey journey;
     journey.step(QStringLiteral("Companies > ") + m_company + QStringLiteral(" > View > Payroll"));
     const QMap<QString, QStringList> shown = marchPayroll(m_company);
-    QCOMPARE(shown.size(), payroll.size());
-    for (const PayLine &line : payroll)
-        QCOMPARE(shown.value(line.name),
-                 (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+    checkPayroll(shown, payroll);
 }
 
 // The week of nights with breaks, forgotten swipes and days of several
@@ -1294,10 +1302,7 @@ void tst_PayFigures::payrollWithAContractChange()
     Journey journey;
     journey.step(QStringLiteral("Companies > ") + Changes + QStringLiteral(" > View > Payroll"));
     const QMap<QString, QStringList> shown = marchPayroll(Changes);
-    QCOMPARE(shown.size(), changesPayroll.size());
-    for (const PayLine &line : changesPayroll)
-        QCOMPARE(shown.value(line.name),
-                 (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+    checkPayroll(shown, changesPayroll);
 }
 
 // Each day of Eastgate Depot in the grid (its cell, and its colour when a
@@ -1384,10 +1389,7 @@ void tst_PayFigures::oneFigureForADay()
                  + QStringLiteral(" > View > Payroll, March 2026"));
     const QMap<QString, QStringList> shown =
         monthPayroll(Pairs, QStringLiteral("March"), QStringLiteral("2026"));
-    QCOMPARE(shown.size(), pairsPayroll.size());
-    for (const PayLine &line : pairsPayroll)
-        QCOMPARE(shown.value(line.name),
-                 (QStringList{line.basic, line.overtime, line.sick, line.gross}));
+    checkPayroll(shown, pairsPayroll);
 }
 
 // The same site read in America/New_York: 08:00 to 08:00 across its clock

@@ -299,6 +299,10 @@ endfunction()
 # the library of a ProgID, whatever the library file is named.
 function(qelm_index_components target)
     cmake_parse_arguments(ARG "INSTALL" "" "" ${ARGN})
+    # A build that makes no code (QELM_SYNTAX_ONLY) has no library to load.
+    if(QELM_SYNTAX_ONLY)
+        return()
+    endif()
     add_dependencies(${target} qelm_progidindex)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds the suite and runs every check: the
-# tests, each source compiled alone, the fuzzers, and the programs built as
-# scripts/run.sh builds them. Arguments go to ctest.
+# tests, each source compiled alone, the fuzzers, and the programs' sources
+# compiled as scripts/run.sh compiles them. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,8 +10,8 @@ started=$SECONDS
 # by clang without optimisation or debug information: a cold build on two
 # cores takes half the time gcc takes at -O1, and the tests run about as fast
 # (they wait on databases, sockets and Qt's own optimised code, not on ours).
-# The programs are built once more as scripts/run.sh builds them (gcc), so
-# both compilers see every source.
+# The programs' sources are read once more as scripts/run.sh compiles them
+# (gcc), so both compilers see every source.
 # The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
 # The benchmarks are built too (no test runs them), so one that stops
 # building fails here.
@@ -29,7 +29,7 @@ echo "test: the test build took $((SECONDS - started)) s"
 # cores.
 # Each writes its output to a log of its own, shown below when it is done,
 # and its exit status beside it. First the fuzz build (its run follows the
-# tests), then the check of each source alone, then the programs' build.
+# tests), then the check of each source alone, then the programs' gcc check.
 checks=build/checks
 rm -rf "$checks"
 mkdir -p "$checks"
@@ -46,15 +46,10 @@ background() {
     # Each source compiles alone too, as a developer's own configure builds
     # it: the sources of build/'s units read again one by one, no code made.
     step each scripts/check-each-source.sh build
-    # The programs and their libraries as scripts/run.sh builds them (gcc at
-    # RelWithDebInfo's -O2, one unit a target, no tests), here with warnings
-    # as errors and without debug information, which changes no diagnostic
-    # and costs a quarter of the time, in a folder of their own so that
-    # scripts/run.sh keeps its own build.
-    step programs env QELM_BUILD_DIR=build-gcc QELM_BUILD_TYPE=RelWithDebInfo \
-        scripts/build-programs.sh -DQELM_WERROR=ON \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+    # The programs' sources as scripts/run.sh compiles them (gcc, one unit a
+    # target, no tests), warnings as errors, read by gcc without making code:
+    # the test build made and linked the same targets' code already.
+    step programs scripts/check-programs.sh
 }
 background_pid=""
 stop_background() {
@@ -101,7 +96,7 @@ fi
 each=0
 show each "the check of each source alone" || each=$?
 programs=0
-show programs "the programs' gcc build" || programs=$?
+show programs "the programs' gcc check" || programs=$?
 wait "$background_pid" || true
 background_pid=""
 
@@ -111,6 +106,6 @@ echo "test: the whole run took $((SECONDS - started)) s"
 [ "$each" -eq 0 ] && echo "test: each source compiles alone" \
     || echo "test: a source does NOT compile alone (exit $each)"
 [ "$fuzz" -eq 0 ] && echo "test: the fuzzers found nothing" || echo "test: the fuzz run FAILED (exit $fuzz)"
-[ "$programs" -eq 0 ] && echo "test: the programs build as scripts/run.sh builds them" \
-    || echo "test: the programs' build (gcc, build-gcc/) FAILED (exit $programs)"
+[ "$programs" -eq 0 ] && echo "test: the programs' sources compile as scripts/run.sh compiles them" \
+    || echo "test: the programs' sources (gcc, build-gcc/) do NOT compile (exit $programs)"
 [ "$tests" -eq 0 ] && [ "$each" -eq 0 ] && [ "$fuzz" -eq 0 ] && [ "$programs" -eq 0 ]

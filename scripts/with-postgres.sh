@@ -31,11 +31,16 @@ as_pg "$pgbin/initdb" -D "$base/data" -U qelm --pwfile="$base/pwfile" -A scram-s
     -E UTF8 --locale=C.UTF-8 >"$base/initdb.log"
 rm -f "$base/pwfile"
 
+# A throwaway server: nothing it holds must outlive a crash of the machine,
+# so no commit waits for the disk. What the tests see is unchanged: a
+# transaction is as visible and as atomic as before, and a test that stops
+# and starts the server (pg_ctl stop -m fast) has every commit written first.
+settings="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
 port=""
 for try in $(seq 1 20); do
     candidate=$(( 20000 + (RANDOM % 30000) ))
     if as_pg "$pgbin/pg_ctl" -D "$base/data" -l "$base/server.log" -w -t 30 \
-        -o "-c listen_addresses=127.0.0.1 -p $candidate -k $base" start >/dev/null; then
+        -o "-c listen_addresses=127.0.0.1 -p $candidate -k $base $settings" start >/dev/null; then
         port=$candidate
         break
     fi
@@ -52,7 +57,7 @@ export PGHOST=127.0.0.1 PGPORT=$port PGUSER=qelm PGPASSWORD=$password PGDATABASE
 export QELM_REQUIRE_PG=1
 # For a test that stops and starts the server (one that runs alone).
 export QELM_PG_BIN=$pgbin QELM_PG_DATA=$base/data QELM_PG_LOG=$base/server.log
-export QELM_PG_OPTIONS="-c listen_addresses=127.0.0.1 -p $port -k $base"
+export QELM_PG_OPTIONS="-c listen_addresses=127.0.0.1 -p $port -k $base $settings"
 "$pgbin/createdb" qelm_test
 
 "$@"

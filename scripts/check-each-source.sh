@@ -41,6 +41,9 @@ export QELM_CHECK_DIR="$dir"
 echo "check-each-source: $(tr -cd '\0' <"$jobs" | wc -c | awk '{print $1 / 2}') sources, each alone" \
     "(and the first of each of $units units, which the build compiled alone)"
 status=0
+# The compilers' heaps in huge pages, as scripts/build.sh asks: a fifth less
+# time here, where each compiler loads the precompiled header afresh.
+export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 xargs -0 -n 2 -P "$(nproc)" bash -c 'check "$1" "$2"' _ <"$jobs" || status=$?
 [ "$status" -eq 0 ] && echo "check-each-source: every source compiles alone"
 [ "$status" -eq 0 ] || echo "check-each-source: a source does not compile alone (see above)" >&2

@@ -17,4 +17,5 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_UNITY_BUI
 mapfile -t objects < <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*\.o\): .*/\1/p')
 [ ${#objects[@]} -gt 0 ] || { echo "check-programs: $dir has no sources to read" >&2; exit 2; }
 echo "check-programs: ${#objects[@]} units and sources of the programs, read by $(basename "$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")")"
-ninja -C "$dir" -j"$(nproc)" "${objects[@]}"
+# The compilers' heaps in huge pages, as scripts/build.sh asks.
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 ninja -C "$dir" -j"$(nproc)" "${objects[@]}"

@@ -67,7 +67,10 @@ set +m
 rm -rf build/testhome
 tests=0
 begun=$SECONDS
-scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || tests=$?
+# The programs under test take their heaps in huge pages, as the compilers
+# do (scripts/build.sh): fewer page faults, nothing else.
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 \
+    scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || tests=$?
 echo "test: the tests took $((SECONDS - begun)) s"
 
 # Every reader of outside input, fuzzed on its seed corpus, once the tests

@@ -35,7 +35,8 @@ rm -f "$base/pwfile"
 # so no commit waits for the disk. What the tests see is unchanged: a
 # transaction is as visible and as atomic as before, and a test that stops
 # and starts the server (pg_ctl stop -m fast) has every commit written first.
-settings="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+# Its databases live for seconds, so no autovacuum worker visits them.
+settings="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c autovacuum=off"
 port=""
 for try in $(seq 1 20); do
     candidate=$(( 20000 + (RANDOM % 30000) ))

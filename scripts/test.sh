@@ -52,10 +52,18 @@ background() {
     step programs scripts/check-programs.sh
 }
 background_pid=""
-stop_background() {
+# The tests' temporary folder: one of this run's own, open to every user as
+# the system's is (sticky; one test reads a database as another user), and
+# removed when the run ends, stopped or not, with whatever a test stopped
+# by its time limit left in it.
+testtmp=$(mktemp -d "${TMPDIR:-/tmp}/qelm-tests.XXXXXX")
+chmod 1777 "$testtmp"
+end_run() {
     [ -n "$background_pid" ] && kill -- "-$background_pid" 2>/dev/null || true
+    rm -rf "$testtmp" || true
 }
-trap stop_background EXIT
+trap end_run EXIT
+trap 'exit 130' INT TERM HUP
 # A group of its own, so that a stopped run stops the whole of it.
 set -m
 nice -n 10 bash -c "$(declare -f step background); checks=$checks; background" &
@@ -69,9 +77,16 @@ tests=0
 begun=$SECONDS
 # The programs under test take their heaps in huge pages, as the compilers
 # do (scripts/build.sh): fewer page faults, nothing else.
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 \
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 TMPDIR="$testtmp" \
     scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || tests=$?
 echo "test: the tests took $((SECONDS - begun)) s"
+# A test that ends as it should leaves nothing behind; what is left names
+# the test to mend (a folder is called after its test), and goes.
+left=$(ls -A "$testtmp")
+if [ -n "$left" ]; then
+    echo "test: the tests left in the temporary folder (removed now):" $left
+    find "$testtmp" -mindepth 1 -delete || true
+fi
 
 # Every reader of outside input, fuzzed on its seed corpus, once the tests
 # have left the cores to it and its build is done.

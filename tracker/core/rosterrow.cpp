@@ -1,13 +1,12 @@
 #include "rosterrow.h"
 
+#include "sqlitestatement.h"
+
 #include "platform/core/connection.h"
-#include "platform/core/vberror.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVarLengthArray>
-
-#include <sqlite3.h>
 
 namespace qelm {
 
@@ -67,99 +66,6 @@ template <typename Value> RosterRow readRow(const Value &value, int count, bool 
     return record;
 }
 
-// A statement read straight from SQLite: the values come as the SQLite
-// driver gives them (whole numbers as qlonglong, text as QString, Null as a
-// null QString), without the driver's copy of every column of every row.
-class SqliteRows
-{
-public:
-    // Prepared and bound; false (nothing prepared) when the connection has
-    // no SQLite handle, a value is of another kind or the text does not
-    // prepare, for the driver to run it and report what is wrong.
-    bool start(db::Connection &c, const QString &sql, const QVariantList &params)
-    {
-        m_db = static_cast<sqlite3 *>(c.sqliteHandle());
-        if (!m_db)
-            return false;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr)
-            != SQLITE_OK) {
-            finish();
-            return false;
-        }
-        for (int i = 0; i < params.size(); ++i) {
-            if (!bind(i + 1, params.at(i))) {
-                finish();
-                return false;
-            }
-        }
-        return true;
-    }
-    ~SqliteRows() { finish(); }
-
-    bool next()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE) {
-            const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
-            finish();
-            throw VbError(vberr::SqlError, QStringLiteral("RosterRow::select"), why);
-        }
-        return false;
-    }
-
-    QVariant operator()(int column) const
-    {
-        switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(m_statement, column));
-        case SQLITE_NULL:
-            return QVariant(QMetaType::fromType<QString>());
-        case SQLITE_BLOB:
-            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
-                              sqlite3_column_bytes(m_statement, column));
-        default:
-            return QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column)),
-                sqlite3_column_bytes(m_statement, column));
-        }
-    }
-
-private:
-    bool bind(int at, const QVariant &value)
-    {
-        if (value.isNull())
-            return sqlite3_bind_null(m_statement, at) == SQLITE_OK;
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-            return sqlite3_bind_int64(m_statement, at, value.toLongLong()) == SQLITE_OK;
-        case QMetaType::QString: {
-            const QByteArray text = value.toString().toUtf8();
-            return sqlite3_bind_text(m_statement, at, text.constData(), int(text.size()),
-                                     SQLITE_TRANSIENT)
-                   == SQLITE_OK;
-        }
-        default:
-            return false;
-        }
-    }
-
-    void finish()
-    {
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
-    }
-
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_statement = nullptr;
-};
-
 } // namespace
 
 RosterRow RosterRow::read(const QSqlQuery &query, int count, bool *more)
@@ -187,8 +93,8 @@ void RosterRow::forEach(db::Connection &c, const QString &tail, const QVariantLi
     };
     // A grid or a rebuild reads many rows: on SQLite straight from the
     // engine, which spares a copy of every column.
-    SqliteRows rows;
-    if (rows.start(c, sql, params)) {
+    SqliteStatement rows;
+    if (rows.prepare(c, sql) && rows.bind(params)) {
         while (rows.next()) {
             bool more = false;
             RosterRow row = readRow(rows, ShortSlots, &more);

@@ -236,6 +236,8 @@ RosterBuilder::PeriodRows RosterBuilder::readPeriod(const Filter &filter, qint32
     // Members in order, each with its rows of the period.
     PeriodRows period;
     QSet<QString> listed;
+    // Each member listed: its key and its identifier as first read.
+    QList<std::pair<QString, QString>> members;
     MemberKeys keys;
     SwipeDigest digest;
     RosterRow::forEach(m_connection, tail, params, [&](RosterRow &&record) {
@@ -251,16 +253,16 @@ RosterBuilder::PeriodRows RosterBuilder::readPeriod(const Filter &filter, qint32
         }
         if (gives && !listed.contains(key)) {
             listed.insert(key);
-            period.members << record.userId;
+            members.append({key, record.userId});
         }
         found->append(std::move(record));
     });
     m_swipesRead = digest.swipes();
     // As the database orders them: without regard to case.
-    std::sort(period.members.begin(), period.members.end(), [](const QString &a, const QString &b) {
-        const int folded = MemberDays::key(a).compare(MemberDays::key(b));
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    std::sort(members.begin(), members.end());
+    period.members.reserve(members.size());
+    for (const auto &member : std::as_const(members))
+        period.members << member.second;
     return period;
 }
 

@@ -246,11 +246,8 @@ RosterBuilder::PeriodRows RosterBuilder::readPeriod(const Filter &filter, qint32
         const std::optional<double> date = dayValue(record.swipeDate1);
         const bool gives = date && *date >= first && *date <= (weekly ? first + 7 : last);
         auto found = period.rowsOf.find(key);
-        if (found == period.rowsOf.end()) {
+        if (found == period.rowsOf.end())
             found = period.rowsOf.insert(key, {});
-            // Every day of the period and the days either side at most.
-            found->reserve(last - first + 3);
-        }
         if (gives && !listed.contains(key)) {
             listed.insert(key);
             members.append({key, record.userId});

@@ -58,6 +58,14 @@ RebuildLog::Changes RebuildLog::changes()
     return changes;
 }
 
+bool RebuildLog::has(Kind kind)
+{
+    return m_connection
+        .scalar(QStringLiteral("SELECT 1 FROM tblRebuildChanges WHERE Kind = ? LIMIT 1"),
+                {int(kind)})
+        .isValid();
+}
+
 void RebuildLog::clear(const QList<Kind> &kinds)
 {
     for (Kind kind : kinds) {

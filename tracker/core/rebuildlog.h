@@ -55,6 +55,9 @@ public:
         bool holidayInputs = false;
     };
     Changes changes();
+    // Whether the log holds any change of that kind, without reading the
+    // roster's days (a few rows a member and week).
+    bool has(Kind kind);
     // Empties the log of those kinds (RosterDay: the roster rows without a
     // day too).
     void clear(const QList<Kind> &kinds);

@@ -47,16 +47,50 @@ std::optional<double> dayValue(const QVariant &value)
     return vb::CDbl(value);
 }
 
+// The case-folded key (MemberDays::key) of each identifier met, folded once
+// rather than for every row of the member.
+class MemberKeys
+{
+public:
+    const QString &key(const QString &userId)
+    {
+        auto found = m_keys.constFind(userId);
+        if (found == m_keys.constEnd())
+            found = m_keys.insert(userId, MemberDays::key(userId));
+        return *found;
+    }
+
+private:
+    QHash<QString, QString> m_keys;
+};
+
 // The swipes of the rows read: each row's member and its swipes' days and
 // times hashed on their own, the rows' hashes added up (under two seeds, 128
 // bits), so that neither the rows' order nor the codes an analysis stores
 // change the digest, and no text of the whole period is made or sorted.
-RosterBuilder::Swipes swipesOf(const QList<RosterRow> &rows)
+class SwipeDigest
 {
-    RosterBuilder::Swipes swipes;
-    constexpr size_t Seeds[2] = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL};
-    quint64 sums[2] = {0, 0};
-    const auto valueHash = [](const QVariant &value, size_t seed) -> size_t {
+public:
+    void add(const QString &memberKey, const RosterRow &row)
+    {
+        for (int s = 0; s < 2; ++s) {
+            size_t h = qHash(memberKey, Seeds[s]);
+            for (const RosterRow::Slot &slot : row.swipes)
+                h = qHashMulti(h, valueHash(slot.date, Seeds[s]), valueHash(slot.time, Seeds[s]));
+            m_sums[s] += quint64(h);
+        }
+        m_count += row.swipes.size();
+    }
+
+    RosterBuilder::Swipes swipes() const
+    {
+        return {m_count,
+                QByteArray::number(m_sums[0], 16) + '-' + QByteArray::number(m_sums[1], 16)};
+    }
+
+private:
+    static size_t valueHash(const QVariant &value, size_t seed)
+    {
         switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
@@ -66,20 +100,12 @@ RosterBuilder::Swipes swipesOf(const QList<RosterRow> &rows)
         default:
             return qHash(value.toString(), seed);
         }
-    };
-    for (const RosterRow &row : rows) {
-        const QString member = MemberDays::key(row.userId);
-        for (int s = 0; s < 2; ++s) {
-            size_t h = qHash(member, Seeds[s]);
-            for (const RosterRow::Slot &slot : row.swipes)
-                h = qHashMulti(h, valueHash(slot.date, Seeds[s]), valueHash(slot.time, Seeds[s]));
-            sums[s] += quint64(h);
-        }
-        swipes.count += row.swipes.size();
     }
-    swipes.digest = QByteArray::number(sums[0], 16) + '-' + QByteArray::number(sums[1], 16);
-    return swipes;
-}
+
+    static constexpr size_t Seeds[2] = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL};
+    quint64 m_sums[2] = {0, 0};
+    qint64 m_count = 0;
+};
 
 } // namespace
 
@@ -180,7 +206,11 @@ RosterBuilder::Swipes RosterBuilder::swipesNow(const RosterRequest &r)
     const auto [first, last] = period(r);
     QVariantList params;
     const QString tail = rowsClause(filterFor(r), first, last, params);
-    return swipesOf(RosterRow::select(m_connection, tail, params));
+    MemberKeys keys;
+    SwipeDigest digest;
+    RosterRow::forEach(m_connection, tail, params,
+                       [&](RosterRow &&row) { digest.add(keys.key(row.userId), row); });
+    return digest.swipes();
 }
 
 // The rows of a grid's period, and the members it lists in their order.
@@ -206,10 +236,13 @@ RosterBuilder::PeriodRows RosterBuilder::readPeriod(const Filter &filter, qint32
     // Members in order, each with its rows of the period.
     PeriodRows period;
     QSet<QString> listed;
-    QList<RosterRow> read = RosterRow::select(m_connection, tail, params);
-    m_swipesRead = swipesOf(read);
-    for (RosterRow &record : read) {
-        const QString key = MemberDays::key(record.userId);
+    // Each member listed: its key and its identifier as first read.
+    QList<std::pair<QString, QString>> members;
+    MemberKeys keys;
+    SwipeDigest digest;
+    RosterRow::forEach(m_connection, tail, params, [&](RosterRow &&record) {
+        const QString &key = keys.key(record.userId);
+        digest.add(key, record);
         const std::optional<double> date = dayValue(record.swipeDate1);
         const bool gives = date && *date >= first && *date <= (weekly ? first + 7 : last);
         auto found = period.rowsOf.find(key);
@@ -217,15 +250,16 @@ RosterBuilder::PeriodRows RosterBuilder::readPeriod(const Filter &filter, qint32
             found = period.rowsOf.insert(key, {});
         if (gives && !listed.contains(key)) {
             listed.insert(key);
-            period.members << record.userId;
+            members.append({key, record.userId});
         }
         found->append(std::move(record));
-    }
-    // As the database orders them: without regard to case.
-    std::sort(period.members.begin(), period.members.end(), [](const QString &a, const QString &b) {
-        const int folded = MemberDays::key(a).compare(MemberDays::key(b));
-        return folded != 0 ? folded < 0 : a < b;
     });
+    m_swipesRead = digest.swipes();
+    // As the database orders them: without regard to case.
+    std::sort(members.begin(), members.end());
+    period.members.reserve(members.size());
+    for (const auto &member : std::as_const(members))
+        period.members << member.second;
     return period;
 }
 

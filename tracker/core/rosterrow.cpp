@@ -1,9 +1,12 @@
 #include "rosterrow.h"
 
+#include "sqlitestatement.h"
+
 #include "platform/core/connection.h"
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace qelm {
 
@@ -31,51 +34,87 @@ QString RosterRow::selectList(db::Backend backend, int count)
     return columns.join(QStringLiteral(", "));
 }
 
-RosterRow RosterRow::read(const QSqlQuery &query, int count, bool *more)
+namespace {
+
+// A row's columns as selectList puts them, read from any source of values.
+template <typename Value> RosterRow readRow(const Value &value, int count, bool *more)
 {
     RosterRow record;
-    record.rowRef = query.value(0);
-    record.userId = query.value(1).toString();
-    record.swipeDate1 = query.value(2);
+    record.rowRef = value(0);
+    record.userId = value(1).toString();
+    record.swipeDate1 = value(2);
     constexpr int firstSlot = 2;
+    // The filled slots counted first: one allocation a row.
+    QVarLengthArray<QVariant, RosterRow::ShortSlots> dates;
+    qsizetype filled = 0;
+    for (int n = 0; n < count; ++n) {
+        dates.append(value(firstSlot + 3 * n));
+        if (RosterSlot::isFilled(dates.last()))
+            ++filled;
+    }
+    record.swipes.reserve(filled);
     for (int n = 0; n < count; ++n) {
         const int at = firstSlot + 3 * n;
-        const QVariant date = query.value(at);
-        if (RosterSlot::isFilled(date))
-            record.swipes.append({date, query.value(at + 1), query.value(at + 2), n + 1});
+        if (RosterSlot::isFilled(dates.at(n)))
+            record.swipes.append({std::move(dates[n]), value(at + 1), value(at + 2), n + 1});
     }
     const int tail = firstSlot + 3 * count;
-    record.analysed = query.value(tail);
-    record.state = query.value(tail + 1);
+    record.analysed = value(tail);
+    record.state = value(tail + 1);
     if (more)
-        *more = count < RosterSlot::Count && query.value(tail + 2).toInt() != 0;
+        *more = count < RosterSlot::Count && value(tail + 2).toInt() != 0;
     return record;
+}
+
+} // namespace
+
+RosterRow RosterRow::read(const QSqlQuery &query, int count, bool *more)
+{
+    return readRow([&query](int column) { return query.value(column); }, count, more);
+}
+
+void RosterRow::forEach(db::Connection &c, const QString &tail, const QVariantList &params,
+                        const std::function<void(RosterRow &&)> &take)
+{
+    const db::Backend backend = c.backend();
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM tblRoster ").arg(selectList(backend, ShortSlots)) + tail;
+    const auto handOn = [&](RosterRow &&row, bool more) {
+        if (more) {
+            // The few longer days are read again whole, beside the rows
+            // still being read.
+            QSqlQuery whole = c.query(QStringLiteral("SELECT %1 FROM tblRoster WHERE %2 = ?")
+                                          .arg(selectList(backend), rowRefColumn(backend)),
+                                      {row.rowRef});
+            if (whole.next())
+                row = read(whole);
+        }
+        take(std::move(row));
+    };
+    // A grid or a rebuild reads many rows: on SQLite straight from the
+    // engine, which spares a copy of every column.
+    SqliteStatement rows;
+    if (rows.prepare(c, sql) && rows.bind(params)) {
+        while (rows.next()) {
+            bool more = false;
+            RosterRow row = readRow(rows, ShortSlots, &more);
+            handOn(std::move(row), more);
+        }
+        return;
+    }
+    QSqlQuery q = c.query(sql, params);
+    while (q.next()) {
+        bool more = false;
+        RosterRow row = read(q, ShortSlots, &more);
+        handOn(std::move(row), more);
+    }
 }
 
 QList<RosterRow> RosterRow::select(db::Connection &c, const QString &tail,
                                    const QVariantList &params)
 {
-    const db::Backend backend = c.backend();
     QList<RosterRow> rows;
-    QList<qsizetype> longer;
-    {
-        QSqlQuery q = c.query(
-            QStringLiteral("SELECT %1 FROM tblRoster ").arg(selectList(backend, ShortSlots)) + tail,
-            params);
-        while (q.next()) {
-            bool more = false;
-            rows.append(read(q, ShortSlots, &more));
-            if (more)
-                longer.append(rows.size() - 1);
-        }
-    }
-    for (qsizetype i : longer) {
-        QSqlQuery q = c.query(QStringLiteral("SELECT %1 FROM tblRoster WHERE %2 = ?")
-                                  .arg(selectList(backend), rowRefColumn(backend)),
-                              {rows.at(i).rowRef});
-        if (q.next())
-            rows[i] = read(q);
-    }
+    forEach(c, tail, params, [&rows](RosterRow &&row) { rows.append(std::move(row)); });
     return rows;
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QSqlQuery;
 
 namespace qelm {
@@ -54,6 +56,10 @@ struct RosterRow
     // clause), in that order, each with all its slots.
     static QList<RosterRow> select(db::Connection &connection, const QString &tail,
                                    const QVariantList &params = {});
+    // The same rows handed to take one by one as they are read, for a
+    // caller that files them away itself instead of keeping the list.
+    static void forEach(db::Connection &connection, const QString &tail, const QVariantList &params,
+                        const std::function<void(RosterRow &&)> &take);
 };
 
 } // namespace qelm

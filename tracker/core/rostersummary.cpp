@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <exception>
+#include <cstdio>
 #include <limits>
 
 namespace qelm {
@@ -78,6 +80,42 @@ WeekKey keyOf(const QString &userId, qint32 weekStart)
     return {MemberDays::key(userId), weekStart};
 }
 
+// A whole rebuild reads every member's rows in turn, and the rows of one day
+// lie together in the file, a page holding the day of several members: a
+// page cache that holds a member's pages (one a day) serves the next members
+// from memory instead of reading each page again for each of them. On
+// SQLite, for as long as it lives; the connection's own size comes back.
+class WiderPageCache
+{
+public:
+    explicit WiderPageCache(db::Connection &connection) : m_connection(connection)
+    {
+        if (connection.backend() != db::Backend::SQLite)
+            return;
+        m_before = connection.scalar(QStringLiteral("PRAGMA cache_size"));
+        // 32 MiB: a page a day for decades of days. A fixed number, as
+        // PRAGMA takes no bound values.
+        connection.execute(QStringLiteral("PRAGMA cache_size = -32768"));
+    }
+    ~WiderPageCache()
+    {
+        if (!m_before.isValid())
+            return;
+        try {
+            m_connection.execute(
+                QStringLiteral("PRAGMA cache_size = %1").arg(m_before.toLongLong()));
+        } catch (const std::exception &) {
+            // The connection keeps the wider cache until it closes.
+        }
+    }
+    WiderPageCache(const WiderPageCache &) = delete;
+    WiderPageCache &operator=(const WiderPageCache &) = delete;
+
+private:
+    db::Connection &m_connection;
+    QVariant m_before;
+};
+
 } // namespace
 
 qint32 RosterSummary::weekOf(qint32 day)
@@ -100,7 +138,14 @@ QString RosterSummary::numberText(double value)
 
 QString RosterSummary::weekText(qint32 weekStart)
 {
-    return DateFunctions::dayZero().addDays(weekStart).toString(QStringLiteral("yyyy-MM-dd"));
+    // "yyyy-MM-dd", written for every week of a rebuild without the
+    // locale's date formatting.
+    const QDate date = DateFunctions::dayZero().addDays(weekStart);
+    if (date.year() < 1 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    return QString::fromLatin1(text);
 }
 
 QList<AttendanceDay> RosterSummary::counted(const QList<RosterRow> &rows)
@@ -136,9 +181,13 @@ void RosterSummary::addRow(Week &week, const RosterRow &row, const AttendanceDay
 
 RosterSummary::RosterSummary(db::Connection &connection) : m_connection(connection) {}
 
+RosterSummary::~RosterSummary() = default;
+
 void RosterSummary::loadShifts()
 {
     m_shifts.clear();
+    m_shiftsId.clear();
+    m_shiftsOf = nullptr;
     ContractPeriods::readAll(m_connection, std::numeric_limits<qint32>::min(),
                              std::numeric_limits<qint32>::max(),
                              [this](const QString &userId, const ContractPeriod &period) {
@@ -150,14 +199,34 @@ QVariantList RosterSummary::rateValues(const QString &userId, qint64 minutes,
                                        const QPair<qint32, qint32> &lookup) const
 {
     // The member's contract from the first pair's day to the last's.
-    const auto contracts = m_shifts.constFind(MemberDays::key(userId));
+    const ContractPeriods *contracts = shiftsOf(userId);
     const ContractPeriod *contract =
-        contracts == m_shifts.cend() ? nullptr : contracts->over(lookup.first, lookup.second);
+        contracts ? contracts->over(lookup.first, lookup.second) : nullptr;
     const std::optional<double> rate = contract ? number(contract->hourlyRate) : std::nullopt;
     if (!rate)
         return {nullText(), nullText()};
     const double hours = vb::Round(double(minutes) / 60, 3);
     return {numberText(*rate), numberText(hours * *rate)};
+}
+
+const ContractPeriods *RosterSummary::shiftsOf(const QString &userId) const
+{
+    if (m_shiftsOf && userId == m_shiftsId)
+        return m_shiftsOf;
+    const auto found = m_shifts.constFind(MemberDays::key(userId));
+    m_shiftsId = userId;
+    m_shiftsOf = found == m_shifts.cend() ? nullptr : &*found;
+    return m_shiftsOf;
+}
+
+void RosterSummary::insert(const QString &sql, SqliteStatement &statement,
+                           const QVariantList &values)
+{
+    if (statement.bind(values)) {
+        statement.run();
+        return;
+    }
+    m_connection.execute(sql, values);
 }
 
 void RosterSummary::store(const Week &week, const QPair<qint32, qint32> &lookup, bool replace)
@@ -176,18 +245,32 @@ void RosterSummary::store(const Week &week, const QPair<qint32, qint32> &lookup,
         week.pair ? QVariant(week.pair->first) : QVariant(QMetaType::fromType<int>());
     const QVariant last =
         week.pair ? QVariant(week.pair->second) : QVariant(QMetaType::fromType<int>());
-    if (!replace || m_connection.execute(updateSummary(), values) == 0)
-        m_connection.execute(insertSummary(), values);
-    if (!replace
-        || m_connection.execute(QStringLiteral("UPDATE tblRebuildWeeks SET PairFirst = ?, "
-                                               "PairLast = ? WHERE UserID = ? AND WeekStart = ?"),
-                                {first, last, week.userId, week.weekStart})
-               == 0) {
-        m_connection.execute(
-            QStringLiteral("INSERT INTO tblRebuildWeeks (PairFirst, PairLast, UserID, WeekStart) "
-                           "VALUES (?, ?, ?, ?)"),
-            {first, last, week.userId, week.weekStart});
+    static const QString insertWeek =
+        QStringLiteral("INSERT INTO tblRebuildWeeks (PairFirst, PairLast, UserID, WeekStart) "
+                       "VALUES (?, ?, ?, ?)");
+    if (!replace) {
+        // A whole rebuild inserts every week: on SQLite straight through
+        // the engine, the statements prepared once.
+        if (!m_insertSummary) {
+            m_insertSummary = std::make_unique<SqliteStatement>();
+            m_insertWeek = std::make_unique<SqliteStatement>();
+            if (!m_insertSummary->prepare(m_connection, insertSummary())
+                || !m_insertWeek->prepare(m_connection, insertWeek)) {
+                m_insertSummary = std::make_unique<SqliteStatement>();
+                m_insertWeek = std::make_unique<SqliteStatement>();
+            }
+        }
+        insert(insertSummary(), *m_insertSummary, values);
+        insert(insertWeek, *m_insertWeek, {first, last, week.userId, week.weekStart});
+        return;
     }
+    if (m_connection.execute(updateSummary(), values) == 0)
+        m_connection.execute(insertSummary(), values);
+    if (m_connection.execute(QStringLiteral("UPDATE tblRebuildWeeks SET PairFirst = ?, "
+                                            "PairLast = ? WHERE UserID = ? AND WeekStart = ?"),
+                             {first, last, week.userId, week.weekStart})
+        == 0)
+        m_connection.execute(insertWeek, {first, last, week.userId, week.weekStart});
 }
 
 void RosterSummary::setRate(const QString &userId, qint32 weekStart, qint64 minutes,
@@ -247,6 +330,7 @@ QList<RosterRow> RosterSummary::rowsOfMember(const QString &userId)
 
 void RosterSummary::rebuildWhole()
 {
+    const WiderPageCache cache(m_connection);
     m_connection.execute(QStringLiteral("DELETE FROM tblRosterSummary"));
     m_connection.execute(QStringLiteral("DELETE FROM tblRebuildWeeks"));
     loadShifts();

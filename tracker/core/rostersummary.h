@@ -2,6 +2,7 @@
 
 #include "contractperiods.h"
 #include "rosterrow.h"
+#include "sqlitestatement.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qelm {
@@ -62,6 +64,7 @@ public:
     static QString numberText(double value);
 
     explicit RosterSummary(db::Connection &connection);
+    ~RosterSummary();
 
     // Empties the table and fills it again from every roster row. On an
     // error the weeks finished before the failing row stay and the error is
@@ -89,9 +92,19 @@ private:
     QList<RosterRow> rowsOfMember(const QString &userId);
     QStringList members();
     static QString weekText(qint32 weekStart);
+    // The member's contract periods; nothing without any.
+    const ContractPeriods *shiftsOf(const QString &userId) const;
+    // store's two inserts: straight on SQLite's engine for a whole rebuild,
+    // which writes a row of each a week.
+    void insert(const QString &sql, SqliteStatement &statement, const QVariantList &values);
 
     db::Connection &m_connection;
     QHash<QString, ContractPeriods> m_shifts;
+    // The last member asked for, as a member's weeks come one after another.
+    mutable QString m_shiftsId;
+    mutable const ContractPeriods *m_shiftsOf = nullptr;
+    std::unique_ptr<SqliteStatement> m_insertSummary;
+    std::unique_ptr<SqliteStatement> m_insertWeek;
 };
 
 } // namespace qelm

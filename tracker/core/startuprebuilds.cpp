@@ -55,7 +55,7 @@ StartupRebuilds::Done StartupRebuilds::holidayStats(db::Connection &c, const QDa
         db::Transaction transaction(c);
         RebuildLog log(c);
         const bool ready = log.prepare();
-        const RebuildLog::Changes changes = log.changes();
+        const bool holidayInputs = log.has(RebuildLog::HolidayInput);
         QString year;
         try {
             const QPair<qint32, qint32> span =
@@ -67,8 +67,7 @@ StartupRebuilds::Done StartupRebuilds::holidayStats(db::Connection &c, const QDa
         } catch (const std::exception &) {
             // The whole rebuild meets the same error and empties the table.
         }
-        if (ready && !changes.holidayInputs && !year.isEmpty()
-            && log.value(holidayYearItem()) == year) {
+        if (ready && !holidayInputs && !year.isEmpty() && log.value(holidayYearItem()) == year) {
             transaction.commit();
             return Done::Nothing;
         }
@@ -94,8 +93,11 @@ StartupRebuilds::Done StartupRebuilds::rosterSummary(db::Connection &c)
         db::Transaction transaction(c);
         RebuildLog log(c);
         const bool ready = log.prepare();
-        const RebuildLog::Changes changes = log.changes();
-        if (ready && !changes.dayless && log.value(summaryCompleteItem()) == summaryComplete()) {
+        // The log's days are read only when the last summary was counted
+        // whole by these rules: a first start rebuilds whole without them.
+        const bool complete = ready && log.value(summaryCompleteItem()) == summaryComplete();
+        const RebuildLog::Changes changes = complete ? log.changes() : RebuildLog::Changes{};
+        if (complete && !changes.dayless) {
             if (changes.days.isEmpty() && changes.shiftMembers.isEmpty()) {
                 transaction.commit();
                 return Done::Nothing;

@@ -80,13 +80,13 @@ begun=$SECONDS
 GLIBC_TUNABLES=glibc.malloc.hugetlb=1 TMPDIR="$testtmp" \
     scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || tests=$?
 echo "test: the tests took $((SECONDS - begun)) s"
-# A test that ends as it should leaves nothing behind; what is left names
-# the test to mend (a folder is called after its test), and goes.
-left=$(ls -A "$testtmp")
-if [ -n "$left" ]; then
-    echo "test: the tests left in the temporary folder (removed now):" $left
-    find "$testtmp" -mindepth 1 -delete || true
-fi
+# A test that ends as it should leaves nothing of its own behind; what is
+# left names the test to mend (a folder is called after its test), and goes
+# with the folders every program shares there (the suite's qelm-<uid> of
+# process folders, Qt's runtime-<user> where no XDG_RUNTIME_DIR is set).
+left=$(ls -A "$testtmp" | grep -v -x -e "qelm-$(id -u)" -e "runtime-$(id -un)" || true)
+[ -z "$left" ] || echo "test: the tests left in the temporary folder (removed now):" $left
+find "$testtmp" -mindepth 1 -delete || true
 
 # Every reader of outside input, fuzzed on its seed corpus, once the tests
 # have left the cores to it and its build is done.

@@ -1,8 +1,7 @@
 #include "rosterrow.h"
 
-#include "sqlitestatement.h"
-
 #include "platform/core/connection.h"
+#include "platform/core/sqlitestatement.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -93,7 +92,7 @@ void RosterRow::forEach(db::Connection &c, const QString &tail, const QVariantLi
     };
     // A grid or a rebuild reads many rows: on SQLite straight from the
     // engine, which spares a copy of every column.
-    SqliteStatement rows;
+    db::SqliteStatement rows;
     if (rows.prepare(c, sql) && rows.bind(params)) {
         while (rows.next()) {
             bool more = false;

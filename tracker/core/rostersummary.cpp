@@ -219,7 +219,7 @@ const ContractPeriods *RosterSummary::shiftsOf(const QString &userId) const
     return m_shiftsOf;
 }
 
-void RosterSummary::insert(const QString &sql, SqliteStatement &statement,
+void RosterSummary::insert(const QString &sql, db::SqliteStatement &statement,
                            const QVariantList &values)
 {
     if (statement.bind(values)) {
@@ -252,12 +252,12 @@ void RosterSummary::store(const Week &week, const QPair<qint32, qint32> &lookup,
         // A whole rebuild inserts every week: on SQLite straight through
         // the engine, the statements prepared once.
         if (!m_insertSummary) {
-            m_insertSummary = std::make_unique<SqliteStatement>();
-            m_insertWeek = std::make_unique<SqliteStatement>();
+            m_insertSummary = std::make_unique<db::SqliteStatement>();
+            m_insertWeek = std::make_unique<db::SqliteStatement>();
             if (!m_insertSummary->prepare(m_connection, insertSummary())
                 || !m_insertWeek->prepare(m_connection, insertWeek)) {
-                m_insertSummary = std::make_unique<SqliteStatement>();
-                m_insertWeek = std::make_unique<SqliteStatement>();
+                m_insertSummary = std::make_unique<db::SqliteStatement>();
+                m_insertWeek = std::make_unique<db::SqliteStatement>();
             }
         }
         insert(insertSummary(), *m_insertSummary, values);

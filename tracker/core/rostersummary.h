@@ -2,7 +2,8 @@
 
 #include "contractperiods.h"
 #include "rosterrow.h"
-#include "sqlitestatement.h"
+
+#include "platform/core/sqlitestatement.h"
 
 #include <QHash>
 #include <QSet>
@@ -96,15 +97,15 @@ private:
     const ContractPeriods *shiftsOf(const QString &userId) const;
     // store's two inserts: straight on SQLite's engine for a whole rebuild,
     // which writes a row of each a week.
-    void insert(const QString &sql, SqliteStatement &statement, const QVariantList &values);
+    void insert(const QString &sql, db::SqliteStatement &statement, const QVariantList &values);
 
     db::Connection &m_connection;
     QHash<QString, ContractPeriods> m_shifts;
     // The last member asked for, as a member's weeks come one after another.
     mutable QString m_shiftsId;
     mutable const ContractPeriods *m_shiftsOf = nullptr;
-    std::unique_ptr<SqliteStatement> m_insertSummary;
-    std::unique_ptr<SqliteStatement> m_insertWeek;
+    std::unique_ptr<db::SqliteStatement> m_insertSummary;
+    std::unique_ptr<db::SqliteStatement> m_insertWeek;
 };
 
 } // namespace qelm

@@ -6,11 +6,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace qelm {
+namespace qelm::db {
 
-namespace db {
 class Connection;
-}
 
 // A statement run straight on an SQLite connection's engine, for the few
 // that read or write many rows (the attendance grid, the roster summary's
@@ -29,7 +27,7 @@ public:
     // Prepares the text; false (nothing prepared) when the connection has
     // no SQLite engine or the text does not prepare, for the caller to run
     // it through the connection, which reports what is wrong.
-    bool prepare(db::Connection &connection, const QString &sql);
+    bool prepare(Connection &connection, const QString &sql);
     // Binds the values in order; false when one is of a kind bound only by
     // the connection (a date, a number with a fraction), the statement then
     // unusable.
@@ -51,4 +49,4 @@ private:
     QString m_sql;
 };
 
-} // namespace qelm
+} // namespace qelm::db

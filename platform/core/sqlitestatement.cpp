@@ -1,20 +1,20 @@
 #include "sqlitestatement.h"
 
-#include "platform/core/connection.h"
-#include "platform/core/vberror.h"
+#include "connection.h"
+#include "vberror.h"
 
 #include <QByteArray>
 
 #include <sqlite3.h>
 
-namespace qelm {
+namespace qelm::db {
 
 SqliteStatement::~SqliteStatement()
 {
     sqlite3_finalize(m_statement);
 }
 
-bool SqliteStatement::prepare(db::Connection &connection, const QString &sql)
+bool SqliteStatement::prepare(Connection &connection, const QString &sql)
 {
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
@@ -112,4 +112,4 @@ QVariant SqliteStatement::value(int column) const
     }
 }
 
-} // namespace qelm
+} // namespace qelm::db

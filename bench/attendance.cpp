@@ -42,6 +42,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <unistd.h>
+
 using namespace qelm;
 
 namespace {
@@ -287,6 +289,11 @@ Figures measure(const QString &path, int staff, int years)
     Figures f;
     std::fprintf(stderr, "attendance: making %d years of %d staff\n", years, staff);
     makeDatabase(path, staff, years);
+    // What making the database wrote goes to the disk before anything is
+    // timed: the rebuilds' first commit would otherwise wait for the pages
+    // the making left in the page cache, which the reads it is set against
+    // never do.
+    ::sync();
 
     // The first start: both rebuilds whole.
     {

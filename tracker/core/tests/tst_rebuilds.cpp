@@ -1,6 +1,7 @@
 // The start-up rebuilds on each backend: the holiday statistics and the
 // roster summary of small fixtures, an incremental start that gives the same
-// summary as a whole rebuild, and what a failing roster row leaves.
+// summary as a whole rebuild, a night's two days carried into a later week
+// redone alone, and what a failing roster row leaves.
 
 #include "fixture.h"
 #include "testmain.h"
@@ -69,6 +70,8 @@ private slots:
     void summaryRows();
     void incrementalStartEqualsWholeRebuild_data() { test::backendRows(); }
     void incrementalStartEqualsWholeRebuild();
+    void nightPairCarriedIntoLaterWeek_data() { test::backendRows(); }
+    void nightPairCarriedIntoLaterWeek();
     void failingRowKeepsEarlierWeeks();
     void logHoldsEachWeekOnce_data() { test::backendRows(); }
     void logHoldsEachWeekOnce();
@@ -280,6 +283,49 @@ void TstRebuilds::incrementalStartEqualsWholeRebuild()
     QCOMPARE(incremental, summary(db));
     QCOMPARE(summaryRow(db, b, QStringLiteral("2026-03-09")).value("hourlyrate").toString(),
              QStringLiteral("10"));
+}
+
+// A week of single swipes looks its rate up with the days of the last pair
+// before it, the contract covering both; redone alone, it reads that pair
+// back from the bookkeeping. A night's pair holds two days, and each of the
+// member's three contracts covers a different set of them: the night
+// Wednesday 4 March 22:00 to Thursday 06:00 (8 hours) is covered whole only
+// by the standing contract at 8.50 (8 x 8.50 = 68); Wednesday alone would
+// take the later one at 10, ended that day, Thursday alone the one at 12
+// begun that day.
+void TstRebuilds::nightPairCarriedIntoLaterWeek()
+{
+    using namespace rebuilds;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    const QString m = guidFor(1);
+    const QDate night = Monday.addDays(2);
+    db.addStaff(m, QStringLiteral("M"));
+    db.addShift(m, QDate(2026, 2, 2), QDate(2026, 4, 30), 40, 5, 8.5);
+    db.addShift(m, QDate(2026, 2, 16), night, 40, 5, 10);
+    db.addShift(m, night.addDays(1), QDate(2026, 4, 30), 40, 5, 12);
+    db.addDay(m, night, {QStringLiteral("22:00:00")}, {1});
+    db.addDay(m, night.addDays(1), {QStringLiteral("06:00:00")}, {2});
+    db.addDay(m, Monday.addDays(8), {QStringLiteral("09:00:00")});
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
+    const auto figures = [&db, &m](const QString &week) {
+        const QVariantMap row = summaryRow(db, m, week);
+        return QStringList{row.value("totalhours").toString(), row.value("hourlyrate").toString(),
+                           row.value("total").toString()};
+    };
+    QCOMPARE(figures(QStringLiteral("2026-03-02")), (QStringList{"8", "8.5", "68"}));
+    QCOMPARE(figures(QStringLiteral("2026-03-09")), (QStringList{"0", "8.5", "0"}));
+
+    // Another single swipe redoes the week of 9 March alone (its Wednesday
+    // shows it was redone); the night's week stays as it was.
+    db.addDay(m, Monday.addDays(9), {QStringLiteral("09:00:00")});
+    QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Changed);
+    QCOMPARE(summaryRow(db, m, QStringLiteral("2026-03-09")).value("wednesdaytimestart").toString(),
+             QStringLiteral("09:00"));
+    QCOMPARE(figures(QStringLiteral("2026-03-09")), (QStringList{"0", "8.5", "0"}));
+    const QStringList incremental = summary(db);
+    RosterSummary(db.c()).rebuildWhole();
+    QCOMPARE(incremental, summary(db));
 }
 
 void TstRebuilds::failingRowKeepsEarlierWeeks()

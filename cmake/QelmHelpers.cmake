@@ -102,13 +102,25 @@ function(qelm_precompiled_headers target kind)
         else()
             target_link_libraries(${_owner} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
         endif()
-        # Only the QtCore headers nearly every source includes: loading a
-        # precompiled header costs time in proportion to its size, and one of
-        # all of QtCore (270 MB with debug information) made compiles slower
-        # than none at all; this one halves the time of a small source.
+        # The Qt and standard headers that most sources include, directly or
+        # through ours: the files, SQL, patterns and timers, and for the
+        # widget libraries and tests the widgets most of them use (QDir alone
+        # brings in <filesystem>, a fifth of a small source's time read
+        # alone). Not all of a module: loading a precompiled header costs
+        # time in proportion to its size, and one of all of QtCore (270 MB
+        # with debug information) made compiles slower than none at all. This
+        # set took an eighth off the test build and a third off reading each
+        # source alone, against QtCore's ten most used headers.
         target_precompile_headers(${_owner} PRIVATE
             <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap>
-            <QDateTime> <memory> <functional>)
+            <QDateTime> <memory> <functional>
+            <QDir> <QFile> <QFileInfo> <QSqlDatabase> <QSqlQuery> <QSqlError>
+            <QRegularExpression> <QPointer> <QTimer> <QCoreApplication> <QSet>
+            <optional> <algorithm> <cmath>)
+        if(kind STREQUAL "LIBRARY")
+            target_precompile_headers(${_owner} PRIVATE
+                <QWidget> <QDialog> <QPushButton> <QLabel> <QLineEdit> <QComboBox>)
+        endif()
         if(kind STREQUAL "TEST")
             # Tests link the platform and the network module (through the
             # test support) and so see their Qt modules' definitions, which
@@ -119,7 +131,8 @@ function(qelm_precompiled_headers target kind)
             target_link_libraries(${_owner} PRIVATE qelm_platform qelm_qttest Qt6::Network)
             target_precompile_headers(${_owner} PRIVATE
                 <QTest> <QSignalSpy> <QTemporaryDir> <QDir> <QFile> <QProcess>
-                <QApplication> <QLabel> <QPushButton> <QLineEdit> <QComboBox> <QListWidget>)
+                <QApplication> <QWidget> <QDialog> <QLabel> <QPushButton> <QLineEdit>
+                <QComboBox> <QListWidget>)
         elseif(kind STREQUAL "CORE_TEST")
             # The same without the GUI and network modules, whose definitions
             # would change what QTest's headers declare.

@@ -9,6 +9,6 @@ dir="${QELM_BUILD_DIR:-build}"
 # One unit a target (see QELM_UNITY_BUILD), unless the caller says otherwise.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${QELM_BUILD_TYPE:-RelWithDebInfo}" \
     -DQELM_UNITY_BUILD=ON "$@" >/dev/null
-# Each compiler's heap is asked for huge pages where the kernel gives them on
-# request: a tenth fewer page faults and seconds, nothing else.
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$dir" -j"$(nproc)"
+# The compilers' and moc's heaps as scripts/heap.sh says.
+. scripts/heap.sh
+cmake --build "$dir" -j"$(nproc)"

@@ -14,37 +14,59 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build}"
 [ -f "$dir/build.ninja" ] || { echo "check-each-source: $dir holds no build" >&2; exit 2; }
-jobs=$(mktemp)
-units=0
-trap 'rm -f "$jobs"' EXIT
-# Two NUL-ended fields a source: the source, and its unit's command (compiler
-# onwards, without ccache) with the object and dependency files left out and
-# "-c <unit>" become "-fsyntax-only @SOURCE@".
-while read -r object; do
-    command=$(ninja -C "$dir" -t commands "$object" | tail -n 1)
-    command=$(printf '%s\n' "${command#*/ccache }" | sed -E \
-        -e 's/ -o [^ ]+/ /; s/ -MD / /; s/ -MT [^ ]+/ /; s/ -MF [^ ]+/ /' \
-        -e 's/ -c [^ ]+$/ -fsyntax-only @SOURCE@/')
-    while read -r source; do
-        printf '%s\0%s\0' "$source" "$command" >>"$jobs"
-    done < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$dir/${object%.o}" | tail -n +2)
-    units=$((units + 1))
-done < <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*\/Unity\/unity_[0-9]*_[a-z]*\.[a-z]*\.o\): .*/\1/p')
+build=$(cd "$dir" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The sources, one a line, and beside them a compile command database of one
+# entry a source: its unit's command (compiler onwards, without ccache) with
+# the object and dependency files left out and "-c <unit>" become
+# "-fsyntax-only <source>".
+units=0 clang=1
+{
+    printf '['
+    separator=""
+    while read -r object; do
+        command=$(ninja -C "$dir" -t commands "$object" | tail -n 1)
+        command=$(printf '%s\n' "${command#*/ccache }" | sed -E \
+            -e 's/ -o [^ ]+/ /; s/ -MD / /; s/ -MT [^ ]+/ /; s/ -MF [^ ]+/ /' -e 's/ -c [^ ]+$//')
+        [[ "${command%% *}" == *clang* ]] || clang=0
+        # JSON strings: backslashes and quotes escaped.
+        escaped=$(printf '%s' "$command" | sed -e 's/\\/\\\\/g' -e 's/"/\\"/g')
+        while read -r source; do
+            printf '%s\n' "$source" >>"$work/sources"
+            printf '%s{"directory":"%s","file":"%s","command":"%s -fsyntax-only %s"}' \
+                "$separator" "$build" "$source" "$escaped" "$source"
+            printf '%s\t%s\n' "$source" "$command" >>"$work/commands"
+            separator=","
+        done < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$dir/${object%.o}" | tail -n +2)
+        units=$((units + 1))
+    done < <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*\/Unity\/unity_[0-9]*_[a-z]*\.[a-z]*\.o\): .*/\1/p')
+    printf ']\n'
+} >"$work/compile_commands.json"
 [ "$units" -gt 0 ] || { echo "check-each-source: $dir was not built one unit a target" >&2; exit 2; }
-check() {
-    # The unit's relative paths start in the build folder.
-    (cd "$QELM_CHECK_DIR" && eval "${2//@SOURCE@/\"$1\"}") \
-        || { echo "check-each-source: $1 does not compile alone" >&2; return 1; }
-}
-export -f check
-export QELM_CHECK_DIR="$dir"
-echo "check-each-source: $(tr -cd '\0' <"$jobs" | wc -c | awk '{print $1 / 2}') sources, each alone" \
+echo "check-each-source: $(wc -l <"$work/sources") sources, each alone" \
     "(and the first of each of $units units, which the build compiled alone)"
+# The compilers' heaps as scripts/heap.sh says.
+. scripts/heap.sh
 status=0
-# The compilers' heaps in huge pages, as scripts/build.sh asks: a fifth less
-# time here, where each compiler loads the precompiled header afresh.
-export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
-xargs -0 -n 2 -P "$(nproc)" bash -c 'check "$1" "$2"' _ <"$jobs" || status=$?
+checker=$(command -v clang-check || true)
+if [ "$clang" -eq 1 ] && [ -n "$checker" ]; then
+    # clang's own checker reads a batch of sources in one process, each as
+    # the compiler reads it with the command above: the compiler's start (a
+    # tenth of a second, most of it loading its libraries) is paid once a
+    # batch instead of once a source. A source that fails is named, and the
+    # batch goes on.
+    xargs -d '\n' -n 16 -P "$(nproc)" "$checker" -p "$work" <"$work/sources" || status=$?
+else
+    # Another compiler: each source by its own command.
+    check() {
+        (cd "$QELM_CHECK_DIR" && eval "$2 -fsyntax-only \"$1\"") \
+            || { echo "check-each-source: $1 does not compile alone" >&2; return 1; }
+    }
+    export -f check
+    export QELM_CHECK_DIR="$dir"
+    tr '\t\n' '\0\0' <"$work/commands" | xargs -0 -n 2 -P "$(nproc)" bash -c 'check "$1" "$2"' _ || status=$?
+fi
 [ "$status" -eq 0 ] && echo "check-each-source: every source compiles alone"
 [ "$status" -eq 0 ] || echo "check-each-source: a source does not compile alone (see above)" >&2
 exit $((status == 0 ? 0 : 1))

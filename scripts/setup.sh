@@ -6,8 +6,9 @@ set -euo pipefail
 PACKAGES=(
     # toolchain (lld: the linker the build takes when it is there)
     build-essential cmake ninja-build ccache pkg-config git lld
-    # clang with libFuzzer and the sanitizers' runtimes: the fuzz targets
-    clang libclang-rt-dev
+    # clang with libFuzzer and the sanitizers' runtimes: the fuzz targets;
+    # clang-tools: clang-check, which reads each source alone in the tests
+    clang libclang-rt-dev clang-tools
     # Qt 6 and its SQL drivers; libqt6svg6 holds the SVG image and icon plugins
     # that draw the tracker's icons (nothing links Qt Svg)
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6svg6

@@ -75,10 +75,10 @@ set +m
 rm -rf build/testhome
 tests=0
 begun=$SECONDS
-# The programs under test take their heaps in huge pages, as the compilers
-# do (scripts/build.sh): fewer page faults, nothing else.
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 TMPDIR="$testtmp" \
-    scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" || tests=$?
+# The programs under test take their heaps as the compilers do
+# (scripts/heap.sh): fewer page faults, nothing else.
+(. scripts/heap.sh && TMPDIR="$testtmp" \
+    scripts/with-postgres.sh ctest --test-dir build --output-on-failure -j"$(nproc)" "$@") || tests=$?
 echo "test: the tests took $((SECONDS - begun)) s"
 # A test that ends as it should leaves nothing of its own behind; what is
 # left names the test to mend (a folder is called after its test), and goes

@@ -48,7 +48,7 @@ bool typedCharacter(QChar c)
 } // namespace
 
 NamePopup::NamePopup(QTextEdit *editor, QWidget *host, QObject *parent)
-    : QObject(parent), m_editor(editor), m_host(host)
+    : QObject(parent), m_editor(editor)
 {
     const QSize box(pixels(kBoxWidth), pixels(kBoxHeight));
 

@@ -115,7 +115,6 @@ private:
     void hideBox();
 
     QTextEdit *m_editor;
-    QWidget *m_host;
     QFrame *m_shadow = nullptr;
     QFrame *m_box = nullptr;
     QPushButton *m_face = nullptr;

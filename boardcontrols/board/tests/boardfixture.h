@@ -30,8 +30,7 @@ public:
                 db::ConnectionString::parse(original).value(QStringLiteral("Database"));
             m_database = QStringLiteral("qelm_board_%1")
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-            admin()->execute(
-                QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_database, source));
+            admin()->execute(test::createDatabaseSql(m_database, source));
             m_text = test::postgresConnectionString(m_database);
         } else {
             const QString path = m_dir.filePath(QStringLiteral("qelm_kdl.mdb"));

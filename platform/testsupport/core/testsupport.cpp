@@ -257,6 +257,25 @@ QString postgresConnectionString(const QString &database)
              qEnvironmentVariable("PGUSER"));
 }
 
+QString createDatabaseSql(const QString &database, const QString &templateName)
+{
+    QString sql = QStringLiteral("CREATE DATABASE ") + database;
+    if (!templateName.isEmpty())
+        sql += QStringLiteral(" TEMPLATE ") + templateName;
+    // The test server (scripts/with-postgres.sh) writes nothing through to
+    // the disk, so copying the template's files is cheap, where the default
+    // of PostgreSQL 15 (WAL_LOG) writes every block of it to the write-ahead
+    // log: a sixth of the server's time for a database. Older servers know
+    // only the file copy and no STRATEGY option.
+    static const bool strategies = [] {
+        std::unique_ptr<db::Connection> admin(db::Connection::open(postgresConnectionString()));
+        return admin->scalar(QStringLiteral("SHOW server_version_num")).toInt() >= 150000;
+    }();
+    if (strategies)
+        sql += QStringLiteral(" STRATEGY FILE_COPY");
+    return sql;
+}
+
 ScratchDatabases::ScratchDatabases(db::Backend backend) : m_backend(backend) {}
 
 ScratchDatabases::~ScratchDatabases()
@@ -288,7 +307,7 @@ QString ScratchDatabases::location(const QString &name)
             .arg(plain)
             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     std::unique_ptr<db::Connection> admin(db::Connection::open(postgresConnectionString()));
-    admin->execute(QStringLiteral("CREATE DATABASE ") + database);
+    admin->execute(createDatabaseSql(database));
     m_created.append(database);
     return postgresConnectionString(database);
 }

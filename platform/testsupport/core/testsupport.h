@@ -164,6 +164,9 @@ bool postgresAvailable();
 // "Provider=PostgreSQL;Host=...;Port=...;Database=<database>;User ID=..." for
 // the test server; the default database is PGDATABASE.
 QString postgresConnectionString(const QString &database = QString());
+// "CREATE DATABASE <database>" (from <templateName> when given) for the test
+// server; the name comes from the test, never from outside input.
+QString createDatabaseSql(const QString &database, const QString &templateName = QString());
 
 } // namespace qelm::test
 

@@ -6,16 +6,30 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 started=$SECONDS
+# Warnings are errors here, so none slips into the tree. The tests are built
+# by clang without optimisation or debug information: a cold build on two
+# cores takes half the time gcc takes at -O1, and the tests run about as fast
+# (they wait on databases, sockets and Qt's own optimised code, not on ours).
+# The programs' sources are read once more as scripts/run.sh compiles them
+# (gcc), so both compilers see every source.
+# The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
+# The benchmarks are built too (no test runs them), so one that stops
+# building fails here.
+# Assertions stay on (Q_ASSERT and assert), so a broken assumption of the
+# code stops the test that met it.
+QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" scripts/build.sh \
+    -DQELM_WERROR=ON -DQELM_BUILD_BENCH=ON -DQELM_ASSERTIONS=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS_RELEASE=-O0 -DCMAKE_C_FLAGS_RELEASE=-O0
+echo "test: the test build took $((SECONDS - started)) s"
 
-# The other checks' compiles run from the start, one after the other at a low
-# priority (nice 10): beside the test build they take what it leaves of the
-# cores (its configure, its waits for a precompiled header or a link), and
-# beside the tests, which spend much of their time waiting (on databases,
-# sockets, other processes), what the tests leave.
+# The tests spend much of their time waiting (on databases, sockets, other
+# processes), so the other checks' compiles run beside them, one after the
+# other at a low priority (nice 10): they take what the tests leave of the
+# cores.
 # Each writes its output to a log of its own, shown below when it is done,
 # and its exit status beside it. First the fuzz build (its run follows the
-# tests), then the programs' gcc check, then, once the test build is done,
-# the check of each source alone, which reads the test build's units.
+# tests), then the check of each source alone, then the programs' gcc check.
 checks=build/checks
 rm -rf "$checks"
 mkdir -p "$checks"
@@ -29,15 +43,13 @@ step() {
 background() {
     # Every source of the fuzz targets, clang's libFuzzer with the sanitizers.
     step fuzzbuild env QELM_FUZZ_STEP=build scripts/fuzz.sh
-    # The programs' sources as scripts/run.sh compiles them (gcc, one unit a
-    # target, no tests), warnings as errors, read by gcc without making code:
-    # the test build makes and links the same targets' code.
-    step programs scripts/check-programs.sh
     # Each source compiles alone too, as a developer's own configure builds
     # it: the sources of build/'s units read again one by one, no code made.
-    # A test build that failed ends the run, and this with it.
-    while [ ! -f "$checks/testbuild.done" ]; do sleep 1; done
     step each scripts/check-each-source.sh build
+    # The programs' sources as scripts/run.sh compiles them (gcc, one unit a
+    # target, no tests), warnings as errors, read by gcc without making code:
+    # the test build made and linked the same targets' code already.
+    step programs scripts/check-programs.sh
 }
 background_pid=""
 # The tests' temporary folder: one of this run's own, open to every user as
@@ -57,24 +69,6 @@ set -m
 nice -n 10 bash -c "$(declare -f step background); checks=$checks; background" &
 background_pid=$!
 set +m
-
-# Warnings are errors here, so none slips into the tree. The tests are built
-# by clang without optimisation or debug information: a cold build on two
-# cores takes half the time gcc takes at -O1, and the tests run about as fast
-# (they wait on databases, sockets and Qt's own optimised code, not on ours).
-# The programs' sources are read once more as scripts/run.sh compiles them
-# (gcc), so both compilers see every source.
-# The tests' own build folder, build/ (scripts/run.sh builds into build-run/).
-# The benchmarks are built too (no test runs them), so one that stops
-# building fails here.
-# Assertions stay on (Q_ASSERT and assert), so a broken assumption of the
-# code stops the test that met it.
-QELM_BUILD_DIR=build QELM_BUILD_TYPE="${QELM_BUILD_TYPE:-Release}" scripts/build.sh \
-    -DQELM_WERROR=ON -DQELM_BUILD_BENCH=ON -DQELM_ASSERTIONS=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS_RELEASE=-O0 -DCMAKE_C_FLAGS_RELEASE=-O0
-echo "test: the test build took $((SECONDS - started)) s"
-touch "$checks/testbuild.done"
 
 # Each step reports on its own, whatever the others found, and the run fails
 # when any did.

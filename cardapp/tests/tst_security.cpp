@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
@@ -59,15 +60,29 @@ void tst_Security::init()
     DeleteSetting(QStringLiteral("Cardola"), QStringLiteral("Options"));
 }
 
+// A user string made once a run: each hash of a password costs a tenth of a
+// second on purpose, and the tests below make the same users again and again.
+static QString sharedUser(const QString &realName, const QString &login, const QString &password,
+                          bool active)
+{
+    static QHash<QString, QString> made;
+    const QString key = QStringList{realName, login, password, QString::number(active)}.join(
+        QLatin1Char('\n'));
+    auto it = made.find(key);
+    if (it == made.end())
+        it = made.insert(key, clsSecurity::makeUserString(realName, login, password, active));
+    return *it;
+}
+
 clsSecurity tst_Security::makeTwoUsers()
 {
     clsSecurity security(m_dir->filePath(QStringLiteral("KdlSystem.kds")),
                          m_dir->filePath(QStringLiteral("key")));
     security.UsingSecurity = true;
-    security.AddUser(clsSecurity::makeUserString(QStringLiteral("Ann Smith"), QStringLiteral("ann"),
-                                                 QStringLiteral("pass:word"), true));
-    security.AddUser(clsSecurity::makeUserString(QStringLiteral("Bob Jones"), QStringLiteral("bob"),
-                                                 QStringLiteral("secret"), false));
+    security.AddUser(sharedUser(QStringLiteral("Ann Smith"), QStringLiteral("ann"),
+                                QStringLiteral("pass:word"), true));
+    security.AddUser(sharedUser(QStringLiteral("Bob Jones"), QStringLiteral("bob"),
+                                QStringLiteral("secret"), false));
     return security;
 }
 
@@ -195,10 +210,10 @@ void tst_Security::checkLoginDetails()
     QFETCH(bool, ok);
     QFETCH(QString, message);
     clsSecurity security = makeTwoUsers();
-    security.AddUser(clsSecurity::makeUserString(QStringLiteral("Twin One"), QStringLiteral("twin"),
-                                                 QStringLiteral("first"), true));
-    security.AddUser(clsSecurity::makeUserString(QStringLiteral("Twin Two"), QStringLiteral("twin"),
-                                                 QStringLiteral("second"), true));
+    security.AddUser(sharedUser(QStringLiteral("Twin One"), QStringLiteral("twin"),
+                                QStringLiteral("first"), true));
+    security.AddUser(sharedUser(QStringLiteral("Twin Two"), QStringLiteral("twin"),
+                                QStringLiteral("second"), true));
     QString msg = QStringLiteral("unchanged");
     QCOMPARE(security.CheckLoginDetails(user, password, msg), ok);
     QCOMPARE(msg, message);

@@ -30,7 +30,8 @@ public:
                 db::ConnectionString::parse(original).value(QStringLiteral("Database"));
             m_database = QStringLiteral("qelm_board_%1")
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-            admin()->execute(test::createDatabaseSql(m_database, source));
+            const auto server = admin();
+            server->execute(test::createDatabaseSql(m_database, source, server.get()));
             m_text = test::postgresConnectionString(m_database);
         } else {
             const QString path = m_dir.filePath(QStringLiteral("qelm_kdl.mdb"));

@@ -257,7 +257,8 @@ QString postgresConnectionString(const QString &database)
              qEnvironmentVariable("PGUSER"));
 }
 
-QString createDatabaseSql(const QString &database, const QString &templateName)
+QString createDatabaseSql(const QString &database, const QString &templateName,
+                          db::Connection *admin)
 {
     QString sql = QStringLiteral("CREATE DATABASE ") + database;
     if (!templateName.isEmpty())
@@ -267,8 +268,12 @@ QString createDatabaseSql(const QString &database, const QString &templateName)
     // server's processor time), where the default of PostgreSQL 15 (WAL_LOG)
     // writes every block of it to the write-ahead log (0.1 s). Older servers
     // know only the file copy and no STRATEGY option.
-    static const bool strategies = [] {
-        std::unique_ptr<db::Connection> admin(db::Connection::open(postgresConnectionString()));
+    static const bool strategies = [admin]() mutable {
+        std::unique_ptr<db::Connection> own;
+        if (!admin) {
+            own.reset(db::Connection::open(postgresConnectionString()));
+            admin = own.get();
+        }
         return admin->scalar(QStringLiteral("SHOW server_version_num")).toInt() >= 150000;
     }();
     if (strategies)
@@ -283,9 +288,15 @@ ScratchDatabases::~ScratchDatabases()
     if (m_created.isEmpty())
         return;
     try {
-        std::unique_ptr<db::Connection> admin(db::Connection::open(postgresConnectionString()));
+        // A test may have restarted the server under the kept connection: the
+        // drops then go through a new one.
+        try {
+            admin().scalar(QStringLiteral("SELECT 1"));
+        } catch (const std::exception &) {
+            m_admin.reset();
+        }
         for (const QString &name : std::as_const(m_created))
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            admin().execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     } catch (const std::exception &e) {
         qWarning("could not drop a test database: %s", e.what());
     }
@@ -306,10 +317,16 @@ QString ScratchDatabases::location(const QString &name)
         QStringLiteral("qelm_test_%1_%2")
             .arg(plain)
             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    std::unique_ptr<db::Connection> admin(db::Connection::open(postgresConnectionString()));
-    admin->execute(createDatabaseSql(database));
+    admin().execute(createDatabaseSql(database, QString(), &admin()));
     m_created.append(database);
     return postgresConnectionString(database);
+}
+
+db::Connection &ScratchDatabases::admin()
+{
+    if (!m_admin)
+        m_admin.reset(db::Connection::open(postgresConnectionString()));
+    return *m_admin;
 }
 
 QString ScratchDatabases::connectionString(const QString &location)

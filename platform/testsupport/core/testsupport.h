@@ -165,8 +165,11 @@ bool postgresAvailable();
 // the test server; the default database is PGDATABASE.
 QString postgresConnectionString(const QString &database = QString());
 // "CREATE DATABASE <database>" (from <templateName> when given) for the test
-// server; the name comes from the test, never from outside input.
-QString createDatabaseSql(const QString &database, const QString &templateName = QString());
+// server; the name comes from the test, never from outside input. The first
+// call asks the server's version, through <admin> when given (each new
+// connection costs the server tens of milliseconds).
+QString createDatabaseSql(const QString &database, const QString &templateName = QString(),
+                          db::Connection *admin = nullptr);
 
 } // namespace qelm::test
 
@@ -223,9 +226,14 @@ public:
     static db::Connection *open(const QString &location, QObject *parent = nullptr);
 
 private:
+    // One connection to the server's default database makes and drops every
+    // database of this set.
+    db::Connection &admin();
+
     db::Backend m_backend;
     QTemporaryDir m_dir;
     QStringList m_created;
+    std::unique_ptr<db::Connection> m_admin;
 };
 
 // A complete staff database at the current version, made by the database

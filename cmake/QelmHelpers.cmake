@@ -79,8 +79,9 @@ endfunction()
 # with the flags and definitions that every target of its kind has, no more,
 # so that the compiler accepts it everywhere), and reused by every target of
 # the kind. Nothing of the suite's own goes in,
-# so a change of ours never rebuilds them. The programs, a main.cpp each over
-# their library, take none: one of their own cost five times what it saved.
+# so a change of ours never rebuilds them. The programs, benchmarks and test
+# helpers (a source or two each) take the header of their kind too: already
+# made, it takes a source's compile from over a second to a fifth of one.
 function(qelm_precompiled_headers target kind)
     string(TOLOWER "qelm_pch_${kind}" _owner)
     if(NOT TARGET ${_owner})
@@ -115,7 +116,7 @@ function(qelm_precompiled_headers target kind)
             <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap>
             <QDateTime> <memory> <functional>
             <QDir> <QFile> <QFileInfo> <QSqlDatabase> <QSqlQuery> <QSqlError>
-            <QRegularExpression> <QPointer> <QTimer> <QCoreApplication> <QSet>
+            <QRegularExpression> <QPointer> <QTimer> <QCoreApplication> <QSet> <QMutex>
             <optional> <algorithm> <cmath>)
         if(kind STREQUAL "LIBRARY")
             target_precompile_headers(${_owner} PRIVATE

@@ -2,7 +2,7 @@
 
 #include "recordbase.h"
 
-#include <QVariantList>
+#include <QVariant>
 
 namespace qelm::plr {
 

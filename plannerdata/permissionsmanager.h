@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
+#include <QVariant>
 
 namespace qelm::plr {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QVariantList>
+#include <QVariant>
 
 namespace qelm {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QVariantList>
+#include <QVariant>
 
 namespace qelm::cardola {
 

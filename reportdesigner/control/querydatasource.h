@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
+#include <QVariant>
 
 #include <memory>
 

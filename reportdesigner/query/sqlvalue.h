@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 
 namespace qelm::quillet {
 

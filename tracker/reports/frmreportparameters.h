@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QVariant>
-#include <QVariantList>
 
 class QComboBox;
 class QDateEdit;

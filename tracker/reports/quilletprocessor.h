@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
+#include <QVariant>
 
 #include <memory>
 

@@ -26,6 +26,15 @@ if(QELM_MOC_SKIPS_SYSTEM_HEADERS AND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
         list(APPEND _patterns "\"-I${_dir}\"")
     endforeach()
     list(JOIN _patterns " | " QELM_MOC_DROPPED)
+    # Qt's include folders and those below them, as CMake writes them.
+    get_target_property(_qt_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+    set(_patterns)
+    foreach(_dir IN LISTS _qt_dirs)
+        if(NOT _dir MATCHES "\\$<")
+            list(APPEND _patterns "\"-I${_dir}\"" "\"-I${_dir}/\"*")
+        endif()
+    endforeach()
+    list(JOIN _patterns " | " QELM_MOC_QT_FIRST)
     set(QELM_MOC_WRAPPER ${CMAKE_BINARY_DIR}/tools/qelm_moc)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/QelmMoc.sh.in ${QELM_MOC_WRAPPER} @ONLY
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

@@ -101,13 +101,15 @@ ConnectionString ConnectionString::parseItems(const QString &text)
             i = end;
         }
         ++i; // past the ';'
-        if (!isSecretKey(key))
-            result.m_items.append({key, value});
+        if (!isSecretKey(key)) {
+            result.m_keys.append(key);
+            result.m_values.append(value);
+        }
     }
 
     QStringList parts;
-    for (const auto &item : std::as_const(result.m_items))
-        parts << item.first + QLatin1Char('=') + quoted(item.second);
+    for (qsizetype k = 0; k < result.m_keys.size(); ++k)
+        parts << result.m_keys.at(k) + QLatin1Char('=') + quoted(result.m_values.at(k));
     result.m_text = parts.join(QLatin1Char(';'));
     return result;
 }
@@ -196,9 +198,9 @@ QString ConnectionString::describeSetting(const QString &setting)
 
 QString ConnectionString::value(const QString &key) const
 {
-    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
-        if (it->first.compare(key, Qt::CaseInsensitive) == 0)
-            return it->second;
+    for (qsizetype k = m_keys.size() - 1; k >= 0; --k) {
+        if (m_keys.at(k).compare(key, Qt::CaseInsensitive) == 0)
+            return m_values.at(k);
     }
     return QString();
 }

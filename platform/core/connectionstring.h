@@ -2,9 +2,8 @@
 
 #include "vberror.h"
 
-#include <QList>
-#include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace qelm::db {
 
@@ -74,7 +73,11 @@ public:
 private:
     Backend m_backend = Backend::SQLite;
     QString m_text;
-    QList<QPair<QString, QString>> m_items;
+    // The items in their order: keys and values at the same index. Two
+    // string lists rather than a list of pairs, which every source reading
+    // this header (some three hundred) would instantiate again.
+    QStringList m_keys;
+    QStringList m_values;
 };
 
 } // namespace qelm::db

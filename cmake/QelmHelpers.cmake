@@ -107,17 +107,20 @@ function(qelm_precompiled_headers target kind)
         # through ours: the files, SQL, patterns and timers, and for the
         # widget libraries and tests the widgets most of them use (QDir alone
         # brings in <filesystem>, a fifth of a small source's time read
-        # alone). Not all of a module: loading a precompiled header costs
-        # time in proportion to its size, and one of all of QtCore (270 MB
-        # with debug information) made compiles slower than none at all. This
-        # set took an eighth off the test build and a third off reading each
-        # source alone, against QtCore's ten most used headers.
+        # alone), and the containers most of them fill (QelmPchInstances.h:
+        # a twentieth off reading a source alone). Not all of a module:
+        # loading a precompiled header costs time in proportion to its size,
+        # and one of all of QtCore (270 MB with debug information) made
+        # compiles slower than none at all. This set took an eighth off the
+        # test build and a third off reading each source alone, against
+        # QtCore's ten most used headers.
         target_precompile_headers(${_owner} PRIVATE
             <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap>
             <QDateTime> <memory> <functional>
             <QDir> <QFile> <QFileInfo> <QSqlDatabase> <QSqlQuery> <QSqlError>
             <QRegularExpression> <QPointer> <QTimer> <QCoreApplication> <QSet> <QMutex>
-            <optional> <algorithm> <cmath>)
+            <optional> <algorithm> <cmath>
+            ${CMAKE_SOURCE_DIR}/cmake/QelmPchInstances.h)
         if(kind STREQUAL "LIBRARY")
             target_precompile_headers(${_owner} PRIVATE
                 <QWidget> <QDialog> <QPushButton> <QLabel> <QLineEdit> <QComboBox>)

@@ -1,6 +1,7 @@
 #include "companies.h"
 
 #include "staffdb/modgenguid.h"
+#include "staffdb/staffseed.h"
 #include "platform/core/connection.h"
 
 #include <QSqlQuery>
@@ -22,15 +23,15 @@ QList<CompanyRow> Companies::list(db::Connection &connection, bool byName)
 QString Companies::insertDefault(db::Connection &connection)
 {
     const QString id = modGenGUID::GenerateGUID();
+    // The same placeholder the database maker seeds.
+    const CompanySeed seed = StaffSeed::defaultCompany();
     connection.execute(
         QStringLiteral("INSERT INTO tblCompany (CompanyID,CompanyName,CompanyAddress1,"
                        "CompanyAddress2,CompanyAddress3,CompanyAddress4,CompanyPostcode,"
                        "CompanyTelephone,CompanyFax,CompanyDeleted,Tndwin32Path) "
                        "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-        {id, QStringLiteral("My Company"), QStringLiteral("Address Line 1"),
-         QStringLiteral("Address Line 2"), QStringLiteral("Address Line 3"),
-         QStringLiteral("Address Line 4"), QStringLiteral("Postcode"), QStringLiteral("Telephone"),
-         QStringLiteral("Fax"), 0, QString::fromLatin1(DefaultTndwin32Path)});
+        {id, seed.name, seed.address1, seed.address2, seed.address3, seed.address4,
+         seed.postcode, seed.telephone, seed.fax, 0, seed.tndwin32Path});
     return id;
 }
 

@@ -32,8 +32,6 @@ public:
     // addDefault) or "" (the caller keeps its choice).
     static QString choose(db::Connection &connection, bool addDefault,
                           const std::function<QString()> &selector);
-
-    static constexpr const char *DefaultTndwin32Path = "c:\\tndwin32\\database\\tndwin32.mdb";
 };
 
 } // namespace qelm::cardapp

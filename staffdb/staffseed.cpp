@@ -126,7 +126,8 @@ CompanySeed StaffSeed::defaultCompany()
             QStringLiteral("Postcode"),
             QStringLiteral("Telephone"),
             QStringLiteral("Fax"),
-            QStringLiteral("c:\\tndwin32\\database\\tndwin32.mdb")};
+            // No nursery database is linked until a user picks its file.
+            QString()};
 }
 
 TrackerUserDefaults StaffSeed::trackerUserDefaults()

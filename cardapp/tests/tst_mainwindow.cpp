@@ -128,7 +128,7 @@ void tst_MainWindow::emptyCompanyTableGetsOneDefaultCompany()
     QCOMPARE(id.size(), 38);
     QVERIFY(id.startsWith(QLatin1Char('{')) && id.endsWith(QLatin1Char('}')));
     QCOMPARE(q.value(1).toInt(), 0);
-    QCOMPARE(q.value(2).toString(), QStringLiteral("c:\\tndwin32\\database\\tndwin32.mdb"));
+    QCOMPARE(q.value(2).toString(), QString());
     QVERIFY(!q.next());
     q = QSqlQuery();
     QCOMPARE(selectorShown, 0);

@@ -223,7 +223,7 @@ void TstDum::newDatabaseIsComplete()
     const QString company = q.value(0).toString();
     QVERIFY(isGuid(company));
     QCOMPARE(q.value(1).toInt(), 0);
-    QCOMPARE(q.value(2).toString(), QStringLiteral("c:\\tndwin32\\database\\tndwin32.mdb"));
+    QCOMPARE(q.value(2).toString(), QString());
     QVERIFY(!q.next());
     q = c.query(QStringLiteral("SELECT DepartmentID, DepartmentName, DepartmentDescription, "
                                "DepartmentDeleted, CompanyID, TndRoomcode FROM tblDepartment"));

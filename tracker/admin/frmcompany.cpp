@@ -54,7 +54,7 @@ frmCompany::frmCompany(QWidget *parent) : QDialog(parent)
     txtFax = box(this, "txtFax", 1155, 3150, 3645);
     auto *frame = new QGroupBox(QStringLiteral("Tindral Manager Link"), this);
     placeTwips(frame, 90, 3615, 4785, 1875);
-    QLabel *dbLabel = adminLabel(frame, "", QStringLiteral("Tndwin32 Database"));
+    QLabel *dbLabel = adminLabel(frame, "", QStringLiteral("Tindral Database File"));
     placeTwips(dbLabel, 120, 330, 2715, 270);
     txtTndwin32 = box(frame, "txtTndwin32", 105, 675, 4065, 360);
     cmdBrowse = adminButton(frame, "cmdBrowse", QStringLiteral("..."));
@@ -96,7 +96,7 @@ QString frmCompany::startFolder()
 {
     const QString folder = GetSetting(QStringLiteral("Rotavo"), QStringLiteral("Preferences"),
                                       QStringLiteral("TindralDatabaseFolder"),
-                                      QStringLiteral("C:\\tndwin32\\database"));
+                                      QString());
     if (!folder.isEmpty() && QDir(folder).exists())
         return folder;
     return RtvPreferences::AppPath();

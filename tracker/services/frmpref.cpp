@@ -262,7 +262,8 @@ QFrame *frmPref::buildDatabasePage()
         checkBox("chkAnalyse", QStringLiteral("Use Smart Analyse when Creating Rosters"));
     grid->addWidget(m_chkAnalyse, row++, 0, 1, 2);
     auto *note = new QLabel(
-        QStringLiteral("(The 'Smart Analyse' option may need to be disabled on older PC's)"));
+        QStringLiteral("(Smart Analyse codes each day of a roster as it is made: turn it off "
+                       "if large rosters are slow to open)"));
     note->setObjectName(QStringLiteral("lblAnalyseNote"));
     QPalette grey = note->palette();
     grey.setColor(QPalette::WindowText, QColor(0x75, 0x75, 0x75)); // grey that reads on white

@@ -335,9 +335,15 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
         lvwDay->resize(lvwDay->width(), whole);
 
     showTitle();
-    for (int i = 0; i < lstDayStates->count(); ++i) {
-        if (stateColour(i) == tDayColor)
-            tick(i);
+    if (!absence.isEmpty()) {
+        // A day an absence covers is ticked as every view draws it, whatever
+        // colour the caller saw; the list holds the day states 1 to 6 in order.
+        tick(int(counted.day.stateBesideAbsence()) - 1);
+    } else {
+        for (int i = 0; i < lstDayStates->count(); ++i) {
+            if (stateColour(i) == tDayColor)
+                tick(i);
+        }
     }
     if (!m_analysisMode)
         ShowUserDetails();

@@ -212,7 +212,8 @@ void TstDayView::absentDay()
         QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Absent));
     }
     // Swiped beside the absence: the swipes, the time worked and the
-    // absence after them; the day is analysed as any worked day.
+    // absence after them, "Absent" ticked whatever colour the caller saw;
+    // the day is analysed as any worked day.
     db.addDay(Mary, Monday,
               {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"), QStringLiteral("13:32:00"),
                QStringLiteral("17:00:00")});
@@ -223,6 +224,7 @@ void TstDayView::absentDay()
     QCOMPARE(rowTexts(view.lvwDay), (QStringList{"08:00:00", "12:30:00", "13:32:00", "17:00:00",
                                                  "9 Hours 0 Mins", "Sick"}));
     QCOMPARE(cellColour(view, 5), Absent);
+    QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Absent));
     QCOMPARE(codes(db, 4), (QList<int>{1, 3, 3, 2}));
 }
 
@@ -395,6 +397,14 @@ void TstDayView::daysOfEveryView()
         QCOMPARE(item->text(total + 1), QStringLiteral("Holiday"));
         QCOMPARE(cellColour(view, total + 1), Absent);
     }
+    // A day an absence covers is ticked as the grid draws it: absent, or a
+    // swipe error where a swipe pairs with nothing. Other days are ticked
+    // by the colour given, here none.
+    const std::optional<int> ticked =
+        !absent ? std::nullopt
+                : std::optional<int>(state == modGeneral::dsSwipeError ? ctlDayView::SwipeError
+                                                                       : ctlDayView::Absent);
+    QCOMPARE(view.tickedState(), ticked);
     bool marked = false;
     for (int k = 0; k < total; ++k)
         marked = marked || tip(view, k) == QLatin1String("Swipe Error");

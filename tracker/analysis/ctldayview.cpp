@@ -19,6 +19,7 @@
 #include "platform/colors.h"
 #include "platform/core/connection.h"
 #include "platform/messageservice.h"
+#include "platform/picturelabel.h"
 #include "platform/core/programlog.h"
 #include "platform/toolbox/controls/ctlprogress.h"
 #include "platform/toolbox/datefunctions.h"
@@ -124,9 +125,9 @@ ctlDayView::ctlDayView(QWidget *parent) : QWidget(parent)
         trapErrors(QStringLiteral("lstDayStates_ItemCheck"), [this, item] { stateClicked(item); });
     });
 
-    imgUser = named(new QLabel(this), "imgUser");
+    // The photograph keeps its proportions, as the staff record shows it.
+    imgUser = named(new PictureLabel(this), "imgUser");
     imgUser->setGeometry(twipsRect(3000, 1395, 1665, 1605));
-    imgUser->setScaledContents(true);
 
     lblStats = named(new QLabel(this), "lblStats");
     lblStats->setGeometry(twipsRect(4815, 1350, 5730, 2235));

@@ -724,8 +724,7 @@ void tst_PayFigures::initTestCase()
     m_tracker.start(
         [](SiteFixture &site) {
             return site.addShiftSite() && site.addNightsAndFiles() && site.addContractSite()
-                   && site.addPairingSite() && site.addHolidaySite()
-                   && site.addAbsenceColourSite();
+                   && site.addPairingSite() && site.addHolidaySite() && site.addAbsenceColourSite();
         },
         m_company, siteBackend);
 }
@@ -1284,8 +1283,8 @@ void tst_PayFigures::dayViewsBesideAbsences()
 QList<quint32> tst_PayFigures::legendColours() const
 {
     QList<quint32> colours;
-    for (const char *name :
-         {"picAbsent", "picOvertime", "picOverworked", "picUnderworked", "picSwipeError", "picOkay"}) {
+    for (const char *name : {"picAbsent", "picOvertime", "picOverworked", "picUnderworked",
+                             "picSwipeError", "picOkay"}) {
         auto *swatch = m_tracker.form->findChild<QLabel *>(QLatin1String(name));
         if (swatch)
             colours << fromQColor(swatch->palette().color(QPalette::Window));

@@ -698,8 +698,9 @@ void TstDrawing::pictureWithinABox()
     surface.paintPictureWithin(image, 1000, 2000, 90, 80);
     const QList<RecordingSurface::Op> ops = surface.ops(RecordingSurface::Op::Picture);
     QCOMPARE(ops.size(), 1);
-    QCOMPARE(QRectF(QPointF(ops.first().x1, ops.first().y1), QPointF(ops.first().x2, ops.first().y2)),
-             drawn.translated(1000, 2000));
+    QCOMPARE(
+        QRectF(QPointF(ops.first().x1, ops.first().y1), QPointF(ops.first().x2, ops.first().y2)),
+        drawn.translated(1000, 2000));
 
     QWidget window;
     window.setAutoFillBackground(true);
@@ -713,9 +714,9 @@ void TstDrawing::pictureWithinABox()
     // The whole pixels the picture covers; smoothing may blend those it
     // half covers with the ground.
     const QRect shown = test::shownArea(&label, Qt::red);
-    const QRect inner(QPoint(int(std::ceil(drawn.left())), int(std::ceil(drawn.top()))),
-                      QPoint(int(std::floor(drawn.right())) - 1,
-                             int(std::floor(drawn.bottom())) - 1));
+    const QRect inner(
+        QPoint(int(std::ceil(drawn.left())), int(std::ceil(drawn.top()))),
+        QPoint(int(std::floor(drawn.right())) - 1, int(std::floor(drawn.bottom())) - 1));
     QVERIFY2(shown.contains(inner) && drawn.toAlignedRect().contains(shown),
              qPrintable(QStringLiteral("%1,%2 %3x%4")
                             .arg(shown.x())

@@ -626,10 +626,9 @@ void TstCtlStaffBrowser::pictureKeepsItsProportions()
         const double scale =
             std::min(full.width() / double(photo.width()), full.height() / double(photo.height()));
         const QSizeF expected(photo.width() * scale, photo.height() * scale);
-        const QPointF at = box->contentsRect().topLeft()
-                           + QPointF(full.width() - expected.width(),
-                                     full.height() - expected.height())
-                                 / 2.0;
+        const QPointF at =
+            box->contentsRect().topLeft()
+            + QPointF(full.width() - expected.width(), full.height() - expected.height()) / 2.0;
         const bool ok = std::abs(shown.width() - expected.width()) <= 1.5
                         && std::abs(shown.height() - expected.height()) <= 1.5
                         && std::abs(shown.x() - at.x()) <= 1.5

@@ -220,9 +220,9 @@ void TstDayView::photoKeepsItsProportions()
     QImage image(photo, QImage::Format_RGB32);
     image.fill(Qt::red);
     const QString imageId = guidFor(50);
-    db.c().execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, ?)"),
-                   {imageId, StaffPicture::toColumn(modImageFunctions::Image2Chunk(image),
-                                                    db.c().backend())});
+    db.c().execute(
+        QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, ?)"),
+        {imageId, StaffPicture::toColumn(modImageFunctions::Image2Chunk(image), db.c().backend())});
     db.c().execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = ? WHERE UserID = ?"),
                    {imageId, Mary});
 
@@ -250,8 +250,8 @@ void TstDayView::photoKeepsItsProportions()
                  && std::abs(shown.height() - expected.height()) <= 1.5,
              qPrintable(where));
     // Centred across its shorter side.
-    const double margin = wide ? (full.height() - shown.height()) / 2.0
-                               : (full.width() - shown.width()) / 2.0;
+    const double margin =
+        wide ? (full.height() - shown.height()) / 2.0 : (full.width() - shown.width()) / 2.0;
     QVERIFY2(std::abs((wide ? shown.top() : shown.left()) - margin) <= 1.5, qPrintable(where));
 }
 

@@ -648,6 +648,31 @@ bool SiteFixture::addPairingSite()
     return importShiftFile(QStringLiteral("20261102-1.sync"), cardSwipes(members));
 }
 
+bool SiteFixture::addAbsenceColourSite()
+{
+    if (!m_failure.isEmpty())
+        return false;
+    const auto at = [](int hour, int minute = 0) { return QTime(hour, minute); };
+    const auto november = [](int d) { return QDate(2026, 11, d); };
+    ShiftMember sam =
+        shiftMemberNamed(9101, QStringLiteral("Sam Sickday"), QStringLiteral("418299999101"));
+    shift(sam.swipes, november(16), at(8), at(13));
+    shift(sam.swipes, november(17), at(8), at(16));
+    shift(sam.swipes, november(19), at(8), at(12));
+    sam.swipes << ShiftSwipe{november(19), at(12, 30), 1};
+    const QList<ShiftMember> members{sam};
+    m_shiftStaff += members;
+
+    const QString departmentId = test::guidFor(9150);
+    insertShiftCompany(test::guidFor(9100), absenceColourCompanyName(), departmentId);
+    insertShiftStaff(members, departmentId, 9101);
+    insertAbsence(911, sam.id, november(16), november(17), 1, QStringLiteral("14:00:00"),
+                  QStringLiteral("14:00:00"));
+    insertAbsence(912, sam.id, november(19), november(19), 1, QStringLiteral("13:00:00"),
+                  QStringLiteral("17:00:00"));
+    return importShiftFile(QStringLiteral("20261120-1.sync"), cardSwipes(members));
+}
+
 bool SiteFixture::addHolidaySite()
 {
     if (!m_failure.isEmpty())

@@ -185,6 +185,17 @@ public:
     static QString holidayCompanyName() { return QStringLiteral("Harbour Holidays"); }
     bool addHolidaySite();
 
+    // A company of its own whose worked days an absence covers every view
+    // draws in the absence's colour, in the week of Monday 16 November 2026:
+    // Sam Sickday works Monday 08:00 to 13:00 and is sick from 14:00 for a
+    // day as the absence editor stores it (to Tuesday 14:00), works Tuesday
+    // 08:00 to 16:00, and on Thursday swipes in at 08:00, out at 12:00 and
+    // in again at 12:30 (the out forgotten) before going home sick from
+    // 13:00 to 17:00. Swipes go in through `Rotavo <file>.sync`; the member
+    // is found by shiftMember().
+    static QString absenceColourCompanyName() { return QStringLiteral("Northgate Mill"); }
+    bool addAbsenceColourSite();
+
     // A fourth company holding the longest values a real site has: a long
     // company and department name, a long double-barrelled name, a
     // hexadecimal card identifier, a big salary, rate and bonus. Only the

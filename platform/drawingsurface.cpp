@@ -1,5 +1,7 @@
 #include "drawingsurface.h"
 
+#include "picturefit.h"
+
 #include <QFontMetricsF>
 #include <QTextLayout>
 
@@ -279,13 +281,12 @@ void DrawingSurface::drawLines(double x, double y, const QString &text,
 void DrawingSurface::paintPictureWithin(const QImage &picture, double x, double y, double width,
                                         double height)
 {
-    if (picture.isNull() || width <= 0.0 || height <= 0.0)
+    if (picture.isNull())
         return;
-    const double scale =
-        std::min(width / double(picture.width()), height / double(picture.height()));
-    const double w = picture.width() * scale;
-    const double h = picture.height() * scale;
-    paintPicture(picture, x + (width - w) / 2.0, y + (height - h) / 2.0, w, h);
+    const QRectF at = modScalePicture::WithinBox(picture.width(), picture.height(), width, height);
+    if (at.isEmpty())
+        return;
+    paintPicture(picture, x + at.x(), y + at.y(), at.width(), at.height());
 }
 
 void DrawingSurface::paintPicture(const QImage &picture, double x, double y, double width,

@@ -39,6 +39,7 @@
 
 #include "rostergrid.h"
 
+#include "platform/colors.h"
 #include "platform/core/settings.h"
 #include "platform/core/scriptedmessageservice.h"
 
@@ -49,6 +50,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -595,6 +597,37 @@ const QList<PayLine> pairsPayroll = {
     {Sue, "2000.00", "0.00", "200.00", "1800.00"}, {Yvonne, "2000.00", "0.00", "0.00", "2000.00"},
 };
 
+// Northgate Mill (addAbsenceColourSite), the week of Monday 16 November 2026.
+const QString Mill = SiteFixture::absenceColourCompanyName();
+const QString Sam = QStringLiteral("Sam Sickday");
+constexpr quint32 AbsentColour = 65280;
+
+// A worked day an absence covers, as every view draws it: the weekly
+// grid's cell, the colour of its text and of its block (the absence's, or
+// the swipe error colour where a swipe pairs with nothing) and the state the
+// day window ticks.
+struct AbsenceDay
+{
+    QString company;
+    QString name;
+    QDate day;
+    QString cell;
+    quint32 colour;
+    QString ticked;
+};
+const QList<AbsenceDay> absenceDays = {
+    // Sent home sick at 14:00 after 08:00 to 13:00.
+    {Pairs, Sue, QDate(2026, 3, 2), "8 - 1 Sick", AbsentColour, "Absent"},
+    // Sick 09:00 to 17:00, the night from 22:00 worked.
+    {Pairs, Nina, QDate(2026, 3, 3), "10 - 6 Sick", AbsentColour, "Absent"},
+    // Sick all Thursday, 08:00 to 12:00 worked before going home.
+    {SiteFixture::shiftCompanyName(), QStringLiteral("Pat Hourly"), QDate(2024, 3, 21),
+     "8 - 12 Sick", AbsentColour, "Absent"},
+    {Mill, Sam, QDate(2026, 11, 16), "8 - 1 Sick", AbsentColour, "Absent"},
+    // The 12:30 in pairs with nothing: a swipe error to mend, sick or not.
+    {Mill, Sam, QDate(2026, 11, 19), "8 - 12 Sick", SwipeErrorColour, "SwipeError"},
+};
+
 // A money text as digits: "£2,000.00" gives "2000.00", "-£100.00" "-100.00".
 QString plainMoney(const QString &text)
 {
@@ -623,6 +656,7 @@ private slots:
     void absencesThroughTheEditorAndBrowser();
     void gridsByContractAndAbsence();
     void dayViewsBesideAbsences();
+    void absencesInTheirColours();
     void timeSheetAcrossAContractChange();
     void holidayStatsAcrossAContractChange();
     void payrollWithAContractChange();
@@ -635,6 +669,11 @@ private:
     // Eastgate Depot's days, weeks and sheets in the view of each.
     void checkOneFigureDays(Journey &journey, const QList<OneDay> &days);
     bool clickNode(const QStringList &path);
+    // The legend's six colours as the grid's window paints its swatches.
+    QList<quint32> legendColours() const;
+    // Every day cell of the grid shown takes a colour of the legend: its
+    // text on white in text mode, its block in block mode.
+    void checkLegendColoursOnly(bool blocks);
     // Asks for a grid of the company (the shift site's when empty) through
     // the request panel; the grid's model.
     QAbstractItemModel *requestGrid(const QString &method, const QDate &start,
@@ -685,7 +724,7 @@ void tst_PayFigures::initTestCase()
     m_tracker.start(
         [](SiteFixture &site) {
             return site.addShiftSite() && site.addNightsAndFiles() && site.addContractSite()
-                   && site.addPairingSite() && site.addHolidaySite();
+                   && site.addPairingSite() && site.addHolidaySite() && site.addAbsenceColourSite();
         },
         m_company, siteBackend);
 }
@@ -1238,6 +1277,125 @@ void tst_PayFigures::dayViewsBesideAbsences()
             QVERIFY2(stats.contains(QStringLiteral("Expected Attendance : ") + expected),
                      qPrintable(stats));
         }
+    }
+}
+
+QList<quint32> tst_PayFigures::legendColours() const
+{
+    QList<quint32> colours;
+    for (const char *name : {"picAbsent", "picOvertime", "picOverworked", "picUnderworked",
+                             "picSwipeError", "picOkay"}) {
+        auto *swatch = m_tracker.form->findChild<QLabel *>(QLatin1String(name));
+        if (swatch)
+            colours << fromQColor(swatch->palette().color(QPalette::Window));
+    }
+    return colours;
+}
+
+void tst_PayFigures::checkLegendColoursOnly(bool blocks)
+{
+    auto *grid = m_tracker.form->findChild<RosterGrid *>(QStringLiteral("RosterGrid"));
+    auto *view = m_tracker.form->findChild<QTableView *>(QStringLiteral("grdRoster"));
+    QVERIFY(grid && view);
+    const QList<quint32> legend = legendColours();
+    QCOMPARE(legend.size(), 6);
+    for (int r = 1; r < grid->Rows(); ++r) {
+        for (int c = 2; c < grid->Cols() - 1; ++c) {
+            const RosterGrid::Cell &cell = grid->cell(r, c);
+            const quint32 shown = blocks ? cell.backColor : cell.foreColor;
+            const QString where = grid->TextMatrix(r, 1) + QStringLiteral(" column ")
+                                  + QString::number(c) + QStringLiteral(": ") + cell.text;
+            QVERIFY2(legend.contains(shown), qPrintable(where));
+            // What the window paints: the block, or the text on white.
+            const QColor ground =
+                view->model()->index(r, c).data(Qt::BackgroundRole).value<QBrush>().color();
+            QCOMPARE(ground, toQColor(blocks ? shown : RosterGrid::White));
+        }
+    }
+}
+
+// The worked days an absence covers, each in the absence's colour beside
+// its hours in every view (the swipe error colour where a swipe pairs with
+// nothing): the weekly grid in text and in blocks, the monthly grid in
+// blocks and its cells in text, and the day window, its state ticked. Every
+// day cell of those grids takes a colour of the legend.
+void tst_PayFigures::absencesInTheirColours()
+{
+    Journey journey;
+    auto *grid = m_tracker.form->findChild<RosterGrid *>(QStringLiteral("RosterGrid"));
+    auto *textMode = m_tracker.form->findChild<QAction *>(QStringLiteral("mnuRosterText"));
+    auto *blockMode = m_tracker.form->findChild<QAction *>(QStringLiteral("mnuRosterBlock"));
+    QVERIFY(grid && textMode && blockMode);
+    const auto rowOf = [grid](const QString &name) {
+        int r = 1;
+        while (r < grid->Rows() && grid->TextMatrix(r, 1) != name)
+            ++r;
+        return r;
+    };
+    for (const AbsenceDay &d : absenceDays) {
+        const QDate monday = d.day.addDays(1 - d.day.dayOfWeek());
+        const int column = 2 + int(monday.daysTo(d.day));
+        journey.step(d.company + QStringLiteral(", weekly from ") + monday.toString(Qt::ISODate)
+                     + QStringLiteral(", TextMode: ") + d.name + QStringLiteral(" on ")
+                     + d.day.toString(Qt::ISODate));
+        QVERIFY(requestGrid(QStringLiteral("Weekly"), monday, d.company));
+        QVERIFY(textMode->isEnabled());
+        textMode->trigger();
+        int r = rowOf(d.name);
+        QVERIFY2(r < grid->Rows(), qPrintable(d.name));
+        QCOMPARE(grid->TextMatrix(r, column), d.cell);
+        QCOMPARE(grid->cell(r, column).foreColor, d.colour);
+        QCOMPARE(grid->cell(r, column).backColor, quint32(RosterGrid::White));
+        checkLegendColoursOnly(false);
+        if (QTest::currentTestFailed())
+            return;
+
+        journey.step(QStringLiteral("BlockMode"));
+        blockMode->trigger();
+        QCOMPARE(grid->cell(r, column).backColor, d.colour);
+        checkLegendColoursOnly(true);
+        if (QTest::currentTestFailed())
+            return;
+
+        journey.step(QStringLiteral("Double-click the block"));
+        QStringList ticked;
+        QString absence;
+        const bool opened = openDayView(d.name, column - 2, [&](QWidget *window) {
+            auto *states = window->findChild<QListWidget *>(QStringLiteral("lstDayStates"));
+            auto *list = window->findChild<QTreeWidget *>(QStringLiteral("lvwDay"));
+            QVERIFY(states && list && list->topLevelItemCount() > 0);
+            for (int i = 0; i < states->count(); ++i) {
+                if (states->item(i)->checkState() == Qt::Checked)
+                    ticked << states->item(i)->text();
+            }
+            absence = list->topLevelItem(0)->text(list->columnCount() - 1);
+        });
+        QVERIFY2(opened, qPrintable(d.name));
+        QCOMPARE(ticked, QStringList{d.ticked});
+        QCOMPARE(absence, QStringLiteral("Sick"));
+
+        journey.step(d.company + QStringLiteral(", monthly, ")
+                     + d.day.toString(QStringLiteral("MMMM yyyy")));
+        QVERIFY(requestGrid(QStringLiteral("Monthly"), QDate(d.day.year(), d.day.month(), 1),
+                            d.company));
+        QVERIFY(blockMode->isChecked() && !textMode->isEnabled());
+        r = rowOf(d.name);
+        QVERIFY2(r < grid->Rows(), qPrintable(d.name));
+        const int day = 1 + d.day.day();
+        QCOMPARE(grid->TextMatrix(r, day), d.cell.section(QLatin1Char(' '), 0, 2));
+        QCOMPARE(grid->cell(r, day).backColor, d.colour);
+        QCOMPARE(grid->cell(r, day).foreColor, d.colour);
+        checkLegendColoursOnly(true);
+        if (QTest::currentTestFailed())
+            return;
+        // The window keeps a month in blocks; its cells read the same in text.
+        grid->applyTextMode();
+        QCOMPARE(grid->cell(r, day).foreColor, d.colour);
+        QCOMPARE(grid->cell(r, day).backColor, quint32(RosterGrid::White));
+        checkLegendColoursOnly(false);
+        grid->applyBlockMode();
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

@@ -1,4 +1,6 @@
 #include "imagesurface.h"
+#include "picturecheck.h"
+#include "picturelabel.h"
 #include "platform/core/appfolder.h"
 #include "printersurface.h"
 #include "recordingsurface.h"
@@ -193,6 +195,8 @@ private slots:
     void killedJobLeavesNoFinishedFile();
     void fullDiskIsSaidSo();
     void longTextIsCutToWhatASheetShows();
+    void pictureWithinABox_data();
+    void pictureWithinABox();
 
 private:
     RecordingSurface m_expected;
@@ -668,6 +672,59 @@ void TstDrawing::longTextIsCutToWhatASheetShows()
     RecordingSurface lines;
     lines.printText(QStringLiteral("a\r\n").repeated(100000));
     QCOMPARE(lines.ops(RecordingSurface::Op::Text).size(), DrawingSurface::MaxLines);
+}
+
+// A picture as large as its box allows, its proportions kept and centred:
+// printed (twips, at the box's place) and shown on screen (pixels). A
+// picture smaller than the box is enlarged.
+void TstDrawing::pictureWithinABox_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRectF>("drawn"); // in a box of 90 x 80 at 0,0
+    QTest::newRow("wide") << QSize(200, 100) << QRectF(0, 17.5, 90, 45);
+    QTest::newRow("tall") << QSize(100, 200) << QRectF(25, 0, 40, 80);
+    QTest::newRow("small, the box's shape") << QSize(9, 8) << QRectF(0, 0, 90, 80);
+    QTest::newRow("small square") << QSize(10, 10) << QRectF(5, 0, 80, 80);
+}
+
+void TstDrawing::pictureWithinABox()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QRectF, drawn);
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(Qt::red);
+
+    RecordingSurface surface;
+    surface.paintPictureWithin(image, 1000, 2000, 90, 80);
+    const QList<RecordingSurface::Op> ops = surface.ops(RecordingSurface::Op::Picture);
+    QCOMPARE(ops.size(), 1);
+    QCOMPARE(
+        QRectF(QPointF(ops.first().x1, ops.first().y1), QPointF(ops.first().x2, ops.first().y2)),
+        drawn.translated(1000, 2000));
+
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette ground = window.palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    window.setPalette(ground);
+    PictureLabel label(&window);
+    label.setGeometry(0, 0, 90, 80);
+    label.setPixmap(QPixmap::fromImage(image));
+    QCOMPARE(label.pictureRect(), drawn);
+    // The whole pixels the picture covers; smoothing may blend those it
+    // half covers with the ground.
+    const QRect shown = test::shownArea(&label, Qt::red);
+    const QRect inner(
+        QPoint(int(std::ceil(drawn.left())), int(std::ceil(drawn.top()))),
+        QPoint(int(std::floor(drawn.right())) - 1, int(std::floor(drawn.bottom())) - 1));
+    QVERIFY2(shown.contains(inner) && drawn.toAlignedRect().contains(shown),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height())));
+    // The picture given stays as it was.
+    QCOMPARE(label.pixmap().size(), picture);
 }
 
 QELM_TEST_MAIN(TstDrawing)

@@ -19,6 +19,7 @@
 #include "platform/colors.h"
 #include "platform/core/connection.h"
 #include "platform/messageservice.h"
+#include "platform/picturelabel.h"
 #include "platform/core/programlog.h"
 #include "platform/toolbox/controls/ctlprogress.h"
 #include "platform/toolbox/datefunctions.h"
@@ -124,9 +125,9 @@ ctlDayView::ctlDayView(QWidget *parent) : QWidget(parent)
         trapErrors(QStringLiteral("lstDayStates_ItemCheck"), [this, item] { stateClicked(item); });
     });
 
-    imgUser = named(new QLabel(this), "imgUser");
+    // The photograph keeps its proportions, as the staff record shows it.
+    imgUser = named(new PictureLabel(this), "imgUser");
     imgUser->setGeometry(twipsRect(3000, 1395, 1665, 1605));
-    imgUser->setScaledContents(true);
 
     lblStats = named(new QLabel(this), "lblStats");
     lblStats->setGeometry(twipsRect(4815, 1350, 5730, 2235));
@@ -335,9 +336,15 @@ bool ctlDayView::LoadDay(const QString &tDate, const QString &tUserID, qint32 tD
         lvwDay->resize(lvwDay->width(), whole);
 
     showTitle();
-    for (int i = 0; i < lstDayStates->count(); ++i) {
-        if (stateColour(i) == tDayColor)
-            tick(i);
+    if (!absence.isEmpty()) {
+        // A day an absence covers is ticked as every view draws it, whatever
+        // colour the caller saw; the list holds the day states 1 to 6 in order.
+        tick(int(counted.day.stateBesideAbsence()) - 1);
+    } else {
+        for (int i = 0; i < lstDayStates->count(); ++i) {
+            if (stateColour(i) == tDayColor)
+                tick(i);
+        }
     }
     if (!m_analysisMode)
         ShowUserDetails();

@@ -54,10 +54,11 @@ public:
     // Shows the member's day (tDate "dd/MM/yyyy") and ticks the state whose
     // colour setting is tDayColor; with tAnalyse, classifies its pauses. The
     // day's swipes are shown with the time they show worked and, when an
-    // absence covers the day, the absence in a last column; an absence on a
-    // day without swipes of its own is shown alone; a day without a roster
-    // row leaves the list empty and the title as it was. Errors reach the
-    // caller. Always answers False.
+    // absence covers the day, the absence in a last column and the state
+    // such a day has ticked (AttendanceDay::stateBesideAbsence); an absence
+    // on a day without swipes of its own is shown alone, "Absent" ticked; a
+    // day without a roster row leaves the list empty and the title as it
+    // was. Errors reach the caller. Always answers False.
     Q_INVOKABLE bool LoadDay(const QString &tDate, const QString &tUserID, qint32 tDayColor,
                              bool tAnalyse);
     // Classifies the loaded day's pauses and saves each one classified.

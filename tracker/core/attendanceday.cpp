@@ -331,6 +331,11 @@ std::optional<qint32> AttendanceDay::missingState() const
     return std::nullopt;
 }
 
+qint32 AttendanceDay::stateBesideAbsence() const
+{
+    return hasStray() ? modGeneral::dsSwipeError : modGeneral::dsAbsent;
+}
+
 qint32 AttendanceDay::state(const std::optional<Contract> &contract, double allowance,
                             double tolerance) const
 {

@@ -141,6 +141,10 @@ public:
     // Absent without an in- or out-swipe, a swipe error with a swipe that
     // pairs with nothing; nothing when the day's shifts decide.
     std::optional<qint32> missingState() const;
+    // The state of a day an absence covers, whatever its swipes show
+    // worked: absent, or a swipe error where a swipe pairs with nothing.
+    // Every view draws such a day in that state's colour beside its hours.
+    qint32 stateBesideAbsence() const;
     // The day's state: missingState(), else the worked time against the
     // contract (none raises "no current record" as the contract look-up
     // does), the tolerance and the day's overtime allowance, in hours.

@@ -437,7 +437,7 @@ private:
             const bool swiped = in || out;
             cell.text = m_weekly ? (swiped ? hours + QLatin1Char(' ') + absence : absence)
                                  : (swiped ? hours : emptyDay);
-            return day.hasStray() ? qint32(modGeneral::dsSwipeError) : 0;
+            return day.stateBesideAbsence();
         }
         cell.text = hours;
         if (!record.state.isNull()) {

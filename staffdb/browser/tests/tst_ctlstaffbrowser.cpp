@@ -26,6 +26,8 @@
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 
+#include "picturecheck.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -110,6 +112,7 @@ private slots:
     void searchBox();
     void databaseCommands();
     void personalAndFinancialTabs();
+    void pictureKeepsItsProportions();
     void emergencyAndNotesTabs();
     void overtimeWindows();
     void extFunctions();
@@ -604,6 +607,60 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     medical->lstMedSelected()->item(0)->setCheckState(Qt::Checked);
     medical->cmdMedRemove()->click();
     QCOMPARE(medical->lstMedAvailable()->count(), 2);
+}
+
+// A tall and a wide photograph loaded on the Personal tab fill the picture
+// box along their longer side, centred, their proportions kept; so does
+// the preview a click on the picture opens.
+void TstCtlStaffBrowser::pictureKeepsItsProportions()
+{
+    ctlStaffBrowser &browser = openBrowser();
+    clickNode(browser, Mary);
+    StaffRecordForm *form = browser.recordForm();
+    QTemporaryDir folder;
+    // Within a pixel and a half of the width and height a picture of the
+    // proportions fills in the box, centred across its shorter side.
+    const auto fits = [](QLabel *box, const QSize &photo) {
+        const QRect shown = test::shownArea(box, Qt::red);
+        const QSize full = box->contentsRect().size();
+        const double scale =
+            std::min(full.width() / double(photo.width()), full.height() / double(photo.height()));
+        const QSizeF expected(photo.width() * scale, photo.height() * scale);
+        const QPointF at =
+            box->contentsRect().topLeft()
+            + QPointF(full.width() - expected.width(), full.height() - expected.height()) / 2.0;
+        const bool ok = std::abs(shown.width() - expected.width()) <= 1.5
+                        && std::abs(shown.height() - expected.height()) <= 1.5
+                        && std::abs(shown.x() - at.x()) <= 1.5
+                        && std::abs(shown.y() - at.y()) <= 1.5;
+        if (!ok) {
+            qWarning("picture shown at %d,%d %dx%d in a box of %dx%d", shown.x(), shown.y(),
+                     shown.width(), shown.height(), full.width(), full.height());
+        }
+        return ok;
+    };
+    for (const QSize &photo : {QSize(60, 160), QSize(300, 100)}) {
+        QImage face(photo, QImage::Format_RGB32);
+        face.fill(Qt::red);
+        const QString path = folder.filePath(QStringLiteral("face%1.png").arg(photo.width()));
+        QVERIFY(face.save(path, "PNG"));
+        {
+            ScopedMessageScript script({path});
+            form->cmdLoadImage()->click();
+        }
+        QCOMPARE(form->picture().size(), photo);
+        QVERIFY(fits(form->img(), photo));
+
+        ModalDriver preview;
+        bool previewFits = false;
+        preview.then([&](QWidget *window) {
+            previewFits = fits(ModalDriver::child<QLabel>(window, "imgPreview"), photo);
+            window->close();
+        });
+        QTest::mouseClick(form->img(), Qt::LeftButton);
+        waitFor(preview);
+        QVERIFY(previewFits);
+    }
 }
 
 void TstCtlStaffBrowser::emergencyAndNotesTabs()

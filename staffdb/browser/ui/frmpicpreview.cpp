@@ -2,9 +2,10 @@
 
 #include "formbuilder.h"
 
-#include <QLabel>
-#include <QPixmap>
+#include "platform/picturelabel.h"
 #include "platform/titlebar.h"
+
+#include <QPixmap>
 
 namespace qelm::kdl {
 
@@ -15,9 +16,9 @@ frmPicPreview::frmPicPreview(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     FormBuilder::paintWhite(this);
-    m_preview = new QLabel(this);
+    // The picture as large as the window allows, its proportions kept.
+    m_preview = new PictureLabel(this);
     m_preview->setObjectName(QStringLiteral("imgPreview"));
-    m_preview->setScaledContents(true);
     // The window never goes below 1700 twips either way.
     setMinimumSize(FormBuilder::pixelsX(1700), FormBuilder::pixelsY(1700));
     resize(FormBuilder::pixelsX(2730), FormBuilder::pixelsY(2625));

@@ -7,7 +7,8 @@ class QLabel;
 
 namespace qelm::kdl {
 
-// "Picture Previewer": a staff picture stretched over the whole window.
+// "Picture Previewer": a staff picture as large as the window allows, its
+// proportions kept.
 class frmPicPreview : public QDialog
 {
     Q_OBJECT

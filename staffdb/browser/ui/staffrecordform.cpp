@@ -12,6 +12,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
+#include "platform/picturelabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,8 +167,9 @@ void StaffRecordForm::buildPersonal(QWidget *frame)
     m_cardId = form.edit("txtCardID", 4950, 3525, 3000, 345);
     m_genCardId = form.button("cmdGenCardID", QStringLiteral("Generate Unique Card ID"), 4950, 3900,
                               3000, 345);
-    m_img = form.label("img", QString(), 5040, 0, 1350, 1200);
-    m_img->setScaledContents(true);
+    // A photograph keeps its proportions in the box, as the staff report
+    // prints it.
+    m_img = form.make<PictureLabel>("img", 5040, 0, 1350, 1200);
     m_img->setFrameShape(QFrame::Box);
     m_img->installEventFilter(new ClickFilter([this] { previewPicture(); }, m_img));
     m_loadImage = form.button("cmdLoadImage", QStringLiteral("Load Image"), 6465, 0, 1455, 615);

@@ -19,6 +19,10 @@
 #include "platform/core/settings.h"
 #include "platform/core/vbrt.h"
 #include "platform/toolbox/controls/ctlprogress.h"
+#include "staffdb/gui/picturechunks.h"
+#include "staffdb/staffpicture.h"
+
+#include "picturecheck.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -86,6 +90,8 @@ private slots:
     void swipesAndTimeWorked_data();
     void swipesAndTimeWorked();
     void cardAndTicks();
+    void photoKeepsItsProportions_data();
+    void photoKeepsItsProportions();
     void absentDay();
     void analysis_data() { backendRows(); }
     void analysis();
@@ -196,6 +202,59 @@ void TstDayView::cardAndTicks()
         view.lblStats->text().endsWith(QStringLiteral("Attendance Difference (Mins) : Unknown")));
 }
 
+void TstDayView::photoKeepsItsProportions_data()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::newRow("wide") << QSize(200, 100);
+    QTest::newRow("tall") << QSize(100, 200);
+}
+
+// The member's photograph fills the picture box along its longer side,
+// centred, with its proportions kept: never squashed to the box's shape.
+void TstDayView::photoKeepsItsProportions()
+{
+    QFETCH(QSize, photo);
+    StaffDatabase db;
+    openMary(db);
+    db.addDay(Mary, Monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+    QImage image(photo, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString imageId = guidFor(50);
+    db.c().execute(
+        QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, ?)"),
+        {imageId, StaffPicture::toColumn(modImageFunctions::Image2Chunk(image), db.c().backend())});
+    db.c().execute(QStringLiteral("UPDATE tblUsers SET UserImageGUID = ? WHERE UserID = ?"),
+                   {imageId, Mary});
+
+    frmDayView window;
+    window.LoadDayDetails(MondayText, Mary, 0, false);
+    window.show();
+    QLabel *box = window.DayView->imgUser;
+    QVERIFY(box->isVisible());
+    // The box of 1665 x 1605 twips is 111 x 107 pixels: a wide photograph
+    // takes its width and half of it in height, a tall one its height and
+    // half of it in width, the rest of the box left to the ground.
+    const QRect shown = test::shownArea(box, Qt::red);
+    const QSize full = box->contentsRect().size();
+    const bool wide = photo.width() > photo.height();
+    const QSizeF expected = wide ? QSizeF(full.width(), full.width() / 2.0)
+                                 : QSizeF(full.height() / 2.0, full.height());
+    const QString where = QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                              .arg(shown.x())
+                              .arg(shown.y())
+                              .arg(shown.width())
+                              .arg(shown.height())
+                              .arg(full.width())
+                              .arg(full.height());
+    QVERIFY2(std::abs(shown.width() - expected.width()) <= 1.5
+                 && std::abs(shown.height() - expected.height()) <= 1.5,
+             qPrintable(where));
+    // Centred across its shorter side.
+    const double margin =
+        wide ? (full.height() - shown.height()) / 2.0 : (full.width() - shown.width()) / 2.0;
+    QVERIFY2(std::abs((wide ? shown.top() : shown.left()) - margin) <= 1.5, qPrintable(where));
+}
+
 void TstDayView::absentDay()
 {
     StaffDatabase db;
@@ -212,7 +271,8 @@ void TstDayView::absentDay()
         QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Absent));
     }
     // Swiped beside the absence: the swipes, the time worked and the
-    // absence after them; the day is analysed as any worked day.
+    // absence after them, "Absent" ticked whatever colour the caller saw;
+    // the day is analysed as any worked day.
     db.addDay(Mary, Monday,
               {QStringLiteral("08:00:00"), QStringLiteral("12:30:00"), QStringLiteral("13:32:00"),
                QStringLiteral("17:00:00")});
@@ -223,6 +283,7 @@ void TstDayView::absentDay()
     QCOMPARE(rowTexts(view.lvwDay), (QStringList{"08:00:00", "12:30:00", "13:32:00", "17:00:00",
                                                  "9 Hours 0 Mins", "Sick"}));
     QCOMPARE(cellColour(view, 5), Absent);
+    QCOMPARE(view.tickedState(), std::optional<int>(ctlDayView::Absent));
     QCOMPARE(codes(db, 4), (QList<int>{1, 3, 3, 2}));
 }
 
@@ -395,6 +456,14 @@ void TstDayView::daysOfEveryView()
         QCOMPARE(item->text(total + 1), QStringLiteral("Holiday"));
         QCOMPARE(cellColour(view, total + 1), Absent);
     }
+    // A day an absence covers is ticked as the grid draws it: absent, or a
+    // swipe error where a swipe pairs with nothing. Other days are ticked
+    // by the colour given, here none.
+    const std::optional<int> ticked =
+        !absent ? std::nullopt
+                : std::optional<int>(state == modGeneral::dsSwipeError ? ctlDayView::SwipeError
+                                                                       : ctlDayView::Absent);
+    QCOMPARE(view.tickedState(), ticked);
     bool marked = false;
     for (int k = 0; k < total; ++k)
         marked = marked || tip(view, k) == QLatin1String("Swipe Error");

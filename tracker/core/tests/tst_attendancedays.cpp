@@ -65,8 +65,8 @@ void TstAttendanceDays::figuresOfADay()
     QCOMPARE(day.state(AttendanceDay::Contract{40, 5}, allowance, 10 / 60.0), state);
     QCOMPARE(modGeneral::GetDayState(day, Member, dayNumber(Tuesday)), state);
 
-    // The grid: the Tuesday cell, its colour (an absence's black, unless a
-    // swipe pairs with nothing), and the week's total.
+    // The grid: the Tuesday cell, its colour (an absence's, unless a swipe
+    // pairs with nothing), and the week's total.
     RosterGrid grid;
     grid.setWidth(9497);
     RosterRequest request;
@@ -74,8 +74,8 @@ void TstAttendanceDays::figuresOfADay()
     QVERIFY(RosterBuilder(db.c()).build(request, grid));
     QCOMPARE(grid.TextMatrix(1, 3), cell);
     const bool stray = state == modGeneral::dsSwipeError;
-    QCOMPARE(grid.cell(1, 3).foreColor,
-             absent && !stray ? 0u : quint32(modGeneral::GetDayStateColor(state)));
+    const qint32 shown = absent && !stray ? modGeneral::dsAbsent : state;
+    QCOMPARE(grid.cell(1, 3).foreColor, quint32(modGeneral::GetDayStateColor(shown)));
     QCOMPARE(grid.TextMatrix(1, 9), RosterBuilder::totalText(worked));
 
     // The roster summary's week.

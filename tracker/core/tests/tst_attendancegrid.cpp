@@ -163,13 +163,14 @@ void TstAttendanceGrid::week()
     QCOMPARE(grid.TextMatrix(1, 0), QString());
 
     // Ann: a stored colour still counts its hours, and so does the day she
-    // worked beside her holiday, which shows after the hours; the row dated
-    // a week on is left out of her days and her total.
+    // worked beside her holiday, which shows after the hours in the colour
+    // of an absence; the row dated a week on is left out of her days and her
+    // total.
     const QString none = QStringLiteral("-------------");
     QCOMPARE(texts(grid, 1), (QStringList{"Ann O'Hara", "8 - ?", "1 - 5", "8 - 4 Holiday", "8 - 4",
                                           "8 - 5", none, none, "29:30"}));
-    QCOMPARE(colours(grid, 1), (QList<quint32>{0, SwipeError, UnderWorked, 0, 255, Overtime, Absent,
-                                               Absent, UnderWorked}));
+    QCOMPARE(colours(grid, 1), (QList<quint32>{0, SwipeError, UnderWorked, Absent, 255, Overtime,
+                                               Absent, Absent, UnderWorked}));
     // A day no shift covers: magenta on grey.
     QCOMPARE(grid.TextMatrix(2, 7), QStringLiteral("10 - 12"));
     QCOMPARE(grid.cell(2, 7).foreColor, quint32(RosterGrid::Magenta));
@@ -364,7 +365,7 @@ void TstAttendanceGrid::contractsAndAbsencesByTheDay()
     QCOMPARE(texts(grid, 1), (QStringList{"Ann", "8 - 4", "8 - 4 Sick", "8 - 4", "9 - 1", "9 - 1",
                                           none, none, "32"}));
     QCOMPARE(colours(grid, 1),
-             (QList<quint32>{0, Okay, 0, Okay, Okay, Okay, Absent, Absent, OverWorked}));
+             (QList<quint32>{0, Okay, Absent, Okay, Okay, Okay, Absent, Absent, OverWorked}));
 }
 
 void TstAttendanceGrid::moduleKeepsTheLastBuild()

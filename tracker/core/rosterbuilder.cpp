@@ -431,10 +431,11 @@ private:
         // Time the swipes show worked counts, whether an absence covers the
         // day or not.
         const QString absence = m_info.absence(person, dayNumber);
+        const bool swiped = in || out;
+        cell.swiped = swiped;
         if (!absence.isEmpty()) {
             // The absence beside the swipes of the day, in the colour of an
             // absence, or of a swipe error to mend.
-            const bool swiped = in || out;
             cell.text = m_weekly ? (swiped ? hours + QLatin1Char(' ') + absence : absence)
                                  : (swiped ? hours : emptyDay);
             return day.stateBesideAbsence();

@@ -45,6 +45,9 @@ public:
         QString text;
         quint32 foreColor = DefaultForeColor;
         quint32 backColor = DefaultBackColor;
+        // A day cell whose day holds swipes of its own (worked beside an
+        // absence too), so the batch day analysis knows what to code.
+        bool swiped = false;
     };
 
     Q_INVOKABLE explicit RosterGrid(QObject *parent = nullptr);

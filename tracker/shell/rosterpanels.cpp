@@ -726,7 +726,9 @@ void RosterPanels::runBatchAnalysis()
             m_grid->setRow(r);
             for (int c = 2; c <= cols - 2; ++c) {
                 const quint32 colour = m_grid->cell(r, c).foreColor;
-                if (!absent || colour != *absent) {
+                // An absent day has nothing to code, unless it was worked
+                // beside the absence.
+                if (!absent || colour != *absent || m_grid->cell(r, c).swiped) {
                     m_grid->setCol(1);
                     view->LoadDay(dateText(start.addDays(c - 2)), m_grid->userIdOfRow(r),
                                   qint32(colour), true);

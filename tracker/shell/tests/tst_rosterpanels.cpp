@@ -285,6 +285,13 @@ QStringList TstRosterPanels::pdfs() const
 void TstRosterPanels::viewBuildsTheGridAndAnalysesEachDayForItsRowsUser()
 {
     ScopedMessageScript script;
+    // The second John Moss is sent home sick on the Tuesday he took his lunch:
+    // the day shows in the absent colour and is coded all the same.
+    m_db->execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, EndDate, "
+                                 "AbsentCode, Deleted, StartTime, EndTime) "
+                                 "VALUES (1, ?, ?, ?, 1, 0, '14:00:00', '17:00:00')"),
+                  {userId(25), dayNumber(fixtureMonday().addDays(1)),
+                   dayNumber(fixtureMonday().addDays(1))});
     view(fixtureMonday());
     QCOMPARE(script->shown().size(), 0);
     RosterGrid *grid = m_panels->grid();
@@ -297,6 +304,8 @@ void TstRosterPanels::viewBuildsTheGridAndAnalysesEachDayForItsRowsUser()
     QCOMPARE(grid->cell(1, 2).foreColor, OkayColour);
     QCOMPARE(grid->cell(1, 4).foreColor, AbsentColour);
     QCOMPARE(grid->cell(1, 5).foreColor, OverWorkedColour);
+    QCOMPARE(grid->cell(3, 3).text, QStringLiteral("8 - 4 Sick"));
+    QCOMPARE(grid->cell(3, 3).foreColor, AbsentColour);
     QCOMPARE(grid->cell(3, 2).text, QStringLiteral("8 - ?"));
     QCOMPARE(grid->cell(3, 2).foreColor, SwipeErrorColour);
     QCOMPARE(grid->cell(3, 8).backColor, quint32(RosterGrid::NoShiftColor));

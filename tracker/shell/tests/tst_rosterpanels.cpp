@@ -15,6 +15,7 @@
 #include "reportwindows.h"
 #include "rosterpanels.h"
 #include "rosterprintlayout.h"
+#include "modroster.h"
 #include "tracker/core/tests/rostertestsupport.h"
 #include "shelltestsupport.h"
 #include "platform/surfaceobject.h"
@@ -122,12 +123,14 @@ private slots:
     void cleanup();
     void viewBuildsTheGridAndAnalysesEachDayForItsRowsUser();
     void monthlyRosterIsShownInBlocks();
+    void typedStartDateKeepsItsWeek();
     void viewChecksItsInputs();
     void eachCompanyItsOwnGrid();
     void dayWindowOpensForTheRowsOwnUser();
     void wallpaperMenuOnTheRightButton();
     void typeAheadCompletesNames();
     void timeSheetsAndUserDetailsGoByUserID();
+    void typedEndDateKeepsItsLastDay();
     void longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing();
     void printRoster();
 
@@ -382,6 +385,40 @@ void TstRosterPanels::monthlyRosterIsShownInBlocks()
     QVERIFY(m_panels->fraLegend->isHidden());
     m_panels->mnuRosterLegend->trigger();
     QVERIFY(!m_panels->fraLegend->isHidden());
+}
+
+// A start date typed under "Monthly" shows the first of its month, and the
+// day typed again once the method is "Weekly": the weekly grid is the week
+// typed. Real keys on the panel's boxes.
+void TstRosterPanels::typedStartDateKeepsItsWeek()
+{
+    RtvPreferences::setAutoAnalyse(false);
+    ScopedMessageScript script;
+    m_panels->openRosterRequest(m_acme);
+    m_control->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
+    m_control->activateWindow();
+    QComboBox *method = m_panels->cmbMethod;
+    method->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(method));
+    QTest::keyClick(method, Qt::Key_Down);
+    QCOMPARE(method->currentText(), QStringLiteral("Monthly"));
+
+    QDateEdit *start = m_panels->ViewStartDate;
+    auto *edit = start->findChild<QLineEdit *>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(start));
+    QTest::keyClicks(start, QStringLiteral("08/03/2023"));
+    QCOMPARE(start->date(), QDate(2023, 3, 1));
+
+    method->setFocus();
+    QTest::keyClick(method, Qt::Key_Up);
+    QCOMPARE(method->currentText(), QStringLiteral("Weekly"));
+    QCOMPARE(start->date(), QDate(2023, 3, 8));
+    QTest::mouseClick(m_panels->cmdView, Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(modRoster::lastRequest().start, QDate(2023, 3, 8));
+    QCOMPARE(m_panels->lblRosterTitle->text(), QStringLiteral("Acme : 08/03/2023 to 14/03/2023"));
 }
 
 void TstRosterPanels::viewChecksItsInputs()
@@ -642,6 +679,44 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
         QVERIFY(found);
     }
     QVERIFY(m_panels->userDetails->fraDP->isHidden());
+}
+
+// An end date typed whole over a month that lacks its day is the end of the
+// sheet: 31/10/2026 typed over 01/11/2026 keeps Saturday the 31st on it.
+// Real keys and clicks on the panel; the sheet printed to a PDF.
+void TstRosterPanels::typedEndDateKeepsItsLastDay()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    addDay(*m_db, userId(21), QDate(2026, 10, 26),
+           {QStringLiteral("08:30:00"), QStringLiteral("16:30:00")});
+    addDay(*m_db, userId(21), QDate(2026, 10, 31),
+           {QStringLiteral("08:30:00"), QStringLiteral("12:30:00")});
+    RtvPreferences::setUseDefaultPrinter(true);
+    ScopedMessageScript script;
+    TimeSheetsPanel *sheets = m_panels->timeSheets;
+    sheets->open(*m_db, m_acme);
+    m_control->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
+    m_control->activateWindow();
+    sheets->TSStartDate->setDate(QDate(2026, 10, 26));
+    sheets->TSEndDate->setDate(QDate(2026, 11, 1));
+    sheets->cmbTSUsers->setCurrentIndex(sheets->cmbTSUsers->findData(userId(21)));
+
+    auto *edit = sheets->TSEndDate->findChild<QLineEdit *>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheets->TSEndDate));
+    QTest::keyClicks(sheets->TSEndDate, QStringLiteral("31/10/2026"));
+    QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(sheets->TSEndDate->date(), QDate(2026, 10, 31));
+    QTRY_COMPARE(pdfs().size(), 1);
+    const QString text = pdfText(QDir(m_pdfFolder).filePath(pdfs().first()));
+    // The Saturday's row and its 4 hours with the Monday's 8.
+    for (const QString &words :
+         {QStringLiteral("Time Sheet for Anne Bell (26/10/2026 To 31/10/2026)"),
+          QStringLiteral("\n31/10/2026\n"), QStringLiteral("Hours Worked : 12 Hours")})
+        QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in:\n") + text));
 }
 
 void TstRosterPanels::longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing()

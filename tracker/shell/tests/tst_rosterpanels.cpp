@@ -419,6 +419,18 @@ void TstRosterPanels::typedStartDateKeepsItsWeek()
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(modRoster::lastRequest().start, QDate(2023, 3, 8));
     QCOMPARE(m_panels->lblRosterTitle->text(), QStringLiteral("Acme : 08/03/2023 to 14/03/2023"));
+
+    // The day erased with Delete and typed again: 06/03/2023.
+    m_panels->fraViewRoster->raise();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(start));
+    QTest::keyClick(start, Qt::Key_Home);
+    QTest::keyClick(start, Qt::Key_Delete);
+    QTest::keyClick(start, Qt::Key_Delete);
+    QTest::keyClicks(start, QStringLiteral("06"));
+    QCOMPARE(start->date(), QDate(2023, 3, 6));
+    QTest::mouseClick(m_panels->cmdView, Qt::LeftButton);
+    QCOMPARE(m_panels->lblRosterTitle->text(), QStringLiteral("Acme : 06/03/2023 to 12/03/2023"));
 }
 
 void TstRosterPanels::viewChecksItsInputs()
@@ -699,10 +711,17 @@ void TstRosterPanels::typedEndDateKeepsItsLastDay()
     m_control->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
     m_control->activateWindow();
-    sheets->TSStartDate->setDate(QDate(2026, 10, 26));
+    sheets->TSStartDate->setDate(QDate(2026, 10, 19));
     sheets->TSEndDate->setDate(QDate(2026, 11, 1));
     sheets->cmbTSUsers->setCurrentIndex(sheets->cmbTSUsers->findData(userId(21)));
 
+    // The start's day chosen by a double-click and typed over.
+    auto *startEdit = sheets->TSStartDate->findChild<QLineEdit *>();
+    QTest::mouseDClick(startEdit, Qt::LeftButton, {}, QPoint(6, startEdit->height() / 2));
+    QCOMPARE(startEdit->selectedText(), QStringLiteral("19"));
+    QTest::keyClicks(sheets->TSStartDate, QStringLiteral("26"));
+    QCOMPARE(sheets->TSStartDate->date(), QDate(2026, 10, 26));
+    // The end typed whole.
     auto *edit = sheets->TSEndDate->findChild<QLineEdit *>();
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheets->TSEndDate));

@@ -218,6 +218,11 @@ bool DateTimeTyping::finish(Ending how)
         return true;
     const TypedDateTime format(box->displayFormat());
     QLineEdit *edit = editOf(box);
+    if (t.mode == Mode::Whole && t.text.trimmed().isEmpty()) {
+        // Typed and taken back before anything was read: nothing changes.
+        box->setDateTime(t.before);
+        return true;
+    }
     bool readable = true;
     if (canBeEmpty(box) && t.text.trimmed().isEmpty()) {
         box->setDateTime(box->minimumDateTime());
@@ -238,7 +243,10 @@ bool DateTimeTyping::finish(Ending how)
     box->setProperty(SelectedByBoxProperty, false);
     const int last = box->sectionCount() - 1;
     if (t.mode == Mode::Whole || how == Ending::Tab || how == Ending::Backtab) {
-        // A value typed whole is done with: Tab leaves the box from here.
+        // A value typed whole is done with: Tab leaves the box from here,
+        // and a digit typed on is one too many, not a new date.
+        if (how == Ending::Complete)
+            m_full = box;
         box->setCurrentSectionIndex(how == Ending::Backtab ? 0 : last);
         if (how != Ending::Backtab) {
             edit->deselect();
@@ -252,6 +260,8 @@ bool DateTimeTyping::finish(Ending how)
         box->setCurrentSectionIndex(corrected + 1);
         box->setSelectedSection(box->sectionAt(corrected + 1));
     } else {
+        if (how == Ending::Complete)
+            m_full = box;
         box->setCurrentSectionIndex(corrected);
     }
     return true;
@@ -273,6 +283,9 @@ bool DateTimeTyping::keyPressed(QDateTimeEdit *box, const QKeyEvent *key)
         return true;
     const bool printable = isPrintable(key);
     const bool erasing = isErase(key);
+    if (m_full == box && printable && !m_typing)
+        return true;
+    m_full.clear();
     if (!m_typing) {
         if (!(printable || erasing) || !takesTyping(box)) {
             // The user moves about the box: a selection is now theirs.
@@ -337,6 +350,7 @@ bool DateTimeTyping::eventFilter(QObject *watched, QEvent *event)
             return shortcutAsked(box, static_cast<QKeyEvent *>(event));
         break;
     case QEvent::FocusIn:
+        m_full.clear();
         if (auto *box = qobject_cast<QDateTimeEdit *>(watched)) {
             if (m_typing && m_typing->box != box)
                 finish(Ending::Elsewhere);
@@ -364,6 +378,7 @@ bool DateTimeTyping::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
+        m_full.clear();
         if (m_refusedClick && event->type() != QEvent::Wheel) {
             // The focus goes back to the box whose typing was refused.
             const QPointer<QDateTimeEdit> box = m_refusedClick;

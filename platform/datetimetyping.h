@@ -31,14 +31,16 @@ namespace qelm {
 //   typed again in place, and the rest of the value stays: End, four
 //   Backspaces and "2027" over 16/10/2026 give 16/10/2027.
 // The typing is read as soon as it is complete (every section typed; after a
-// correction in place the next section is then chosen, as the box does),
-// else at Enter, Tab, any other key, a click anywhere, or when the box loses
-// the focus; Escape gives the value back. A typing that reads as no date or
-// time (31/02/2027, letters, a month left out) is refused with a message:
-// the box keeps the value it had, and the Enter, Tab or click that ended
-// the typing is not passed on, so a window's Save never stores it. An empty
-// box (one whose lowest value shows its special text) takes a date typed
-// whole, and an erased one is empty again.
+// correction in place the next section is then chosen, as the box does, and
+// a digit typed on past the last section is ignored), else at Enter, Tab,
+// any other key, a click anywhere, or when the box loses the focus. Escape,
+// and a typing erased back to nothing, give the value back. A typing that
+// reads as no date or time (31/02/2027, letters, a month left out) is
+// refused with a message: the box keeps the value it had, and the Enter,
+// Tab, click or shortcut that ended the typing is not passed on, so a
+// window's Save never stores it. An empty box (one whose lowest value shows
+// its special text) takes a date typed whole, and one erased in place is
+// empty again.
 //
 // One filter on the application does it for every box: it is installed
 // when the application object is made, in every program and test that
@@ -84,6 +86,8 @@ private:
     std::optional<Typing> m_typing;
     // A box whose typing was refused when a click took the focus from it.
     QPointer<QDateTimeEdit> m_refusedClick;
+    // A box whose value was just typed out to its last section.
+    QPointer<QDateTimeEdit> m_full;
 };
 
 } // namespace qelm

@@ -234,6 +234,10 @@ void TstDateTimeTyping::typing_data()
         true);
     row("date: Escape gives it back", Kind::Date, oct16, {"click 1", "type 20/1", "key Escape"},
         oct16);
+    row("date: typed and erased back to nothing", Kind::Date, oct16,
+        {"click 1", "type 20", "key Backspace", "key Backspace", "key Tab"}, oct16);
+    row("date: a digit past the year is one too many", Kind::Date, oct16,
+        {"click 1", "type 20/10/20266", "key Tab"}, at(2026, 10, 20));
     // Corrected in place: the rest of the value stays.
     row("date: year erased from End", Kind::Date, oct16,
         {"click 5", "key End", "key Backspace", "key Backspace", "key Backspace",
@@ -257,6 +261,8 @@ void TstDateTimeTyping::typing_data()
     row("date: month corrected to one without the day", Kind::Date, at(2026, 10, 31),
         {"click 5", "key Backspace", "key Backspace", "type 11", "key Tab"}, at(2026, 10, 31),
         true);
+    row("date: year corrected, a digit past it", Kind::Date, oct16,
+        {"dclick 8", "type 20277", "key Tab"}, at(2027, 10, 16));
     row("date: leap day's year corrected", Kind::Date, at(2028, 2, 29),
         {"dclick 8", "type 2027", "key Tab"}, at(2028, 2, 29), true);
     row("date: month erased and left out", Kind::Date, oct16,

@@ -84,7 +84,8 @@ private slots:
 private:
     QDateTimeEdit *box(Kind kind) const;
     // Runs the steps on the box: "click N", "dclick N", "tabin", "type T",
-    // "key K" (K one of keyNamed's), "shiftleft".
+    // "shift T", "keypad T", "key K" (K one of keyNamed's), "shiftleft",
+    // "ctrla".
     void run(QDateTimeEdit *box, const QStringList &steps);
     void place(QDateTimeEdit *box, const QDateTime &value) const;
 
@@ -175,6 +176,13 @@ void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
             QTest::keyClicks(QApplication::focusWidget(), arg);
         } else if (op == QLatin1String("shiftleft")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+        } else if (op == QLatin1String("shift") || op == QLatin1String("keypad")) {
+            // As a keyboard gives them: Shift held for a colon, digits from
+            // the number pad.
+            const auto modifier = op == QLatin1String("shift") ? Qt::ShiftModifier
+                                                               : Qt::KeypadModifier;
+            for (const QChar c : arg)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), modifier);
         } else if (op == QLatin1String("ctrla")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         } else {
@@ -219,6 +227,8 @@ void TstDateTimeTyping::typing_data()
         {"click 1", "type 31/12/2027"}, at(2027, 12, 31));
     row("date: 31st over a 31-day month", Kind::Date, at(2027, 1, 15),
         {"click 1", "type 31/03/2027"}, at(2027, 3, 31));
+    row("date: all selected with Ctrl+A, then typed", Kind::Date, oct16,
+        {"click 1", "ctrla", "type 31/12/2026"}, at(2026, 12, 31));
     row("date: day alone, then Tab", Kind::Date, oct16, {"click 1", "type 20", "key Tab"},
         at(2026, 10, 20));
     row("date: day and month, then Enter", Kind::Date, oct16,
@@ -283,6 +293,10 @@ void TstDateTimeTyping::typing_data()
     row("time: hour chosen by a double-click", Kind::Time, nine,
         {"dclick 1", "type 13", "key Tab"}, time(13, 0));
     row("time: no such hour", Kind::Time, nine, {"click 0", "type 25:00"}, nine, true);
+    row("time: the colon typed with Shift", Kind::Time, nine,
+        {"click 0", "type 17", "shift :", "type 45"}, time(17, 45));
+    row("time: digits from the number pad", Kind::Time, nine, {"click 0", "keypad 1745"},
+        time(17, 45));
 
     // Dates and times in one box.
     row("date-time: 31st over a 30-day month", Kind::DateTime, at(2026, 11, 1),

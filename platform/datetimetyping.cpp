@@ -65,8 +65,7 @@ bool isModifierKey(int key)
     }
 }
 
-constexpr Qt::KeyboardModifiers Commands = Qt::ControlModifier | Qt::AltModifier
-                                           | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers Commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 bool isPrintable(const QKeyEvent *key)
 {
@@ -300,8 +299,8 @@ bool DateTimeTyping::keyPressed(QDateTimeEdit *box, const QKeyEvent *key)
         else
             erase(key->key() == Qt::Key_Backspace);
         showTyping();
-        if (printable && TypedDateTime(box->displayFormat()).isComplete(m_typing->text,
-                                                                         m_typing->mode))
+        if (printable
+            && TypedDateTime(box->displayFormat()).isComplete(m_typing->text, m_typing->mode))
             finish(Ending::Complete);
         return true;
     }
@@ -330,8 +329,8 @@ bool DateTimeTyping::shortcutAsked(QDateTimeEdit *box, QKeyEvent *key)
     // A shortcut (Alt+S for Save, F5) reads the typing first, and is not
     // passed on when the typing was refused. Other keys come to the box as
     // keys (keyPressed).
-    const bool shortcut = (key->modifiers() & Commands)
-                          || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+    const bool shortcut =
+        (key->modifiers() & Commands) || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
     if (!shortcut || isModifierKey(key->key()) || finish(Ending::Key))
         return false;
     key->accept();

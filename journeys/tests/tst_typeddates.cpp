@@ -152,8 +152,8 @@ void tst_TypedDates::rosterStartDate()
     Journey journey;
     journey.step(QStringLiteral("Companies > ") + m_company + QStringLiteral(" > View > Roster"));
     (*m_tracker.script)->clear();
-    QVERIFY(clickNode(
-        {QStringLiteral("Companies"), m_company, QStringLiteral("View"), QStringLiteral("Roster")}));
+    QVERIFY(clickNode({QStringLiteral("Companies"), m_company, QStringLiteral("View"),
+                       QStringLiteral("Roster")}));
     auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraViewRoster"));
     QTRY_VERIFY(panel->isVisible());
     QCoreApplication::processEvents();
@@ -187,9 +187,8 @@ void tst_TypedDates::staffRecordDates()
 {
     Journey journey;
     db::Connection &c = m_tracker.site->connection();
-    const QDate started =
-        dateOfDay(c.scalar(QStringLiteral("SELECT UserStartDate FROM tblUsers WHERE UserID = ?"),
-                           {m_noBirthday.id}));
+    const QDate started = dateOfDay(c.scalar(
+        QStringLiteral("SELECT UserStartDate FROM tblUsers WHERE UserID = ?"), {m_noBirthday.id}));
     QVERIFY(started.isValid());
     const QDate restarted = started.addYears(1);
     journey.step(QStringLiteral("Companies > ") + m_company
@@ -239,8 +238,7 @@ void tst_TypedDates::staffRecordDates()
             press(start, Qt::Key_Backspace, 4);
             QTest::keyClicks(start, QString::number(restarted.year()));
             journey.step(QStringLiteral("Save Staff Details"));
-            QTest::mouseClick(button(window, QStringLiteral("Save Staff Details")),
-                              Qt::LeftButton);
+            QTest::mouseClick(button(window, QStringLiteral("Save Staff Details")), Qt::LeftButton);
         });
     QVERIFY2(clicked, "no such node");
     QVERIFY2(opened, qPrintable(said()));

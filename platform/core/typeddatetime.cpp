@@ -178,8 +178,8 @@ QDateTime TypedDateTime::read(const QString &text, Mode mode, const QDateTime &s
         return {};
     // A box of dates alone keeps the time it holds, and one of times alone
     // its date.
-    const QDate date = m_hasDate ? QDate(year, month, day)
-                                 : (shownDate.isValid() ? shownDate : QDate(2000, 1, 1));
+    const QDate date =
+        m_hasDate ? QDate(year, month, day) : (shownDate.isValid() ? shownDate : QDate(2000, 1, 1));
     const QTime time = m_hasTime ? QTime(hour, minute, second, msec)
                                  : (shownTime.isValid() ? shownTime : QTime(0, 0));
     if (!date.isValid() || !time.isValid())

@@ -118,8 +118,8 @@ void TstDateTimeTyping::initTestCase()
     m_empty = new OptionalDateEdit(&m_window);
     m_save = new QPushButton(QStringLiteral("&Save"), &m_window);
     connect(m_save, &QPushButton::clicked, this, [this] { ++m_saves; });
-    for (QWidget *w : std::initializer_list<QWidget *>{m_before, m_date, m_time, m_dateTime,
-                                                        m_empty, m_save}) {
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_before, m_date, m_time, m_dateTime, m_empty, m_save}) {
         w->setMinimumWidth(200);
         layout->addWidget(w);
     }
@@ -179,8 +179,8 @@ void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
         } else if (op == QLatin1String("shift") || op == QLatin1String("keypad")) {
             // As a keyboard gives them: Shift held for a colon, digits from
             // the number pad.
-            const auto modifier = op == QLatin1String("shift") ? Qt::ShiftModifier
-                                                               : Qt::KeypadModifier;
+            const auto modifier =
+                op == QLatin1String("shift") ? Qt::ShiftModifier : Qt::KeypadModifier;
             for (const QChar c : arg)
                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), modifier);
         } else if (op == QLatin1String("ctrla")) {
@@ -203,8 +203,7 @@ void TstDateTimeTyping::typing_data()
 
     const QDateTime oct16 = at(2026, 10, 16);
     const auto row = [](const char *name, Kind kind, const QDateTime &start,
-                        const QStringList &steps, const QDateTime &expected,
-                        bool refused = false) {
+                        const QStringList &steps, const QDateTime &expected, bool refused = false) {
         QTest::newRow(name) << kind << start << steps << expected << refused;
     };
     // Dates typed whole, wherever the caret stood, over every kind of month.
@@ -250,8 +249,8 @@ void TstDateTimeTyping::typing_data()
         {"click 1", "type 20/10/20266", "key Tab"}, at(2026, 10, 20));
     // Corrected in place: the rest of the value stays.
     row("date: year erased from End", Kind::Date, oct16,
-        {"click 5", "key End", "key Backspace", "key Backspace", "key Backspace",
-         "key Backspace", "type 2027", "key Tab"},
+        {"click 5", "key End", "key Backspace", "key Backspace", "key Backspace", "key Backspace",
+         "type 2027", "key Tab"},
         at(2027, 10, 16));
     row("date: month erased behind it", Kind::Date, oct16,
         {"click 5", "key Backspace", "key Backspace", "type 11", "key Tab"}, at(2026, 11, 16));
@@ -290,8 +289,8 @@ void TstDateTimeTyping::typing_data()
     row("time: digits only, tabbed in", Kind::Time, nine, {"tabin", "type 1745"}, time(17, 45));
     row("time: short hour and minute, then Tab", Kind::Time, nine,
         {"click 0", "type 9:5", "key Tab"}, time(9, 5));
-    row("time: hour chosen by a double-click", Kind::Time, nine,
-        {"dclick 1", "type 13", "key Tab"}, time(13, 0));
+    row("time: hour chosen by a double-click", Kind::Time, nine, {"dclick 1", "type 13", "key Tab"},
+        time(13, 0));
     row("time: no such hour", Kind::Time, nine, {"click 0", "type 25:00"}, nine, true);
     row("time: the colon typed with Shift", Kind::Time, nine,
         {"click 0", "type 17", "shift :", "type 45"}, time(17, 45));
@@ -301,8 +300,8 @@ void TstDateTimeTyping::typing_data()
     // Dates and times in one box.
     row("date-time: 31st over a 30-day month", Kind::DateTime, at(2026, 11, 1),
         {"click 1", "type 31/10/2026 17:45"}, at(2026, 10, 31, 17, 45));
-    row("date-time: leap day, digits only", Kind::DateTime, oct16,
-        {"click 1", "type 290220281745"}, at(2028, 2, 29, 17, 45));
+    row("date-time: leap day, digits only", Kind::DateTime, oct16, {"click 1", "type 290220281745"},
+        at(2028, 2, 29, 17, 45));
     row("date-time: date alone keeps the time", Kind::DateTime, oct16,
         {"click 1", "type 20/10/2026", "key Tab"}, at(2026, 10, 20));
     row("date-time: minutes erased", Kind::DateTime, oct16,
@@ -321,14 +320,13 @@ void TstDateTimeTyping::typing_data()
         at(1975, 8, 31, 0));
     row("empty: not a date", Kind::Empty, {}, {"click 0", "type 31/02/1975"}, {}, true);
     row("empty: part of a date", Kind::Empty, {}, {"click 0", "type 31/08", "key Tab"}, {}, true);
-    row("empty: the day that stands for none", Kind::Empty, {}, {"click 0", "type 14/09/1752"},
-        {}, true);
+    row("empty: the day that stands for none", Kind::Empty, {}, {"click 0", "type 14/09/1752"}, {},
+        true);
     row("empty: a date erased whole", Kind::Empty, at(1975, 8, 31, 0),
         {"click 1", "ctrla", "key Delete", "key Tab"}, {});
     row("empty: a date corrected in place", Kind::Empty, at(1975, 8, 31, 0),
         {"dclick 8", "type 1976", "key Tab"}, at(1976, 8, 31, 0));
-    row("empty: Up starts from today", Kind::Empty, {}, {"click 0", "key Up"},
-        at(2026, 10, 16, 0));
+    row("empty: Up starts from today", Kind::Empty, {}, {"click 0", "key Up"}, at(2026, 10, 16, 0));
 }
 
 void TstDateTimeTyping::typing()
@@ -424,8 +422,7 @@ void TstDateTimeTyping::emptyBoxTakesAPickedDate()
         }
     }
     QVERIFY(twentieth.isValid());
-    QTest::mouseClick(days->viewport(), Qt::LeftButton, {},
-                      days->visualRect(twentieth).center());
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(twentieth).center());
     QTRY_VERIFY(!calendar->isVisible());
     QCOMPARE(m_empty->optionalDate(), QDate(2026, 10, 20));
 }

@@ -680,10 +680,9 @@ void TstCtlStaffBrowser::datesTypedIntoTheRecordAreSaved()
     QCOMPARE(c.scalar(QStringLiteral("SELECT UserDOB FROM tblUsers WHERE UserID = ?"), {Mary})
                  .toString(),
              QStringLiteral("-1584"));
-    QCOMPARE(
-        c.scalar(QStringLiteral("SELECT UserStartDate FROM tblUsers WHERE UserID = ?"), {Mary})
-            .toString(),
-        QStringLiteral("9365"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT UserStartDate FROM tblUsers WHERE UserID = ?"), {Mary})
+                 .toString(),
+             QStringLiteral("9365"));
 }
 
 void TstCtlStaffBrowser::emergencyAndNotesTabs()

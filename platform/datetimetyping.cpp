@@ -79,8 +79,8 @@ bool isErase(const QKeyEvent *key)
            && !(key->modifiers() & Commands);
 }
 
-// The lowest value the box takes as a value: an empty-capable box's lowest
-// stands for no value.
+// Whether the box takes the value: within its range, and not the lowest of a
+// box that may be empty, which stands for no value.
 bool inRange(const QDateTimeEdit *box, const TypedDateTime &format, const QDateTime &value)
 {
     if (!format.hasTime()) {
@@ -242,8 +242,9 @@ bool DateTimeTyping::finish(Ending how)
     box->setProperty(SelectedByBoxProperty, false);
     const int last = box->sectionCount() - 1;
     if (t.mode == Mode::Whole || how == Ending::Tab || how == Ending::Backtab) {
-        // A value typed whole is done with: Tab leaves the box from here,
-        // and a digit typed on is one too many, not a new date.
+        // A value typed whole, or a typing Tab ended, is done with: the Tab
+        // key leaves the box from here, and a digit typed on is one too
+        // many, not a new date.
         if (how == Ending::Complete)
             m_full = box;
         box->setCurrentSectionIndex(how == Ending::Backtab ? 0 : last);

@@ -1,12 +1,20 @@
-// Date and time boxes take a date or time typed whole, wherever the caret
-// stood: real key and mouse events on a plain QDateEdit and QTimeEdit, as
-// every window of the suite makes them.
+// What is typed into a date or time box is the value it keeps: a value typed
+// whole over any month, a section corrected in place, an empty box filled or
+// emptied, and what cannot be read refused with a message. Real key and mouse
+// events on a box of each kind, placed and focused as a user does it.
 
+#include "platform/core/clock.h"
+#include "platform/core/scriptedmessageservice.h"
 #include "platform/datetimetyping.h"
+#include "platform/optionaldateedit.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyleHints>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -16,24 +24,46 @@ using namespace qelm;
 
 namespace {
 
-// Where the caret is put before typing.
-enum class Caret { ClickDay, ClickDayHome, ClickYear, ClickYearEnd, TabIn };
+enum class Kind { Date, Time, DateTime, Empty };
 
 QLineEdit *editOf(QAbstractSpinBox *box)
 {
     return box->findChild<QLineEdit *>();
 }
 
-// A click on the character at index of the box's text.
+// A click (or double-click) that puts the caret at index of the box's text,
+// where the line edit itself says that index is.
 void clickAt(QAbstractSpinBox *box, int index, bool twice = false)
 {
     QLineEdit *edit = editOf(box);
-    const int x = 4 + edit->fontMetrics().horizontalAdvance(edit->text().left(index));
-    const QPoint at(x, edit->height() / 2);
+    const int y = edit->height() / 2;
+    int x = 0;
+    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < index)
+        ++x;
     if (twice)
-        QTest::mouseDClick(edit, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(x, y));
     else
-        QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+}
+
+Qt::Key keyNamed(const QString &name)
+{
+    static const QHash<QString, Qt::Key> keys{
+        {QStringLiteral("Backspace"), Qt::Key_Backspace},
+        {QStringLiteral("Delete"), Qt::Key_Delete},
+        {QStringLiteral("Home"), Qt::Key_Home},
+        {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("Tab"), Qt::Key_Tab},
+        {QStringLiteral("Enter"), Qt::Key_Return},
+        {QStringLiteral("Escape"), Qt::Key_Escape},
+        {QStringLiteral("Up"), Qt::Key_Up},
+    };
+    return keys.value(name, Qt::Key_unknown);
+}
+
+QDateTime at(int y, int m, int d, int h = 9, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
 }
 
 } // namespace
@@ -43,99 +73,359 @@ class TstDateTimeTyping : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        // Made with the application: no window asks for it.
-        QVERIFY(qApp->findChild<DateTimeTyping *>());
-        DateTimeTyping::install();
-        QCOMPARE(qApp->findChildren<DateTimeTyping *>().size(), 1);
-        m_window.setLayout(new QVBoxLayout);
-        m_date = new QDateEdit(&m_window);
-        m_date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        m_time = new QTimeEdit(&m_window);
-        m_time->setDisplayFormat(QStringLiteral("HH:mm"));
-        for (QWidget *w : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_time)}) {
-            w->setMinimumWidth(160);
-            m_window.layout()->addWidget(w);
-        }
-        m_window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&m_window));
-    }
+    void initTestCase();
+    void init();
 
-    void dateTypedWhole_data()
-    {
-        QTest::addColumn<Caret>("caret");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QDate>("expected");
-        const QDate whole(2026, 10, 20);
-        QTest::newRow("day clicked, Home") << Caret::ClickDayHome << "20/10/2026" << whole;
-        QTest::newRow("day clicked") << Caret::ClickDay << "20/10/2026" << whole;
-        QTest::newRow("year clicked") << Caret::ClickYear << "20/10/2026" << whole;
-        QTest::newRow("year clicked, End") << Caret::ClickYearEnd << "20/10/2026" << whole;
-        QTest::newRow("tabbed in") << Caret::TabIn << "20/10/2026" << whole;
-        QTest::newRow("digits only") << Caret::ClickDayHome << "20102026" << whole;
-        QTest::newRow("short day and month") << Caret::ClickYear << "5/3/2027" << QDate(2027, 3, 5);
-        QTest::newRow("short month") << Caret::ClickDay << "31/1/2027" << QDate(2027, 1, 31);
-    }
-    void dateTypedWhole()
-    {
-        QFETCH(Caret, caret);
-        QFETCH(QString, typed);
-        QFETCH(QDate, expected);
-        m_date->setDate(QDate(2026, 10, 16));
-        switch (caret) {
-        case Caret::ClickDay:
-        case Caret::ClickDayHome:
-            clickAt(m_date, 1);
-            QVERIFY(editOf(m_date)->cursorPosition() <= 2);
-            break;
-        case Caret::ClickYear:
-        case Caret::ClickYearEnd:
-            clickAt(m_date, 8);
-            QVERIFY(editOf(m_date)->cursorPosition() >= 6);
-            break;
-        case Caret::TabIn:
-            // As the Tab key from another box gives it.
-            m_date->setFocus(Qt::TabFocusReason);
-            break;
-        }
-        QCOMPARE(QApplication::focusWidget(), m_date);
-        if (caret == Caret::ClickDayHome)
-            QTest::keyClick(m_date, Qt::Key_Home);
-        if (caret == Caret::ClickYearEnd)
-            QTest::keyClick(m_date, Qt::Key_End);
-        QTest::keyClicks(m_date, typed);
-        QTest::keyClick(m_date, Qt::Key_Tab);
-        QCOMPARE(m_date->date(), expected);
-    }
-
-    // A section the user chose by selecting it is typed over alone.
-    void chosenSectionIsTypedOver()
-    {
-        m_date->setDate(QDate(2026, 10, 16));
-        clickAt(m_date, 8, true);
-        QCOMPARE(editOf(m_date)->selectedText(), QStringLiteral("2026"));
-        QTest::keyClicks(m_date, QStringLiteral("2027"));
-        QTest::keyClick(m_date, Qt::Key_Tab);
-        QCOMPARE(m_date->date(), QDate(2027, 10, 16));
-    }
-
-    void timeTypedWhole()
-    {
-        for (const int at : {0, 4}) {
-            m_time->setTime(QTime(9, 0));
-            clickAt(m_time, at);
-            QTest::keyClicks(m_time, QStringLiteral("17:45"));
-            QTest::keyClick(m_time, Qt::Key_Tab);
-            QCOMPARE(m_time->time(), QTime(17, 45));
-        }
-    }
+    void typing_data();
+    void typing();
+    void refusedTypingStopsWhatEndedIt();
+    void emptyBoxTakesAPickedDate();
 
 private:
+    QDateTimeEdit *box(Kind kind) const;
+    // Runs the steps on the box: "click N", "dclick N", "tabin", "type T",
+    // "shift T", "keypad T", "key K" (K one of keyNamed's), "shiftleft",
+    // "ctrla".
+    void run(QDateTimeEdit *box, const QStringList &steps);
+    void place(QDateTimeEdit *box, const QDateTime &value) const;
+
     QWidget m_window;
+    QLineEdit *m_before = nullptr;
     QDateEdit *m_date = nullptr;
     QTimeEdit *m_time = nullptr;
+    QDateTimeEdit *m_dateTime = nullptr;
+    OptionalDateEdit *m_empty = nullptr;
+    QPushButton *m_save = nullptr;
+    int m_saves = 0;
 };
+
+void TstDateTimeTyping::initTestCase()
+{
+    // Made with the application: no window asks for it.
+    QVERIFY(qApp->findChild<DateTimeTyping *>());
+    DateTimeTyping::install();
+    QCOMPARE(qApp->findChildren<DateTimeTyping *>().size(), 1);
+    // Short, so that waiting out a double-click stays quick.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(100);
+    auto *layout = new QVBoxLayout(&m_window);
+    m_before = new QLineEdit(&m_window);
+    m_date = new QDateEdit(&m_window);
+    m_date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_time = new QTimeEdit(&m_window);
+    m_time->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_dateTime = new QDateTimeEdit(&m_window);
+    m_dateTime->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    m_empty = new OptionalDateEdit(&m_window);
+    m_save = new QPushButton(QStringLiteral("&Save"), &m_window);
+    connect(m_save, &QPushButton::clicked, this, [this] { ++m_saves; });
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_before, m_date, m_time, m_dateTime, m_empty, m_save}) {
+        w->setMinimumWidth(200);
+        layout->addWidget(w);
+    }
+    m_window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m_window));
+}
+
+void TstDateTimeTyping::init()
+{
+    m_before->setFocus();
+    m_saves = 0;
+}
+
+QDateTimeEdit *TstDateTimeTyping::box(Kind kind) const
+{
+    switch (kind) {
+    case Kind::Date:
+        return m_date;
+    case Kind::Time:
+        return m_time;
+    case Kind::DateTime:
+        return m_dateTime;
+    case Kind::Empty:
+        return m_empty;
+    }
+    return nullptr;
+}
+
+void TstDateTimeTyping::place(QDateTimeEdit *box, const QDateTime &value) const
+{
+    if (box == m_empty)
+        m_empty->setOptionalDate(value.date());
+    else
+        box->setDateTime(value);
+}
+
+void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QString op = step.section(QLatin1Char(' '), 0, 0);
+        const QString arg = step.section(QLatin1Char(' '), 1);
+        if (op == QLatin1String("click") || op == QLatin1String("dclick")) {
+            clickAt(box, arg.toInt(), op == QLatin1String("dclick"));
+            QCOMPARE(QApplication::focusWidget(), box);
+            if (op == QLatin1String("click"))
+                QCOMPARE(editOf(box)->cursorPosition(), arg.toInt());
+        } else if (op == QLatin1String("tabin")) {
+            // The Tab key from the box before it.
+            QWidget::setTabOrder(m_before, box);
+            m_before->setFocus();
+            QTest::keyClick(m_before, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), box);
+        } else if (op == QLatin1String("type")) {
+            QTest::keyClicks(QApplication::focusWidget(), arg);
+        } else if (op == QLatin1String("shiftleft")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+        } else if (op == QLatin1String("shift") || op == QLatin1String("keypad")) {
+            // As a keyboard gives them: Shift held for a colon, digits from
+            // the number pad.
+            const auto modifier =
+                op == QLatin1String("shift") ? Qt::ShiftModifier : Qt::KeypadModifier;
+            for (const QChar c : arg)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), modifier);
+        } else if (op == QLatin1String("ctrla")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QVERIFY2(op == QLatin1String("key") && keyNamed(arg) != Qt::Key_unknown,
+                     qPrintable(step));
+            QTest::keyClick(QApplication::focusWidget(), keyNamed(arg));
+        }
+    }
+}
+
+void TstDateTimeTyping::typing_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QDateTime>("start"); // invalid: an empty box
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QDateTime>("expected"); // invalid: the box is empty
+    QTest::addColumn<bool>("refused");
+
+    const QDateTime oct16 = at(2026, 10, 16);
+    const auto row = [](const char *name, Kind kind, const QDateTime &start,
+                        const QStringList &steps, const QDateTime &expected, bool refused = false) {
+        QTest::newRow(name) << kind << start << steps << expected << refused;
+    };
+    // Dates typed whole, wherever the caret stood, over every kind of month.
+    row("date: caret in the day, Home", Kind::Date, oct16,
+        {"click 1", "key Home", "type 20/10/2026", "key Tab"}, at(2026, 10, 20));
+    row("date: caret behind the year", Kind::Date, oct16, {"click 10", "type 20/10/2026"},
+        at(2026, 10, 20));
+    row("date: digits only, tabbed in", Kind::Date, oct16, {"tabin", "type 20102026"},
+        at(2026, 10, 20));
+    row("date: short day and month", Kind::Date, oct16, {"click 8", "type 5/3/2027"},
+        at(2027, 3, 5));
+    row("date: short month", Kind::Date, oct16, {"click 1", "type 31/1/2027"}, at(2027, 1, 31));
+    row("date: 31st over a 30-day month", Kind::Date, at(2026, 11, 1),
+        {"click 1", "type 31/10/2026"}, at(2026, 10, 31));
+    row("date: 30th over February", Kind::Date, at(2026, 2, 15), {"click 1", "type 30/10/2026"},
+        at(2026, 10, 30));
+    row("date: leap day over October", Kind::Date, oct16, {"click 1", "type 29/02/2028"},
+        at(2028, 2, 29));
+    row("date: 31st over a leap February", Kind::Date, at(2028, 2, 29),
+        {"click 1", "type 31/12/2027"}, at(2027, 12, 31));
+    row("date: 31st over a 31-day month", Kind::Date, at(2027, 1, 15),
+        {"click 1", "type 31/03/2027"}, at(2027, 3, 31));
+    row("date: all selected with Ctrl+A, then typed", Kind::Date, oct16,
+        {"click 1", "ctrla", "type 31/12/2026"}, at(2026, 12, 31));
+    row("date: day alone, then Tab", Kind::Date, oct16, {"click 1", "type 20", "key Tab"},
+        at(2026, 10, 20));
+    row("date: day and month, then Enter", Kind::Date, oct16,
+        {"click 1", "type 20/11", "key Enter"}, at(2026, 11, 20));
+    // Typed whole and not a date: refused, the box keeps its value.
+    row("date: 31 alone over November", Kind::Date, at(2026, 11, 1),
+        {"click 1", "type 31", "key Tab"}, at(2026, 11, 1), true);
+    row("date: 31 February", Kind::Date, oct16, {"click 1", "type 31/02/2027"}, oct16, true);
+    row("date: 29 February of a common year", Kind::Date, oct16, {"click 1", "type 29/02/2027"},
+        oct16, true);
+    row("date: letters", Kind::Date, oct16, {"click 1", "type ab", "key Tab"}, oct16, true);
+    row("date: a two-digit year", Kind::Date, oct16, {"click 1", "type 5/3/27", "key Tab"}, oct16,
+        true);
+    row("date: Escape gives it back", Kind::Date, oct16, {"click 1", "type 20/1", "key Escape"},
+        oct16);
+    row("date: typed and erased back to nothing", Kind::Date, oct16,
+        {"click 1", "type 20", "key Backspace", "key Backspace", "key Tab"}, oct16);
+    row("date: a digit past the year is one too many", Kind::Date, oct16,
+        {"click 1", "type 20/10/20266", "key Tab"}, at(2026, 10, 20));
+    // Corrected in place: the rest of the value stays.
+    row("date: year erased from End", Kind::Date, oct16,
+        {"click 5", "key End", "key Backspace", "key Backspace", "key Backspace", "key Backspace",
+         "type 2027", "key Tab"},
+        at(2027, 10, 16));
+    row("date: month erased behind it", Kind::Date, oct16,
+        {"click 5", "key Backspace", "key Backspace", "type 11", "key Tab"}, at(2026, 11, 16));
+    row("date: month erased, then the year chosen next", Kind::Date, oct16,
+        {"click 5", "key Backspace", "key Backspace", "type 11", "type 2027"}, at(2027, 11, 16));
+    row("date: day erased with Delete", Kind::Date, oct16,
+        {"click 1", "key Home", "key Delete", "key Delete", "type 20", "key Tab"},
+        at(2026, 10, 20));
+    row("date: day erased, one digit typed", Kind::Date, oct16,
+        {"click 2", "key Backspace", "key Backspace", "type 5", "key Tab"}, at(2026, 10, 5));
+    row("date: year chosen by a double-click", Kind::Date, oct16,
+        {"dclick 8", "type 2027", "key Tab"}, at(2027, 10, 16));
+    row("date: month chosen with Shift and the arrows", Kind::Date, oct16,
+        {"click 5", "shiftleft", "shiftleft", "type 11", "key Tab"}, at(2026, 11, 16));
+    row("date: month reached by Tab inside the box", Kind::Date, oct16,
+        {"tabin", "key Tab", "type 11"}, at(2026, 11, 16));
+    row("date: month corrected to one without the day", Kind::Date, at(2026, 10, 31),
+        {"click 5", "key Backspace", "key Backspace", "type 11", "key Tab"}, at(2026, 10, 31),
+        true);
+    row("date: year corrected, a digit past it", Kind::Date, oct16,
+        {"dclick 8", "type 20277", "key Tab"}, at(2027, 10, 16));
+    row("date: leap day's year corrected", Kind::Date, at(2028, 2, 29),
+        {"dclick 8", "type 2027", "key Tab"}, at(2028, 2, 29), true);
+    row("date: month erased and left out", Kind::Date, oct16,
+        {"click 5", "key Backspace", "key Backspace", "key Tab"}, oct16, true);
+
+    // Times.
+    const QDateTime nine = QDateTime(QDate(2000, 1, 1), QTime(9, 0));
+    const auto time = [](int h, int m) { return QDateTime(QDate(2000, 1, 1), QTime(h, m)); };
+    row("time: minutes erased behind them", Kind::Time, nine,
+        {"click 5", "key Backspace", "key Backspace", "type 30", "key Tab"}, time(9, 30));
+    row("time: typed whole, caret in the hour", Kind::Time, nine, {"click 0", "type 17:45"},
+        time(17, 45));
+    row("time: typed whole, caret in the minutes", Kind::Time, nine, {"click 4", "type 17:45"},
+        time(17, 45));
+    row("time: digits only, tabbed in", Kind::Time, nine, {"tabin", "type 1745"}, time(17, 45));
+    row("time: short hour and minute, then Tab", Kind::Time, nine,
+        {"click 0", "type 9:5", "key Tab"}, time(9, 5));
+    row("time: hour chosen by a double-click", Kind::Time, nine, {"dclick 1", "type 13", "key Tab"},
+        time(13, 0));
+    row("time: no such hour", Kind::Time, nine, {"click 0", "type 25:00"}, nine, true);
+    row("time: the colon typed with Shift", Kind::Time, nine,
+        {"click 0", "type 17", "shift :", "type 45"}, time(17, 45));
+    row("time: digits from the number pad", Kind::Time, nine, {"click 0", "keypad 1745"},
+        time(17, 45));
+
+    // Dates and times in one box.
+    row("date-time: 31st over a 30-day month", Kind::DateTime, at(2026, 11, 1),
+        {"click 1", "type 31/10/2026 17:45"}, at(2026, 10, 31, 17, 45));
+    row("date-time: leap day, digits only", Kind::DateTime, oct16, {"click 1", "type 290220281745"},
+        at(2028, 2, 29, 17, 45));
+    row("date-time: date alone keeps the time", Kind::DateTime, oct16,
+        {"click 1", "type 20/10/2026", "key Tab"}, at(2026, 10, 20));
+    row("date-time: minutes erased", Kind::DateTime, oct16,
+        {"click 1", "key End", "key Backspace", "key Backspace", "type 30", "key Tab"},
+        at(2026, 10, 16, 9, 30));
+    row("date-time: month erased", Kind::DateTime, oct16,
+        {"click 5", "key Backspace", "key Backspace", "type 11", "key Tab"}, at(2026, 11, 16));
+    row("date-time: 29 February of a common year", Kind::DateTime, oct16,
+        {"click 1", "type 29/02/2027 09:00"}, oct16, true);
+
+    // An empty date box.
+    row("empty: date typed whole", Kind::Empty, {}, {"click 0", "type 31/08/1975", "key Tab"},
+        at(1975, 8, 31, 0));
+    row("empty: tabbed in", Kind::Empty, {}, {"tabin", "type 1/1/2000"}, at(2000, 1, 1, 0));
+    row("empty: erased first", Kind::Empty, {}, {"click 0", "key Backspace", "type 31/08/1975"},
+        at(1975, 8, 31, 0));
+    row("empty: not a date", Kind::Empty, {}, {"click 0", "type 31/02/1975"}, {}, true);
+    row("empty: part of a date", Kind::Empty, {}, {"click 0", "type 31/08", "key Tab"}, {}, true);
+    row("empty: the day that stands for none", Kind::Empty, {}, {"click 0", "type 14/09/1752"}, {},
+        true);
+    row("empty: a date erased whole", Kind::Empty, at(1975, 8, 31, 0),
+        {"click 1", "ctrla", "key Delete", "key Tab"}, {});
+    row("empty: a date corrected in place", Kind::Empty, at(1975, 8, 31, 0),
+        {"dclick 8", "type 1976", "key Tab"}, at(1976, 8, 31, 0));
+    row("empty: Up starts from today", Kind::Empty, {}, {"click 0", "key Up"}, at(2026, 10, 16, 0));
+}
+
+void TstDateTimeTyping::typing()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QDateTime, start);
+    QFETCH(QStringList, steps);
+    QFETCH(QDateTime, expected);
+    QFETCH(bool, refused);
+    ScopedClock clock(at(2026, 10, 16, 10));
+    ScopedMessageScript script;
+    QDateTimeEdit *edit = box(kind);
+    place(edit, start);
+    run(edit, steps);
+    // A click on the box soon after a double-click would be a third click.
+    if (!steps.filter(QStringLiteral("dclick")).isEmpty())
+        QTest::qWait(2 * QApplication::doubleClickInterval());
+    if (kind == Kind::Empty) {
+        QCOMPARE(m_empty->optionalDate(), expected.date());
+    } else if (kind == Kind::Time) {
+        QCOMPARE(edit->time(), expected.time());
+    } else if (kind == Kind::Date) {
+        QCOMPARE(edit->date(), expected.date());
+    } else {
+        QCOMPARE(edit->dateTime(), expected);
+    }
+    // The box shows the value it holds, not what was typed.
+    const QString shown = expected.isValid() ? expected.toString(edit->displayFormat()) : QString();
+    QCOMPARE(edit->text().trimmed(), shown);
+    QCOMPARE(script->texts().size(), refused ? 1 : 0);
+}
+
+// The Tab, the click on Save, Enter and Alt+S that end a typing refused are
+// not passed on; one read well goes on to Save.
+void TstDateTimeTyping::refusedTypingStopsWhatEndedIt()
+{
+    ScopedMessageScript script;
+    m_date->setDate(QDate(2026, 10, 16));
+    clickAt(m_date, 1);
+    QTest::keyClicks(m_date, QStringLiteral("31/02"));
+    QTest::mouseClick(m_save, Qt::LeftButton);
+    QCOMPARE(m_saves, 0);
+    QCOMPARE(m_date->date(), QDate(2026, 10, 16));
+    QCOMPARE(script->lastText(),
+             QStringLiteral("\"31/02\" is not a date. Please type the date as dd/mm/yyyy, for "
+                            "example 31/08/1975."));
+    QCOMPARE(QApplication::focusWidget(), m_date);
+
+    QTest::keyClicks(m_date, QStringLiteral("31/06"));
+    QTest::keyClick(m_date, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_date);
+    QTest::keyClicks(m_date, QStringLiteral("31/09"));
+    QTest::keyClick(m_date, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(m_saves, 0);
+    QCOMPARE(script->texts().size(), 3);
+
+    QTest::keyClicks(m_date, QStringLiteral("20/11"));
+    QTest::keyClick(m_date, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(m_saves, 1);
+    QCOMPARE(m_date->date(), QDate(2026, 11, 20));
+    clickAt(m_date, 1);
+    QTest::keyClicks(m_date, QStringLiteral("21/11"));
+    QTest::mouseClick(m_save, Qt::LeftButton);
+    QCOMPARE(m_saves, 2);
+    QCOMPARE(m_date->date(), QDate(2026, 11, 21));
+    QCOMPARE(script->texts().size(), 3);
+}
+
+// The calendar of an empty box opens on this month, and a day picked in it
+// is the box's date.
+void TstDateTimeTyping::emptyBoxTakesAPickedDate()
+{
+    ScopedClock clock(at(2026, 10, 16, 10));
+    m_empty->setOptionalDate(QDate());
+    // The calendar button at the box's right end.
+    QTest::mouseClick(m_empty, Qt::LeftButton, {},
+                      QPoint(m_empty->width() - 6, m_empty->height() / 2));
+    QCalendarWidget *calendar = m_empty->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->yearShown(), 2026);
+    QCOMPARE(calendar->monthShown(), 10);
+    auto *days = calendar->findChild<QTableView *>();
+    QVERIFY(days);
+    QModelIndex twentieth;
+    for (int r = 0; r < days->model()->rowCount() && !twentieth.isValid(); ++r) {
+        for (int c = 0; c < days->model()->columnCount(); ++c) {
+            const QModelIndex i = days->model()->index(r, c);
+            // The first row of days is this month's from day 1 onwards.
+            if (i.data().toInt() == 20 && r > 1) {
+                twentieth = i;
+                break;
+            }
+        }
+    }
+    QVERIFY(twentieth.isValid());
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(twentieth).center());
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(m_empty->optionalDate(), QDate(2026, 10, 20));
+}
 
 QELM_TEST_MAIN(TstDateTimeTyping)
 #include "tst_datetimetyping.moc"

@@ -8,12 +8,12 @@
 #include "platform/errortrap.h"
 #include "platform/core/connection.h"
 #include "platform/messageservice.h"
+#include "platform/optionaldateedit.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/toolbox/controls/skcmd.h"
 #include "platform/twips.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSqlQuery>
@@ -25,22 +25,10 @@ namespace qelm {
 
 namespace {
 
-// Before any date a picker offers; it stands for "no date".
-const QDate &noDate()
+OptionalDateEdit *picker(QWidget *parent, const char *name)
 {
-    static const QDate none(1900, 1, 1);
-    return none;
-}
-
-QDateEdit *picker(QWidget *parent, const char *name)
-{
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new OptionalDateEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edit->setCalendarPopup(true);
-    edit->setMinimumDate(noDate());
-    edit->setSpecialValueText(QStringLiteral(" "));
-    edit->setDate(noDate());
     return edit;
 }
 
@@ -117,16 +105,10 @@ frmDataEditor::~frmDataEditor()
         m_connection->close();
 }
 
-QDate frmDataEditor::pickedDate(const QDateEdit *picker)
-{
-    const QDate date = picker->date();
-    return date == noDate() ? QDate() : date;
-}
-
 void frmDataEditor::view()
 {
-    const QDate from = pickedDate(dtpFrom);
-    const QDate to = pickedDate(dtpTo);
+    const QDate from = dtpFrom->optionalDate();
+    const QDate to = dtpTo->optionalDate();
     if (!from.isValid()) {
         MsgBox(QStringLiteral("Please select a 'From' date"), vbOKOnly);
         return;

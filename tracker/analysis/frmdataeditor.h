@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/optionaldateedit.h"
+
 #include <QDate>
 #include <QDialog>
 
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QTableView;
 
 namespace qelm {
@@ -31,16 +32,14 @@ public:
     Q_INVOKABLE explicit frmDataEditor(QWidget *parent = nullptr);
     ~frmDataEditor() override;
 
-    // The date of a picker; invalid while it holds none.
-    static QDate pickedDate(const QDateEdit *picker);
-
     // The rows shown.
     RawRosterModel *model() const { return m_model; }
 
     QComboBox *cmbTable = nullptr;
     QComboBox *cmbUserID = nullptr;
-    QDateEdit *dtpFrom = nullptr;
-    QDateEdit *dtpTo = nullptr;
+    // Empty until a date is chosen.
+    OptionalDateEdit *dtpFrom = nullptr;
+    OptionalDateEdit *dtpTo = nullptr;
     skcmd *cmdView = nullptr;
     QTableView *DataGrid1 = nullptr;
 

@@ -297,7 +297,7 @@ void RosterPanels::connectHandlers()
         cmbDepartment->setEnabled(false);
     });
     connect(cmbMethod, &QComboBox::activated, this, &RosterPanels::snapStartDate);
-    connect(ViewStartDate, &QDateEdit::dateChanged, this, &RosterPanels::snapStartDate);
+    connect(ViewStartDate, &QDateEdit::dateChanged, this, &RosterPanels::startDateChanged);
 
     connect(mnuRosterCreate, &QAction::triggered, cmdCreateRoster, &QPushButton::click);
     connect(mnuRosterRecreate, &QAction::triggered, this, [this] {
@@ -441,13 +441,34 @@ void RosterPanels::cmdCreateRosterClick()
     fraViewRoster->raise();
 }
 
+void RosterPanels::startDateChanged()
+{
+    if (m_snapping)
+        return;
+    m_chosenStart = ViewStartDate->date();
+    snapStartDate();
+}
+
+void RosterPanels::showStartDate(const QDate &date)
+{
+    m_snapping = true;
+    ViewStartDate->setDate(date);
+    m_snapping = false;
+}
+
 void RosterPanels::snapStartDate()
 {
-    if (cmbMethod->currentText() != QLatin1String("Monthly"))
-        return;
     const QDate start = ViewStartDate->date();
+    if (cmbMethod->currentText() != QLatin1String("Monthly")) {
+        // Back to a week: the week of the day typed or picked, which the
+        // monthly start had moved to the first of its month.
+        if (m_chosenStart.isValid() && start != m_chosenStart
+            && start == QDate(m_chosenStart.year(), m_chosenStart.month(), 1))
+            showStartDate(m_chosenStart);
+        return;
+    }
     if (start.isValid() && start.day() != 1)
-        ViewStartDate->setDate(QDate(start.year(), start.month(), 1));
+        showStartDate(QDate(start.year(), start.month(), 1));
 }
 
 void RosterPanels::cmdViewClick()

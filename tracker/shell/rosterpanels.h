@@ -98,7 +98,8 @@ public:
     // Whether swipes were stored or changed, by any program or PC, since the
     // grid was made: says so under the grid and offers to rebuild it.
     bool checkGridSwipes();
-    // Month snapping: a monthly roster starts on the first of its month.
+    // Month snapping: a monthly roster starts on the first of its month; a
+    // weekly one again on the day the user chose, when snapping moved it.
     void snapStartDate();
 
     // The grid's display modes and menu commands.
@@ -180,6 +181,9 @@ private:
     void showNoGrid();
     void showGridMade();
     ctlDayView *dayView();
+    // The start date as the user (or the tree) gave it, before snapping.
+    void startDateChanged();
+    void showStartDate(const QDate &date);
 
     QWidget *m_control;
     RosterGrid *m_grid = nullptr;
@@ -187,6 +191,8 @@ private:
     // The company whose grid is loaded: another company's node asks for its
     // own dates instead of showing it.
     QString m_gridCompany;
+    QDate m_chosenStart;
+    bool m_snapping = false;
     RosterPrintLayout *m_printLayout = nullptr;
     QPointer<WallpaperView> m_wallpaper;
     QPointer<ctlDayView> m_dayView;

@@ -22,12 +22,14 @@
 #include "commonroutines.h"
 #include "kdlcore.h"
 
+#include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/twips.h"
 
 #include "picturecheck.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -82,6 +84,17 @@ QStringList treeTexts(QTreeWidget *tree)
     return texts;
 }
 
+// A click into a date box's text that leaves the caret at index.
+void clickIntoBox(QDateEdit *box, int index)
+{
+    auto *edit = box->findChild<QLineEdit *>();
+    const int y = edit->height() / 2;
+    int x = 0;
+    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < index)
+        ++x;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+}
+
 void waitFor(const ModalDriver &driver)
 {
     QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 5000);
@@ -113,6 +126,7 @@ private slots:
     void databaseCommands();
     void personalAndFinancialTabs();
     void pictureKeepsItsProportions();
+    void datesTypedIntoTheRecordAreSaved();
     void emergencyAndNotesTabs();
     void overtimeWindows();
     void extFunctions();
@@ -661,6 +675,69 @@ void TstCtlStaffBrowser::pictureKeepsItsProportions()
         waitFor(preview);
         QVERIFY(previewFits);
     }
+// A member without a date of birth takes one typed into the empty box; a
+// start date corrected in place keeps its day and month; a date the box
+// cannot read is refused before Save stores anything. Real keys and clicks.
+void TstCtlStaffBrowser::datesTypedIntoTheRecordAreSaved()
+{
+    ScopedClock clock(QDateTime(QDate(2026, 10, 16), QTime(10, 0)));
+    ctlStaffBrowser &browser = openBrowser();
+    Connection &c = m_db->connection();
+    c.execute(QStringLiteral("UPDATE tblUsers SET UserDOB = NULL WHERE UserID = ?"), {Mary});
+    browser.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&browser));
+    clickNode(browser, Mary);
+    StaffRecordForm *form = browser.recordForm();
+    OptionalDateEdit *dob = form->DTDOB();
+    QVERIFY(dob->isVisible());
+    QCOMPARE(dob->text().trimmed(), QString());
+
+    // The empty box's calendar opens on this month, not in 1752.
+    QTest::mouseClick(dob, Qt::LeftButton, {}, QPoint(dob->width() - 6, dob->height() / 2));
+    QTRY_VERIFY(dob->calendarWidget()->isVisible());
+    QCOMPARE(dob->calendarWidget()->yearShown(), 2026);
+    QCOMPARE(dob->calendarWidget()->monthShown(), 10);
+    QTest::keyClick(dob->calendarWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!dob->calendarWidget()->isVisible());
+    QVERIFY(dob->isEmpty());
+
+    // Not a date: refused with a message, and the click on Save after a
+    // part of a date saves nothing.
+    {
+        ScopedMessageScript script;
+        clickIntoBox(dob, 0);
+        QTest::keyClicks(dob, QStringLiteral("31/02/1975"));
+        QCOMPARE(script->texts().size(), 1);
+        QVERIFY(dob->isEmpty());
+        QTest::keyClicks(dob, QStringLiteral("31/08"));
+        QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
+        QCOMPARE(script->texts().size(), 2);
+        QVERIFY(script->lastText().startsWith(QStringLiteral("\"31/08\" is not a date.")));
+        QVERIFY(browser.fraStaff()->isVisible());
+        QVERIFY(c.scalar(QStringLiteral("SELECT UserDOB FROM tblUsers WHERE UserID = ?"), {Mary})
+                    .isNull());
+    }
+
+    // The date of birth typed whole; the start date's year (22/08/2004)
+    // erased from its end and typed again.
+    clickIntoBox(dob, 0);
+    QTest::keyClicks(dob, QStringLiteral("31/08/1975"));
+    QDateEdit *start = form->DTStart();
+    QCOMPARE(start->text(), QStringLiteral("22/08/2004"));
+    clickIntoBox(start, 10);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(start, Qt::Key_Backspace);
+    QTest::keyClicks(start, QStringLiteral("2005"));
+    QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
+    QVERIFY(!browser.fraStaff()->isVisible());
+    // Day numbers from 01/01/1980: 1584 days back to 31/08/1975, and
+    // 9000 + 365 on to 22/08/2005.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT UserDOB FROM tblUsers WHERE UserID = ?"), {Mary})
+                 .toString(),
+             QStringLiteral("-1584"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT UserStartDate FROM tblUsers WHERE UserID = ?"), {Mary})
+                 .toString(),
+             QStringLiteral("9365"));
 }
 
 void TstCtlStaffBrowser::emergencyAndNotesTabs()

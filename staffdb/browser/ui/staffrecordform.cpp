@@ -13,6 +13,7 @@
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
 #include "platform/picturelabel.h"
+#include "platform/optionaldateedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,24 +89,6 @@ QDate shownDate(const QDate &date)
     return date.isValid() ? date : Clock::today();
 }
 
-// A date of birth may be unknown: the box then shows nothing (its lowest
-// date stands for none) and reads back as no date, never as today.
-void allowNoDate(QDateEdit *box)
-{
-    box->setMinimumDate(QDate(1752, 9, 14));
-    box->setSpecialValueText(QStringLiteral(" "));
-}
-
-void showOptionalDate(QDateEdit *box, const QDate &date)
-{
-    box->setDate(date.isValid() ? date : box->minimumDate());
-}
-
-QDate optionalDate(const QDateEdit *box)
-{
-    return box->date() == box->minimumDate() ? QDate() : box->date();
-}
-
 } // namespace
 
 StaffRecordForm::StaffRecordForm(const Frames &frames, QObject *parent)
@@ -128,8 +111,8 @@ void StaffRecordForm::buildPersonal(QWidget *frame)
     form.caption(QStringLiteral("Start Date"), 0, 465, 1230, 345);
     m_start = form.date("DTStart", 1290, 465, 1320, 345);
     form.caption(QStringLiteral("Date of Birth"), 0, 900, 1230, 345);
-    m_dob = form.date("DTDOB", 1290, 900, 1320, 345);
-    allowNoDate(m_dob);
+    // A date of birth may be unknown: the box is then empty, never today's.
+    m_dob = form.make<OptionalDateEdit>("DTDOB", 1290, 900, 1320, 345);
     form.caption(QStringLiteral("Sex"), 2640, 465, 375, 315);
     m_sex = form.combo("cmbSex", 3060, 465, 1635, 315);
     const struct
@@ -343,7 +326,7 @@ void StaffRecordForm::show(const StaffRecord &r)
     for (int i = 0; i < 4; ++i)
         m_add[i]->setText(address[i]);
     m_postcode->setText(r.postcode);
-    showOptionalDate(m_dob, r.dateOfBirth);
+    m_dob->setOptionalDate(r.dateOfBirth);
     m_payroll->setText(r.payrollRefNo);
     if (m_weeklyHours)
         m_weeklyHours->setText(r.weeklyHours);
@@ -393,7 +376,7 @@ StaffRecord StaffRecordForm::read() const
     StaffRecord r = m_shown;
     r.name = m_name->text();
     r.startDate = m_start->date();
-    r.dateOfBirth = optionalDate(m_dob);
+    r.dateOfBirth = m_dob->optionalDate();
     r.homePhone = m_homePhone->text();
     r.workPhone = m_workPhone->text();
     r.homeMobile = m_homeMobile->text();
@@ -466,7 +449,7 @@ void StaffRecordForm::clear()
     // A cleared record is not leaving and has no dates left from the member
     // shown before.
     m_leaving->setChecked(false);
-    showOptionalDate(m_dob, QDate());
+    m_dob->setOptionalDate(QDate());
     m_leaveDate->setDate(Clock::today());
 }
 

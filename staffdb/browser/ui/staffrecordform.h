@@ -2,6 +2,8 @@
 
 #include "../staffrecord.h"
 
+#include "platform/optionaldateedit.h"
+
 #include <QImage>
 #include <QObject>
 
@@ -78,7 +80,7 @@ public:
 
     QLineEdit *txtName() const { return m_name; }
     QDateEdit *DTStart() const { return m_start; }
-    QDateEdit *DTDOB() const { return m_dob; }
+    OptionalDateEdit *DTDOB() const { return m_dob; }
     QComboBox *cmbSex() const { return m_sex; }
     QLineEdit *txtHomePhone() const { return m_homePhone; }
     QLineEdit *txtWorkPhone() const { return m_workPhone; }
@@ -127,7 +129,7 @@ private:
     QLabel *m_memberName;
     QLineEdit *m_name;
     QDateEdit *m_start;
-    QDateEdit *m_dob;
+    OptionalDateEdit *m_dob;
     QComboBox *m_sex;
     QLineEdit *m_homePhone;
     QLineEdit *m_workPhone;

@@ -31,6 +31,24 @@ namespace {
 
 const QString Neil = guidFor(22);
 
+// A click into a date or time box's text that leaves the caret at index.
+void clickInto(QAbstractSpinBox *box, int index)
+{
+    auto *edit = box->findChild<QLineEdit *>();
+    const int y = edit->height() / 2;
+    int x = 0;
+    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < index)
+        ++x;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+    QCOMPARE(edit->cursorPosition(), index);
+}
+
+void press(QWidget *box, Qt::Key key, int times)
+{
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(box, key);
+}
+
 void fillAbsences(StaffDatabase &db)
 {
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));
@@ -56,6 +74,7 @@ private slots:
     void modifyKeepsStoredTimes();
     void typedDaysAreStored();
     void typedDateIsStored();
+    void correctionsInPlaceAreStored();
     void noStaffCloses();
     void browserListsTheRange_data() { backendRows(); }
     void browserListsTheRange();
@@ -186,6 +205,73 @@ void TstAbsences::typedDateIsStored()
     QVERIFY(AbsenceStore(db.c()).load(1, &row));
     QCOMPARE(row.start, QDate(2026, 10, 20));
     QCOMPARE(row.end, QDate(2026, 10, 22));
+}
+
+// Sections corrected in place keep the rest of the value: the minutes of
+// the start time and the month and year of the day, each erased with
+// Backspace and typed again; a day the corrected month lacks is refused
+// before Save stores anything. Real keys and clicks on the editor's boxes.
+void TstAbsences::correctionsInPlaceAreStored()
+{
+    StaffDatabase db;
+    fillAbsences(db);
+    ScopedClock clock(QDateTime(QDate(2026, 10, 16), QTime(10, 0)));
+    frmAbsenceEdit editor;
+    QVERIFY(editor.Load());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QVERIFY(editor.chkSingleDay->isChecked());
+    QCOMPARE(editor.DTStartTime->text(), QStringLiteral("09:00"));
+
+    // 09:00, a click behind the minutes, two Backspaces, 30 and Tab.
+    clickInto(editor.DTStartTime, 5);
+    press(editor.DTStartTime, Qt::Key_Backspace, 2);
+    QTest::keyClicks(editor.DTStartTime, QStringLiteral("30"));
+    QTest::keyClick(editor.DTStartTime, Qt::Key_Tab);
+    QCOMPARE(editor.DTStartTime->time(), QTime(9, 30));
+    // The end time typed whole over 17:00, the caret in its minutes.
+    clickInto(editor.DTEndTime, 4);
+    QTest::keyClicks(editor.DTEndTime, QStringLiteral("16:45"));
+
+    // 16/10/2026: a click behind the month, two Backspaces, 11; then End,
+    // four Backspaces, 2027.
+    clickInto(editor.DTStart, 5);
+    press(editor.DTStart, Qt::Key_Backspace, 2);
+    QTest::keyClicks(editor.DTStart, QStringLiteral("11"));
+    QCOMPARE(editor.DTStart->date(), QDate(2026, 11, 16));
+    QTest::keyClick(editor.DTStart, Qt::Key_End);
+    press(editor.DTStart, Qt::Key_Backspace, 4);
+    QTest::keyClicks(editor.DTStart, QStringLiteral("2027"));
+    QTest::keyClick(editor.DTStart, Qt::Key_Tab);
+    QCOMPARE(editor.DTStart->date(), QDate(2027, 11, 16));
+
+    // The 31st of November, corrected in place or typed whole: refused, and
+    // the click on Save that ends the typing stores nothing.
+    {
+        ScopedMessageScript script;
+        clickInto(editor.DTStart, 2);
+        press(editor.DTStart, Qt::Key_Backspace, 2);
+        QTest::keyClicks(editor.DTStart, QStringLiteral("31"));
+        QCOMPARE(script->texts().size(), 1);
+        QVERIFY(script->lastText().startsWith(QStringLiteral("\"31/11/2027\" is not a date.")));
+        QCOMPARE(editor.DTStart->date(), QDate(2027, 11, 16));
+        clickInto(editor.DTStart, 2);
+        QTest::keyClicks(editor.DTStart, QStringLiteral("31/11"));
+        QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+        QCOMPARE(script->texts().size(), 2);
+        QVERIFY(script->lastText().startsWith(QStringLiteral("\"31/11\" is not a date.")));
+        QVERIFY(editor.isVisible());
+        QCOMPARE(db.c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblAbsences")).toInt(), 0);
+        QCOMPARE(editor.DTStart->date(), QDate(2027, 11, 16));
+    }
+
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    AbsenceRow row;
+    QVERIFY(AbsenceStore(db.c()).load(1, &row));
+    QCOMPARE(row.start, QDate(2027, 11, 16));
+    QCOMPARE(row.end, QDate(2027, 11, 16));
+    QCOMPARE(row.StartTime, QStringLiteral("09:30:00"));
+    QCOMPARE(row.EndTime, QStringLiteral("16:45:00"));
 }
 
 void TstAbsences::runOfDaysIsStored()

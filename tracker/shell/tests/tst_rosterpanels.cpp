@@ -15,6 +15,7 @@
 #include "reportwindows.h"
 #include "rosterpanels.h"
 #include "rosterprintlayout.h"
+#include "modroster.h"
 #include "tracker/core/tests/rostertestsupport.h"
 #include "shelltestsupport.h"
 #include "platform/surfaceobject.h"
@@ -122,12 +123,14 @@ private slots:
     void cleanup();
     void viewBuildsTheGridAndAnalysesEachDayForItsRowsUser();
     void monthlyRosterIsShownInBlocks();
+    void typedStartDateKeepsItsWeek();
     void viewChecksItsInputs();
     void eachCompanyItsOwnGrid();
     void dayWindowOpensForTheRowsOwnUser();
     void wallpaperMenuOnTheRightButton();
     void typeAheadCompletesNames();
     void timeSheetsAndUserDetailsGoByUserID();
+    void typedEndDateKeepsItsLastDay();
     void longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing();
     void printRoster();
 
@@ -393,6 +396,52 @@ void TstRosterPanels::monthlyRosterIsShownInBlocks()
     QVERIFY(!m_panels->fraLegend->isHidden());
 }
 
+// A start date typed under "Monthly" shows the first of its month, and the
+// day typed again once the method is "Weekly": the weekly grid is the week
+// typed. Real keys on the panel's boxes.
+void TstRosterPanels::typedStartDateKeepsItsWeek()
+{
+    RtvPreferences::setAutoAnalyse(false);
+    ScopedMessageScript script;
+    m_panels->openRosterRequest(m_acme);
+    m_control->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
+    m_control->activateWindow();
+    QComboBox *method = m_panels->cmbMethod;
+    method->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(method));
+    QTest::keyClick(method, Qt::Key_Down);
+    QCOMPARE(method->currentText(), QStringLiteral("Monthly"));
+
+    QDateEdit *start = m_panels->ViewStartDate;
+    auto *edit = start->findChild<QLineEdit *>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(start));
+    QTest::keyClicks(start, QStringLiteral("08/03/2023"));
+    QCOMPARE(start->date(), QDate(2023, 3, 1));
+
+    method->setFocus();
+    QTest::keyClick(method, Qt::Key_Up);
+    QCOMPARE(method->currentText(), QStringLiteral("Weekly"));
+    QCOMPARE(start->date(), QDate(2023, 3, 8));
+    QTest::mouseClick(m_panels->cmdView, Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(modRoster::lastRequest().start, QDate(2023, 3, 8));
+    QCOMPARE(m_panels->lblRosterTitle->text(), QStringLiteral("Acme : 08/03/2023 to 14/03/2023"));
+
+    // The day erased with Delete and typed again: 06/03/2023.
+    m_panels->fraViewRoster->raise();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(start));
+    QTest::keyClick(start, Qt::Key_Home);
+    QTest::keyClick(start, Qt::Key_Delete);
+    QTest::keyClick(start, Qt::Key_Delete);
+    QTest::keyClicks(start, QStringLiteral("06"));
+    QCOMPARE(start->date(), QDate(2023, 3, 6));
+    QTest::mouseClick(m_panels->cmdView, Qt::LeftButton);
+    QCOMPARE(m_panels->lblRosterTitle->text(), QStringLiteral("Acme : 06/03/2023 to 12/03/2023"));
+}
+
 void TstRosterPanels::viewChecksItsInputs()
 {
     ScopedMessageScript script;
@@ -651,6 +700,51 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
         QVERIFY(found);
     }
     QVERIFY(m_panels->userDetails->fraDP->isHidden());
+}
+
+// An end date typed whole over a month that lacks its day is the end of the
+// sheet: 31/10/2026 typed over 01/11/2026 keeps Saturday the 31st on it.
+// Real keys and clicks on the panel; the sheet printed to a PDF.
+void TstRosterPanels::typedEndDateKeepsItsLastDay()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    addDay(*m_db, userId(21), QDate(2026, 10, 26),
+           {QStringLiteral("08:30:00"), QStringLiteral("16:30:00")});
+    addDay(*m_db, userId(21), QDate(2026, 10, 31),
+           {QStringLiteral("08:30:00"), QStringLiteral("12:30:00")});
+    RtvPreferences::setUseDefaultPrinter(true);
+    ScopedMessageScript script;
+    TimeSheetsPanel *sheets = m_panels->timeSheets;
+    sheets->open(*m_db, m_acme);
+    m_control->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
+    m_control->activateWindow();
+    sheets->TSStartDate->setDate(QDate(2026, 10, 19));
+    sheets->TSEndDate->setDate(QDate(2026, 11, 1));
+    sheets->cmbTSUsers->setCurrentIndex(sheets->cmbTSUsers->findData(userId(21)));
+
+    // The start's day chosen by a double-click and typed over.
+    auto *startEdit = sheets->TSStartDate->findChild<QLineEdit *>();
+    QTest::mouseDClick(startEdit, Qt::LeftButton, {}, QPoint(6, startEdit->height() / 2));
+    QCOMPARE(startEdit->selectedText(), QStringLiteral("19"));
+    QTest::keyClicks(sheets->TSStartDate, QStringLiteral("26"));
+    QCOMPARE(sheets->TSStartDate->date(), QDate(2026, 10, 26));
+    // The end typed whole.
+    auto *edit = sheets->TSEndDate->findChild<QLineEdit *>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheets->TSEndDate));
+    QTest::keyClicks(sheets->TSEndDate, QStringLiteral("31/10/2026"));
+    QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(sheets->TSEndDate->date(), QDate(2026, 10, 31));
+    QTRY_COMPARE(pdfs().size(), 1);
+    const QString text = pdfText(QDir(m_pdfFolder).filePath(pdfs().first()));
+    // The Saturday's row and its 4 hours with the Monday's 8.
+    for (const QString &words :
+         {QStringLiteral("Time Sheet for Anne Bell (26/10/2026 To 31/10/2026)"),
+          QStringLiteral("\n31/10/2026\n"), QStringLiteral("Hours Worked : 12 Hours")})
+        QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in:\n") + text));
 }
 
 void TstRosterPanels::longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing()

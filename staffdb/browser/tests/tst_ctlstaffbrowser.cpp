@@ -675,6 +675,8 @@ void TstCtlStaffBrowser::pictureKeepsItsProportions()
         waitFor(preview);
         QVERIFY(previewFits);
     }
+}
+
 // A member without a date of birth takes one typed into the empty box; a
 // start date corrected in place keeps its day and month; a date the box
 // cannot read is refused before Save stores anything. Real keys and clicks.

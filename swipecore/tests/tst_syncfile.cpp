@@ -115,12 +115,14 @@ void TestSyncFile::recordsAreChecked_data()
         const char *ordinal;
     } malformed[] = {{"negative", "-2"},    {"zero", "0"},      {"text", "abc"},
                      {"51", "51"},          {"99999", "99999"}, {"a fraction", "2.5"},
-                     {"a plus sign", "+2"}, {"empty", ""},      {"ten digits", "2000000001"}};
+                     {"a plus sign", "+2"}, {"empty", ""},      {"ten digits", "2000000001"},
+                     {"a blank inside", "2 3"}};
     for (const auto &m : malformed) {
         QTest::newRow(qPrintable(QStringLiteral("ordinal refused: ") + QLatin1String(m.name)))
             << QStringLiteral("C,9580,08:31:05,%1,1").arg(QLatin1String(m.ordinal))
             << notOrdinal.arg(QLatin1String(m.ordinal));
     }
+    QTest::newRow("ordinal refused: blanks alone") << "C,9580,08:31:05,  ,1" << notOrdinal.arg("");
     QTest::newRow("a sixth field") << "C,9580,08:31:05,3,9,1" << fieldCount.arg("6 fields");
     QTest::newRow("a sixth field, empty") << "C,9580,08:31:05,2,1," << fieldCount.arg("6 fields");
     QTest::newRow("ordinal then no code") << "C,9580,08:31:05,2,x"

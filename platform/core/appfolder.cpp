@@ -133,8 +133,23 @@ void makePrivateFolder(const QString &folder, const QString &within)
     const QString target = QDir::cleanPath(QDir(folder).absolutePath());
     const QString trusted = within.isEmpty() ? QString()
                                              : QDir::cleanPath(QDir(within).absolutePath());
+    // The folders are asked for often: what is there already is looked at
+    // once, and below a trusted folder that is there only what lies below.
+    struct stat found
+    {
+    };
     QString path;
-    for (const QString &part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    QString rest = target;
+    if (trusted.isEmpty()) {
+        if (::stat(QFile::encodeName(target).constData(), &found) == 0 && S_ISDIR(found.st_mode))
+            return;
+    } else if (appfolderIsBelow(target, trusted)
+               && ::stat(QFile::encodeName(trusted).constData(), &found) == 0
+               && S_ISDIR(found.st_mode)) {
+        path = trusted == QLatin1String("/") ? QString() : trusted;
+        rest = target.mid(trusted.size());
+    }
+    for (const QString &part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         const QString parent = path.isEmpty() ? QStringLiteral("/") : path;
         path += QLatin1Char('/') + part;
         const QByteArray name = QFile::encodeName(path);
@@ -230,7 +245,6 @@ bool openPrivateFile(QFile &file, const QString &path, PrivateOpen how, QString 
             ::unlink(name.constData());
         return refused(problem);
     }
-    file.setFileName(path);
     const QIODevice::OpenMode mode =
         how == PrivateOpen::Append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {

@@ -109,20 +109,6 @@ QFileDevice::Permissions privatePermissions(const QString &folder)
     return mode;
 }
 
-bool keepPrivate(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info
-    {
-    };
-    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    const mode_t wanted = mode_t(privateFileMode(QFileInfo(path).absolutePath()));
-    if ((info.st_mode & 07777 & ~wanted) == 0)
-        return true;
-    return ::chmod(name.constData(), info.st_mode & 07777 & wanted) == 0;
-}
-
 unsigned privateFolderMode(const QString &parent)
 {
     return privateFileMode(parent) == 0660 ? 02770 : 0700;

@@ -35,9 +35,6 @@ QString fileNameOfPath(const QString &path);
 unsigned privateFileMode(const QString &folder);
 // The same as Qt's permissions, for QFile::open and QFile::setPermissions.
 QFileDevice::Permissions privatePermissions(const QString &folder);
-// Gives an existing file of staff data privateFileMode's rights when it has
-// more (a file an older version wrote 0644); false when it cannot.
-bool keepPrivate(const QString &path);
 
 // The mode of a folder a program makes in parent: its owner's alone (0700),
 // or, in a set-group-ID folder, its group's as well and set-group-ID itself
@@ -58,8 +55,8 @@ enum class PrivateOpen { Append, CreateNew };
 // file. Never through a symbolic link in the file's own place, and only a
 // regular file: a planted link or device changes nothing. A file it makes
 // has privateFileMode from its first byte whatever the umask; one it adds to
-// loses any rights beyond that (keepPrivate). False with the reason in *why
-// (the file stays closed).
+// loses any rights beyond that (a log an older version wrote 0644). False
+// with the reason in *why (the file stays closed).
 bool openPrivateFile(QFile &file, const QString &path, PrivateOpen how, QString *why);
 
 // Whether the process of that id still runs: files and folders a program

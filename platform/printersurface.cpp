@@ -113,8 +113,11 @@ bool heldByAnother(const QString &finalPath, bool olderOnly)
 // the partial's path through *partial.
 QString reservePdfName(const QString &folder, const QString &jobName, QString *partial)
 {
-    if (!QDir().mkpath(folder))
+    try {
+        makePrivateFolder(folder);
+    } catch (const VbError &) {
         return QString();
+    }
     removeDeadPartials(folder);
     const QString stem = QDir(folder).filePath(fileStem(jobName));
     for (int n = 1; n < 1000000; ++n) {

@@ -152,7 +152,8 @@ std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, Q
     }
 
     if (fields.size() == 5) {
-        // Digits alone: "+2", "-2", "2.5" or "" are no ordinal, never 1.
+        // Blanks around it go, as around every field; then digits alone:
+        // "+2", "-2", "2.5", "2 3" or "" are no ordinal, never 1.
         const QString ordinal = fields[3].trimmed();
         const bool inRange = allDigits(ordinal) && ordinal.size() <= 9 && ordinal.toInt() >= 1
                              && ordinal.toInt() <= SyncSwipe::maximumOrdinal;

@@ -105,20 +105,20 @@ void SyncFileWriter::create(const QString &folder, const QDate &date)
                           .arg(folder));
     }
     const QString base = QDir(folder).absolutePath();
-    // Swipes name staff and their hours: the owner's alone, or the sharing
-    // group's in a set-group-ID folder.
-    const QFileDevice::Permissions mode = privatePermissions(base);
     for (int n = 1;; ++n) {
         const QString path = base + QLatin1Char('/') + fileName(date, n);
-        m_file.setFileName(path);
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode))
+        // Swipes name staff and their hours: the owner's alone, or the
+        // sharing group's in a set-group-ID folder, whatever the umask.
+        QString why;
+        if (openPrivateFile(m_file, path, PrivateOpen::CreateNew, &why)) {
+            m_path = path;
             break;
+        }
         // A name held by a file, a folder or even a dangling link is not free.
         const QFileInfo taken(path);
         if (!taken.exists() && !taken.isSymLink()) {
             throw VbError(vberr::PathFileAccess, source(member),
-                          QStringLiteral("Cannot create the sync file '%1': %2.")
-                              .arg(path, m_file.errorString()));
+                          QStringLiteral("Cannot create the sync file '%1': %2.").arg(path, why));
         }
         if (n == std::numeric_limits<int>::max()) {
             throw VbError(vberr::PathFileAccess, source(member),
@@ -131,7 +131,7 @@ void SyncFileWriter::create(const QString &folder, const QDate &date)
     } catch (...) {
         // An empty file of ours would only hold the name; a half-written
         // header would not even be a sync file.
-        const QString path = m_file.fileName();
+        const QString path = m_path;
         m_file.close();
         QFile::remove(path);
         throw;
@@ -165,10 +165,10 @@ void SyncFileWriter::writeWhole(const QByteArray &bytes, const char *member)
         throw VbError(error == ENOSPC || error == EDQUOT ? vberr::DiskFull : vberr::PathFileAccess,
                       source(member),
                       QStringLiteral("Cannot write to the sync file '%1': %2.")
-                          .arg(m_file.fileName(), QString::fromLocal8Bit(std::strerror(error))));
+                          .arg(m_path, QString::fromLocal8Bit(std::strerror(error))));
     }
     const int number =
-        writeFailureNumber(m_file, QFileInfo(m_file.fileName()).absolutePath(), bytes.size());
+        writeFailureNumber(m_file, QFileInfo(m_path).absolutePath(), bytes.size());
     const QString why = m_file.errorString();
     // Whatever part of the line reached the file would run into the next one.
     m_file.unsetError();
@@ -176,7 +176,7 @@ void SyncFileWriter::writeWhole(const QByteArray &bytes, const char *member)
     m_file.seek(before);
     throw VbError(
         number, source(member),
-        QStringLiteral("Cannot write to the sync file '%1': %2.").arg(m_file.fileName(), why));
+        QStringLiteral("Cannot write to the sync file '%1': %2.").arg(m_path, why));
 }
 
 void SyncFileWriter::close()

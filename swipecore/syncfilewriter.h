@@ -51,7 +51,7 @@ public:
     // the file cannot be made, 61 when the disk is full.
     void create(const QString &folder, const QDate &date);
     bool isOpen() const { return m_file.isOpen(); }
-    QString path() const { return m_file.fileName(); }
+    QString path() const { return m_path; }
     // Appends one swipe line and makes it durable (on the disk, not only
     // handed to the system) before it returns, so a reader sees it and
     // neither a crash nor a power cut loses a swipe reported as recorded.
@@ -80,6 +80,8 @@ private:
     void writeWhole(const QByteArray &bytes, const char *member);
 
     QFile m_file;
+    // Its name: a file opened from its descriptor does not keep one.
+    QString m_path;
 };
 
 } // namespace qelm

@@ -159,15 +159,17 @@ void ClientSync::writeProgress(const QHash<QString, FileProgress> &progress)
 void ClientSync::appendToLog(const QString &name)
 {
     // The log names the site's swipe files: its owner's alone (or its
-    // group's in a set-group folder), one an older version left open too.
-    QFile log(logPath());
+    // group's in a set-group folder), one an older version left open too,
+    // and never written through a link in its place.
+    QFile log;
     const QByteArray line = name.toUtf8() + "\r\n";
-    keepPrivate(logPath());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append, privatePermissions(appFolder()))
+    QString why;
+    if (!openPrivateFile(log, logPath(), PrivateOpen::Append, &why)
         || log.write(line) != line.size() || !log.flush()) {
         throw VbError(vberr::PathFileAccess, clientsyncSource,
                       QStringLiteral("%1 cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(logPath()), log.errorString()));
+                          .arg(QDir::toNativeSeparators(logPath()),
+                               why.isEmpty() ? log.errorString() : why));
     }
 }
 
@@ -177,11 +179,24 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
     QHash<QString, FileProgress> progress;
     bool changed = false;
     try {
-        if (!QFileInfo::exists(logPath()))
-            writePrivateFile(logPath(), QByteArray(), clientsyncSource);
+        // A log that cannot be kept is said, and the files go all the same:
+        // the progress file is what the sending goes by.
         QSet<QString> logged;
-        for (const QString &line : TextFile::readLines(logPath()))
-            logged.insert(line);
+        QString logProblem;
+        try {
+            if (QFileInfo(logPath()).isSymLink())
+                throw VbError(vberr::PathFileAccess, clientsyncSource,
+                              QStringLiteral("%1 is a symbolic link: the log is neither read "
+                                             "nor written through it")
+                                  .arg(QDir::toNativeSeparators(logPath())));
+            if (!QFileInfo::exists(logPath()))
+                writePrivateFile(logPath(), QByteArray(), clientsyncSource);
+            for (const QString &line : TextFile::readLines(logPath()))
+                logged.insert(line);
+        } catch (const VbError &e) {
+            logProblem = e.description();
+            result.problems << logProblem;
+        }
         progress = readProgress();
 
         for (const QString &name : listing(folder)) {
@@ -261,8 +276,13 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
             progress.insert(name, record);
             writeProgress(progress);
             changed = false;
-            if (!logged.contains(name)) {
-                appendToLog(name);
+            if (!logged.contains(name) && logProblem.isEmpty()) {
+                try {
+                    appendToLog(name);
+                } catch (const VbError &e) {
+                    logProblem = e.description();
+                    result.problems << logProblem;
+                }
                 logged.insert(name);
             }
             result.sent << name;

@@ -1,5 +1,6 @@
 #include "filetypes.h"
 
+#include "platform/core/appfolder.h"
 #include "platform/core/desktopentry.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
@@ -99,7 +100,9 @@ bool FileTypes::writeMissing(const QString &path, const QByteArray &content, Ref
         refresh.failures.append(QStringLiteral("%1: nothing to write").arg(path));
         return false;
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    try {
+        makePrivateFolder(QFileInfo(path).absolutePath());
+    } catch (const VbError &) {
         refresh.failures.append(QStringLiteral("%1: the folder cannot be made").arg(path));
         return false;
     }

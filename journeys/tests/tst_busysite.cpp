@@ -209,7 +209,8 @@ void tst_BusySite::journey()
     QDialog *waiting = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((waiting = waitingWindow()), 30000);
     QVERIFY(waiting->findChild<QLabel *>()->text().contains(
-        QStringLiteral("Waiting for another program's writing of the database")));
+        QStringLiteral("The tracker's window waits for another program's writing of the "
+                       "database")));
     auto *cancel = waiting->findChild<QPushButton *>();
     QVERIFY(cancel);
     QCOMPARE(cancel->text().remove(QLatin1Char('&')), QStringLiteral("Cancel"));

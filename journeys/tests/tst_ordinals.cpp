@@ -274,6 +274,33 @@ void tst_Ordinals::oneSwipeEachWay()
     QCOMPARE(swipesAt(*c, Ben, netTorn, QStringLiteral("12:00:00"), 2), 1);
     QCOMPARE(allSwipes(*c), 17);
 
+    // Blanks around a field are passed over, around an ordinal as around any
+    // other: " 2 " and "3 " name the second and the third swipe, by both
+    // roads, and the file without them then adds nothing.
+    journey.step(QStringLiteral("Blanks around ordinals: the same swipes by both roads"));
+    const auto padded = [](const Person &who, int day, bool blanks) {
+        return QStringLiteral("QELM_SYNC_FILE\r\n###########\r\n%1,%2,08:00:00,1\r\n"
+                              "%1,%2,08:00:00,%3,1\r\n%1,%2,08:00:00,%4,1\r\n")
+            .arg(who.card)
+            .arg(day)
+            .arg(QLatin1String(blanks ? " 2 " : "2"), QLatin1String(blanks ? "3 " : "3"))
+            .toUtf8();
+    };
+    const int padDay = 17030;
+    for (const bool blanks : {true, true, false}) {
+        QVERIFY2(rotavo(QStringLiteral("padded.sync"), padded(Ann, padDay, blanks)) == 0,
+                 qPrintable(said));
+        QCOMPARE(swipesAt(*c, Ann, padDay, QStringLiteral("08:00:00"), 1), 3);
+    }
+    for (int round = 0; round < 3; ++round) {
+        put(QStringLiteral("padded-%1.sync").arg(round), padded(Ben, padDay, round < 2));
+        QVERIFY2(syncNow() == 0, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("sent padded-%1.sync").arg(round)),
+                 qPrintable(said));
+        QCOMPARE(swipesAt(*c, Ben, padDay, QStringLiteral("08:00:00"), 1), 3);
+    }
+    QCOMPARE(allSwipes(*c), 23);
+
     server.kill();
     server.waitForFinished(10000);
 }

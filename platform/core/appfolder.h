@@ -4,15 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
 class QRegularExpression;
 
 namespace qelm {
 
 // The application folder: the default database, Layouts, Pictures, Logs,
 // report and wallpaper folders and swipe sync files live here. It is
-// $QELM_HOME when set, else ~/.local/share/Qelm, and is made on first use.
+// $QELM_HOME when set, else ~/.local/share/Qelm, and is made on first use
+// (makePrivateFolder).
 QString appFolder();
-// A folder beneath the application folder, made when missing.
+// A folder beneath the application folder (Logs, Fennix/Received), made
+// when missing by makePrivateFolder, with no link allowed in its place.
+// Raises 75 when it cannot be made or a link stands there.
 QString appSubFolder(const QString &name);
 // The folder that holds the running program (programs find each other here).
 QString programFolder();
@@ -31,9 +35,29 @@ QString fileNameOfPath(const QString &path);
 unsigned privateFileMode(const QString &folder);
 // The same as Qt's permissions, for QFile::open and QFile::setPermissions.
 QFileDevice::Permissions privatePermissions(const QString &folder);
-// Gives an existing file of staff data privateFileMode's rights when it has
-// more (a file an older version wrote 0644); false when it cannot.
-bool keepPrivate(const QString &path);
+
+// The mode of a folder a program makes in parent: its owner's alone (0700),
+// or, in a set-group-ID folder, its group's as well and set-group-ID itself
+// (02770), so that what is made in it is shared the same way.
+unsigned privateFolderMode(const QString &parent);
+// Makes folder and each missing folder above it, each with the
+// privateFolderMode of its own parent whatever the umask; a folder that is
+// there already keeps its mode. Below within (a folder the caller trusts,
+// such as the application folder) no part may be a symbolic link: a link
+// there may lead anywhere, so it is refused and nothing is made through it.
+// Raises 75 naming the path when a part cannot be made or is refused.
+void makePrivateFolder(const QString &folder, const QString &within = QString());
+
+// How openPrivateFile opens a file: adding to its end (made when missing),
+// or as a new file only (any entry of the name, a link included, refuses).
+enum class PrivateOpen { Append, CreateNew };
+// Opens path for writing a file of staff data (a log, a sync file) into
+// file. Never through a symbolic link in the file's own place, and only a
+// regular file: a planted link or device changes nothing. A file it makes
+// has privateFileMode from its first byte whatever the umask; one it adds to
+// loses any rights beyond that (a log an older version wrote 0644). False
+// with the reason in *why (the file stays closed).
+bool openPrivateFile(QFile &file, const QString &path, PrivateOpen how, QString *why);
 
 // Whether the process of that id still runs: files and folders a program
 // names after its process are its leftovers once it has gone.

@@ -1,5 +1,6 @@
 #include "desktopentry.h"
 
+#include "appfolder.h"
 #include "vberror.h"
 #include "wholefile.h"
 
@@ -86,7 +87,7 @@ void AutostartEntry::write(const QString &title, const QString &program,
                                          "X-GNOME-Autostart-enabled=true\n"
                                          "Terminal=false\n")
                               .arg(safeTitle, *exec);
-    QDir().mkpath(folder());
+    makePrivateFolder(folder());
     writeWholeFile(path(), entry.toUtf8(), source);
 }
 

@@ -2,20 +2,44 @@
 
 #include "appfolder.h"
 #include "clock.h"
+#include "vberror.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
+#include <QSet>
+
+#include <cstdio>
 
 namespace qelm {
 
-QString programLogPath()
+namespace {
+
+QString programLogName()
 {
     QString name = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
     if (name.isEmpty())
         name = QStringLiteral("qelm");
-    return joinPath(appSubFolder(QStringLiteral("Logs")), name + QStringLiteral(".log"));
+    return name + QStringLiteral(".log");
+}
+
+// A log that cannot be written is said once on standard error: the log
+// itself is not there to hold it, and the program's work goes on.
+void sayUnwritten(const QString &path, const QString &why)
+{
+    static QSet<QString> said;
+    const QString text = QStringLiteral("The log %1 is not written: %2.").arg(path, why);
+    if (said.contains(text))
+        return;
+    said.insert(text);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+QString programLogPath()
+{
+    return joinPath(joinPath(appFolder(), QStringLiteral("Logs")), programLogName());
 }
 
 void writeProgramLog(const QString &line)
@@ -23,16 +47,20 @@ void writeProgramLog(const QString &line)
     static QMutex mutex;
     QMutexLocker lock(&mutex);
     const QString path = programLogPath();
-    QFile file(path);
-    // Its lines name staff and swipes: the owner's alone (or a sharing
-    // group's), a log an older version left readable by all included.
-    if (!file.open(QIODevice::Append | QIODevice::WriteOnly,
-                   privatePermissions(QFileInfo(path).absolutePath())))
+    QString why;
+    try {
+        appSubFolder(QStringLiteral("Logs"));
+    } catch (const VbError &e) {
+        sayUnwritten(path, e.description());
         return;
-    static QString checked;
-    if (checked != path) {
-        keepPrivate(path);
-        checked = path;
+    }
+    // Its lines name staff and swipes: the owner's alone (or a sharing
+    // group's), a log an older version left readable by all included, and
+    // never written through a link planted in its place.
+    QFile file;
+    if (!openPrivateFile(file, path, PrivateOpen::Append, &why)) {
+        sayUnwritten(path, why);
+        return;
     }
     const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     file.write((stamp + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());

@@ -5,7 +5,9 @@
 namespace qelm {
 
 // Appends one line, stamped with date and time, to the running program's log
-// (Logs/<program>.log in the application folder). Never fails the caller.
+// (Logs/<program>.log in the application folder, openPrivateFile). Never
+// fails the caller: a log that cannot be written, or not safely (a link in
+// its place or in that of Logs), is said once on standard error.
 void writeProgramLog(const QString &line);
 QString programLogPath();
 

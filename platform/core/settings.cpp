@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "appfolder.h"
 #include "vberror.h"
 #include "vbrt.h"
 
@@ -181,10 +182,13 @@ public:
     void prepareWrite()
     {
         const QString folder = QFileInfo(m_path).absolutePath();
-        if (!QDir().mkpath(folder))
+        try {
+            makePrivateFolder(folder);
+        } catch (const VbError &) {
             fail(vberr::PathFileAccess, m_function,
                  QStringLiteral("Path/File access error: the settings folder %1 cannot be made")
                      .arg(QDir::toNativeSeparators(folder)));
+        }
         checkRoom(m_function, m_path);
     }
 

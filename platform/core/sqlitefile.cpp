@@ -100,16 +100,18 @@ void claimNewFile(const QString &path, const char *source)
         throw VbError(vberr::PathNotFound, QString::fromLatin1(source),
                       QStringLiteral("Path not found: '%1'.").arg(info.absolutePath()));
     }
-    // Staff data is the owner's alone, or a sharing group's.
-    const QFileDevice::Permissions mode = privatePermissions(info.absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode)) {
-        if (file.exists()) {
+    // Staff data is the owner's alone, or a sharing group's, whatever the
+    // umask.
+    QFile file;
+    QString why;
+    if (!openPrivateFile(file, path, PrivateOpen::CreateNew, &why)) {
+        const QFileInfo taken(path);
+        if (taken.exists() || taken.isSymLink()) {
             throw VbError(vberr::FileAlreadyExists, QString::fromLatin1(source),
                           QStringLiteral("File already exists: '%1'.").arg(path));
         }
         throw VbError(vberr::PathFileAccess, QString::fromLatin1(source),
-                      QStringLiteral("Cannot create '%1': %2.").arg(path, file.errorString()));
+                      QStringLiteral("Cannot create '%1': %2.").arg(path, why));
     }
 }
 

@@ -147,6 +147,13 @@ void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes, const QStr
 
 void writePrivateFile(const QString &path, const QByteArray &bytes, const QString &source)
 {
+    // QSaveFile writes what a link leads to: a link in the place of a file
+    // of staff data could carry it, and its mode, anywhere.
+    if (QFileInfo(path).isSymLink())
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Path/File access error: %1 is a symbolic link; a file of "
+                                     "staff data is never written through one")
+                          .arg(wholefileShown(path)));
     writeFile(path, bytes, source, privatePermissions(QFileInfo(path).absolutePath()));
 }
 

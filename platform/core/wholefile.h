@@ -29,7 +29,8 @@ void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes,
 
 // The same for a file of staff data (swipes, a log, a report's work file):
 // its owner's alone (0600), or its group's as well (0660) in a set-group-ID
-// folder (privateFileMode), from its first byte.
+// folder (privateFileMode), from its first byte whatever the umask. A
+// symbolic link in its place is refused (75), never written through.
 void writePrivateFile(const QString &path, const QByteArray &bytes,
                       const QString &source = QStringLiteral("writePrivateFile"));
 

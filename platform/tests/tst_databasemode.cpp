@@ -1,6 +1,6 @@
 // A new staff database file is its owner's alone, or its group's as well
-// in a set-group-ID folder (a group that shares it); SQLite's files beside
-// it take its mode.
+// in a set-group-ID folder (a group that shares it), whatever the umask;
+// SQLite's files beside it take its mode.
 
 #include "platform/core/connection.h"
 
@@ -23,26 +23,35 @@ class TstDatabaseMode : public QObject
     Q_OBJECT
 
 private slots:
+    void newDatabaseIsNotForOthers_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<bool>("setGroup");
+        QTest::addColumn<int>("mode");
+        for (const int mask : {0000, 0022, 0077}) {
+            const QByteArray name = "umask " + QByteArray::number(mask, 8).rightJustified(3, '0');
+            QTest::newRow(name + ", own folder") << mask << false << 0600;
+            QTest::newRow(name + ", set-group folder") << mask << true << 0660;
+        }
+    }
+
     void newDatabaseIsNotForOthers()
     {
+        QFETCH(int, umask);
+        QFETCH(bool, setGroup);
+        QFETCH(int, mode);
         QTemporaryDir dir;
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-
-        const QString own = dir.filePath(QStringLiteral("staff.mdb"));
+        if (setGroup)
+            QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
+        const mode_t before = ::umask(mode_t(umask));
+        const QString path = dir.filePath(QStringLiteral("staff.mdb"));
         {
-            std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(own));
+            std::unique_ptr<db::Connection> c(db::Connection::createSqliteFile(path));
             c->execute(QStringLiteral("CREATE TABLE tblSeen (SeenID INTEGER)"));
-            QCOMPARE(test::fileMode(own + QStringLiteral("-wal")), 0600);
+            QCOMPARE(test::fileMode(path + QStringLiteral("-wal")), mode);
         }
-        QCOMPARE(test::fileMode(own), 0600);
-
-        const QString shared = dir.filePath(QStringLiteral("shared"));
-        QVERIFY(QDir().mkpath(shared));
-        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
-        const QString group = shared + QStringLiteral("/staff.mdb");
-        std::unique_ptr<db::Connection>(db::Connection::createSqliteFile(group));
-        QCOMPARE(test::fileMode(group), int(0660 & ~mask));
+        ::umask(before);
+        QCOMPARE(test::fileMode(path), mode);
     }
 };
 

@@ -539,6 +539,9 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
             return;
         opened = QFileInfo(path).fileName();
     }
+    // A working folder that cannot be made says why, and the open layout
+    // stays as it is.
+    state.makeWorkingFolder();
     StagedLayout staged;
     try {
         staged = LayoutArchive::open(path, m_layout.pageWidth, m_layout.pageHeight);
@@ -553,7 +556,6 @@ void QuilletOCX::OpenLayout(const QString &rptFile)
     }
     try {
         NewLayout();
-        QDir().mkpath(state.workingFolder());
         if (staged.sqlFile)
             writePrivateFile(state.workingSqlFile(), *staged.sqlFile,
                              QStringLiteral("QuilletOCX::OpenLayout"));

@@ -6,6 +6,7 @@
 #include "reportdesigner/datawizard/modgeneral.h"
 
 #include "platform/modalwindow.h"
+#include "platform/core/appfolder.h"
 #include "platform/core/connection.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
@@ -435,7 +436,9 @@ void frmExtData::cmdSave_Click()
     const QString path = m_options.workingConnectionFile;
     if (path.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The working folder is made as its own, never through a link there.
+    const QString folder = QFileInfo(path).absolutePath();
+    makePrivateFolder(folder, QFileInfo(folder).absolutePath());
     writeWorkingConnectionFile(path, txtcnnString->text());
     m_dataCnnString = txtcnnString->text();
     m_outcome = Saved;

@@ -35,7 +35,7 @@ frmWizard::frmWizard(QWidget *parent) : QDialog(parent)
     Timer1->setInterval(1000);
 
     trapErrors(QStringLiteral("frmWizard::Form_Load"),
-               [] { QDir().mkpath(quilletState().workingFolder()); });
+               [] { quilletState().makeWorkingFolder(); });
 
     connect(cmdSQL, &QPushButton::clicked, this,
             trapped(QStringLiteral("frmWizard::cmdSQL_Click"), [this] { cmdSQL_Click(); }));

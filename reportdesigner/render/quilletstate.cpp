@@ -24,6 +24,11 @@ QString QuilletState::workingFolder() const
     return joinPath(baseFolder(appPath), QStringLiteral("Temp"));
 }
 
+void QuilletState::makeWorkingFolder() const
+{
+    makePrivateFolder(workingFolder(), baseFolder(appPath));
+}
+
 QString QuilletState::workingSqlFile() const
 {
     return joinPath(workingFolder(), QStringLiteral("SQL.lxr"));

@@ -25,6 +25,9 @@ struct QuilletState
     // <appPath>/Temp, the working folder; the application folder stands in
     // for an empty appPath.
     QString workingFolder() const;
+    // Makes the working folder when it is missing (makePrivateFolder: its
+    // owner's alone, no link taken in its place); raises 75 when it cannot.
+    void makeWorkingFolder() const;
     QString workingSqlFile() const;
     QString workingConnectionFile() const;
     QString reportsFolder() const;

@@ -493,7 +493,7 @@ void frmSqlEditor::mnuSave_Click()
 void frmSqlEditor::mnuExit_Click()
 {
     const QString working = quilletState().workingSqlFile();
-    QDir().mkpath(QFileInfo(working).absolutePath());
+    quilletState().makeWorkingFolder();
     // When the writer refuses, the window stays open with the work in it;
     // the writer has said why.
     if (!SaveReportFile(working))

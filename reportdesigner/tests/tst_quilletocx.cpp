@@ -191,6 +191,22 @@ private slots:
         QCOMPARE(script->lastText(),
                  QStringLiteral("An error occurred while opening layout file.\r\n\r\n"
                                 "Please check that it is a valid layout file and try again."));
+
+        // A link in the working folder's place is refused with the reason:
+        // nothing is written where it leads, and the open layout stays.
+        const QString elsewhere = m_app.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir(quilletState().workingFolder()).removeRecursively());
+        QVERIFY(QFile::link(elsewhere, quilletState().workingFolder()));
+        const VbError refused = test::raised([&] { ocx.OpenLayout(archive); });
+        QCOMPARE(refused.number(), vberr::PathFileAccess);
+        QVERIFY2(refused.description().contains(QStringLiteral("a symbolic link stands in its "
+                                                               "place")),
+                 qPrintable(refused.description()));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList());
+        QCOMPARE(ocx.layout().labels.size(), 2);
+        QCOMPARE(ocx.curOpenFile(), archive);
+        QVERIFY(QFile::remove(quilletState().workingFolder()));
     }
 
     void aHandlerMayReplaceTheParameters()

@@ -10,6 +10,8 @@
 #include <QTest>
 #include "testmain.h"
 
+#include <sys/stat.h>
+
 using namespace qelm;
 
 namespace {
@@ -39,6 +41,8 @@ private slots:
     void lastLineWithoutItsEndIsMarked();
     void writerMakesExactBytes();
     void writerNeverTakesAnExistingName();
+    void writerModeWhateverTheUmask_data();
+    void writerModeWhateverTheUmask();
     void writerRefusesFieldsThatBreakTheLine();
     void wholeFileRoundTrip();
     void failedWholeFileKeepsTheEarlierFile();
@@ -111,12 +115,14 @@ void TestSyncFile::recordsAreChecked_data()
         const char *ordinal;
     } malformed[] = {{"negative", "-2"},    {"zero", "0"},      {"text", "abc"},
                      {"51", "51"},          {"99999", "99999"}, {"a fraction", "2.5"},
-                     {"a plus sign", "+2"}, {"empty", ""},      {"ten digits", "2000000001"}};
+                     {"a plus sign", "+2"}, {"empty", ""},      {"ten digits", "2000000001"},
+                     {"a blank inside", "2 3"}};
     for (const auto &m : malformed) {
         QTest::newRow(qPrintable(QStringLiteral("ordinal refused: ") + QLatin1String(m.name)))
             << QStringLiteral("C,9580,08:31:05,%1,1").arg(QLatin1String(m.ordinal))
             << notOrdinal.arg(QLatin1String(m.ordinal));
     }
+    QTest::newRow("ordinal refused: blanks alone") << "C,9580,08:31:05,  ,1" << notOrdinal.arg("");
     QTest::newRow("a sixth field") << "C,9580,08:31:05,3,9,1" << fieldCount.arg("6 fields");
     QTest::newRow("a sixth field, empty") << "C,9580,08:31:05,2,1," << fieldCount.arg("6 fields");
     QTest::newRow("ordinal then no code") << "C,9580,08:31:05,2,x"
@@ -266,6 +272,42 @@ void TestSyncFile::writerNeverTakesAnExistingName()
     } catch (const VbError &e) {
         QCOMPARE(e.number(), 76);
     }
+}
+
+void TestSyncFile::writerModeWhateverTheUmask_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("setGroup");
+    for (const int mask : {0000, 0022, 0077}) {
+        const QByteArray name = "umask " + QByteArray::number(mask, 8).rightJustified(3, '0');
+        QTest::newRow(name + ", own folder") << mask << false;
+        QTest::newRow(name + ", set-group folder") << mask << true;
+    }
+}
+
+// The door's file and a one-off file (a manual swipe, a recorder's download)
+// are their owner's alone, or the sharing group's in a set-group-ID folder,
+// from the first byte and whatever the umask.
+void TestSyncFile::writerModeWhateverTheUmask()
+{
+    QFETCH(int, umask);
+    QFETCH(bool, setGroup);
+    QTemporaryDir dir;
+    if (setGroup)
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
+    const mode_t before = ::umask(mode_t(umask));
+    SyncFileWriter writer;
+    writer.create(dir.path(), QDate(2024, 1, 1));
+    const QString header = writer.path();
+    writer.append({QStringLiteral("CARD"), 16419, QStringLiteral("17:00:00"), 2});
+    const QString whole = dir.filePath(QStringLiteral("manual.sync"));
+    SyncFileWriter::writeFile(whole, {{QStringLiteral("CARD"), 16419, QStringLiteral("17:00:01"), 2}});
+    ::umask(before);
+    const int mode = setGroup ? 0660 : 0600;
+    QCOMPARE(test::fileMode(header), mode);
+    QCOMPARE(test::fileMode(whole), mode);
+    QCOMPARE(test::fileBytes(header),
+             SyncFileWriter::headerBytes() + QByteArray("CARD,16419,17:00:00,2\r\n"));
 }
 
 void TestSyncFile::writerRefusesFieldsThatBreakTheLine()

@@ -41,6 +41,7 @@ private slots:
     void filesConsidered();
     void completeLines();
     void progressKept();
+    void logThatIsALinkIsNotWrittenAndFilesGo();
     void bareNames();
     void toastSize_data();
     void toastSize();
@@ -185,6 +186,36 @@ void TestLogic::progressKept()
     QCOMPARE(read.seenTime, odd.seenTime);
     QCOMPARE(read.refusedSize, odd.refusedSize);
     QCOMPARE(again.value(QStringLiteral("a.sync")).offset, 86);
+    QFile::remove(ClientSync::progressPath());
+}
+
+// A link planted in the log's place is neither read nor written: the run
+// says so and sends all the same, by its progress file.
+void TestLogic::logThatIsALinkIsNotWrittenAndFilesGo()
+{
+    QFile::remove(ClientSync::progressPath());
+    QFile::remove(ClientSync::logPath());
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    test::writeBytes(outside, "x.sync\r\n");
+    QVERIFY(QFile::link(outside, ClientSync::logPath()));
+    const QString folder = dir.filePath(QStringLiteral("door"));
+    QVERIFY(QDir().mkpath(folder));
+    test::writeBytes(folder + QStringLiteral("/x.sync"), "QELM_SYNC_FILE\r\n###########\r\n");
+    QStringList sent;
+    const SyncRunResult result = ClientSync::run(folder, [&sent](const FilePiece &piece) {
+        sent << piece.name;
+        return SendReceipt{};
+    });
+    QCOMPARE(sent, QStringList{QStringLiteral("x.sync")});
+    QCOMPARE(result.sent, sent);
+    QVERIFY(result.error.isEmpty());
+    QCOMPARE(result.problems.size(), 1);
+    QVERIFY2(result.problems.first().contains(QStringLiteral("is a symbolic link")),
+             qPrintable(result.problems.first()));
+    QCOMPARE(test::fileBytes(outside), QByteArray("x.sync\r\n"));
+    QVERIFY(ClientSync::readProgress().contains(QStringLiteral("x.sync")));
+    QFile::remove(ClientSync::logPath());
     QFile::remove(ClientSync::progressPath());
 }
 

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -174,6 +175,15 @@ void QuilletReportEngine::setAction(qint16 action)
     generator->setProperty("RepDataConnection", QVariant::fromValue<QObject *>(&data));
     // A failure reaches the runner, which says it once with its "Try again".
     generator->setProperty("HostTakesFailures", true);
+    // The layout's working files (Temp/SQL.lxr, Temp/Data.cnn) serve this run
+    // alone: they go with it, whatever its end.
+    const auto dropWorkingFiles = qScopeGuard([&generator] {
+        try {
+            CallByName(generator.get(), QStringLiteral("NewLayout"), CallType::Method, {});
+        } catch (const std::exception &) {
+            // The next layout opened replaces them.
+        }
+    });
     CallByName(generator.get(), QStringLiteral("OpenLayout"), CallType::Method, {m_reportFile});
     if (generator->property("curOpenFile").toString() != m_reportFile)
         throw VbError(vberr::InvalidFileFormat, QStringLiteral("ctlReporter::RunReport"),

@@ -265,6 +265,7 @@ ReportMailMerge::Kind ReportMailMerge::merge(const QString &letter, const QStrin
             ordered << name;
     QFile::remove(output);
     ZipWriter writer(output);
+    writer.setPrivate(true);
     writer.setBaseFolder(work->path());
     writer.setKeepFolderNames(true);
     writer.setCompressionLevel(0);
@@ -295,13 +296,16 @@ QString ReportMailMerge::convertToPdf(const QString &document, const QString &fo
     // LibreOffice's own settings for the run, gone with it.
     const std::unique_ptr<QTemporaryDir> profile =
         ProcessFolder::workFolder(QStringLiteral("office-"));
+    // LibreOffice writes with the umask's mode: the PDF is made in a private
+    // folder and put beside the letters as a file of staff data.
+    const std::unique_ptr<QTemporaryDir> out = ProcessFolder::workFolder(QStringLiteral("pdf-"));
     QProcess p;
     p.setProgram(soffice);
     p.setArguments(
         {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile->path()).toString(),
          QStringLiteral("--headless"), QStringLiteral("--norestore"),
-         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder,
-         document});
+         QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+         out->path(), document});
     p.start();
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -309,12 +313,14 @@ QString ReportMailMerge::convertToPdf(const QString &document, const QString &fo
         throw VbError(75, reportmailmergeSource,
                       QStringLiteral("LibreOffice did not finish converting %1.").arg(document));
     }
-    const QString pdf =
-        QDir(folder).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
-    if (p.exitCode() != 0 || !QFileInfo::exists(pdf))
+    const QString name = QFileInfo(document).completeBaseName() + QStringLiteral(".pdf");
+    QFile made(QDir(out->path()).filePath(name));
+    if (p.exitCode() != 0 || !made.open(QIODevice::ReadOnly))
         throw VbError(75, reportmailmergeSource,
                       QStringLiteral("LibreOffice could not convert %1: %2")
                           .arg(document, QString::fromLocal8Bit(p.readAllStandardError())));
+    const QString pdf = QDir(folder).filePath(name);
+    writePrivateFile(pdf, made.readAll(), reportmailmergeSource);
     return pdf;
 }
 
@@ -344,9 +350,10 @@ void ReportMailMerge::run(ctlReporter &runner)
             cells << valueOf(rows.columns, row, rows.columns.at(i));
         lines << cells.join(QLatin1Char(','));
     }
-    writeWholeFile(dataDocument,
-                   (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
-                   reportmailmergeSource);
+    // Names and card numbers: staff data, as every file the merge leaves.
+    writePrivateFile(dataDocument,
+                     (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
+                     reportmailmergeSource);
     runner.setWordProgress(QString());
 
     const QFileInfo letterInfo(letter);

@@ -23,8 +23,8 @@ public:
 
     static void run(ctlReporter &runner);
 
-    // Merges rows into the letter and writes the result; raises when the
-    // letter is neither kind.
+    // Merges rows into the letter and writes the result (a file of staff
+    // data: privateFileMode); raises when the letter is neither kind.
     static Kind merge(const QString &letter, const QString &output, const QStringList &columns,
                       const QList<QVariantList> &rows);
     // The document body filled for one record (XML of content.xml's text or
@@ -35,7 +35,8 @@ public:
                             const QVariantList &row);
 
     // A PDF of the document by headless LibreOffice with a profile of its
-    // own; raises with a clear message when LibreOffice is not installed.
+    // own, put in folder as a file of staff data (privateFileMode); raises
+    // with a clear message when LibreOffice is not installed.
     static QString convertToPdf(const QString &document, const QString &folder);
     static QString sofficePath();
 

@@ -13,18 +13,24 @@
 
 namespace qelm {
 
-QString BackgroundImport::waitingText()
+QString BackgroundImport::waitingText(const QString &what)
 {
-    return QStringLiteral("Waiting for another program's writing of the database (an import on "
-                          "another PC, for example) to finish.\n\nThe swipe is stored as soon "
-                          "as it ends, with the time it was made. Cancel records nothing.");
+    // The tracker's window takes no command meanwhile: said, so that a click
+    // there that does nothing is not taken for a swipe booked.
+    return QStringLiteral("The tracker's window waits for another program's writing of the "
+                          "database (an import on another PC, for example) to finish.\n\n%1 "
+                          "is stored as soon as it ends, with the time it was made; the next In "
+                          "or Out can be booked then. Cancel records nothing.")
+        .arg(what.isEmpty() ? QStringLiteral("The swipe") : what);
 }
 
 void BackgroundImport::start(db::Connection *connection, const QString &connectionText,
-                             const QString &file, QWidget *owner, Finished finished)
+                             const QString &file, const QString &what, QWidget *owner,
+                             Finished finished)
 {
     auto *job = new BackgroundImport(owner, std::move(finished));
     job->m_file = file;
+    job->m_what = what;
     job->m_connection = connection;
     if (!connection) {
         try {
@@ -89,7 +95,7 @@ void BackgroundImport::showWaiting()
     window->setWindowTitle(QStringLiteral("Rotavo"));
     window->setWindowModality(m_owner ? Qt::WindowModal : Qt::ApplicationModal);
     auto *layout = new QVBoxLayout(window);
-    auto *text = new QLabel(waitingText(), window);
+    auto *text = new QLabel(waitingText(m_what), window);
     text->setWordWrap(true);
     text->setMinimumWidth(360);
     layout->addWidget(text);

@@ -104,19 +104,35 @@ void SwipeImporter::importWhileWaiting(const QString &swDataFile, const QString 
         return;
     const QString database = requireDatabase(swDataFile);
     finish.dismiss();
+    m_manual->append({swDataFile, what, database, owner, done});
+    // One at a time, in the order booked: a member's In and Out are stored
+    // as they were pressed, and none is lost behind another's wait.
+    if (m_manual->size() == 1)
+        startManual(m_manual);
+}
+
+void SwipeImporter::startManual(const ManualQueue &queue)
+{
+    const ManualSwipe next = queue->first();
     // The tracker's own connection: a manual swipe needs no second one,
     // which a server at its connection limit would refuse.
     BackgroundImport::start(
-        trackerConnectionTo(database), db::ConnectionString::forSetting(database), swDataFile,
-        owner, [done, what](const SwipeImportSummary &summary, bool cancelled) {
-            const auto after = qScopeGuard([&done] { done(); });
+        trackerConnectionTo(next.database), db::ConnectionString::forSetting(next.database),
+        next.file, next.what, next.owner,
+        [queue, next](const SwipeImportSummary &summary, bool cancelled) {
+            const auto following = qScopeGuard([&queue] {
+                queue->removeFirst();
+                if (!queue->isEmpty())
+                    startManual(queue);
+            });
+            const auto after = qScopeGuard([&next] { next.done(); });
             if (cancelled) {
                 MsgBox(QStringLiteral("The swipe was not recorded: the wait for another "
                                       "program's writing of the database was cancelled."),
                        vbInformation, QStringLiteral("Rotavo"));
                 return;
             }
-            reportManual(summary, what);
+            reportManual(summary, next.what);
         });
 }
 

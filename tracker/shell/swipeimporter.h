@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QWidget>
 
 #include <functional>
-
-class QWidget;
+#include <memory>
 
 namespace qelm {
 
@@ -38,7 +40,8 @@ public:
     // The file holds one manual swipe, `what` in words ("The In of <name> at
     // <time>"): its outcome is said in those words, not the file's. The
     // import runs on the tracker's own connection when it is open on the
-    // database.
+    // database. A swipe booked while another waits is queued after it and
+    // stored once that one is stored or cancelled, in the order booked.
     void importWhileWaiting(const QString &swDataFile, const QString &what, QWidget *owner,
                             const std::function<void()> &done);
     // The UserCardIdentifier of the staff member with that UserID in the
@@ -46,6 +49,22 @@ public:
     QString GetSwipeIDFromUserID(const QString &UserID);
 
 private:
+    struct ManualSwipe
+    {
+        QString file;
+        QString what;
+        QString database;
+        QPointer<QWidget> owner;
+        std::function<void()> done;
+    };
+    using ManualQueue = std::shared_ptr<QList<ManualSwipe>>;
+    // Imports the first of the queue, then the next.
+    static void startManual(const ManualQueue &queue);
+
+    // The manual swipes booked and not yet settled, the one under way first;
+    // shared with the imports under way, which may outlive this object.
+    ManualQueue m_manual = std::make_shared<QList<ManualSwipe>>();
+
     // The database LastRtvDB names (else the default one); raises when none.
     static QString requireDatabase(const QString &swDataFile);
     // Reports an import's summary: a message when something was not stored

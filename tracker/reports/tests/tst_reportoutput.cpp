@@ -6,6 +6,7 @@
 #include "reportsfixture.h"
 #include "reportwindows.h"
 
+#include "platform/core/appfolder.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
@@ -22,6 +23,8 @@
 #include <QTextBrowser>
 #include <QTest>
 #include "testmain.h"
+
+#include <sys/stat.h>
 
 using namespace qelm;
 using namespace reportstest;
@@ -339,10 +342,14 @@ void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
     QVERIFY2(text.contains(QStringLiteral("Cat <Jones>")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Bob O'Neil")), qPrintable(text));
 
-    // The copy of the look-ups went with the run.
+    // The copy of the look-ups went with the run, and so did the layout's
+    // working SQL file in the application folder's Temp.
     QVERIFY(QDir(ProcessFolder::path())
                 .entryList({QStringLiteral("lookups*")}, QDir::AllEntries | QDir::NoDotAndDotDot)
                 .isEmpty());
+    const QString working = joinPath(appFolder(), QStringLiteral("Temp"));
+    QVERIFY(QFileInfo(working).isDir());
+    QCOMPARE(QDir(working).entryList(QDir::Files), QStringList());
     // The tables named are whole words of the SQL, in any case.
     QCOMPARE(QuilletReportEngine::namedTables(
                  QStringLiteral("SELECT a FROM tblUsersOld, [tblDepartment] d, TBLUSERS u"),
@@ -363,6 +370,7 @@ void TstReportOutput::layoutReadsTheReportTablesWithTheStaffLookUpsBeside()
              qPrintable(failing->texts().at(0)));
     QCOMPARE(failing->texts().at(1), QStringLiteral("Try again"));
     QCOMPARE(pdfs.pdfs().size(), 1);
+    QCOMPARE(QDir(working).entryList(QDir::Files), QStringList());
 }
 
 void TstReportOutput::engineNotInTheBuildIsSaid()
@@ -478,8 +486,17 @@ void TstReportOutput::mergedLettersReadByLibreOffice()
     QVERIFY(
         m_runner->LoadReport(outputReport(QStringLiteral("Word"), QFileInfo(letter).fileName())));
     qobject_cast<QLineEdit *>(m_runner->parameterBox(1))->setText(QStringLiteral("%"));
+    // Names and card numbers: the merged letters and their PDF beside the
+    // letter are their owner's alone, whatever the umask.
+    const mode_t umask = ::umask(0);
     m_runner->cmdDoCRXClick();
+    ::umask(umask);
     qunsetenv("QELM_PRINT_PDF");
+    const QFileInfo letterInfo(letter);
+    const QString merged = letterInfo.dir().filePath(letterInfo.completeBaseName()
+                                                     + QStringLiteral("_Merged."));
+    QCOMPARE(test::fileMode(merged + letterInfo.suffix()), 0600);
+    QCOMPARE(test::fileMode(merged + QStringLiteral("pdf")), 0600);
     QCOMPARE(script->shown().size(), 1); // the view question alone
     QVERIFY(!QFile::exists(letter + QStringLiteral("_Data.doc")));
     const QStringList files = QDir(pdfs).entryList(QDir::Files);

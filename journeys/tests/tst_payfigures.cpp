@@ -1244,7 +1244,10 @@ void tst_PayFigures::dayViewsBesideAbsences()
 // Carl Change's time sheet of March 2024: each row expected to hold its
 // contract's daily hours (8 rows of 8, 9 of 4), and his holiday across the
 // change at 8 hours on Thursday and Friday and 4 on Monday, shown in the
-// days of the contract the sheet ends under.
+// days of the contract the sheet ends under. His allowance is the year's:
+// 2024 (366 days) holds the old contract (200 hours a year) from 1 January
+// to 15 March, 75 days, and the new one (100 a year) for 291:
+// (200 x 75 + 100 x 291) / 366 = 120.49, 120 hours, 30 days of 4 hours.
 void tst_PayFigures::timeSheetAcrossAContractChange()
 {
     Journey journey;
@@ -1260,9 +1263,9 @@ void tst_PayFigures::timeSheetAcrossAContractChange()
           whole(QStringLiteral("Hours Expected : 100 Hours")),
           whole(QStringLiteral("Hours Worked : 99 Hours")),
           whole(QStringLiteral("Hours Difference : 1 Hours")),
-          whole(QStringLiteral("Holiday Allowance : 100 Hours (25 Days)")),
+          whole(QStringLiteral("Holiday Allowance : 120 Hours (30 Days)")),
           whole(QStringLiteral("Holiday Used : 20 Hours (5 Days)")),
-          whole(QStringLiteral("Holiday Remaining : 80 Hours (20 Days)"))})
+          whole(QStringLiteral("Holiday Remaining : 100 Hours (25 Days)"))})
         QVERIFY2(text.contains(QRegularExpression(wanted)),
                  qPrintable(wanted + QStringLiteral(" not in:\n") + text));
 }

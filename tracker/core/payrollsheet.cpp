@@ -2,6 +2,7 @@
 
 #include "absenceperiod.h"
 #include "contractperiods.h"
+#include "unworkedtime.h"
 
 #include "platform/toolbox/datefunctions.h"
 
@@ -179,8 +180,9 @@ public:
                 if (d.tWeeklyShifts == 0)
                     return false;
                 // days x minutes x (hours / shifts) x rate / 60
-                const qint64 numerator = mulChecked(
-                    mulChecked(mulChecked(days, minutes), d.tWeeklyHours), d.tHourlyRate.units());
+                const qint64 numerator =
+                    mulChecked(mulChecked(mulChecked(days.size(), minutes), d.tWeeklyHours),
+                               d.tHourlyRate.units());
                 line.overtime += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60);
             }
             return true;
@@ -188,7 +190,8 @@ public:
     }
 
     // Sick absences outside working hours: the days of each that fall in
-    // the month (AbsencePeriod), each at its contract's hours and rate.
+    // the month (AbsencePeriod), each at its contract's rate for the hours
+    // of its contract the member did not work (UnworkedTime).
     void deductSick()
     {
         QSqlQuery q = m_connection.query(
@@ -205,15 +208,21 @@ public:
             if (absence.daysWithin(m_first, m_last) == 0)
                 return true;
             const qint64 percent = row.value(3).isNull() ? 100 : row.value(3).toLongLong();
+            const QHash<qint64, qint32> &worked = workedMinutes(at);
             for (const auto &[d, days] :
                  contractDays(at, std::max<qint64>(m_first, absence.firstDay()),
                               std::min<qint64>(m_last, absence.lastDay()))) {
                 if (d.tWeeklyShifts == 0)
                     return false;
-                // days x (hours / shifts) x percent x rate / 100
-                const qint64 numerator = mulChecked(
-                    mulChecked(mulChecked(days, d.tWeeklyHours), percent), d.tHourlyRate.units());
-                line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 100);
+                // Each day's unworked minutes x shifts, x percent x rate, over
+                // shifts x 60 x 100.
+                qint64 unworked = 0;
+                for (const qint64 day : days)
+                    unworked += UnworkedTime::minutesTimesShifts(d.tWeeklyHours, d.tWeeklyShifts,
+                                                                 worked.value(day));
+                const qint64 numerator =
+                    mulChecked(mulChecked(unworked, percent), d.tHourlyRate.units());
+                line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60 * 100);
             }
             line.hasSick = true;
             return true;
@@ -234,20 +243,34 @@ public:
 private:
     // The days from..to of a line grouped by the contract covering each, with
     // the pay figures of that contract.
-    QList<QPair<UserFinanceDetail, qint64>> contractDays(qsizetype line, qint64 from,
-                                                         qint64 to) const
+    QList<QPair<UserFinanceDetail, QList<qint64>>> contractDays(qsizetype line, qint64 from,
+                                                                qint64 to) const
     {
-        QList<QPair<UserFinanceDetail, qint64>> groups;
+        QList<QPair<UserFinanceDetail, QList<qint64>>> groups;
         const ContractPeriods &contracts = m_contracts.at(line);
         for (const ContractPeriod &contract : contracts.periods()) {
-            qint64 days = 0;
+            QList<qint64> days;
             for (qint64 day = std::max(from, contract.start); day <= std::min(to, contract.end);
-                 ++day)
-                days += contracts.on(day) == &contract ? 1 : 0;
-            if (days > 0)
+                 ++day) {
+                if (contracts.on(day) == &contract)
+                    days.append(day);
+            }
+            if (!days.isEmpty())
                 groups.append({finance(contract), days});
         }
         return groups;
+    }
+
+    // The minutes the line's member worked on each day of the month, read
+    // once.
+    const QHash<qint64, qint32> &workedMinutes(qsizetype line)
+    {
+        auto found = m_worked.find(line);
+        if (found == m_worked.end())
+            found = m_worked.insert(
+                line, UnworkedTime::workedMinutes(
+                          m_connection, m_sheet.lines.at(line).detail.tUserID, m_first, m_last));
+        return *found;
     }
 
     db::Connection &m_connection;
@@ -259,6 +282,7 @@ private:
     PayrollSheet m_sheet;
     QList<ContractPeriods> m_contracts;
     QList<UserFinanceDetail> m_details;
+    QHash<qsizetype, QHash<qint64, qint32>> m_worked;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "contractperiods.h"
 
+#include "weeklyshiftcount.h"
+
 #include "platform/core/connection.h"
 #include "platform/core/vbrt.h"
 
@@ -54,7 +56,7 @@ std::optional<double> ContractPeriod::hoursPerDay() const
 
 double ContractPeriod::wholeShifts(const QVariant &weeklyShifts)
 {
-    return std::round(vb::CDbl(weeklyShifts));
+    return WeeklyShiftCount::whole(weeklyShifts);
 }
 
 void ContractPeriods::append(const ContractPeriod &period)

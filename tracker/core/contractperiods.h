@@ -33,11 +33,9 @@ struct ContractPeriod
     // WeeklyHours over the whole shifts a week; nothing when either is empty
     // or there are no shifts.
     std::optional<double> hoursPerDay() const;
-    // The whole shifts a week of a WeeklyShifts value, the one reading of it
-    // in every view: shifts are whole, as the integer column that holds them
-    // on a database server, so a fraction a file database keeps as typed is
-    // read as the server stores it, the nearest whole number with a half
-    // away from zero (5.5 shifts are 6, 40 hours over them 6.67 a day).
+    // The whole shifts a week of a WeeklyShifts value (WeeklyShiftCount, the
+    // reading the staff browser stores too): 5.5 shifts are 6, 40 hours over
+    // them 6.67 a day.
     static double wholeShifts(const QVariant &weeklyShifts);
 };
 

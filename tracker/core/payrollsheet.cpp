@@ -2,6 +2,7 @@
 
 #include "absenceperiod.h"
 #include "contractperiods.h"
+#include "memberdays.h"
 #include "unworkedtime.h"
 
 #include "platform/toolbox/datefunctions.h"
@@ -194,13 +195,31 @@ public:
     // of its contract the member did not work (UnworkedTime).
     void deductSick()
     {
+        const QString sickRows =
+            joined(", tblAbsences a")
+            + QStringLiteral("a.UserID = u.UserID AND a.AbsentCode = 1 AND "
+                             "a.WorkingHours = 0 AND a.StartDate <= ? AND a.EndDate >= ? "
+                             "AND a.Deleted = 0");
+        // What the members worked on their sick days of the month, read at
+        // once.
+        QList<UnworkedTime::Days> sickDays;
+        QSqlQuery days = m_connection.query(
+            QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.StartTime, a.EndTime ")
+                + sickRows,
+            {m_companyId, m_last, m_first});
+        while (days.next()) {
+            const AbsencePeriod absence(days.value(1).toLongLong(), days.value(2).toLongLong(),
+                                        days.value(3).toString(), days.value(4).toString());
+            sickDays.append({days.value(0).toString(),
+                             std::max<qint64>(m_first, absence.firstDay()),
+                             std::min<qint64>(m_last, absence.lastDay())});
+        }
+        m_worked = UnworkedTime::workedMinutes(m_connection, sickDays);
+
         QSqlQuery q = m_connection.query(
             QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.PaymentPercentage, "
                            "a.StartTime, a.EndTime ")
-                + joined(", tblAbsences a")
-                + QStringLiteral("a.UserID = u.UserID AND a.AbsentCode = 1 AND "
-                                 "a.WorkingHours = 0 AND a.StartDate <= ? AND a.EndDate >= ? "
-                                 "AND a.Deleted = 0 ORDER BY a.UserID"),
+                + sickRows + QStringLiteral(" ORDER BY a.UserID"),
             {m_companyId, m_last, m_first});
         creditRows(m_sheet, m_details, q, [this](PayrollLine &line, qsizetype at, QSqlQuery &row) {
             const AbsencePeriod absence(row.value(1).toLongLong(), row.value(2).toLongLong(),
@@ -208,7 +227,8 @@ public:
             if (absence.daysWithin(m_first, m_last) == 0)
                 return true;
             const qint64 percent = row.value(3).isNull() ? 100 : row.value(3).toLongLong();
-            const QHash<qint64, qint32> &worked = workedMinutes(at);
+            const UnworkedTime::Worked worked =
+                m_worked.value(MemberDays::key(m_sheet.lines.at(at).detail.tUserID));
             for (const auto &[d, days] :
                  contractDays(at, std::max<qint64>(m_first, absence.firstDay()),
                               std::min<qint64>(m_last, absence.lastDay()))) {
@@ -261,18 +281,6 @@ private:
         return groups;
     }
 
-    // The minutes the line's member worked on each day of the month, read
-    // once.
-    const QHash<qint64, qint32> &workedMinutes(qsizetype line)
-    {
-        auto found = m_worked.find(line);
-        if (found == m_worked.end())
-            found = m_worked.insert(
-                line, UnworkedTime::workedMinutes(
-                          m_connection, m_sheet.lines.at(line).detail.tUserID, m_first, m_last));
-        return *found;
-    }
-
     db::Connection &m_connection;
     const QString m_companyId;
     const int m_month;
@@ -282,7 +290,8 @@ private:
     PayrollSheet m_sheet;
     QList<ContractPeriods> m_contracts;
     QList<UserFinanceDetail> m_details;
-    QHash<qsizetype, QHash<qint64, qint32>> m_worked;
+    // The minutes worked on each sick day of the month, by MemberDays::key.
+    QHash<QString, UnworkedTime::Worked> m_worked;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 namespace qelm {
@@ -20,11 +21,21 @@ class Connection;
 class UnworkedTime
 {
 public:
-    // The minutes worked on each day of first..last that has a roster row
-    // of its own, read with the rows of the days either side for the nights
-    // that cross the ends; a day that is not there worked nothing.
-    static QHash<qint64, qint32> workedMinutes(db::Connection &connection, const QString &userId,
-                                               qint64 first, qint64 last);
+    // Days of a member: first..last (day numbers).
+    struct Days
+    {
+        QString userId;
+        qint64 first = 0;
+        qint64 last = 0;
+    };
+    // The minutes worked on each of those days that has a roster row of its
+    // own, by member (keyed by MemberDays::key, as the database compares
+    // identifiers): only the members' rows of those days are read, with
+    // those of the days either side for the nights that cross the ends, in a
+    // few statements. A day that is not there worked nothing.
+    using Worked = QHash<qint64, qint32>;
+    static QHash<QString, Worked> workedMinutes(db::Connection &connection,
+                                                const QList<Days> &days);
     // The contract minutes of a day at weeklyHours over weeklyShifts that
     // workedMinutes leave, times the shifts, so that a day's fraction of a
     // minute stays exact for the money worked out from it: 40 hours over 6

@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
 #include "platform/core/connectionstring.h"
 #include "platform/core/settings.h"
 #include "platform/core/vberror.h"
@@ -709,7 +710,72 @@ bool SiteFixture::addHolidaySite()
                   {fay.id});
     insertAbsence(801, fay.id, june(10), june(16), 2, QStringLiteral("09:00:00"),
                   QStringLiteral("09:00:00"));
-    return importShiftFile(QStringLiteral("20240610-1.sync"), cardSwipes(members));
+    return importShiftFile(QStringLiteral("20240610-1.sync"), cardSwipes(members))
+           && addHolidayYearStaff();
+}
+
+bool SiteFixture::addHolidayYearStaff()
+{
+    // This calendar year, the holiday year tblHolidayStats counts.
+    const int year = Clock::today().year();
+    const auto on = [year](int month, int day) { return QDate(year, month, day); };
+    const auto at = [](int hour) { return QTime(hour, 0); };
+    QList<ShiftMember> members{
+        shiftMemberNamed(8003, QStringLiteral("Una Onerow"), QStringLiteral("418299998003")),
+        shiftMemberNamed(8004, QStringLiteral("Tom Tworow"), QStringLiteral("418299998004")),
+        shiftMemberNamed(8005, QStringLiteral("Olly Overtop"), QStringLiteral("418299998005")),
+        shiftMemberNamed(8006, QStringLiteral("Dee Different"), QStringLiteral("418299998006")),
+    };
+    for (ShiftMember &m : members) {
+        m.holidayAllowance = 160;
+        shift(m.swipes, on(7, 2), at(8), at(16));
+    }
+    m_shiftStaff += members;
+    insertShiftStaff(members, test::guidFor(8050), 8003);
+
+    db::Connection &c = *m_connection;
+    const int later = dayNumber(QDate(year + 5, 12, 31));
+    const auto row = [&](const ShiftMember &m, const QDate &from, int weeklyHours,
+                         const QVariant &allowance, int key) {
+        c.execute(QStringLiteral("INSERT INTO tblWeeklyShifts (ShiftID, UserID, StartDate, "
+                                 "EndDate, WeeklyHours, WeeklyShifts, HolidayAllowance, "
+                                 "AnnualSalary, HourlyRate, ShiftDeleted) "
+                                 "VALUES (?, ?, ?, ?, ?, 5, ?, 24000, 12.5, 0)"),
+                  {test::guidFor(key), m.id, dayNumber(from), later, weeklyHours, allowance});
+    };
+    const auto change = [&c](const ShiftMember &m, const QString &set, const QVariantList &values) {
+        c.execute(QStringLiteral("UPDATE tblWeeklyShifts SET %1 WHERE UserID = ?").arg(set),
+                  QVariantList(values) << m.id);
+    };
+    // Una's row holds 200 hours a year of its own.
+    change(members[0], QStringLiteral("EndDate = ?, HolidayAllowance = 200"), {later});
+    // Tom's rows hold none: the tracker record's 160, to 30 June at 40 hours
+    // a week and from 1 July at 30.
+    change(members[1], QStringLiteral("StartDate = ?, EndDate = ?, HolidayAllowance = NULL"),
+           {dayNumber(on(1, 1)), dayNumber(on(6, 30))});
+    row(members[1], on(7, 1), 30, QVariant(), 8304);
+    // Olly's row runs on under a second one from 1 July at 30 hours.
+    change(members[2], QStringLiteral("EndDate = ?"), {later});
+    row(members[2], on(7, 1), 30, 160, 8305);
+    // Dee's 160 a year to 31 May, 80 from 1 June.
+    change(members[3], QStringLiteral("EndDate = ?"), {dayNumber(on(5, 31))});
+    row(members[3], on(6, 1), 40, 80, 8306);
+    int absence = 803;
+    for (const ShiftMember &m : std::as_const(members))
+        insertAbsence(absence++, m.id, on(7, 3), on(7, 3), 2, QStringLiteral("09:00:00"),
+                      QStringLiteral("17:00:00"));
+    // The bank details the staff browser keeps for each member of the
+    // company, which the staff detail report prints.
+    for (int key = 8001; key <= 8006; ++key) {
+        const QString bankId = test::guidFor(key + 400);
+        c.execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName, BankBranch, "
+                                 "BankAccountNo, BankSortCode, BuildingSocietyReference) "
+                                 "VALUES (?, 'Harbour Bank', 'Quay Street', ?, '40-12-34', '')"),
+                  {bankId, QStringLiteral("7100%1").arg(key)});
+        c.execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = ? WHERE UserID = ?"),
+                  {bankId, test::guidFor(key)});
+    }
+    return importShiftFile(QStringLiteral("holiday-year-1.sync"), cardSwipes(members));
 }
 
 void SiteFixture::insertShiftCompany(const QString &companyId, const QString &name,

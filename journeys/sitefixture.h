@@ -181,7 +181,15 @@ public:
     // 160 hours' allowance, works Monday 3 and Tuesday 4 June 2024, 08:00 to
     // 15:00, and takes six days' holiday from Monday 10 June as the absence
     // editor stores it (to Sunday 16th 09:00). Swipes go in through
-    // `Rotavo <file>.sync`; the members are found by shiftMember().
+    // `Rotavo <file>.sync`; the members are found by shiftMember(). Beside
+    // them, in this calendar year, four members whose holiday allowance of
+    // 160 hours a year (the tracker record's) hangs on their contract rows:
+    // Una Onerow's one row holds 200 of its own; Tom Tworow's two rows hold
+    // none, 40 hours a week to 30 June and 30 from 1 July; Olly Overtop's
+    // row of 160 runs on under a second one of 160 from 1 July at 30 hours;
+    // Dee Different's row of 160 ends on 31 May and one of 80 begins on 1
+    // June. Each works 2 July 08:00 to 16:00 and has a day's holiday on 3
+    // July, 09:00 to 17:00. The company's staff have bank details.
     static QString holidayCompanyName() { return QStringLiteral("Harbour Holidays"); }
     bool addHolidaySite();
 
@@ -228,6 +236,8 @@ private:
     // picture and contract 100 and 200 above that.
     void insertShiftStaff(const QList<ShiftMember> &members, const QString &departmentId,
                           int firstKey);
+    // The holiday company's members of this calendar year (addHolidaySite).
+    bool addHolidayYearStaff();
     // An absence as the absence editor stores it, paid in full and outside
     // working hours.
     void insertAbsence(int id, const QString &userId, const QDate &from, const QDate &to, int code,

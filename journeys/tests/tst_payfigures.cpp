@@ -40,6 +40,7 @@
 #include "rostergrid.h"
 
 #include "platform/colors.h"
+#include "platform/core/clock.h"
 #include "platform/core/settings.h"
 #include "platform/core/scriptedmessageservice.h"
 
@@ -588,13 +589,14 @@ const QList<SummaryWeek> pairsSummaries = {
     {Dora, "2026-03-09", "24"},   {Otto, "2026-03-23", "23"}, {Otto, "2026-10-19", "25"},
     {Yvonne, "2026-03-02", "24"},
 };
-// March 2026: Sue's two sick days (Monday 14:00 to Wednesday 14:00 ends as
-// Wednesday begins) and Nina's one, 8 hours at 12.50 each, whatever they
-// worked.
+// March 2026: each sick day takes back the hours of its 8-hour day not
+// worked, at 12.50. Sue's two (Monday 14:00 to Wednesday 14:00 ends as
+// Wednesday begins): Monday 8 - 5 worked = 3, Tuesday 8, 11 x 12.50 =
+// 137.50. Nina's Tuesday: its night from 22:00, 8 hours, was worked: 0.
 const QList<PayLine> pairsPayroll = {
-    {Dora, "2000.00", "0.00", "0.00", "2000.00"},  {Nina, "2000.00", "0.00", "100.00", "1900.00"},
+    {Dora, "2000.00", "0.00", "0.00", "2000.00"},  {Nina, "2000.00", "0.00", "0.00", "2000.00"},
     {Otto, "2000.00", "0.00", "0.00", "2000.00"},  {Stan, "2000.00", "0.00", "0.00", "2000.00"},
-    {Sue, "2000.00", "0.00", "200.00", "1800.00"}, {Yvonne, "2000.00", "0.00", "0.00", "2000.00"},
+    {Sue, "2000.00", "0.00", "137.50", "1862.50"}, {Yvonne, "2000.00", "0.00", "0.00", "2000.00"},
 };
 
 // Northgate Mill (addAbsenceColourSite), the week of Monday 16 November 2026.
@@ -664,6 +666,8 @@ private slots:
     void longestShiftInNewYork();
     void overlappingContracts();
     void fractionalShifts();
+    void holidayYearInEveryView();
+    void sickDaysTakeBackUnworkedHours();
 
 private:
     // Eastgate Depot's days, weeks and sheets in the view of each.
@@ -704,6 +708,8 @@ private:
                                             const QString &year);
     // The payroll window's lines against the figures worked out by hand.
     void checkPayroll(const QMap<QString, QStringList> &shown, const QList<PayLine> &lines);
+    // Prints a member's staff detail report; the PDF's text.
+    QString printUserDetails(const QString &name, const QString &company);
 
     TrackerJourney m_tracker;
     QString m_company;
@@ -1402,7 +1408,10 @@ void tst_PayFigures::absencesInTheirColours()
 // Carl Change's time sheet of March 2024: each row expected to hold its
 // contract's daily hours (8 rows of 8, 9 of 4), and his holiday across the
 // change at 8 hours on Thursday and Friday and 4 on Monday, shown in the
-// days of the contract the sheet ends under.
+// days of the contract the sheet ends under. His allowance is the year's:
+// 2024 (366 days) holds the old contract (200 hours a year) from 1 January
+// to 15 March, 75 days, and the new one (100 a year) for 291:
+// (200 x 75 + 100 x 291) / 366 = 120.49, 120 hours, 30 days of 4 hours.
 void tst_PayFigures::timeSheetAcrossAContractChange()
 {
     Journey journey;
@@ -1418,9 +1427,9 @@ void tst_PayFigures::timeSheetAcrossAContractChange()
           whole(QStringLiteral("Hours Expected : 100 Hours")),
           whole(QStringLiteral("Hours Worked : 99 Hours")),
           whole(QStringLiteral("Hours Difference : 1 Hours")),
-          whole(QStringLiteral("Holiday Allowance : 100 Hours (25 Days)")),
+          whole(QStringLiteral("Holiday Allowance : 120 Hours (30 Days)")),
           whole(QStringLiteral("Holiday Used : 20 Hours (5 Days)")),
-          whole(QStringLiteral("Holiday Remaining : 80 Hours (20 Days)"))})
+          whole(QStringLiteral("Holiday Remaining : 100 Hours (25 Days)"))})
         QVERIFY2(text.contains(QRegularExpression(wanted)),
                  qPrintable(wanted + QStringLiteral(" not in:\n") + text));
 }
@@ -1668,6 +1677,128 @@ void tst_PayFigures::fractionalShifts()
                                   QStringLiteral("Holiday Used : 40 Hours (6 Days)"),
                                   QStringLiteral("Holiday Remaining : 120 Hours (18 Days)")})
         QVERIFY2(text.contains(wanted), qPrintable(wanted + QStringLiteral(" not in:\n") + text));
+}
+
+// The holiday year (this calendar year, HolidayStart 01/01) of Harbour
+// Holidays' members whose rows differ, the same in tblHolidayStats, on the
+// time sheet of the whole year and on the staff detail report. Each row's
+// own allowance (else the tracker record's 160) over the days it holds,
+// rounded once; in a leap year 182 and 152 days where 181 and 151 stand.
+//
+// | member        | rows                        | year's hours              | used | days   |
+// |---------------|-----------------------------|---------------------------|------|--------|
+// | Una Onerow    | one, 40/5, 200 of its own   | 200                       | 8    | of 8 h |
+// | Tom Tworow    | to 30 Jun 40/5, from 1 Jul  | 160 x 181/365 + 160 x     | 8    | of 6 h |
+// |               | 30/5, none                  | 184/365 = 160             |      | from 1 |
+// | Olly Overtop  | 40/5 160 all year, 30/5 160 | the later holds 1 Jul on: | 8    | Jul,   |
+// |               | from 1 Jul over it          | 160                       |      | else 8 |
+// | Dee Different | 40/5 160 to 31 May, 40/5 80 | 160 x 151/365 + 80 x      | 8    | of 8 h |
+// |               | from 1 Jun                  | 214/365 = 113.09: 113     |      |        |
+//
+// Used: one day's holiday, 3 July 09:00 to 17:00, 8 hours. Days to two
+// places, halves to even: the sheet's at the contract of 31 December, the
+// report's at that of today. Una 200, 8, 192: 25, 1, 24 days; Tom and Olly
+// 160, 8, 152: 26.67, 1.33, 25.33 days of 6 (20 days of 8 before July); Dee
+// 113, 8, 105: 14.12, 1, 13.12 days.
+void tst_PayFigures::holidayYearInEveryView()
+{
+    Journey journey;
+    const int year = Clock::today().year();
+    const bool secondHalf = Clock::today() >= QDate(year, 7, 1);
+    struct Figures
+    {
+        QString name;
+        int available;
+        QStringList sheetDays; // allowance, used, remaining
+        QString reportDays;
+    };
+    const QList<Figures> members = {
+        {QStringLiteral("Una Onerow"), 200, {"25", "1", "24"}, "25"},
+        {QStringLiteral("Tom Tworow"),
+         160,
+         {"26.67", "1.33", "25.33"},
+         secondHalf ? "26.67" : "20"},
+        {QStringLiteral("Olly Overtop"),
+         160,
+         {"26.67", "1.33", "25.33"},
+         secondHalf ? "26.67" : "20"},
+        {QStringLiteral("Dee Different"), 113, {"14.12", "1", "13.12"}, "14.12"},
+    };
+    for (const Figures &m : members) {
+        journey.step(QStringLiteral("tblHolidayStats of ") + m.name);
+        QCOMPARE(holidayRow(*m_tracker.site, m.name),
+                 (QList<int>{m.available, 8, m.available - 8}));
+
+        journey.step(m.name + QStringLiteral("'s time sheet of the year"));
+        const QString sheet =
+            printTimeSheet(m.name, QDate(year, 1, 1), QDate(year, 12, 31), Holidays);
+        const QStringList lines = {
+            QStringLiteral("Holiday Allowance : %1 Hours (%2 Days)")
+                .arg(m.available)
+                .arg(m.sheetDays[0]),
+            QStringLiteral("Holiday Used : 8 Hours (%1 Days)").arg(m.sheetDays[1]),
+            QStringLiteral("Holiday Remaining : %1 Hours (%2 Days)")
+                .arg(m.available - 8)
+                .arg(m.sheetDays[2])};
+        for (const QString &wanted : lines)
+            QVERIFY2(sheet.contains(wanted),
+                     qPrintable(wanted + QStringLiteral(" not in:\n") + sheet));
+
+        journey.step(m.name + QStringLiteral("'s staff detail report"));
+        const QString report = printUserDetails(m.name, Holidays);
+        const QString wanted = QStringLiteral("Holiday Allowance : %1 Hours (%2 Days)")
+                                   .arg(m.available)
+                                   .arg(m.reportDays);
+        QVERIFY2(report.contains(wanted),
+                 qPrintable(wanted + QStringLiteral(" not in:\n") + report));
+    }
+
+    // Fay's 5.5 shifts a week, stored as typed in a file database, are 6
+    // here as in every view: her 160 hours are 24 days of 40 / 6.
+    journey.step(QStringLiteral("Fay Fraction's staff detail report"));
+    const QString fay = printUserDetails(QStringLiteral("Fay Fraction"), Holidays);
+    for (const QString &wanted : {QStringLiteral("Weekly Shifts : 6"),
+                                  QStringLiteral("Holiday Allowance : 160 Hours (24 Days)")})
+        QVERIFY2(fay.contains(wanted), qPrintable(wanted + QStringLiteral(" not in:\n") + fay));
+}
+
+QString tst_PayFigures::printUserDetails(const QString &name, const QString &company)
+{
+    const QStringList before = pdfFiles(m_tracker.printed);
+    (*m_tracker.script)->clear();
+    if (!clickNode({QStringLiteral("Companies"), company, QStringLiteral("Reports"),
+                    QStringLiteral("Print User Detail Report")}))
+        return QStringLiteral("no Print User Detail Report node");
+    auto *panel = m_tracker.form->findChild<QWidget *>(QStringLiteral("fraDP"));
+    if (!QTest::qWaitFor([panel] { return panel && panel->isVisible(); }, 10000))
+        return QStringLiteral("no user details panel");
+    QCoreApplication::processEvents();
+    auto *users = panel->findChild<QComboBox *>(QStringLiteral("cmbDPUsers"));
+    users->setCurrentIndex(users->findText(name));
+    button(panel, QStringLiteral("Print"))->click();
+    if (!QTest::qWaitFor([&] { return pdfFiles(m_tracker.printed).size() > before.size(); }, 30000))
+        return QStringLiteral("nothing printed; messages: ")
+               + (*m_tracker.script)->texts().join(u'|');
+    return pdfText(pdfFiles(m_tracker.printed).last())
+        .normalized(QString::NormalizationForm_KC)
+        .simplified();
+}
+
+// Eastgate Depot's sick days of March 2026 through the payroll window: each
+// takes back the hours of its 8-hour day not worked, at 12.50. Sue, sent
+// home at 14:00 after 08:00 to 13:00 and off on Tuesday: 3 + 8 = 11 hours,
+// 137.50. Nina, sick 09:00 to 17:00 on Tuesday, worked Tuesday's night from
+// 22:00 in full: nothing. Taking back whole days, as the sick days count
+// them, took 200.00 and 100.00.
+void tst_PayFigures::sickDaysTakeBackUnworkedHours()
+{
+    Journey journey;
+    journey.step(QStringLiteral("Companies > ") + Pairs
+                 + QStringLiteral(" > View > Payroll, March 2026"));
+    const QMap<QString, QStringList> shown =
+        monthPayroll(Pairs, QStringLiteral("March"), QStringLiteral("2026"));
+    QCOMPARE(shown.value(Sue), (QStringList{"2000.00", "0.00", "137.50", "1862.50"}));
+    QCOMPARE(shown.value(Nina), (QStringList{"2000.00", "0.00", "0.00", "2000.00"}));
 }
 
 } // namespace payfigures

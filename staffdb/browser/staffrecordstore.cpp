@@ -6,6 +6,7 @@
 #include "modgenguid.h"
 #include "rowwriter.h"
 #include "staffdb/staffpicture.h"
+#include "weeklyshiftcount.h"
 
 #include "platform/core/connection.h"
 #include "platform/toolbox/datefunctions.h"
@@ -225,7 +226,7 @@ RowWriter::Values trackerValues(const StaffRecord &r)
         {QStringLiteral("PaymentMethodCode"),
          r.paymentMethodCode.isValid() ? r.paymentMethodCode : QVariant(QString(""))},
         {QStringLiteral("WeeklyHours"), leadingNumber(r.weeklyHours)},
-        {QStringLiteral("WeeklyShifts"), leadingNumber(r.weeklyShifts)},
+        {QStringLiteral("WeeklyShifts"), WeeklyShiftCount::stored(leadingNumber(r.weeklyShifts))},
         {QStringLiteral("HolidayAllowance"), leadingNumber(r.holidayAllowance)},
         {QStringLiteral("DepartmentID"), r.departmentId},
         {QStringLiteral("PositionCode"), codeOrZero(r.positionCode)},

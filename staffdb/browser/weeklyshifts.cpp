@@ -4,6 +4,7 @@
 
 #include "modgenguid.h"
 #include "rowwriter.h"
+#include "weeklyshiftcount.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
@@ -61,7 +62,7 @@ void WeeklyShifts::save(db::Connection &c, WeeklyShift &shift)
         {QStringLiteral("StartDate"), StaffDays::number(shift.start)},
         {QStringLiteral("EndDate"), StaffDays::number(shift.end)},
         {QStringLiteral("WeeklyHours"), shift.weeklyHours},
-        {QStringLiteral("WeeklyShifts"), shift.weeklyShifts},
+        {QStringLiteral("WeeklyShifts"), WeeklyShiftCount::stored(shift.weeklyShifts)},
         {QStringLiteral("HolidayAllowance"), shift.holidayAllowance},
         {QStringLiteral("AnnualSalary"), shift.annualSalary},
         {QStringLiteral("HourlyRate"), shift.hourlyRate},

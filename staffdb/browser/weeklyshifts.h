@@ -34,8 +34,9 @@ public:
     static QString lineText(const WeeklyShift &shift);
     // Stores the period whole or not at all: every amount must be a whole
     // number (the hourly rate an amount of money) the column takes, else
-    // the error (13, 6) names the column and nothing is stored. A new
-    // period gets its ShiftID here.
+    // the error (13, 6) names the column and nothing is stored; shifts a
+    // week are stored whole as every view reads them (WeeklyShiftCount:
+    // 4.5 is 5). A new period gets its ShiftID here.
     static void save(db::Connection &c, WeeklyShift &shift);
     // Marks the period removed; its row stays.
     static void remove(db::Connection &c, const QString &shiftId);

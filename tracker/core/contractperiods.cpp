@@ -1,5 +1,7 @@
 #include "contractperiods.h"
 
+#include "weeklyshiftcount.h"
+
 #include "platform/core/connection.h"
 #include "platform/core/vbrt.h"
 
@@ -15,7 +17,7 @@ namespace {
 // The columns every reader takes, in the order period() reads them. A row
 // is removed only when its flag says so: one written without it stands.
 const char Columns[] = "SELECT UserID, StartDate, EndDate, WeeklyHours, WeeklyShifts, "
-                       "AnnualSalary, HourlyRate FROM tblWeeklyShifts "
+                       "AnnualSalary, HourlyRate, HolidayAllowance FROM tblWeeklyShifts "
                        "WHERE COALESCE(ShiftDeleted, 0) = 0 AND StartDate <= ? AND EndDate >= ?";
 
 std::optional<qint64> dayOf(const QVariant &value)
@@ -36,7 +38,7 @@ std::optional<ContractPeriod> period(const QSqlQuery &q)
     const std::optional<qint64> end = dayOf(q.value(2));
     if (!start || !end)
         return std::nullopt;
-    return ContractPeriod{*start, *end, q.value(3), q.value(4), q.value(5), q.value(6)};
+    return ContractPeriod{*start, *end, q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)};
 }
 
 } // namespace
@@ -54,7 +56,7 @@ std::optional<double> ContractPeriod::hoursPerDay() const
 
 double ContractPeriod::wholeShifts(const QVariant &weeklyShifts)
 {
-    return std::round(vb::CDbl(weeklyShifts));
+    return WeeklyShiftCount::whole(weeklyShifts);
 }
 
 void ContractPeriods::append(const ContractPeriod &period)
@@ -84,23 +86,26 @@ const ContractPeriod *ContractPeriods::over(qint64 first, qint64 last) const
     return nullptr;
 }
 
-qint64 ContractPeriods::heldDays(qsizetype index, qint64 from, qint64 to) const
+qint64 ContractPeriods::heldDays(qsizetype index, qint64 first, qint64 last) const
 {
     const ContractPeriod &own = m_periods.at(index);
-    qint64 at = std::max(own.start, from);
-    const qint64 end = std::min(own.end, to);
-    // The later periods' spans in the order of their start, each taking
-    // what it reaches of the rest.
+    // The first day not yet given to the period or to a later one.
+    qint64 at = std::max(own.start, first);
+    const qint64 end = std::min(own.end, last);
+    // The later periods in the order of their start, each taking the days it
+    // covers of the rest; one that covers nothing of it takes nothing.
     qint64 held = 0;
-    for (qsizetype later = index + 1; later < m_periods.size() && at < end; ++later) {
+    for (qsizetype later = index + 1; later < m_periods.size() && at <= end; ++later) {
         const ContractPeriod &p = m_periods.at(later);
-        if (p.start >= end)
+        if (p.start > end)
             break;
+        if (p.end < std::max(p.start, at))
+            continue;
         if (p.start > at)
             held += p.start - at;
-        at = std::max(at, std::min(p.end, end));
+        at = p.end + 1;
     }
-    return held + std::max<qint64>(0, end - at);
+    return held + std::max<qint64>(0, end - at + 1);
 }
 
 ContractPeriods ContractPeriods::ofMember(db::Connection &connection, const QString &userId,

@@ -24,16 +24,18 @@ struct ContractPeriod
     QVariant weeklyShifts;
     QVariant annualSalary;
     QVariant hourlyRate;
+    // A year's holiday in hours, as the period's row holds it; Null or blank
+    // where the row holds none (HolidayAllowance reads the tracker record's
+    // then).
+    QVariant holidayAllowance;
 
     bool covers(qint64 day) const { return start <= day && day <= end; }
     // WeeklyHours over the whole shifts a week; nothing when either is empty
     // or there are no shifts.
     std::optional<double> hoursPerDay() const;
-    // The whole shifts a week of a WeeklyShifts value, the one reading of it
-    // in every view: shifts are whole, as the integer column that holds them
-    // on a database server, so a fraction a file database keeps as typed is
-    // read as the server stores it, the nearest whole number with a half
-    // away from zero (5.5 shifts are 6, 40 hours over them 6.67 a day).
+    // The whole shifts a week of a WeeklyShifts value (WeeklyShiftCount, the
+    // reading the staff browser stores too): 5.5 shifts are 6, 40 hours over
+    // them 6.67 a day.
     static double wholeShifts(const QVariant &weeklyShifts);
 };
 
@@ -54,12 +56,11 @@ public:
     // The period that judges every day of first..last: the later of those
     // covering all of them; nothing when none does.
     const ContractPeriod *over(qint64 first, qint64 last) const;
-    // How much of from..to (a difference of day numbers: to itself is not
-    // counted) the period at index holds, its span taken the same way
-    // (start..end) and less what periods that began later take of it, so
-    // overlapping periods share the days out as on() does and a year held
-    // by one period or by two that overlap adds up to the same.
-    qint64 heldDays(qsizetype index, qint64 from, qint64 to) const;
+    // The days of first..last (both counted) that the period at index judges
+    // (on()): those it covers that no period begun later covers too, so
+    // overlapping periods share the days out and a year held by one period
+    // or by two that overlap adds up to the same.
+    qint64 heldDays(qsizetype index, qint64 first, qint64 last) const;
 
     // The member's periods that reach into first..last.
     static ContractPeriods ofMember(db::Connection &connection, const QString &userId, qint64 first,

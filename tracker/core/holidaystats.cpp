@@ -5,6 +5,7 @@
 #include "absenceperiod.h"
 #include "contractperiods.h"
 #include "datehelpers.h"
+#include "holidayallowance.h"
 #include "holidayhours.h"
 
 #include "platform/core/connection.h"
@@ -106,13 +107,15 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
         QVariant end;
         QVariant weeklyHours;
         QVariant weeklyShifts;
+        QVariant holidayAllowance;
     };
     QStringList members;
     QHash<QString, QList<ShiftRow>> rowsOf;
     {
         QSqlQuery shifts =
-            c.query(QStringLiteral("SELECT UserID, StartDate, EndDate, WeeklyHours, WeeklyShifts "
-                                   "FROM tblWeeklyShifts WHERE (StartDate <= ? OR EndDate >= ?) "
+            c.query(QStringLiteral("SELECT UserID, StartDate, EndDate, WeeklyHours, WeeklyShifts, "
+                                   "HolidayAllowance FROM tblWeeklyShifts "
+                                   "WHERE (StartDate <= ? OR EndDate >= ?) "
                                    "AND COALESCE(ShiftDeleted, 0) = 0 ORDER BY %1")
                         .arg(RosterRow::rowRefColumn(c.backend())),
                     {y0, y0});
@@ -120,8 +123,8 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
             const QString userId = shifts.value(0).toString();
             if (!rowsOf.contains(userId))
                 members << userId;
-            rowsOf[userId].append(
-                {shifts.value(1), shifts.value(2), shifts.value(3), shifts.value(4)});
+            rowsOf[userId].append({shifts.value(1), shifts.value(2), shifts.value(3),
+                                   shifts.value(4), shifts.value(5)});
         }
     }
 
@@ -155,22 +158,23 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
             if (hoursPerShift == 0)
                 throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
                               QStringLiteral("Division by zero"));
-            contracts.append({qint64(p0), qint64(p1), row.weeklyHours, row.weeklyShifts, {}, {}});
+            contracts.append({qint64(p0),
+                              qint64(p1),
+                              row.weeklyHours,
+                              row.weeklyShifts,
+                              {},
+                              {},
+                              row.holidayAllowance});
             rowContracts.append({p0, p1, {hoursPerShift, int(weeklyShifts)}});
         }
-        // Each period accrues over the days of the year it holds: where two
-        // overlap, the one that began later holds the shared days, as in
-        // every other view, so a second row entered over the first does not
-        // earn the year twice.
-        qint64 available = 0;
-        for (qsizetype i = 0; i < contracts.periods().size(); ++i) {
-            const ContractPeriod &period = contracts.periods().at(i);
-            const double hoursPerShift = *period.hoursPerDay();
-            const double rate =
-                vb::Round(holidaystatsNumber(allowances.value(member)) / hoursPerShift / 365, 6);
-            const double earned = vb::Round(double(contracts.heldDays(i, y0, y1)) * rate);
-            available += qint64(vb::Round(hoursPerShift * earned));
-        }
+        // A period without an allowance of its own accrues the tracker
+        // record's, which must then hold one.
+        const std::optional<qint64> allowance =
+            HolidayAllowance::ofYear(contracts, allowances.value(member), {y0, y1});
+        if (!allowance)
+            throw VbError(vberr::InvalidUseOfNull, QString::fromLatin1(Source),
+                          QStringLiteral("Invalid use of Null"));
+        const qint64 available = *allowance;
         const auto contractOn =
             [&contracts](qint64 day) -> std::optional<HolidayHours::DailyContract> {
             const ContractPeriod *contract = contracts.on(day);

@@ -13,17 +13,15 @@ class Connection;
 // tblHolidayStats: one row per staff member with weekly shift rows, with
 // the holiday hours accrued, taken and remaining in the holiday year. The
 // holiday year starts on HolidayStart in the current calendar year; a shift
-// row counts unless it starts after and ends before that first day. Each
-// contract period accrues the allowance over its days in the year at its own
-// daily hours, and a member's available hours are the sum over their periods
-// (a period outside the year accrues nothing), so a member whose contract
-// changed within the year keeps what both contracts earned. Where periods
-// overlap, the days they share belong to the one that began later
-// (ContractPeriods::heldDays), as every view judges them. An absence counts
-// once, when it does not both start before and end after one of the
-// member's periods, whatever year it lies in, and uses the hours HolidayHours
-// gives it: each working day at the daily hours of the contract covering it,
-// a day no contract covers at those of the first period it counted for.
+// row counts unless it starts after and ends before that first day. The
+// hours accrued are HolidayAllowance's for the year, the rule the time sheet
+// and the staff detail report print: each contract period's own allowance
+// (else the tracker record's) over the days of the year it holds, rounded
+// once. An absence counts once, when it does not both start before and end
+// after one of the member's periods, whatever year it lies in, and uses the
+// hours HolidayHours gives it: each working day at the daily hours of the
+// contract covering it, a day no contract covers at those of the first
+// period it counted for.
 class HolidayStats
 {
 public:
@@ -37,8 +35,9 @@ public:
     // Empties the table and fills it again for the year that begins on
     // holidayYear(holidayStart, today's year). Stops at the first error
     // (a shift row of a member without a tracker record, no shifts or hours,
-    // an empty allowance) with the rows inserted so far, and raises it; the
-    // caller decides what stays.
+    // a period without an allowance where the tracker record's is empty too)
+    // with the rows inserted so far, and raises it; the caller decides what
+    // stays.
     static void rebuild(db::Connection &connection, const QDate &today);
 };
 

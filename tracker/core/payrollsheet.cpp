@@ -2,6 +2,8 @@
 
 #include "absenceperiod.h"
 #include "contractperiods.h"
+#include "memberdays.h"
+#include "unworkedtime.h"
 
 #include "platform/toolbox/datefunctions.h"
 
@@ -179,8 +181,9 @@ public:
                 if (d.tWeeklyShifts == 0)
                     return false;
                 // days x minutes x (hours / shifts) x rate / 60
-                const qint64 numerator = mulChecked(
-                    mulChecked(mulChecked(days, minutes), d.tWeeklyHours), d.tHourlyRate.units());
+                const qint64 numerator =
+                    mulChecked(mulChecked(mulChecked(days.size(), minutes), d.tWeeklyHours),
+                               d.tHourlyRate.units());
                 line.overtime += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60);
             }
             return true;
@@ -188,16 +191,35 @@ public:
     }
 
     // Sick absences outside working hours: the days of each that fall in
-    // the month (AbsencePeriod), each at its contract's hours and rate.
+    // the month (AbsencePeriod), each at its contract's rate for the hours
+    // of its contract the member did not work (UnworkedTime).
     void deductSick()
     {
+        const QString sickRows =
+            joined(", tblAbsences a")
+            + QStringLiteral("a.UserID = u.UserID AND a.AbsentCode = 1 AND "
+                             "a.WorkingHours = 0 AND a.StartDate <= ? AND a.EndDate >= ? "
+                             "AND a.Deleted = 0");
+        // What the members worked on their sick days of the month, read at
+        // once.
+        QList<UnworkedTime::Days> sickDays;
+        QSqlQuery days = m_connection.query(
+            QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.StartTime, a.EndTime ")
+                + sickRows,
+            {m_companyId, m_last, m_first});
+        while (days.next()) {
+            const AbsencePeriod absence(days.value(1).toLongLong(), days.value(2).toLongLong(),
+                                        days.value(3).toString(), days.value(4).toString());
+            sickDays.append({days.value(0).toString(),
+                             std::max<qint64>(m_first, absence.firstDay()),
+                             std::min<qint64>(m_last, absence.lastDay())});
+        }
+        m_worked = UnworkedTime::workedMinutes(m_connection, sickDays);
+
         QSqlQuery q = m_connection.query(
             QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.PaymentPercentage, "
                            "a.StartTime, a.EndTime ")
-                + joined(", tblAbsences a")
-                + QStringLiteral("a.UserID = u.UserID AND a.AbsentCode = 1 AND "
-                                 "a.WorkingHours = 0 AND a.StartDate <= ? AND a.EndDate >= ? "
-                                 "AND a.Deleted = 0 ORDER BY a.UserID"),
+                + sickRows + QStringLiteral(" ORDER BY a.UserID"),
             {m_companyId, m_last, m_first});
         creditRows(m_sheet, m_details, q, [this](PayrollLine &line, qsizetype at, QSqlQuery &row) {
             const AbsencePeriod absence(row.value(1).toLongLong(), row.value(2).toLongLong(),
@@ -205,15 +227,22 @@ public:
             if (absence.daysWithin(m_first, m_last) == 0)
                 return true;
             const qint64 percent = row.value(3).isNull() ? 100 : row.value(3).toLongLong();
+            const UnworkedTime::Worked worked =
+                m_worked.value(MemberDays::key(m_sheet.lines.at(at).detail.tUserID));
             for (const auto &[d, days] :
                  contractDays(at, std::max<qint64>(m_first, absence.firstDay()),
                               std::min<qint64>(m_last, absence.lastDay()))) {
                 if (d.tWeeklyShifts == 0)
                     return false;
-                // days x (hours / shifts) x percent x rate / 100
-                const qint64 numerator = mulChecked(
-                    mulChecked(mulChecked(days, d.tWeeklyHours), percent), d.tHourlyRate.units());
-                line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 100);
+                // Each day's unworked minutes x shifts, x percent x rate, over
+                // shifts x 60 x 100.
+                qint64 unworked = 0;
+                for (const qint64 day : days)
+                    unworked += UnworkedTime::minutesTimesShifts(d.tWeeklyHours, d.tWeeklyShifts,
+                                                                 worked.value(day));
+                const qint64 numerator =
+                    mulChecked(mulChecked(unworked, percent), d.tHourlyRate.units());
+                line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60 * 100);
             }
             line.hasSick = true;
             return true;
@@ -234,17 +263,19 @@ public:
 private:
     // The days from..to of a line grouped by the contract covering each, with
     // the pay figures of that contract.
-    QList<QPair<UserFinanceDetail, qint64>> contractDays(qsizetype line, qint64 from,
-                                                         qint64 to) const
+    QList<QPair<UserFinanceDetail, QList<qint64>>> contractDays(qsizetype line, qint64 from,
+                                                                qint64 to) const
     {
-        QList<QPair<UserFinanceDetail, qint64>> groups;
+        QList<QPair<UserFinanceDetail, QList<qint64>>> groups;
         const ContractPeriods &contracts = m_contracts.at(line);
         for (const ContractPeriod &contract : contracts.periods()) {
-            qint64 days = 0;
+            QList<qint64> days;
             for (qint64 day = std::max(from, contract.start); day <= std::min(to, contract.end);
-                 ++day)
-                days += contracts.on(day) == &contract ? 1 : 0;
-            if (days > 0)
+                 ++day) {
+                if (contracts.on(day) == &contract)
+                    days.append(day);
+            }
+            if (!days.isEmpty())
                 groups.append({finance(contract), days});
         }
         return groups;
@@ -259,6 +290,8 @@ private:
     PayrollSheet m_sheet;
     QList<ContractPeriods> m_contracts;
     QList<UserFinanceDetail> m_details;
+    // The minutes worked on each sick day of the month, by MemberDays::key.
+    QHash<QString, UnworkedTime::Worked> m_worked;
 };
 
 } // namespace

@@ -25,7 +25,7 @@ const QString &holidayYearItem()
 }
 
 // Raised when the holiday figures are counted another way.
-constexpr int HolidayRules = 3;
+constexpr int HolidayRules = 4;
 
 // Raised when a day's hours are counted another way: a summary an older
 // program counted is counted again whole once.

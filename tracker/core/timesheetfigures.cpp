@@ -9,6 +9,7 @@
 #include "shareddatabase.h"
 #include "tracker/core/clsdata.h"
 #include "datehelpers.h"
+#include "holidayallowance.h"
 #include "holidayhours.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
@@ -34,11 +35,6 @@ namespace {
 QDate dateOfDay(qint64 day)
 {
     return DateFunctions::dayZero().addDays(day);
-}
-
-int dayOf(const QDate &date)
-{
-    return int(DateFunctions::dayZero().daysTo(date));
 }
 
 RtvConnection &shared()
@@ -214,32 +210,19 @@ HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int En
     QString start = RtvPreferences::HolidayStart();
     start.replace(QLatin1Char('\\'), QLatin1Char('/'));
     RtvPreferences::setHolidayStart(start);
-    const QString dayText = start.section(QLatin1Char('/'), 0, 0);
-    const QString monthText = start.section(QLatin1Char('/'), -1);
-    const int day = vb::CInt(QVariant(dayText.trimmed()));
-    const int month = vb::CInt(QVariant(monthText.trimmed()));
-    if (month < 1 || month > 12 || day < 1 || day > 31)
-        throw VbError(13, QStringLiteral("TimeSheet::GetHolidayFigures"),
-                      QStringLiteral("Type mismatch"));
 
     // The holiday year that holds the sheet's last day.
-    const QDate end = dateOfDay(EndDay);
-    const auto startIn = [&](int year) {
-        return QDate(year, month, std::min(day, QDate(year, month, 1).daysInMonth()));
-    };
-    int year = end.year();
-    if (end < startIn(year))
-        --year;
-    const QDate periodStart = startIn(year);
+    const HolidayAllowance::Year year = HolidayAllowance::yearHolding(
+        start, EndDay, QStringLiteral("TimeSheet::GetHolidayFigures"));
     const QLocale english(QLocale::English);
-    const QDate lastMonth = QDate(year, month, 1).addMonths(11);
+    const QDate lastMonth = QDate(year.startYear, year.startMonth, 1).addMonths(11);
     f.caption = QStringLiteral("(%1 %2 to %3 %4)")
-                    .arg(english.monthName(month, QLocale::LongFormat))
-                    .arg(year)
+                    .arg(english.monthName(year.startMonth, QLocale::LongFormat))
+                    .arg(year.startYear)
                     .arg(english.monthName(lastMonth.month(), QLocale::LongFormat))
                     .arg(lastMonth.year());
 
-    const qint64 first = dayOf(periodStart);
+    const qint64 first = year.first;
     const ContractPeriods contracts =
         ContractPeriods::ofMember(sharedDatabase(), UserID, first, EndDay);
     const auto contractOn = [&contracts](qint64 day) -> std::optional<HolidayHours::DailyContract> {
@@ -274,12 +257,9 @@ HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int En
         }
         used = qint64(std::nearbyint(double(used) + x));
     }
-    qint64 allowance = 0;
-    QSqlQuery a = shared().query(
-        QStringLiteral("SELECT HolidayAllowance FROM tblTrackerUserInfo WHERE UserID = ?"),
-        {UserID});
-    if (a.next() && !a.value(0).isNull() && !a.value(0).toString().trimmed().isEmpty())
-        allowance = vb::CLng(a.value(0));
+    // The year's allowance as tblHolidayStats counts it; none without a
+    // contract in the year.
+    const qint64 allowance = HolidayAllowance::ofMember(sharedDatabase(), UserID, year).value_or(0);
 
     // Without a weekly shift there is no day length to count days by.
     const auto line = [HoursPerDay](const QString &label, qint64 hours, bool present) {
@@ -287,8 +267,8 @@ HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int En
             return label + QString::fromLatin1(NoData);
         QString text = label + QString::number(hours) + QStringLiteral(" Hours");
         if (HoursPerDay > 0)
-            text +=
-                QStringLiteral(" (") + numberText(hours / HoursPerDay) + QStringLiteral(" Days)");
+            text += QStringLiteral(" (") + HolidayAllowance::daysText(double(hours), HoursPerDay)
+                    + QStringLiteral(" Days)");
         return text;
     };
     f.allowance = line(QStringLiteral("Holiday Allowance : "), allowance, allowance != 0);

@@ -71,9 +71,11 @@ public:
                                                   const QList<int> &Days);
     static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay, int EndDay,
                                                   double Worked, const QList<int> &Days);
-    // The holiday year is the one that holds EndDay. A holiday uses its days
-    // (AbsencePeriod) from the year's start to EndDay, each working day at
-    // the daily hours of the contract covering it, else at HoursPerDay.
+    // The holiday year is the one that holds EndDay. The allowance is the
+    // year's (HolidayAllowance), as tblHolidayStats counts it. A holiday uses
+    // its days (AbsencePeriod) from the year's start to EndDay, each working
+    // day at the daily hours of the contract covering it, else at
+    // HoursPerDay. Days are the hours over HoursPerDay to two places.
     static HolidayFigures GetHolidayFigures(const QString &UserID, int EndDay, double HoursPerDay);
 
     // A number as the runtime writes it: up to 15 significant digits, no

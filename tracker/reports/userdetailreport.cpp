@@ -3,11 +3,14 @@
 #include "platform/toolbox/datefunctions.h"
 #include "tracker/core/clsdata.h"
 #include "tracker/core/contractperiods.h"
+#include "tracker/core/holidayallowance.h"
+#include "tracker/core/rtvpreferences.h"
 #include "tracker/core/shareddatabase.h"
 #include "staffdb/gui/picturechunks.h"
 #include "recordlookups.h"
 #include "staffdb/staffpicture.h"
 
+#include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
 #include "platform/drawingsurface.h"
 #include "platform/surfaceobject.h"
@@ -209,8 +212,9 @@ StaffRow readStaff(const QString &userId)
 }
 
 // The contract running today (the one every view judges today by), with
-// the member's holiday allowance; found is false when no contract runs
-// today or the member has no tracker record.
+// the member's holiday allowance for the holiday year holding today, as
+// tblHolidayStats and the time sheet count it; found is false when no
+// contract runs today or the member has no tracker record.
 struct PeriodRow
 {
     bool found = false;
@@ -218,13 +222,13 @@ struct PeriodRow
     QVariant weeklyShifts;
     QVariant annualSalary;
     QVariant hourlyRate;
-    QVariant holidayAllowance;
+    std::optional<qint64> holidayAllowance;
     std::optional<double> hoursPerDay;
 };
 
 PeriodRow readPeriod(const QString &userId)
 {
-    const qint64 today = DateFunctions::dayNumber(QDate::currentDate());
+    const qint64 today = DateFunctions::dayNumber(Clock::today());
     const ContractPeriods contracts =
         ContractPeriods::ofMember(sharedDatabase(), userId, today, today);
     const ContractPeriod *contract = contracts.on(today);
@@ -239,8 +243,10 @@ PeriodRow readPeriod(const QString &userId)
     row.weeklyShifts = contract->weeklyShifts;
     row.annualSalary = contract->annualSalary;
     row.hourlyRate = contract->hourlyRate;
-    row.holidayAllowance = r.value(QStringLiteral("HolidayAllowance"));
     row.hoursPerDay = contract->hoursPerDay();
+    const HolidayAllowance::Year year =
+        HolidayAllowance::yearHolding(RtvPreferences::HolidayStart(), today, Source);
+    row.holidayAllowance = HolidayAllowance::ofMember(sharedDatabase(), userId, year);
     return row;
 }
 
@@ -531,14 +537,25 @@ void UserDetailPage::shiftColumn()
     };
     p.print(M,
             QStringLiteral("Weekly Hours : ") + (havePeriod ? text(m_period.weeklyHours) : noData));
+    // Shifts are whole in every view, as the server's integer column keeps
+    // them: 5.5 typed into a file database's row is 6.
+    const auto shifts = [](const QVariant &value) {
+        return text(value).trimmed().isEmpty()
+                   ? text(value)
+                   : QString::number(ContractPeriod::wholeShifts(value));
+    };
     p.print(M, QStringLiteral("Weekly Shifts : ")
-                   + (havePeriod ? text(m_period.weeklyShifts) : noData));
+                   + (havePeriod ? shifts(m_period.weeklyShifts) : noData));
+    // The year's hours, and the days they make at today's daily hours; a
+    // period without hours or shifts has no day length to count days by.
     QString quotient = noData;
-    if (havePeriod) {
-        // A period without hours or shifts has no day length to divide by.
+    if (havePeriod && m_period.holidayAllowance) {
+        const qint64 hours = *m_period.holidayAllowance;
         const std::optional<double> daily = m_period.hoursPerDay;
-        quotient =
-            (!daily || *daily == 0) ? noData : vb::CStr(number(m_period.holidayAllowance) / *daily);
+        quotient = QString::number(hours) + QStringLiteral(" Hours");
+        if (daily && *daily > 0)
+            quotient += QStringLiteral(" (") + HolidayAllowance::daysText(double(hours), *daily)
+                        + QStringLiteral(" Days)");
     }
     p.print(M, QStringLiteral("Holiday Allowance : ") + quotient);
     p.halfStep();

@@ -131,6 +131,7 @@ private slots:
     void overtimeWindows();
     void extFunctions();
     void hostsHandInAPlatformConnection();
+    void shiftsAWeekTypedWithAHalf();
 
 private:
     // A browser in the mode on the SQLite fixture (made first unless a test
@@ -962,6 +963,36 @@ void TstCtlStaffBrowser::hostsHandInAPlatformConnection()
     QCOMPARE(none.handled(), 0);
     QVERIFY(!anOvertimeBrowserShown());
     control.reset();
+}
+
+// Shifts a week typed with a half on the Financial tab are saved as every
+// view reads them: 4.5 in a new period is 5, 6.5 in the staff record 7.
+void TstCtlStaffBrowser::shiftsAWeekTypedWithAHalf()
+{
+    ctlStaffBrowser &browser = openBrowser();
+    Connection &c = m_db->connection();
+    clickNode(browser, Mary);
+    ShiftsTab *shifts = browser.shiftsTab();
+    shifts->cmdAddNewShift()->click();
+    shifts->txtWeeklyHours()->selectAll();
+    QTest::keyClicks(shifts->txtWeeklyHours(), QStringLiteral("40"));
+    shifts->txtShifts()->selectAll();
+    QTest::keyClicks(shifts->txtShifts(), QStringLiteral("4.5"));
+    shifts->cmdSaveShift()->click();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyShifts FROM tblWeeklyShifts WHERE UserID = ?"),
+                      {Mary})
+                 .toInt(),
+             5);
+
+    clickNode(browser, Mary);
+    shifts->txtShifts()->selectAll();
+    QTest::keyClicks(shifts->txtShifts(), QStringLiteral("6.5"));
+    browser.cmdSave()->click();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT WeeklyShifts FROM tblTrackerUserInfo WHERE "
+                                     "UserID = ?"),
+                      {Mary})
+                 .toInt(),
+             7);
 }
 
 QELM_TEST_MAIN(TstCtlStaffBrowser)

@@ -10,6 +10,7 @@
 #include "../overtimeperiods.h"
 #include "../qualifications.h"
 #include "../staffnotes.h"
+#include "../staffrecordstore.h"
 #include "../weeklyshifts.h"
 
 #include "columnrules.h"
@@ -78,6 +79,8 @@ private slots:
     void qualifications();
     void weeklyShifts_data() { backends(); }
     void weeklyShifts();
+    void shiftsAWeekAreStoredWhole_data() { backends(); }
+    void shiftsAWeekAreStoredWhole();
     void overtimeStatus_data();
     void overtimeStatus();
     void overtimeRows_data() { backends(); }
@@ -350,6 +353,38 @@ void TstStaffTabs::qualifications()
     c.execute(QStringLiteral("UPDATE tblQualifications SET Deleted = -1"));
     QCOMPARE(descriptions(Qualifications::available(c, John1)),
              (QStringList{"First Aid", "NVQ 2"}));
+}
+
+// Shifts a week typed with a fraction are stored as every view reads them,
+// the nearest whole number with a half away from zero, in the contract row
+// and in the tracker record alike, on both backends.
+void TstStaffTabs::shiftsAWeekAreStoredWhole()
+{
+    FETCH_BACKEND();
+    StaffDatabase db(backend);
+    Connection &c = db.connection();
+    WeeklyShift shift;
+    shift.userId = Mary;
+    shift.start = QDate(2024, 4, 1);
+    shift.end = QDate(2024, 12, 31);
+    shift.weeklyHours = shift.holidayAllowance = QStringLiteral("40");
+    shift.annualSalary = shift.hourlyRate = QStringLiteral("0");
+    const QList<QPair<QString, QString>> typed = {
+        {"5.5", "6"}, {"4.5", "5"}, {"6.5", "7"}, {"2.4", "2"}, {"6", "6"}};
+    for (const auto &[text, whole] : typed) {
+        shift.weeklyShifts = text;
+        WeeklyShifts::save(c, shift);
+        QCOMPARE(WeeklyShifts::list(c, Mary).first().weeklyShifts, whole);
+        StaffRecord record = *StaffRecordStore::load(c, Mary);
+        record.weeklyShifts = text + QStringLiteral(" a week");
+        StaffRecordStore::save(c, record, false);
+        QCOMPARE(StaffRecordStore::load(c, Mary)->weeklyShifts, whole);
+    }
+    // Text that is no number is still refused, naming the column.
+    shift.weeklyShifts = QStringLiteral("five");
+    QVERIFY(qelm::test::raised([&] { WeeklyShifts::save(c, shift); })
+                .description()
+                .contains(QStringLiteral("tblWeeklyShifts.WeeklyShifts")));
 }
 
 void TstStaffTabs::weeklyShifts()

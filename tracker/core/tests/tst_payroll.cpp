@@ -79,6 +79,8 @@ private slots:
     void emptyMonthKeepsTheHeadings();
     void userIdInCollection();
     void badMonthIsRefused();
+    void sickDayTakesBackOnlyUnworkedHours_data() { test::backendRows(); }
+    void sickDayTakesBackOnlyUnworkedHours();
 };
 
 void TstPayroll::moneyIsExact_data()
@@ -327,6 +329,95 @@ void TstPayroll::badMonthIsRefused()
              int(vberr::InvalidProcedureCall));
     QCOMPARE(test::errorNumber([&] { clsPayroll().LoadGrid(&grid, 3, 0, Acme); }),
              int(vberr::InvalidProcedureCall));
+}
+
+// A sick day takes back the hours of its contract the member did not work,
+// each day's worked time as every view counts it (a night on the day it
+// began), at the contract's rate and the absence's percentage:
+//
+// | member | contract     | Monday 6 March 2006 and after     | sick              | deducted       |
+// |--------|--------------|-----------------------------------|-------------------|----------------|
+// | A      | 40/5, 12.00  | Mon 08:00-13:00                   | Mon 14:00-17:00   | 3 h: 36.00     |
+// | B      | 40/5, 13.00  | nights Mon and Tue 22:00-06:00    | Tue 09:00-17:00   | Tue's night 8  |
+// |        |              |                                   |                   | h worked: 0    |
+// | C      | 40/5, 10.00  | night Tue 22:00-06:00 (Tuesday's) | Wed 09:00-17:00   | 8 h: 80.00     |
+// | D      | 40/6, 12.00  | Mon 08:00-13:00                   | Mon 14:00-17:00   | 6:40 - 5 h =   |
+// |        |              |                                   |                   | 1:40: 20.00    |
+// | E      | 40/5, 12.00  | Mon 08:00-13:00                   | Mon to Wed 09:00, | 3 + 8 at 50 %: |
+// |        |              |                                   | 50 %              | 66.00          |
+// | F      | 40/5, 12.00  | Mon 08:00-13:00, Tue 09:00-12:00, | Mon 14:00-17:00,  | 3 + 5 + 4 =    |
+// |        |              | Thu 08:00-12:00                   | Tue, Thu 12:30-17 | 12 h: 144.00   |
+void TstPayroll::sickDayTakesBackOnlyUnworkedHours()
+{
+    using namespace payrolltest;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    const QDate monday(2006, 3, 6);
+    const QString e = guidFor(25);
+    const QString f = guidFor(26);
+    int absence = 0;
+    const auto sick = [&db, &absence](const QString &id, const QDate &from, const QDate &to,
+                                      const QString &start, const QString &end, int percent) {
+        db.c().execute(
+            QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                           "EndDate, AbsentCode, Deleted, StartTime, EndTime, "
+                           "WorkingHours, PaymentPercentage) "
+                           "VALUES (?, ?, ?, ?, 1, 0, ?, ?, 0, ?)"),
+            {++absence, id, fixture::dayNumber(from), fixture::dayNumber(to), start, end, percent});
+    };
+    const QList<std::tuple<QString, QString, double, int>> staff = {
+        {A, QStringLiteral("A"), 12, 5}, {B, QStringLiteral("B"), 13, 5},
+        {C, QStringLiteral("C"), 10, 5}, {Z, QStringLiteral("D"), 12, 6},
+        {e, QStringLiteral("E"), 12, 5}, {f, QStringLiteral("F"), 12, 5}};
+    for (const auto &[id, name, rate, shifts] : staff) {
+        db.addStaff(id, name, QVariant(), guidFor(11));
+        db.setStartDay(id, QDate(2006, 1, 1));
+        db.addContract(id, QDate(2006, 1, 1), QDate(2006, 12, 31), 24000, rate, 40, shifts);
+    }
+    const QString eight = QStringLiteral("08:00:00");
+    const QString one = QStringLiteral("13:00:00");
+    const QString ten = QStringLiteral("22:00:00");
+    const QString six = QStringLiteral("06:00:00");
+    for (const QString &id : {A, Z, e}) {
+        db.addDay(id, monday, {eight, one});
+        sick(id, monday, id == e ? monday.addDays(2) : monday, id == e ? "09:00:00" : "14:00:00",
+             id == e ? "09:00:00" : "17:00:00", id == e ? 50 : 100);
+    }
+    // B's nights from Monday and Tuesday, each ending in the next day's row.
+    db.addDay(B, monday, {ten});
+    db.addDay(B, monday.addDays(1), {six, ten}, {2, 1});
+    db.addDay(B, monday.addDays(2), {six}, {2});
+    sick(B, monday.addDays(1), monday.addDays(1), QStringLiteral("09:00:00"),
+         QStringLiteral("17:00:00"), 100);
+    db.addDay(C, monday.addDays(1), {ten});
+    db.addDay(C, monday.addDays(2), {six}, {2});
+    sick(C, monday.addDays(2), monday.addDays(2), QStringLiteral("09:00:00"),
+         QStringLiteral("17:00:00"), 100);
+
+    // F's three sick days in three rows, two of them on days side by side.
+    db.addDay(f, monday, {eight, one});
+    db.addDay(f, monday.addDays(1), {QStringLiteral("09:00:00"), QStringLiteral("12:00:00")});
+    db.addDay(f, monday.addDays(3), {eight, QStringLiteral("12:00:00")});
+    sick(f, monday, monday, QStringLiteral("14:00:00"), QStringLiteral("17:00:00"), 100);
+    sick(f, monday.addDays(1), monday.addDays(1), QStringLiteral("09:00:00"),
+         QStringLiteral("17:00:00"), 100);
+    sick(f, monday.addDays(3), monday.addDays(3), QStringLiteral("12:30:00"),
+         QStringLiteral("17:00:00"), 100);
+
+    const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, 3, 2006);
+    QMap<QString, QString> deducted;
+    for (const PayrollLine &line : sheet.lines) {
+        QVERIFY2(line.hasSick, qPrintable(line.name));
+        deducted.insert(line.name, CurrencyText::format(line.sick));
+    }
+    QCOMPARE(deducted, (QMap<QString, QString>{{"A", "£36.00"},
+                                               {"B", "£0.00"},
+                                               {"C", "£80.00"},
+                                               {"D", "£20.00"},
+                                               {"E", "£66.00"},
+                                               {"F", "£144.00"}}));
 }
 
 QELM_TEST_MAIN(TstPayroll)

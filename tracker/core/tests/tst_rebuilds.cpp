@@ -4,6 +4,7 @@
 // redone alone, and what a failing roster row leaves.
 
 #include "fixture.h"
+#include "holidayyear.h"
 #include "testmain.h"
 
 #include "holidaystats.h"
@@ -66,6 +67,8 @@ private slots:
     void holidayStatistics();
     void holidayStatisticsByContract_data() { test::backendRows(); }
     void holidayStatisticsByContract();
+    void holidayAllowanceOfTheYear_data() { test::backendRows(); }
+    void holidayAllowanceOfTheYear();
     void summaryRows_data() { test::backendRows(); }
     void summaryRows();
     void incrementalStartEqualsWholeRebuild_data() { test::backendRows(); }
@@ -125,6 +128,14 @@ void TstRebuilds::holidayStatistics()
     // Nothing changed: the next start leaves the table; a changed absence
     // or a new holiday year makes it again.
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Nothing);
+    // Figures an older program counted (rules 3: each row's share in whole
+    // days) are counted again once.
+    const QPair<qint32, qint32> year = HolidayStats::holidayYear(QStringLiteral("01/01"), 2026);
+    db.c().execute(
+        QStringLiteral("UPDATE tblRebuildState SET Value = ? WHERE Item = 'HolidayYear'"),
+        {QStringLiteral("%1/%2 rules 3").arg(year.first).arg(year.second)});
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Nothing);
     db.c().execute(QStringLiteral("UPDATE tblAbsences SET Deleted = -1 WHERE UserID = ?"),
                    {guidFor(2)});
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
@@ -157,11 +168,12 @@ void TstRebuilds::holidayStatisticsByContract()
     // | 2      | 2025 on, and Jun 2025 on            | the later: 365: 20     | 160   |
     // | 3      | 40 hours over 5.5 shifts: 6, 6.67 a | 365 x 0.065753 = 24.0: | 160   |
     // |        | day; Mon-Sat holiday: 6 days, 40 h  | 24                     |       |
-    // | 4      | Jan 1 on at 8 h a day; 1 Mar to 30  | 305 x 0.054795 = 16.7: | 136 + |
-    // |        | Apr at 20 hours, 4 h a day          | 17; 60 x 0.109589 =    | 28 =  |
-    // |        |                                     | 6.58: 7                | 164   |
+    // | 4      | Jan 1 on at 8 h a day; 1 Mar to 30  | 160 a year over 304 +  | 160   |
+    // |        | Apr at 20 hours, 4 h a day          | 61 days, whatever the  |       |
+    // |        |                                     | daily hours            |       |
     // Read row by row each over its whole span: 320, 320, 160 with 36 used
-    // (5.5 shifts truncated to 5 days) and 200 + 28 = 228.
+    // (5.5 shifts truncated to 5 days) and 200 + 28 = 228; each row's share
+    // rounded to whole days at its own daily hours, member 4 had 136 + 28.
     db.addShift(guidFor(1), jan1, next);
     db.addShift(guidFor(1), QDate(2026, 6, 1), next);
     db.addShift(guidFor(2), QDate(2025, 1, 1), QDate(2030, 12, 31));
@@ -175,7 +187,27 @@ void TstRebuilds::holidayStatisticsByContract()
     HolidayStats::rebuild(db.c(), Clock::today());
     QCOMPARE(tableRows(db.c(), QStringLiteral("tblHolidayStats"), QStringLiteral("UserID")),
              (QStringList{guidFor(1) + "|160|0|160", guidFor(2) + "|160|0|160",
-                          guidFor(3) + "|160|40|120", guidFor(4) + "|164|0|164"}));
+                          guidFor(3) + "|160|40|120", guidFor(4) + "|160|0|160"}));
+}
+
+// The year's allowance of staff whose contract rows differ
+// (holidayyear.h): each row's own allowance, else the tracker record's, over
+// the days it holds, rounded once.
+void TstRebuilds::holidayAllowanceOfTheYear()
+{
+    using namespace rebuilds;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    ScopedClock clock(QDateTime(holidayyear::Today, QTime(9, 0)));
+    QStringList expected;
+    for (const holidayyear::Member &m : holidayyear::members()) {
+        db.addStaff(m.id, m.name, {}, {}, 40, 5, m.recordAllowance);
+        holidayyear::addContracts(db.c(), m);
+        expected << QStringLiteral("%1|%2|0|%2").arg(m.id).arg(m.available);
+    }
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
+    QCOMPARE(tableRows(db.c(), QStringLiteral("tblHolidayStats"), QStringLiteral("UserID")),
+             expected);
 }
 
 void TstRebuilds::summaryRows()

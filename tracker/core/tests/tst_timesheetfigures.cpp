@@ -3,6 +3,7 @@
 // every number of decimal places, nights counted on the day they began, and
 // the holiday year's allowance, use and remainder.
 
+#include "holidayyear.h"
 #include "timesheetweek.h"
 #include "testmain.h"
 
@@ -37,6 +38,7 @@ private slots:
     void holidayOfAWeekUsesItsWorkingDays();
     void holidays();
     void holidayYearHoldsTheLastDay();
+    void holidayAllowanceOfTheYear();
 
 private:
     std::unique_ptr<fixture::StaffDatabase> m_db;
@@ -222,7 +224,8 @@ void TstTimeSheetFigures::nightsAreCountedOnTheDayTheyBegan()
 }
 
 // A Monday-to-Friday holiday of 09:00 to 17:00 uses five days of the
-// member's 7.5 hours: 37.5, rounded to a whole 38 (halves to even).
+// member's 7.5 hours: 37.5, rounded to a whole 38 (halves to even); 38 / 7.5
+// is 5.0667 days, printed to two places.
 void TstTimeSheetFigures::holidayOfAWeekUsesItsWorkingDays()
 {
     using namespace timesheetfigures;
@@ -232,18 +235,20 @@ void TstTimeSheetFigures::holidayOfAWeekUsesItsWorkingDays()
                       {m_user, dayNumber(QDate(2006, 4, 10)), dayNumber(QDate(2006, 4, 14))});
     const HolidayFigures f =
         TimeSheetFigures::GetHolidayFigures(m_user, dayNumber(QDate(2006, 4, 30)), 7.5);
-    QCOMPARE(f.used, QStringLiteral("Holiday Used : 38 Hours (5.06666666666667 Days)"));
+    QCOMPARE(f.used, QStringLiteral("Holiday Used : 38 Hours (5.07 Days)"));
 }
 
+// The year from 1 April 2005 holds Ann's contract from 1 January 2006 for
+// 90 of its 365 days: 150 x 90 / 365 = 36.99, 37 hours, 4.93 days of 7.5.
 void TstTimeSheetFigures::holidays()
 {
     using namespace timesheetfigures;
     HolidayFigures f = TimeSheetFigures::GetHolidayFigures(m_user, dayNumber(Friday), 7.5);
     QCOMPARE(RtvPreferences::HolidayStart(), QStringLiteral("01/04"));
     QCOMPARE(f.caption, QStringLiteral("(April 2005 to March 2006)"));
-    QCOMPARE(f.allowance, QStringLiteral("Holiday Allowance : 150 Hours (20 Days)"));
+    QCOMPARE(f.allowance, QStringLiteral("Holiday Allowance : 37 Hours (4.93 Days)"));
     QCOMPARE(f.used, QStringLiteral("Holiday Used : No Attendance Data Available"));
-    QCOMPARE(f.remaining, QStringLiteral("Holiday Remaining : 150 Hours (20 Days)"));
+    QCOMPARE(f.remaining, QStringLiteral("Holiday Remaining : 37 Hours (4.93 Days)"));
 
     m_db->addAbsence(m_user, QDate(2006, 2, 1), QDate(2006, 2, 1), 2, QStringLiteral("09:00:00"),
                      QStringLiteral("17:00:00"));
@@ -253,8 +258,8 @@ void TstTimeSheetFigures::holidays()
     m_db->addAbsence(m_user, QDate(2005, 3, 2), QDate(2005, 3, 2), 2, QStringLiteral("09:00:00"),
                      QStringLiteral("17:00:00"));
     f = TimeSheetFigures::GetHolidayFigures(m_user, dayNumber(Friday), 7.5);
-    QCOMPARE(f.used, QStringLiteral("Holiday Used : 8 Hours (1.06666666666667 Days)"));
-    QCOMPARE(f.remaining, QStringLiteral("Holiday Remaining : 142 Hours (18.9333333333333 Days)"));
+    QCOMPARE(f.used, QStringLiteral("Holiday Used : 8 Hours (1.07 Days)"));
+    QCOMPARE(f.remaining, QStringLiteral("Holiday Remaining : 29 Hours (3.87 Days)"));
 }
 
 void TstTimeSheetFigures::holidayYearHoldsTheLastDay()
@@ -264,6 +269,24 @@ void TstTimeSheetFigures::holidayYearHoldsTheLastDay()
     const HolidayFigures f =
         TimeSheetFigures::GetHolidayFigures(m_user, dayNumber(QDate(2006, 5, 3)), 7.5);
     QCOMPARE(f.caption, QStringLiteral("(April 2006 to March 2007)"));
+}
+
+// The sheet's allowance is the year's as tblHolidayStats counts it
+// (holidayyear.h), its days to two places.
+void TstTimeSheetFigures::holidayAllowanceOfTheYear()
+{
+    using namespace timesheetfigures;
+    RtvPreferences::setHolidayStart(QStringLiteral("01/01"));
+    for (const holidayyear::Member &m : holidayyear::members()) {
+        m_db->addStaff(m.id, m.name, {}, {}, 40, 5, m.recordAllowance);
+        holidayyear::addContracts(m_db->c(), m);
+        const HolidayFigures f =
+            TimeSheetFigures::GetHolidayFigures(m.id, dayNumber(holidayyear::Today), m.hoursPerDay);
+        QCOMPARE(f.caption, QStringLiteral("(January 2026 to December 2026)"));
+        const QString figure = QStringLiteral("%1 Hours (%2 Days)").arg(m.available).arg(m.days);
+        QCOMPARE(f.allowance, QStringLiteral("Holiday Allowance : ") + figure);
+        QCOMPARE(f.remaining, QStringLiteral("Holiday Remaining : ") + figure);
+    }
 }
 
 QELM_TEST_MAIN(TstTimeSheetFigures)

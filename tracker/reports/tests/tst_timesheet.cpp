@@ -93,7 +93,7 @@ void TstTimeSheet::pageOnTheRecordingSurface()
     QVERIFY(at.contains(QStringLiteral("Swipe Error")));
     QVERIFY(at.value(QStringLiteral("Hours Expected : 22 Hours 30 Mins")).y1
             > at.value(QStringLiteral("Swipe Error")).y1);
-    QVERIFY(at.contains(QStringLiteral("Holiday Allowance : 150 Hours (20 Days)")));
+    QVERIFY(at.contains(QStringLiteral("Holiday Allowance : 37 Hours (4.93 Days)")));
     QCOMPARE(at.value(QStringLiteral("Holiday Statistics")).x1, m + 11906 / 2.0);
     // Rows are coloured by their day state; the statistics are black.
     QVERIFY(at.value(QStringLiteral("Swipe Error")).color

@@ -1,5 +1,8 @@
 #include "reportsfixture.h"
+#include "tracker/core/tests/holidayyear.h"
 #include "userdetailreport.h"
+
+#include "platform/core/clock.h"
 
 #include "platform/recordingsurface.h"
 #include "staffdb/gui/picturechunks.h"
@@ -22,6 +25,7 @@ private slots:
     void sparseRecord();
     void fullRecord();
     void missingBankRowIsRaised();
+    void holidayAllowanceOfTheYear();
     void photoKeepsItsProportionsAndNoBirthDateIsBlank();
 
 private:
@@ -113,15 +117,17 @@ void TstUserDetailReport::fullRecord()
                        "ContactName, ContactRelationship, ContactHomeTel, "
                        "ContactAddressID) VALUES ('C1', ?, 'Jo Smith', 1, '0113', 'A1')"),
         {m_user});
-    const QDate today = QDate::currentDate();
-    m_db->addShift(m_user, today.addDays(-10), today.addDays(10), 40, 5, 0, 12.5);
+    // The contract of the whole year 2026: 200 hours, 25 days of 8.
+    ScopedClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
+    m_db->addShift(m_user, QDate(2026, 1, 1), QDate(2026, 12, 31), 40, 5, 0, 12.5);
     RecordingSurface surface;
     const QStringList texts = draw(surface);
-    for (const char *line : {"Sex : Female", "Position : Manager", "Qualifications : First Aid",
-                             "Forklift", "Medical Conditions : Asthma", "Emergency Contact 1",
-                             "Jo Smith (Sister)", "Address : 1 High St", "Leeds", "Home Tel : 0113",
-                             "Weekly Hours : 40", "Weekly Shifts : 5", "Holiday Allowance : 25",
-                             "Annual Salary : Unknown", "Leaving Date : 14/04/2006"})
+    for (const char *line :
+         {"Sex : Female", "Position : Manager", "Qualifications : First Aid", "Forklift",
+          "Medical Conditions : Asthma", "Emergency Contact 1", "Jo Smith (Sister)",
+          "Address : 1 High St", "Leeds", "Home Tel : 0113", "Weekly Hours : 40",
+          "Weekly Shifts : 5", "Holiday Allowance : 200 Hours (25 Days)", "Annual Salary : Unknown",
+          "Leaving Date : 14/04/2006"})
         QVERIFY2(texts.contains(QLatin1String(line)), line);
     QVERIFY(texts.join(QLatin1Char('|')).contains(QStringLiteral("Hourly Rate : ")));
     QVERIFY(texts.join(QLatin1Char('|')).contains(QStringLiteral("12.50")));
@@ -135,6 +141,26 @@ void TstUserDetailReport::missingBankRowIsRaised()
     QCOMPARE(test::errorNumber([&] { report.printReport(m_user, surface); }), 3021);
     // What was drawn stays.
     QVERIFY(surface.texts().contains(QStringLiteral("Financial Information")));
+}
+
+// The allowance is the year's as tblHolidayStats counts it (holidayyear.h),
+// in hours and in days of the contract running today; shifts are whole.
+void TstUserDetailReport::holidayAllowanceOfTheYear()
+{
+    ScopedClock clock(QDateTime(holidayyear::Today, QTime(9, 0)));
+    for (const holidayyear::Member &m : holidayyear::members()) {
+        m_db->addStaff(m.id, m.name, {}, 40, 5, m.recordAllowance);
+        holidayyear::addContracts(m_db->c(), m);
+        RecordingSurface surface;
+        UserDetailReport report;
+        report.printReport(m.id, surface);
+        const QStringList texts = surface.texts();
+        const QString allowance =
+            QStringLiteral("Holiday Allowance : %1 Hours (%2 Days)").arg(m.available).arg(m.days);
+        QVERIFY2(texts.contains(allowance), qPrintable(m.name + QStringLiteral(": ") + allowance));
+        QVERIFY2(texts.contains(QStringLiteral("Weekly Shifts : ") + m.weeklyShifts),
+                 qPrintable(m.name));
+    }
 }
 
 // A photograph twice as wide as high fills the 1813 wide box across, 906.5

@@ -1,0 +1,83 @@
+#include "holidayallowance.h"
+
+#include "contractperiods.h"
+
+#include "platform/core/connection.h"
+#include "platform/core/hourstext.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
+#include "platform/toolbox/datefunctions.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace qelm {
+
+bool HolidayAllowance::holdsAllowance(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() && !value.toString().trimmed().isEmpty();
+}
+
+HolidayAllowance::Year HolidayAllowance::yearHolding(const QString &holidayStart, qint64 day,
+                                                     const QString &source)
+{
+    QString start = holidayStart;
+    start.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int startDay = vb::CInt(QVariant(start.section(QLatin1Char('/'), 0, 0).trimmed()));
+    const int month = vb::CInt(QVariant(start.section(QLatin1Char('/'), -1).trimmed()));
+    if (month < 1 || month > 12 || startDay < 1 || startDay > 31)
+        throw VbError(13, source, QStringLiteral("Type mismatch"));
+
+    const auto startIn = [&](int year) {
+        return QDate(year, month, std::min(startDay, QDate(year, month, 1).daysInMonth()));
+    };
+    const QDate date = DateFunctions::dayZero().addDays(day);
+    int year = date.year();
+    if (date < startIn(year))
+        --year;
+    const QDate zero = DateFunctions::dayZero();
+    return {zero.daysTo(startIn(year)), zero.daysTo(startIn(year + 1)), year, month};
+}
+
+std::optional<qint64> HolidayAllowance::ofYear(const ContractPeriods &contracts,
+                                               const QVariant &recordAllowance, const Year &year)
+{
+    const qint64 yearDays = year.next - year.first;
+    if (yearDays <= 0)
+        return qint64(0);
+    // A year's hours times the days held, summed and divided once: the only
+    // rounding is the year's.
+    double hourDays = 0;
+    for (qsizetype i = 0; i < contracts.periods().size(); ++i) {
+        const qint64 days = contracts.heldDays(i, year.first, year.next - 1);
+        if (days <= 0)
+            continue;
+        const QVariant &own = contracts.periods().at(i).holidayAllowance;
+        const QVariant &allowance = holdsAllowance(own) ? own : recordAllowance;
+        if (!holdsAllowance(allowance))
+            return std::nullopt;
+        hourDays += vb::CDbl(allowance) * double(days);
+    }
+    return qint64(vb::Round(hourDays / double(yearDays)));
+}
+
+std::optional<qint64> HolidayAllowance::ofMember(db::Connection &c, const QString &userId,
+                                                 const Year &year)
+{
+    const ContractPeriods contracts =
+        ContractPeriods::ofMember(c, userId, year.first, year.next - 1);
+    QSqlQuery q =
+        c.query(QStringLiteral("SELECT HolidayAllowance FROM tblTrackerUserInfo WHERE UserID = ?"),
+                {userId});
+    const QVariant record = q.next() ? q.value(0) : QVariant();
+    return ofYear(contracts, record, year);
+}
+
+QString HolidayAllowance::daysText(double hours, double hoursPerDay)
+{
+    return HoursText::number(vb::Round(hours / hoursPerDay, 2));
+}
+
+} // namespace qelm

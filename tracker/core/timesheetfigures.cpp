@@ -26,6 +26,7 @@
 #include <QSqlRecord>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelm {
@@ -83,6 +84,17 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
     for (const RosterRow &record : records)
         rows.append({vb::CLng(record.swipeDate1), record.swipes});
     const QList<AttendanceDay> days = AttendanceDay::nightShifts(rows);
+    QList<AbsencePeriod> absences;
+    {
+        QSqlQuery q = c.query(QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime "
+                                             "FROM tblAbsences WHERE UserID = ? AND "
+                                             "StartDate <= ? AND EndDate >= ? AND Deleted = 0"),
+                              {UserID, EndDay, StartDay});
+        while (q.next())
+            absences.append(AbsencePeriod(vb::CLng(q.value(0)), vb::CLng(q.value(1)),
+                                          modGeneral::NullToEmpty(q.value(2)),
+                                          modGeneral::NullToEmpty(q.value(3))));
+    }
     qint64 printedMinutes = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const AttendanceDay &day = days.at(i);
@@ -110,6 +122,9 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
             printedMinutes += printedMinutesOf(hours);
         out.rows << info;
         out.counted << day;
+        const qint64 dayNumber = rows.at(i).day;
+        out.absent << std::any_of(absences.cbegin(), absences.cend(),
+                                  [dayNumber](const AbsencePeriod &a) { return a.covers(dayNumber); });
     }
     out.workedHours = printedMinutes / 60.0;
     return out;

@@ -27,6 +27,10 @@ struct TimeSheetRows
     // Each row's day as counted from its swipes: what colours its line (a
     // day whose swipe pairs with nothing as a swipe error).
     QList<AttendanceDay> counted;
+    // Whether an absence covers each row's day (AbsencePeriod): such a day
+    // is drawn in the absence's colour beside its hours, as the grids do
+    // (AttendanceDay::stateBesideAbsence).
+    QList<bool> absent;
     // The rows' hours together as they are printed: the sum of each row's
     // whole hours and minutes, so the total is what the rows add up to.
     double workedHours = 0.0;

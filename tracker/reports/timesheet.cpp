@@ -172,9 +172,12 @@ void TimeSheet::drawTimeSheet(DrawingSurface &s, const QDate &tsStart, const QDa
         }
         font(s, 8);
         // The row's day as its swipes count it, judged by the contract of
-        // its date: a swipe that pairs with nothing marks it a swipe error.
+        // its date: a swipe that pairs with nothing marks it a swipe error;
+        // a day an absence covers takes the absence's colour, as in the grids.
+        const AttendanceDay &day = rows.counted.at(i);
         s.foreColor = textColorOnLight(quint32(modGeneral::GetDayStateColor(
-            modGeneral::GetDayState(rows.counted.at(i), tsUserID, rows.days.at(i)))));
+            rows.absent.at(i) ? day.stateBesideAbsence()
+                              : modGeneral::GetDayState(day, tsUserID, rows.days.at(i)))));
         print(s, M, y, row.EntryDate);
         print(s, M + S + 200, y, row.TimeIn);
         print(s, M + 2 * S + 200, y, row.TimeOut);

@@ -6,6 +6,7 @@
 #include "rtvpreferences.h"
 #include "timesheet.h"
 
+#include "platform/colors.h"
 #include "platform/recordingsurface.h"
 #include "platform/core/scriptedmessageservice.h"
 
@@ -44,6 +45,7 @@ private slots:
     void pageOnTheRecordingSurface();
     void longSheetGoesOnOverANewPage();
     void strayDayInTheSwipeErrorColour();
+    void workedDayBesideAnAbsenceInItsColour();
     void printsToPdfAndCancelPrintsNothing();
     void previewNeedsADestination();
 
@@ -151,6 +153,31 @@ void TstTimeSheet::strayDayInTheSwipeErrorColour()
     QCOMPARE(hours.at(0).color, swipeError);
     QVERIFY(hours.at(1).color != swipeError);
     QVERIFY(surface.texts().contains(QStringLiteral("Hours Worked : 15 Hours")));
+}
+
+// A member sent home sick at 14:00 keeps the morning's hours on the sheet,
+// drawn in the absence's colour as the grids draw that day; the next day's
+// same swipes without an absence are not.
+void TstTimeSheet::workedDayBesideAnAbsenceInItsColour()
+{
+    const QDate sick = Monday.addDays(7);
+    m_db->addDay(m_user, sick, {QStringLiteral("08:00:00"), QStringLiteral("13:00:00")});
+    m_db->addDay(m_user, sick.addDays(1), {QStringLiteral("08:00:00"), QStringLiteral("13:00:00")});
+    m_db->addAbsence(m_user, sick, sick, 1, QStringLiteral("14:00:00"),
+                     QStringLiteral("17:00:00"));
+    RecordingSurface surface(11906, 16838);
+    TimeSheet::drawTimeSheet(surface, sick, sick.addDays(1), m_user);
+    QList<RecordingSurface::Op> hours;
+    for (const auto &op : surface.ops(RecordingSurface::Op::Text)) {
+        if (op.text == QLatin1String("5 Hours"))
+            hours << op;
+    }
+    QCOMPARE(hours.size(), 2);
+    QVERIFY(hours.at(0).y1 < hours.at(1).y1);
+    const quint32 absent = textColorOnLight(RtvPreferences::AbsentColor().toUInt());
+    QCOMPARE(hours.at(0).color, absent);
+    QVERIFY(hours.at(1).color != absent);
+    QVERIFY(surface.texts().contains(QStringLiteral("Hours Worked : 10 Hours")));
 }
 
 void TstTimeSheet::printsToPdfAndCancelPrintsNothing()

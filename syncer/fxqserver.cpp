@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include <sys/ioctl.h>
@@ -186,23 +187,26 @@ void FxqServer::trimSpeaking(qsizetype allowed)
     }
     if (table.size() <= allowed)
         return;
+    // Who goes first: of the address that holds the most in the table; of
+    // the stage of the handshake where the most wait (a flood stops at one,
+    // before TLS, with TLS agreed or with the challenge answered, while a
+    // client getting on passes through each in a moment); and of those, the
+    // one that has gone longest without a whole step. (The clock is read
+    // once a session, so the order holds still.)
     QHash<QString, int> held;
-    for (const ServerSession *session : std::as_const(table))
+    std::array<int, 4> atStage{};
+    for (ServerSession *session : std::as_const(table)) {
         ++held[session->addressKey()];
-    // Who goes first: of the address that holds the most in the table, one
-    // that agreed TLS and then said nothing (where a flood that completes
-    // TLS rests), then one still agreeing TLS, and one that answered the
-    // challenge last; among those, the one that has gone longest without a
-    // step. (The clock is read once a session, so the order holds still.)
+        // A step that has come but the server has not read yet counts as taken.
+        session->noteWaitingStep();
+        ++atStage[std::size_t(session->stepsTaken())];
+    }
     using Ranked = std::tuple<int, int, qint64, ServerSession *>;
     std::vector<Ranked> ranked;
     for (ServerSession *session : std::as_const(table)) {
-        // A step the server has not read yet counts as taken.
-        session->noteUnreadBytes();
-        const int steps = session->stepsTaken();
-        const int resting = steps == 2 ? 2 : steps < 2 ? 1 : 0;
-        ranked.emplace_back(held.value(session->addressKey()), resting, session->msSinceProgress(),
-                            session);
+        ranked.emplace_back(held.value(session->addressKey()),
+                            atStage[std::size_t(session->stepsTaken())],
+                            session->msSinceProgress(), session);
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
         return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a))

@@ -38,14 +38,15 @@ class SwipeSaver;
 // without TLS; those that speak (TLS under way or agreed, the challenge
 // answered) among the speaking, maxPendingSessions of them. A connection
 // that finds its table full pushes out one of that table: of the address
-// that holds the most there, among the speaking one that agreed TLS and
-// then said nothing before one still agreeing TLS, and one that answered
-// the challenge last; of those, the one that has gone longest without a
-// step (bytes come but not yet read count as one). A silent connection
-// costs a socket, so the silent table is large, and a client sends its
-// first bytes at once; a client getting on with its handshake takes a step
-// every few milliseconds, so it keeps its place against sessions that went
-// quiet.
+// that holds the most there; among the speaking, of the stage of the
+// handshake where the most wait; of those, the one that has gone longest
+// without a whole step (one come but not yet read counts; a stray byte is
+// none, and a connection's time counts from its start). A silent
+// connection costs a socket, so the silent table is large, and a client
+// sends its first bytes at once; a client getting on with its handshake
+// passes through each stage in a moment, taking a step every few
+// milliseconds, so it keeps its place against sessions that went quiet or
+// trickle bytes, wherever they stop.
 class FxqServer : public QObject
 {
     Q_OBJECT

@@ -85,15 +85,23 @@ void TestFlood::goodClientsKeepTheirPlace_data()
     QTest::addColumn<int>("addresses");
     QTest::addColumn<int>("perSecond");
     QTest::addColumn<QString>("mode");
+    // The flood's addresses: 127.1.x.y, or 127.0.x.y, the good client's own
+    // 127.0.0.1 among them.
+    QTest::addColumn<QString>("network");
     QTest::addColumn<int>("tries");
     // How many may fail: a client whose process the machine leaves waiting
     // longer than a flood of TLS takes to fill the speaking table may be
     // pushed out (seen once in about thirty tries at a load of 40 on eight
     // cores); a silent flood never pushes out a client that spoke.
     QTest::addColumn<int>("mayFail");
-    QTest::newRow("900 addresses, 300 silent a second") << 900 << 300 << "silent" << 12 << 0;
-    QTest::newRow("5000 addresses, 300 silent a second") << 5000 << 300 << "silent" << 12 << 0;
-    QTest::newRow("900 addresses, 100 a second TLS then silent") << 900 << 100 << "tls" << 20 << 1;
+    QTest::newRow("900 addresses, 300 silent a second")
+        << 900 << 300 << "silent" << "127.1" << 12 << 0;
+    QTest::newRow("5000 addresses, 300 silent a second")
+        << 5000 << 300 << "silent" << "127.1" << 12 << 0;
+    QTest::newRow("900 addresses, 100 a second TLS then silent")
+        << 900 << 100 << "tls" << "127.1" << 20 << 1;
+    QTest::newRow("400 addresses of 127.0, 40 a second, one byte a second")
+        << 400 << 40 << "byte" << "127.0" << 12 << 0;
 }
 
 void TestFlood::goodClientsKeepTheirPlace()
@@ -101,6 +109,7 @@ void TestFlood::goodClientsKeepTheirPlace()
     QFETCH(int, addresses);
     QFETCH(int, perSecond);
     QFETCH(QString, mode);
+    QFETCH(QString, network);
     QFETCH(int, tries);
     QFETCH(int, mayFail);
     // Long enough for every try on a loaded machine; ended after the last.
@@ -109,14 +118,15 @@ void TestFlood::goodClientsKeepTheirPlace()
     flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     flood.start(QStringLiteral(FENNIX_FLOOD),
                 {QString::number(m_port), QString::number(addresses), QString::number(perSecond),
-                 QString::number(seconds), mode});
+                 QString::number(seconds), mode, network});
     QVERIFY(flood.waitForStarted(10000));
     const auto stopFlood = qScopeGuard([&] {
         flood.kill();
         flood.waitForFinished(10000);
     });
-    // The flood fills the server's tables first.
-    QTest::qWait(3000);
+    // The flood fills the server's tables first (a trickle of 40 a second
+    // fills the speaking table's 64 places in under two seconds).
+    QTest::qWait(mode == QLatin1String("byte") ? 2000 : 3000);
 
     fennix::FxqClient client;
     client.setSharedSecret(m_secret);

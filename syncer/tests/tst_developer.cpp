@@ -15,10 +15,14 @@
 #include "rosterwriter.h"
 
 #include "platform/core/scriptedmessageservice.h"
+#include "platform/qtmessageservice.h"
 #include "platform/core/vberror.h"
 #include "platform/trayicon.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -39,6 +43,7 @@ private slots:
     void switches();
     void testWindowSendsAFileToItsServer();
     void onTopKeepsPlaceAndSize();
+    void boxBelongsToTheWindowOnTop();
     void testerFileHoldsTheTestDatabasesSwipes();
     void testerFileWithoutTheTestDatabase();
 
@@ -121,6 +126,34 @@ void TestDeveloper::onTopKeepsPlaceAndSize()
     clsOnTop::MakeTopMost(&window);
     QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!window.isVisible());
+}
+
+void TestDeveloper::boxBelongsToTheWindowOnTop()
+{
+    // The window put on top, then a click that fails: the box is the
+    // window's own (a window manager keeps it above its window), not a
+    // window of its own that may open behind the one it blocks.
+    auto previous = setMessageService(std::make_unique<QtMessageService>());
+    const auto restore = qScopeGuard([&previous] { setMessageService(std::move(previous)); });
+    FrmTest window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.chkOnTop()->setChecked(true);
+    window.txtSecret()->setText(QStringLiteral("a secret of the test window"));
+    window.txtDB()->setText(m_work.filePath(QStringLiteral("missing.mdb")));
+    QWidget *owner = nullptr;
+    QString text;
+    QTimer::singleShot(0, &window, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            owner = box->parentWidget();
+            text = box->text();
+            box->accept();
+        }
+    });
+    window.cmdListen()->click();
+    QVERIFY2(text.contains(QStringLiteral("missing.mdb")), qPrintable(text));
+    QCOMPARE(owner, &window);
 }
 
 void TestDeveloper::testerFileHoldsTheTestDatabasesSwipes()

@@ -351,7 +351,7 @@ void FxqServer::Listen()
     identity->certificateHash = pair.certificate.digest(QCryptographicHash::Sha256);
 
     auto listener = std::make_unique<Listener>(this);
-    if (!listener->listen(QHostAddress::Any, quint16(port)))
+    if (!listener->listen(m_listenAddress, quint16(port)))
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("The server cannot listen on port %1: %2")
                           .arg(port)

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,8 +10,6 @@
 class QTimer;
 
 #include <memory>
-
-class QHostAddress;
 
 namespace qelm {
 namespace db {
@@ -59,6 +58,9 @@ public:
     void setConnection(db::Connection *connection);
     QString Port() const { return m_port; }
     void setPort(const QString &port) { m_port = port; }
+    // Every address of the machine unless set (the test window: loopback).
+    void setListenAddress(const QHostAddress &address) { m_listenAddress = address; }
+    QHostAddress listenAddress() const { return m_listenAddress; }
     void setSharedSecret(const QString &secret) { m_secret = secret.toUtf8(); }
     // Empty: the self-signed pair of the application folder.
     void setCertificateFiles(const QString &certificate, const QString &key);
@@ -155,6 +157,7 @@ private:
 
     QPointer<db::Connection> m_connection;
     QString m_port = QStringLiteral("5889");
+    QHostAddress m_listenAddress{QHostAddress::Any};
     QByteArray m_secret;
     QString m_certificateFile;
     QString m_keyFile;

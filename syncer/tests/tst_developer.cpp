@@ -14,6 +14,8 @@
 
 #include "rosterwriter.h"
 
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/qtmessageservice.h"
 #include "platform/core/vberror.h"
@@ -21,6 +23,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QTcpSocket>
 #include <QMessageBox>
 #include <QTimer>
 #include <QLineEdit>
@@ -42,6 +47,7 @@ private slots:
     void switches_data();
     void switches();
     void testWindowSendsAFileToItsServer();
+    void testWindowMakesItsTestDatabaseAndListensOnLoopback();
     void onTopKeepsPlaceAndSize();
     void boxBelongsToTheWindowOnTop();
     void testerFileHoldsTheTestDatabasesSwipes();
@@ -104,6 +110,46 @@ void TestDeveloper::testWindowSendsAFileToItsServer()
     QVERIFY_THROWS_EXCEPTION(VbError, window.cmdSend_Click());
     QVERIFY(window.statusText().contains(QStringLiteral("Not sent: The connection to")));
     QVERIFY(script->shown().isEmpty());
+}
+
+void TestDeveloper::testWindowMakesItsTestDatabaseAndListensOnLoopback()
+{
+    // A fresh machine: no FennixTest.mdb. Start Server makes it by the
+    // suite's own maker, once, and listens on loopback only.
+    ScopedMessageScript script;
+    const QString dbPath = TesterFile::testDatabasePath();
+    QFile::remove(dbPath);
+    const auto removeDb = qScopeGuard([&] { QFile::remove(dbPath); });
+    FrmTest window;
+    QCOMPARE(window.txtDB()->text(), dbPath);
+    window.txtSecret()->setText(QStringLiteral("a secret of the test window"));
+    window.txtPort()->setText(QStringLiteral("0"));
+    window.cmdListen()->click();
+    QVERIFY2(window.fxqServer()->isListening(), qPrintable(window.statusText()));
+    QVERIFY(script->shown().isEmpty());
+    QVERIFY2(window.statusText().contains(QStringLiteral("Made the test database ") + dbPath),
+             qPrintable(window.statusText()));
+    {
+        const std::unique_ptr<db::Connection> made(
+            db::Connection::open(db::ConnectionString::forFile(dbPath)));
+        QVERIFY(made->columns(QStringLiteral("tblRoster")).contains(QStringLiteral("SwipeDate1")));
+        QVERIFY(!made->columns(QStringLiteral("tblUsers")).isEmpty());
+    }
+    const quint16 port = window.fxqServer()->listeningPort();
+    // Not reached by another address of this machine, where there is one.
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        QTcpSocket outside;
+        outside.connectToHost(address, port);
+        QVERIFY2(!outside.waitForConnected(3000), qPrintable(address.toString()));
+    }
+    QCOMPARE(window.fxqServer()->listenAddress(), QHostAddress(QHostAddress::LocalHost));
+    // Made once: a second start keeps it and says nothing of making it.
+    window.cmdListen()->click();
+    window.cmdListen()->click();
+    QVERIFY(window.fxqServer()->isListening());
+    QCOMPARE(window.statusText().count(QStringLiteral("Made the test database")), 1);
 }
 
 void TestDeveloper::onTopKeepsPlaceAndSize()

@@ -1,10 +1,11 @@
 // FennixServer against a flood from another process, as a site meets one:
 // the server, the flood and the good client are three processes of their
 // own (the good client is this test), on loopback only. The flood opens
-// connections from hundreds or thousands of addresses of 127.1.0.0/16, each
-// within its own address's allowance, faster than the server's tables
-// hold, and the good client logs in and sends a file again and again the
-// while. The figures of each run are printed; docs/synchroniser.md gives
+// connections from hundreds or thousands of addresses of 127.1.0.0/16 (or
+// of 127.0.0.0/16, the good client's own among them), each within its own
+// address's allowance, faster than the server's tables hold, silent, quiet
+// once TLS is agreed or trickling a byte a second, and the good client logs
+// in and sends a file again and again the while. The figures of each run are printed; docs/synchroniser.md gives
 // those of a loaded machine.
 
 #include "fennixfixture.h"
@@ -124,9 +125,10 @@ void TestFlood::goodClientsKeepTheirPlace()
         flood.kill();
         flood.waitForFinished(10000);
     });
-    // The flood fills the server's tables first (a trickle of 40 a second
-    // fills the speaking table's 64 places in under two seconds).
-    QTest::qWait(mode == QLatin1String("byte") ? 2000 : 3000);
+    // The flood fills the server's tables first (a trickle of 40 a second,
+    // each speaking a second after it connects, fills the speaking table's
+    // 64 places by the first login).
+    QTest::qWait(mode == QLatin1String("byte") ? 2500 : 3000);
 
     fennix::FxqClient client;
     client.setSharedSecret(m_secret);

@@ -116,8 +116,7 @@ bool wholeTlsStep(const QByteArray &front, qint64 available, bool greeting)
     const qint64 length = qint64(byte(3) << 8 | byte(4));
     // Version 3.x; at most a full record's plain text and what its
     // protection adds.
-    if (byte(1) != 3 || byte(2) > 4 || length < 1 || length > 16384 + 256
-        || available < 5 + length)
+    if (byte(1) != 3 || byte(2) > 4 || length < 1 || length > 16384 + 256 || available < 5 + length)
         return false;
     // Handshake, change of cipher, protected data; an alert takes no step.
     if (!greeting)

@@ -205,8 +205,8 @@ void FxqServer::trimSpeaking(qsizetype allowed)
     std::vector<Ranked> ranked;
     for (ServerSession *session : std::as_const(table)) {
         ranked.emplace_back(held.value(session->addressKey()),
-                            atStage[std::size_t(session->stepsTaken())],
-                            session->msSinceProgress(), session);
+                            atStage[std::size_t(session->stepsTaken())], session->msSinceProgress(),
+                            session);
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
         return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a))

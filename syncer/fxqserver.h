@@ -37,10 +37,12 @@ class SwipeSaver;
 // without TLS; those that speak (TLS under way or agreed, the challenge
 // answered) among the speaking, maxPendingSessions of them. A connection
 // that finds its table full pushes out one of that table: of the address
-// that holds the most there; among the speaking, of the stage of the
-// handshake where the most wait; of those, the one that has gone longest
-// without a whole step (one come but not yet read counts; a stray byte is
-// none, and a connection's time counts from its start). A silent
+// that holds the most there; among the speaking, one that owes the server
+// its next step before one whose whole step has come but is not read yet,
+// of the stage of the handshake where the most owe theirs; of those, the
+// one that has gone longest without a whole step (a stray byte is none, and
+// a connection's time counts from its start), and the one that came first.
+// A silent
 // connection costs a socket, so the silent table is large, and a client
 // sends its first bytes at once; a client getting on with its handshake
 // passes through each stage in a moment, taking a step every few

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QWindow>
 
 #include "titlebar.h"
 
@@ -88,7 +89,19 @@ QList<QtMessageService::BoxButton> QtMessageService::fillMessageBox(QMessageBox 
 
 QWidget *QtMessageService::dialogParent()
 {
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // A window made anew (as one put on top is) can hold the system's input
+    // while the application has not taken it for its active window: a box
+    // without it would open as a window of its own, behind one kept on top.
+    if (const QWindow *input = QGuiApplication::focusWindow()) {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (window->isVisible() && window->windowHandle() == input)
+                return window;
+        }
+    }
+    return nullptr;
 }
 
 int QtMessageService::msgBox(const QString &prompt, int style, const QString &title)

@@ -34,7 +34,8 @@ public:
     // Fills an input box as inputBox shows it (caption, prompt, text).
     static void fillInputBox(QInputDialog &box, const QString &prompt, const QString &title,
                              const QString &defaultText);
-    // The window the boxes and dialogs belong to, whose style they take.
+    // The window the boxes and dialogs belong to, whose style they take: the
+    // active window, or the one the window system gives its input to.
     static QWidget *dialogParent();
 };
 

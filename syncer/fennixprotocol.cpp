@@ -107,6 +107,26 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
+bool wholeTlsStep(const QByteArray &front, qint64 available, bool greeting)
+{
+    if (front.size() < 5)
+        return false;
+    const auto byte = [&front](int i) { return uint(uchar(front.at(i))); };
+    const uint type = byte(0);
+    const qint64 length = qint64(byte(3) << 8 | byte(4));
+    // Version 3.x; at most a full record's plain text and what its
+    // protection adds.
+    if (byte(1) != 3 || byte(2) > 4 || length < 1 || length > 16384 + 256 || available < 5 + length)
+        return false;
+    // Handshake, change of cipher, protected data; an alert takes no step.
+    if (!greeting)
+        return type == 20 || type == 22 || type == 23;
+    if (type != 22 || front.size() < 9 || byte(5) != 1)
+        return false;
+    const qint64 hello = qint64(byte(6) << 16 | byte(7) << 8 | byte(8));
+    return 4 + hello <= length;
+}
+
 bool isBareFileName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")

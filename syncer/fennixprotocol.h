@@ -87,6 +87,16 @@ QString clipped(const QString &text);
 // Compares without leaking through its time where the two differ.
 bool sameBytes(const QByteArray &a, const QByteArray &b);
 
+// What a waiting peer's unread bytes are judged by: the front of them.
+constexpr int tlsStepPeekBytes = 9;
+// Whether bytes a peer has sent and the server has not read yet make a
+// whole step of its TLS handshake: a whole, well-formed TLS record at their
+// front (front: their first tlsStepPeekBytes bytes, or all when fewer;
+// available: how many there are). Before the server has answered the
+// client's greeting, that record holds the whole greeting (ClientHello).
+// A stray byte, or a record announced but not all come, is no step.
+bool wholeTlsStep(const QByteArray &front, qint64 available, bool greeting);
+
 // A name that names a file and nothing else: no folder part, no "." or
 // "..", no control characters, not over 255 bytes.
 bool isBareFileName(const QString &name);

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,6 +39,8 @@ FrmTest::FrmTest(QWidget *parent)
       m_status(new QPlainTextEdit), m_client(new FxqClient(this)), m_server(new FxqServer(this))
 {
     setWindowTitle(QStringLiteral("Swipe Synchroniser Test"));
+    // A developer's trial: nothing from another machine reaches it.
+    m_server->setListenAddress(QHostAddress(QHostAddress::LocalHost));
     setFont(QFont(QStringLiteral("Verdana"), 8));
     m_host->setObjectName(QStringLiteral("txtRemoteHost"));
     m_remotePort->setObjectName(QStringLiteral("txtRemotePort"));
@@ -161,6 +164,11 @@ void FrmTest::cmdListen_Click()
 void FrmTest::startServer()
 {
     try {
+        // The test database of its own folder is made at first use, so the
+        // server starts on a fresh machine; another path is taken as typed.
+        if (m_db->text().trimmed() == TesterFile::testDatabasePath()
+            && TesterFile::makeTestDatabase())
+            say(QStringLiteral("Made the test database ") + TesterFile::testDatabasePath());
         m_connection.reset(db::Connection::open(db::ConnectionString::forSetting(m_db->text())));
         m_server->setConnection(m_connection.get());
         m_server->setPort(m_port->text());

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include <sys/ioctl.h>
@@ -186,33 +187,42 @@ void FxqServer::trimSpeaking(qsizetype allowed)
     }
     if (table.size() <= allowed)
         return;
+    // Who goes first: of the address that holds the most in the table; one
+    // that owes the server its next step before one with a whole step come
+    // that the server has not read yet (the server is behind, not the
+    // client); of the stage of the handshake where the most owe theirs (a
+    // flood stops at one, before TLS, with TLS agreed or with the challenge
+    // answered, while a client getting on passes through each in a moment);
+    // the one that has gone longest without a whole step; and the one that
+    // came first. (The clock is read once a session, so the order holds.)
     QHash<QString, int> held;
-    for (const ServerSession *session : std::as_const(table))
-        ++held[session->addressKey()];
-    // Who goes first: of the address that holds the most in the table, one
-    // that agreed TLS and then said nothing (where a flood that completes
-    // TLS rests), then one still agreeing TLS, and one that answered the
-    // challenge last; among those, the one that has gone longest without a
-    // step. (The clock is read once a session, so the order holds still.)
-    using Ranked = std::tuple<int, int, qint64, ServerSession *>;
-    std::vector<Ranked> ranked;
+    std::array<int, 4> owingAt{};
+    QList<bool> owes;
     for (ServerSession *session : std::as_const(table)) {
-        // A step the server has not read yet counts as taken.
-        session->noteUnreadBytes();
-        const int steps = session->stepsTaken();
-        const int resting = steps == 2 ? 2 : steps < 2 ? 1 : 0;
-        ranked.emplace_back(held.value(session->addressKey()), resting, session->msSinceProgress(),
-                            session);
+        ++held[session->addressKey()];
+        owes.append(!session->noteWaitingStep());
+        if (owes.last())
+            ++owingAt[std::size_t(session->stepsTaken())];
+    }
+    using Ranked = std::tuple<int, bool, int, qint64, qsizetype, ServerSession *>;
+    std::vector<Ranked> ranked;
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        ServerSession *session = table.at(i);
+        ranked.emplace_back(held.value(session->addressKey()), owes.at(i),
+                            owes.at(i) ? owingAt[std::size_t(session->stepsTaken())] : 0,
+                            session->msSinceProgress(), table.size() - i, session);
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
-        return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a))
-               > std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+        return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a),
+                        std::get<4>(a))
+               > std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b),
+                          std::get<4>(b));
     });
     qsizetype over = table.size() - allowed;
     for (const Ranked &entry : ranked) {
         if (over-- <= 0)
             break;
-        ServerSession *victim = std::get<3>(entry);
+        ServerSession *victim = std::get<5>(entry);
         reportDropped(QStringLiteral("Dropped %1: %2 speaking clients were waiting to "
                                      "authenticate")
                           .arg(victim->peerText())
@@ -347,7 +357,7 @@ void FxqServer::Listen()
     identity->certificateHash = pair.certificate.digest(QCryptographicHash::Sha256);
 
     auto listener = std::make_unique<Listener>(this);
-    if (!listener->listen(QHostAddress::Any, quint16(port)))
+    if (!listener->listen(m_listenAddress, quint16(port)))
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("The server cannot listen on port %1: %2")
                           .arg(port)

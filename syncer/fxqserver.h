@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,8 +10,6 @@
 class QTimer;
 
 #include <memory>
-
-class QHostAddress;
 
 namespace qelm {
 namespace db {
@@ -38,14 +37,17 @@ class SwipeSaver;
 // without TLS; those that speak (TLS under way or agreed, the challenge
 // answered) among the speaking, maxPendingSessions of them. A connection
 // that finds its table full pushes out one of that table: of the address
-// that holds the most there, among the speaking one that agreed TLS and
-// then said nothing before one still agreeing TLS, and one that answered
-// the challenge last; of those, the one that has gone longest without a
-// step (bytes come but not yet read count as one). A silent connection
-// costs a socket, so the silent table is large, and a client sends its
-// first bytes at once; a client getting on with its handshake takes a step
-// every few milliseconds, so it keeps its place against sessions that went
-// quiet.
+// that holds the most there; among the speaking, one that owes the server
+// its next step before one whose whole step has come but is not read yet,
+// of the stage of the handshake where the most owe theirs; of those, the
+// one that has gone longest without a whole step (a stray byte is none, and
+// a connection's time counts from its start), and the one that came first.
+// A silent
+// connection costs a socket, so the silent table is large, and a client
+// sends its first bytes at once; a client getting on with its handshake
+// passes through each stage in a moment, taking a step every few
+// milliseconds, so it keeps its place against sessions that went quiet or
+// trickle bytes, wherever they stop.
 class FxqServer : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,9 @@ public:
     void setConnection(db::Connection *connection);
     QString Port() const { return m_port; }
     void setPort(const QString &port) { m_port = port; }
+    // Every address of the machine unless set (the test window: loopback).
+    void setListenAddress(const QHostAddress &address) { m_listenAddress = address; }
+    QHostAddress listenAddress() const { return m_listenAddress; }
     void setSharedSecret(const QString &secret) { m_secret = secret.toUtf8(); }
     // Empty: the self-signed pair of the application folder.
     void setCertificateFiles(const QString &certificate, const QString &key);
@@ -154,6 +159,7 @@ private:
 
     QPointer<db::Connection> m_connection;
     QString m_port = QStringLiteral("5889");
+    QHostAddress m_listenAddress{QHostAddress::Any};
     QByteArray m_secret;
     QString m_certificateFile;
     QString m_keyFile;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace qelm::fennix {
 
@@ -18,9 +19,12 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
                              const QByteArray &certificateHash, int authTimeoutMs, qint64 waitedMs)
     : QObject(server), m_server(server), m_socket(socket), m_idle(new QTimer(this)),
       m_authDeadline(new QTimer(this)), m_waitNotice(new QTimer(this)),
-      m_certificateHash(certificateHash), m_authTimeoutMs(authTimeoutMs)
+      m_certificateHash(certificateHash), m_authTimeoutMs(authTimeoutMs),
+      m_progressLagMs(qMax<qint64>(0, waitedMs))
 {
     m_socket->setParent(this);
+    // Bytes that made a silent connection speak are no step: its time
+    // without one counts from the connection.
     m_progress.start();
     m_idle->setSingleShot(true);
     m_idle->setInterval(idleMs);
@@ -51,7 +55,7 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
     connect(m_socket, &QSslSocket::encryptedBytesWritten, this, [this] {
         if (m_state == State::Handshake && !m_speaksTls) {
             m_speaksTls = true;
-            m_progress.restart();
+            stepTaken();
         }
     });
     connect(m_socket, &QSslSocket::readyRead, this, &ServerSession::readable);
@@ -88,16 +92,26 @@ bool ServerSession::isAuthenticated() const
     return !m_sender.isEmpty();
 }
 
-bool ServerSession::noteUnreadBytes()
+void ServerSession::stepTaken()
 {
-    int waiting = 0;
+    m_progress.restart();
+    m_progressLagMs = 0;
+}
+
+bool ServerSession::noteWaitingStep()
+{
     const qintptr descriptor = m_socket->socketDescriptor();
-    const bool unread =
-        m_socket->encryptedBytesAvailable() > 0
-        || (descriptor >= 0 && ::ioctl(int(descriptor), FIONREAD, &waiting) == 0 && waiting > 0);
-    if (unread)
-        m_progress.restart();
-    return unread;
+    int waiting = 0;
+    if (descriptor < 0 || ::ioctl(int(descriptor), FIONREAD, &waiting) != 0 || waiting < 5)
+        return false;
+    char front[protocol::tlsStepPeekBytes];
+    const ssize_t peeked = ::recv(int(descriptor), front, sizeof front, MSG_PEEK | MSG_DONTWAIT);
+    if (peeked <= 0
+        || !protocol::wholeTlsStep(QByteArray(front, int(peeked)), waiting,
+                                   m_state == State::Handshake && !m_speaksTls))
+        return false;
+    stepTaken();
+    return true;
 }
 
 int ServerSession::stepsTaken() const
@@ -149,7 +163,7 @@ void ServerSession::encrypted()
         return;
     m_serverNonce = protocol::newNonce();
     m_state = State::AwaitChallenge;
-    m_progress.restart();
+    stepTaken();
     send({{QStringLiteral("type"), QStringLiteral("hello")},
           {QStringLiteral("nonce"), QString::fromLatin1(m_serverNonce.toBase64())}});
 }
@@ -212,7 +226,7 @@ void ServerSession::handleChallenge(const QJsonObject &message)
         return;
     }
     m_state = State::AwaitAuth;
-    m_progress.restart();
+    stepTaken();
     const QByteArray proof = protocol::serverProof(m_server->secret(), m_serverNonce, m_clientNonce,
                                                    m_certificateHash, m_claimedSender);
     send({{QStringLiteral("type"), QStringLiteral("proof")},

@@ -42,17 +42,20 @@ public:
     void setAddressKey(const QString &key) { m_addressKey = key; }
     // How far a waiting client has come towards authenticating (0 connected,
     // 1 speaking TLS, 2 TLS agreed, 3 the challenge answered) and the time
-    // since its last step: what a full server judges the waiting by.
+    // since its last whole step (since its connection before the first):
+    // what a full server judges the waiting by.
     int stepsTaken() const;
-    qint64 msSinceProgress() const { return m_progress.elapsed(); }
-    // Bytes from the client that the server has not read yet (asked of the
-    // system) are a step taken: the client is getting on, however long the
-    // server takes to read them. Answers whether there were any.
-    bool noteUnreadBytes();
+    qint64 msSinceProgress() const { return m_progress.elapsed() + m_progressLagMs; }
+    // A whole step of the handshake that has come but that the server has
+    // not read yet (asked of the system) is a step taken: the client is
+    // getting on, however long the server takes to read it. Stray bytes
+    // are not. Answers whether there was one.
+    bool noteWaitingStep();
 
 private:
     enum class State { Handshake, AwaitChallenge, AwaitAuth, AwaitFile, AwaitBody, Saving, Closed };
 
+    void stepTaken();
     void encrypted();
     void readable();
     bool handleFrame(const QByteArray &payload);
@@ -75,6 +78,8 @@ private:
     State m_state = State::Handshake;
     bool m_speaksTls = false;
     QElapsedTimer m_progress;
+    // How long the connection waited before this session, until its first step.
+    qint64 m_progressLagMs = 0;
     protocol::FrameReader m_reader;
     QByteArray m_serverNonce;
     QByteArray m_clientNonce;

@@ -2,11 +2,15 @@
 
 #include "syncfilewriter.h"
 
+#include "dum.h"
 #include "rosterslot.h"
 
 #include "platform/core/appfolder.h"
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
+#include "platform/core/vberror.h"
+
+#include <QFileInfo>
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -20,6 +24,18 @@ namespace qelm::fennix {
 QString TesterFile::testDatabasePath()
 {
     return joinPath(appFolder(), QStringLiteral("FennixTest.mdb"));
+}
+
+bool TesterFile::makeTestDatabase()
+{
+    const QString path = testDatabasePath();
+    if (QFileInfo::exists(path))
+        return false;
+    if (!DUM().CreateStaffDatabase(path, true, false)) {
+        throw VbError(vberr::PathFileAccess, QStringLiteral("TesterFile::makeTestDatabase"),
+                      QStringLiteral("The test database %1 could not be made.").arg(path));
+    }
+    return true;
 }
 
 int TesterFile::write(const QString &databasePath, const QString &folder)

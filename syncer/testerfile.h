@@ -13,6 +13,10 @@ public:
     // FennixTest.mdb in the application folder, the database the test
     // window's server listens on as well.
     static QString testDatabasePath();
+    // Makes FennixTest.mdb a new, empty staff database by the suite's own
+    // maker when there is none, and answers whether it made it; a file
+    // that is there is left as it is. Raises VbError when it cannot be made.
+    static bool makeTestDatabase();
     static QString fileName() { return QStringLiteral("Tester.sync"); }
     // Writes <folder>/Tester.sync whole from the database at databasePath
     // (a file or a connection text), replacing an earlier one only once the

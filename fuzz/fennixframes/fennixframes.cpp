@@ -1,5 +1,7 @@
 // What a synchroniser peer sends: frames cut from any stream of bytes, their
-// control messages read or found wanting, and the names they carry checked.
+// control messages read or found wanting, and the names they carry checked;
+// and the front of what a peer waiting to authenticate has sent, judged as a
+// step of its TLS handshake or not.
 
 #include "fuzzsupport.h"
 
@@ -16,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     protocol::FrameReader reader;
     // Fed in two parts, as the network may split it.
     const QByteArray input = fuzz::bytes(data, size);
+    for (const bool greeting : {true, false}) {
+        if (protocol::wholeTlsStep(input.left(protocol::tlsStepPeekBytes), input.size(), greeting)
+            && input.size() < 6)
+            fuzz::broken("fewer bytes than a whole TLS record taken for a step");
+    }
     const qsizetype half = input.size() / 2;
     reader.append(input.left(half));
     for (int part = 0; part < 2; ++part) {

@@ -14,11 +14,20 @@
 
 #include "rosterwriter.h"
 
+#include "platform/core/connection.h"
+#include "platform/core/connectionstring.h"
 #include "platform/core/scriptedmessageservice.h"
+#include "platform/qtmessageservice.h"
 #include "platform/core/vberror.h"
 #include "platform/trayicon.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QTcpSocket>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -38,7 +47,9 @@ private slots:
     void switches_data();
     void switches();
     void testWindowSendsAFileToItsServer();
+    void testWindowMakesItsTestDatabaseAndListensOnLoopback();
     void onTopKeepsPlaceAndSize();
+    void boxBelongsToTheWindowOnTop();
     void testerFileHoldsTheTestDatabasesSwipes();
     void testerFileWithoutTheTestDatabase();
 
@@ -101,6 +112,46 @@ void TestDeveloper::testWindowSendsAFileToItsServer()
     QVERIFY(script->shown().isEmpty());
 }
 
+void TestDeveloper::testWindowMakesItsTestDatabaseAndListensOnLoopback()
+{
+    // A fresh machine: no FennixTest.mdb. Start Server makes it by the
+    // suite's own maker, once, and listens on loopback only.
+    ScopedMessageScript script;
+    const QString dbPath = TesterFile::testDatabasePath();
+    QFile::remove(dbPath);
+    const auto removeDb = qScopeGuard([&] { QFile::remove(dbPath); });
+    FrmTest window;
+    QCOMPARE(window.txtDB()->text(), dbPath);
+    window.txtSecret()->setText(QStringLiteral("a secret of the test window"));
+    window.txtPort()->setText(QStringLiteral("0"));
+    window.cmdListen()->click();
+    QVERIFY2(window.fxqServer()->isListening(), qPrintable(window.statusText()));
+    QVERIFY(script->shown().isEmpty());
+    QVERIFY2(window.statusText().contains(QStringLiteral("Made the test database ") + dbPath),
+             qPrintable(window.statusText()));
+    {
+        const std::unique_ptr<db::Connection> made(
+            db::Connection::open(db::ConnectionString::forFile(dbPath)));
+        QVERIFY(made->columns(QStringLiteral("tblRoster")).contains(QStringLiteral("SwipeDate1")));
+        QVERIFY(!made->columns(QStringLiteral("tblUsers")).isEmpty());
+    }
+    const quint16 port = window.fxqServer()->listeningPort();
+    // Not reached by another address of this machine, where there is one.
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        QTcpSocket outside;
+        outside.connectToHost(address, port);
+        QVERIFY2(!outside.waitForConnected(3000), qPrintable(address.toString()));
+    }
+    QCOMPARE(window.fxqServer()->listenAddress(), QHostAddress(QHostAddress::LocalHost));
+    // Made once: a second start keeps it and says nothing of making it.
+    window.cmdListen()->click();
+    window.cmdListen()->click();
+    QVERIFY(window.fxqServer()->isListening());
+    QCOMPARE(window.statusText().count(QStringLiteral("Made the test database")), 1);
+}
+
 void TestDeveloper::onTopKeepsPlaceAndSize()
 {
     FrmTest window;
@@ -121,6 +172,34 @@ void TestDeveloper::onTopKeepsPlaceAndSize()
     clsOnTop::MakeTopMost(&window);
     QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!window.isVisible());
+}
+
+void TestDeveloper::boxBelongsToTheWindowOnTop()
+{
+    // The window put on top, then a click that fails: the box is the
+    // window's own (a window manager keeps it above its window), not a
+    // window of its own that may open behind the one it blocks.
+    auto previous = setMessageService(std::make_unique<QtMessageService>());
+    const auto restore = qScopeGuard([&previous] { setMessageService(std::move(previous)); });
+    FrmTest window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.chkOnTop()->setChecked(true);
+    window.txtSecret()->setText(QStringLiteral("a secret of the test window"));
+    window.txtDB()->setText(m_work.filePath(QStringLiteral("missing.mdb")));
+    QWidget *owner = nullptr;
+    QString text;
+    QTimer::singleShot(0, &window, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            owner = box->parentWidget();
+            text = box->text();
+            box->accept();
+        }
+    });
+    window.cmdListen()->click();
+    QVERIFY2(text.contains(QStringLiteral("missing.mdb")), qPrintable(text));
+    QCOMPARE(owner, &window);
 }
 
 void TestDeveloper::testerFileHoldsTheTestDatabasesSwipes()

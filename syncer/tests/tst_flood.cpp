@@ -1,10 +1,11 @@
 // FennixServer against a flood from another process, as a site meets one:
 // the server, the flood and the good client are three processes of their
 // own (the good client is this test), on loopback only. The flood opens
-// connections from hundreds or thousands of addresses of 127.1.0.0/16, each
-// within its own address's allowance, faster than the server's tables
-// hold, and the good client logs in and sends a file again and again the
-// while. The figures of each run are printed; docs/synchroniser.md gives
+// connections from hundreds or thousands of addresses of 127.1.0.0/16 (or
+// of 127.0.0.0/16, the good client's own among them), each within its own
+// address's allowance, faster than the server's tables hold, silent, quiet
+// once TLS is agreed or trickling a byte a second, and the good client logs
+// in and sends a file again and again the while. The figures of each run are printed; docs/synchroniser.md gives
 // those of a loaded machine.
 
 #include "fennixfixture.h"
@@ -85,15 +86,23 @@ void TestFlood::goodClientsKeepTheirPlace_data()
     QTest::addColumn<int>("addresses");
     QTest::addColumn<int>("perSecond");
     QTest::addColumn<QString>("mode");
+    // The flood's addresses: 127.1.x.y, or 127.0.x.y, the good client's own
+    // 127.0.0.1 among them.
+    QTest::addColumn<QString>("network");
     QTest::addColumn<int>("tries");
     // How many may fail: a client whose process the machine leaves waiting
     // longer than a flood of TLS takes to fill the speaking table may be
     // pushed out (seen once in about thirty tries at a load of 40 on eight
     // cores); a silent flood never pushes out a client that spoke.
     QTest::addColumn<int>("mayFail");
-    QTest::newRow("900 addresses, 300 silent a second") << 900 << 300 << "silent" << 12 << 0;
-    QTest::newRow("5000 addresses, 300 silent a second") << 5000 << 300 << "silent" << 12 << 0;
-    QTest::newRow("900 addresses, 100 a second TLS then silent") << 900 << 100 << "tls" << 20 << 1;
+    QTest::newRow("900 addresses, 300 silent a second")
+        << 900 << 300 << "silent" << "127.1" << 12 << 0;
+    QTest::newRow("5000 addresses, 300 silent a second")
+        << 5000 << 300 << "silent" << "127.1" << 12 << 0;
+    QTest::newRow("900 addresses, 100 a second TLS then silent")
+        << 900 << 100 << "tls" << "127.1" << 20 << 1;
+    QTest::newRow("400 addresses of 127.0, 40 a second, one byte a second")
+        << 400 << 40 << "byte" << "127.0" << 12 << 0;
 }
 
 void TestFlood::goodClientsKeepTheirPlace()
@@ -101,6 +110,7 @@ void TestFlood::goodClientsKeepTheirPlace()
     QFETCH(int, addresses);
     QFETCH(int, perSecond);
     QFETCH(QString, mode);
+    QFETCH(QString, network);
     QFETCH(int, tries);
     QFETCH(int, mayFail);
     // Long enough for every try on a loaded machine; ended after the last.
@@ -109,14 +119,16 @@ void TestFlood::goodClientsKeepTheirPlace()
     flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     flood.start(QStringLiteral(FENNIX_FLOOD),
                 {QString::number(m_port), QString::number(addresses), QString::number(perSecond),
-                 QString::number(seconds), mode});
+                 QString::number(seconds), mode, network});
     QVERIFY(flood.waitForStarted(10000));
     const auto stopFlood = qScopeGuard([&] {
         flood.kill();
         flood.waitForFinished(10000);
     });
-    // The flood fills the server's tables first.
-    QTest::qWait(3000);
+    // The flood fills the server's tables first (a trickle of 40 a second,
+    // each speaking a second after it connects, fills the speaking table's
+    // 64 places by the first login).
+    QTest::qWait(mode == QLatin1String("byte") ? 2500 : 3000);
 
     fennix::FxqClient client;
     client.setSharedSecret(m_secret);

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,9 +66,11 @@ public:
         }
         return {};
     }
-    bool authenticate()
+    bool authenticate() { return authenticate(next()); }
+    // Goes on from the server's hello, already read.
+    bool authenticate(const QJsonObject &hello)
     {
-        const QByteArray serverNonce = protocol::bytesField(next(), "nonce");
+        const QByteArray serverNonce = protocol::bytesField(hello, "nonce");
         if (serverNonce.size() != protocol::nonceBytes)
             return false;
         const QByteArray nonce = protocol::newNonce();
@@ -157,6 +160,9 @@ private slots:
     void floodFromOneAddressLeavesOthersIn();
     void fullServerPushesOutTheBusiestAddress();
     void quietSessionsMakeWayForOneGettingOn();
+    void strayBytesTakeNoStep_data();
+    void strayBytesTakeNoStep();
+    void tricklingSessionsMakeWayForOneGettingOn();
     void floodFromManyAddressesLeavesGoodClientsIn();
     void newConnectionsOfOneAddressHeldToARate();
     void secretReadableByOthersWarned();
@@ -326,6 +332,94 @@ void TestHostilePeers::quietSessionsMakeWayForOneGettingOn()
     QVERIFY(good.authenticate());
     QTRY_VERIFY_WITH_TIMEOUT(quiet1.socket.state() == QAbstractSocket::UnconnectedState, 10000);
     QCOMPARE(quiet2.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+void TestHostilePeers::strayBytesTakeNoStep_data()
+{
+    // What a client sends first, as the server's system holds it.
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    LoopbackClient client(QStringLiteral("127.0.0.2"));
+    client.connectTo(listener.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(listener.hasPendingConnections(), 10000);
+    QTcpSocket *accepted = listener.nextPendingConnection();
+    QByteArray greeting;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (greeting += accepted->readAll()).size() >= 5
+            && greeting.size() >= 5 + (uchar(greeting[3]) << 8 | uchar(greeting[4])),
+        10000);
+
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("greeting");
+    QTest::addColumn<bool>("step");
+    const auto hex = [](const char *text) { return QByteArray::fromHex(text); };
+    QTest::newRow("a client's greeting") << greeting << true << true;
+    QTest::newRow("half of it") << greeting.left(greeting.size() / 2) << true << false;
+    QTest::newRow("a stray byte") << hex("16") << true << false;
+    QTest::newRow("a record's head") << hex("1603010040") << true << false;
+    QTest::newRow("a trickle of 11 bytes") << hex("16030140000100 3ffc0303") << true << false;
+    QTest::newRow("a greeting longer than its record")
+        << hex("1603010008010000400303aabb") << true << false;
+    QTest::newRow("a whole record, not a greeting") << hex("1703030002aabb") << true << false;
+    QTest::newRow("a whole record after the greeting") << hex("1703030002aabb") << false << true;
+    QTest::newRow("an alert") << hex("15030300020228") << false << false;
+    QTest::newRow("a record of version 2") << hex("1702030002aabb") << false << false;
+    QTest::newRow("not TLS") << QByteArray("GET / HTTP/1.1\r\n\r\n") << true << false;
+}
+
+void TestHostilePeers::strayBytesTakeNoStep()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, greeting);
+    QFETCH(bool, step);
+    QCOMPARE(protocol::wholeTlsStep(bytes.left(protocol::tlsStepPeekBytes), bytes.size(), greeting),
+             step);
+}
+
+void TestHostilePeers::tricklingSessionsMakeWayForOneGettingOn()
+{
+    // Three places among the speaking. 127.0.0.3 connects and says nothing
+    // for a while; 127.0.0.4 connects and sends a stray byte at once; then
+    // 127.0.0.3 sends its stray byte; a good client agrees TLS and is given
+    // the server's hello. When 127.0.0.5 comes with a stray byte of its own,
+    // the trickler that has gone longest without a step goes: 127.0.0.3,
+    // whose time counts from its connection, not from its byte; the client
+    // getting on keeps its place and authenticates.
+    startServer();
+    m_server->setMaxPendingSessions(3);
+    m_server->setAuthTimeoutMs(60000);
+    const auto trickler = [this](const char *from) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(QString::fromLatin1(from)), 0);
+        socket->connectToHost(QStringLiteral("127.0.0.1"), m_server->listeningPort());
+        return socket;
+    };
+    const auto connected = [](const std::unique_ptr<QTcpSocket> &socket) {
+        return socket->state() == QAbstractSocket::ConnectedState;
+    };
+    auto late = trickler("127.0.0.3");
+    QTRY_VERIFY_WITH_TIMEOUT(connected(late) && m_server->pendingSessions() == 1, 10000);
+    QTest::qWait(200);
+    auto early = trickler("127.0.0.4");
+    QTRY_VERIFY_WITH_TIMEOUT(connected(early), 10000);
+    early->write("\x16");
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->speakingSessions(), 1, 10000);
+    QTest::qWait(200);
+    late->write("\x16");
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->speakingSessions(), 2, 10000);
+    LoopbackClient good(QStringLiteral("127.0.0.2"));
+    good.connectTo(m_server->listeningPort());
+    const QJsonObject hello = good.next();
+    QCOMPARE(hello.value(QStringLiteral("type")).toString(), QStringLiteral("hello"));
+    QCOMPARE(m_server->speakingSessions(), 3);
+
+    auto third = trickler("127.0.0.5");
+    QTRY_VERIFY_WITH_TIMEOUT(connected(third), 10000);
+    third->write("\x16");
+    QTRY_VERIFY_WITH_TIMEOUT(!connected(late), 10000);
+    QVERIFY(connected(early));
+    QCOMPARE(good.socket.state(), QAbstractSocket::ConnectedState);
+    QVERIFY(good.authenticate(hello));
 }
 
 void TestHostilePeers::floodFromManyAddressesLeavesGoodClientsIn()

@@ -315,6 +315,18 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(test::fileBytes(list), listed);
         QVERIFY(window.swipeQueue() && !window.swipeQueue()->claimed());
+
+        // The time recorders' Glimmet beside it starts, and takes up nothing.
+        modPreferences::setSwipeOnatStartup(false);
+        modGeneral::setRxqModeOnly(true);
+        frmMain recorders;
+        QSignalSpy recordersClosed(&recorders, &frmMain::closed);
+        recorders.Form_Activate();
+        QTest::qWait(200);
+        QCOMPARE(recordersClosed.size(), 0);
+        QCOMPARE(script->texts().size(), 1);
+        QCOMPARE(test::fileBytes(list), listed);
+        modGeneral::setRxqModeOnly(false);
     }
 
 private:

@@ -89,9 +89,9 @@ public:
     struct Earlier
     {
         QString path;
-        qint64 swipes = 0; // the swipes it holds that were not settled
-        qint64 afterLine = 0;
-        qint64 lastLine = 0;
+        qint64 swipes = 0;    // the swipes it holds that were not settled
+        qint64 afterLine = 0; // its lines up to this one were settled
+        qint64 lastLine = 0;  // its last line: settled once it is taken up
     };
     static constexpr int defaultRetryMs = 1000;
 

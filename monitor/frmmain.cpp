@@ -7,8 +7,6 @@
 #include "modpreferences.h"
 
 #include "clsrtvcore.h"
-#include "modrtvcore.h"
-#include "syncfilewriter.h"
 #include "ctlswipe.h"
 #include "suite/modbuttonforecolor.h"
 #include "reportdesigner/datawizard/cnnwizard.h"
@@ -443,6 +441,17 @@ void frmMain::Form_Activate()
         return;
     m_activated = true;
 
+    // One door a folder: a second Glimmet started by mistake ends before its
+    // readers open, and takes up nothing of the running one's. The time
+    // recorders' Glimmet claims the folder only once its readers read a card.
+    if (!m_rxqMode) {
+        QString why;
+        if (!queue().claim(&why)) {
+            refuseToStart(why);
+            return;
+        }
+    }
+
     if (m_rxqMode && m_devicesPending)
         loadDevices();
 
@@ -519,18 +528,8 @@ void frmMain::setDatabase(const QString &path)
     // A file path becomes one quoted value, so nothing in it can add items; a
     // connection text names a server.
     core().setCurCNNString(qelm::db::ConnectionString::forSetting(path));
-    const QList<SwipeQueue::Earlier> earlier = queue().connectNow();
-    if (!earlier.isEmpty()) {
-        QStringList files;
-        qint64 swipes = 0;
-        for (const SwipeQueue::Earlier &file : earlier) {
-            files << QDir::toNativeSeparators(file.path);
-            swipes += file.swipes;
-        }
-        const QString line = SwipeLog::earlierWaiting(files, swipes);
-        addLog(line);
-        writeProgramLog(line);
-    }
+    // The earlier runs' files it finds are named when it has read them.
+    queue().connectNow();
     showWaiting();
 }
 
@@ -569,6 +568,20 @@ SwipeQueue &frmMain::queue()
                 addLog(line);
                 writeProgramLog(away ? line + QStringLiteral("\n") + why : line);
             });
+        connect(m_queue.get(), &SwipeQueue::earlierFound, this,
+                [this](const QList<SwipeQueue::Earlier> &earlier) {
+                    QStringList files;
+                    qint64 swipes = 0;
+                    for (const SwipeQueue::Earlier &file : earlier) {
+                        files << QDir::toNativeSeparators(file.path);
+                        swipes += file.swipes;
+                    }
+                    const QString line = SwipeLog::earlierWaiting(files, swipes);
+                    addLog(line);
+                    writeProgramLog(line);
+                });
+        connect(m_queue.get(), &SwipeQueue::noted, this,
+                [this](const QString &text) { logProblem(text); });
         connect(m_queue.get(), &SwipeQueue::earlierSettled, this,
                 [this](const QString &, bool stored, const QString &summary) {
                     // A file that could not be imported stays for a person.
@@ -631,7 +644,7 @@ void frmMain::stopQueue()
 {
     if (!m_queue)
         return;
-    const QString file = QDir::toNativeSeparators(modRtvCore::syncWriter().path());
+    const QString file = QDir::toNativeSeparators(m_queue->syncFile());
     if (const qsizetype left = m_queue->stop()) {
         logProblem(QStringLiteral("%1 swipe(s) read but not yet stored in the database stay in "
                                   "the sync file %2; the next start stores them.")
@@ -665,6 +678,25 @@ void frmMain::cmdSwipe_Click()
     ShowBalloon(1, QStringLiteral("Rotavo Glimmet"),
                 QStringLiteral("The Glimmet has Successfully Started"), kBalloonMs);
     m_tmrBalloon.start();
+}
+
+void frmMain::refuseToStart(const QString &why)
+{
+    const QString text = why
+                         + QStringLiteral("\n\nThis one does not start, so that neither takes "
+                                          "the other's swipes.");
+    {
+        // Said in a box even though the window only reports otherwise: the
+        // user who started it must see why it ends.
+        const LogMessageService::UserWindow shown(m_logService);
+        MsgBox(text, vbOKOnly | vbCritical, modGeneral::programTitle());
+    }
+    if (!messages().unattended())
+        writeProgramLog(text);
+    m_closed = true;
+    RemoveTrayIcon();
+    hide();
+    emit closed();
 }
 
 QString frmMain::waitingText() const

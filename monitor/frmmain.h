@@ -158,6 +158,8 @@ private:
     // Ends the queue's thread; the swipes it had not stored are named in
     // the log (they stay in the sync file).
     void stopQueue();
+    // Another door holds the folder: says why and ends the program.
+    void refuseToStart(const QString &why);
     clsRtvCore &core();
     void setDatabase(const QString &path);
     void updateEditButtons();

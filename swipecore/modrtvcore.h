@@ -43,7 +43,8 @@ public:
     static QString syncFolder();
     static void setSyncFolder(const QString &folder);
     // The process's sync file, not yet created until the first swipe that
-    // asks for a sync line.
+    // asks for a sync line (clsRtvCore's; the readers' queue, SwipeQueue,
+    // writes and lists a file of its own).
     static SyncFileWriter &syncWriter();
 
     // Closes the sync file and the connection the core opened itself, and

@@ -190,8 +190,13 @@ QString SwipeImportSummary::text() const
                               "stored; it can be imported again once the fault is mended.\n\n%2")
             .arg(shown, problem);
     }
-    QString text = QStringLiteral("The swipe file %1 was imported: %2 stored")
-                       .arg(shown, counted(stored, "swipe", "swipes"));
+    QString text = afterLine > 0
+                       ? QStringLiteral("The swipe file %1 was imported from line %2: %3 stored")
+                             .arg(shown)
+                             .arg(afterLine + 1)
+                             .arg(counted(stored, "swipe", "swipes"))
+                       : QStringLiteral("The swipe file %1 was imported: %2 stored")
+                             .arg(shown, counted(stored, "swipe", "swipes"));
     if (alreadyThere > 0)
         text += QStringLiteral(", %1 already there").arg(alreadyThere);
     if (notStored() > 0)
@@ -202,10 +207,12 @@ QString SwipeImportSummary::text() const
     return text;
 }
 
-SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QString &path)
+SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QString &path,
+                                        qint64 afterLine)
 {
     SwipeImportSummary summary;
     summary.file = path;
+    summary.afterLine = std::max<qint64>(0, afterLine);
     SyncFileReader::NumberedLine line;
     QString why;
 
@@ -216,6 +223,8 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         NamedLines bad;
         SyncFileReader reader(path);
         while (reader.next(line)) {
+            if (line.number <= summary.afterLine)
+                continue;
             if (line.unterminated) {
                 // The last line: what is cut off may still read as a swipe
                 // (",2,1" cut to ",2" is an out), so it is never taken as one.
@@ -316,6 +325,8 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         SyncFileReader reader(path);
         qint64 seen = 0;
         while (seen < summary.swipes && reader.next(line)) {
+            if (line.number <= summary.afterLine)
+                continue;
             ++seen;
             const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(line, &why);
             if (!swipe || line.number > lastLine)

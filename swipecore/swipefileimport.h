@@ -12,11 +12,13 @@ class Connection;
 struct SwipeImportSummary
 {
     QString file;
+    // The lines up to this one were passed over (settled before).
+    qint64 afterLine = 0;
     // The file's swipes are saved. False: nothing of the file was stored,
     // because lines of it are not swipes (badLines) or the file or the
     // database failed (problem); it can be imported again once mended.
     bool imported = false;
-    qint64 swipes = 0; // the file's swipe lines
+    qint64 swipes = 0; // the file's swipe lines (after afterLine)
     qint64 stored = 0;
     qint64 alreadyThere = 0; // stored before: a file sent again, a retry
     qint64 unknownStaff = 0; // no staff member has the identifier
@@ -53,12 +55,18 @@ struct SwipeImportSummary
 // whole transaction (RosterWriter::takeTurn), waiting up to writerWaitMs
 // for another program that is writing, on either backend. It never raises:
 // the summary says what happened.
+//
+// With afterLine, the lines up to that one (numbered from 1, header and
+// blank lines counted) are passed over unread, as if the file began after
+// them: the door takes up only what it had not settled of an earlier run's
+// file.
 class SwipeFileImport
 {
 public:
     static constexpr int writerWaitMs = 10 * 60 * 1000;
 
-    static SwipeImportSummary run(db::Connection &connection, const QString &path);
+    static SwipeImportSummary run(db::Connection &connection, const QString &path,
+                                  qint64 afterLine = 0);
 };
 
 } // namespace qelm

@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace qelm {
 
 namespace {
@@ -28,27 +30,13 @@ QString folded(const QString &card)
     return card.toLower();
 }
 
-// The swipe lines of a sync file, for a file whose unstored swipes are not
-// known: every line but the two of its header.
-qint64 swipeLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    qint64 lines = 0;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (!line.isEmpty())
-            ++lines;
-    }
-    return std::max<qint64>(0, lines - 2);
-}
-
 } // namespace
 
 SwipeQueue::SwipeQueue(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<SwipeQueue::Outcome>();
+    qRegisterMetaType<SwipeQueue::Earlier>();
+    qRegisterMetaType<QList<SwipeQueue::Earlier>>();
     m_thread = QThread::create([this] { work(); });
     m_thread->setObjectName(QStringLiteral("SwipeQueue"));
     m_thread->start();
@@ -59,42 +47,56 @@ SwipeQueue::~SwipeQueue()
     stop();
 }
 
-QList<SwipeQueue::Earlier> SwipeQueue::connectNow()
+bool SwipeQueue::claim(QString *why)
 {
-    QList<Earlier> found;
-    const QString database = modRtvCore::connectionString();
-    if (!m_earlierTaken && !database.isEmpty()) {
-        m_earlierTaken = true;
-        const QString folder = modRtvCore::syncFolder();
-        // The file this process grows now is its own, not an earlier run's.
-        const SyncFileWriter &writer = modRtvCore::syncWriter();
-        const QString current = writer.isOpen() ? QFileInfo(writer.path()).fileName() : QString();
-        for (const UnstoredLedger::Entry &entry : UnstoredLedger::entries(folder)) {
-            if (entry.name == current)
-                continue;
-            const QString path = QDir(folder).filePath(entry.name);
-            // A file taken away meanwhile (sent on, imported and removed)
-            // leaves nothing to look for.
-            if (!QFileInfo(path).isFile()) {
-                try {
-                    UnstoredLedger::settle(folder, entry.name, 0);
-                } catch (const std::exception &) {
-                }
-                continue;
-            }
-            found.append({path, entry.unstored >= 0 ? entry.unstored : swipeLines(path)});
+    if (claimed())
+        return true;
+    m_claimTried = true;
+    auto ledger = std::make_unique<UnstoredLedger>(modRtvCore::syncFolder());
+    if (!ledger->claim(why))
+        return false;
+    // A file written while another door held the folder is listed now, from
+    // what is settled of it: a swipe settled meanwhile may be tried again
+    // at the next start, which stores nothing twice.
+    if (m_sync.isOpen()) {
+        QStringList notes;
+        try {
+            ledger->add(m_syncName, std::max<qint64>(2, m_settledLine), &notes);
+        } catch (const VbError &e) {
+            notes << e.description();
         }
+        for (const QString &note : std::as_const(notes))
+            emit noted(note);
     }
     QMutexLocker lock(&m_mutex);
-    if (!found.isEmpty()) {
-        m_earlier += found;
+    m_ledger = std::move(ledger);
+    if (!m_reviewed && !m_database.isEmpty()) {
+        m_reviewPending = true;
+        m_earlierConnection = m_database;
+        m_wake.wakeAll();
+    }
+    return true;
+}
+
+bool SwipeQueue::claimed() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ledger != nullptr;
+}
+
+void SwipeQueue::connectNow()
+{
+    const QString database = modRtvCore::connectionString();
+    QMutexLocker lock(&m_mutex);
+    // The earlier runs' files go to the database named first.
+    if (m_ledger && !m_reviewed && !m_reviewPending && !database.isEmpty()) {
+        m_reviewPending = true;
         m_earlierConnection = database;
     }
     m_connectPending = database;
     m_database = database;
     m_holdersRead = false;
     m_wake.wakeAll();
-    return found;
 }
 
 bool SwipeQueue::knowsHolders() const
@@ -106,10 +108,7 @@ bool SwipeQueue::knowsHolders() const
 qsizetype SwipeQueue::pending() const
 {
     QMutexLocker lock(&m_mutex);
-    qsizetype waiting = m_queue.size();
-    for (const Earlier &earlier : m_earlier)
-        waiting += earlier.swipes;
-    return waiting;
+    return m_queue.size() + m_earlierSwipes;
 }
 
 qsizetype SwipeQueue::stop()
@@ -124,19 +123,21 @@ qsizetype SwipeQueue::stop()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
-    QMutexLocker lock(&m_mutex);
-    const qsizetype left = m_queue.size();
-    m_queue.clear();
-    // The file stays listed while swipes of it are not in the database (the
-    // next run stores them); earlier runs' files not reached stay listed.
-    if (!m_syncFile.isEmpty()) {
-        try {
-            UnstoredLedger::settle(QFileInfo(m_syncFile).absolutePath(),
-                                   QFileInfo(m_syncFile).fileName(), left + m_givenUp);
-        } catch (const std::exception &) {
-            // Listed as it is: the next run imports the whole file.
-        }
+    qsizetype left = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        left = m_queue.size();
+        m_queue.clear();
     }
+    // The files all settled leave the list; this run's file stays listed
+    // with what it holds after its settled line, and so do earlier runs'
+    // files not taken up, for the next start.
+    if (m_ledger) {
+        m_ledger->close(m_syncLines);
+        QMutexLocker lock(&m_mutex);
+        m_ledger.reset();
+    }
+    m_sync.close();
     return left;
 }
 
@@ -170,17 +171,40 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
     swipe.line.ordinal = ++m_ordinals[QStringLiteral("%1|%2").arg(code).arg(folded(swipe.card))];
 
     // In the sync file before anything waits for the database.
-    SyncFileWriter &sync = modRtvCore::syncWriter();
+    if (!m_claimTried) {
+        QString why;
+        if (!claim(&why))
+            MsgBox(why
+                       + QStringLiteral("\n\nThis Glimmet's own sync file is not listed there: "
+                                        "swipes of it not stored when it ends stay in it for "
+                                        "an import."),
+                   vbOKOnly);
+    }
     try {
-        if (!sync.isOpen()) {
-            sync.create(modRtvCore::syncFolder(), readAt.date());
-            m_syncFile = sync.path();
+        if (!m_sync.isOpen()) {
+            m_sync.create(modRtvCore::syncFolder(), readAt.date());
+            m_syncFile = m_sync.path();
+            m_syncName = QFileInfo(m_syncFile).fileName();
+            m_syncLines = 2; // its header
             // Listed before its first swipe: a run killed with swipes not
-            // yet stored leaves it for the next one.
-            UnstoredLedger::add(QFileInfo(m_syncFile).absolutePath(),
-                                QFileInfo(m_syncFile).fileName());
+            // yet stored leaves them for the next one.
+            if (m_ledger) {
+                QStringList notes;
+                try {
+                    m_ledger->add(m_syncName, m_syncLines, &notes);
+                } catch (const VbError &e) {
+                    MsgBox(clsRtvCore::swipeError(
+                               clsRtvCore::numberedError(e)
+                               + QStringLiteral("\n\nSwipes of the sync file not stored when "
+                                                "the Glimmet ends stay in it for an import.")),
+                           vbOKOnly);
+                }
+                for (const QString &note : std::as_const(notes))
+                    emit noted(note);
+            }
         }
-        sync.append(swipe.line);
+        m_sync.append(swipe.line);
+        swipe.fileLine = ++m_syncLines;
     } catch (const VbError &e) {
         MsgBox(clsRtvCore::swipeError(clsRtvCore::numberedError(e)), vbOKOnly);
     }
@@ -201,14 +225,18 @@ void SwipeQueue::work()
         Queued swipe;
         Earlier earlier;
         QString database;
-        enum class Job { Connect, Earlier, Swipe } job = Job::Connect;
+        UnstoredLedger *ledger = nullptr;
+        enum class Job { Connect, Review, Earlier, Swipe } job = Job::Connect;
         {
             QMutexLocker lock(&m_mutex);
             for (;;) {
                 if (m_stopping)
                     break;
-                const bool work =
-                    !m_queue.isEmpty() || !m_earlier.isEmpty() || !m_connectPending.isNull();
+                // Reading the list needs no database.
+                if (m_reviewPending)
+                    break;
+                const bool work = !m_queue.isEmpty() || m_earlierNext < m_earlier.size()
+                                  || !m_connectPending.isNull();
                 // An unreachable database is tried again when its time comes.
                 if (work && (!m_away || retryAt.hasExpired()))
                     break;
@@ -219,9 +247,14 @@ void SwipeQueue::work()
             }
             if (m_stopping)
                 break;
-            if (!m_earlier.isEmpty()) {
+            ledger = m_ledger.get();
+            if (m_reviewPending) {
+                job = Job::Review;
+                m_reviewPending = false;
+                m_reviewed = true;
+            } else if (m_earlierNext < m_earlier.size()) {
                 job = Job::Earlier;
-                earlier = m_earlier.first();
+                earlier = m_earlier.at(m_earlierNext);
                 database = m_earlierConnection;
             } else if (!m_queue.isEmpty()) {
                 job = Job::Swipe;
@@ -232,6 +265,11 @@ void SwipeQueue::work()
             } else {
                 std::swap(database, m_connectPending);
             }
+        }
+        if (job == Job::Review) {
+            if (ledger)
+                reviewLedger(*ledger);
+            continue;
         }
         if (job == Job::Connect) {
             try {
@@ -244,7 +282,7 @@ void SwipeQueue::work()
             continue;
         }
         if (job == Job::Earlier) {
-            catchUp(earlier, database);
+            catchUp(earlier, database, ledger);
             if (m_away)
                 retryAt.setRemainingTime(m_retryMs);
             continue;
@@ -264,13 +302,19 @@ void SwipeQueue::work()
             cameBack();
         {
             QMutexLocker lock(&m_mutex);
-            // One given up for the program's end is left to the sync file.
+            // One given up for the program's end is left to the sync file,
+            // after the file's settled line, for the next start.
             if (m_stopping && !outcome.stored)
                 break;
             if (!m_queue.isEmpty())
                 m_queue.dequeue();
-            if (outcome.refusal == Refusal::Failed)
-                ++m_givenUp;
+        }
+        // Stored or refused by an answering database: settled, in the order
+        // of the file's lines.
+        if (swipe.fileLine > 0) {
+            m_settledLine = swipe.fileLine;
+            if (ledger)
+                ledger->settle(m_syncName, swipe.fileLine);
         }
         QMetaObject::invokeMethod(
             this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
@@ -279,7 +323,36 @@ void SwipeQueue::work()
     m_connection.reset();
 }
 
-void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString)
+void SwipeQueue::reviewLedger(UnstoredLedger &ledger)
+{
+    const UnstoredLedger::Review review = ledger.review();
+    QList<Earlier> found;
+    qint64 swipes = 0;
+    for (const UnstoredLedger::Entry &entry : review.earlier) {
+        found.append({QDir(ledger.folder()).filePath(entry.name), entry.swipes, entry.settledLine,
+                      entry.lastLine});
+        swipes += entry.swipes;
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_earlier += found;
+        m_earlierSwipes += swipes;
+    }
+    const QStringList notes = review.notes;
+    QMetaObject::invokeMethod(
+        this,
+        [this, found, notes] {
+            for (const QString &note : notes)
+                emit noted(note);
+            if (!found.isEmpty())
+                emit earlierFound(found);
+            emit pendingChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString,
+                         UnstoredLedger *ledger)
 {
     QString why;
     try {
@@ -291,28 +364,43 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         goAway(QString::fromLocal8Bit(e.what()));
         return;
     }
-    const SwipeImportSummary summary = SwipeFileImport::run(*m_connection, earlier.path);
-    if (m_stopping)
-        return;
-    if (!summary.imported && !reachable(connectionString, why)) {
-        goAway(summary.problem.isEmpty() ? why : summary.problem);
-        return;
+    const QString name = QFileInfo(earlier.path).fileName();
+    // Read through the descriptor that was checked: nothing put at the name
+    // meanwhile (a link to a file elsewhere) is read.
+    const int fd = ledger ? ledger->openListed(name, &why) : -1;
+    SwipeImportSummary summary;
+    QString text;
+    if (fd < 0) {
+        text = QStringLiteral("The sync file %1 of an earlier run was to be taken up from line "
+                              "%2, but it %3 now; nothing of it was stored.")
+                   .arg(QDir::toNativeSeparators(earlier.path))
+                   .arg(earlier.afterLine + 1)
+                   .arg(ledger ? why : QStringLiteral("is no longer this door's"));
+    } else {
+        const QString readPath = UnstoredLedger::readPath(fd);
+        summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine);
+        ::close(fd);
+        summary.file = earlier.path;
+        summary.problem.replace(readPath, QDir::toNativeSeparators(earlier.path));
+        if (!summary.imported && (m_stopping || !reachable(connectionString, why))) {
+            // Listed as it was, for the next try or the next start.
+            if (!m_stopping)
+                goAway(summary.problem.isEmpty() ? why : summary.problem);
+            return;
+        }
+        text = summary.text();
     }
-    cameBack();
+    if (!m_stopping)
+        cameBack();
     // Imported, or refused by an answering database or as a file: either
     // way a person has the summary and the file.
-    try {
-        UnstoredLedger::settle(QFileInfo(earlier.path).absolutePath(),
-                               QFileInfo(earlier.path).fileName(), 0);
-    } catch (const std::exception &) {
-        // Listed still: the next run's import stores nothing twice.
-    }
+    if (ledger)
+        ledger->settle(name, earlier.lastLine);
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_earlier.isEmpty())
-            m_earlier.removeFirst();
+        ++m_earlierNext;
+        m_earlierSwipes -= earlier.swipes;
     }
-    const QString text = summary.text();
     const bool stored = summary.imported;
     const QString file = earlier.path;
     QMetaObject::invokeMethod(
@@ -398,7 +486,7 @@ void SwipeQueue::connectTo(const QString &connectionString)
 
 SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
 {
-    Outcome outcome{swipe.ticket, swipe.readAt, false, {}, {}, Refusal::None};
+    Outcome outcome{swipe.ticket, swipe.readAt, false, {}, {}, Refusal::None, swipe.fileLine > 0};
     try {
         connectTo(swipe.connectionString);
         RosterWriter writer(*m_connection);
@@ -437,13 +525,17 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
 void SwipeQueue::deliver(const Outcome &outcome)
 {
     if (!outcome.error.isEmpty()) {
-        const QString file = modRtvCore::syncWriter().path();
+        // What became of it, as it is: a swipe whose line could not be
+        // written (a 51st of one second, a full disk) is in no file.
         MsgBox(clsRtvCore::swipeError(
                    outcome.error
-                   + (file.isEmpty() ? QString()
-                                     : QStringLiteral("\n\nThe swipe is kept in the sync file %1 "
-                                                      "for a later import.")
-                                           .arg(QDir::toNativeSeparators(file)))),
+                   + (outcome.inSyncFile
+                          ? QStringLiteral("\n\nThe swipe is kept in the sync file %1 for a "
+                                           "later import.")
+                                .arg(QDir::toNativeSeparators(m_syncFile))
+                          : QStringLiteral("\n\nThe swipe could not be written to the sync "
+                                           "file either (the Swipe Error when it was read says "
+                                           "why), so no import brings it."))),
                vbOKOnly);
     }
     emit recorded(outcome);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "syncfilewriter.h"
+#include "unstoredledger.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -24,12 +25,12 @@ class Connection;
 
 // The card readers' road into the database, so that the readers never wait
 // for it: a swipe is stamped with the moment its line was read, written at
-// once to the process's sync file (modRtvCore) and queued; a thread of its
-// own, on a connection of its own to the recorder's database (curCNNString),
-// stores the queued swipes in the order they were read, by RosterWriter's
-// rules, waiting as long as an import may for another program that holds
-// the writers' turn. A swipe is never lost: it stands in the sync file
-// before it is queued.
+// once to the queue's own sync file and queued; a thread of its own, on a
+// connection of its own to the recorder's database (curCNNString), stores
+// the queued swipes in the order they were read, by RosterWriter's rules,
+// waiting as long as an import may for another program that holds the
+// writers' turn. A swipe is never lost: it stands in the sync file before it
+// is queued.
 //
 // While the database cannot be reached (a server stopped, a file gone), the
 // swipe at the head of the queue and every one behind it wait, and are
@@ -39,11 +40,18 @@ class Connection;
 // again). A swipe the database answers and refuses is given up and stays in
 // the sync file.
 //
-// The sync files the queue makes are listed (UnstoredLedger) until all
-// their swipes are settled: a program that ended, or was killed, with
-// swipes not yet stored leaves its file listed, and the next queue's
-// connectNow takes such earlier files and imports them (SwipeFileImport,
-// whose rules store only what is not there yet) before this run's swipes.
+// The queue's sync file is listed (UnstoredLedger) before its first swipe,
+// and each swipe settled (stored, or refused by an answering database) moves
+// the file's settled line on. A run that ends, or is killed, with swipes not
+// settled leaves them after that line, and the next queue that claims the
+// folder takes up exactly those lines of each earlier file (SwipeFileImport
+// from the line after), on its thread and before this run's swipes: a swipe
+// stored before, and maybe removed by the office since, is never brought
+// back. Reading the list and the files, and importing them, never holds up
+// submit: a card's line is written whatever the catch-up does.
+//
+// One queue keeps a folder's list at a time (claim): a second door on the
+// folder is told which one runs, and takes up no file of the other's.
 //
 // Two swipes of a card within one second are two swipes: the second one
 // carries its ordinal (SyncSwipe), so neither the database nor an import of
@@ -75,15 +83,25 @@ public:
         QString name;        // the member's UserRealName when stored
         QString error;       // the database's failure; empty for an unknown card
         Refusal refusal = Refusal::None;
+        bool inSyncFile = false; // its line stands in the sync file
     };
-    // An earlier run's sync file taken up by connectNow.
+    // An earlier run's sync file taken up after a claim.
     struct Earlier
     {
         QString path;
-        qint64 swipes = 0; // those it was left holding, else all its lines
+        qint64 swipes = 0;    // the swipes it holds that were not settled
+        qint64 afterLine = 0; // its lines up to this one were settled
+        qint64 lastLine = 0;  // its last line: settled once it is taken up
     };
     static constexpr int defaultRetryMs = 1000;
 
+    // Takes the sync file folder (modRtvCore::syncFolder) for this queue's
+    // door: its list of unstored swipes and the earlier runs' files in it.
+    // False, with why, when another running door holds it; the queue then
+    // records all the same, its file unlisted. submit claims by itself when
+    // nobody did.
+    bool claim(QString *why = nullptr);
+    bool claimed() const;
     // Records a card line read at readAt with swipe code `code`; answers the
     // swipe's ticket. A sync file that cannot be written is reported as a
     // "Swipe Error" at once; the swipe is queued all the same.
@@ -91,10 +109,12 @@ public:
     // Connects now (on the thread) to the recorder's database and reads the
     // cards' holders, so the first swipe's line names its member too; a
     // failure is met again, and reported, by the first swipe.
-    // The first time, it also takes up the earlier runs' sync files that
-    // hold swipes not yet stored (UnstoredLedger), to be stored before this
-    // run's; answers them (empty later on).
-    QList<Earlier> connectNow();
+    // The first time after a claim, the thread also reads the folder's list
+    // and takes up the earlier runs' files with swipes not settled, to be
+    // stored before this run's (earlierFound says which).
+    void connectNow();
+    // The sync file this queue writes; empty before its first swipe.
+    QString syncFile() const { return m_syncFile; }
     // The holders have been read since the last connectNow (or swipe).
     bool knowsHolders() const;
     // Swipes read but not yet stored (or given up), those of earlier runs'
@@ -118,9 +138,14 @@ signals:
     // The database cannot be reached (true, with why): the swipes wait and
     // are tried again; or it answers again (false).
     void awayChanged(bool away, const QString &why);
+    // The earlier runs' files found with swipes not settled, to be stored now.
+    void earlierFound(const QList<qelm::SwipeQueue::Earlier> &files);
     // An earlier run's sync file was imported (its summary), or could not be
     // and is left to a person (stored false).
     void earlierSettled(const QString &file, bool stored, const QString &summary);
+    // Something of the folder's list was dropped or replaced, or a file could
+    // not be listed: one message.
+    void noted(const QString &text);
     // pending() changed.
     void pendingChanged();
 
@@ -134,25 +159,36 @@ private:
         SyncSwipe line;
         QString userId; // the holder the line names; empty when unknown then
         QString connectionString;
+        qint64 fileLine = 0; // its line in the sync file; 0 when not written
     };
     void work();
+    void reviewLedger(UnstoredLedger &ledger);
     Outcome store(const Queued &swipe);
     void connectTo(const QString &connectionString);
     // Opens the database afresh; false, with why, when it cannot be reached.
     bool reachable(const QString &connectionString, QString &why);
     void goAway(const QString &why);
     void cameBack();
-    void catchUp(const Earlier &earlier, const QString &connectionString);
+    void catchUp(const Earlier &earlier, const QString &connectionString, UnstoredLedger *ledger);
     void deliver(const Outcome &outcome);
 
     mutable QMutex m_mutex;
     QWaitCondition m_wake;
     QQueue<Queued> m_queue;
-    QList<Earlier> m_earlier;    // earlier runs' files, oldest first
-    QString m_earlierConnection; // the database they go to
-    bool m_earlierTaken = false; // the ledger was read (reading side)
-    qint64 m_givenUp = 0;        // swipes of this run's file refused
-    QString m_syncFile;          // the sync file this queue made
+    QList<Earlier> m_earlier;                 // earlier runs' files, oldest first
+    qsizetype m_earlierNext = 0;              // the first not yet taken up
+    qint64 m_earlierSwipes = 0;               // the swipes of those left
+    QString m_earlierConnection;              // the database they go to
+    std::unique_ptr<UnstoredLedger> m_ledger; // while the folder is claimed
+    bool m_claimTried = false;
+    bool m_reviewPending = false; // the thread is to read the list
+    bool m_reviewed = false;
+    // The reading side's sync file and its lines so far.
+    SyncFileWriter m_sync;
+    QString m_syncFile;
+    QString m_syncName;
+    qint64 m_syncLines = 0;
+    std::atomic<qint64> m_settledLine{0}; // the thread's: its last settled line
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;
     std::atomic<bool> m_stopping{false};
@@ -175,3 +211,4 @@ private:
 } // namespace qelm
 
 Q_DECLARE_METATYPE(qelm::SwipeQueue::Outcome)
+Q_DECLARE_METATYPE(qelm::SwipeQueue::Earlier)

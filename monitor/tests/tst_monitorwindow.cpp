@@ -5,6 +5,7 @@
 #include "comports.h"
 #include "ctlswipe.h"
 #include "modrtvcore.h"
+#include "syncfilewriter.h"
 #include "unstoredledger.h"
 #include "monitor/swipelog.h"
 #include "reportdesigner/datawizard/cnnwizard.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -271,6 +273,60 @@ private slots:
         QCOMPARE(window.waitingText(), QString());
         QVERIFY(!window.logLines().filter(QStringLiteral("The database answers again")).isEmpty());
         QVERIFY(script->shown().isEmpty());
+    }
+
+    // A second Glimmet started on the folder of a running one says which runs
+    // and ends before its readers open, taking up nothing of the other's.
+    void aSecondDoorOnTheFolderDoesNotStart()
+    {
+        PtyPair external(m_dir->path(), QStringLiteral("ext"));
+        QVERIFY(external.ready());
+        ComPorts::setDevicePath(1, external.b);
+        modPreferences::setLastDB(m_dir->filePath(QStringLiteral("staff.mdb")));
+        modPreferences::setUsingExternal(true);
+        modPreferences::setExternalPort(1);
+        modPreferences::setSwipeOnatStartup(true);
+        const QString list = joinPath(appFolder(), UnstoredLedger::fileName());
+        const QByteArray listed = UnstoredLedger::record(QStringLiteral("20261213-1.sync"), 2);
+        test::writeBytes(list, listed);
+        SyncFileWriter::writeFile(
+            joinPath(appFolder(), QStringLiteral("20261213-1.sync")),
+            {{QStringLiteral("CARD1"), 17000, QStringLiteral("09:00:00"), 1}});
+        UnstoredLedger running(appFolder());
+        QVERIFY(running.claim(nullptr));
+
+        ScopedMessageScript script;
+        frmMain window;
+        QSignalSpy closed(&window, &frmMain::closed);
+        window.show();
+        window.Form_Activate();
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.extSwipe()->PortOpen());
+        QCOMPARE(script->texts().size(), 1);
+        const QString said = script->lastText();
+        QVERIFY2(said.startsWith(QStringLiteral("Another Glimmet is running on the folder %1 "
+                                                "(process %2 on ")
+                                     .arg(QDir::toNativeSeparators(appFolder()))
+                                     .arg(QCoreApplication::applicationPid()))
+                     && said.endsWith(QStringLiteral("This one does not start, so that neither "
+                                                     "takes the other's swipes.")),
+                 qPrintable(said));
+        QTest::qWait(200);
+        QCOMPARE(test::fileBytes(list), listed);
+        QVERIFY(window.swipeQueue() && !window.swipeQueue()->claimed());
+
+        // The time recorders' Glimmet beside it starts, and takes up nothing.
+        modPreferences::setSwipeOnatStartup(false);
+        modGeneral::setRxqModeOnly(true);
+        frmMain recorders;
+        QSignalSpy recordersClosed(&recorders, &frmMain::closed);
+        recorders.Form_Activate();
+        QTest::qWait(200);
+        QCOMPARE(recordersClosed.size(), 0);
+        QCOMPARE(script->texts().size(), 1);
+        QCOMPARE(test::fileBytes(list), listed);
+        modGeneral::setRxqModeOnly(false);
     }
 
 private:

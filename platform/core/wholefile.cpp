@@ -8,11 +8,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qelm {
 
@@ -155,6 +160,48 @@ void writePrivateFile(const QString &path, const QByteArray &bytes, const QStrin
                                      "staff data is never written through one")
                           .arg(wholefileShown(path)));
     writeFile(path, bytes, source, privatePermissions(QFileInfo(path).absolutePath()));
+}
+
+void replacePrivateFile(const QString &path, const QByteArray &bytes, const QString &source)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw VbError(vberr::PathNotFound, source,
+                      QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(folder)));
+    const auto failed = [&](const QString &why) {
+        return VbError(vberr::PathFileAccess, source,
+                       QStringLiteral("Path/File access error: %1 could not be written (%2)")
+                           .arg(wholefileShown(path), why));
+    };
+    // An exclusive create never follows a link, and the rights are the
+    // file's before its first byte.
+    QTemporaryFile file(info.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        throw failed(file.errorString());
+    if (!file.setPermissions(privatePermissions(folder)))
+        throw failed(file.errorString());
+    const bool written =
+        file.write(bytes) == bytes.size() && file.flush() && ::fdatasync(file.handle()) == 0;
+    if (!written) {
+        if (isDiskFull(file, folder, bytes.size()))
+            throw VbError(
+                vberr::DiskFull, source,
+                QStringLiteral("Disk full: %1 could not be written").arg(wholefileShown(path)));
+        throw failed(file.errorString());
+    }
+    // rename() takes the name itself: a link there is replaced, not followed.
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(info.absoluteFilePath()).constData())
+        != 0)
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+    const int dir =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 } // namespace qelm

@@ -34,6 +34,15 @@ void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes,
 void writePrivateFile(const QString &path, const QByteArray &bytes,
                       const QString &source = QStringLiteral("writePrivateFile"));
 
+// The same for a file in a folder that others may write in (a set-group-ID
+// folder a group shares): whatever stands at the path (a symbolic link, a
+// file) is replaced, never written through or followed, and the new file is
+// made beside it by an exclusive create, so nothing outside the folder is
+// ever touched. writePrivateFile, like QSaveFile under it, writes to the file
+// that a link at the path leads to.
+void replacePrivateFile(const QString &path, const QByteArray &bytes,
+                        const QString &source = QStringLiteral("replacePrivateFile"));
+
 } // namespace qelm
 
 namespace qelm {

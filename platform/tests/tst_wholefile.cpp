@@ -4,6 +4,7 @@
 #include "platform/core/wholefile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@ private slots:
     void ownerOnlyReplacesAReadableFile();
     void privateFilesFollowTheirFolder_data();
     void privateFilesFollowTheirFolder();
+    void replacingNeverWritesThroughALink();
     void errorsNameThePath();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
@@ -95,6 +97,35 @@ void TstWholeFile::privateFilesFollowTheirFolder()
     QVERIFY(fileBytes(log).contains("a line"));
     QCOMPARE(fileMode(log) & 0007, 0);
     QCOMPARE(fileMode(log) & 0600, 0600);
+}
+
+// In a folder others may write in, a link planted at the name is replaced:
+// the file it leads to keeps its bytes and its rights.
+void TstWholeFile::replacingNeverWritesThroughALink()
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("bashrc"));
+    writeBytes(target, "keep me\n");
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QString path = dir.filePath(QStringLiteral("UnstoredSwipes.lst"));
+    QVERIFY(QFile::link(target, path));
+    replacePrivateFile(path, "list\n");
+    QCOMPARE(fileBytes(target), QByteArray("keep me\n"));
+    QCOMPARE(fileMode(target) & 0777, 0644);
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(fileBytes(path), QByteArray("list\n"));
+    QCOMPARE(fileMode(path) & 0777, 0600);
+    // A link that leads nowhere is replaced as well, and nothing is made
+    // where it pointed.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("new")), path));
+    replacePrivateFile(path, "again");
+    QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("new"))));
+    QCOMPARE(fileBytes(path), QByteArray("again"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+             QStringList{QStringLiteral("UnstoredSwipes.lst")});
 }
 
 void TstWholeFile::errorsNameThePath()

@@ -20,12 +20,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace qelm;
 
@@ -48,6 +51,25 @@ QStringList stored(db::Connection &c)
                               .arg(q.value(QStringLiteral("SwipeCode%1").arg(n)).toInt());
     swipes.sort();
     return swipes;
+}
+
+// The list's records: file name -> its settled line.
+QMap<QString, qint64> records(const QString &folder)
+{
+    QMap<QString, qint64> listed;
+    const QByteArray bytes = test::fileBytes(QDir(folder).filePath(UnstoredLedger::fileName()));
+    for (qsizetype at = 0; at + UnstoredLedger::recordSize <= bytes.size();
+         at += UnstoredLedger::recordSize) {
+        const QByteArray record = bytes.mid(at, UnstoredLedger::recordSize);
+        listed.insert(QString::fromUtf8(record.left(51).trimmed()),
+                      record.mid(51, 12).toLongLong());
+    }
+    return listed;
+}
+
+QString listPath(const QString &folder)
+{
+    return QDir(folder).filePath(UnstoredLedger::fileName());
 }
 
 QStringList syncLines(const QString &folder)
@@ -76,8 +98,14 @@ private slots:
     void aCardsSecondSwipeWhileItsHolderBecomesKnown_data() { test::backendRows(); }
     void aCardsSecondSwipeWhileItsHolderBecomesKnown();
     void swipesOfAnOutageAreStoredWhenTheDatabaseAnswers();
-    void anEarlierRunsSwipesAreStoredAtTheNextStart_data() { test::backendRows(); }
-    void anEarlierRunsSwipesAreStoredAtTheNextStart();
+    void aStartTakesUpOnlyWhatWasNotSettled_data() { test::backendRows(); }
+    void aStartTakesUpOnlyWhatWasNotSettled();
+    void olderListsAreReadAsTheySay_data();
+    void olderListsAreReadAsTheySay();
+    void badEntriesAndLinksChangeNothingOutside();
+    void aLongListNeverHoldsUpACard();
+    void oneDoorAFolder();
+    void aReadThatCannotStandInTheFileSaysSo();
 };
 
 void tst_SwipeQueue::swipesWaitForAnotherWriter()
@@ -297,82 +325,488 @@ void tst_SwipeQueue::swipesOfAnOutageAreStoredWhenTheDatabaseAnswers()
     QCOMPARE(script->texts(), QStringList());
     // Every swipe settled: the file is not left for the next run.
     QCOMPARE(queue.stop(), 0);
-    QVERIFY(UnstoredLedger::entries(folder.path()).isEmpty());
+    QVERIFY(!QFileInfo::exists(QDir(folder.path()).filePath(UnstoredLedger::fileName())));
     modRtvCore::closeAll();
 }
 
-void tst_SwipeQueue::anEarlierRunsSwipesAreStoredAtTheNextStart()
+// Swipes at 14:09:05, :07 and :08 are stored, the office removes :08, and
+// Bob's swipe then waits for another program's writing when the door ends
+// (a stop leaves the list as a kill does: each settled swipe's record
+// written at once). The next start stores exactly Bob's swipe, says so and
+// counts it alone as waiting; :08 stays removed. A start killed between
+// that import and its record finds the swipe there already.
+void tst_SwipeQueue::aStartTakesUpOnlyWhatWasNotSettled()
 {
     QELM_FETCH_BACKEND();
     test::ScratchDatabases places{db::Backend(backend)};
     const QString location = places.location(QStringLiteral("door"));
+    const QString text = test::ScratchDatabases::connectionString(location);
     std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
     test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
     test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
     QTemporaryDir folder;
     modRtvCore::closeAll();
     modRtvCore::setSyncFolder(folder.path());
-    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+    modRtvCore::setConnectionString(text);
     ScopedMessageScript script;
-    const QDateTime second(QDate(2024, 3, 4), QTime(8, 0, 5, 100));
-    const int day = int(QDate(1980, 1, 1).daysTo(second.date()));
+    const QDateTime at(QDate(2024, 3, 4), QTime(14, 9, 5));
 
-    // A run ends while its swipes wait for another program's writing.
     QString file;
     {
         SwipeQueue first;
-        QVERIFY(first.connectNow().isEmpty());
+        QVERIFY(first.claim());
+        first.connectNow();
         QTRY_VERIFY(first.knowsHolders());
-        std::unique_ptr<db::Connection> importer(
-            db::Connection::open(test::ScratchDatabases::connectionString(location)));
+        QSignalSpy recorded(&first, &SwipeQueue::recorded);
+        first.submit(QStringLiteral("CARD1"), 1, at);
+        first.submit(QStringLiteral("CARD1"), 2, at.addSecs(2));
+        first.submit(QStringLiteral("CARD1"), 1, at.addSecs(3));
+        QTRY_COMPARE(recorded.size(), 3);
+        file = first.syncFile();
+        // Header and three swipes: settled through line 5.
+        QCOMPARE(records(folder.path()), (QMap<QString, qint64>{{QFileInfo(file).fileName(), 5}}));
+        c->execute(QStringLiteral("UPDATE tblRoster SET SwipeDate3 = NULL, SwipeTime3 = NULL, "
+                                  "SwipeCode3 = NULL WHERE UserID = ?"),
+                   {Ann});
+        std::unique_ptr<db::Connection> importer(db::Connection::open(text));
         db::Transaction turn(*importer);
         RosterWriter::takeTurn(*importer);
         QSignalSpy waiting(&first, &SwipeQueue::waitingChanged);
-        first.submit(QStringLiteral("CARD1"), 1, second);
-        first.submit(QStringLiteral("CARD1"), 1, second.addMSecs(300));
-        first.submit(QStringLiteral("CARD2"), 2, second.addSecs(2));
+        first.submit(QStringLiteral("CARD2"), 2, at.addSecs(5));
         QTRY_COMPARE(waiting.size(), 1);
-        QCOMPARE(first.stop(), 3);
-        file = modRtvCore::syncWriter().path();
+        QCOMPARE(first.stop(), 1);
     }
-    modRtvCore::closeAll();
-    const QList<UnstoredLedger::Entry> listed = UnstoredLedger::entries(folder.path());
-    QCOMPARE(listed.size(), 1);
-    QCOMPARE(listed.first().name, QFileInfo(file).fileName());
-    QCOMPARE(listed.first().unstored, qint64(3));
-    // The sync file and the list are their owner's alone.
-    QCOMPARE(test::fileMode(file) & 0777, 0600);
-    QCOMPARE(test::fileMode(QDir(folder.path()).filePath(UnstoredLedger::fileName())) & 0777, 0600);
-    // One of them reached the database another way (an import of the file).
-    QCOMPARE(RosterWriter(*c).store(Ann, day, QStringLiteral("08:00:05"), 1),
-             RosterWriter::Outcome::Stored);
+    const QString name = QFileInfo(file).fileName();
+    QCOMPARE(records(folder.path()), (QMap<QString, qint64>{{name, 5}}));
+    QCOMPARE(test::fileMode(listPath(folder.path())) & 0777, 0600);
+    QStringList expected{QStringLiteral("%1|14:09:05|1").arg(Ann),
+                         QStringLiteral("%1|14:09:07|2").arg(Ann),
+                         QStringLiteral("%1|14:09:10|2").arg(Bob)};
+    expected.sort();
 
-    // The next run takes the file up before its own swipes.
-    SwipeQueue next;
-    QSignalSpy settled(&next, &SwipeQueue::earlierSettled);
-    const QList<SwipeQueue::Earlier> earlier = next.connectNow();
-    QCOMPARE(earlier.size(), 1);
-    QCOMPARE(earlier.first().path, file);
-    QCOMPARE(earlier.first().swipes, qint64(3));
-    QTRY_COMPARE(settled.size(), 1);
-    QCOMPARE(settled.first().at(1).toBool(), true);
-    QVERIFY2(
-        settled.first().at(2).toString().contains(QStringLiteral("2 swipes stored, 1 already")),
-        qPrintable(settled.first().at(2).toString()));
-    const QStringList expected{QStringLiteral("%1|08:00:05|1").arg(Ann),
-                               QStringLiteral("%1|08:00:05|1").arg(Ann),
-                               QStringLiteral("%1|08:00:07|2").arg(Bob)};
-    QCOMPARE(stored(*c), expected);
-    QTRY_COMPARE(next.pending(), 0);
-    QVERIFY(UnstoredLedger::entries(folder.path()).isEmpty());
+    std::unique_ptr<db::Connection> importer(db::Connection::open(text));
+    auto turn = std::make_unique<db::Transaction>(*importer);
+    RosterWriter::takeTurn(*importer);
+    {
+        SwipeQueue next;
+        QSignalSpy found(&next, &SwipeQueue::earlierFound);
+        QSignalSpy settled(&next, &SwipeQueue::earlierSettled);
+        QVERIFY(next.claim());
+        next.connectNow();
+        QTRY_COMPARE(found.size(), 1);
+        const auto earlier = found.first().first().value<QList<SwipeQueue::Earlier>>();
+        QCOMPARE(earlier.size(), 1);
+        QCOMPARE(earlier.first().path, file);
+        QCOMPARE(earlier.first().swipes, qint64(1));
+        // What the window shows while another program writes.
+        QCOMPARE(next.pending(), 1);
+        turn.reset();
+        QTRY_COMPARE(settled.size(), 1);
+        QCOMPARE(settled.first().at(1).toBool(), true);
+        QCOMPARE(settled.first().at(2).toString(),
+                 QStringLiteral("The swipe file %1 was imported from line 6: 1 swipe stored.")
+                     .arg(file));
+        QCOMPARE(stored(*c), expected);
+        QTRY_COMPARE(next.pending(), 0);
+        QCOMPARE(next.stop(), 0);
+    }
+    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
     QCOMPARE(script->texts(), QStringList());
-    QCOMPARE(next.stop(), 0);
 
-    // Once only: a later run finds nothing to take up.
-    SwipeQueue later;
-    QVERIFY(later.connectNow().isEmpty());
-    QCOMPARE(later.stop(), 0);
+    // Killed after that import's commit, before its record.
+    test::writeBytes(listPath(folder.path()), UnstoredLedger::record(name, 5));
+    SwipeQueue again;
+    QSignalSpy settled(&again, &SwipeQueue::earlierSettled);
+    QVERIFY(again.claim());
+    again.connectNow();
+    QTRY_COMPARE(settled.size(), 1);
+    QCOMPARE(settled.first().at(2).toString(),
+             QStringLiteral("The swipe file %1 was imported from line 6: 0 swipes stored, 1 "
+                            "already there.")
+                 .arg(file));
     QCOMPARE(stored(*c), expected);
+    QCOMPARE(again.stop(), 0);
+    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    modRtvCore::closeAll();
+}
+
+void tst_SwipeQueue::olderListsAreReadAsTheySay_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<qint64>("waiting");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("times");
+    // The file's four swipes: 08:00:00 stored, 08:00:05 stored and removed
+    // by the office since, 08:00:10 and 08:00:15 never stored.
+    const QString from5 = QStringLiteral("was imported from line 5: 2 swipes stored.");
+    const QStringList three{QStringLiteral("08:00:00"), QStringLiteral("08:00:10"),
+                            QStringLiteral("08:00:15")};
+    // Nothing known: the whole file, as an older door's start took it.
+    QTest::newRow("name alone") << QByteArray("20240304-1.sync\n") << qint64(4)
+                                << QStringLiteral("was imported: 3 swipes stored, 1 already there.")
+                                << QStringList{
+                                       QStringLiteral("08:00:00"), QStringLiteral("08:00:05"),
+                                       QStringLiteral("08:00:10"), QStringLiteral("08:00:15")};
+    // An older door's count of what it left at its end: its last swipes.
+    QTest::newRow("name and count")
+        << QByteArray("20240304-1.sync,2\n") << qint64(2) << from5 << three;
+    QTest::newRow("record") << UnstoredLedger::record(QStringLiteral("20240304-1.sync"), 4)
+                            << qint64(2) << from5 << three;
+}
+
+void tst_SwipeQueue::olderListsAreReadAsTheySay()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(qint64, waiting);
+    QFETCH(QString, said);
+    QFETCH(QStringList, times);
+    test::ScratchDatabases places;
+    const QString location = places.location(QStringLiteral("door"));
+    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
+    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    const int day = int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 4)));
+    QCOMPARE(RosterWriter(*c).store(Ann, day, QStringLiteral("08:00:00"), 1),
+             RosterWriter::Outcome::Stored);
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("20240304-1.sync"));
+    SyncFileWriter::writeFile(file, {{Ann, day, QStringLiteral("08:00:00"), 1},
+                                     {Ann, day, QStringLiteral("08:00:05"), 2},
+                                     {Ann, day, QStringLiteral("08:00:10"), 1},
+                                     {Ann, day, QStringLiteral("08:00:15"), 2}});
+    test::writeBytes(listPath(folder.path()), entry);
+    modRtvCore::closeAll();
+    modRtvCore::setSyncFolder(folder.path());
+    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+
+    SwipeQueue queue;
+    QSignalSpy found(&queue, &SwipeQueue::earlierFound);
+    QSignalSpy settled(&queue, &SwipeQueue::earlierSettled);
+    QVERIFY(queue.claim());
+    queue.connectNow();
+    QTRY_COMPARE(settled.size(), 1);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().first().value<QList<SwipeQueue::Earlier>>().first().swipes, waiting);
+    QCOMPARE(settled.first().at(2).toString(),
+             QStringLiteral("The swipe file %1 %2").arg(file, said));
+    QStringList expected;
+    for (const QString &time : times)
+        expected << QStringLiteral("%1|%2|%3")
+                        .arg(Ann, time)
+                        .arg(time.endsWith(QLatin1String("05"))
+                                     || time.endsWith(QLatin1String("15"))
+                                 ? 2
+                                 : 1);
+    expected.sort();
+    QCOMPARE(stored(*c), expected);
+    QCOMPARE(queue.stop(), 0);
+    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    modRtvCore::closeAll();
+}
+
+// The list and the files it names are read as the door's own files only:
+// links to files elsewhere, a name that climbs out of the folder, a hard
+// link, a file that is no sync file, a missing file and a line that is no
+// entry are each named and dropped, and nothing of them is read, imported,
+// written or shown. A link in the list's own place is replaced, never
+// written through.
+void tst_SwipeQueue::badEntriesAndLinksChangeNothingOutside()
+{
+    test::ScratchDatabases places;
+    const QString location = places.location(QStringLiteral("door"));
+    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
+    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    const int day = int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 4)));
+    QTemporaryDir folder;
+    QTemporaryDir outside;
+    const QDir door(folder.path());
+    const QDir away(outside.path());
+    const QByteArray secret("root:x:0:0:root:/root:/bin/bash\n");
+    const QString outsideSync = away.filePath(QStringLiteral("20240304-9.sync"));
+    SyncFileWriter::writeFile(outsideSync, {{Ann, day, QStringLiteral("09:00:00"), 1}});
+    test::writeBytes(away.filePath(QStringLiteral("passwd")), secret);
+    const QString outsideList = away.filePath(QStringLiteral("list.txt"));
+    test::writeBytes(outsideList, "20240304-1.sync\n");
+    for (const QString &name : away.entryList(QDir::Files))
+        QVERIFY(QFile::setPermissions(away.filePath(name),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const auto outsideState = [&] {
+        QStringList state;
+        for (const QString &name : away.entryList(QDir::Files))
+            state << name + QLatin1Char(' ')
+                         + QString::number(test::fileMode(away.filePath(name)), 8)
+                         + QLatin1Char(' ')
+                         + QString::fromUtf8(test::fileBytes(away.filePath(name)).toHex());
+        return state;
+    };
+    const QStringList before = outsideState();
+
+    SyncFileWriter::writeFile(door.filePath(QStringLiteral("20240304-1.sync")),
+                              {{Bob, day, QStringLiteral("09:30:00"), 1}});
+    QVERIFY(QFile::link(outsideSync, door.filePath(QStringLiteral("20240304-2.sync"))));
+    QVERIFY(QFile::link(away.filePath(QStringLiteral("passwd")),
+                        door.filePath(QStringLiteral("20240304-3.sync"))));
+    test::writeBytes(door.filePath(QStringLiteral("20240304-4.sync")), secret);
+    QCOMPARE(
+        ::link(QFile::encodeName(outsideSync).constData(),
+               QFile::encodeName(door.filePath(QStringLiteral("20240304-5.sync"))).constData()),
+        0);
+    SyncFileWriter::writeFile(door.filePath(QStringLiteral("notes.sync")),
+                              {{Ann, day, QStringLiteral("09:10:00"), 1}});
+    test::writeBytes(listPath(folder.path()),
+                     "20240304-1.sync\n20240304-2.sync\n20240304-3.sync\n20240304-4.sync\n"
+                     "20240304-5.sync\n../"
+                         + QFileInfo(outside.path()).fileName().toUtf8()
+                         + "/20240304-9.sync\n20240304-6.sync\nnotes.sync\n"
+                           "a line, that is no entry\n");
+    modRtvCore::closeAll();
+    modRtvCore::setSyncFolder(folder.path());
+    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+    ScopedMessageScript script;
+
+    QStringList said;
+    {
+        SwipeQueue queue;
+        QSignalSpy noted(&queue, &SwipeQueue::noted);
+        QSignalSpy settled(&queue, &SwipeQueue::earlierSettled);
+        QVERIFY(queue.claim());
+        queue.connectNow();
+        QTRY_COMPARE(settled.size(), 1);
+        for (const auto &args : noted)
+            said << args.first().toString();
+        for (const auto &args : settled)
+            said << args.at(2).toString();
+        QCOMPARE(queue.stop(), 0);
+    }
+    const QString all = said.join(QLatin1Char('\n'));
+    for (const QString &words :
+         {QStringLiteral("20240304-2.sync, which is a symbolic link"),
+          QStringLiteral("20240304-3.sync, which is a symbolic link"),
+          QStringLiteral("20240304-4.sync, which is not a sync file;"),
+          QStringLiteral("20240304-5.sync, which has another name as well (a hard link)"),
+          QStringLiteral("20240304-9.sync, which is outside the folder"),
+          QStringLiteral("20240304-6.sync, which is missing"),
+          QStringLiteral("notes.sync, which is not a sync file the door makes"),
+          QStringLiteral("is not an entry; it is dropped: a line, that is no entry")})
+        QVERIFY2(all.contains(words), qPrintable(words + QStringLiteral("\n--\n") + all));
+    QVERIFY2(!all.contains(QStringLiteral("root:x")), qPrintable(all));
+    // Only the door's own file was taken up.
+    QCOMPARE(stored(*c), QStringList{QStringLiteral("%1|09:30:00|1").arg(Bob)});
+    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    QCOMPARE(outsideState(), before);
+
+    // A link in the list's place: not read, not written through.
+    QVERIFY(QFile::link(outsideList, listPath(folder.path())));
+    {
+        SwipeQueue queue;
+        QSignalSpy noted(&queue, &SwipeQueue::noted);
+        QSignalSpy recorded(&queue, &SwipeQueue::recorded);
+        QVERIFY(queue.claim());
+        queue.connectNow();
+        queue.submit(QStringLiteral("CARD1"), 1, QDateTime(QDate(2024, 3, 4), QTime(10, 0)));
+        QTRY_COMPARE(recorded.size(), 1);
+        QTRY_VERIFY(!noted.isEmpty());
+        QVERIFY2(noted.first().first().toString().contains(QStringLiteral("symbolic link")),
+                 qPrintable(noted.first().first().toString()));
+        QVERIFY(!QFileInfo(listPath(folder.path())).isSymLink());
+        QCOMPARE(queue.stop(), 0);
+    }
+    QCOMPARE(outsideState(), before);
+    QStringList expected{QStringLiteral("%1|09:30:00|1").arg(Bob),
+                         QStringLiteral("%1|10:00:00|1").arg(Ann)};
+    expected.sort();
+    QCOMPARE(stored(*c), expected);
+    modRtvCore::closeAll();
+}
+
+// A list of 100,000 entries (a folder's years, or a planted list): a card
+// read while the catch-up reads them, and while it then waits for another
+// program's writing, is written to the sync file at once; the missing files
+// are dropped with a count, the two real ones stored before the card.
+void tst_SwipeQueue::aLongListNeverHoldsUpACard()
+{
+    test::ScratchDatabases places;
+    const QString location = places.location(QStringLiteral("door"));
+    const QString text = test::ScratchDatabases::connectionString(location);
+    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
+    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    const int day = int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 1)));
+    QTemporaryDir folder;
+    const QDir door(folder.path());
+    SyncFileWriter::writeFile(door.filePath(QStringLiteral("20240301-50000.sync")),
+                              {{Ann, day, QStringLiteral("08:00:00"), 1}});
+    SyncFileWriter::writeFile(door.filePath(QStringLiteral("20240301-100000.sync")),
+                              {{Bob, day, QStringLiteral("08:00:00"), 1}});
+    QByteArray list;
+    list.reserve(100000 * UnstoredLedger::recordSize);
+    for (int n = 1; n <= 100000; ++n)
+        list += UnstoredLedger::record(QStringLiteral("20240301-%1.sync").arg(n), 2);
+    test::writeBytes(listPath(folder.path()), list);
+    modRtvCore::closeAll();
+    modRtvCore::setSyncFolder(folder.path());
+    modRtvCore::setConnectionString(text);
+    ScopedMessageScript script;
+
+    std::unique_ptr<db::Connection> importer(db::Connection::open(text));
+    auto turn = std::make_unique<db::Transaction>(*importer);
+    RosterWriter::takeTurn(*importer);
+    SwipeQueue queue;
+    QSignalSpy found(&queue, &SwipeQueue::earlierFound);
+    QSignalSpy noted(&queue, &SwipeQueue::noted);
+    QSignalSpy settled(&queue, &SwipeQueue::earlierSettled);
+    QSignalSpy recorded(&queue, &SwipeQueue::recorded);
+    QVERIFY(queue.claim());
+    queue.connectNow();
+    const QDateTime at(QDate(2024, 3, 4), QTime(7, 59, 0));
+    queue.submit(QStringLiteral("CARD1"), 1, at);
+    QCOMPARE(syncLines(folder.path()).filter(QStringLiteral(",07:59:00,")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 60000);
+    const auto earlier = found.first().first().value<QList<SwipeQueue::Earlier>>();
+    QCOMPARE(earlier.size(), 2);
+    QCOMPARE(queue.pending(), 3);
+    // Read while the catch-up waits for the writers' turn.
+    queue.submit(QStringLiteral("CARD2"), 2, at.addSecs(1));
+    QCOMPARE(syncLines(folder.path()).filter(QStringLiteral(",07:59:01,")).size(), 1);
+    QCOMPARE(noted.size(), 21);
+    QCOMPARE(noted.last().first().toString(),
+             QStringLiteral("99978 more entries of %1 are dropped as well (missing files, "
+                            "links, or lines that are not the door's).")
+                 .arg(listPath(folder.path())));
+    QCOMPARE(settled.size(), 0);
+    turn.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(recorded.size(), 2, 60000);
+    QCOMPARE(settled.size(), 2);
+    QStringList expected{
+        QStringLiteral("%1|08:00:00|1").arg(Ann), QStringLiteral("%1|08:00:00|1").arg(Bob),
+        QStringLiteral("%1|07:59:00|1").arg(Ann), QStringLiteral("%1|07:59:01|2").arg(Bob)};
+    expected.sort();
+    QCOMPARE(stored(*c), expected);
+    QCOMPARE(queue.stop(), 0);
+    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    QCOMPARE(script->texts(), QStringList());
+    modRtvCore::closeAll();
+}
+
+// A second door on a folder finds it taken and says by whom; it takes up
+// nothing of the first one's, and its own file is not listed while the
+// first runs. Once the first has ended (a swipe left waiting), the second
+// may claim the folder: its file is listed from what it settled, and the
+// first one's waiting swipe is stored.
+void tst_SwipeQueue::oneDoorAFolder()
+{
+    test::ScratchDatabases places;
+    const QString location = places.location(QStringLiteral("door"));
+    const QString text = test::ScratchDatabases::connectionString(location);
+    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
+    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    QTemporaryDir folder;
+    modRtvCore::closeAll();
+    modRtvCore::setSyncFolder(folder.path());
+    modRtvCore::setConnectionString(text);
+    ScopedMessageScript script;
+    const QDateTime at(QDate(2024, 3, 4), QTime(9, 0, 0));
+
+    SwipeQueue first;
+    QSignalSpy firstRecorded(&first, &SwipeQueue::recorded);
+    QVERIFY(first.claim());
+    first.connectNow();
+    first.submit(QStringLiteral("CARD1"), 1, at);
+    QTRY_COMPARE(firstRecorded.size(), 1);
+    const QString firstName = QFileInfo(first.syncFile()).fileName();
+
+    SwipeQueue second;
+    QSignalSpy secondRecorded(&second, &SwipeQueue::recorded);
+    QSignalSpy secondFound(&second, &SwipeQueue::earlierFound);
+    QString why;
+    QVERIFY(!second.claim(&why));
+    QVERIFY2(why.startsWith(QStringLiteral("Another Glimmet is running on the folder %1 (process "
+                                           "%2 on ")
+                                .arg(QDir::toNativeSeparators(folder.path()))
+                                .arg(::getpid())),
+             qPrintable(why));
+    // A door that only reads cards later tries by itself, and says so.
+    SwipeQueue third;
+    third.connectNow();
+    third.submit(QStringLiteral("CARD2"), 2, at.addSecs(10));
+    QCOMPARE(script->texts().size(), 1);
+    QVERIFY2(script->lastText().startsWith(why)
+                 && script->lastText().contains(QStringLiteral("own sync file is not listed")),
+             qPrintable(script->lastText()));
+    QTRY_VERIFY(third.pending() == 0);
+    QCOMPARE(third.stop(), 0);
+    second.connectNow();
+    second.submit(QStringLiteral("CARD2"), 1, at.addSecs(1));
+    QTRY_COMPARE(secondRecorded.size(), 1);
+    QVERIFY(second.syncFile() != first.syncFile());
+    QCOMPARE(records(folder.path()), (QMap<QString, qint64>{{firstName, 3}}));
+    QCOMPARE(secondFound.size(), 0);
+
+    std::unique_ptr<db::Connection> importer(db::Connection::open(text));
+    auto turn = std::make_unique<db::Transaction>(*importer);
+    RosterWriter::takeTurn(*importer);
+    QSignalSpy waiting(&first, &SwipeQueue::waitingChanged);
+    first.submit(QStringLiteral("CARD1"), 2, at.addSecs(2));
+    QTRY_COMPARE(waiting.size(), 1);
+    QCOMPARE(first.stop(), 1);
+    turn.reset();
+
+    QVERIFY(second.claim());
+    QCOMPARE(records(folder.path()),
+             (QMap<QString, qint64>{{firstName, 3}, {QFileInfo(second.syncFile()).fileName(), 3}}));
+    second.connectNow();
+    QTRY_COMPARE(secondFound.size(), 1);
+    QTRY_COMPARE(second.pending(), 0);
+    QStringList expected{
+        QStringLiteral("%1|09:00:00|1").arg(Ann), QStringLiteral("%1|09:00:01|1").arg(Bob),
+        QStringLiteral("%1|09:00:02|2").arg(Ann), QStringLiteral("%1|09:00:10|2").arg(Bob)};
+    expected.sort();
+    QCOMPARE(stored(*c), expected);
+    QCOMPARE(second.stop(), 0);
+    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    modRtvCore::closeAll();
+}
+
+// The 51st read of one card in one second cannot stand in the sync file (a
+// day holds 50 swipes) and the day is full: what is said of it is that.
+void tst_SwipeQueue::aReadThatCannotStandInTheFileSaysSo()
+{
+    test::ScratchDatabases places;
+    const QString location = places.location(QStringLiteral("door"));
+    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
+    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    QTemporaryDir folder;
+    modRtvCore::closeAll();
+    modRtvCore::setSyncFolder(folder.path());
+    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+    ScopedMessageScript script;
+
+    SwipeQueue queue;
+    QSignalSpy recorded(&queue, &SwipeQueue::recorded);
+    queue.connectNow();
+    QTRY_VERIFY(queue.knowsHolders());
+    const QDateTime second(QDate(2024, 3, 4), QTime(8, 0, 5));
+    for (int n = 0; n < 51; ++n)
+        queue.submit(QStringLiteral("CARD1"), 1, second.addMSecs(n * 10));
+    QCOMPARE(syncLines(folder.path()).size(), 50);
+    QTRY_COMPARE_WITH_TIMEOUT(recorded.size(), 51, 60000);
+    for (int n = 0; n < 50; ++n) {
+        const auto outcome = recorded.at(n).first().value<SwipeQueue::Outcome>();
+        QVERIFY(outcome.stored && outcome.inSyncFile);
+    }
+    const auto last = recorded.last().first().value<SwipeQueue::Outcome>();
+    QCOMPARE(last.refusal, SwipeQueue::Refusal::DayFull);
+    QVERIFY(!last.inSyncFile);
+    QCOMPARE(script->texts().size(), 2);
+    QVERIFY2(script->texts().first().contains(QStringLiteral("would be swipe 51 of its second")),
+             qPrintable(script->texts().first()));
+    QVERIFY2(!script->lastText().contains(QStringLiteral("kept in the sync file"))
+                 && script->lastText().contains(
+                     QStringLiteral("could not be written to the sync file either")),
+             qPrintable(script->lastText()));
+    QCOMPARE(queue.stop(), 0);
     modRtvCore::closeAll();
 }
 

@@ -1,0 +1,187 @@
+// The door's Glimmet (a separate process reading a pseudo-terminal reader)
+// killed with swipes waiting, on either backend: three swipes of a card
+// stored, the office removes the third, another PC's writing holds the next
+// swipe back and the door is killed (kill -9). Started again it stores
+// exactly the swipe that waited, says so in true figures and brings back
+// nothing removed. A second Glimmet started on the same folder ends at once
+// and takes nothing of the running one's; killed with two swipes waiting,
+// and killed again while it takes them up, the door stores each once.
+#include "doorswipes.h"
+#include "journey.h"
+#include "sitefixture.h"
+
+#include "swipecore/rosterwriter.h"
+#include "swipecore/unstoredledger.h"
+#include "testsupport.h"
+
+#include "platform/core/appfolder.h"
+#include "platform/core/transaction.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTest>
+#include "testmain.h"
+
+#include <memory>
+
+using namespace qelm;
+using namespace qelm::journeys;
+
+class tst_DoorRestart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void doorKilledWithSwipesWaiting_data() { test::backendRows(); }
+    void doorKilledWithSwipesWaiting();
+};
+
+void tst_DoorRestart::doorKilledWithSwipesWaiting()
+{
+    QELM_FETCH_BACKEND();
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QFAIL("socat is missing; scripts/setup.sh installs it");
+    Journey journey;
+    journey.step(QStringLiteral("The site"));
+    SiteFixture site{db::Backend(backend)};
+    QVERIFY2(site.failure().isEmpty(), qPrintable(site.failure()));
+    site.makeCurrent();
+    db::Connection &c = site.connection();
+    QTemporaryDir dir;
+    const QDate today = QDate::currentDate();
+    const int todayNumber = SiteFixture::dayNumber(today);
+    const QDir app(appFolder());
+    const auto clean = [&] {
+        for (const QString &old : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
+            QFile::remove(app.filePath(old));
+        QFile::remove(app.filePath(UnstoredLedger::fileName()));
+    };
+    clean();
+    const QString log = app.filePath(QStringLiteral("Logs/Glimmet.log"));
+    QFile::remove(log);
+    const auto logText = [&] { return QString::fromUtf8(test::fileBytes(log)); };
+    const QList<SiteFixture::Member> &staff = site.staff();
+    const auto stored = [&] { return storedSwipes(c, todayNumber, todayNumber); };
+    const auto storedNow = [&](int swipes) {
+        return QTest::qWaitFor([&] { return total(stored()) == swipes; }, 60000);
+    };
+    // Another PC's import holding the writers' turn.
+    std::unique_ptr<db::Connection> otherPc(db::Connection::open(site.connectionString()));
+    std::unique_ptr<db::Transaction> turn;
+    const auto holdTurn = [&] {
+        turn = std::make_unique<db::Transaction>(*otherPc);
+        RosterWriter::takeTurn(*otherPc);
+    };
+
+    journey.step(QStringLiteral("Glimmet at the door stores three swipes of one card"));
+    test::PtyPair reader(dir.path(), QStringLiteral("door"));
+    QVERIFY(reader.ready());
+    setUpDoor(reader.b, QDir(dir.path()), site.connectionString());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Nothing waits for a person: boxes go to standard error and the log.
+    env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+    QProcess glimmet;
+    glimmet.setProcessEnvironment(env);
+    glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto start = [&glimmet] {
+        glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
+        return glimmet.waitForStarted(30000);
+    };
+    const auto kill = [&glimmet] {
+        glimmet.kill(); // SIGKILL: nothing of the door runs on
+        glimmet.waitForFinished(10000);
+    };
+    const auto ended = qScopeGuard(kill);
+    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    const QByteArray ann = staff.at(0).card.toUtf8() + "\r\n";
+    for (int n = 1; n <= 3; ++n) {
+        if (n > 1)
+            QTest::qWait(1100); // a second apart, as a person swipes
+        QVERIFY(reader.type(ann));
+        QVERIFY2(storedNow(n), qPrintable(logText()));
+    }
+
+    journey.step(QStringLiteral("The office removes the third swipe"));
+    c.execute(QStringLiteral("UPDATE tblRoster SET SwipeDate3 = NULL, SwipeTime3 = NULL, "
+                             "SwipeCode3 = NULL WHERE UserID = ? AND SwipeDate1 = ?"),
+              {staff.at(0).id, todayNumber});
+    QCOMPARE(total(stored()), 2);
+
+    journey.step(QStringLiteral("Another PC writes: the next swipe waits, and the door is "
+                                "killed"));
+    holdTurn();
+    QVERIFY(reader.type(staff.at(1).card.toUtf8() + "\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 4, 30000);
+    QTest::qWait(1000);
+    kill();
+    turn.reset();
+    QTest::qWait(1500); // nothing stores it meanwhile
+    QCOMPARE(total(stored()), 2);
+    const QStringList lines = doorLines(today);
+    const QMap<QString, int> firstRun = readSwipes({lines.at(0), lines.at(1), lines.at(3)}, staff);
+
+    journey.step(QStringLiteral("Glimmet started again: exactly the waiting swipe is stored"));
+    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QVERIFY2(storedNow(3), qPrintable(logText()));
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("was imported from line 6: 1 "
+                                                               "swipe stored.")),
+                             30000);
+    QVERIFY2(logText().contains(QStringLiteral("An earlier run left 1 swipe(s) not yet stored in "
+                                               "%1")
+                                    .arg(doorFiles(today).first())),
+             qPrintable(logText()));
+    QTest::qWait(1500);
+    QCOMPARE(stored(), firstRun);
+
+    journey.step(QStringLiteral("A second Glimmet on the same folder ends at once"));
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(suiteProgram(QStringLiteral("Glimmet")));
+    QVERIFY(second.waitForFinished(60000));
+    const QString secondSaid = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(secondSaid.contains(QStringLiteral("Another Glimmet is running on the folder %1 "
+                                                "(process %2 on ")
+                                     .arg(QDir::toNativeSeparators(appFolder()))
+                                     .arg(glimmet.processId()))
+                 && secondSaid.contains(QStringLiteral("This one does not start")),
+             qPrintable(secondSaid));
+    QCOMPARE(glimmet.state(), QProcess::Running);
+    QCOMPARE(doorFiles(today).size(), 1);
+
+    journey.step(QStringLiteral("Two swipes wait, and the door is killed again"));
+    holdTurn();
+    QVERIFY(reader.type(staff.at(2).card.toUtf8() + "\r\n" + ann));
+    QTRY_COMPARE_WITH_TIMEOUT(doorLines(today).size(), 6, 30000);
+    QTest::qWait(1000);
+    kill();
+    QCOMPARE(total(stored()), 3);
+
+    journey.step(QStringLiteral("Started while the turn is still held, and killed while it "
+                                "takes the two up"));
+    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("An earlier run left 2 swipe(s)")),
+                             30000);
+    QTest::qWait(500);
+    kill();
+    turn.reset();
+    QCOMPARE(total(stored()), 3);
+
+    journey.step(QStringLiteral("Started once more: the two are stored, each once"));
+    QVERIFY2(start(), qPrintable(glimmet.errorString()));
+    QVERIFY2(storedNow(5), qPrintable(logText()));
+    QTest::qWait(1500);
+    const QStringList all = doorLines(today);
+    QCOMPARE(all.size(), 6);
+    QMap<QString, int> expected = firstRun;
+    for (const auto &[swipe, count] : readSwipes(all.mid(4), staff).asKeyValueRange())
+        expected[swipe] += count;
+    QCOMPARE(stored(), expected);
+    kill();
+    clean();
+}
+
+QELM_TEST_MAIN(tst_DoorRestart)
+
+#include "tst_doorrestart.moc"

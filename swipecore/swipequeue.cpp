@@ -287,12 +287,21 @@ void SwipeQueue::work()
                 retryAt.setRemainingTime(m_retryMs);
             continue;
         }
-        const Outcome outcome = store(swipe);
+        Outcome outcome = store(swipe);
         if (outcome.refusal == Refusal::Failed && !m_stopping) {
             // A database that cannot be reached keeps the swipe (and those
-            // behind it) for the next try; one that answered refused it.
+            // behind it) for the next try. One that answers now may have
+            // come back only since the try failed (a server restarted, a
+            // file put back), so its answer to a second try is the one that
+            // counts: stored, or refused and given up.
             QString why;
-            if (!reachable(swipe.connectionString, why)) {
+            bool answers = reachable(swipe.connectionString, why);
+            if (answers) {
+                outcome = store(swipe);
+                if (outcome.refusal == Refusal::Failed && !m_stopping)
+                    answers = reachable(swipe.connectionString, why);
+            }
+            if (!answers && !m_stopping) {
                 goAway(outcome.error.isEmpty() ? why : outcome.error);
                 retryAt.setRemainingTime(m_retryMs);
                 continue;
@@ -379,10 +388,17 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
     } else {
         const QString readPath = UnstoredLedger::readPath(fd);
         summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine);
+        // A database back only since the import failed answers a second
+        // one: that answer, not the outage, settles the file.
+        bool answers = summary.imported || (!m_stopping && reachable(connectionString, why));
+        if (!summary.imported && answers) {
+            summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine);
+            answers = summary.imported || (!m_stopping && reachable(connectionString, why));
+        }
         ::close(fd);
         summary.file = earlier.path;
         summary.problem.replace(readPath, QDir::toNativeSeparators(earlier.path));
-        if (!summary.imported && (m_stopping || !reachable(connectionString, why))) {
+        if (!summary.imported && (m_stopping || !answers)) {
             // Listed as it was, for the next try or the next start.
             if (!m_stopping)
                 goAway(summary.problem.isEmpty() ? why : summary.problem);

@@ -376,6 +376,27 @@ bool UnstoredLedger::settle(const QString &name, qint64 line)
     return ::pwrite(m_listFd, digits.constData(), lineDigits, it->offset + lineField) == lineDigits;
 }
 
+void UnstoredLedger::removeKilledRewrites()
+{
+    // A new list is made beside the old one as "UnstoredSwipes.lst.XXXXXX"
+    // and renamed over it; a door killed in between leaves it. Only the door
+    // that holds the lock writes the list, so any such file of ours is a
+    // leftover; a link of that name goes as a link.
+    const QString prefix = fileName() + QLatin1Char('.');
+    const QStringList names =
+        QDir(m_folder).entryList({prefix + QStringLiteral("??????")},
+                                 QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QByteArray encoded = QFile::encodeName(name);
+        struct stat info
+        {
+        };
+        if (::fstatat(m_folderFd, encoded.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) && info.st_uid == ::geteuid())
+            ::unlinkat(m_folderFd, encoded.constData(), 0);
+    }
+}
+
 void UnstoredLedger::rewrite(const QList<std::pair<QString, Listed>> &entries)
 {
     if (entries.isEmpty()) {
@@ -426,6 +447,7 @@ UnstoredLedger::Review UnstoredLedger::review()
         QMutexLocker lock(&m_mutex);
         if (m_folderFd < 0)
             return result;
+        removeKilledRewrites();
         fd = ::openat(m_folderFd, QFile::encodeName(fileName()).constData(),
                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         const int error = errno;

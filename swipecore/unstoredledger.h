@@ -105,6 +105,8 @@ private:
     // Opens the list for writing in place; false when it is not the door's.
     bool openList(QStringList *notes);
     void rewrite(const QList<std::pair<QString, Listed>> &entries);
+    // Removes the new lists a killed run left half made beside the list.
+    void removeKilledRewrites();
 
     QString m_folder;
     int m_folderFd = -1;

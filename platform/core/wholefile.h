@@ -38,8 +38,8 @@ void writePrivateFile(const QString &path, const QByteArray &bytes,
 // folder a group shares): whatever stands at the path (a symbolic link, a
 // file) is replaced, never written through or followed, and the new file is
 // made beside it by an exclusive create, so nothing outside the folder is
-// ever touched. writePrivateFile, like QSaveFile under it, writes to the file
-// that a link at the path leads to.
+// ever touched (writePrivateFile refuses a link instead). The new file is
+// "<path>.XXXXXX" until it is renamed into place.
 void replacePrivateFile(const QString &path, const QByteArray &bytes,
                         const QString &source = QStringLiteral("replacePrivateFile"));
 

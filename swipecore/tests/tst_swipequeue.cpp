@@ -560,6 +560,10 @@ void tst_SwipeQueue::badEntriesAndLinksChangeNothingOutside()
                          + QFileInfo(outside.path()).fileName().toUtf8()
                          + "/20240304-9.sync\n20240304-6.sync\nnotes.sync\n"
                            "a line, that is no entry\n");
+    // New lists a killed start left half made beside the list: one a file,
+    // one a link to a file outside.
+    test::writeBytes(listPath(folder.path()) + QStringLiteral(".kIll01"), "20240304-1.sync\n");
+    QVERIFY(QFile::link(outsideList, listPath(folder.path()) + QStringLiteral(".lInk02")));
     modRtvCore::closeAll();
     modRtvCore::setSyncFolder(folder.path());
     modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
@@ -594,6 +598,9 @@ void tst_SwipeQueue::badEntriesAndLinksChangeNothingOutside()
     // Only the door's own file was taken up.
     QCOMPARE(stored(*c), QStringList{QStringLiteral("%1|09:30:00|1").arg(Bob)});
     QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    QCOMPARE(door.entryList({UnstoredLedger::fileName() + QStringLiteral(".*")},
+                            QDir::Files | QDir::System),
+             QStringList());
     QCOMPARE(outsideState(), before);
 
     // A link in the list's place: not read, not written through.

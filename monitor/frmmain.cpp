@@ -421,6 +421,16 @@ bool frmMain::event(QEvent *event)
 
 void frmMain::showAfterSplash()
 {
+    // A second door on the folder says why it ends before any window of it
+    // shows (Form_Activate asks again for a window shown otherwise).
+    if (!m_rxqMode && !m_activated) {
+        QString why;
+        if (!queue().claim(&why)) {
+            m_activated = true;
+            refuseToStart(why);
+            return;
+        }
+    }
     if (m_startedInTray && m_tray->isAvailable()) {
         // Stays in the tray.
     } else if (m_startedInTray) {
@@ -1096,10 +1106,11 @@ bool frmMain::queryUnload()
         const auto name =
             messages().inputBox(QStringLiteral("Please Enter a Name for the Log File"),
                                 QStringLiteral("Swipe Log Filename"), SwipeLog::proposedFileName());
-        const QString logs = appSubFolder(QStringLiteral("Logs"));
         const QString safe = name ? SwipeLog::safeFileName(*name) : QString();
         if (!safe.isEmpty()) {
             try {
+                // The folder too may refuse (a link planted at Logs).
+                const QString logs = appSubFolder(QStringLiteral("Logs"));
                 SwipeLog::WriteSwipeLog(joinPath(logs, safe + QStringLiteral(".log")), logLines());
             } catch (const VbError &error) {
                 // The log stays in the window: the user can close again.

@@ -298,9 +298,20 @@ private slots:
         ScopedMessageScript script;
         frmMain window;
         QSignalSpy closed(&window, &frmMain::closed);
-        window.show();
-        window.Form_Activate();
+        // Its window never shows, not even empty behind the box.
+        struct Shows : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Show;
+                return false;
+            }
+        } shows;
+        window.installEventFilter(&shows);
+        window.showAfterSplash();
         QCOMPARE(closed.size(), 1);
+        QCOMPARE(shows.count, 0);
         QVERIFY(!window.isVisible());
         QVERIFY(!window.extSwipe()->PortOpen());
         QCOMPARE(script->texts().size(), 1);

@@ -4,6 +4,7 @@
 // whole and corrected in place. What was typed is what the windows keep,
 // print and store; a date that does not exist is refused before Save.
 
+#include "caretclick.h"
 #include "journey.h"
 #include "sitefixture.h"
 #include "trackerstart.h"
@@ -30,18 +31,6 @@ using namespace qelm::journeys;
 // Its own namespace: the journeys build as one unit.
 namespace typeddates {
 
-// A click into a box's text that leaves the caret at index, where the line
-// edit itself says that index is.
-bool clickInto(QAbstractSpinBox *box, int index)
-{
-    auto *edit = box->findChild<QLineEdit *>();
-    const int y = edit->height() / 2;
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < index)
-        ++x;
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
-    return QApplication::focusWidget() == box && edit->cursorPosition() == index;
-}
 
 void press(QWidget *box, Qt::Key key, int times)
 {
@@ -127,7 +116,7 @@ void tst_TypedDates::timeSheetDates()
     QCOMPARE(startEdit->selectedText(), QStringLiteral("18"));
     QTest::keyClicks(start, QStringLiteral("25"));
     journey.step(QStringLiteral("End 01/04/2024: a click into it, 31/03/2024, Create"));
-    QVERIFY(clickInto(end, 1));
+    QVERIFY(test::clickIntoText(end, 1));
     QTest::keyClicks(end, QStringLiteral("31/03/2024"));
     const QStringList before = pdfFiles(m_tracker.printed);
     QTest::mouseClick(button(panel, QStringLiteral("Create")), Qt::LeftButton);
@@ -165,7 +154,7 @@ void tst_TypedDates::rosterStartDate()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(method));
     QTest::keyClick(method, Qt::Key_Down);
     QCOMPARE(method->currentText(), QStringLiteral("Monthly"));
-    QVERIFY(clickInto(start, 1));
+    QVERIFY(test::clickIntoText(start, 1));
     QTest::keyClicks(start, QStringLiteral("06/03/2024"));
     QCOMPARE(start->date(), QDate(2024, 3, 1));
 
@@ -224,7 +213,7 @@ void tst_TypedDates::staffRecordDates()
             QTRY_VERIFY(!calendar->isVisible());
 
             journey.step(QStringLiteral("Date of Birth: 31/02/1975, refused"));
-            QVERIFY(clickInto(born, 0));
+            QVERIFY(test::clickIntoText(born, 0));
             QTest::keyClicks(born, QStringLiteral("31/02/1975"));
             QCOMPARE((*m_tracker.script)->texts().size(), 1);
             QCOMPARE(born->text().trimmed(), QString());
@@ -233,7 +222,7 @@ void tst_TypedDates::staffRecordDates()
             QTest::keyClicks(born, QStringLiteral("31/08/1975"));
             journey.step(QStringLiteral("Start Date: End, four Backspaces, the next year"));
             QCOMPARE(start->text(), started.toString(QStringLiteral("dd/MM/yyyy")));
-            QVERIFY(clickInto(start, 1));
+            QVERIFY(test::clickIntoText(start, 1));
             QTest::keyClick(start, Qt::Key_End);
             press(start, Qt::Key_Backspace, 4);
             QTest::keyClicks(start, QString::number(restarted.year()));
@@ -289,7 +278,7 @@ void tst_TypedDates::absenceDayAndTimes()
 
                     journey.step(QStringLiteral("16/03/2024: behind the month, two Backspaces, "
                                                 "02; End, four Backspaces, 2028"));
-                    QVERIFY(clickInto(day, 5));
+                    QVERIFY(test::clickIntoText(day, 5));
                     press(day, Qt::Key_Backspace, 2);
                     QTest::keyClicks(day, QStringLiteral("02"));
                     QTest::keyClick(day, Qt::Key_End);
@@ -297,12 +286,12 @@ void tst_TypedDates::absenceDayAndTimes()
                     QTest::keyClicks(day, QStringLiteral("2028"));
                     journey.step(QStringLiteral("Start 09:00: behind the minutes, two "
                                                 "Backspaces, 30, Tab"));
-                    QVERIFY(clickInto(from, 5));
+                    QVERIFY(test::clickIntoText(from, 5));
                     press(from, Qt::Key_Backspace, 2);
                     QTest::keyClicks(from, QStringLiteral("30"));
                     QTest::keyClick(from, Qt::Key_Tab);
                     journey.step(QStringLiteral("End 17:00: 13:15 typed whole, Save"));
-                    QVERIFY(clickInto(to, 1));
+                    QVERIFY(test::clickIntoText(to, 1));
                     QTest::keyClicks(to, QStringLiteral("13:15"));
                     QTest::mouseClick(button(editor, QStringLiteral("Save")), Qt::LeftButton);
                     saved = !editor->isVisible();

@@ -44,16 +44,7 @@ class TstPrivateModes : public QObject
     Q_OBJECT
 
 private slots:
-    void modesWhateverTheUmask_data()
-    {
-        QTest::addColumn<int>("umask");
-        QTest::addColumn<bool>("setGroup");
-        for (const int mask : {0000, 0022, 0077}) {
-            const QByteArray name = "umask " + QByteArray::number(mask, 8).rightJustified(3, '0');
-            QTest::newRow(name + ", own folder") << mask << false;
-            QTest::newRow(name + ", set-group folder") << mask << true;
-        }
-    }
+    void modesWhateverTheUmask_data() { test::umaskRows(); }
 
     void modesWhateverTheUmask()
     {

@@ -276,13 +276,7 @@ void TestSyncFile::writerNeverTakesAnExistingName()
 
 void TestSyncFile::writerModeWhateverTheUmask_data()
 {
-    QTest::addColumn<int>("umask");
-    QTest::addColumn<bool>("setGroup");
-    for (const int mask : {0000, 0022, 0077}) {
-        const QByteArray name = "umask " + QByteArray::number(mask, 8).rightJustified(3, '0');
-        QTest::newRow(name + ", own folder") << mask << false;
-        QTest::newRow(name + ", set-group folder") << mask << true;
-    }
+    test::umaskRows();
 }
 
 // The door's file and a one-off file (a manual swipe, a recorder's download)

@@ -139,6 +139,17 @@ void backendRows()
     QTest::newRow("postgres") << int(db::Backend::PostgreSQL);
 }
 
+void umaskRows()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("setGroup");
+    for (const int mask : {0000, 0022, 0077}) {
+        const QByteArray name = "umask " + QByteArray::number(mask, 8).rightJustified(3, '0');
+        QTest::newRow(name + ", own folder") << mask << false;
+        QTest::newRow(name + ", set-group folder") << mask << true;
+    }
+}
+
 QString dataFile(const QString &name)
 {
     return qEnvironmentVariable("QELM_TEST_DATA") + QLatin1Char('/') + name;

@@ -197,6 +197,9 @@ QString createDatabaseSql(const QString &database, const QString &templateName =
 namespace qelm::test {
 
 void backendRows();
+// The rows "umask 000", "umask 022" and "umask 077", each in a plain folder
+// and in a set-group-ID one: columns `int umask` and `bool setGroup`.
+void umaskRows();
 
 // --- Staff databases ------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // file dialog.
 
 #include "browserfixture.h"
+#include "caretclick.h"
 #include "testmain.h"
 #include "modaldriver.h"
 
@@ -84,16 +85,6 @@ QStringList treeTexts(QTreeWidget *tree)
     return texts;
 }
 
-// A click into a date box's text that leaves the caret at index.
-void clickIntoBox(QDateEdit *box, int index)
-{
-    auto *edit = box->findChild<QLineEdit *>();
-    const int y = edit->height() / 2;
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < index)
-        ++x;
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
-}
 
 void waitFor(const ModalDriver &driver)
 {
@@ -708,7 +699,7 @@ void TstCtlStaffBrowser::datesTypedIntoTheRecordAreSaved()
     // part of a date saves nothing.
     {
         ScopedMessageScript script;
-        clickIntoBox(dob, 0);
+        test::clickIntoText(dob, 0);
         QTest::keyClicks(dob, QStringLiteral("31/02/1975"));
         QCOMPARE(script->texts().size(), 1);
         QVERIFY(dob->isEmpty());
@@ -723,11 +714,11 @@ void TstCtlStaffBrowser::datesTypedIntoTheRecordAreSaved()
 
     // The date of birth typed whole; the start date's year (22/08/2004)
     // erased from its end and typed again.
-    clickIntoBox(dob, 0);
+    test::clickIntoText(dob, 0);
     QTest::keyClicks(dob, QStringLiteral("31/08/1975"));
     QDateEdit *start = form->DTStart();
     QCOMPARE(start->text(), QStringLiteral("22/08/2004"));
-    clickIntoBox(start, 10);
+    test::clickIntoText(start, 10);
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(start, Qt::Key_Backspace);
     QTest::keyClicks(start, QStringLiteral("2005"));

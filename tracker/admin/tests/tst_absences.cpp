@@ -2,6 +2,7 @@
 // the browser's range, company and removal.
 
 #include "adminfixture.h"
+#include "caretclick.h"
 
 #include "absencestore.h"
 #include "adminlist.h"
@@ -31,17 +32,6 @@ namespace {
 
 const QString Neil = guidFor(22);
 
-// A click into a date or time box's text that leaves the caret at index.
-void clickInto(QAbstractSpinBox *box, int index)
-{
-    auto *edit = box->findChild<QLineEdit *>();
-    const int y = edit->height() / 2;
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < index)
-        ++x;
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
-    QCOMPARE(edit->cursorPosition(), index);
-}
 
 void press(QWidget *box, Qt::Key key, int times)
 {
@@ -224,18 +214,18 @@ void TstAbsences::correctionsInPlaceAreStored()
     QCOMPARE(editor.DTStartTime->text(), QStringLiteral("09:00"));
 
     // 09:00, a click behind the minutes, two Backspaces, 30 and Tab.
-    clickInto(editor.DTStartTime, 5);
+    QVERIFY(test::clickIntoText(editor.DTStartTime, 5));
     press(editor.DTStartTime, Qt::Key_Backspace, 2);
     QTest::keyClicks(editor.DTStartTime, QStringLiteral("30"));
     QTest::keyClick(editor.DTStartTime, Qt::Key_Tab);
     QCOMPARE(editor.DTStartTime->time(), QTime(9, 30));
     // The end time typed whole over 17:00, the caret in its minutes.
-    clickInto(editor.DTEndTime, 4);
+    QVERIFY(test::clickIntoText(editor.DTEndTime, 4));
     QTest::keyClicks(editor.DTEndTime, QStringLiteral("16:45"));
 
     // 16/10/2026: a click behind the month, two Backspaces, 11; then End,
     // four Backspaces, 2027.
-    clickInto(editor.DTStart, 5);
+    QVERIFY(test::clickIntoText(editor.DTStart, 5));
     press(editor.DTStart, Qt::Key_Backspace, 2);
     QTest::keyClicks(editor.DTStart, QStringLiteral("11"));
     QCOMPARE(editor.DTStart->date(), QDate(2026, 11, 16));
@@ -249,13 +239,13 @@ void TstAbsences::correctionsInPlaceAreStored()
     // the click on Save that ends the typing stores nothing.
     {
         ScopedMessageScript script;
-        clickInto(editor.DTStart, 2);
+        QVERIFY(test::clickIntoText(editor.DTStart, 2));
         press(editor.DTStart, Qt::Key_Backspace, 2);
         QTest::keyClicks(editor.DTStart, QStringLiteral("31"));
         QCOMPARE(script->texts().size(), 1);
         QVERIFY(script->lastText().startsWith(QStringLiteral("\"31/11/2027\" is not a date.")));
         QCOMPARE(editor.DTStart->date(), QDate(2027, 11, 16));
-        clickInto(editor.DTStart, 2);
+        QVERIFY(test::clickIntoText(editor.DTStart, 2));
         QTest::keyClicks(editor.DTStart, QStringLiteral("31/11"));
         QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
         QCOMPARE(script->texts().size(), 2);

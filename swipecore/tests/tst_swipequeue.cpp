@@ -67,6 +67,26 @@ QMap<QString, qint64> records(const QString &folder)
     return listed;
 }
 
+// A door's staff database at location: Ann holds CARD1 and, unless she is
+// alone, Bob CARD2.
+std::unique_ptr<db::Connection> doorDatabase(const QString &location, bool withBob = true)
+{
+    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
+    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    if (withBob)
+        test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    return c;
+}
+
+// The recorder writes its own sync file into folder and stores into the
+// database at location.
+void pointDoorAt(const QString &folder, const QString &location)
+{
+    modRtvCore::closeAll();
+    modRtvCore::setSyncFolder(folder);
+    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+}
+
 QString listPath(const QString &folder)
 {
     return QDir(folder).filePath(UnstoredLedger::fileName());
@@ -113,13 +133,9 @@ void tst_SwipeQueue::swipesWaitForAnotherWriter()
     QELM_FETCH_BACKEND();
     test::ScratchDatabases places{db::Backend(backend)};
     const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
-    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
-    test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location);
     QTemporaryDir folder;
-    modRtvCore::closeAll(); // a sync file of its own
-    modRtvCore::setSyncFolder(folder.path());
-    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+    pointDoorAt(folder.path(), location);
     ScopedMessageScript script;
 
     SwipeQueue queue;
@@ -242,12 +258,9 @@ void tst_SwipeQueue::aCardsSecondSwipeWhileItsHolderBecomesKnown()
     QELM_FETCH_BACKEND();
     test::ScratchDatabases places{db::Backend(backend)};
     const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
-    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location, false);
     QTemporaryDir folder;
-    modRtvCore::closeAll();
-    modRtvCore::setSyncFolder(folder.path());
-    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+    pointDoorAt(folder.path(), location);
     ScopedMessageScript script;
 
     SwipeQueue queue;
@@ -275,16 +288,12 @@ void tst_SwipeQueue::swipesOfAnOutageAreStoredWhenTheDatabaseAnswers()
     test::ScratchDatabases places{db::Backend::SQLite};
     const QString location = places.location(QStringLiteral("door"));
     {
-        std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
-        test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
-        test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+        std::unique_ptr<db::Connection> c = doorDatabase(location);
     }
     const QString away = location + QStringLiteral(".away");
     QVERIFY(QFile::rename(location, away));
     QTemporaryDir folder;
-    modRtvCore::closeAll();
-    modRtvCore::setSyncFolder(folder.path());
-    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+    pointDoorAt(folder.path(), location);
     ScopedMessageScript script;
 
     SwipeQueue queue;
@@ -341,13 +350,9 @@ void tst_SwipeQueue::aStartTakesUpOnlyWhatWasNotSettled()
     test::ScratchDatabases places{db::Backend(backend)};
     const QString location = places.location(QStringLiteral("door"));
     const QString text = test::ScratchDatabases::connectionString(location);
-    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
-    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
-    test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location);
     QTemporaryDir folder;
-    modRtvCore::closeAll();
-    modRtvCore::setSyncFolder(folder.path());
-    modRtvCore::setConnectionString(text);
+    pointDoorAt(folder.path(), location);
     ScopedMessageScript script;
     const QDateTime at(QDate(2024, 3, 4), QTime(14, 9, 5));
 
@@ -462,8 +467,7 @@ void tst_SwipeQueue::olderListsAreReadAsTheySay()
     QFETCH(QStringList, times);
     test::ScratchDatabases places;
     const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
-    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location, false);
     const int day = int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 4)));
     QCOMPARE(RosterWriter(*c).store(Ann, day, QStringLiteral("08:00:00"), 1),
              RosterWriter::Outcome::Stored);
@@ -474,9 +478,7 @@ void tst_SwipeQueue::olderListsAreReadAsTheySay()
                                      {Ann, day, QStringLiteral("08:00:10"), 1},
                                      {Ann, day, QStringLiteral("08:00:15"), 2}});
     test::writeBytes(listPath(folder.path()), entry);
-    modRtvCore::closeAll();
-    modRtvCore::setSyncFolder(folder.path());
-    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+    pointDoorAt(folder.path(), location);
 
     SwipeQueue queue;
     QSignalSpy found(&queue, &SwipeQueue::earlierFound);
@@ -513,9 +515,7 @@ void tst_SwipeQueue::badEntriesAndLinksChangeNothingOutside()
 {
     test::ScratchDatabases places;
     const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
-    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
-    test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location);
     const int day = int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 4)));
     QTemporaryDir folder;
     QTemporaryDir outside;
@@ -564,9 +564,7 @@ void tst_SwipeQueue::badEntriesAndLinksChangeNothingOutside()
     // one a link to a file outside.
     test::writeBytes(listPath(folder.path()) + QStringLiteral(".kIll01"), "20240304-1.sync\n");
     QVERIFY(QFile::link(outsideList, listPath(folder.path()) + QStringLiteral(".lInk02")));
-    modRtvCore::closeAll();
-    modRtvCore::setSyncFolder(folder.path());
-    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+    pointDoorAt(folder.path(), location);
     ScopedMessageScript script;
 
     QStringList said;
@@ -636,9 +634,7 @@ void tst_SwipeQueue::aLongListNeverHoldsUpACard()
     test::ScratchDatabases places;
     const QString location = places.location(QStringLiteral("door"));
     const QString text = test::ScratchDatabases::connectionString(location);
-    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
-    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
-    test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location);
     const int day = int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 1)));
     QTemporaryDir folder;
     const QDir door(folder.path());
@@ -651,9 +647,7 @@ void tst_SwipeQueue::aLongListNeverHoldsUpACard()
     for (int n = 1; n <= 100000; ++n)
         list += UnstoredLedger::record(QStringLiteral("20240301-%1.sync").arg(n), 2);
     test::writeBytes(listPath(folder.path()), list);
-    modRtvCore::closeAll();
-    modRtvCore::setSyncFolder(folder.path());
-    modRtvCore::setConnectionString(text);
+    pointDoorAt(folder.path(), location);
     ScopedMessageScript script;
 
     std::unique_ptr<db::Connection> importer(db::Connection::open(text));
@@ -706,13 +700,9 @@ void tst_SwipeQueue::oneDoorAFolder()
     test::ScratchDatabases places;
     const QString location = places.location(QStringLiteral("door"));
     const QString text = test::ScratchDatabases::connectionString(location);
-    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
-    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
-    test::addStaffMember(*c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location);
     QTemporaryDir folder;
-    modRtvCore::closeAll();
-    modRtvCore::setSyncFolder(folder.path());
-    modRtvCore::setConnectionString(text);
+    pointDoorAt(folder.path(), location);
     ScopedMessageScript script;
     const QDateTime at(QDate(2024, 3, 4), QTime(9, 0, 0));
 
@@ -782,12 +772,9 @@ void tst_SwipeQueue::aReadThatCannotStandInTheFileSaysSo()
 {
     test::ScratchDatabases places;
     const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> c = test::makeStaffDatabase(location);
-    test::addStaffMember(*c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    std::unique_ptr<db::Connection> c = doorDatabase(location, false);
     QTemporaryDir folder;
-    modRtvCore::closeAll();
-    modRtvCore::setSyncFolder(folder.path());
-    modRtvCore::setConnectionString(test::ScratchDatabases::connectionString(location));
+    pointDoorAt(folder.path(), location);
     ScopedMessageScript script;
 
     SwipeQueue queue;

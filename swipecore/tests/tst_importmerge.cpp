@@ -173,6 +173,8 @@ private slots:
     void theImportReadsOnlyTheRowsOfItsDays();
     void aRowWrittenMeanwhileIsReadAgain_data() { test::backendRows(); }
     void aRowWrittenMeanwhileIsReadAgain();
+    void aDayIsFoundWhateverTheCaseOfItsUserId_data() { test::backendRows(); }
+    void aDayIsFoundWhateverTheCaseOfItsUserId();
 
 private:
     void addShapes(db::Backend backend, const char *name);
@@ -435,6 +437,31 @@ void TestImportMerge::aRowWrittenMeanwhileIsReadAgain()
              (QStringList{row(ann, {QStringLiteral("08:00:00|1"), QStringLiteral("09:00:00|2")}),
                           row(bob, {QStringLiteral("08:00:00|1"), QStringLiteral("07:00:00|1"),
                                     QStringLiteral("09:30:00|2")})}));
+}
+
+// A day's row whose UserID an older program wrote in lower case is the
+// member's day all the same, as every text of the database compares: the
+// import's swipe goes into it rather than into a second row of the day.
+void TestImportMerge::aDayIsFoundWhateverTheCaseOfItsUserId()
+{
+    QELM_FETCH_BACKEND();
+    test::ScratchDatabases places{db::Backend(backend)};
+    std::unique_ptr<db::Connection> c =
+        fixture::createStaffDatabase(places.location(QStringLiteral("case")));
+    const QString ann = fixture::userIdFor(10);
+    fixture::addStaff(*c, ann, QStringLiteral("Ann"), cardOf(10));
+    c->execute(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, "
+                              "SwipeCode1) VALUES (?, ?, '08:00:00', 1)"),
+               {ann.toLower(), firstDay});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one.sync"));
+    SyncFileWriter::writeFile(path, {{cardOf(10), firstDay, QStringLiteral("17:00:00"), 2}});
+    const SwipeImportSummary summary = SwipeFileImport::run(*c, path);
+    QVERIFY2(summary.imported, qPrintable(summary.text()));
+    QCOMPARE(summary.stored, 1);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), 1);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT SwipeTime2 FROM tblRoster")).toString(),
+             QStringLiteral("17:00:00"));
 }
 
 void TestImportMerge::bookkeepingIndexesAreMadeOnce_data()

@@ -3,7 +3,11 @@
 // checked whole, then recorded in one transaction by the recorder's rules),
 // and beside it the bare work with the raw SQLite C API: the file read once,
 // the same statements prepared once, one transaction; the best of three
-// rounds each. Then the import of a day's 10,000 swipes into a database
+// rounds each. Then a history of 20,000 swipes imported into a roster that
+// the engine analysed while it held a door's first 60 swipes, against the
+// same import into that roster never analysed, on SQLite and, when a server
+// is given (PGHOST and the rest, as scripts/with-postgres.sh sets them), on
+// PostgreSQL. Then the import of a day's 10,000 swipes into a database
 // holding two years of the staff's swipes against the same import into one
 // holding none, and the same import into half a year of history against
 // five years (the history must not slow it down). Then the peak memory
@@ -11,6 +15,7 @@
 // long, each in a process of its own. One "name value" figure a line.
 //
 // Usage: swipe_import [swipes] [staff] [--no-memory] [--no-history]
+//                     [--no-small-roster]
 
 #include "benchfolder.h"
 #include "rosterwriter.h"
@@ -62,17 +67,25 @@ constexpr int historyRounds = 5;
 // A whole day of every member's swipes into the two years of history.
 constexpr qint64 busyDaySwipes = 30000;
 constexpr int busyRounds = 3;
+// A site's history brought in after its door stored its first swipes: four
+// swipes a member's day, into a roster analysed while it held the door's.
+constexpr qint64 smallRosterSwipes = 20000;
+constexpr int smallRosterPerStaffDay = 4;
+constexpr int doorSwipes = 60;
+constexpr int smallRosterRounds = 3;
 
 QString cardFor(int staff)
 {
     return QStringLiteral("C%1").arg(staff, 10, 10, QLatin1Char('0'));
 }
 
-int daysFor(qint64 swipes, int staff)
+int daysFor(qint64 swipes, int staff, int perStaffDay = swipesPerStaffDay)
 {
-    return int(std::max<qint64>(1, swipes / (qint64(staff) * swipesPerStaffDay) + 1));
+    return int(std::max<qint64>(1, swipes / (qint64(staff) * perStaffDay) + 1));
 }
 
+// The staff database at a location: a file, or an empty database on the
+// server.
 void makeStaffDatabase(const QString &path, int staffCount)
 {
     std::unique_ptr<db::Connection> c = fixture::createStaffDatabase(path);
@@ -88,10 +101,11 @@ void makeStaffDatabase(const QString &path, int staffCount)
 
 // A sync file in the order a site records swipes: day by day, through the
 // day. Written a day at a time, so that even a long file needs little memory.
-void writeSyncFile(const QString &path, qint64 count, int staffCount)
+void writeSyncFile(const QString &path, qint64 count, int staffCount,
+                   int perStaffDay = swipesPerStaffDay)
 {
     QRandomGenerator random(42);
-    const int days = daysFor(count, staffCount);
+    const int days = daysFor(count, staffCount, perStaffDay);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the sync file");
@@ -413,6 +427,144 @@ ChildImport importInChild(const QString &folder, const QString &templateDb, qint
     return {figures.value(0).toDouble(), figures.value(1).toDouble()};
 }
 
+// Fresh staff databases of one backend for the small-roster figures, each a
+// copy of one made at the start: files in the benchmark's folder, or
+// databases on the server (made from a template, dropped when done).
+class RosterPlaces
+{
+public:
+    RosterPlaces(db::Backend backend, const bench::BenchFolder &dir, int staffCount)
+        : m_backend(backend), m_dir(dir)
+    {
+        if (backend == db::Backend::SQLite) {
+            m_template = dir.filePath(QStringLiteral("roster-template.mdb"));
+        } else {
+            m_admin.reset(db::Connection::open(test::postgresConnectionString()));
+            m_template = name(QStringLiteral("template"));
+            m_admin->execute(test::createDatabaseSql(m_template, QString(), m_admin.get()));
+        }
+        makeStaffDatabase(location(m_template), staffCount);
+    }
+    ~RosterPlaces()
+    {
+        try {
+            dropCopies();
+            if (m_backend == db::Backend::SQLite)
+                QFile::remove(m_template);
+            else
+                m_admin->execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_template));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "swipe_import: a database was left: %s\n", e.what());
+        }
+    }
+    RosterPlaces(const RosterPlaces &) = delete;
+    RosterPlaces &operator=(const RosterPlaces &) = delete;
+
+    // A new copy of the staff database: its connection string.
+    QString copy()
+    {
+        if (m_backend == db::Backend::SQLite) {
+            const QString path = m_dir.filePath(QStringLiteral("roster-%1.mdb").arg(m_copies++));
+            std::unique_ptr<db::Connection> c(
+                db::Connection::open(db::ConnectionString::forFile(m_template)));
+            c->backupTo(path);
+            m_made << path;
+            return db::ConnectionString::forFile(path);
+        }
+        const QString database = name(QString::number(m_copies++));
+        m_admin->execute(test::createDatabaseSql(database, m_template, m_admin.get()));
+        m_made << database;
+        return location(database);
+    }
+    // Done with the copies made so far.
+    void dropCopies()
+    {
+        for (const QString &made : std::as_const(m_made)) {
+            if (m_backend == db::Backend::SQLite)
+                QFile::remove(made);
+            else
+                m_admin->execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(made));
+        }
+        m_made.clear();
+    }
+
+private:
+    // Lower-case letters, digits and the process's number only.
+    static QString name(const QString &suffix)
+    {
+        return QStringLiteral("qelm_bench_roster_%1_%2")
+            .arg(QCoreApplication::applicationPid())
+            .arg(suffix);
+    }
+    QString location(const QString &made) const
+    {
+        return m_backend == db::Backend::SQLite ? made : test::postgresConnectionString(made);
+    }
+    db::Backend m_backend;
+    const bench::BenchFolder &m_dir;
+    std::unique_ptr<db::Connection> m_admin;
+    QString m_template;
+    QStringList m_made;
+    int m_copies = 0;
+};
+
+struct SmallRosterFigures
+{
+    double neverAnalysed = 0;
+    double analysed = 0;
+    qint64 stored = 0;
+};
+
+// The door's first swipes stored one by one, the roster analysed (or not),
+// then the history imported on a connection of its own, as the office's
+// tracker imports it: the import's time. Its summary must be the same
+// whether the roster was analysed or not.
+double importAfterDoor(const QString &connectionString, const QString &syncPath, int staffCount,
+                       int doorDay, bool analyse, qint64 *stored)
+{
+    {
+        std::unique_ptr<db::Connection> c(db::Connection::open(connectionString));
+        RosterWriter door(*c);
+        for (int n = 0; n < doorSwipes; ++n) {
+            door.store(fixture::userIdFor(1 + n % staffCount), doorDay,
+                       QTime(7, 30).addSecs(n).toString(QStringLiteral("HH:mm:ss")), 1);
+        }
+        // As the server's autovacuum, or SQLite's optimize, would analyse it.
+        if (analyse)
+            c->execute(QStringLiteral("ANALYZE"));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<db::Connection> c(db::Connection::open(connectionString));
+    const SwipeImportSummary summary = SwipeFileImport::run(*c, syncPath);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!summary.imported)
+        throw std::runtime_error(summary.text().toStdString());
+    if (*stored >= 0 && *stored != summary.stored)
+        throw std::runtime_error("the analysed roster took other swipes than the other");
+    *stored = summary.stored;
+    return seconds;
+}
+
+SmallRosterFigures smallRosterImport(db::Backend backend, const bench::BenchFolder &dir,
+                                     const QString &syncPath, int staffCount, int doorDay)
+{
+    RosterPlaces places(backend, dir, staffCount);
+    SmallRosterFigures figures;
+    figures.stored = -1;
+    // Turn about, so that a busy machine disturbs both alike.
+    for (int round = 0; round < smallRosterRounds; ++round) {
+        for (const bool analyse : {false, true}) {
+            const double seconds = importAfterDoor(places.copy(), syncPath, staffCount, doorDay,
+                                                   analyse, &figures.stored);
+            double &best = analyse ? figures.analysed : figures.neverAnalysed;
+            best = round == 0 ? seconds : std::min(best, seconds);
+            places.dropCopies();
+        }
+    }
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -425,10 +577,12 @@ int main(int argc, char **argv)
     }
     const bool memory = !args.removeAll(QStringLiteral("--no-memory"));
     const bool history = !args.removeAll(QStringLiteral("--no-history"));
+    const bool smallRoster = !args.removeAll(QStringLiteral("--no-small-roster"));
     const qint64 swipeCount = args.size() > 0 ? args.at(0).toLongLong() : 100000;
     const int staffCount = args.size() > 1 ? args.at(1).toInt() : 1000;
     if (swipeCount <= 0 || staffCount <= 0) {
-        std::fprintf(stderr, "usage: swipe_import [swipes] [staff] [--no-memory] [--no-history]\n");
+        std::fprintf(stderr, "usage: swipe_import [swipes] [staff] [--no-memory] [--no-history] "
+                             "[--no-small-roster]\n");
         return 2;
     }
 
@@ -494,6 +648,29 @@ int main(int argc, char **argv)
         std::printf("ratio %.2f\n", rawSeconds / coreSeconds);
         std::printf("roster_identical %d\n", same ? 1 : 0);
         std::fflush(stdout);
+        if (smallRoster) {
+            const QString historySync = dir.filePath(QStringLiteral("small-roster.sync"));
+            writeSyncFile(historySync, smallRosterSwipes, staffCount, smallRosterPerStaffDay);
+            // The door's swipes: the day after the history's last.
+            const int doorDay =
+                firstDay + daysFor(smallRosterSwipes, staffCount, smallRosterPerStaffDay);
+            QList<std::pair<const char *, db::Backend>> backends{{"", db::Backend::SQLite}};
+            if (test::postgresAvailable())
+                backends.append({"pg_", db::Backend::PostgreSQL});
+            for (const auto &[prefix, backend] : backends) {
+                const SmallRosterFigures figures =
+                    smallRosterImport(backend, dir, historySync, staffCount, doorDay);
+                std::printf("%ssmall_roster_swipes %lld\n", prefix, qlonglong(smallRosterSwipes));
+                std::printf("%ssmall_roster_stored %lld\n", prefix, qlonglong(figures.stored));
+                std::printf("%ssmall_roster_never_analysed_seconds %.3f\n", prefix,
+                            figures.neverAnalysed);
+                std::printf("%ssmall_roster_analysed_seconds %.3f\n", prefix, figures.analysed);
+                std::printf("%ssmall_roster_ratio %.2f\n", prefix,
+                            figures.analysed / figures.neverAnalysed);
+                std::fflush(stdout);
+            }
+            QFile::remove(historySync);
+        }
         if (history) {
             const QString historyDb = dir.filePath(QStringLiteral("history.mdb"));
             makeHistoryDatabase(templateDb, historyDb, staffCount, historyDays);

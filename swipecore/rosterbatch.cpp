@@ -8,6 +8,8 @@
 #include "platform/core/connection.h"
 #include "platform/core/vberror.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -23,9 +25,16 @@ static_assert(SyncSwipe::maximumOrdinal == slotsPerRow,
 // "Item cannot be found in the collection" (3265), as RosterWriter gives up.
 constexpr int ErrDayKeptChanging = 3265;
 
+// Members whose rows of one day are read by one statement: the result stays
+// small however many members a day has.
+constexpr qsizetype membersPerRead = 250;
+
 struct BatchStatements
 {
-    QString dayExists; // UserID, day -> any row
+    // A JSON array of UserIDs, day -> the member's place in the array (from
+    // 0 on SQLite, 1 on PostgreSQL), row, SwipeDate1..50, SwipeTime1..50,
+    // SwipeCode1..50; each member's rows in the order of their row.
+    QString readMembersDay;
     // UserID, day -> row, SwipeDate1..50, SwipeTime1..50, SwipeCode1..50
     QString readDay;
     // A new row holding its first n + 1 slots.
@@ -44,10 +53,25 @@ BatchStatements makeBatchStatements(db::Backend backend)
         for (int n = 1; n <= slotsPerRow; ++n)
             columns << RosterSlot::column(kind, n);
     }
-    // The whole rows are read only for a day that has any: the driver sets up
-    // the result's 151 columns at each run.
-    s.dayExists = QStringLiteral("SELECT 1 FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ? "
-                                 "LIMIT 1");
+    // The members of a stretch's day are looked up together, through the
+    // roster's indexes on the day, so that a day costs one statement and the
+    // rows of that day, not one statement and search a member: the members
+    // are compared as the UserID column compares them (COLLATE NOCASE on
+    // SQLite, citext on PostgreSQL), and each row comes back with the place
+    // of the member it belongs to.
+    const QString slotColumns = QStringLiteral("r.") + columns.join(QStringLiteral(", r."));
+    s.readMembersDay =
+        backend == db::Backend::SQLite
+            ? QStringLiteral("SELECT k.key, r.rowid, %1 FROM json_each(?) AS k "
+                             "JOIN tblRoster r ON r.UserID = k.value AND r.SwipeDate1 = ? "
+                             "ORDER BY k.key, r.rowid")
+                  .arg(slotColumns)
+            : QStringLiteral("SELECT k.n, r.ctid, %1 "
+                             "FROM json_array_elements_text(CAST(? AS json)) "
+                             "WITH ORDINALITY AS k(u, n) "
+                             "JOIN tblRoster r ON r.UserID = CAST(k.u AS citext) "
+                             "AND r.SwipeDate1 = ? ORDER BY k.n, r.ctid")
+                  .arg(slotColumns);
     s.readDay = QStringLiteral("SELECT %1, %2 FROM tblRoster WHERE UserID = ? AND SwipeDate1 = ? "
                                "ORDER BY %1")
                     .arg(rowRef, columns.join(QStringLiteral(", ")));
@@ -121,6 +145,34 @@ qsizetype batchCapacity = RosterBatch::defaultCapacity;
 
 } // namespace
 
+// A member's rows of one day as RosterWriter's search sees them: the first
+// made, which takes new swipes, its highest filled slot, and every filled
+// slot of all of them.
+struct RosterBatch::DayRows
+{
+    QVariant row; // the first row's reference; invalid when the day has none
+    int highest = 0;
+    QList<Slot> held;
+
+    // The row at the query's place: its reference in column `at`, then its
+    // SwipeDate, SwipeTime and SwipeCode slots. Rows come first made first.
+    void add(const QSqlQuery &q, int at)
+    {
+        const bool isFirst = !row.isValid();
+        if (isFirst)
+            row = q.value(at);
+        for (int n = 0; n < slotsPerRow; ++n) {
+            Slot slot{q.value(at + 1 + n), q.value(at + 1 + slotsPerRow + n),
+                      q.value(at + 1 + 2 * slotsPerRow + n)};
+            if (!slot.filled())
+                continue;
+            if (isFirst)
+                highest = n + 1;
+            held.append(slot);
+        }
+    }
+};
+
 qsizetype RosterBatch::capacity()
 {
     return batchCapacity;
@@ -180,28 +232,52 @@ QString RosterBatch::lineText(const Swipe &swipe) const
 RosterBatch::Result RosterBatch::flush(qsizetype textsWanted)
 {
     Result result;
-    if (!m_swipes.isEmpty())
+    if (!m_swipes.isEmpty()) {
         RosterWriter::takeTurn(m_connection);
+        // A PostgreSQL server plans a statement that runs again and again
+        // once, from its statistics and the roster's size at that moment; a
+        // roster analysed while it held a few rows would then be read whole
+        // at every look-up of a long import, however it grows meanwhile.
+        // For the rest of the import's transaction the server reads the
+        // roster by its indexes (idxRosterDayUser, idxRosterSwipeDate1),
+        // whatever its statistics say.
+        if (m_connection.backend() == db::Backend::PostgreSQL) {
+            m_connection.scalar(QStringLiteral("SELECT set_config('enable_seqscan', 'off', true)"));
+        }
+    }
     // In the writers' turn, so no other writer notes an ordinal meanwhile.
     if (!m_swipes.isEmpty() && !m_notesChecked) {
         m_notesKept = SwipeOrdinals::kept(m_connection);
         m_anyNoted = m_notesKept && SwipeOrdinals::anyNoted(m_connection);
         m_notesChecked = true;
     }
-    // Each member's day together, its swipes in file order.
+    // Each day's members together, each member's swipes in file order.
     std::sort(m_swipes.begin(), m_swipes.end(), [](const Swipe &a, const Swipe &b) {
-        if (a.member != b.member)
-            return a.member < b.member;
         if (a.day != b.day)
             return a.day < b.day;
+        if (a.member != b.member)
+            return a.member < b.member;
         return a.line < b.line;
     });
     const Swipe *end = m_swipes.constData() + m_swipes.size();
+    QList<std::pair<const Swipe *, const Swipe *>> members;
     for (const Swipe *first = m_swipes.constData(); first != end;) {
-        const Swipe *last = first + 1;
-        while (last != end && last->member == first->member && last->day == first->day)
-            ++last;
-        mergeDay(first, last, result);
+        // The next members of the day, read together.
+        members.clear();
+        const Swipe *last = first;
+        while (last != end && last->day == first->day && members.size() < membersPerRead) {
+            const Swipe *own = last;
+            while (last != end && last->day == own->day && last->member == own->member)
+                ++last;
+            members.append(std::pair(own, last));
+        }
+        QHash<qsizetype, DayRows> rows = readRows(first->day, members);
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            auto own = rows.find(i);
+            DayRows none;
+            mergeDay(members.at(i).first, members.at(i).second, own == rows.end() ? none : *own,
+                     result);
+        }
         first = last;
     }
     std::sort(result.dayFull.begin(), result.dayFull.end(),
@@ -218,43 +294,50 @@ RosterBatch::Result RosterBatch::flush(qsizetype textsWanted)
     return result;
 }
 
-void RosterBatch::mergeDay(const Swipe *first, const Swipe *last, Result &result)
+QHash<qsizetype, RosterBatch::DayRows>
+RosterBatch::readRows(qint32 day, const QList<std::pair<const Swipe *, const Swipe *>> &members)
+{
+    const BatchStatements &s = batchStatements(m_connection.backend());
+    QJsonArray userIds;
+    for (const auto &[first, last] : members)
+        userIds.append(m_members.at(first->member));
+    // Only the members whose day has rows: most days of an import have none.
+    QHash<qsizetype, DayRows> rows;
+    QSqlQuery q = m_connection.repeatedQuery(
+        s.readMembersDay,
+        {QString::fromUtf8(QJsonDocument(userIds).toJson(QJsonDocument::Compact)), day});
+    // SQLite's json_each counts from 0, WITH ORDINALITY from 1.
+    const qint64 base = m_connection.backend() == db::Backend::SQLite ? 0 : 1;
+    while (q.next()) {
+        const qint64 member = q.value(0).toLongLong() - base;
+        if (member >= 0 && member < members.size())
+            rows[member].add(q, 1);
+    }
+    q.finish();
+    return rows;
+}
+
+void RosterBatch::mergeDay(const Swipe *first, const Swipe *last, DayRows &rows, Result &result)
 {
     const BatchStatements &s = batchStatements(m_connection.backend());
     const QString &userId = m_members.at(first->member);
     const qint32 day = first->day;
     for (int attempt = 1; attempt <= RosterWriter::attempts; ++attempt) {
-        // The day's rows: the first made takes new swipes; any of them may
-        // hold a swipe already.
-        QVariant row;
-        std::array<Slot, slotsPerRow> firstRow;
-        QList<Slot> held;
-        if (m_connection.scalar(s.dayExists, {userId, day}).isValid()) {
+        if (attempt > 1) {
+            // Another writer wrote the row since it was read: read it again.
+            rows = DayRows();
             QSqlQuery q = m_connection.repeatedQuery(s.readDay, {userId, day});
-            while (q.next()) {
-                const bool isFirst = !row.isValid();
-                if (isFirst)
-                    row = q.value(0);
-                for (int n = 0; n < slotsPerRow; ++n) {
-                    Slot slot{q.value(1 + n), q.value(1 + slotsPerRow + n),
-                              q.value(1 + 2 * slotsPerRow + n)};
-                    if (isFirst)
-                        firstRow[n] = slot;
-                    if (slot.filled())
-                        held.append(slot);
-                }
-            }
+            while (q.next())
+                rows.add(q, 0);
             q.finish();
         }
-        int highest = 0;
-        if (row.isValid()) {
-            for (int n = slotsPerRow; n >= 1; --n) {
-                if (firstRow[n - 1].filled()) {
-                    highest = n;
-                    break;
-                }
-            }
-        }
+        // The day's rows: the first made takes new swipes; any of them may
+        // hold a swipe already.
+        const QVariant &row = rows.row;
+        QList<Slot> &held = rows.held;
+        int highest = rows.highest;
+        // The first row's slots from `before` on, as they are to be written.
+        std::array<Slot, slotsPerRow> firstRow;
         const bool newRow = !row.isValid();
         const int before = highest;
         qint64 stored = 0;

@@ -5,7 +5,10 @@
 // tracker's window (this process). The door keeps reading and stores every
 // swipe once, with the time it was read, when the import's turn ends; the
 // tracker's window says that it waits, lets the user cancel, and stores the
-// swipe with the time of the click.
+// swipe with the time of the click. Before the import, the door starts while
+// another PC holds the staff table (as a database upgrade does), so that a
+// card read twice within one second is read first before the door knows its
+// holder and then after: both reads are stored, the second as the second.
 #include "doorswipes.h"
 #include "journey.h"
 #include "sitefixture.h"
@@ -47,6 +50,26 @@ constexpr int ImportedSwipes = 70000;
 constexpr int DoorSwipes = 300;
 // The import's days: long before the site's month and today.
 const QDate ImportFrom(2019, 1, 1);
+
+// A backend waiting to read the staff table, as pg_locks shows it.
+QVariant staffTableWaiter(db::Connection &c)
+{
+    return c.scalar(
+        QStringLiteral("SELECT l.pid FROM pg_locks l JOIN pg_class t ON t.oid = l.relation "
+                       "WHERE NOT l.granted AND t.relname = 'tblusers' AND l.database = "
+                       "(SELECT oid FROM pg_database WHERE datname = current_database()) LIMIT 1"));
+}
+
+// The lines of `now` that `before` does not hold.
+QStringList newLines(QStringList before, const QStringList &now)
+{
+    QStringList added;
+    for (const QString &line : now) {
+        if (!before.removeOne(line))
+            added << line;
+    }
+    return added;
+}
 
 // The server's writers' turn as pg_locks shows it: the backend holding it.
 QVariant turnHolder(db::Connection &c)
@@ -130,40 +153,80 @@ void tst_BusySite::journey()
     const QString bigFile = dir.filePath(QStringLiteral("head office.sync"));
     test::writeBytes(bigFile, big);
 
-    journey.step(QStringLiteral("The office PC: the tracker's window"));
-    ScopedMessageScript script;
-    std::unique_ptr<frmMain> form;
-    QTreeWidget *tree = nullptr;
-    const SiteFixture::Member &office = site.member(QStringLiteral("Rosa Jiménez"));
-    const QString company = site.companies().at(office.company).name;
-    startTracker(form, tree, company);
-    journey.keep(form.get());
-
-    journey.step(QStringLiteral("The door PC: Glimmet reading a card reader"));
+    journey.step(QStringLiteral("The door PC: Glimmet started while the staff table is held"));
     test::PtyPair reader(dir.path(), QStringLiteral("door"));
     QVERIFY(reader.ready());
     setUpDoor(reader.b, QDir(dir.path()), site.connectionString());
     QProcess glimmet;
     glimmet.setProcessChannelMode(QProcess::ForwardedChannels);
-    glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
-    QVERIFY2(glimmet.waitForStarted(30000), qPrintable(glimmet.errorString()));
-    const auto endGlimmet = qScopeGuard([&glimmet] {
+    const auto stopGlimmet = [&glimmet] {
+        if (glimmet.state() == QProcess::NotRunning)
+            return;
         glimmet.terminate();
         if (!glimmet.waitForFinished(10000))
             glimmet.kill();
-    });
+    };
+    const auto endGlimmet = qScopeGuard(stopGlimmet);
     // The door's staff: all but the member booked by hand in the office.
     // (Two writers' swipes of one member within one second, with one code,
     // are one swipe to the import's rule: only each writer's own swipes of a
     // second are counted apart.)
+    const SiteFixture::Member &office = site.member(QStringLiteral("Rosa Jiménez"));
     QList<SiteFixture::Member> doorStaff;
     for (const SiteFixture::Member &m : staff)
         if (m.id != office.id)
             doorStaff << m;
-    // The door works before the import: a first swipe is stored.
+    // A card read twice within one second: first while the door's thread
+    // waits to read the cards' holders (another PC holds the staff table),
+    // so its line names the card; then once the door knows the holder, so
+    // its line names the member. Both are stored: the second is that
+    // second's second swipe, not the first again. Should the two reads fall
+    // into two seconds on a slow machine, the door is started again.
     const SiteFixture::Member &first = doorStaff.first();
-    QVERIFY(reader.type(first.card.toUtf8() + "\r\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(total(storedSwipes(c, todayNumber, todayNumber)) == 1, 60000);
+    QStringList doorBefore;
+    bool sameSecond = false;
+    for (int attempt = 1; attempt <= 3 && !sameSecond; ++attempt) {
+        stopGlimmet();
+        std::unique_ptr<db::Connection> upgrade(db::Connection::open(site.connectionString()));
+        upgrade->beginTransaction();
+        upgrade->execute(QStringLiteral("LOCK TABLE tblUsers IN ACCESS EXCLUSIVE MODE"));
+        glimmet.start(suiteProgram(QStringLiteral("Glimmet")));
+        QVERIFY2(glimmet.waitForStarted(30000), qPrintable(glimmet.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(staffTableWaiter(c).isValid(), 60000);
+        // At the start of a second, so both reads have most of it.
+        QTest::qWait(1010 - QTime::currentTime().msec());
+        QVERIFY(reader.type(first.card.toUtf8() + "\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(newLines(doorBefore, doorLines(today)).size(), 1, 30000);
+        QVERIFY2(staffTableWaiter(c).isValid(), "the door read the staff table too early");
+        upgrade->commit();
+        upgrade.reset();
+        // The first swipe stored: the door has read the holders.
+        QTRY_COMPARE_WITH_TIMEOUT(total(storedSwipes(c, todayNumber, todayNumber)),
+                                  int(doorBefore.size()) + 1, 60000);
+        QVERIFY(reader.type(first.card.toUtf8() + "\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(newLines(doorBefore, doorLines(today)).size(), 2, 30000);
+        const QStringList lines = newLines(doorBefore, doorLines(today));
+        doorBefore = doorLines(today);
+        QVERIFY2(lines.at(0).startsWith(first.card + QLatin1Char(','), Qt::CaseInsensitive)
+                     && lines.at(1).startsWith(first.id + QLatin1Char(','), Qt::CaseInsensitive),
+                 qPrintable(lines.join(QStringLiteral(" then "))));
+        sameSecond = lines.at(0).section(QLatin1Char(','), 2, 2)
+                     == lines.at(1).section(QLatin1Char(','), 2, 2);
+        if (!sameSecond)
+            qInfo("two seconds apart, started again: %s", qPrintable(lines.join(QLatin1Char(' '))));
+    }
+    QVERIFY2(sameSecond, "the door did not read a card twice within one second");
+    QTRY_COMPARE_WITH_TIMEOUT(storedSwipes(c, todayNumber, todayNumber),
+                              readSwipes(doorBefore, staff), 30000);
+    const int doorFirst = int(doorBefore.size());
+
+    journey.step(QStringLiteral("The office PC: the tracker's window"));
+    ScopedMessageScript script;
+    std::unique_ptr<frmMain> form;
+    QTreeWidget *tree = nullptr;
+    const QString company = site.companies().at(office.company).name;
+    startTracker(form, tree, company);
+    journey.keep(form.get());
 
     journey.step(QStringLiteral("The import PC: Rotavo <file>.sync holds the writers' turn"));
     QElapsedTimer clock;
@@ -185,10 +248,10 @@ void tst_BusySite::journey()
         burst += doorStaff.at(n % doorStaff.size()).card.toUtf8() + "\r\n";
     QVERIFY(reader.type(burst));
     // Read and in the sync file at once, though the database waits.
-    QTRY_VERIFY_WITH_TIMEOUT(doorLines(today).size() == DoorSwipes + 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(doorLines(today).size() == DoorSwipes + doorFirst, 60000);
     const QDateTime burstRead = QDateTime::currentDateTime();
     QVERIFY2(importStillHolds(), "the import ended before the door's swipes were read");
-    QCOMPARE(total(storedSwipes(c, todayNumber, todayNumber)), 1);
+    QCOMPARE(total(storedSwipes(c, todayNumber, todayNumber)), doorFirst);
     qInfo("the burst was read by %lld ms", clock.elapsed());
 
     journey.step(QStringLiteral("The office: In pressed, the wait cancelled"));
@@ -251,7 +314,7 @@ void tst_BusySite::journey()
     (void)QTest::qWaitFor(
         [&] {
             door = storedSwipes(c, todayNumber, todayNumber);
-            return total(door) >= DoorSwipes + 2;
+            return total(door) >= DoorSwipes + doorFirst + 1;
         },
         120000);
     // Which of the door's lines the database lacks, if any.
@@ -262,7 +325,7 @@ void tst_BusySite::journey()
                            .arg(it.key())
                            .arg(it.value())
                            .arg(door.value(it.key()));
-    QVERIFY2(total(door) == DoorSwipes + 2,
+    QVERIFY2(total(door) == DoorSwipes + doorFirst + 1,
              qPrintable(QStringLiteral("%1 swipes stored today; not stored: %3; the door's "
                                        "log:\n%2")
                             .arg(total(door))
@@ -287,7 +350,7 @@ void tst_BusySite::journey()
     for (auto it = door.cbegin(); it != door.cend(); ++it) {
         const QTime time = QTime::fromString(it.key().split(QLatin1Char('|')).at(2));
         if (it.key().startsWith(first.id.toUpper()) && time < burstStart.time())
-            continue; // the first swipe, before the import
+            continue; // the first swipes, before the import
         QVERIFY2(time >= burstStart.time().addMSecs(-burstStart.time().msec())
                      && time <= burstRead.time() && time < importEnd.time(),
                  qPrintable(it.key()));

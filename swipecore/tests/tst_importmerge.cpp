@@ -169,6 +169,12 @@ private slots:
     void sameRosterAsOneSwipeAtATime();
     void bookkeepingIndexesAreMadeOnce_data();
     void bookkeepingIndexesAreMadeOnce();
+    void theImportReadsOnlyTheRowsOfItsDays_data();
+    void theImportReadsOnlyTheRowsOfItsDays();
+    void aRowWrittenMeanwhileIsReadAgain_data() { test::backendRows(); }
+    void aRowWrittenMeanwhileIsReadAgain();
+    void aDayIsFoundWhateverTheCaseOfItsUserId_data() { test::backendRows(); }
+    void aDayIsFoundWhateverTheCaseOfItsUserId();
 
 private:
     void addShapes(db::Backend backend, const char *name);
@@ -296,6 +302,166 @@ void TestImportMerge::sameRosterAsOneSwipeAtATime()
     for (auto it = lineNumber.globalMatch(summary.namedLines); it.hasNext();)
         named << it.next().captured(1).toLongLong();
     QCOMPARE(named, refused.first(std::min<qsizetype>(refused.size(), 50)));
+}
+
+void TestImportMerge::theImportReadsOnlyTheRowsOfItsDays_data()
+{
+    QTest::addColumn<bool>("analysed");
+    QTest::newRow("roster never analysed") << false;
+    QTest::newRow("roster analysed while small") << true;
+}
+
+// A door stores its first swipes, and the server analyses the roster while
+// it holds them or never; then a history of many days is imported in one
+// transaction. However the statistics mislead the server's plans of the
+// look-ups, made once while the roster was small, the import reads no
+// roster row but those of its own days that were there before it, each
+// once (the server's own counts of the transaction).
+void TestImportMerge::theImportReadsOnlyTheRowsOfItsDays()
+{
+    QFETCH(bool, analysed);
+    QELM_REQUIRE_POSTGRES();
+    constexpr int staff = 60;
+    constexpr int historyDays = 12;
+    constexpr int doorDay = firstDay + historyDays;
+    constexpr int lateOnDoorDay = 10;
+    test::ScratchDatabases places{db::Backend::PostgreSQL};
+    const QString location = places.location(QStringLiteral("door"));
+    {
+        std::unique_ptr<db::Connection> door = fixture::createStaffDatabase(location);
+        door->beginTransaction();
+        for (int i = 1; i <= staff; ++i)
+            fixture::addStaff(*door, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i),
+                              cardOf(i));
+        door->commit();
+        RosterWriter writer(*door);
+        for (int i = 1; i <= staff; ++i)
+            writer.store(fixture::userIdFor(i), doorDay, timeText(7 * 3600 + i), 1);
+        if (analysed)
+            door->execute(QStringLiteral("ANALYZE"));
+    }
+
+    // Every member in and out on each day of the history, then some members
+    // once more on the door's day, which holds a row of each already.
+    QList<SyncSwipe> file;
+    for (int d = 0; d < historyDays; ++d) {
+        for (int i = 1; i <= staff; ++i) {
+            file.append({cardOf(i), firstDay + d, QStringLiteral("08:00:00"), 1});
+            file.append({cardOf(i), firstDay + d, QStringLiteral("17:00:00"), 2});
+        }
+    }
+    for (int i = 1; i <= lateOnDoorDay; ++i)
+        file.append({cardOf(i), doorDay, QStringLiteral("12:00:00"), 2});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sync"));
+    SyncFileWriter::writeFile(path, file);
+
+    std::unique_ptr<db::Connection> office(
+        db::Connection::open(test::ScratchDatabases::connectionString(location)));
+    office->beginTransaction();
+    const SwipeImportSummary summary = SwipeFileImport::run(*office, path);
+    QSqlQuery counts = office->query(
+        QStringLiteral("SELECT seq_scan, seq_tup_read, idx_tup_fetch FROM pg_stat_xact_user_tables "
+                       "WHERE relname = 'tblroster'"));
+    QVERIFY(counts.next());
+    const qint64 scans = counts.value(0).toLongLong();
+    const qint64 rowsRead = counts.value(1).toLongLong() + counts.value(2).toLongLong();
+    counts = QSqlQuery();
+    office->commit();
+    QVERIFY2(summary.imported, qPrintable(summary.text()));
+    QCOMPARE(summary.stored, qint64(historyDays * staff * 2 + lateOnDoorDay));
+    QCOMPARE(scans, 0);
+    QVERIFY2(rowsRead <= staff, qPrintable(QStringLiteral("%1 roster rows read").arg(rowsRead)));
+    QCOMPARE(filledSlots(*office), qint64(staff + historyDays * staff * 2 + lateOnDoorDay));
+}
+
+// The import reads the rows of a day of many members at once and writes them
+// one after another: a member's row that another writer fills meanwhile (a
+// site's own script, which takes no turn; here a trigger on the first
+// member's row) is read again and the import's swipe goes after the other
+// writer's.
+void TestImportMerge::aRowWrittenMeanwhileIsReadAgain()
+{
+    QELM_FETCH_BACKEND();
+    test::ScratchDatabases places{db::Backend(backend)};
+    std::unique_ptr<db::Connection> c =
+        fixture::createStaffDatabase(places.location(QStringLiteral("script")));
+    const QString ann = fixture::userIdFor(1);
+    const QString bob = fixture::userIdFor(2);
+    fixture::addStaff(*c, ann, QStringLiteral("Ann"), cardOf(1));
+    fixture::addStaff(*c, bob, QStringLiteral("Bob"), cardOf(2));
+    for (const QString &member : {ann, bob}) {
+        c->execute(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, "
+                                  "SwipeCode1) VALUES (?, ?, '08:00:00', 1)"),
+                   {member, firstDay});
+    }
+    // Bob's second slot filled as soon as Ann's row is written.
+    const QString fill = QStringLiteral("UPDATE tblRoster SET SwipeDate2 = %1, SwipeTime2 = "
+                                        "'07:00:00', SwipeCode2 = 1 WHERE UserID = '%2' AND "
+                                        "SwipeDate2 IS NULL")
+                             .arg(firstDay)
+                             .arg(bob);
+    if (db::Backend(backend) == db::Backend::SQLite) {
+        c->execute(QStringLiteral("CREATE TRIGGER test_script AFTER UPDATE ON tblRoster "
+                                  "WHEN NEW.UserID = '%1' BEGIN %2; END")
+                       .arg(ann, fill));
+    } else {
+        c->execute(QStringLiteral("CREATE FUNCTION test_script() RETURNS trigger LANGUAGE "
+                                  "plpgsql AS $body$ BEGIN %1; RETURN NULL; END $body$")
+                       .arg(fill));
+        c->execute(QStringLiteral("CREATE TRIGGER test_script AFTER UPDATE ON tblRoster FOR "
+                                  "EACH ROW WHEN (NEW.UserID = '%1') EXECUTE FUNCTION "
+                                  "test_script()")
+                       .arg(ann));
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.sync"));
+    SyncFileWriter::writeFile(path, {{cardOf(1), firstDay, QStringLiteral("09:00:00"), 2},
+                                     {cardOf(2), firstDay, QStringLiteral("09:30:00"), 2}});
+    const SwipeImportSummary summary = SwipeFileImport::run(*c, path);
+    QVERIFY2(summary.imported, qPrintable(summary.text()));
+    QCOMPARE(summary.stored, 2);
+    const QString day = QString::number(firstDay);
+    const auto row = [&](const QString &member, const QStringList &swipes) {
+        QStringList values{member};
+        for (int n = 1; n <= RosterSlot::Count; ++n) {
+            const QStringList swipe = swipes.value(n - 1).split(QLatin1Char('|'));
+            values << (swipe.size() == 2 ? QStringList{day, swipe.at(0), swipe.at(1)}
+                                         : QStringList{QStringLiteral("-"), QStringLiteral("-"),
+                                                       QStringLiteral("-")});
+        }
+        return values.join(QLatin1Char('|'));
+    };
+    QCOMPARE(roster(*c),
+             (QStringList{row(ann, {QStringLiteral("08:00:00|1"), QStringLiteral("09:00:00|2")}),
+                          row(bob, {QStringLiteral("08:00:00|1"), QStringLiteral("07:00:00|1"),
+                                    QStringLiteral("09:30:00|2")})}));
+}
+
+// A day's row whose UserID an older program wrote in lower case is the
+// member's day all the same, as every text of the database compares: the
+// import's swipe goes into it rather than into a second row of the day.
+void TestImportMerge::aDayIsFoundWhateverTheCaseOfItsUserId()
+{
+    QELM_FETCH_BACKEND();
+    test::ScratchDatabases places{db::Backend(backend)};
+    std::unique_ptr<db::Connection> c =
+        fixture::createStaffDatabase(places.location(QStringLiteral("case")));
+    const QString ann = fixture::userIdFor(10);
+    fixture::addStaff(*c, ann, QStringLiteral("Ann"), cardOf(10));
+    c->execute(QStringLiteral("INSERT INTO tblRoster (UserID, SwipeDate1, SwipeTime1, "
+                              "SwipeCode1) VALUES (?, ?, '08:00:00', 1)"),
+               {ann.toLower(), firstDay});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one.sync"));
+    SyncFileWriter::writeFile(path, {{cardOf(10), firstDay, QStringLiteral("17:00:00"), 2}});
+    const SwipeImportSummary summary = SwipeFileImport::run(*c, path);
+    QVERIFY2(summary.imported, qPrintable(summary.text()));
+    QCOMPARE(summary.stored, 1);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), 1);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT SwipeTime2 FROM tblRoster")).toString(),
+             QStringLiteral("17:00:00"));
 }
 
 void TestImportMerge::bookkeepingIndexesAreMadeOnce_data()

@@ -122,6 +122,13 @@ RosterWriter::Outcome RosterWriter::store(const QString &userId, qint32 day, con
     if (!m_connection.inTransaction())
         transaction.emplace(m_connection);
     takeTurn(m_connection);
+    // A door's connection lives for days and runs the day's look-up for every
+    // swipe, so PostgreSQL would keep one plan made while the roster was
+    // small (a read of the whole table) however the roster grows. Each
+    // look-up of this turn is planned for the roster as it is now.
+    if (m_connection.backend() == db::Backend::PostgreSQL)
+        m_connection.scalar(
+            QStringLiteral("SELECT set_config('plan_cache_mode', 'force_custom_plan', true)"));
     const Outcome outcome = storeInTurn(userId, day, time, code, beforeWrite, ordinal);
     if (transaction)
         transaction->commit();

@@ -171,6 +171,7 @@ private slots:
     void bookkeepingIndexesAreMadeOnce();
     void theImportReadsOnlyTheRowsOfItsDays_data();
     void theImportReadsOnlyTheRowsOfItsDays();
+    void aDoorsLookUpFollowsTheRosterAsItGrows();
     void aRowWrittenMeanwhileIsReadAgain_data() { test::backendRows(); }
     void aRowWrittenMeanwhileIsReadAgain();
     void aDayIsFoundWhateverTheCaseOfItsUserId_data() { test::backendRows(); }
@@ -373,6 +374,63 @@ void TestImportMerge::theImportReadsOnlyTheRowsOfItsDays()
     QCOMPARE(scans, 0);
     QVERIFY2(rowsRead <= staff, qPrintable(QStringLiteral("%1 roster rows read").arg(rowsRead)));
     QCOMPARE(filledSlots(*office), qint64(staff + historyDays * staff * 2 + lateOnDoorDay));
+}
+
+// A door's connection stores its first swipes while the roster is small and
+// analysed, then a history is imported beside it: the door's next swipe
+// reads its day by the roster's indexes, not the whole roster by the plan
+// the server made at its first swipes (the server's own counts of the
+// door's transaction).
+void TestImportMerge::aDoorsLookUpFollowsTheRosterAsItGrows()
+{
+    QELM_REQUIRE_POSTGRES();
+    constexpr int staff = 60;
+    constexpr int historyDays = 30;
+    constexpr int doorDay = firstDay + historyDays;
+    test::ScratchDatabases places{db::Backend::PostgreSQL};
+    const QString location = places.location(QStringLiteral("door"));
+    std::unique_ptr<db::Connection> door = fixture::createStaffDatabase(location);
+    door->beginTransaction();
+    for (int i = 1; i <= staff; ++i)
+        fixture::addStaff(*door, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i),
+                          cardOf(i));
+    door->commit();
+    RosterWriter writer(*door);
+    for (int i = 1; i <= staff; ++i)
+        writer.store(fixture::userIdFor(i), doorDay, timeText(7 * 3600 + i), 1);
+    door->execute(QStringLiteral("ANALYZE"));
+    for (int i = 1; i <= 10; ++i)
+        writer.store(fixture::userIdFor(i), doorDay, timeText(8 * 3600 + i), 1);
+
+    QList<SyncSwipe> file;
+    for (int d = 0; d < historyDays; ++d) {
+        for (int i = 1; i <= staff; ++i) {
+            file.append({cardOf(i), firstDay + d, QStringLiteral("08:00:00"), 1});
+            file.append({cardOf(i), firstDay + d, QStringLiteral("17:00:00"), 2});
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sync"));
+    SyncFileWriter::writeFile(path, file);
+    std::unique_ptr<db::Connection> office(
+        db::Connection::open(test::ScratchDatabases::connectionString(location)));
+    QVERIFY(SwipeFileImport::run(*office, path).imported);
+
+    // The server's counts of this backend (its own, not yet sent on, may
+    // hold earlier transactions' too): what the store adds to them.
+    const auto seqScans = [&door] {
+        return door
+            ->scalar(QStringLiteral(
+                "SELECT seq_scan FROM pg_stat_xact_user_tables WHERE relname = 'tblroster'"))
+            .toLongLong();
+    };
+    door->beginTransaction();
+    const qint64 before = seqScans();
+    QCOMPARE(writer.store(fixture::userIdFor(staff), doorDay, QStringLiteral("12:00:00"), 2),
+             RosterWriter::Outcome::Stored);
+    const qint64 scans = seqScans() - before;
+    door->commit();
+    QCOMPARE(scans, 0);
 }
 
 // The import reads the rows of a day of many members at once and writes them

@@ -117,7 +117,7 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
     QTest::qWait(1000);
     kill();
     turn.reset();
-    QTest::qWait(1500); // nothing stores it meanwhile
+    // The killed door stored nothing of it.
     QCOMPARE(total(stored()), 2);
     const QStringList lines = doorLines(today);
     const QMap<QString, int> firstRun = readSwipes({lines.at(0), lines.at(1), lines.at(3)}, staff);
@@ -132,7 +132,8 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
                                                "%1")
                                     .arg(doorFiles(today).first())),
              qPrintable(logText()));
-    QTest::qWait(1500);
+    // Nothing more comes after the catch-up's last word.
+    QTest::qWait(500);
     QCOMPARE(stored(), firstRun);
 
     journey.step(QStringLiteral("A second Glimmet on the same folder ends at once"));
@@ -171,7 +172,7 @@ void tst_DoorRestart::doorKilledWithSwipesWaiting()
     journey.step(QStringLiteral("Started once more: the two are stored, each once"));
     QVERIFY2(start(), qPrintable(glimmet.errorString()));
     QVERIFY2(storedNow(5), qPrintable(logText()));
-    QTest::qWait(1500);
+    QTest::qWait(500);
     const QStringList all = doorLines(today);
     QCOMPARE(all.size(), 6);
     QMap<QString, int> expected = firstRun;

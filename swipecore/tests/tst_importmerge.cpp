@@ -158,6 +158,37 @@ QList<SyncSwipe> randomSwipes(const Shape &shape, QRandomGenerator &random)
     return swipes;
 }
 
+// A door's staff database at location: staff members, each with a first
+// swipe stored by the door's writer on doorDay.
+std::unique_ptr<db::Connection> doorWithFirstSwipes(const QString &location, int staff,
+                                                    int doorDay)
+{
+    std::unique_ptr<db::Connection> door = fixture::createStaffDatabase(location);
+    door->beginTransaction();
+    for (int i = 1; i <= staff; ++i)
+        fixture::addStaff(*door, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i),
+                          cardOf(i));
+    door->commit();
+    RosterWriter writer(*door);
+    for (int i = 1; i <= staff; ++i)
+        writer.store(fixture::userIdFor(i), doorDay, timeText(7 * 3600 + i), 1);
+    return door;
+}
+
+// A history: every member in at 08:00 and out at 17:00 on each of days days
+// from firstDay.
+QList<SyncSwipe> history(int staff, int days)
+{
+    QList<SyncSwipe> file;
+    for (int d = 0; d < days; ++d) {
+        for (int i = 1; i <= staff; ++i) {
+            file.append({cardOf(i), firstDay + d, QStringLiteral("08:00:00"), 1});
+            file.append({cardOf(i), firstDay + d, QStringLiteral("17:00:00"), 2});
+        }
+    }
+    return file;
+}
+
 } // namespace
 
 class TestImportMerge : public QObject
@@ -328,29 +359,14 @@ void TestImportMerge::theImportReadsOnlyTheRowsOfItsDays()
     constexpr int lateOnDoorDay = 10;
     test::ScratchDatabases places{db::Backend::PostgreSQL};
     const QString location = places.location(QStringLiteral("door"));
-    {
-        std::unique_ptr<db::Connection> door = fixture::createStaffDatabase(location);
-        door->beginTransaction();
-        for (int i = 1; i <= staff; ++i)
-            fixture::addStaff(*door, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i),
-                              cardOf(i));
-        door->commit();
-        RosterWriter writer(*door);
-        for (int i = 1; i <= staff; ++i)
-            writer.store(fixture::userIdFor(i), doorDay, timeText(7 * 3600 + i), 1);
-        if (analysed)
-            door->execute(QStringLiteral("ANALYZE"));
-    }
+    if (analysed)
+        doorWithFirstSwipes(location, staff, doorDay)->execute(QStringLiteral("ANALYZE"));
+    else
+        doorWithFirstSwipes(location, staff, doorDay);
 
     // Every member in and out on each day of the history, then some members
     // once more on the door's day, which holds a row of each already.
-    QList<SyncSwipe> file;
-    for (int d = 0; d < historyDays; ++d) {
-        for (int i = 1; i <= staff; ++i) {
-            file.append({cardOf(i), firstDay + d, QStringLiteral("08:00:00"), 1});
-            file.append({cardOf(i), firstDay + d, QStringLiteral("17:00:00"), 2});
-        }
-    }
+    QList<SyncSwipe> file = history(staff, historyDays);
     for (int i = 1; i <= lateOnDoorDay; ++i)
         file.append({cardOf(i), doorDay, QStringLiteral("12:00:00"), 2});
     QTemporaryDir dir;
@@ -389,29 +405,16 @@ void TestImportMerge::aDoorsLookUpFollowsTheRosterAsItGrows()
     constexpr int doorDay = firstDay + historyDays;
     test::ScratchDatabases places{db::Backend::PostgreSQL};
     const QString location = places.location(QStringLiteral("door"));
-    std::unique_ptr<db::Connection> door = fixture::createStaffDatabase(location);
-    door->beginTransaction();
-    for (int i = 1; i <= staff; ++i)
-        fixture::addStaff(*door, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i),
-                          cardOf(i));
-    door->commit();
-    RosterWriter writer(*door);
-    for (int i = 1; i <= staff; ++i)
-        writer.store(fixture::userIdFor(i), doorDay, timeText(7 * 3600 + i), 1);
+    std::unique_ptr<db::Connection> door = doorWithFirstSwipes(location, staff, doorDay);
     door->execute(QStringLiteral("ANALYZE"));
+    // More than five swipes since: the server may now keep one plan.
+    RosterWriter writer(*door);
     for (int i = 1; i <= 10; ++i)
         writer.store(fixture::userIdFor(i), doorDay, timeText(8 * 3600 + i), 1);
 
-    QList<SyncSwipe> file;
-    for (int d = 0; d < historyDays; ++d) {
-        for (int i = 1; i <= staff; ++i) {
-            file.append({cardOf(i), firstDay + d, QStringLiteral("08:00:00"), 1});
-            file.append({cardOf(i), firstDay + d, QStringLiteral("17:00:00"), 2});
-        }
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.sync"));
-    SyncFileWriter::writeFile(path, file);
+    SyncFileWriter::writeFile(path, history(staff, historyDays));
     std::unique_ptr<db::Connection> office(
         db::Connection::open(test::ScratchDatabases::connectionString(location)));
     QVERIFY(SwipeFileImport::run(*office, path).imported);

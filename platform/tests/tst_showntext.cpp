@@ -1,0 +1,72 @@
+#include "platform/core/showntext.h"
+
+#include <QTest>
+#include "testmain.h"
+
+using namespace qelm;
+
+class TstShownText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void text_data();
+    void text();
+    void bytes_data();
+    void bytes();
+};
+
+void TstShownText::text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "Ann Smith, 12:30" << "Ann Smith, 12:30";
+    QTest::newRow("other scripts") << QString::fromUtf8("Zoë Ωμέγα 山田 😀")
+                                   << QString::fromUtf8("Zoë Ωμέγα 山田 😀");
+    QTest::newRow("windows path") << "C:\\x\\y.mdb" << "C:\\x\\y.mdb";
+    QTest::newRow("escape sequence") << "A\x1b[2J\x1b]0;t\x07" << "A\\x1b[2J\\x1b]0;t\\x07";
+    QTest::newRow("line breaks and tab") << "a\r\nb\tc" << "a\\x0d\\x0ab\\x09c";
+    QTest::newRow("nul and del") << QString(QChar(0)) + "x\x7f" << "\\x00x\\x7f";
+    QTest::newRow("c1") << QString(QChar(0x9b)) + "31m" << "\\x9b31m";
+    QTest::newRow("right-to-left override") << QString::fromUtf8("cs.\u202Efdp.exe")
+                                            << "cs.\\u202efdp.exe";
+    QTest::newRow("isolates and marks")
+        << QString::fromUtf8("\u2066a\u2069\u200f\u061c") << "\\u2066a\\u2069\\u200f\\u061c";
+    QTest::newRow("zero width and bom") << QString::fromUtf8("a\u200bb\ufeff") << "a\\u200bb\\ufeff";
+    QTest::newRow("separators") << QString::fromUtf8("a\u2028b\u2029") << "a\\u2028b\\u2029";
+    QTest::newRow("lone surrogate") << QString(QChar(0xd800)) + "x" << "\\ud800x";
+    QTest::newRow("tag character") << QString::fromUcs4(U"a\U000E0041") << "a\\U000e0041";
+    QTest::newRow("non-character") << QString(QChar(0xfffe)) << "\\ufffe";
+}
+
+void TstShownText::text()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(shownText(text), shown);
+    QCOMPARE(isShownAsIs(text), text == shown);
+}
+
+void TstShownText::bytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("utf-8") << QByteArray("Zo\xc3\xab") << -1 << QString::fromUtf8("Zoë");
+    QTest::newRow("latin-1 byte") << QByteArray("Zo\xeb!") << -1 << "Zo\\xeb!";
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf") << -1 << "a\\xc0\\xaf";
+    QTest::newRow("cut sequence") << QByteArray("a\xe2\x80") << -1 << "a\\xe2\\x80";
+    QTest::newRow("override as bytes") << QByteArray("x\xe2\x80\xae") << -1 << "x\\u202e";
+    QTest::newRow("escape") << QByteArray("\x1b[31mred") << -1 << "\\x1b[31mred";
+    QTest::newRow("cut at max") << QByteArray("abcdef") << 3 << QString::fromUtf8("abc…");
+}
+
+void TstShownText::bytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, max);
+    QFETCH(QString, shown);
+    QCOMPARE(shownBytes(bytes, max), shown);
+}
+
+QELM_TEST_GUILESS_MAIN(TstShownText)
+#include "tst_showntext.moc"

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -252,10 +253,14 @@ void DateTimeTyping::showTyping() const
         caret = m->caret;
     }
     QLineEdit *edit = editOf(m_typing->box);
-    // Not through the box: it would fix each section up as it goes.
+    // Not through the box, nor past its validator: either would fix each
+    // section up as it goes (the 31st shown in November as the 30th).
     const QSignalBlocker quiet(edit);
+    const QPointer<const QValidator> validator = edit->validator();
+    edit->setValidator(nullptr);
     edit->setText(text);
     edit->setCursorPosition(caret);
+    edit->setValidator(validator);
 }
 
 bool DateTimeTyping::finish(Ending how)

@@ -83,6 +83,7 @@ private slots:
 
     void typing_data();
     void typing();
+    void typingShowsItsSection();
     void refusedTypingStopsWhatEndedIt();
     void emptyBoxTakesAPickedDate();
 
@@ -487,6 +488,49 @@ void TstDateTimeTyping::typing()
     QCOMPARE(texts.size(), said.isEmpty() ? 0 : 1);
     if (!said.isEmpty())
         QVERIFY2(texts.first().contains(said), qPrintable(texts.first()));
+}
+
+// Digits short of a whole value show in the section they go to, the rest as
+// it was, until the typing is read; after a refusal the caret is back where
+// the typing began, so the section can be typed again.
+void TstDateTimeTyping::typingShowsItsSection()
+{
+    QLineEdit *edit = editOf(m_date);
+    m_date->setDate(QDate(2026, 10, 31));
+    clickAt(m_date, 8);
+    QTest::keyClicks(m_date, QStringLiteral("20"));
+    QCOMPARE(edit->text(), QStringLiteral("31/10/20"));
+    QCOMPARE(edit->cursorPosition(), 8);
+    QCOMPARE(m_date->date(), QDate(2026, 10, 31));
+    QTest::keyClicks(m_date, QStringLiteral("27"));
+    QCOMPARE(edit->text(), QStringLiteral("31/10/2027"));
+    QTest::keyClick(m_date, Qt::Key_Tab);
+    QCOMPARE(m_date->date(), QDate(2027, 10, 31));
+
+    clickAt(m_date, 4);
+    QTest::keyClicks(m_date, QStringLiteral("11"));
+    QCOMPARE(edit->text(), QStringLiteral("31/11/2027"));
+    QTest::keyClick(m_date, Qt::Key_Tab);
+    QCOMPARE((*m_script)->texts().size(), 1);
+    QCOMPARE(m_date->date(), QDate(2027, 10, 31));
+    QCOMPARE(edit->text(), QStringLiteral("31/10/2027"));
+    QCOMPARE(edit->cursorPosition(), 4);
+    QTest::keyClicks(m_date, QStringLiteral("12"));
+    QTest::keyClick(m_date, Qt::Key_Tab);
+    QCOMPARE(m_date->date(), QDate(2027, 12, 31));
+
+    QLineEdit *time = editOf(m_time);
+    m_time->setTime(QTime(9, 0));
+    clickAt(m_time, 5);
+    QTest::keyClick(m_time, Qt::Key_1);
+    QCOMPARE(time->text(), QStringLiteral("09:1"));
+    QTest::keyClick(m_time, Qt::Key_Backspace);
+    QCOMPARE(time->text(), QStringLiteral("09:00"));
+    QCOMPARE(time->cursorPosition(), 3);
+    QTest::keyClicks(m_time, QStringLiteral("15"));
+    QTest::keyClick(m_time, Qt::Key_Tab);
+    QCOMPARE(m_time->time(), QTime(9, 15));
+    QCOMPARE((*m_script)->texts().size(), 1);
 }
 
 // The Tab, the click on Save, Enter and Alt+S that end a typing refused are

@@ -18,6 +18,7 @@
 #include "modroster.h"
 #include "tracker/core/tests/rostertestsupport.h"
 #include "shelltestsupport.h"
+#include "caretclick.h"
 #include "platform/surfaceobject.h"
 #include "timesheetspanel.h"
 #include "userdetailspanel.h"
@@ -131,6 +132,7 @@ private slots:
     void typeAheadCompletesNames();
     void timeSheetsAndUserDetailsGoByUserID();
     void typedEndDateKeepsItsLastDay();
+    void typedSectionsKeepTheRestOfTheDates();
     void longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing();
     void printRoster();
 
@@ -729,11 +731,11 @@ void TstRosterPanels::typedEndDateKeepsItsLastDay()
     QTest::mouseDClick(startEdit, Qt::LeftButton, {}, QPoint(6, startEdit->height() / 2));
     QCOMPARE(startEdit->selectedText(), QStringLiteral("19"));
     QTest::keyClicks(sheets->TSStartDate, QStringLiteral("26"));
-    QCOMPARE(sheets->TSStartDate->date(), QDate(2026, 10, 26));
-    // The end typed whole.
+    // The end typed whole; the click into it reads the start.
     auto *edit = sheets->TSEndDate->findChild<QLineEdit *>();
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheets->TSEndDate));
+    QCOMPARE(sheets->TSStartDate->date(), QDate(2026, 10, 26));
     QTest::keyClicks(sheets->TSEndDate, QStringLiteral("31/10/2026"));
     QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
     QCOMPARE(script->texts(), QStringList());
@@ -744,6 +746,45 @@ void TstRosterPanels::typedEndDateKeepsItsLastDay()
     for (const QString &words :
          {QStringLiteral("Time Sheet for Anne Bell (26/10/2026 To 31/10/2026)"),
           QStringLiteral("\n31/10/2026\n"), QStringLiteral("Hours Worked : 12 Hours")})
+        QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in:\n") + text));
+}
+
+// Digits typed after a click into one section of a date replace that
+// section alone: the start's year (26/10/2025, a click in the year, 2026)
+// and the end's month (31/12/2026, a click behind the month, 10) give a
+// sheet from 26 to 31 October 2026. Real keys and clicks on the panel.
+void TstRosterPanels::typedSectionsKeepTheRestOfTheDates()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    addDay(*m_db, userId(21), QDate(2026, 10, 26),
+           {QStringLiteral("08:30:00"), QStringLiteral("16:30:00")});
+    addDay(*m_db, userId(21), QDate(2026, 10, 31),
+           {QStringLiteral("08:30:00"), QStringLiteral("12:30:00")});
+    RtvPreferences::setUseDefaultPrinter(true);
+    ScopedMessageScript script;
+    TimeSheetsPanel *sheets = m_panels->timeSheets;
+    sheets->open(*m_db, m_acme);
+    m_control->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
+    m_control->activateWindow();
+    sheets->TSStartDate->setDate(QDate(2025, 10, 26));
+    sheets->TSEndDate->setDate(QDate(2026, 12, 31));
+    sheets->cmbTSUsers->setCurrentIndex(sheets->cmbTSUsers->findData(userId(21)));
+
+    QVERIFY(test::clickIntoText(sheets->TSStartDate, 8));
+    QTest::keyClicks(sheets->TSStartDate, QStringLiteral("2026"));
+    QVERIFY(test::clickIntoText(sheets->TSEndDate, 5));
+    QCOMPARE(sheets->TSStartDate->date(), QDate(2026, 10, 26));
+    QTest::keyClicks(sheets->TSEndDate, QStringLiteral("10"));
+    QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(sheets->TSEndDate->date(), QDate(2026, 10, 31));
+    QTRY_COMPARE(pdfs().size(), 1);
+    const QString text = pdfText(QDir(m_pdfFolder).filePath(pdfs().first()));
+    for (const QString &words :
+         {QStringLiteral("Time Sheet for Anne Bell (26/10/2026 To 31/10/2026)"),
+          QStringLiteral("Hours Worked : 12 Hours")})
         QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in:\n") + text));
 }
 

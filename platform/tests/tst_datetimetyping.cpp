@@ -1,7 +1,11 @@
 // What is typed into a date or time box is the value it keeps: a value typed
-// whole over any month, a section corrected in place, an empty box filled or
-// emptied, and what cannot be read refused with a message. Real key and mouse
-// events on a box of each kind, placed and focused as a user does it.
+// whole over any month, digits typed after a click into (or behind) one
+// section replacing that section alone, a section corrected in place, an
+// empty box filled or emptied, and what cannot be read refused with a
+// message. Real key and mouse events on a box of each kind, placed and
+// focused as a user does it; every row under a message script of its own.
+
+#include "caretclick.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/scriptedmessageservice.h"
@@ -38,15 +42,11 @@ QLineEdit *editOf(QAbstractSpinBox *box)
 // where the line edit itself says that index is.
 void clickAt(QAbstractSpinBox *box, int index, bool twice = false)
 {
-    QLineEdit *edit = editOf(box);
-    const int y = edit->height() / 2;
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < index)
-        ++x;
+    const QPoint at = test::caretPoint(box, index);
     if (twice)
-        QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseDClick(editOf(box), Qt::LeftButton, {}, at);
     else
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseClick(editOf(box), Qt::LeftButton, {}, at);
 }
 
 Qt::Key keyNamed(const QString &name)

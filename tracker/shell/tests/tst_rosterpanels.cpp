@@ -139,6 +139,11 @@ private slots:
 private:
     void view(const QDate &start, const QString &method = QStringLiteral("Weekly"));
     QStringList pdfs() const;
+    // The time sheet panel shown from start to end for Anne Bell, who
+    // worked Monday 26 and Saturday 31 October 2026.
+    bool showTimeSheets(const QDate &start, const QDate &end);
+    // Create's sheet from 26 to 31 October with the two days' 12 hours.
+    void checkSheetOfLastOctoberWeek();
     // A code or the State of a member's roster row of the day.
     QVariant stored(const QString &column, const QString &user, const QDate &date);
 
@@ -704,6 +709,35 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
     QVERIFY(m_panels->userDetails->fraDP->isHidden());
 }
 
+bool TstRosterPanels::showTimeSheets(const QDate &start, const QDate &end)
+{
+    addDay(*m_db, userId(21), QDate(2026, 10, 26),
+           {QStringLiteral("08:30:00"), QStringLiteral("16:30:00")});
+    addDay(*m_db, userId(21), QDate(2026, 10, 31),
+           {QStringLiteral("08:30:00"), QStringLiteral("12:30:00")});
+    RtvPreferences::setUseDefaultPrinter(true);
+    TimeSheetsPanel *sheets = m_panels->timeSheets;
+    sheets->open(*m_db, m_acme);
+    m_control->show();
+    const bool shown = QTest::qWaitForWindowExposed(m_control.get());
+    m_control->activateWindow();
+    sheets->TSStartDate->setDate(start);
+    sheets->TSEndDate->setDate(end);
+    sheets->cmbTSUsers->setCurrentIndex(sheets->cmbTSUsers->findData(userId(21)));
+    return shown;
+}
+
+void TstRosterPanels::checkSheetOfLastOctoberWeek()
+{
+    QTRY_COMPARE(pdfs().size(), 1);
+    const QString text = pdfText(QDir(m_pdfFolder).filePath(pdfs().first()));
+    // The Saturday's row and its 4 hours with the Monday's 8.
+    for (const QString &words :
+         {QStringLiteral("Time Sheet for Anne Bell (26/10/2026 To 31/10/2026)"),
+          QStringLiteral("\n31/10/2026\n"), QStringLiteral("Hours Worked : 12 Hours")})
+        QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in:\n") + text));
+}
+
 // An end date typed whole over a month that lacks its day is the end of the
 // sheet: 31/10/2026 typed over 01/11/2026 keeps Saturday the 31st on it.
 // Real keys and clicks on the panel; the sheet printed to a PDF.
@@ -711,20 +745,9 @@ void TstRosterPanels::typedEndDateKeepsItsLastDay()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
-    addDay(*m_db, userId(21), QDate(2026, 10, 26),
-           {QStringLiteral("08:30:00"), QStringLiteral("16:30:00")});
-    addDay(*m_db, userId(21), QDate(2026, 10, 31),
-           {QStringLiteral("08:30:00"), QStringLiteral("12:30:00")});
-    RtvPreferences::setUseDefaultPrinter(true);
     ScopedMessageScript script;
+    QVERIFY(showTimeSheets(QDate(2026, 10, 19), QDate(2026, 11, 1)));
     TimeSheetsPanel *sheets = m_panels->timeSheets;
-    sheets->open(*m_db, m_acme);
-    m_control->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
-    m_control->activateWindow();
-    sheets->TSStartDate->setDate(QDate(2026, 10, 19));
-    sheets->TSEndDate->setDate(QDate(2026, 11, 1));
-    sheets->cmbTSUsers->setCurrentIndex(sheets->cmbTSUsers->findData(userId(21)));
 
     // The start's day chosen by a double-click and typed over.
     auto *startEdit = sheets->TSStartDate->findChild<QLineEdit *>();
@@ -740,13 +763,7 @@ void TstRosterPanels::typedEndDateKeepsItsLastDay()
     QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(sheets->TSEndDate->date(), QDate(2026, 10, 31));
-    QTRY_COMPARE(pdfs().size(), 1);
-    const QString text = pdfText(QDir(m_pdfFolder).filePath(pdfs().first()));
-    // The Saturday's row and its 4 hours with the Monday's 8.
-    for (const QString &words :
-         {QStringLiteral("Time Sheet for Anne Bell (26/10/2026 To 31/10/2026)"),
-          QStringLiteral("\n31/10/2026\n"), QStringLiteral("Hours Worked : 12 Hours")})
-        QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in:\n") + text));
+    checkSheetOfLastOctoberWeek();
 }
 
 // Digits typed after a click into one section of a date replace that
@@ -757,20 +774,9 @@ void TstRosterPanels::typedSectionsKeepTheRestOfTheDates()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
-    addDay(*m_db, userId(21), QDate(2026, 10, 26),
-           {QStringLiteral("08:30:00"), QStringLiteral("16:30:00")});
-    addDay(*m_db, userId(21), QDate(2026, 10, 31),
-           {QStringLiteral("08:30:00"), QStringLiteral("12:30:00")});
-    RtvPreferences::setUseDefaultPrinter(true);
     ScopedMessageScript script;
+    QVERIFY(showTimeSheets(QDate(2025, 10, 26), QDate(2026, 12, 31)));
     TimeSheetsPanel *sheets = m_panels->timeSheets;
-    sheets->open(*m_db, m_acme);
-    m_control->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
-    m_control->activateWindow();
-    sheets->TSStartDate->setDate(QDate(2025, 10, 26));
-    sheets->TSEndDate->setDate(QDate(2026, 12, 31));
-    sheets->cmbTSUsers->setCurrentIndex(sheets->cmbTSUsers->findData(userId(21)));
 
     QVERIFY(test::clickIntoText(sheets->TSStartDate, 8));
     QTest::keyClicks(sheets->TSStartDate, QStringLiteral("2026"));
@@ -780,12 +786,7 @@ void TstRosterPanels::typedSectionsKeepTheRestOfTheDates()
     QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(sheets->TSEndDate->date(), QDate(2026, 10, 31));
-    QTRY_COMPARE(pdfs().size(), 1);
-    const QString text = pdfText(QDir(m_pdfFolder).filePath(pdfs().first()));
-    for (const QString &words :
-         {QStringLiteral("Time Sheet for Anne Bell (26/10/2026 To 31/10/2026)"),
-          QStringLiteral("Hours Worked : 12 Hours")})
-        QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in:\n") + text));
+    checkSheetOfLastOctoberWeek();
 }
 
 void TstRosterPanels::longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing()

@@ -278,7 +278,8 @@ bool DateTimeTyping::finish(Ending how)
         box->setDateTime(t.before);
         return true;
     }
-    const bool whole = t.way == Way::Typed && (t.wasEmpty || format.isComplete(t.text, Mode::Whole));
+    const bool whole =
+        t.way == Way::Typed && (t.wasEmpty || format.isComplete(t.text, Mode::Whole));
     bool readable = true;
     bool shortYear = false;
     if (canBeEmpty(box) && t.way == Way::Erased && t.text.trimmed().isEmpty()) {

@@ -78,9 +78,9 @@ public:
     // ones after it they reach, and the other sections keep the text shown.
     struct Merged
     {
-        QString text;     // the box's text with the typed fields in it
-        int caret = 0;    // just after what was typed, in text
-        int last = 0;     // the section the typing reached
+        QString text;      // the box's text with the typed fields in it
+        int caret = 0;     // just after what was typed, in text
+        int last = 0;      // the section the typing reached
         bool done = false; // the first section is full, or closed by a separator
     };
     // Nothing when the typing runs past the last section, holds a letter, or

@@ -318,8 +318,8 @@ void TstDateTimeTyping::typing_data()
         at(2026, 10, 20));
     row("date: a click behind the day", Kind::Date, oct16, {"click 2", "type 20", "key Tab"},
         at(2026, 10, 20));
-    row("date: a click in front of the month", Kind::Date, oct16,
-        {"click 3", "type 11", "key Tab"}, at(2026, 11, 16));
+    row("date: a click in front of the month", Kind::Date, oct16, {"click 3", "type 11", "key Tab"},
+        at(2026, 11, 16));
     row("date: a click in the month", Kind::Date, oct16, {"click 4", "type 11", "key Tab"},
         at(2026, 11, 16));
     row("date: a click behind the month", Kind::Date, oct16, {"click 5", "type 11", "key Enter"},
@@ -409,8 +409,8 @@ void TstDateTimeTyping::typing_data()
     row("date-time: 29 February of a common year", Kind::DateTime, oct16,
         {"click 1", "type 29/02/2027 09:00"}, oct16, refused);
 
-    row("date-time: a click in the day", Kind::DateTime, oct16,
-        {"click 1", "type 20", "key Tab"}, at(2026, 10, 20));
+    row("date-time: a click in the day", Kind::DateTime, oct16, {"click 1", "type 20", "key Tab"},
+        at(2026, 10, 20));
     row("date-time: a click behind the month", Kind::DateTime, oct16,
         {"click 5", "type 11", "key Tab"}, at(2026, 11, 16));
     row("date-time: a click behind the year", Kind::DateTime, oct16,
@@ -433,7 +433,8 @@ void TstDateTimeTyping::typing_data()
     row("empty: erased first", Kind::Empty, {}, {"click 0", "key Backspace", "type 31/08/1975"},
         at(1975, 8, 31, 0));
     row("empty: not a date", Kind::Empty, {}, {"click 0", "type 31/02/1975"}, {}, refused);
-    row("empty: part of a date", Kind::Empty, {}, {"click 0", "type 31/08", "key Tab"}, {}, refused);
+    row("empty: part of a date", Kind::Empty, {}, {"click 0", "type 31/08", "key Tab"}, {},
+        refused);
     row("empty: the day that stands for none", Kind::Empty, {}, {"click 0", "type 14/09/1752"}, {},
         refused);
     row("empty: a date erased whole", Kind::Empty, at(1975, 8, 31, 0),

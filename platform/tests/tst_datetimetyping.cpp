@@ -338,6 +338,10 @@ void TstDateTimeTyping::typing_data()
         {"click 4", "type 11", "key Tab"}, at(2026, 10, 31), "\"31/11/2026\" is not a date.");
     row("date: a click in the year, two digits", Kind::Date, oct16,
         {"click 8", "type 27", "key Tab"}, oct16, fourDigits);
+    row("date: year erased, two digits typed", Kind::Date, oct16,
+        {"click 10", "key Backspace", "key Backspace", "key Backspace", "key Backspace", "type 27",
+         "key Tab"},
+        oct16, fourDigits);
     row("date: a click in the year, digits past it", Kind::Date, oct16,
         {"click 8", "type 20112", "key Tab"}, oct16, refused);
     row("date: a click in the year, the whole date", Kind::Date, oct16,
@@ -433,6 +437,8 @@ void TstDateTimeTyping::typing_data()
     row("empty: erased first", Kind::Empty, {}, {"click 0", "key Backspace", "type 31/08/1975"},
         at(1975, 8, 31, 0));
     row("empty: not a date", Kind::Empty, {}, {"click 0", "type 31/02/1975"}, {}, refused);
+    row("empty: a two-digit year", Kind::Empty, {}, {"click 0", "type 31/08/75", "key Tab"}, {},
+        fourDigits);
     row("empty: part of a date", Kind::Empty, {}, {"click 0", "type 31/08", "key Tab"}, {},
         refused);
     row("empty: the day that stands for none", Kind::Empty, {}, {"click 0", "type 14/09/1752"}, {},

@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -107,7 +109,7 @@ void setValue(QDateTimeEdit *box, const TypedDateTime &format, const QDateTime &
 }
 
 QString refusal(const QDateTimeEdit *box, const TypedDateTime &format, const QString &typed,
-                bool readable)
+                bool readable, bool shortYear)
 {
     const QString what = format.hasDate() && format.hasTime() ? QStringLiteral("date and time")
                          : format.hasDate()                   ? QStringLiteral("date")
@@ -119,6 +121,10 @@ QString refusal(const QDateTimeEdit *box, const TypedDateTime &format, const QSt
         QStringLiteral("Please type the %1 as %2, for example %3.").arg(what, shape, example);
     if (typed.trimmed().isEmpty())
         return how;
+    if (shortYear)
+        return QStringLiteral("The year in \"%1\" is short of four digits. Please type the year "
+                              "with all four digits, for example %2.")
+            .arg(typed, example);
     if (!readable)
         return QStringLiteral("\"%1\" is not a %2. %3").arg(typed, what, how);
     QDateTime lowest = box->minimumDateTime();
@@ -151,22 +157,36 @@ void DateTimeTyping::install()
 void DateTimeTyping::begin(QDateTimeEdit *box, bool printable)
 {
     QLineEdit *edit = editOf(box);
+    const TypedDateTime format(box->displayFormat());
     Typing t;
     t.box = box;
     t.before = box->dateTime();
     t.wasEmpty = isEmpty(box);
-    const bool chosen = edit->hasSelectedText() && edit->selectedText() != edit->text()
-                        && !box->property(SelectedByBoxProperty).toBool();
-    if (printable && (t.wasEmpty || !chosen)) {
-        t.mode = Mode::Whole;
+    t.shown = edit->text();
+    t.shownCaret = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        t.shownSelectionStart = edit->selectionStart();
+        t.shownSelectionLength = int(edit->selectedText().size());
+    }
+    if (printable) {
+        t.way = Way::Typed;
+        if (t.wasEmpty)
+            t.section = 0;
+        else if (t.shownSelectionStart < 0)
+            t.section = format.sectionAtCaret(t.shown, t.shownCaret);
+        else if (t.shownSelectionLength == t.shown.size())
+            t.section = 0;
+        else
+            t.section = format.sectionFrom(t.shown, t.shownSelectionStart);
+        t.section = std::max(t.section, 0);
     } else {
-        t.mode = Mode::InPlace;
+        t.way = Way::Erased;
         if (!t.wasEmpty) {
-            t.text = edit->text();
-            t.caret = edit->cursorPosition();
-            if (edit->hasSelectedText()) {
-                t.selectionStart = edit->selectionStart();
-                t.selectionLength = int(edit->selectedText().size());
+            t.text = t.shown;
+            t.caret = t.shownCaret;
+            if (t.shownSelectionStart >= 0) {
+                t.selectionStart = t.shownSelectionStart;
+                t.selectionLength = t.shownSelectionLength;
             }
         }
     }
@@ -176,6 +196,10 @@ void DateTimeTyping::begin(QDateTimeEdit *box, bool printable)
 void DateTimeTyping::type(const QString &text)
 {
     Typing &t = *m_typing;
+    if (t.way == Way::Typed) {
+        t.text += text;
+        return;
+    }
     if (t.selectionLength > 0) {
         t.text.remove(t.selectionStart, t.selectionLength);
         t.caret = t.selectionStart;
@@ -188,6 +212,12 @@ void DateTimeTyping::type(const QString &text)
 void DateTimeTyping::erase(bool backwards)
 {
     Typing &t = *m_typing;
+    if (t.way == Way::Typed) {
+        // The caret stays behind what is typed: Delete has nothing after it.
+        if (backwards)
+            t.text.chop(1);
+        return;
+    }
     if (t.selectionLength > 0) {
         t.text.remove(t.selectionStart, t.selectionLength);
         t.caret = t.selectionStart;
@@ -199,49 +229,94 @@ void DateTimeTyping::erase(bool backwards)
     }
 }
 
+std::optional<TypedDateTime::Merged> DateTimeTyping::merged() const
+{
+    const Typing &t = *m_typing;
+    if (t.way != Way::Typed || t.wasEmpty)
+        return std::nullopt;
+    return TypedDateTime(t.box->displayFormat()).merge(t.text, t.section, t.shown);
+}
+
+bool DateTimeTyping::isComplete() const
+{
+    const Typing &t = *m_typing;
+    return TypedDateTime(t.box->displayFormat())
+        .isComplete(t.text, t.way == Way::Typed ? Mode::Whole : Mode::InPlace);
+}
+
 void DateTimeTyping::showTyping() const
 {
+    QString text = m_typing->text;
+    int caret = m_typing->way == Way::Typed ? int(text.size()) : m_typing->caret;
+    if (const auto m = merged()) {
+        text = m->text;
+        caret = m->caret;
+    }
     QLineEdit *edit = editOf(m_typing->box);
-    // Not through the box: it would fix each section up as it goes.
+    // Not through the box, nor past its validator: either would fix each
+    // section up as it goes (the 31st shown in November as the 30th).
     const QSignalBlocker quiet(edit);
-    edit->setText(m_typing->text);
-    edit->setCursorPosition(m_typing->caret);
+    const QPointer<const QValidator> validator = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(text);
+    edit->setCursorPosition(caret);
+    edit->setValidator(validator);
 }
 
 bool DateTimeTyping::finish(Ending how)
 {
     const Typing t = *m_typing;
+    const std::optional<TypedDateTime::Merged> m = merged();
     m_typing.reset();
     QDateTimeEdit *box = t.box;
     if (!box)
         return true;
     const TypedDateTime format(box->displayFormat());
     QLineEdit *edit = editOf(box);
-    if (t.mode == Mode::Whole && t.text.trimmed().isEmpty()) {
+    if (t.way == Way::Typed && t.text.trimmed().isEmpty()) {
         // Typed and taken back before anything was read: nothing changes.
         box->setDateTime(t.before);
         return true;
     }
+    const bool whole =
+        t.way == Way::Typed && (t.wasEmpty || format.isComplete(t.text, Mode::Whole));
     bool readable = true;
-    if (canBeEmpty(box) && t.text.trimmed().isEmpty()) {
+    bool shortYear = false;
+    if (canBeEmpty(box) && t.way == Way::Erased && t.text.trimmed().isEmpty()) {
         box->setDateTime(box->minimumDateTime());
     } else {
-        const QDateTime value = format.read(t.text, t.mode, t.wasEmpty ? QDateTime() : t.before);
+        // A whole value as typed, the box's text with the digits typed in
+        // their section, or the box's text as edited.
+        QString text = t.text;
+        Mode mode = Mode::InPlace;
+        if (t.way == Way::Typed && (whole || !m))
+            mode = Mode::Whole;
+        else if (t.way == Way::Typed)
+            text = m->text;
+        // Digits that run past the last section read as nothing.
+        const bool overrun = t.way == Way::Typed && !whole && !m;
+        const QDateTime value =
+            overrun ? QDateTime() : format.read(text, mode, t.wasEmpty ? QDateTime() : t.before);
         readable = value.isValid();
-        if (!readable || !inRange(box, format, value)) {
-            // The box shows the value it had before the user is told why.
+        shortYear = !overrun && format.hasShortYear(text, mode);
+        if (shortYear || !readable || !inRange(box, format, value)) {
+            // The box shows the value it had, and the caret stands where the
+            // typing began, before the user is told why.
             box->setDateTime(t.before);
             edit->deselect();
-            edit->setCursorPosition(int(edit->text().size()));
+            if (t.shownSelectionStart >= 0)
+                edit->setSelection(t.shownSelectionStart, t.shownSelectionLength);
+            else
+                edit->setCursorPosition(std::min(t.shownCaret, int(edit->text().size())));
             box->setProperty(SelectedByBoxProperty, false);
-            MsgBox(refusal(box, format, t.text, readable), vbExclamation);
+            MsgBox(refusal(box, format, text, readable, shortYear), vbExclamation);
             return false;
         }
         setValue(box, format, value);
     }
     box->setProperty(SelectedByBoxProperty, false);
     const int last = box->sectionCount() - 1;
-    if (t.mode == Mode::Whole || how == Ending::Tab || how == Ending::Backtab) {
+    if (whole || how == Ending::Tab || how == Ending::Backtab) {
         // A value typed whole, or a typing Tab ended, is done with: the Tab
         // key leaves the box from here, and a digit typed on is one too
         // many, not a new date.
@@ -252,6 +327,11 @@ bool DateTimeTyping::finish(Ending how)
             edit->deselect();
             edit->setCursorPosition(int(edit->text().size()));
         }
+        return true;
+    }
+    if (t.way == Way::Typed) {
+        // Up, Down or the wheel step the section typed.
+        box->setCurrentSectionIndex(m ? m->last : t.section);
         return true;
     }
     const int corrected = std::max(0, format.sectionBefore(t.text, t.caret, Mode::InPlace));
@@ -271,8 +351,31 @@ void DateTimeTyping::cancel()
 {
     const Typing t = *m_typing;
     m_typing.reset();
-    if (QDateTimeEdit *box = t.box)
+    if (QDateTimeEdit *box = t.box) {
         box->setDateTime(t.before);
+        QLineEdit *edit = editOf(box);
+        if (t.shownSelectionStart >= 0)
+            edit->setSelection(t.shownSelectionStart, t.shownSelectionLength);
+        else
+            edit->setCursorPosition(std::min(t.shownCaret, int(edit->text().size())));
+    }
+}
+
+bool DateTimeTyping::typed(QDateTimeEdit *box, const QString &text)
+{
+    if (m_full == box && !m_typing)
+        return true;
+    m_full.clear();
+    if (!m_typing) {
+        if (!takesTyping(box))
+            return false;
+        begin(box, true);
+    }
+    type(text);
+    showTyping();
+    if (isComplete())
+        finish(Ending::Complete);
+    return true;
 }
 
 bool DateTimeTyping::keyPressed(QDateTimeEdit *box, const QKeyEvent *key)
@@ -281,28 +384,25 @@ bool DateTimeTyping::keyPressed(QDateTimeEdit *box, const QKeyEvent *key)
         return false;
     if (m_typing && m_typing->box != box && !finish(Ending::Elsewhere))
         return true;
-    const bool printable = isPrintable(key);
+    if (isPrintable(key))
+        return typed(box, key->text());
     const bool erasing = isErase(key);
-    if (m_full == box && printable && !m_typing)
-        return true;
     m_full.clear();
+    if (m_typing && key->matches(QKeySequence::Undo)) {
+        cancel();
+        return true;
+    }
     if (!m_typing) {
-        if (!(printable || erasing) || !takesTyping(box)) {
+        if (!erasing || !takesTyping(box)) {
             // The user moves about the box: a selection is now theirs.
             box->setProperty(SelectedByBoxProperty, false);
             return false;
         }
-        begin(box, printable);
+        begin(box, false);
     }
-    if (printable || erasing) {
-        if (printable)
-            type(key->text());
-        else
-            erase(key->key() == Qt::Key_Backspace);
+    if (erasing) {
+        erase(key->key() == Qt::Key_Backspace);
         showTyping();
-        if (printable
-            && TypedDateTime(box->displayFormat()).isComplete(m_typing->text, m_typing->mode))
-            finish(Ending::Complete);
         return true;
     }
     switch (key->key()) {
@@ -322,8 +422,8 @@ bool DateTimeTyping::shortcutAsked(QDateTimeEdit *box, QKeyEvent *key)
 {
     if (!m_typing || m_typing->box != box)
         return false;
-    // Escape comes to the box as a key, which gives the value back.
-    if (key->key() == Qt::Key_Escape) {
+    // Escape and Ctrl+Z come to the box as keys, which give the value back.
+    if (key->key() == Qt::Key_Escape || key->matches(QKeySequence::Undo)) {
         key->accept();
         return true;
     }
@@ -338,12 +438,31 @@ bool DateTimeTyping::shortcutAsked(QDateTimeEdit *box, QKeyEvent *key)
     return true;
 }
 
+bool DateTimeTyping::inputMethod(QDateTimeEdit *box, const QInputMethodEvent *event)
+{
+    if (!takesTyping(box))
+        return false;
+    if (m_typing && m_typing->box != box && !finish(Ending::Elsewhere))
+        return true;
+    // Text being composed is not shown: the box shows the typing. What the
+    // input method commits is typed, a character at a time.
+    for (const QChar c : event->commitString()) {
+        if (c.isPrint())
+            typed(box, QString(c));
+    }
+    return true;
+}
+
 bool DateTimeTyping::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
         if (auto *box = qobject_cast<QDateTimeEdit *>(watched))
             return keyPressed(box, static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::InputMethod:
+        if (auto *box = qobject_cast<QDateTimeEdit *>(watched))
+            return inputMethod(box, static_cast<QInputMethodEvent *>(event));
         break;
     case QEvent::ShortcutOverride:
         if (auto *box = qobject_cast<QDateTimeEdit *>(watched))

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QDateTimeEdit;
+class QInputMethodEvent;
 class QKeyEvent;
 
 namespace qelm {
@@ -18,29 +19,41 @@ namespace qelm {
 // A box on its own fixes each section up as it is typed, against the month
 // it shows: "31/10/2026" typed over 01/11/2026 would end as 30/10/2026.
 // Here the box's text is held as typed, and the whole value is read once
-// (TypedDateTime) and set once, so the value saved is the value typed:
-// - Typed whole: a typing that starts with no section chosen (nothing
-//   selected, or the section the box selected by itself when the Tab key
-//   brought the focus in) and no Backspace or Delete before it replaces the
-//   whole value, wherever the caret stood. "20/10/2026", "20102026" and
-//   "5/3/2027" are dates typed whole; one stopped early ("20", then Tab)
-//   keeps the sections it did not reach.
-// - Corrected in place: a section chosen by the user (a double-click, a
-//   selection made with the mouse or Shift and the arrows, a section the
-//   Tab key moved to inside the box) or erased with Backspace or Delete is
-//   typed again in place, and the rest of the value stays: End, four
-//   Backspaces and "2027" over 16/10/2026 give 16/10/2027.
-// The typing is read as soon as it is complete (every section typed; after a
-// correction in place the next section is then chosen, as the box does, and
-// a digit typed on past the last section is ignored), else at Enter, Tab,
-// any other key, a click anywhere, or when the box loses the focus. Escape,
-// and a typing erased back to nothing, give the value back. A typing that
-// reads as no date or time (31/02/2027, letters, a month left out) is
-// refused with a message: the box keeps the value it had, and the Enter,
-// Tab, click or shortcut that ended the typing is not passed on, so a
-// window's Save never stores it. An empty box (one whose lowest value shows
-// its special text) takes a date typed whole, and one erased in place is
-// empty again.
+// (TypedDateTime) and set once, at the end of the typing, so the value saved
+// is the value typed. One rule for every box:
+// - A typed text that reads as a whole value replaces the value, wherever
+//   the caret stood: "20/10/2026", "20102026" and "5/3/2027" are dates, and
+//   "17:45" and "1745" times, typed whole.
+// - Digits short of a whole value replace the section the caret stood in
+//   when the typing began (and the ones after it that they run on into),
+//   and the rest of the value stays: 16/10/2026, a click in the year,
+//   "2011" gives 16/10/2011; 09:00, a click behind the minutes, "15" gives
+//   09:15. The caret stands in the section whose digit is just before it
+//   (behind a section's last digit is in that section); with no digit just
+//   before it (in front of the first digit, just after a separator), in the
+//   section whose digit comes next. A section chosen by the user (a
+//   double-click, a selection made with the mouse or Shift and the arrows,
+//   a section the Tab key moved to inside the box, or the one the box chose
+//   when the Tab key brought the focus in) is where the caret stands.
+// - Backspace or Delete edits the box's text in place, and what is typed
+//   after it goes where the caret is: End, four Backspaces and "2027" over
+//   16/10/2026 give 16/10/2027.
+// - What reads as no date or time (31/02/2027, letters, a month left out,
+//   the month of 31/10/2026 typed as 11, a year of fewer than four digits)
+//   is refused with a message: the box keeps the value it had, the caret
+//   goes back where the typing began, and the Enter, Tab, click or shortcut
+//   that ended the typing is not passed on, so a window's Save never
+//   stores it.
+// While digits short of a whole value are typed, the box shows them in the
+// section they go to, the rest as it was. A typing is read as soon as it is
+// a whole value (a digit typed on past it is ignored), else at Enter, Tab,
+// Up or Down (which then step the section typed), any other key, a click
+// anywhere, or when the box loses the focus; after Backspace or Delete it is
+// also read once every section is full, and the next section is chosen.
+// Escape and Ctrl+Z, and a typing erased back to nothing, give the value
+// back. Text from an input method is typed as keys are. An empty box (one
+// whose lowest value shows its special text) takes a date typed whole, and
+// one erased in place is empty again.
 //
 // One filter on the application does it for every box: it is installed
 // when the application object is made, in every program and test that
@@ -59,14 +72,26 @@ private:
     explicit DateTimeTyping(QObject *parent);
 
     enum class Ending { Complete, Key, Tab, Backtab, Elsewhere };
+    // How a typing began: with a printable key (Typed), or with Backspace
+    // or Delete (Erased).
+    enum class Way { Typed, Erased };
     struct Typing
     {
         QPointer<QDateTimeEdit> box;
-        TypedDateTime::Mode mode = TypedDateTime::Mode::Whole;
+        Way way = Way::Typed;
+        // What was typed (Typed), or the box's text as edited
+        // (Erased) with its caret and selection.
         QString text;
         int caret = 0;
         int selectionStart = 0;
         int selectionLength = 0;
+        // The section the typing began in, and the box's text then.
+        int section = 0;
+        QString shown;
+        // Where the caret and selection were, for a refused typing.
+        int shownCaret = 0;
+        int shownSelectionStart = -1;
+        int shownSelectionLength = 0;
         // The value the box held, and whether it was empty.
         QDateTime before;
         bool wasEmpty = false;
@@ -74,9 +99,16 @@ private:
 
     bool keyPressed(QDateTimeEdit *box, const QKeyEvent *key);
     bool shortcutAsked(QDateTimeEdit *box, QKeyEvent *key);
+    bool inputMethod(QDateTimeEdit *box, const QInputMethodEvent *event);
+    // A printable text typed into the box; false when nothing took it.
+    bool typed(QDateTimeEdit *box, const QString &text);
     void begin(QDateTimeEdit *box, bool printable);
     void type(const QString &text);
     void erase(bool backwards);
+    // The typed digits in the section they go to, in the box's text; nothing
+    // for an empty box or digits that run past the last section.
+    std::optional<TypedDateTime::Merged> merged() const;
+    bool isComplete() const;
     void showTyping() const;
     // Reads the typing and ends it; false when it was refused (the box is
     // back at its value and the user told why).

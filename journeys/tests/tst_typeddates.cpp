@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -170,8 +171,8 @@ void tst_TypedDates::rosterStartDate()
 }
 
 // A member without a date of birth: the empty box takes one typed whole; the
-// start date's year erased from its end and typed again; the 31st of
-// February refused before Save.
+// start date's year typed after a click into it; the 31st of February
+// refused before Save.
 void tst_TypedDates::staffRecordDates()
 {
     Journey journey;
@@ -220,11 +221,9 @@ void tst_TypedDates::staffRecordDates()
 
             journey.step(QStringLiteral("Date of Birth: 31/08/1975"));
             QTest::keyClicks(born, QStringLiteral("31/08/1975"));
-            journey.step(QStringLiteral("Start Date: End, four Backspaces, the next year"));
+            journey.step(QStringLiteral("Start Date: a click in the year, the next year"));
             QCOMPARE(start->text(), started.toString(QStringLiteral("dd/MM/yyyy")));
-            QVERIFY(test::clickIntoText(start, 1));
-            QTest::keyClick(start, Qt::Key_End);
-            press(start, Qt::Key_Backspace, 4);
+            QVERIFY(test::clickIntoText(start, 8));
             QTest::keyClicks(start, QString::number(restarted.year()));
             journey.step(QStringLiteral("Save Staff Details"));
             QTest::mouseClick(button(window, QStringLiteral("Save Staff Details")), Qt::LeftButton);
@@ -243,9 +242,9 @@ void tst_TypedDates::staffRecordDates()
         restarted);
 }
 
-// Absence Browser > Add: a single day, its month and year erased and typed
-// again, the start time's minutes corrected behind them, the end time typed
-// whole; Save stores them.
+// Absence Browser > Add: a single day, its month erased and typed again and
+// its year typed after a click into it, the start time's minutes typed after
+// a click behind them, the end time typed whole; Save stores them.
 void tst_TypedDates::absenceDayAndTimes()
 {
     Journey journey;
@@ -277,22 +276,24 @@ void tst_TypedDates::absenceDayAndTimes()
                     day->setDate(QDate(2024, 3, 16));
 
                     journey.step(QStringLiteral("16/03/2024: behind the month, two Backspaces, "
-                                                "02; End, four Backspaces, 2028"));
+                                                "02; a click in the year, 2028"));
                     QVERIFY(test::clickIntoText(day, 5));
                     press(day, Qt::Key_Backspace, 2);
                     QTest::keyClicks(day, QStringLiteral("02"));
-                    QTest::keyClick(day, Qt::Key_End);
-                    press(day, Qt::Key_Backspace, 4);
+                    QVERIFY(test::clickIntoText(day, 8));
                     QTest::keyClicks(day, QStringLiteral("2028"));
-                    journey.step(QStringLiteral("Start 09:00: behind the minutes, two "
-                                                "Backspaces, 30, Tab"));
+                    journey.step(QStringLiteral("Start 09:00: a click behind the minutes, 10"));
                     QVERIFY(test::clickIntoText(from, 5));
-                    press(from, Qt::Key_Backspace, 2);
-                    QTest::keyClicks(from, QStringLiteral("30"));
+                    QTest::keyClicks(from, QStringLiteral("10"));
+                    QDir().mkpath(Journey::outputFolder());
+                    QVERIFY(editor->grab().save(Journey::outputFolder()
+                                                + QStringLiteral("/absence-minutes-typed.png")));
+                    journey.step(QStringLiteral("Tab; End 17:00: 13:15 typed whole, Save"));
                     QTest::keyClick(from, Qt::Key_Tab);
-                    journey.step(QStringLiteral("End 17:00: 13:15 typed whole, Save"));
                     QVERIFY(test::clickIntoText(to, 1));
                     QTest::keyClicks(to, QStringLiteral("13:15"));
+                    QVERIFY(editor->grab().save(Journey::outputFolder()
+                                                + QStringLiteral("/absence-before-save.png")));
                     QTest::mouseClick(button(editor, QStringLiteral("Save")), Qt::LeftButton);
                     saved = !editor->isVisible();
                 }));
@@ -302,7 +303,7 @@ void tst_TypedDates::absenceDayAndTimes()
     QVERIFY2(saved, qPrintable(said()));
     QVERIFY2((*m_tracker.script)->texts().isEmpty(), qPrintable(said()));
 
-    journey.step(QStringLiteral("The absence stored is 16/02/2028, 09:30 to 13:15"));
+    journey.step(QStringLiteral("The absence stored is 16/02/2028, 09:10 to 13:15"));
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAbsences")).toInt(), absences + 1);
     QSqlQuery row = c.query(
         QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, EndTime FROM tblAbsences "
@@ -311,7 +312,7 @@ void tst_TypedDates::absenceDayAndTimes()
     QCOMPARE(row.value(0).toString(), member.id);
     QCOMPARE(dateOfDay(row.value(1)), QDate(2028, 2, 16));
     QCOMPARE(dateOfDay(row.value(2)), QDate(2028, 2, 16));
-    QCOMPARE(row.value(3).toString(), QStringLiteral("09:30:00"));
+    QCOMPARE(row.value(3).toString(), QStringLiteral("09:10:00"));
     QCOMPARE(row.value(4).toString(), QStringLiteral("13:15:00"));
 }
 

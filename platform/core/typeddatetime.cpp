@@ -81,45 +81,50 @@ TypedDateTime::TypedDateTime(const QString &displayFormat)
         m_supported = false;
 }
 
-bool TypedDateTime::fields(const QString &text, Mode mode, QStringList *out, int stopAt,
-                           int *lastField) const
+std::optional<TypedDateTime::Fields> TypedDateTime::fields(const QString &text, Mode mode,
+                                                           int first) const
 {
-    const int count = int(m_sections.size());
-    QStringList f(count);
-    int at = 0;
-    const int end = stopAt < 0 ? int(text.size()) : std::min(stopAt, int(text.size()));
-    for (int i = 0; i < end; ++i) {
+    const int count = sectionCount();
+    Fields f;
+    f.text = QStringList(count);
+    f.start = QList<int>(count, -1);
+    f.end = QList<int>(count, -1);
+    f.sectionOf = QList<int>(text.size(), -1);
+    f.at = first;
+    for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (isTypedDigit(c)) {
-            if (at < count && f[at].size() == m_sections[at].digits)
-                ++at;
-            if (at >= count)
-                return false;
-            f[at] += c;
-            if (lastField)
-                *lastField = at;
+            if (f.at < count && f.text[f.at].size() == m_sections[f.at].digits)
+                ++f.at;
+            if (f.at >= count)
+                return {};
+            if (f.text[f.at].isEmpty())
+                f.start[f.at] = i;
+            f.text[f.at] += c;
+            f.end[f.at] = i + 1;
+            f.last = f.at;
+            f.sectionOf[i] = f.at;
         } else if (c.isLetterOrNumber()) {
-            return false;
+            return {};
         } else if (mode == Mode::InPlace) {
-            if (++at > count - 1 && i + 1 < end)
-                return false;
-        } else if (at < count && !f[at].isEmpty()) {
-            ++at;
+            // A separator past the last field may only end the text.
+            if (++f.at > count - 1 && i + 1 < text.size())
+                return {};
+        } else if (f.at < count && !f.text[f.at].isEmpty()) {
+            ++f.at;
         }
     }
-    if (out)
-        *out = f;
-    return true;
+    return f;
 }
 
 bool TypedDateTime::isComplete(const QString &text, Mode mode) const
 {
-    QStringList f;
-    if (!m_supported || !fields(text, mode, &f))
+    const auto f = m_supported ? fields(text, mode) : std::nullopt;
+    if (!f)
         return false;
-    for (int i = 0; i < f.size(); ++i) {
-        const bool full = f[i].size() == m_sections[i].digits;
-        if (f[i].isEmpty() || (!full && (mode == Mode::InPlace || i == f.size() - 1)))
+    for (int i = 0; i < sectionCount(); ++i) {
+        const bool full = f->text[i].size() == m_sections[i].digits;
+        if (f->text[i].isEmpty() || (!full && (mode == Mode::InPlace || i == sectionCount() - 1)))
             return false;
     }
     return true;
@@ -127,9 +132,10 @@ bool TypedDateTime::isComplete(const QString &text, Mode mode) const
 
 QDateTime TypedDateTime::read(const QString &text, Mode mode, const QDateTime &shown) const
 {
-    QStringList f;
-    if (!m_supported || !fields(text, mode, &f) || f.isEmpty() || f[0].isEmpty())
+    const auto parsed = m_supported ? fields(text, mode) : std::nullopt;
+    if (!parsed || parsed->text.isEmpty() || parsed->text[0].isEmpty())
         return {};
+    const QStringList &f = parsed->text;
     const QDate shownDate = shown.date();
     const QTime shownTime = shown.time();
     int year = shownDate.year(), month = shownDate.month(), day = shownDate.day();
@@ -187,12 +193,82 @@ QDateTime TypedDateTime::read(const QString &text, Mode mode, const QDateTime &s
     return QDateTime(date, time);
 }
 
+bool TypedDateTime::hasShortYear(const QString &text, Mode mode) const
+{
+    const auto f = m_supported ? fields(text, mode) : std::nullopt;
+    if (!f)
+        return false;
+    for (int i = 0; i < sectionCount(); ++i) {
+        if (m_sections[i].kind == Kind::Year && !f->text[i].isEmpty()
+            && f->text[i].size() < m_sections[i].digits)
+            return true;
+    }
+    return false;
+}
+
 int TypedDateTime::sectionBefore(const QString &text, int position, Mode mode) const
 {
-    int last = -1;
-    if (!m_supported || !fields(text, mode, nullptr, position, &last))
+    const auto f = m_supported ? fields(text, mode) : std::nullopt;
+    if (!f)
         return -1;
-    return last;
+    for (int i = std::min(position, int(text.size())) - 1; i >= 0; --i) {
+        if (f->sectionOf[i] >= 0)
+            return f->sectionOf[i];
+    }
+    return -1;
+}
+
+int TypedDateTime::sectionAtCaret(const QString &shownText, int position) const
+{
+    const auto f = m_supported ? fields(shownText, Mode::InPlace) : std::nullopt;
+    if (!f)
+        return -1;
+    if (position > 0 && position <= shownText.size() && f->sectionOf[position - 1] >= 0)
+        return f->sectionOf[position - 1];
+    return sectionFrom(shownText, position);
+}
+
+int TypedDateTime::sectionFrom(const QString &shownText, int position) const
+{
+    const auto f = m_supported ? fields(shownText, Mode::InPlace) : std::nullopt;
+    if (!f)
+        return -1;
+    for (int i = std::max(position, 0); i < shownText.size(); ++i) {
+        if (f->sectionOf[i] >= 0)
+            return f->sectionOf[i];
+    }
+    return f->last;
+}
+
+std::optional<TypedDateTime::Merged> TypedDateTime::merge(const QString &typed, int first,
+                                                          const QString &shownText) const
+{
+    const int count = sectionCount();
+    if (!m_supported || first < 0 || first >= count)
+        return {};
+    const auto shown = fields(shownText, Mode::InPlace);
+    const auto t = fields(typed, Mode::Whole, first);
+    if (!shown || !t || shown->text.contains(QString()))
+        return {};
+    Merged m;
+    // Where the caret goes: behind the last digit typed, or at the start of
+    // the section a separator typed after it has moved on to.
+    const bool movedOn = t->at < count && t->text[t->at].isEmpty();
+    const int caretField = movedOn ? t->at : std::max(t->last, first);
+    int from = 0;
+    for (int i = 0; i < count; ++i) {
+        m.text += shownText.mid(from, shown->start[i] - from);
+        if (i == caretField && movedOn)
+            m.caret = int(m.text.size());
+        m.text += t->text[i].isEmpty() ? shown->text[i] : t->text[i];
+        if (i == caretField && !movedOn)
+            m.caret = int(m.text.size()) - (t->text[i].isEmpty() ? int(shown->text[i].size()) : 0);
+        from = shown->end[i];
+    }
+    m.text += shownText.mid(from);
+    m.last = std::max(t->last, first);
+    m.done = t->at > first || t->text[first].size() == m_sections[first].digits;
+    return m;
 }
 
 } // namespace qelm

@@ -1,7 +1,11 @@
 // What is typed into a date or time box is the value it keeps: a value typed
-// whole over any month, a section corrected in place, an empty box filled or
-// emptied, and what cannot be read refused with a message. Real key and mouse
-// events on a box of each kind, placed and focused as a user does it.
+// whole over any month, digits typed after a click into (or behind) one
+// section replacing that section alone, a section corrected in place, an
+// empty box filled or emptied, and what cannot be read refused with a
+// message. Real key and mouse events on a box of each kind, placed and
+// focused as a user does it; every row under a message script of its own.
+
+#include "caretclick.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/scriptedmessageservice.h"
@@ -11,6 +15,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleHints>
@@ -18,6 +23,8 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <optional>
 #include "testmain.h"
 
 using namespace qelm;
@@ -35,15 +42,11 @@ QLineEdit *editOf(QAbstractSpinBox *box)
 // where the line edit itself says that index is.
 void clickAt(QAbstractSpinBox *box, int index, bool twice = false)
 {
-    QLineEdit *edit = editOf(box);
-    const int y = edit->height() / 2;
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < index)
-        ++x;
+    const QPoint at = test::caretPoint(box, index);
     if (twice)
-        QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseDClick(editOf(box), Qt::LeftButton, {}, at);
     else
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseClick(editOf(box), Qt::LeftButton, {}, at);
 }
 
 Qt::Key keyNamed(const QString &name)
@@ -57,6 +60,7 @@ Qt::Key keyNamed(const QString &name)
         {QStringLiteral("Enter"), Qt::Key_Return},
         {QStringLiteral("Escape"), Qt::Key_Escape},
         {QStringLiteral("Up"), Qt::Key_Up},
+        {QStringLiteral("Down"), Qt::Key_Down},
     };
     return keys.value(name, Qt::Key_unknown);
 }
@@ -75,9 +79,11 @@ class TstDateTimeTyping : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void typing_data();
     void typing();
+    void typingShowsItsSection();
     void refusedTypingStopsWhatEndedIt();
     void emptyBoxTakesAPickedDate();
 
@@ -85,7 +91,7 @@ private:
     QDateTimeEdit *box(Kind kind) const;
     // Runs the steps on the box: "click N", "dclick N", "tabin", "type T",
     // "shift T", "keypad T", "key K" (K one of keyNamed's), "shiftleft",
-    // "ctrla".
+    // "ctrla", "ctrlz", "ime T" (T committed by an input method).
     void run(QDateTimeEdit *box, const QStringList &steps);
     void place(QDateTimeEdit *box, const QDateTime &value) const;
 
@@ -97,10 +103,15 @@ private:
     OptionalDateEdit *m_empty = nullptr;
     QPushButton *m_save = nullptr;
     int m_saves = 0;
+    // Every message of the run is scripted, so none can wait for a click:
+    // one script for the whole run, and one for each test and row.
+    std::optional<ScopedMessageScript> m_runScript;
+    std::optional<ScopedMessageScript> m_script;
 };
 
 void TstDateTimeTyping::initTestCase()
 {
+    m_runScript.emplace();
     // Made with the application: no window asks for it.
     QVERIFY(qApp->findChild<DateTimeTyping *>());
     DateTimeTyping::install();
@@ -129,8 +140,21 @@ void TstDateTimeTyping::initTestCase()
 
 void TstDateTimeTyping::init()
 {
+    m_script.emplace();
     m_before->setFocus();
     m_saves = 0;
+}
+
+void TstDateTimeTyping::cleanup()
+{
+    // A typing a failed row left behind ends here, its message (if any) in
+    // the row's script.
+    m_before->setFocus();
+    QCoreApplication::processEvents();
+    m_script.reset();
+    QVERIFY2((*m_runScript)->texts().isEmpty(),
+             qPrintable((*m_runScript)->texts().join(QLatin1Char('\n'))));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QDateTimeEdit *TstDateTimeTyping::box(Kind kind) const
@@ -183,6 +207,12 @@ void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
                 op == QLatin1String("shift") ? Qt::ShiftModifier : Qt::KeypadModifier;
             for (const QChar c : arg)
                 QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), modifier);
+        } else if (op == QLatin1String("ctrlz")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        } else if (op == QLatin1String("ime")) {
+            QInputMethodEvent commit;
+            commit.setCommitString(arg);
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
         } else if (op == QLatin1String("ctrla")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         } else {
@@ -199,13 +229,16 @@ void TstDateTimeTyping::typing_data()
     QTest::addColumn<QDateTime>("start"); // invalid: an empty box
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QDateTime>("expected"); // invalid: the box is empty
-    QTest::addColumn<bool>("refused");
+    // A text the one message says ("" when none is shown).
+    QTest::addColumn<QString>("said");
 
     const QDateTime oct16 = at(2026, 10, 16);
     const auto row = [](const char *name, Kind kind, const QDateTime &start,
-                        const QStringList &steps, const QDateTime &expected, bool refused = false) {
-        QTest::newRow(name) << kind << start << steps << expected << refused;
+                        const QStringList &steps, const QDateTime &expected,
+                        const char *said = "") {
+        QTest::newRow(name) << kind << start << steps << expected << QString::fromUtf8(said);
     };
+    const char *refused = "is not a";
     // Dates typed whole, wherever the caret stood, over every kind of month.
     row("date: caret in the day, Home", Kind::Date, oct16,
         {"click 1", "key Home", "type 20/10/2026", "key Tab"}, at(2026, 10, 20));
@@ -234,13 +267,14 @@ void TstDateTimeTyping::typing_data()
         {"click 1", "type 20/11", "key Enter"}, at(2026, 11, 20));
     // Typed whole and not a date: refused, the box keeps its value.
     row("date: 31 alone over November", Kind::Date, at(2026, 11, 1),
-        {"click 1", "type 31", "key Tab"}, at(2026, 11, 1), true);
-    row("date: 31 February", Kind::Date, oct16, {"click 1", "type 31/02/2027"}, oct16, true);
+        {"click 1", "type 31", "key Tab"}, at(2026, 11, 1), refused);
+    row("date: 31 February", Kind::Date, oct16, {"click 1", "type 31/02/2027"}, oct16, refused);
     row("date: 29 February of a common year", Kind::Date, oct16, {"click 1", "type 29/02/2027"},
-        oct16, true);
-    row("date: letters", Kind::Date, oct16, {"click 1", "type ab", "key Tab"}, oct16, true);
+        oct16, refused);
+    row("date: letters", Kind::Date, oct16, {"click 1", "type ab", "key Tab"}, oct16, refused);
+    const char *fourDigits = "Please type the year with all four digits";
     row("date: a two-digit year", Kind::Date, oct16, {"click 1", "type 5/3/27", "key Tab"}, oct16,
-        true);
+        fourDigits);
     row("date: Escape gives it back", Kind::Date, oct16, {"click 1", "type 20/1", "key Escape"},
         oct16);
     row("date: typed and erased back to nothing", Kind::Date, oct16,
@@ -255,7 +289,8 @@ void TstDateTimeTyping::typing_data()
     row("date: month erased behind it", Kind::Date, oct16,
         {"click 5", "key Backspace", "key Backspace", "type 11", "key Tab"}, at(2026, 11, 16));
     row("date: month erased, then the year chosen next", Kind::Date, oct16,
-        {"click 5", "key Backspace", "key Backspace", "type 11", "type 2027"}, at(2027, 11, 16));
+        {"click 5", "key Backspace", "key Backspace", "type 11", "type 2027", "key Tab"},
+        at(2027, 11, 16));
     row("date: day erased with Delete", Kind::Date, oct16,
         {"click 1", "key Home", "key Delete", "key Delete", "type 20", "key Tab"},
         at(2026, 10, 20));
@@ -266,16 +301,63 @@ void TstDateTimeTyping::typing_data()
     row("date: month chosen with Shift and the arrows", Kind::Date, oct16,
         {"click 5", "shiftleft", "shiftleft", "type 11", "key Tab"}, at(2026, 11, 16));
     row("date: month reached by Tab inside the box", Kind::Date, oct16,
-        {"tabin", "key Tab", "type 11"}, at(2026, 11, 16));
+        {"tabin", "key Tab", "type 11", "key Tab"}, at(2026, 11, 16));
     row("date: month corrected to one without the day", Kind::Date, at(2026, 10, 31),
         {"click 5", "key Backspace", "key Backspace", "type 11", "key Tab"}, at(2026, 10, 31),
-        true);
-    row("date: year corrected, a digit past it", Kind::Date, oct16,
-        {"dclick 8", "type 20277", "key Tab"}, at(2027, 10, 16));
+        refused);
+    row("date: year chosen, a digit past it", Kind::Date, oct16,
+        {"dclick 8", "type 20277", "key Tab"}, oct16, refused);
     row("date: leap day's year corrected", Kind::Date, at(2028, 2, 29),
-        {"dclick 8", "type 2027", "key Tab"}, at(2028, 2, 29), true);
+        {"dclick 8", "type 2027", "key Tab"}, at(2028, 2, 29), refused);
     row("date: month erased and left out", Kind::Date, oct16,
-        {"click 5", "key Backspace", "key Backspace", "key Tab"}, oct16, true);
+        {"click 5", "key Backspace", "key Backspace", "key Tab"}, oct16, refused);
+
+    // Digits short of a whole value go to the section the caret stood in,
+    // behind a section's digits or just after a separator; the rest stays.
+    row("date: a click in the day", Kind::Date, oct16, {"click 1", "type 20", "key Tab"},
+        at(2026, 10, 20));
+    row("date: a click behind the day", Kind::Date, oct16, {"click 2", "type 20", "key Tab"},
+        at(2026, 10, 20));
+    row("date: a click in front of the month", Kind::Date, oct16, {"click 3", "type 11", "key Tab"},
+        at(2026, 11, 16));
+    row("date: a click in the month", Kind::Date, oct16, {"click 4", "type 11", "key Tab"},
+        at(2026, 11, 16));
+    row("date: a click behind the month", Kind::Date, oct16, {"click 5", "type 11", "key Enter"},
+        at(2026, 11, 16));
+    row("date: a click in front of the year", Kind::Date, oct16,
+        {"click 6", "type 2011", "key Tab"}, at(2011, 10, 16));
+    row("date: a click in the year", Kind::Date, oct16, {"click 8", "type 2011", "key Tab"},
+        at(2011, 10, 16));
+    row("date: a click behind the year", Kind::Date, oct16, {"click 10", "type 2011", "key Tab"},
+        at(2011, 10, 16));
+    row("date: a click in the month, month and year", Kind::Date, oct16,
+        {"click 4", "type 11/2027", "key Tab"}, at(2027, 11, 16));
+    row("date: a click in the month, one digit", Kind::Date, oct16,
+        {"click 4", "type 3", "key Tab"}, at(2026, 3, 16));
+    row("date: a click in the month of the 31st", Kind::Date, at(2026, 10, 31),
+        {"click 4", "type 11", "key Tab"}, at(2026, 10, 31), "\"31/11/2026\" is not a date.");
+    row("date: a click in the year, two digits", Kind::Date, oct16,
+        {"click 8", "type 27", "key Tab"}, oct16, fourDigits);
+    row("date: year erased, two digits typed", Kind::Date, oct16,
+        {"click 10", "key Backspace", "key Backspace", "key Backspace", "key Backspace", "type 27",
+         "key Tab"},
+        oct16, fourDigits);
+    row("date: a click in the year, digits past it", Kind::Date, oct16,
+        {"click 8", "type 20112", "key Tab"}, oct16, refused);
+    row("date: a click in the year, the whole date", Kind::Date, oct16,
+        {"click 8", "type 20112026"}, at(2026, 11, 20));
+    row("date: a click in the month, Up steps the month typed", Kind::Date, oct16,
+        {"click 4", "type 1", "key Up", "key Tab"}, at(2026, 2, 16));
+    row("date: a click in the day, Down steps the day typed", Kind::Date, oct16,
+        {"click 1", "type 2", "key Down", "key Tab"}, at(2026, 10, 1));
+    row("date: a click in the month, Ctrl+Z takes it back", Kind::Date, oct16,
+        {"click 4", "type 11", "ctrlz", "key Tab"}, oct16);
+    row("date: erased, Ctrl+Z takes it back", Kind::Date, oct16,
+        {"click 5", "key Backspace", "ctrlz", "key Tab"}, oct16);
+    row("date: a click in the year, an input method's digits", Kind::Date, oct16,
+        {"click 8", "ime 2011", "key Tab"}, at(2011, 10, 16));
+    row("date: a section chosen, the whole date", Kind::Date, at(2026, 11, 1),
+        {"dclick 1", "type 31/10/2026"}, at(2026, 10, 31));
 
     // Times.
     const QDateTime nine = QDateTime(QDate(2000, 1, 1), QTime(9, 0));
@@ -291,11 +373,30 @@ void TstDateTimeTyping::typing_data()
         {"click 0", "type 9:5", "key Tab"}, time(9, 5));
     row("time: hour chosen by a double-click", Kind::Time, nine, {"dclick 1", "type 13", "key Tab"},
         time(13, 0));
-    row("time: no such hour", Kind::Time, nine, {"click 0", "type 25:00"}, nine, true);
+    row("time: no such hour", Kind::Time, nine, {"click 0", "type 25:00"}, nine, refused);
     row("time: the colon typed with Shift", Kind::Time, nine,
         {"click 0", "type 17", "shift :", "type 45"}, time(17, 45));
     row("time: digits from the number pad", Kind::Time, nine, {"click 0", "keypad 1745"},
         time(17, 45));
+
+    row("time: a click in the hour", Kind::Time, nine, {"click 1", "type 17", "key Tab"},
+        time(17, 0));
+    row("time: a click behind the hour", Kind::Time, nine, {"click 2", "type 17", "key Tab"},
+        time(17, 0));
+    row("time: a click in front of the minutes", Kind::Time, nine,
+        {"click 3", "type 15", "key Tab"}, time(9, 15));
+    row("time: a click in the minutes", Kind::Time, nine, {"click 4", "type 15", "key Tab"},
+        time(9, 15));
+    row("time: a click behind the minutes", Kind::Time, nine, {"click 5", "type 15", "key Tab"},
+        time(9, 15));
+    row("time: a click behind the minutes, a whole time", Kind::Time, nine,
+        {"click 5", "type 1545"}, time(15, 45));
+    row("time: a click behind the minutes, Down", Kind::Time, nine,
+        {"click 5", "type 5", "key Down", "key Tab"}, time(9, 4));
+    row("time: a click behind the minutes, an input method's digits", Kind::Time, nine,
+        {"click 5", "ime 15", "key Tab"}, time(9, 15));
+    row("time: a click behind the minutes, no such minute", Kind::Time, nine,
+        {"click 5", "type 75", "key Tab"}, nine, "\"09:75\" is not a time.");
 
     // Dates and times in one box.
     row("date-time: 31st over a 30-day month", Kind::DateTime, at(2026, 11, 1),
@@ -310,7 +411,24 @@ void TstDateTimeTyping::typing_data()
     row("date-time: month erased", Kind::DateTime, oct16,
         {"click 5", "key Backspace", "key Backspace", "type 11", "key Tab"}, at(2026, 11, 16));
     row("date-time: 29 February of a common year", Kind::DateTime, oct16,
-        {"click 1", "type 29/02/2027 09:00"}, oct16, true);
+        {"click 1", "type 29/02/2027 09:00"}, oct16, refused);
+
+    row("date-time: a click in the day", Kind::DateTime, oct16, {"click 1", "type 20", "key Tab"},
+        at(2026, 10, 20));
+    row("date-time: a click behind the month", Kind::DateTime, oct16,
+        {"click 5", "type 11", "key Tab"}, at(2026, 11, 16));
+    row("date-time: a click behind the year", Kind::DateTime, oct16,
+        {"click 10", "type 2011", "key Tab"}, at(2011, 10, 16));
+    row("date-time: a click in front of the hour", Kind::DateTime, oct16,
+        {"click 11", "type 17", "key Tab"}, at(2026, 10, 16, 17, 0));
+    row("date-time: a click behind the hour", Kind::DateTime, oct16,
+        {"click 13", "type 17", "key Tab"}, at(2026, 10, 16, 17, 0));
+    row("date-time: a click in the minutes", Kind::DateTime, oct16,
+        {"click 15", "type 30", "key Tab"}, at(2026, 10, 16, 9, 30));
+    row("date-time: a click behind the minutes", Kind::DateTime, oct16,
+        {"click 16", "type 30", "key Tab"}, at(2026, 10, 16, 9, 30));
+    row("date-time: a click in the year, year and time", Kind::DateTime, oct16,
+        {"click 8", "type 2027 17:45", "key Tab"}, at(2027, 10, 16, 17, 45));
 
     // An empty date box.
     row("empty: date typed whole", Kind::Empty, {}, {"click 0", "type 31/08/1975", "key Tab"},
@@ -318,14 +436,30 @@ void TstDateTimeTyping::typing_data()
     row("empty: tabbed in", Kind::Empty, {}, {"tabin", "type 1/1/2000"}, at(2000, 1, 1, 0));
     row("empty: erased first", Kind::Empty, {}, {"click 0", "key Backspace", "type 31/08/1975"},
         at(1975, 8, 31, 0));
-    row("empty: not a date", Kind::Empty, {}, {"click 0", "type 31/02/1975"}, {}, true);
-    row("empty: part of a date", Kind::Empty, {}, {"click 0", "type 31/08", "key Tab"}, {}, true);
+    row("empty: not a date", Kind::Empty, {}, {"click 0", "type 31/02/1975"}, {}, refused);
+    row("empty: a two-digit year", Kind::Empty, {}, {"click 0", "type 31/08/75", "key Tab"}, {},
+        fourDigits);
+    row("empty: part of a date", Kind::Empty, {}, {"click 0", "type 31/08", "key Tab"}, {},
+        refused);
     row("empty: the day that stands for none", Kind::Empty, {}, {"click 0", "type 14/09/1752"}, {},
-        true);
+        refused);
     row("empty: a date erased whole", Kind::Empty, at(1975, 8, 31, 0),
         {"click 1", "ctrla", "key Delete", "key Tab"}, {});
     row("empty: a date corrected in place", Kind::Empty, at(1975, 8, 31, 0),
         {"dclick 8", "type 1976", "key Tab"}, at(1976, 8, 31, 0));
+    const QDateTime born = at(1975, 8, 31, 0);
+    row("empty: a click in the day of a date", Kind::Empty, born, {"click 1", "type 30", "key Tab"},
+        at(1975, 8, 30, 0));
+    row("empty: a click behind the month of a date", Kind::Empty, born,
+        {"click 5", "type 07", "key Tab"}, at(1975, 7, 31, 0));
+    row("empty: a click in front of the year of a date", Kind::Empty, born,
+        {"click 6", "type 1976", "key Tab"}, at(1976, 8, 31, 0));
+    row("empty: a click behind the year of a date", Kind::Empty, born,
+        {"click 10", "type 1976", "key Tab"}, at(1976, 8, 31, 0));
+    row("empty: a click in the month of a date, no such day", Kind::Empty, born,
+        {"click 4", "type 09", "key Tab"}, born, "\"31/09/1975\" is not a date.");
+    row("empty: a click into it, two digits", Kind::Empty, {}, {"click 0", "type 31", "key Tab"},
+        {}, refused);
     row("empty: Up starts from today", Kind::Empty, {}, {"click 0", "key Up"}, at(2026, 10, 16, 0));
 }
 
@@ -335,12 +469,13 @@ void TstDateTimeTyping::typing()
     QFETCH(QDateTime, start);
     QFETCH(QStringList, steps);
     QFETCH(QDateTime, expected);
-    QFETCH(bool, refused);
+    QFETCH(QString, said);
     ScopedClock clock(at(2026, 10, 16, 10));
-    ScopedMessageScript script;
     QDateTimeEdit *edit = box(kind);
     place(edit, start);
     run(edit, steps);
+    if (QTest::currentTestFailed())
+        return;
     // A click on the box soon after a double-click would be a third click.
     if (!steps.filter(QStringLiteral("dclick")).isEmpty())
         QTest::qWait(2 * QApplication::doubleClickInterval());
@@ -356,7 +491,53 @@ void TstDateTimeTyping::typing()
     // The box shows the value it holds, not what was typed.
     const QString shown = expected.isValid() ? expected.toString(edit->displayFormat()) : QString();
     QCOMPARE(edit->text().trimmed(), shown);
-    QCOMPARE(script->texts().size(), refused ? 1 : 0);
+    const QStringList texts = (*m_script)->texts();
+    QCOMPARE(texts.size(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty())
+        QVERIFY2(texts.first().contains(said), qPrintable(texts.first()));
+}
+
+// Digits short of a whole value show in the section they go to, the rest as
+// it was, until the typing is read; after a refusal the caret is back where
+// the typing began, so the section can be typed again.
+void TstDateTimeTyping::typingShowsItsSection()
+{
+    QLineEdit *edit = editOf(m_date);
+    m_date->setDate(QDate(2026, 10, 31));
+    clickAt(m_date, 8);
+    QTest::keyClicks(m_date, QStringLiteral("20"));
+    QCOMPARE(edit->text(), QStringLiteral("31/10/20"));
+    QCOMPARE(edit->cursorPosition(), 8);
+    QCOMPARE(m_date->date(), QDate(2026, 10, 31));
+    QTest::keyClicks(m_date, QStringLiteral("27"));
+    QCOMPARE(edit->text(), QStringLiteral("31/10/2027"));
+    QTest::keyClick(m_date, Qt::Key_Tab);
+    QCOMPARE(m_date->date(), QDate(2027, 10, 31));
+
+    clickAt(m_date, 4);
+    QTest::keyClicks(m_date, QStringLiteral("11"));
+    QCOMPARE(edit->text(), QStringLiteral("31/11/2027"));
+    QTest::keyClick(m_date, Qt::Key_Tab);
+    QCOMPARE((*m_script)->texts().size(), 1);
+    QCOMPARE(m_date->date(), QDate(2027, 10, 31));
+    QCOMPARE(edit->text(), QStringLiteral("31/10/2027"));
+    QCOMPARE(edit->cursorPosition(), 4);
+    QTest::keyClicks(m_date, QStringLiteral("12"));
+    QTest::keyClick(m_date, Qt::Key_Tab);
+    QCOMPARE(m_date->date(), QDate(2027, 12, 31));
+
+    QLineEdit *time = editOf(m_time);
+    m_time->setTime(QTime(9, 0));
+    clickAt(m_time, 5);
+    QTest::keyClick(m_time, Qt::Key_1);
+    QCOMPARE(time->text(), QStringLiteral("09:1"));
+    QTest::keyClick(m_time, Qt::Key_Backspace);
+    QCOMPARE(time->text(), QStringLiteral("09:00"));
+    QCOMPARE(time->cursorPosition(), 3);
+    QTest::keyClicks(m_time, QStringLiteral("15"));
+    QTest::keyClick(m_time, Qt::Key_Tab);
+    QCOMPARE(m_time->time(), QTime(9, 15));
+    QCOMPARE((*m_script)->texts().size(), 1);
 }
 
 // The Tab, the click on Save, Enter and Alt+S that end a typing refused are
@@ -371,8 +552,8 @@ void TstDateTimeTyping::refusedTypingStopsWhatEndedIt()
     QCOMPARE(m_saves, 0);
     QCOMPARE(m_date->date(), QDate(2026, 10, 16));
     QCOMPARE(script->lastText(),
-             QStringLiteral("\"31/02\" is not a date. Please type the date as dd/mm/yyyy, for "
-                            "example 31/08/1975."));
+             QStringLiteral("\"31/02/2026\" is not a date. Please type the date as dd/mm/yyyy, "
+                            "for example 31/08/1975."));
     QCOMPARE(QApplication::focusWidget(), m_date);
 
     QTest::keyClicks(m_date, QStringLiteral("31/06"));

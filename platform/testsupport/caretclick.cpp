@@ -7,16 +7,24 @@
 
 namespace qelm::test {
 
+QPoint caretPoint(QAbstractSpinBox *box, int index)
+{
+    auto *edit = box->findChild<QLineEdit *>();
+    if (!edit)
+        return {};
+    const int y = edit->height() / 2;
+    int x = 0;
+    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < index)
+        ++x;
+    return QPoint(x, y);
+}
+
 bool clickIntoText(QAbstractSpinBox *box, int index)
 {
     auto *edit = box->findChild<QLineEdit *>();
     if (!edit)
         return false;
-    const int y = edit->height() / 2;
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < index)
-        ++x;
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, caretPoint(box, index));
     return QApplication::focusWidget() == box && edit->cursorPosition() == index;
 }
 

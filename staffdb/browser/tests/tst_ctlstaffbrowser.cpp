@@ -713,25 +713,28 @@ void TstCtlStaffBrowser::datesTypedIntoTheRecordAreSaved()
     }
 
     // The date of birth typed whole; the start date's year (22/08/2004)
-    // erased from its end and typed again.
-    test::clickIntoText(dob, 0);
+    // erased from its end and typed again, then its month typed after a
+    // click behind it.
+    QVERIFY(test::clickIntoText(dob, 0));
     QTest::keyClicks(dob, QStringLiteral("31/08/1975"));
     QDateEdit *start = form->DTStart();
     QCOMPARE(start->text(), QStringLiteral("22/08/2004"));
-    test::clickIntoText(start, 10);
+    QVERIFY(test::clickIntoText(start, 10));
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(start, Qt::Key_Backspace);
     QTest::keyClicks(start, QStringLiteral("2005"));
+    QVERIFY(test::clickIntoText(start, 5));
+    QTest::keyClicks(start, QStringLiteral("07"));
     QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
     QVERIFY(!browser.fraStaff()->isVisible());
     // Day numbers from 01/01/1980: 1584 days back to 31/08/1975, and
-    // 9000 + 365 on to 22/08/2005.
+    // 9000 + 365 on to 22/08/2005, less July's 31 days to 22/07/2005.
     QCOMPARE(c.scalar(QStringLiteral("SELECT UserDOB FROM tblUsers WHERE UserID = ?"), {Mary})
                  .toString(),
              QStringLiteral("-1584"));
     QCOMPARE(c.scalar(QStringLiteral("SELECT UserStartDate FROM tblUsers WHERE UserID = ?"), {Mary})
                  .toString(),
-             QStringLiteral("9365"));
+             QStringLiteral("9334"));
 }
 
 void TstCtlStaffBrowser::emergencyAndNotesTabs()

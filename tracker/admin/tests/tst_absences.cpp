@@ -65,6 +65,7 @@ private slots:
     void typedDaysAreStored();
     void typedDateIsStored();
     void correctionsInPlaceAreStored();
+    void clickedSectionsAreStored();
     void noStaffCloses();
     void browserListsTheRange_data() { backendRows(); }
     void browserListsTheRange();
@@ -249,7 +250,7 @@ void TstAbsences::correctionsInPlaceAreStored()
         QTest::keyClicks(editor.DTStart, QStringLiteral("31/11"));
         QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
         QCOMPARE(script->texts().size(), 2);
-        QVERIFY(script->lastText().startsWith(QStringLiteral("\"31/11\" is not a date.")));
+        QVERIFY(script->lastText().startsWith(QStringLiteral("\"31/11/2027\" is not a date.")));
         QVERIFY(editor.isVisible());
         QCOMPARE(db.c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblAbsences")).toInt(), 0);
         QCOMPARE(editor.DTStart->date(), QDate(2027, 11, 16));
@@ -262,6 +263,37 @@ void TstAbsences::correctionsInPlaceAreStored()
     QCOMPARE(row.end, QDate(2027, 11, 16));
     QCOMPARE(row.StartTime, QStringLiteral("09:30:00"));
     QCOMPARE(row.EndTime, QStringLiteral("16:45:00"));
+}
+
+// Digits typed after a click into one section replace that section alone:
+// 16/03/2024, a click in the month, 04; 09:00, a click behind the minutes,
+// 10; Save stores 16/04/2024 from 09:10. Real keys and clicks on the editor.
+void TstAbsences::clickedSectionsAreStored()
+{
+    StaffDatabase db;
+    fillAbsences(db);
+    ScopedClock clock(QDateTime(QDate(2024, 3, 16), QTime(10, 0)));
+    ScopedMessageScript script;
+    frmAbsenceEdit editor;
+    QVERIFY(editor.Load());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QCOMPARE(editor.DTStart->text(), QStringLiteral("16/03/2024"));
+
+    QVERIFY(test::clickIntoText(editor.DTStart, 4));
+    QTest::keyClicks(editor.DTStart, QStringLiteral("04"));
+    QVERIFY(test::clickIntoText(editor.DTStartTime, 5));
+    QCOMPARE(editor.DTStart->date(), QDate(2024, 4, 16));
+    QTest::keyClicks(editor.DTStartTime, QStringLiteral("10"));
+    QCOMPARE(editor.DTStartTime->text(), QStringLiteral("09:10"));
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    AbsenceRow row;
+    QVERIFY(AbsenceStore(db.c()).load(1, &row));
+    QCOMPARE(row.start, QDate(2024, 4, 16));
+    QCOMPARE(row.end, QDate(2024, 4, 16));
+    QCOMPARE(row.StartTime, QStringLiteral("09:10:00"));
+    QCOMPARE(row.EndTime, QStringLiteral("17:00:00"));
 }
 
 void TstAbsences::runOfDaysIsStored()

@@ -18,6 +18,7 @@
 #include "modroster.h"
 #include "tracker/core/tests/rostertestsupport.h"
 #include "shelltestsupport.h"
+#include "caretclick.h"
 #include "platform/surfaceobject.h"
 #include "timesheetspanel.h"
 #include "userdetailspanel.h"
@@ -131,12 +132,18 @@ private slots:
     void typeAheadCompletesNames();
     void timeSheetsAndUserDetailsGoByUserID();
     void typedEndDateKeepsItsLastDay();
+    void typedSectionsKeepTheRestOfTheDates();
     void longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing();
     void printRoster();
 
 private:
     void view(const QDate &start, const QString &method = QStringLiteral("Weekly"));
     QStringList pdfs() const;
+    // The time sheet panel shown from start to end for Anne Bell, who
+    // worked Monday 26 and Saturday 31 October 2026.
+    bool showTimeSheets(const QDate &start, const QDate &end);
+    // Create's sheet from 26 to 31 October with the two days' 12 hours.
+    void checkSheetOfLastOctoberWeek();
     // A code or the State of a member's roster row of the day.
     QVariant stored(const QString &column, const QString &user, const QDate &date);
 
@@ -702,42 +709,26 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
     QVERIFY(m_panels->userDetails->fraDP->isHidden());
 }
 
-// An end date typed whole over a month that lacks its day is the end of the
-// sheet: 31/10/2026 typed over 01/11/2026 keeps Saturday the 31st on it.
-// Real keys and clicks on the panel; the sheet printed to a PDF.
-void TstRosterPanels::typedEndDateKeepsItsLastDay()
+bool TstRosterPanels::showTimeSheets(const QDate &start, const QDate &end)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext is not installed");
     addDay(*m_db, userId(21), QDate(2026, 10, 26),
            {QStringLiteral("08:30:00"), QStringLiteral("16:30:00")});
     addDay(*m_db, userId(21), QDate(2026, 10, 31),
            {QStringLiteral("08:30:00"), QStringLiteral("12:30:00")});
     RtvPreferences::setUseDefaultPrinter(true);
-    ScopedMessageScript script;
     TimeSheetsPanel *sheets = m_panels->timeSheets;
     sheets->open(*m_db, m_acme);
     m_control->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
+    const bool shown = QTest::qWaitForWindowExposed(m_control.get());
     m_control->activateWindow();
-    sheets->TSStartDate->setDate(QDate(2026, 10, 19));
-    sheets->TSEndDate->setDate(QDate(2026, 11, 1));
+    sheets->TSStartDate->setDate(start);
+    sheets->TSEndDate->setDate(end);
     sheets->cmbTSUsers->setCurrentIndex(sheets->cmbTSUsers->findData(userId(21)));
+    return shown;
+}
 
-    // The start's day chosen by a double-click and typed over.
-    auto *startEdit = sheets->TSStartDate->findChild<QLineEdit *>();
-    QTest::mouseDClick(startEdit, Qt::LeftButton, {}, QPoint(6, startEdit->height() / 2));
-    QCOMPARE(startEdit->selectedText(), QStringLiteral("19"));
-    QTest::keyClicks(sheets->TSStartDate, QStringLiteral("26"));
-    QCOMPARE(sheets->TSStartDate->date(), QDate(2026, 10, 26));
-    // The end typed whole.
-    auto *edit = sheets->TSEndDate->findChild<QLineEdit *>();
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheets->TSEndDate));
-    QTest::keyClicks(sheets->TSEndDate, QStringLiteral("31/10/2026"));
-    QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
-    QCOMPARE(script->texts(), QStringList());
-    QCOMPARE(sheets->TSEndDate->date(), QDate(2026, 10, 31));
+void TstRosterPanels::checkSheetOfLastOctoberWeek()
+{
     QTRY_COMPARE(pdfs().size(), 1);
     const QString text = pdfText(QDir(m_pdfFolder).filePath(pdfs().first()));
     // The Saturday's row and its 4 hours with the Monday's 8.
@@ -745,6 +736,57 @@ void TstRosterPanels::typedEndDateKeepsItsLastDay()
          {QStringLiteral("Time Sheet for Anne Bell (26/10/2026 To 31/10/2026)"),
           QStringLiteral("\n31/10/2026\n"), QStringLiteral("Hours Worked : 12 Hours")})
         QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" not in:\n") + text));
+}
+
+// An end date typed whole over a month that lacks its day is the end of the
+// sheet: 31/10/2026 typed over 01/11/2026 keeps Saturday the 31st on it.
+// Real keys and clicks on the panel; the sheet printed to a PDF.
+void TstRosterPanels::typedEndDateKeepsItsLastDay()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    ScopedMessageScript script;
+    QVERIFY(showTimeSheets(QDate(2026, 10, 19), QDate(2026, 11, 1)));
+    TimeSheetsPanel *sheets = m_panels->timeSheets;
+
+    // The start's day chosen by a double-click and typed over.
+    auto *startEdit = sheets->TSStartDate->findChild<QLineEdit *>();
+    QTest::mouseDClick(startEdit, Qt::LeftButton, {}, QPoint(6, startEdit->height() / 2));
+    QCOMPARE(startEdit->selectedText(), QStringLiteral("19"));
+    QTest::keyClicks(sheets->TSStartDate, QStringLiteral("26"));
+    // The end typed whole; the click into it reads the start.
+    auto *edit = sheets->TSEndDate->findChild<QLineEdit *>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheets->TSEndDate));
+    QCOMPARE(sheets->TSStartDate->date(), QDate(2026, 10, 26));
+    QTest::keyClicks(sheets->TSEndDate, QStringLiteral("31/10/2026"));
+    QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(sheets->TSEndDate->date(), QDate(2026, 10, 31));
+    checkSheetOfLastOctoberWeek();
+}
+
+// Digits typed after a click into one section of a date replace that
+// section alone: the start's year (26/10/2025, a click in the year, 2026)
+// and the end's month (31/12/2026, a click behind the month, 10) give a
+// sheet from 26 to 31 October 2026. Real keys and clicks on the panel.
+void TstRosterPanels::typedSectionsKeepTheRestOfTheDates()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    ScopedMessageScript script;
+    QVERIFY(showTimeSheets(QDate(2025, 10, 26), QDate(2026, 12, 31)));
+    TimeSheetsPanel *sheets = m_panels->timeSheets;
+
+    QVERIFY(test::clickIntoText(sheets->TSStartDate, 8));
+    QTest::keyClicks(sheets->TSStartDate, QStringLiteral("2026"));
+    QVERIFY(test::clickIntoText(sheets->TSEndDate, 5));
+    QCOMPARE(sheets->TSStartDate->date(), QDate(2026, 10, 26));
+    QTest::keyClicks(sheets->TSEndDate, QStringLiteral("10"));
+    QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(sheets->TSEndDate->date(), QDate(2026, 10, 31));
+    checkSheetOfLastOctoberWeek();
 }
 
 void TstRosterPanels::longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing()

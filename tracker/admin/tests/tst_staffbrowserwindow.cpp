@@ -121,12 +121,6 @@ void TstStaffBrowserWindow::newContractCarriesTheAllowance()
     QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
     QCOMPARE(shifts->lstShifts()->count(), 2);
     QCOMPARE(script->texts(), QStringList());
-    QCOMPARE(db.c()
-                 .scalar(QStringLiteral("SELECT HolidayAllowance FROM tblWeeklyShifts WHERE "
-                                        "UserID = ? AND WeeklyHours = 30"),
-                         {hal})
-                 .toInt(),
-             160);
     window.close();
 
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
@@ -151,6 +145,13 @@ void TstStaffBrowserWindow::newContractCarriesTheAllowance()
                                 QStringLiteral("Holiday Remaining : 160 Hours (26.67 Days)")})
         QVERIFY2(report.texts().contains(line),
                  qPrintable(line + QStringLiteral(" not in ") + report.texts().join(u'|')));
+    // The new row holds the allowance the box showed.
+    QCOMPARE(db.c()
+                 .scalar(QStringLiteral("SELECT HolidayAllowance FROM tblWeeklyShifts WHERE "
+                                        "UserID = ? AND WeeklyHours = 30"),
+                         {hal})
+                 .toInt(),
+             160);
 }
 
 QELM_TEST_MAIN(TstStaffBrowserWindow)

@@ -1746,32 +1746,26 @@ void tst_PayFigures::holidayYearInEveryView()
         QCOMPARE(holidayRow(*m_tracker.site, m.name),
                  (QList<int>{m.available, 8, m.available - 8}));
 
+        // The allowance, the 8 hours used and the rest, with their days.
+        const auto holidayLines = [&m](const QStringList &days) {
+            return QStringList{QStringLiteral("Holiday Allowance : %1 Hours (%2 Days)")
+                                   .arg(m.available)
+                                   .arg(days[0]),
+                               QStringLiteral("Holiday Used : 8 Hours (%1 Days)").arg(days[1]),
+                               QStringLiteral("Holiday Remaining : %1 Hours (%2 Days)")
+                                   .arg(m.available - 8)
+                                   .arg(days[2])};
+        };
         journey.step(m.name + QStringLiteral("'s time sheet of the year"));
         const QString sheet =
             printTimeSheet(m.name, QDate(year, 1, 1), QDate(year, 12, 31), Holidays);
-        const QStringList lines = {
-            QStringLiteral("Holiday Allowance : %1 Hours (%2 Days)")
-                .arg(m.available)
-                .arg(m.sheetDays[0]),
-            QStringLiteral("Holiday Used : 8 Hours (%1 Days)").arg(m.sheetDays[1]),
-            QStringLiteral("Holiday Remaining : %1 Hours (%2 Days)")
-                .arg(m.available - 8)
-                .arg(m.sheetDays[2])};
-        for (const QString &wanted : lines)
+        for (const QString &wanted : holidayLines(m.sheetDays))
             QVERIFY2(sheet.contains(wanted),
                      qPrintable(wanted + QStringLiteral(" not in:\n") + sheet));
 
         journey.step(m.name + QStringLiteral("'s staff detail report"));
         const QString report = printUserDetails(m.name, Holidays);
-        const QStringList reportLines = {
-            QStringLiteral("Holiday Allowance : %1 Hours (%2 Days)")
-                .arg(m.available)
-                .arg(m.reportDays[0]),
-            QStringLiteral("Holiday Used : 8 Hours (%1 Days)").arg(m.reportDays[1]),
-            QStringLiteral("Holiday Remaining : %1 Hours (%2 Days)")
-                .arg(m.available - 8)
-                .arg(m.reportDays[2])};
-        for (const QString &wanted : reportLines)
+        for (const QString &wanted : holidayLines(m.reportDays))
             QVERIFY2(report.contains(wanted),
                      qPrintable(wanted + QStringLiteral(" not in:\n") + report));
     }

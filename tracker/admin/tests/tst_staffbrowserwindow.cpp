@@ -110,10 +110,10 @@ void TstStaffBrowserWindow::newContractCarriesTheAllowance()
     QVERIFY(test::clickIntoText(to, 0));
     QTest::keyClicks(to, QStringLiteral("31/12/2027"));
     QCOMPARE(to->date(), QDate(2027, 12, 31));
-    for (const auto &[box, typed] : {std::pair{shifts->txtWeeklyHours(), "30"},
-                                     std::pair{shifts->txtShifts(), "5"},
-                                     std::pair{shifts->txtAnnualSalary(), "18000"},
-                                     std::pair{shifts->txtHourlyRate(), "10"}}) {
+    for (const auto &[box, typed] :
+         {std::pair{shifts->txtWeeklyHours(), "30"}, std::pair{shifts->txtShifts(), "5"},
+          std::pair{shifts->txtAnnualSalary(), "18000"},
+          std::pair{shifts->txtHourlyRate(), "10"}}) {
         QTest::mouseClick(box, Qt::LeftButton);
         box->selectAll();
         QTest::keyClicks(box, QString::fromLatin1(typed));

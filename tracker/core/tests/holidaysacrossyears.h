@@ -164,8 +164,8 @@ inline void addRows(fixture::StaffDatabase &db, const Member &m)
 inline QString hoursAndDays(int hours)
 {
     static const QMap<int, QString> days = {
-        {0, "0"},     {16, "2"},   {24, "3"},   {32, "4"},       {40, "5"},      {117, "14.62"},
-        {120, "15"}, {128, "16"}, {133, "16.62"}, {136, "17"}, {144, "18"},    {160, "20"}};
+        {0, "0"},    {16, "2"},   {24, "3"},      {32, "4"},   {40, "5"},   {117, "14.62"},
+        {120, "15"}, {128, "16"}, {133, "16.62"}, {136, "17"}, {144, "18"}, {160, "20"}};
     return QStringLiteral("%1 Hours (%2 Days)").arg(hours).arg(days.value(hours, "?"));
 }
 

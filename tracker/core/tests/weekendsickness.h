@@ -63,20 +63,19 @@ inline const QList<Member> &members()
 // The company, its staff, their contracts, days and sickness (the staff and
 // tracker rows with `addStaff(id, name, department)`, which the test's own
 // fixture makes).
-template <typename Database, typename AddStaff>
-void fill(Database &db, const AddStaff &addStaff)
+template <typename Database, typename AddStaff> void fill(Database &db, const AddStaff &addStaff)
 {
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));
     db.addDepartment(Sales, QStringLiteral("Sales"), Acme);
     int absence = 500;
     const auto sick = [&](const QString &id, const QDate &from, const QDate &to,
                           const QString &start, const QString &end) {
-        db.c().execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
-                                      "EndDate, AbsentCode, Deleted, StartTime, EndTime, "
-                                      "WorkingHours, PaymentPercentage) "
-                                      "VALUES (?, ?, ?, ?, 1, 0, ?, ?, 0, 100)"),
-                       {++absence, id, fixture::dayNumber(from), fixture::dayNumber(to), start,
-                        end});
+        db.c().execute(
+            QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                           "EndDate, AbsentCode, Deleted, StartTime, EndTime, "
+                           "WorkingHours, PaymentPercentage) "
+                           "VALUES (?, ?, ?, ?, 1, 0, ?, ?, 0, 100)"),
+            {++absence, id, fixture::dayNumber(from), fixture::dayNumber(to), start, end});
     };
     const QString nine = QStringLiteral("09:00:00");
     const QDate friday(2026, 12, 4);

@@ -35,8 +35,8 @@ void TstHolidayFigures::everyViewCountsTheYearHoldingToday_data()
 {
     QTest::addColumn<int>("backend");
     QTest::addColumn<QString>("start");
-    for (const auto &[name, backend] :
-         {std::pair{"sqlite", db::Backend::SQLite}, std::pair{"postgres", db::Backend::PostgreSQL}}) {
+    for (const auto &[name, backend] : {std::pair{"sqlite", db::Backend::SQLite},
+                                        std::pair{"postgres", db::Backend::PostgreSQL}}) {
         QTest::addRow("%s, from 01/01", name) << int(backend) << QStringLiteral("01/01");
         QTest::addRow("%s, from 20/12", name) << int(backend) << QStringLiteral("20/12");
     }
@@ -100,10 +100,10 @@ void TstHolidayFigures::everyViewCountsTheYearHoldingToday()
         RecordingSurface report;
         UserDetailReport().printReport(m.id, report);
         const auto onReport = [&](int hours) { return f ? hoursAndDays(hours) : noReportData; };
-        for (const QString &line : {QStringLiteral("Holiday Allowance : ") + onReport(shown.allowance),
-                                    QStringLiteral("Holiday Used : ") + onReport(shown.used),
-                                    QStringLiteral("Holiday Remaining : ")
-                                        + onReport(shown.remaining())})
+        for (const QString &line :
+             {QStringLiteral("Holiday Allowance : ") + onReport(shown.allowance),
+              QStringLiteral("Holiday Used : ") + onReport(shown.used),
+              QStringLiteral("Holiday Remaining : ") + onReport(shown.remaining())})
             QVERIFY2(report.texts().contains(line),
                      qPrintable(m.name + QStringLiteral(": ") + line + QStringLiteral(" not in ")
                                 + report.texts().join(u'|')));

@@ -661,7 +661,10 @@ bool SiteFixture::addAbsenceColourSite()
     shift(sam.swipes, november(17), at(8), at(16));
     shift(sam.swipes, november(19), at(8), at(12));
     sam.swipes << ShiftSwipe{november(19), at(12, 30), 1};
-    const QList<ShiftMember> members{sam};
+    ShiftMember wes =
+        shiftMemberNamed(9102, QStringLiteral("Wes Weekend"), QStringLiteral("418299999102"));
+    shift(wes.swipes, november(20), at(8), at(12));
+    const QList<ShiftMember> members{sam, wes};
     m_shiftStaff += members;
 
     const QString departmentId = test::guidFor(9150);
@@ -671,6 +674,10 @@ bool SiteFixture::addAbsenceColourSite()
                   QStringLiteral("14:00:00"));
     insertAbsence(912, sam.id, november(19), november(19), 1, QStringLiteral("13:00:00"),
                   QStringLiteral("17:00:00"));
+    // Sick from Friday 13:00 for three days, as the absence editor stores it
+    // (to Monday 13:00): Friday, Saturday and Sunday.
+    insertAbsence(913, wes.id, november(20), november(23), 1, QStringLiteral("13:00:00"),
+                  QStringLiteral("13:00:00"));
     return importShiftFile(QStringLiteral("20261120-1.sync"), cardSwipes(members));
 }
 

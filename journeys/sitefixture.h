@@ -199,8 +199,11 @@ public:
     // day as the absence editor stores it (to Tuesday 14:00), works Tuesday
     // 08:00 to 16:00, and on Thursday swipes in at 08:00, out at 12:00 and
     // in again at 12:30 (the out forgotten) before going home sick from
-    // 13:00 to 17:00. Swipes go in through `Rotavo <file>.sync`; the member
-    // is found by shiftMember().
+    // 13:00 to 17:00. Beside her Wes Weekend, on 40 hours over 5 shifts,
+    // works Friday 20th 08:00 to 12:00 and is sick from 13:00 for three days
+    // as the absence editor stores it (to Monday 23rd 13:00), across the
+    // weekend. Swipes go in through `Rotavo <file>.sync`; the members are
+    // found by shiftMember().
     static QString absenceColourCompanyName() { return QStringLiteral("Northgate Mill"); }
     bool addAbsenceColourSite();
 

@@ -22,9 +22,12 @@
 //   are rounded to DecimalPlaces (halves to even) and printed as "h Hours m
 //   Mins"; the total is the rows as printed.
 // - Holiday: each working day of an absence at the member's daily hours.
+// - Holiday figures: the holiday year that holds today (the time sheet: its
+//   last day), and of each holiday its working days in that year.
 // - Payroll: basic a twelfth of the salary; overtime days x minutes x
-//   (hours / shifts) x rate / 60; sickness days x (hours / shifts) x rate,
-//   never more than the basic pay.
+//   (hours / shifts) x rate / 60; sickness the unworked hours of its working
+//   days (Monday to Friday at five shifts a week) x rate, never more than
+//   the basic pay.
 // - An absence covers its days from its start to its end, except that a run
 //   ending at the time of day it began (the absence editor's n days, 09:00 to
 //   09:00) ends as its last day begins; a removed absence covers nothing.
@@ -38,6 +41,7 @@
 #include "trackerhost/modgeneral.h"
 
 #include "rostergrid.h"
+#include "startuprebuilds.h"
 
 #include "platform/colors.h"
 #include "platform/core/clock.h"
@@ -602,6 +606,7 @@ const QList<PayLine> pairsPayroll = {
 // Northgate Mill (addAbsenceColourSite), the week of Monday 16 November 2026.
 const QString Mill = SiteFixture::absenceColourCompanyName();
 const QString Sam = QStringLiteral("Sam Sickday");
+const QString Wes = QStringLiteral("Wes Weekend");
 constexpr quint32 AbsentColour = 65280;
 
 // A worked day an absence covers, as every view draws it: the weekly
@@ -638,6 +643,36 @@ QString plainMoney(const QString &text)
         if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
             out += c;
     return out;
+}
+
+// A member's row of tblHolidayStats: available, used, remaining; empty when
+// there is none, and a fourth figure when there are two rows.
+QList<int> holidayRow(SiteFixture &site, const QString &name)
+{
+    QSqlQuery q = site.connection().query(
+        QStringLiteral("SELECT HolidayAvailableThisYear, HolidayUsedThisYear, "
+                       "HolidayRemainingThisYear FROM tblHolidayStats WHERE UserID = ?"),
+        {site.shiftMember(name).id});
+    QList<int> row;
+    if (q.next())
+        row << q.value(0).toInt() << q.value(1).toInt() << q.value(2).toInt();
+    if (q.next())
+        row << -1;
+    return row;
+}
+
+// A member's row of tblHolidayStats as a tracker started on that day fills
+// it (the holiday year that holds that day); the table is filled again for
+// today afterwards, as the tracker started today left it.
+QList<int> holidayRowOn(SiteFixture &site, const QString &name, const QDate &day)
+{
+    {
+        ScopedClock clock(QDateTime(day, QTime(9, 0)));
+        modGeneral::RebuildHolidayStats();
+    }
+    const QList<int> row = holidayRow(site, name);
+    modGeneral::RebuildHolidayStats();
+    return row;
 }
 
 class tst_PayFigures : public QObject
@@ -971,7 +1006,10 @@ void tst_PayFigures::timeSheetsAtEveryPlace()
 }
 
 // A Monday-to-Friday holiday of 09:00 to 17:00 of a 40-hour, 5-shift
-// member: 5 days at 8 hours, on the time sheet and in tblHolidayStats.
+// member: 5 days at 8 hours, on the time sheet of its week and in
+// tblHolidayStats as a tracker started in its year fills it. Started today
+// the table counts the year that holds today, in which the week of March
+// 2024 uses nothing (it counted every year's holidays as this year's: 40).
 void tst_PayFigures::holidayUsed()
 {
     Journey journey;
@@ -983,16 +1021,13 @@ void tst_PayFigures::holidayUsed()
                                   QStringLiteral("Holiday Remaining : 160 Hours (20 Days)")})
         QVERIFY2(text.contains(wanted), qPrintable(wanted + QStringLiteral(" not in:\n") + text));
 
-    journey.step(QStringLiteral("tblHolidayStats"));
     // 200 hours a year at 8 a day: 25 days earned, 200 hours; 40 used.
-    QSqlQuery q = m_tracker.site->connection().query(
-        QStringLiteral("SELECT HolidayAvailableThisYear, HolidayUsedThisYear, "
-                       "HolidayRemainingThisYear FROM tblHolidayStats WHERE UserID = ?"),
-        {m_tracker.site->shiftMember(QStringLiteral("Hana Holiday")).id});
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 200);
-    QCOMPARE(q.value(1).toInt(), 40);
-    QCOMPARE(q.value(2).toInt(), 160);
+    journey.step(QStringLiteral("tblHolidayStats of a tracker started on 1 June 2024"));
+    QCOMPARE(holidayRowOn(*m_tracker.site, QStringLiteral("Hana Holiday"), QDate(2024, 6, 1)),
+             (QList<int>{200, 40, 160}));
+    journey.step(QStringLiteral("tblHolidayStats of the tracker started today"));
+    QCOMPARE(holidayRow(*m_tracker.site, QStringLiteral("Hana Holiday")),
+             (QList<int>{200, 0, 200}));
 }
 
 // The roster summary's week totals: each shift once, in its own week.
@@ -1434,30 +1469,26 @@ void tst_PayFigures::timeSheetAcrossAContractChange()
                  qPrintable(wanted + QStringLiteral(" not in:\n") + text));
 }
 
-// tblHolidayStats after the tracker's start: Ruth's six days use their four
-// working days; Carl's year accrues at the new contract's 4 hours a day (the
-// old one ended before it) and his holiday uses 8 + 8 + 4 hours.
+// tblHolidayStats as a tracker started on 1 June 2024 fills it: Ruth's six
+// days use their four working days; Carl's year holds the old contract (200
+// a year) for 75 days and the new one (100) for 291 of 366, (200 x 75 + 100
+// x 291) / 366 = 120.49, 120 hours, as his time sheet says, and his holiday
+// uses 8 + 8 + 4 hours. Started today, the year that holds today holds
+// neither holiday and only Carl's new contract. (The table counted the
+// holidays of March 2024 in this year, beside this year's allowance: Ruth
+// 200 / 32 / 168, Carl 100 / 20 / 80.)
 void tst_PayFigures::holidayStatsAcrossAContractChange()
 {
     Journey journey;
-    journey.step(QStringLiteral("tblHolidayStats"));
-    // Allowance / hours a day / 365, to 6 places, times the year's days,
-    // rounded, in hours: 200 / 8 / 365 and 100 / 4 / 365 are both 0.068493,
-    // 25 days either way.
-    const QList<std::tuple<QString, int, int, int>> figures = {
-        {Ruth, 200, 32, 168},
-        {Carl, 100, 20, 80},
+    const QList<std::tuple<QString, QList<int>, QList<int>>> figures = {
+        {Ruth, {200, 32, 168}, {200, 0, 200}},
+        {Carl, {120, 20, 100}, {100, 0, 100}},
     };
-    for (const auto &[name, available, used, remaining] : figures) {
-        QSqlQuery q = m_tracker.site->connection().query(
-            QStringLiteral("SELECT HolidayAvailableThisYear, HolidayUsedThisYear, "
-                           "HolidayRemainingThisYear FROM tblHolidayStats WHERE UserID = ?"),
-            {m_tracker.site->shiftMember(name).id});
-        QVERIFY2(q.next(), qPrintable(name));
-        QCOMPARE(q.value(0).toInt(), available);
-        QCOMPARE(q.value(1).toInt(), used);
-        QCOMPARE(q.value(2).toInt(), remaining);
-        QVERIFY2(!q.next(), qPrintable(name));
+    for (const auto &[name, in2024, today] : figures) {
+        journey.step(name + QStringLiteral(": tblHolidayStats of a tracker started on 1 June 2024"));
+        QCOMPARE(holidayRowOn(*m_tracker.site, name, QDate(2024, 6, 1)), in2024);
+        journey.step(name + QStringLiteral(": tblHolidayStats of the tracker started today"));
+        QCOMPARE(holidayRow(*m_tracker.site, name), today);
     }
 }
 
@@ -1598,22 +1629,6 @@ void tst_PayFigures::longestShiftInNewYork()
 // (addHolidaySite).
 const QString Holidays = SiteFixture::holidayCompanyName();
 
-// A member's row of tblHolidayStats: available, used, remaining; empty when
-// there is none, and a fourth figure when there are two rows.
-QList<int> holidayRow(SiteFixture &site, const QString &name)
-{
-    QSqlQuery q = site.connection().query(
-        QStringLiteral("SELECT HolidayAvailableThisYear, HolidayUsedThisYear, "
-                       "HolidayRemainingThisYear FROM tblHolidayStats WHERE UserID = ?"),
-        {site.shiftMember(name).id});
-    QList<int> row;
-    if (q.next())
-        row << q.value(0).toInt() << q.value(1).toInt() << q.value(2).toInt();
-    if (q.next())
-        row << -1;
-    return row;
-}
-
 // Olive Overlap's second contract row, from 1 June 2024, lies over the
 // first, which runs on: every day from 1 June is the newer contract's.
 //
@@ -1662,13 +1677,19 @@ void tst_PayFigures::overlappingContracts()
 // | remaining                               | 120 hours (18 days)          |
 //
 // Read as 5.5 the table said 36 used (5 days x 7.27, truncated shifts) and
-// the time sheet 44 (6 days x 7.27, rounded shifts).
+// the time sheet 44 (6 days x 7.27, rounded shifts). The table is that of a
+// tracker started in 2024; started today it counts the year that holds
+// today, in which her holiday uses nothing (160 / 0 / 160).
 void tst_PayFigures::fractionalShifts()
 {
     Journey journey;
-    journey.step(QStringLiteral("tblHolidayStats of Fay Fraction"));
-    QCOMPARE(holidayRow(*m_tracker.site, QStringLiteral("Fay Fraction")),
+    journey.step(QStringLiteral("tblHolidayStats of Fay Fraction, a tracker started on 1 June "
+                                "2024"));
+    QCOMPARE(holidayRowOn(*m_tracker.site, QStringLiteral("Fay Fraction"), QDate(2024, 6, 1)),
              (QList<int>{160, 40, 120}));
+    journey.step(QStringLiteral("tblHolidayStats of Fay Fraction, the tracker started today"));
+    QCOMPARE(holidayRow(*m_tracker.site, QStringLiteral("Fay Fraction")),
+             (QList<int>{160, 0, 160}));
 
     journey.step(QStringLiteral("Fay Fraction's time sheet, 3 to 16 June 2024"));
     const QString text = printTimeSheet(QStringLiteral("Fay Fraction"), QDate(2024, 6, 3),
@@ -1698,8 +1719,8 @@ void tst_PayFigures::fractionalShifts()
 // Used: one day's holiday, 3 July 09:00 to 17:00, 8 hours. Days to two
 // places, halves to even: the sheet's at the contract of 31 December, the
 // report's at that of today. Una 200, 8, 192: 25, 1, 24 days; Tom and Olly
-// 160, 8, 152: 26.67, 1.33, 25.33 days of 6 (20 days of 8 before July); Dee
-// 113, 8, 105: 14.12, 1, 13.12 days.
+// 160, 8, 152: 26.67, 1.33, 25.33 days of 6 (20, 1, 19 days of 8 before
+// July); Dee 113, 8, 105: 14.12, 1, 13.12 days.
 void tst_PayFigures::holidayYearInEveryView()
 {
     Journey journey;
@@ -1709,48 +1730,44 @@ void tst_PayFigures::holidayYearInEveryView()
     {
         QString name;
         int available;
-        QStringList sheetDays; // allowance, used, remaining
-        QString reportDays;
+        QStringList sheetDays;  // allowance, used, remaining
+        QStringList reportDays; // the same at today's contract
     };
+    const QStringList tomDays = secondHalf ? QStringList{"26.67", "1.33", "25.33"}
+                                           : QStringList{"20", "1", "19"};
     const QList<Figures> members = {
-        {QStringLiteral("Una Onerow"), 200, {"25", "1", "24"}, "25"},
-        {QStringLiteral("Tom Tworow"),
-         160,
-         {"26.67", "1.33", "25.33"},
-         secondHalf ? "26.67" : "20"},
-        {QStringLiteral("Olly Overtop"),
-         160,
-         {"26.67", "1.33", "25.33"},
-         secondHalf ? "26.67" : "20"},
-        {QStringLiteral("Dee Different"), 113, {"14.12", "1", "13.12"}, "14.12"},
+        {QStringLiteral("Una Onerow"), 200, {"25", "1", "24"}, {"25", "1", "24"}},
+        {QStringLiteral("Tom Tworow"), 160, {"26.67", "1.33", "25.33"}, tomDays},
+        {QStringLiteral("Olly Overtop"), 160, {"26.67", "1.33", "25.33"}, tomDays},
+        {QStringLiteral("Dee Different"), 113, {"14.12", "1", "13.12"}, {"14.12", "1", "13.12"}},
     };
     for (const Figures &m : members) {
         journey.step(QStringLiteral("tblHolidayStats of ") + m.name);
         QCOMPARE(holidayRow(*m_tracker.site, m.name),
                  (QList<int>{m.available, 8, m.available - 8}));
 
+        // The allowance, the 8 hours used and the rest, with their days.
+        const auto holidayLines = [&m](const QStringList &days) {
+            return QStringList{QStringLiteral("Holiday Allowance : %1 Hours (%2 Days)")
+                                   .arg(m.available)
+                                   .arg(days[0]),
+                               QStringLiteral("Holiday Used : 8 Hours (%1 Days)").arg(days[1]),
+                               QStringLiteral("Holiday Remaining : %1 Hours (%2 Days)")
+                                   .arg(m.available - 8)
+                                   .arg(days[2])};
+        };
         journey.step(m.name + QStringLiteral("'s time sheet of the year"));
         const QString sheet =
             printTimeSheet(m.name, QDate(year, 1, 1), QDate(year, 12, 31), Holidays);
-        const QStringList lines = {
-            QStringLiteral("Holiday Allowance : %1 Hours (%2 Days)")
-                .arg(m.available)
-                .arg(m.sheetDays[0]),
-            QStringLiteral("Holiday Used : 8 Hours (%1 Days)").arg(m.sheetDays[1]),
-            QStringLiteral("Holiday Remaining : %1 Hours (%2 Days)")
-                .arg(m.available - 8)
-                .arg(m.sheetDays[2])};
-        for (const QString &wanted : lines)
+        for (const QString &wanted : holidayLines(m.sheetDays))
             QVERIFY2(sheet.contains(wanted),
                      qPrintable(wanted + QStringLiteral(" not in:\n") + sheet));
 
         journey.step(m.name + QStringLiteral("'s staff detail report"));
         const QString report = printUserDetails(m.name, Holidays);
-        const QString wanted = QStringLiteral("Holiday Allowance : %1 Hours (%2 Days)")
-                                   .arg(m.available)
-                                   .arg(m.reportDays);
-        QVERIFY2(report.contains(wanted),
-                 qPrintable(wanted + QStringLiteral(" not in:\n") + report));
+        for (const QString &wanted : holidayLines(m.reportDays))
+            QVERIFY2(report.contains(wanted),
+                     qPrintable(wanted + QStringLiteral(" not in:\n") + report));
     }
 
     // Fay's 5.5 shifts a week, stored as typed in a file database, are 6
@@ -1784,7 +1801,7 @@ QString tst_PayFigures::printUserDetails(const QString &name, const QString &com
         .simplified();
 }
 
-// Eastgate Depot's sick days of March 2026 through the payroll window: each
+// Eastgate Depot's and Northgate Mill's sick days through the payroll window: each
 // takes back the hours of its 8-hour day not worked, at 12.50. Sue, sent
 // home at 14:00 after 08:00 to 13:00 and off on Tuesday: 3 + 8 = 11 hours,
 // 137.50. Nina, sick 09:00 to 17:00 on Tuesday, worked Tuesday's night from
@@ -1799,6 +1816,16 @@ void tst_PayFigures::sickDaysTakeBackUnworkedHours()
         monthPayroll(Pairs, QStringLiteral("March"), QStringLiteral("2026"));
     QCOMPARE(shown.value(Sue), (QStringList{"2000.00", "0.00", "137.50", "1862.50"}));
     QCOMPARE(shown.value(Nina), (QStringList{"2000.00", "0.00", "0.00", "2000.00"}));
+
+    // Wes, on five shifts a week, sick from Friday 13:00 to Monday 13:00
+    // after working Friday 08:00 to 12:00: Friday's 8 - 4 = 4 hours, 50.00;
+    // Saturday and Sunday are no working days of his. Taking back their 8
+    // hours each too took 250.00.
+    journey.step(QStringLiteral("Companies > ") + Mill
+                 + QStringLiteral(" > View > Payroll, November 2026"));
+    const QMap<QString, QStringList> mill =
+        monthPayroll(Mill, QStringLiteral("November"), QStringLiteral("2026"));
+    QCOMPARE(mill.value(Wes), (QStringList{"2000.00", "0.00", "50.00", "1950.00"}));
 }
 
 } // namespace payfigures

@@ -1,5 +1,6 @@
 #include "contractperiods.h"
 
+#include "rosterrow.h"
 #include "weeklyshiftcount.h"
 
 #include "platform/core/connection.h"
@@ -29,6 +30,15 @@ std::optional<qint64> dayOf(const QVariant &value)
     if (!ok)
         return std::nullopt;
     return qint64(std::nearbyint(n));
+}
+
+// Rows that begin on the same day in the order they were stored, so that
+// every reader takes the same one of two as the later (the holiday table
+// reads them in that order too).
+QString storedOrder(const db::Connection &connection)
+{
+    return QStringLiteral(" ORDER BY StartDate, %1")
+        .arg(RosterRow::rowRefColumn(connection.backend()));
 }
 
 // A row with an empty bound covers no day.
@@ -112,7 +122,8 @@ ContractPeriods ContractPeriods::ofMember(db::Connection &connection, const QStr
                                           qint64 first, qint64 last)
 {
     ContractPeriods periods;
-    QSqlQuery q = connection.query(QLatin1String(Columns) + QStringLiteral(" AND UserID = ?"),
+    QSqlQuery q = connection.query(QLatin1String(Columns) + QStringLiteral(" AND UserID = ?")
+                                       + storedOrder(connection),
                                    {last, first, userId});
     while (q.next()) {
         if (const std::optional<ContractPeriod> p = period(q))
@@ -125,8 +136,8 @@ void ContractPeriods::readAll(
     db::Connection &connection, qint64 first, qint64 last,
     const std::function<void(const QString &userId, const ContractPeriod &period)> &each)
 {
-    QSqlQuery q = connection.query(QLatin1String(Columns) + QStringLiteral(" ORDER BY StartDate"),
-                                   {last, first});
+    QSqlQuery q =
+        connection.query(QLatin1String(Columns) + storedOrder(connection), {last, first});
     while (q.next()) {
         if (const std::optional<ContractPeriod> p = period(q))
             each(q.value(0).toString(), *p);

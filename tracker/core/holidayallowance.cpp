@@ -1,6 +1,8 @@
 #include "holidayallowance.h"
 
+#include "absenceperiod.h"
 #include "contractperiods.h"
+#include "holidayhours.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/hourstext.h"
@@ -63,16 +65,57 @@ std::optional<qint64> HolidayAllowance::ofYear(const ContractPeriods &contracts,
     return qint64(vb::Round(hourDays / double(yearDays)));
 }
 
-std::optional<qint64> HolidayAllowance::ofMember(db::Connection &c, const QString &userId,
-                                                 const Year &year)
+qint64 HolidayAllowance::usedInYear(const ContractPeriods &contracts,
+                                    QList<AbsencePeriod> holidays, const Year &year)
+{
+    // A running total of whole hours depends on the order it is added in:
+    // the holidays' own, whatever order a database returns them in.
+    std::stable_sort(holidays.begin(), holidays.end(),
+                     [](const AbsencePeriod &a, const AbsencePeriod &b) {
+                         if (a.firstDay() != b.firstDay())
+                             return a.firstDay() < b.firstDay();
+                         return a.lastDay() < b.lastDay();
+                     });
+    qint64 used = 0;
+    for (const AbsencePeriod &holiday : std::as_const(holidays)) {
+        if (holiday.lastDay() < year.first || holiday.firstDay() >= year.next)
+            continue;
+        used = qint64(vb::Round(
+            double(used) + HolidayHours::used(holiday, contracts, year.first, year.next - 1)));
+    }
+    return used;
+}
+
+std::optional<HolidayAllowance::Figures>
+HolidayAllowance::figures(const ContractPeriods &contracts, const QVariant &recordAllowance,
+                          const QList<AbsencePeriod> &holidays, const Year &year)
+{
+    const std::optional<qint64> allowance = ofYear(contracts, recordAllowance, year);
+    if (!allowance)
+        return std::nullopt;
+    return Figures{*allowance, usedInYear(contracts, holidays, year)};
+}
+
+std::optional<HolidayAllowance::Figures>
+HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year &year)
 {
     const ContractPeriods contracts =
-        ContractPeriods::ofMember(c, userId, year.first, year.next - 1);
+        ContractPeriods::ofMember(c, userId, firstContractDay(year), year.next - 1);
     QSqlQuery q =
         c.query(QStringLiteral("SELECT HolidayAllowance FROM tblTrackerUserInfo WHERE UserID = ?"),
                 {userId});
     const QVariant record = q.next() ? q.value(0) : QVariant();
-    return ofYear(contracts, record, year);
+    QList<AbsencePeriod> holidays;
+    QSqlQuery h = c.query(
+        QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime FROM tblAbsences WHERE "
+                       "UserID = ? AND StartDate < ? AND EndDate >= ? AND AbsentCode = 2 AND "
+                       "Deleted = 0"),
+        {userId, year.next, year.first});
+    while (h.next())
+        holidays.append(AbsencePeriod(qint64(vb::Round(vb::CDbl(h.value(0)))),
+                                      qint64(vb::Round(vb::CDbl(h.value(1)))),
+                                      h.value(2).toString(), h.value(3).toString()));
+    return figures(contracts, record, holidays, year);
 }
 
 QString HolidayAllowance::daysText(double hours, double hoursPerDay)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -11,11 +12,15 @@ namespace db {
 class Connection;
 }
 
+class AbsencePeriod;
 class ContractPeriods;
 
-// A staff member's holiday allowance for one holiday year, in whole hours:
+// A staff member's holiday figures for one holiday year, in whole hours:
 // the one rule for tblHolidayStats, the time sheet and the staff detail
-// report. Each contract period accrues its own HolidayAllowance (a year's
+// report, which count the year that holds today (the time sheet the one that
+// holds its last day).
+//
+// The allowance. Each contract period accrues its own HolidayAllowance (a year's
 // holiday in hours; the tracker record's where the period's row holds none)
 // over the days of the year it holds, a day belonging to the period that
 // judges it (ContractPeriods::on: where two overlap, the one that began
@@ -23,9 +28,23 @@ class ContractPeriods;
 // (halves to even). 160 a year to 31 May and 80 from 1 June accrue
 // 160 x 151/365 + 80 x 214/365 = 113; two periods of 160 a year at
 // different daily hours 160; a year no period covers nothing.
+//
+// The hours used: of each holiday, the hours of its working days that fall
+// in the year (HolidayHours), wherever the holiday begins or ends, so a
+// holiday across the year's start counts its days in each year and one of
+// another year counts nothing; holidays are added in the order of their
+// first day, the running total whole hours (halves to even). A day no
+// contract covers is no working day: it accrues nothing and uses nothing.
 class HolidayAllowance
 {
 public:
+    struct Figures
+    {
+        qint64 allowance = 0;
+        qint64 used = 0;
+        qint64 remaining() const { return allowance - used; }
+    };
+
     // A holiday year: its first day and the next year's first day (day
     // numbers), and the calendar year it begins in.
     struct Year
@@ -44,9 +63,22 @@ public:
     // the year and the tracker record's allowance is empty too.
     static std::optional<qint64> ofYear(const ContractPeriods &contracts,
                                         const QVariant &recordAllowance, const Year &year);
-    // The member's contract periods and tracker record read for the year.
-    static std::optional<qint64> ofMember(db::Connection &connection, const QString &userId,
-                                          const Year &year);
+    // The hours the holidays use of the year. The contracts must hold every
+    // period that covers a day from firstContractDay(year) to the year's end.
+    static qint64 usedInYear(const ContractPeriods &contracts, QList<AbsencePeriod> holidays,
+                             const Year &year);
+    // Allowance and use; nothing where ofYear gives nothing.
+    static std::optional<Figures> figures(const ContractPeriods &contracts,
+                                          const QVariant &recordAllowance,
+                                          const QList<AbsencePeriod> &holidays, const Year &year);
+    // The member's contract periods, tracker record and holidays (tblAbsences
+    // rows of AbsentCode 2 not removed) read for the year.
+    static std::optional<Figures> ofMember(db::Connection &connection, const QString &userId,
+                                           const Year &year);
+    // The first day whose contract the year's figures read: a week before
+    // the year, for a holiday across its start whose days before it fill
+    // the week.
+    static qint64 firstContractDay(const Year &year) { return year.first - 6; }
 
     // Hours as days of hoursPerDay, as the time sheet and the staff detail
     // report print them: to two places, halves to even, without trailing

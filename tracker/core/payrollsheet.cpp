@@ -4,6 +4,7 @@
 #include "contractperiods.h"
 #include "memberdays.h"
 #include "unworkedtime.h"
+#include "workingdays.h"
 
 #include "platform/toolbox/datefunctions.h"
 
@@ -12,6 +13,7 @@
 #include "platform/core/vbrt.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <QSqlQuery>
@@ -91,22 +93,29 @@ public:
     }
 
     // Staff with a contract period in the month, each once, with the
-    // periods that reach into it; false when there are none.
+    // periods that reach into it or into the week before it (whose days fill
+    // the first week's shifts of a sickness begun then); false when there
+    // are none.
     bool readStaff()
     {
         QHash<QString, ContractPeriods> periodsOf;
-        ContractPeriods::readAll(m_connection, m_first, m_last,
-                                 [&periodsOf](const QString &userId, const ContractPeriod &period) {
-                                     periodsOf[userId.toCaseFolded()].append(period);
-                                 });
+        QSet<QString> paid;
+        ContractPeriods::readAll(
+            m_connection, m_first - 6, m_last,
+            [&](const QString &userId, const ContractPeriod &period) {
+                periodsOf[userId.toCaseFolded()].append(period);
+                if (period.end >= m_first)
+                    paid.insert(userId.toCaseFolded());
+            });
         QSqlQuery q = m_connection.query(
             QStringLiteral("SELECT DISTINCT u.UserID, u.UserRealName, u.UserStartDate ")
                 + joined("")
                 + QStringLiteral("u.UserID IS NOT NULL ORDER BY u.UserRealName, u.UserID"),
             {m_companyId});
         while (q.next()) {
-            const auto periods = periodsOf.constFind(q.value(0).toString().toCaseFolded());
-            if (periods == periodsOf.constEnd())
+            const QString key = q.value(0).toString().toCaseFolded();
+            const auto periods = periodsOf.constFind(key);
+            if (periods == periodsOf.constEnd() || !paid.contains(key))
                 continue;
             PayrollLine line;
             line.detail.tUserID = q.value(0).toString();
@@ -133,9 +142,12 @@ public:
                     salaryDays += mulChecked(finance(*contract).tAnnualSalary, 10000);
             }
             line.basic = Money::ratio(salaryDays, 12 * monthDays);
+            // Else the latest of those that reach into the month.
             const ContractPeriod *latest = contracts.on(m_last);
-            if (!latest)
-                latest = &contracts.periods().last();
+            for (auto it = contracts.periods().crbegin(); !latest; ++it) {
+                if (it->end >= m_first)
+                    latest = &*it;
+            }
             const QString userId = line.detail.tUserID;
             line.detail = finance(*latest);
             line.detail.tUserID = userId;
@@ -190,9 +202,11 @@ public:
         });
     }
 
-    // Sick absences outside working hours: the days of each that fall in
-    // the month (AbsencePeriod), each at its contract's rate for the hours
-    // of its contract the member did not work (UnworkedTime).
+    // Sick absences outside working hours: the working days of each that
+    // fall in the month (WorkingDays, the rule a holiday's days follow too),
+    // each at its contract's rate for the hours of its contract the member
+    // did not work (UnworkedTime). A day off in the member's week is not
+    // paid for, so a sickness across it takes nothing back for it.
     void deductSick()
     {
         const QString sickRows =
@@ -227,13 +241,29 @@ public:
             if (absence.daysWithin(m_first, m_last) == 0)
                 return true;
             const qint64 percent = row.value(3).isNull() ? 100 : row.value(3).toLongLong();
+            const qint64 from = std::max<qint64>(m_first, absence.firstDay());
+            const qint64 to = std::min<qint64>(m_last, absence.lastDay());
+            // A contract without shifts a week has no daily hours to take back.
+            for (const auto &group : contractDays(at, from, to)) {
+                if (group.first.tWeeklyShifts == 0)
+                    return false;
+            }
             const UnworkedTime::Worked worked =
                 m_worked.value(MemberDays::key(m_sheet.lines.at(at).detail.tUserID));
-            for (const auto &[d, days] :
-                 contractDays(at, std::max<qint64>(m_first, absence.firstDay()),
-                              std::min<qint64>(m_last, absence.lastDay()))) {
-                if (d.tWeeklyShifts == 0)
-                    return false;
+            // The working days grouped by the contract covering each, in
+            // the order the contracts are read, each group paid at its own.
+            QList<QPair<const ContractPeriod *, QList<qint64>>> groups;
+            for (const WorkingDays::Day &day :
+                 WorkingDays::of(absence, m_contracts.at(at), m_first, m_last)) {
+                auto group = std::find_if(groups.begin(), groups.end(), [&](const auto &g) {
+                    return g.first == day.contract;
+                });
+                if (group == groups.end())
+                    group = groups.insert(groups.end(), {day.contract, {}});
+                group->second.append(day.day);
+            }
+            for (const auto &[contract, days] : std::as_const(groups)) {
+                const UserFinanceDetail d = finance(*contract);
                 // Each day's unworked minutes x shifts, x percent x rate, over
                 // shifts x 60 x 100.
                 qint64 unworked = 0;

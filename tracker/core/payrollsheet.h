@@ -55,9 +55,12 @@ struct PayrollLine
 // (24000 x 15 + 12000 x 16) / (12 x 31). An hourly-paid member (no annual
 // salary) has none: their hours are paid outside it. Overtime and sick days
 // are paid at the hours and rate of the contract covering each day; a sick
-// absence deducts, of each day it covers (AbsencePeriod) that falls in the
-// month, the hours of that day's contract the member did not work
-// (UnworkedTime): sent home sick after 5 hours of an 8-hour day, 3 hours.
+// absence deducts, of each working day it covers (AbsencePeriod, WorkingDays:
+// Monday to Friday, Saturday too at six shifts and Sunday at seven) that
+// falls in the month, the hours of that day's contract the member did not
+// work (UnworkedTime): sent home sick after 5 hours of an 8-hour day, 3
+// hours; sick from Friday to Monday morning, Friday's alone of a five-shift
+// week.
 // The sick deduction takes back what the basic pay paid for the time off, so
 // it is never more than the basic pay, and no gross pay is negative. The
 // line's salary and finance detail are those of the contract the month ends

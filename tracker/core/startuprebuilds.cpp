@@ -24,8 +24,9 @@ const QString &holidayYearItem()
     return item;
 }
 
-// Raised when the holiday figures are counted another way.
-constexpr int HolidayRules = 4;
+// Raised when the holiday figures are counted another way: 5 counts the
+// year that holds today and of each holiday only its working days in it.
+constexpr int HolidayRules = 5;
 
 // Raised when a day's hours are counted another way: a summary an older
 // program counted is counted again whole once.
@@ -58,12 +59,12 @@ StartupRebuilds::Done StartupRebuilds::holidayStats(db::Connection &c, const QDa
         const bool holidayInputs = log.has(RebuildLog::HolidayInput);
         QString year;
         try {
-            const QPair<qint32, qint32> span =
-                HolidayStats::holidayYear(HolidayStats::holidayStart(c), today.year());
+            const HolidayAllowance::Year span =
+                HolidayStats::holidayYear(HolidayStats::holidayStart(c), today);
             // The rules' version too: a database whose figures an older
             // program counted has them counted again once.
             year =
-                QStringLiteral("%1/%2 rules %3").arg(span.first).arg(span.second).arg(HolidayRules);
+                QStringLiteral("%1/%2 rules %3").arg(span.first).arg(span.next).arg(HolidayRules);
         } catch (const std::exception &) {
             // The whole rebuild meets the same error and empties the table.
         }

@@ -10,7 +10,6 @@
 #include "tracker/core/clsdata.h"
 #include "datehelpers.h"
 #include "holidayallowance.h"
-#include "holidayhours.h"
 #include "recordlookups.h"
 #include "rtvpreferences.h"
 
@@ -209,15 +208,6 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
     return f;
 }
 
-double TimeSheetFigures::absenceHours(int startDay, int endDay, const QString &startTime,
-                                      const QString &endTime)
-{
-    const QTime from = QTime::fromString(startTime.left(8), QStringLiteral("HH:mm:ss"));
-    const QTime to = QTime::fromString(endTime.left(8), QStringLiteral("HH:mm:ss"));
-    const int minutes = (from.isValid() && to.isValid()) ? from.secsTo(to) / 60 : 0;
-    return (endDay - startDay) * 24.0 + minutes / 60.0;
-}
-
 HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int EndDay,
                                                    double HoursPerDay)
 {
@@ -237,44 +227,13 @@ HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int En
                     .arg(english.monthName(lastMonth.month(), QLocale::LongFormat))
                     .arg(lastMonth.year());
 
-    const qint64 first = year.first;
-    const ContractPeriods contracts =
-        ContractPeriods::ofMember(sharedDatabase(), UserID, first, EndDay);
-    const auto contractOn = [&contracts](qint64 day) -> std::optional<HolidayHours::DailyContract> {
-        const ContractPeriod *contract = contracts.on(day);
-        const std::optional<double> daily = contract ? contract->hoursPerDay() : std::nullopt;
-        if (!daily)
-            return std::nullopt;
-        return HolidayHours::DailyContract{
-            *daily, int(ContractPeriod::wholeShifts(contract->weeklyShifts))};
-    };
-    std::optional<HolidayHours::DailyContract> fallback;
-    if (HoursPerDay > 0)
-        fallback = HolidayHours::DailyContract{HoursPerDay, 5};
-    QSqlQuery q = shared().query(
-        QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime FROM tblAbsences WHERE "
-                       "UserID = ? AND StartDate <= ? AND EndDate >= ? AND AbsentCode = 2 AND "
-                       "Deleted = 0"),
-        {UserID, EndDay, first});
-    qint64 used = 0;
-    while (q.next()) {
-        const qint64 from = vb::CLng(q.value(0));
-        const qint64 to = vb::CLng(q.value(1));
-        const QString startTime = modGeneral::NullToEmpty(q.value(2));
-        const QString endTime = modGeneral::NullToEmpty(q.value(3));
-        const AbsencePeriod absence(from, to, startTime, endTime);
-        double x = 0;
-        if (fallback || !contracts.isEmpty()) {
-            x = HolidayHours::used(absence, contractOn, fallback, first, EndDay);
-        } else if (absence.firstDay() >= first && absence.lastDay() <= EndDay) {
-            // Without a contract there is no day length: the clock hours.
-            x = absenceHours(int(from), int(to), startTime, endTime);
-        }
-        used = qint64(std::nearbyint(double(used) + x));
-    }
-    // The year's allowance as tblHolidayStats counts it; none without a
+    // The year's figures as tblHolidayStats counts them; none without a
     // contract in the year.
-    const qint64 allowance = HolidayAllowance::ofMember(sharedDatabase(), UserID, year).value_or(0);
+    const HolidayAllowance::Figures figures =
+        HolidayAllowance::ofMember(sharedDatabase(), UserID, year)
+            .value_or(HolidayAllowance::Figures());
+    const qint64 allowance = figures.allowance;
+    const qint64 used = figures.used;
 
     // Without a weekly shift there is no day length to count days by.
     const auto line = [HoursPerDay](const QString &label, qint64 hours, bool present) {

@@ -75,11 +75,11 @@ public:
                                                   const QList<int> &Days);
     static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay, int EndDay,
                                                   double Worked, const QList<int> &Days);
-    // The holiday year is the one that holds EndDay. The allowance is the
-    // year's (HolidayAllowance), as tblHolidayStats counts it. A holiday uses
-    // its days (AbsencePeriod) from the year's start to EndDay, each working
-    // day at the daily hours of the contract covering it, else at
-    // HoursPerDay. Days are the hours over HoursPerDay to two places.
+    // The holiday year is the one that holds EndDay; its allowance and the
+    // hours used are the year's as tblHolidayStats counts them
+    // (HolidayAllowance): of each holiday its working days in the year,
+    // booked days after EndDay too, so a sheet ending today leaves what the
+    // table leaves. Days are the hours over HoursPerDay to two places.
     static HolidayFigures GetHolidayFigures(const QString &UserID, int EndDay, double HoursPerDay);
 
     // A number as the runtime writes it: up to 15 significant digits, no
@@ -88,10 +88,6 @@ public:
     // The minutes a row of these hours is printed as ("7 Hours 18 Mins" for
     // 7.3).
     static qint64 printedMinutesOf(double hours);
-    // The clock hours of an absence, from its start to its end: what a
-    // holiday uses for a member without a weekly shift to count days by.
-    static double absenceHours(int startDay, int endDay, const QString &startTime,
-                               const QString &endTime);
 };
 
 } // namespace qelm

@@ -11,7 +11,7 @@ class Connection;
 }
 
 // The time of a day's contract that a staff member did not work: what a sick
-// day takes back. A day's contract time is its daily hours (weekly hours over
+// working day (WorkingDays) takes back; a day off in the week takes nothing. A day's contract time is its daily hours (weekly hours over
 // weekly shifts of the contract covering it); the time worked is the day's
 // shifts as every view counts them (AttendanceDay: a night counted on the day
 // it began); the time not worked is the difference, never less than

@@ -212,8 +212,8 @@ StaffRow readStaff(const QString &userId)
 }
 
 // The contract running today (the one every view judges today by), with
-// the member's holiday allowance for the holiday year holding today, as
-// tblHolidayStats and the time sheet count it; found is false when no
+// the member's holiday figures for the holiday year holding today, as
+// tblHolidayStats and the time sheet count them; found is false when no
 // contract runs today or the member has no tracker record.
 struct PeriodRow
 {
@@ -222,7 +222,7 @@ struct PeriodRow
     QVariant weeklyShifts;
     QVariant annualSalary;
     QVariant hourlyRate;
-    std::optional<qint64> holidayAllowance;
+    std::optional<HolidayAllowance::Figures> holiday;
     std::optional<double> hoursPerDay;
 };
 
@@ -246,7 +246,7 @@ PeriodRow readPeriod(const QString &userId)
     row.hoursPerDay = contract->hoursPerDay();
     const HolidayAllowance::Year year =
         HolidayAllowance::yearHolding(RtvPreferences::HolidayStart(), today, Source);
-    row.holidayAllowance = HolidayAllowance::ofMember(sharedDatabase(), userId, year);
+    row.holiday = HolidayAllowance::ofMember(sharedDatabase(), userId, year);
     return row;
 }
 
@@ -517,14 +517,18 @@ void UserDetailPage::employment()
 void UserDetailPage::financial()
 {
     p.font(8);
-    p.room(2 * p.h + 2 * p.h + 8 * s.lineHeight());
+    p.room(2 * p.h + 2 * p.h + 10 * s.lineHeight());
     p.heading(QStringLiteral("Financial Information"));
     p.font(8);
     p.halfStep();
     const double top = std::nearbyint(s.currentY);
     shiftColumn();
+    // The shift column, with the year's holiday lines, is the longer one:
+    // the closing rule goes under it.
+    const double shiftFoot = s.currentY;
     s.currentY = top;
     bankColumn();
+    s.currentY = std::max(s.currentY, shiftFoot);
 }
 
 void UserDetailPage::shiftColumn()
@@ -546,18 +550,26 @@ void UserDetailPage::shiftColumn()
     };
     p.print(M, QStringLiteral("Weekly Shifts : ")
                    + (havePeriod ? shifts(m_period.weeklyShifts) : noData));
-    // The year's hours, and the days they make at today's daily hours; a
-    // period without hours or shifts has no day length to count days by.
-    QString quotient = noData;
-    if (havePeriod && m_period.holidayAllowance) {
-        const qint64 hours = *m_period.holidayAllowance;
-        const std::optional<double> daily = m_period.hoursPerDay;
-        quotient = QString::number(hours) + QStringLiteral(" Hours");
-        if (daily && *daily > 0)
-            quotient += QStringLiteral(" (") + HolidayAllowance::daysText(double(hours), *daily)
-                        + QStringLiteral(" Days)");
-    }
-    p.print(M, QStringLiteral("Holiday Allowance : ") + quotient);
+    // The year's hours allowed, used and left, as tblHolidayStats and the
+    // time sheet count them, and the days they make at today's daily hours;
+    // a period without hours or shifts has no day length to count days by.
+    const bool haveHoliday = havePeriod && m_period.holiday;
+    const auto holiday = [&](const QString &label, qint64 hours) {
+        QString figure = noData;
+        if (haveHoliday) {
+            const std::optional<double> daily = m_period.hoursPerDay;
+            figure = QString::number(hours) + QStringLiteral(" Hours");
+            if (daily && *daily > 0)
+                figure += QStringLiteral(" (") + HolidayAllowance::daysText(double(hours), *daily)
+                          + QStringLiteral(" Days)");
+        }
+        p.print(M, label + figure);
+    };
+    const HolidayAllowance::Figures figures =
+        haveHoliday ? *m_period.holiday : HolidayAllowance::Figures();
+    holiday(QStringLiteral("Holiday Allowance : "), figures.allowance);
+    holiday(QStringLiteral("Holiday Used : "), figures.used);
+    holiday(QStringLiteral("Holiday Remaining : "), figures.remaining());
     p.halfStep();
     p.print(M, QStringLiteral("Annual Salary : ")
                    + (havePeriod ? amount(m_period.annualSalary) : QStringLiteral("Unknown")));

@@ -551,16 +551,22 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     waitFor(preview);
 
     // The Financial tab's shift periods. Adding or viewing one leaves the
-    // contract figures the record Save writes as they were.
+    // contract figures the record Save writes as they were; a new one
+    // carries the member's holiday allowance into its row.
     ShiftsTab *shifts = browser.shiftsTab();
     QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("40"));
     shifts->cmdAddNewShift()->click();
     QVERIFY(shifts->fraShift()->isVisibleTo(browser.tabFrame(1)));
-    QCOMPARE(form->txtHolidayAllowance()->text(), QStringLiteral("0"));
+    QCOMPARE(form->txtHolidayAllowance()->text(), QStringLiteral("20"));
     shifts->txtWeeklyHours()->setText(QStringLiteral("30"));
     shifts->txtHourlyRate()->setText(QStringLiteral("11.5"));
     shifts->cmdSaveShift()->click();
     QCOMPARE(shifts->lstShifts()->count(), 1);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT HolidayAllowance FROM tblWeeklyShifts WHERE "
+                                     "UserID = ?"),
+                      {Mary})
+                 .toInt(),
+             20);
     QVERIFY(!shifts->fraShift()->isVisibleTo(browser.tabFrame(1)));
     {
         ScopedMessageScript script;
@@ -571,6 +577,7 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
         QVERIFY(script->lastText().endsWith(QStringLiteral("Shift Save Aborted")));
         shifts->cmdRemoveshift()->click();
         QCOMPARE(shifts->lstShifts()->count(), 0);
+        QCOMPARE(form->txtHolidayAllowance()->text(), QStringLiteral("20"));
     }
 
     // The save stores the picture as PNG and the Financial tab's entries.

@@ -86,9 +86,12 @@ void ShiftsTab::choose()
     m_rate->setText(shift.hourlyRate);
 }
 
+// The Holiday Allowance box is the staff record's: a new period carries the
+// member's allowance, which the save copies into its row, unless the user
+// types another; a removed one leaves it.
 void ShiftsTab::zeroEntries()
 {
-    for (QLineEdit *box : {m_hours, m_salary, m_shifts, m_rate, m_holiday})
+    for (QLineEdit *box : {m_hours, m_salary, m_shifts, m_rate})
         box->setText(QStringLiteral("0"));
 }
 

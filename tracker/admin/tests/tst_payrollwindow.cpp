@@ -4,6 +4,7 @@
 
 #include "adminfixture.h"
 #include "tracker/core/tests/payrollmonth.h"
+#include "tracker/core/tests/weekendsickness.h"
 
 #include "clspayroll.h"
 #include "frmpayrollbrowser.h"
@@ -52,6 +53,8 @@ private slots:
     void opensOnTheCurrentMonth();
     void gridShowsSickPayInAReadableRed();
     void printsToPdf();
+    void sicknessAcrossAWeekend_data() { backendRows(); }
+    void sicknessAcrossAWeekend();
 };
 
 void TstPayrollWindow::opensOnTheCurrentMonth()
@@ -141,6 +144,34 @@ void TstPayrollWindow::printsToPdf()
     QVERIFY2(out.contains(QStringLiteral("Training Credits")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("Totals")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("£2,460.00")), qPrintable(out));
+}
+
+// December 2026 viewed in the window (weekendsickness.h): each member's
+// sickness across a weekend takes back the unworked hours of their working
+// days alone, the totals row adding them up, on either backend.
+void TstPayrollWindow::sicknessAcrossAWeekend()
+{
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    weekendsickness::fill(db, [&db](const QString &id, const QString &name, const QString &dep) {
+        db.addStaff(id, name, dep);
+    });
+    trackerState().CurrentCompanyID = weekendsickness::Acme;
+    ScopedClock clock(QDateTime(QDate(2027, 1, 6), QTime(10, 0)));
+    frmPayrollBrowser window;
+    window.cmbMonths->setCurrentIndex(11);
+    window.cmbYears->setCurrentIndex(window.cmbYears->findText(QStringLiteral("2026")));
+    QTest::mouseClick(window.cmdUpdate, Qt::LeftButton);
+    QMap<QString, QString> shown;
+    for (int r = 1; r < window.grdPayroll->Rows(); ++r)
+        shown.insert(window.grdPayroll->TextMatrix(r, 1), window.grdPayroll->TextMatrix(r, 9));
+    QMap<QString, QString> wanted;
+    for (const weekendsickness::Member &m : weekendsickness::members())
+        wanted.insert(m.name, QStringLiteral("£") + m.december);
+    QCOMPARE(shown, wanted);
+    QCOMPARE(window.grdTotals->TextMatrix(1, 9), QStringLiteral("£768.00"));
+    // Six basics of 2,000.00 less the sickness.
+    QCOMPARE(window.grdTotals->TextMatrix(1, 12), QStringLiteral("£11,232.00"));
 }
 
 QELM_TEST_MAIN(TstPayrollWindow)

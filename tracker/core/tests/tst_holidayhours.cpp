@@ -1,14 +1,20 @@
-// The days an absence covers, and the hours a holiday absence uses: the
-// clock time of a single day, else each working day at the daily hours of
-// the contract covering it.
+// The days an absence covers, the working days it takes from a member's
+// week, and the hours a holiday absence uses: the clock time of a single
+// working day, else each working day at the daily hours of the contract
+// covering it.
 
 #include "testmain.h"
 
 #include "absenceperiod.h"
+#include "contractperiods.h"
 #include "holidayhours.h"
+#include "workingdays.h"
 
 #include <QDate>
 #include <QTest>
+
+#include <limits>
+#include <tuple>
 
 using namespace qelm;
 
@@ -21,6 +27,31 @@ qint64 dayOf(const QDate &date)
 
 const QDate FirstMonday(2026, 3, 2);
 
+// One contract over the weeks around FirstMonday, or several.
+ContractPeriods contracts(const QList<std::tuple<qint64, qint64, double, QVariant>> &periods)
+{
+    ContractPeriods all;
+    for (const auto &[from, to, weeklyHours, shifts] : periods)
+        all.append({from, to, weeklyHours, shifts, {}, {}, {}});
+    return all;
+}
+
+ContractPeriods oneContract(double weeklyHours, const QVariant &shifts)
+{
+    const qint64 monday = dayOf(FirstMonday);
+    return contracts({{monday - 30, monday + 30, weeklyHours, shifts}});
+}
+
+// The working days as days after FirstMonday.
+QList<int> workingDays(const AbsencePeriod &absence, const ContractPeriods &contracts,
+                       qint64 from = std::numeric_limits<qint64>::min())
+{
+    QList<int> days;
+    for (const WorkingDays::Day &d : WorkingDays::of(absence, contracts, from))
+        days << int(d.day - dayOf(FirstMonday));
+    return days;
+}
+
 } // namespace holidayhours
 
 class TstHolidayHours : public QObject
@@ -30,6 +61,8 @@ class TstHolidayHours : public QObject
 private slots:
     void coveredDays_data();
     void coveredDays();
+    void workingDaysOfAWeek_data();
+    void workingDaysOfAWeek();
     void used_data();
     void used();
     void usedAcrossAContractChange();
@@ -74,6 +107,58 @@ void TstHolidayHours::coveredDays()
     QCOMPARE(absence.daysWithin(monday + 1, monday + 10), qint64(covered));
 }
 
+// The days an absence takes from a week of so many shifts: Monday to
+// Friday, Saturday at six and Sunday at seven, no more than the shifts; a
+// sickness from Friday 09:00 to Monday 09:00 (Friday to Sunday).
+void TstHolidayHours::workingDaysOfAWeek_data()
+{
+    QTest::addColumn<int>("firstDay"); // days after Monday
+    QTest::addColumn<int>("lastDay");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QVariant>("shifts");
+    QTest::addColumn<QList<int>>("days");
+
+    QTest::newRow("Friday to Monday, five shifts") << 4 << 7 << "09:00:00"
+                                                   << "09:00:00" << QVariant(5) << QList<int>{4};
+    QTest::newRow("Friday to Monday, six shifts") << 4 << 7 << "09:00:00"
+                                                  << "09:00:00" << QVariant(6)
+                                                  << QList<int>{4, 5};
+    QTest::newRow("Friday to Monday, seven shifts") << 4 << 7 << "09:00:00"
+                                                    << "09:00:00" << QVariant(7)
+                                                    << QList<int>{4, 5, 6};
+    QTest::newRow("a Saturday alone, five shifts") << 5 << 5 << "09:00:00"
+                                                   << "17:00:00" << QVariant(5) << QList<int>{};
+    QTest::newRow("a Saturday alone, 5.5 shifts are 6") << 5 << 5 << "09:00:00"
+                                                        << "17:00:00" << QVariant(5.5)
+                                                        << QList<int>{5};
+    QTest::newRow("seven days from Monday, five shifts")
+        << 0 << 7 << "09:00:00"
+        << "09:00:00" << QVariant(5) << QList<int>{0, 1, 2, 3, 4};
+    // Three shifts: the first three days of each week it takes.
+    QTest::newRow("Wednesday to next Wednesday, three shifts")
+        << 2 << 9 << "09:00:00"
+        << "17:00:00" << QVariant(3) << QList<int>{2, 3, 4, 7, 8, 9};
+    QTest::newRow("no shifts") << 0 << 4 << "09:00:00"
+                               << "17:00:00" << QVariant(0) << QList<int>{};
+    QTest::newRow("shifts not entered") << 0 << 4 << "09:00:00"
+                                        << "17:00:00" << QVariant() << QList<int>{};
+}
+
+void TstHolidayHours::workingDaysOfAWeek()
+{
+    QFETCH(int, firstDay);
+    QFETCH(int, lastDay);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QVariant, shifts);
+    QFETCH(QList<int>, days);
+    using namespace holidayhours;
+    const qint64 monday = dayOf(FirstMonday);
+    const AbsencePeriod absence(monday + firstDay, monday + lastDay, from, to);
+    QCOMPARE(workingDays(absence, oneContract(40, shifts)), days);
+}
+
 void TstHolidayHours::used_data()
 {
     QTest::addColumn<int>("firstDay"); // days after Monday
@@ -94,6 +179,11 @@ void TstHolidayHours::used_data()
                                << "13:30:00" << 8.0 << 5 << 4.5;
     QTest::newRow("a day the wrong way round") << 0 << 0 << "17:00:00"
                                                << "09:00:00" << 8.0 << 5 << 0.0;
+    // A single day off in the member's week uses nothing.
+    QTest::newRow("a Saturday morning, five shifts") << 5 << 5 << "09:00:00"
+                                                     << "13:00:00" << 8.0 << 5 << 0.0;
+    QTest::newRow("a Saturday morning, six shifts") << 5 << 5 << "09:00:00"
+                                                    << "13:00:00" << 8.0 << 6 << 4.0;
     // A weekend is no working day of a five-shift week.
     QTest::newRow("Monday to next Monday") << 0 << 7 << "09:00:00"
                                            << "17:00:00" << 8.0 << 5 << 48.0;
@@ -119,30 +209,36 @@ void TstHolidayHours::used()
     QFETCH(int, shifts);
     QFETCH(double, hours);
     using namespace holidayhours;
-    QCOMPARE(HolidayHours::used(dayOf(FirstMonday.addDays(firstDay)),
-                                dayOf(FirstMonday.addDays(lastDay)), from, to, hoursPerDay, shifts),
-             hours);
+    const AbsencePeriod absence(dayOf(FirstMonday.addDays(firstDay)),
+                                dayOf(FirstMonday.addDays(lastDay)), from, to);
+    QCOMPARE(HolidayHours::used(absence, oneContract(hoursPerDay * shifts, shifts)), hours);
 }
 
 // 40 hours over 5 shifts to Friday, 20 over 5 from the Saturday: a
 // holiday from Thursday 09:00 to Tuesday 09:00 uses Thursday and Friday at
-// 8 hours and Monday at 4; counted from Friday on, 12.
+// 8 hours and Monday at 4; counted from Friday on, 12. The days no contract
+// covers are no working days: with the second contract from Tuesday, 16;
+// with none, nothing. A three-shift week's days before the window still
+// fill it: from Wednesday, Monday to Wednesday are its three.
 void TstHolidayHours::usedAcrossAContractChange()
 {
     using namespace holidayhours;
     const qint64 monday = dayOf(FirstMonday);
-    const auto contractOn = [monday](qint64 day) {
-        return std::optional<HolidayHours::DailyContract>(
-            HolidayHours::DailyContract{day <= monday + 4 ? 8.0 : 4.0, 5});
-    };
     const AbsencePeriod holiday(monday + 3, monday + 8, QStringLiteral("09:00:00"),
                                 QStringLiteral("09:00:00"));
-    QCOMPARE(HolidayHours::used(holiday, contractOn, std::nullopt), 20.0);
-    QCOMPARE(HolidayHours::used(holiday, contractOn, std::nullopt, monday + 4), 12.0);
-    // Days no contract covers count at the fallback's hours, or not at all.
-    const auto none = [](qint64) { return std::optional<HolidayHours::DailyContract>(); };
-    QCOMPARE(HolidayHours::used(holiday, none, HolidayHours::DailyContract{7.5, 5}), 22.5);
-    QCOMPARE(HolidayHours::used(holiday, none, std::nullopt), 0.0);
+    const ContractPeriods change =
+        contracts({{monday - 30, monday + 4, 40, 5}, {monday + 5, monday + 30, 20, 5}});
+    QCOMPARE(HolidayHours::used(holiday, change), 20.0);
+    QCOMPARE(HolidayHours::used(holiday, change, monday + 4), 12.0);
+    const ContractPeriods gap =
+        contracts({{monday - 30, monday + 4, 40, 5}, {monday + 8, monday + 30, 20, 5}});
+    QCOMPARE(HolidayHours::used(holiday, gap), 16.0);
+    QCOMPARE(HolidayHours::used(holiday, ContractPeriods()), 0.0);
+
+    const AbsencePeriod week(monday, monday + 4, QStringLiteral("09:00:00"),
+                             QStringLiteral("17:00:00"));
+    QCOMPARE(workingDays(week, oneContract(24, 3), monday + 2), (QList<int>{2}));
+    QCOMPARE(HolidayHours::used(week, oneContract(24, 3), monday + 3), 0.0);
 }
 
 QELM_TEST_APPLESS_MAIN(TstHolidayHours)

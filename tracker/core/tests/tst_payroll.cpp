@@ -4,6 +4,7 @@
 
 #include "payrollmonth.h"
 #include "testmain.h"
+#include "weekendsickness.h"
 
 #include "clspayroll.h"
 #include "money.h"
@@ -81,6 +82,8 @@ private slots:
     void badMonthIsRefused();
     void sickDayTakesBackOnlyUnworkedHours_data() { test::backendRows(); }
     void sickDayTakesBackOnlyUnworkedHours();
+    void sicknessAcrossAWeekend_data() { test::backendRows(); }
+    void sicknessAcrossAWeekend();
 };
 
 void TstPayroll::moneyIsExact_data()
@@ -418,6 +421,35 @@ void TstPayroll::sickDayTakesBackOnlyUnworkedHours()
                                                {"D", "£20.00"},
                                                {"E", "£66.00"},
                                                {"F", "£144.00"}}));
+}
+
+// Sickness across a weekend takes back the unworked hours of the member's
+// working days alone, by five, six and seven shifts a week
+// (weekendsickness.h).
+void TstPayroll::sicknessAcrossAWeekend()
+{
+    using namespace payrolltest;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    weekendsickness::fill(db, [&db](const QString &id, const QString &name, const QString &dep) {
+        db.addStaff(id, name, QVariant(), dep);
+    });
+    for (const int month : {11, 12}) {
+        const PayrollSheet sheet = PayrollSheet::compute(db.c(), weekendsickness::Acme, month, 2026);
+        QMap<QString, QString> deducted;
+        QMap<QString, QString> wanted;
+        for (const PayrollLine &line : sheet.lines) {
+            QCOMPARE(CurrencyText::format(line.basic), QStringLiteral("£2,000.00"));
+            if (line.hasSick)
+                deducted.insert(line.name, CurrencyText::format(line.sick));
+        }
+        for (const weekendsickness::Member &m : weekendsickness::members()) {
+            const QString figure = month == 12 ? m.december : m.november;
+            if (!figure.isEmpty())
+                wanted.insert(m.name, QStringLiteral("£") + figure);
+        }
+        QCOMPARE(deducted, wanted);
+    }
 }
 
 QELM_TEST_MAIN(TstPayroll)

@@ -80,17 +80,24 @@ private slots:
     void logHoldsEachWeekOnce();
 };
 
+// The holiday year that holds today, whether its start has come this
+// calendar year or not.
 void TstRebuilds::holidayYear()
 {
     using namespace rebuilds;
-    const auto year = [](const QString &start) {
-        const QPair<qint32, qint32> span = HolidayStats::holidayYear(start, 2026);
+    const auto year = [](const QString &start, const QDate &today) {
+        const HolidayAllowance::Year span = HolidayStats::holidayYear(start, today);
         return QStringList{QDate(1980, 1, 1).addDays(span.first).toString(Qt::ISODate),
-                           QDate(1980, 1, 1).addDays(span.second).toString(Qt::ISODate)};
+                           QDate(1980, 1, 1).addDays(span.next).toString(Qt::ISODate)};
     };
-    QCOMPARE(year(QStringLiteral("01/01")), (QStringList{"2026-01-01", "2027-01-01"}));
-    QCOMPARE(year(QStringLiteral("01/04")), (QStringList{"2026-04-01", "2027-04-01"}));
-    QVERIFY_THROWS_EXCEPTION(VbError, HolidayStats::holidayYear(QStringLiteral("Easter"), 2026));
+    const QDate today(2026, 12, 16);
+    QCOMPARE(year(QStringLiteral("01/01"), today), (QStringList{"2026-01-01", "2027-01-01"}));
+    QCOMPARE(year(QStringLiteral("01/04"), today), (QStringList{"2026-04-01", "2027-04-01"}));
+    QCOMPARE(year(QStringLiteral("20/12"), today), (QStringList{"2025-12-20", "2026-12-20"}));
+    QCOMPARE(year(QStringLiteral("16/12"), today), (QStringList{"2026-12-16", "2027-12-16"}));
+    QCOMPARE(year(QStringLiteral("01/04"), QDate(2026, 3, 31)),
+             (QStringList{"2025-04-01", "2026-04-01"}));
+    QVERIFY_THROWS_EXCEPTION(VbError, HolidayStats::holidayYear(QStringLiteral("Easter"), today));
 }
 
 void TstRebuilds::holidayStatistics()
@@ -128,12 +135,13 @@ void TstRebuilds::holidayStatistics()
     // Nothing changed: the next start leaves the table; a changed absence
     // or a new holiday year makes it again.
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Nothing);
-    // Figures an older program counted (rules 3: each row's share in whole
-    // days) are counted again once.
-    const QPair<qint32, qint32> year = HolidayStats::holidayYear(QStringLiteral("01/01"), 2026);
+    // Figures an older program counted (rules 4: every year's holidays as
+    // this year's) are counted again once.
+    const HolidayAllowance::Year year =
+        HolidayStats::holidayYear(QStringLiteral("01/01"), Clock::today());
     db.c().execute(
         QStringLiteral("UPDATE tblRebuildState SET Value = ? WHERE Item = 'HolidayYear'"),
-        {QStringLiteral("%1/%2 rules 3").arg(year.first).arg(year.second)});
+        {QStringLiteral("%1/%2 rules 4").arg(year.first).arg(year.next)});
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Nothing);
     db.c().execute(QStringLiteral("UPDATE tblAbsences SET Deleted = -1 WHERE UserID = ?"),

@@ -1,0 +1,158 @@
+// The staff browser window of the tracker: a contract added on the
+// Financial tab by the user's own clicks and keys carries the member's
+// holiday allowance into tblHolidayStats, the time sheet and the staff
+// detail report.
+
+#include "adminfixture.h"
+
+#include "frmstaffbrowser.h"
+
+#include "staffdb/browser/ui/ctlstaffbrowser.h"
+#include "staffdb/browser/ui/shiftstab.h"
+#include "staffdb/browser/ui/staffrecordform.h"
+
+#include "rtvpreferences.h"
+#include "startuprebuilds.h"
+#include "timesheetfigures.h"
+#include "userdetailreport.h"
+
+#include "platform/core/clock.h"
+#include "platform/core/scriptedmessageservice.h"
+#include "platform/recordingsurface.h"
+#include "caretclick.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include "testmain.h"
+
+using namespace qelm;
+using namespace admintest;
+
+class TstStaffBrowserWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void newContractCarriesTheAllowance_data() { backendRows(); }
+    void newContractCarriesTheAllowance();
+};
+
+// Hal is on 160 hours a year, 40 hours over 5 shifts, under a contract for
+// the whole of 2026. A new contract from 1 July at 30 hours lies over the
+// old one and holds the year's last 184 days: at the member's 160 a year
+// both rows accrue 160 x 181/365 + 160 x 184/365 = 160 hours, 26.67 days of
+// the 6-hour days running on 16 December. Stored with an allowance of 0, the
+// new row made the year 160 x 181/365 = 79.34, 79 hours.
+void TstStaffBrowserWindow::newContractCarriesTheAllowance()
+{
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    const QString hal = guidFor(31);
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    db.addStaff(hal, QStringLiteral("Hal Holiday"), guidFor(11), dayNumber(QDate(2024, 1, 1)));
+    db.c().execute(QStringLiteral("UPDATE tblTrackerUserInfo SET HolidayAllowance = 160"));
+    // The rows the browser's Add New Staff Member makes beside the member's.
+    db.c().execute(QStringLiteral("UPDATE tblUsers SET UserContactID = ?, UserImageGUID = ?"),
+                   {hal, hal});
+    db.c().execute(QStringLiteral("INSERT INTO tblContacts (ContactGUID, ContactName, "
+                                  "ContactAddressID) VALUES (?, 'Hal Holiday', ?)"),
+                   {hal, hal});
+    db.c().execute(QStringLiteral("INSERT INTO tblAddresss (AddGUID, Add1) VALUES (?, '1 Quay')"),
+                   {hal});
+    db.c().execute(QStringLiteral("INSERT INTO tblImages (ImageID, ImageData) VALUES (?, '')"),
+                   {hal});
+    db.c().execute(QStringLiteral("INSERT INTO tblBank (BankID, BankName) VALUES (?, 'Northern')"),
+                   {hal});
+    db.c().execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = ?"), {hal});
+    db.addShift(hal, QDate(2026, 1, 1), QDate(2026, 12, 31), 24000, 10);
+    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    RtvPreferences::setHolidayStart(QStringLiteral("01/01"));
+
+    ScopedMessageScript script;
+    frmStaffBrowser window;
+    window.CompanyID = Acme;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Activate();
+    kdl::ctlStaffBrowser &browser = *window.StaffBrowser;
+    QTreeWidget *tree = browser.tvwStaff();
+    QTreeWidgetItem *node = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == hal)
+            node = *it;
+    }
+    QVERIFY(node);
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    QCOMPARE(browser.lblMemberName()->text(), QStringLiteral("Hal Holiday"));
+    QTabBar *tabs = browser.SSTab1()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(browser.SSTab1()->currentIndex(), 1);
+    QCOMPARE(browser.recordForm()->txtHolidayAllowance()->text(), QStringLiteral("160"));
+
+    kdl::ShiftsTab *shifts = browser.shiftsTab();
+    QTest::mouseClick(shifts->cmdAddNewShift(), Qt::LeftButton);
+    QVERIFY(shifts->fraShift()->isVisible());
+    QDateEdit *from = shifts->DTShiftStart();
+    QVERIFY(test::clickIntoText(from, 0));
+    QTest::keyClicks(from, QStringLiteral("01/07/2026"));
+    QCOMPARE(from->date(), QDate(2026, 7, 1));
+    QDateEdit *to = shifts->DTShiftEnd();
+    QVERIFY(test::clickIntoText(to, 0));
+    QTest::keyClicks(to, QStringLiteral("31/12/2027"));
+    QCOMPARE(to->date(), QDate(2027, 12, 31));
+    for (const auto &[box, typed] :
+         {std::pair{shifts->txtWeeklyHours(), "30"}, std::pair{shifts->txtShifts(), "5"},
+          std::pair{shifts->txtAnnualSalary(), "18000"},
+          std::pair{shifts->txtHourlyRate(), "10"}}) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+    }
+    QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
+    QCOMPARE(shifts->lstShifts()->count(), 2);
+    QCOMPARE(script->texts(), QStringList());
+    window.close();
+
+    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
+    QSqlQuery q = db.c().query(QStringLiteral("SELECT HolidayAvailableThisYear, "
+                                              "HolidayUsedThisYear, HolidayRemainingThisYear "
+                                              "FROM tblHolidayStats WHERE UserID = ?"),
+                               {hal});
+    QVERIFY(q.next());
+    QCOMPARE((QList<int>{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}),
+             (QList<int>{160, 0, 160}));
+
+    const HolidayFigures sheet =
+        TimeSheetFigures::GetHolidayFigures(hal, dayNumber(Clock::today()), 6);
+    QCOMPARE(sheet.allowance, QStringLiteral("Holiday Allowance : 160 Hours (26.67 Days)"));
+    QCOMPARE(sheet.remaining, QStringLiteral("Holiday Remaining : 160 Hours (26.67 Days)"));
+
+    RecordingSurface report;
+    UserDetailReport().printReport(hal, report);
+    for (const QString &line : {QStringLiteral("Weekly Hours : 30"),
+                                QStringLiteral("Holiday Allowance : 160 Hours (26.67 Days)"),
+                                QStringLiteral("Holiday Used : 0 Hours (0 Days)"),
+                                QStringLiteral("Holiday Remaining : 160 Hours (26.67 Days)")})
+        QVERIFY2(report.texts().contains(line),
+                 qPrintable(line + QStringLiteral(" not in ") + report.texts().join(u'|')));
+    // The new row holds the allowance the box showed.
+    QCOMPARE(db.c()
+                 .scalar(QStringLiteral("SELECT HolidayAllowance FROM tblWeeklyShifts WHERE "
+                                        "UserID = ? AND WeeklyHours = 30"),
+                         {hal})
+                 .toInt(),
+             160);
+}
+
+QELM_TEST_MAIN(TstStaffBrowserWindow)
+#include "tst_staffbrowserwindow.moc"

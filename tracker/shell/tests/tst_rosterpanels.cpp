@@ -123,6 +123,7 @@ private slots:
     void cleanup();
     void viewBuildsTheGridAndAnalysesEachDayForItsRowsUser();
     void monthlyRosterIsShownInBlocks();
+    void absenceDaysWithoutSwipesAreNamed();
     void typedStartDateKeepsItsWeek();
     void viewChecksItsInputs();
     void eachCompanyItsOwnGrid();
@@ -394,6 +395,116 @@ void TstRosterPanels::monthlyRosterIsShownInBlocks()
     QVERIFY(m_panels->fraLegend->isHidden());
     m_panels->mnuRosterLegend->trigger();
     QVERIFY(!m_panels->fraLegend->isHidden());
+}
+
+// A day an absence covers without swipes names the absence in the weekly
+// grid, in its colour in text mode and in blocks alike; a sick day with a
+// lone in-swipe keeps it beside the absence, a block of the swipe error
+// colour. Anne Bell is sick on Wednesday, the second John Moss on Monday
+// (08:30 in alone) and on holiday on Thursday, neither day swiped.
+void TstRosterPanels::absenceDaysWithoutSwipesAreNamed()
+{
+    const QDate monday = fixtureMonday();
+    int id = 0;
+    for (const auto &[user, day, code] :
+         {std::tuple{userId(21), 2, 1}, {userId(25), 0, 1}, {userId(25), 3, 2}}) {
+        m_db->execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                                     "EndDate, AbsentCode, Deleted, StartTime, EndTime) "
+                                     "VALUES (?, ?, ?, ?, ?, 0, '09:00:00', '17:00:00')"),
+                      {++id, user, dayNumber(monday.addDays(day)),
+                       dayNumber(monday.addDays(day)), code});
+    }
+    // The grid as the window lays it out: wide enough for whole day names.
+    m_control->resize(1100, 500);
+    m_panels->fraRoster->setGeometry(0, 0, 1100, 300);
+    m_panels->grdRoster->setGeometry(0, 0, 1100, 160);
+    m_panels->grid()->setWidth(1100 * 15);
+    m_control->show();
+    view(monday);
+    RosterGrid *grid = m_panels->grid();
+    const QAbstractItemModel *shown = m_panels->grdRoster->model();
+    struct Named
+    {
+        int row;
+        int col;
+        QString text;
+        quint32 colour;
+    };
+    const QList<Named> named{{1, 4, QStringLiteral("Sick"), AbsentColour},
+                             {3, 2, QStringLiteral("8 - ? Sick"), SwipeErrorColour},
+                             {3, 5, QStringLiteral("Holiday"), AbsentColour}};
+    for (const Named &n : named) {
+        QCOMPARE(grid->cell(n.row, n.col).text, n.text);
+        QCOMPARE(grid->cell(n.row, n.col).foreColor, n.colour);
+        QCOMPARE(grid->cell(n.row, n.col).backColor, quint32(RosterGrid::White));
+    }
+    const auto picture = [this](const QString &name) {
+        QCoreApplication::processEvents();
+        const QImage image = m_panels->grdRoster->grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("QELM_GRAB_DIR"))
+            image.save(QDir(qEnvironmentVariable("QELM_GRAB_DIR")).filePath(name));
+        return image;
+    };
+    picture(QStringLiteral("absences-text.png"));
+
+    // In blocks the absence stays named, in its colour on white; the swiped
+    // sick day is a block.
+    m_panels->mnuRosterBlock->trigger();
+    QCOMPARE(grid->cell(1, 4).text, QStringLiteral("Sick"));
+    QCOMPARE(grid->cell(1, 4).backColor, quint32(RosterGrid::White));
+    QCOMPARE(shown->index(1, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
+             toQColor(textColorOnLight(AbsentColour)));
+    QCOMPARE(grid->cell(3, 5).foreColor, AbsentColour);
+    QCOMPARE(grid->cell(3, 2).backColor, SwipeErrorColour);
+    QCOMPARE(grid->cell(3, 2).foreColor, SwipeErrorColour);
+    const QImage blocks = picture(QStringLiteral("absences-blocks.png"));
+    // The name is drawn: green ink on the cell's white ground.
+    const QRect cell = m_panels->grdRoster->visualRect(shown->index(1, 4)).translated(
+        m_panels->grdRoster->viewport()->mapTo(m_panels->grdRoster, QPoint(0, 0)));
+    int inked = 0;
+    int white = 0;
+    int all = 0;
+    for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y) {
+        for (int x = cell.left() + 2; x < cell.right() - 1; ++x) {
+            const QColor at = blocks.pixelColor(x, y);
+            inked += at.green() > at.red() + 40 && at.green() > at.blue() + 40;
+            white += at == Qt::white;
+            ++all;
+        }
+    }
+    QVERIFY2(inked > 10 && white > all * 3 / 4,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(inked).arg(white).arg(all)));
+
+    // Back in text mode every cell is as it was.
+    m_panels->mnuRosterText->trigger();
+    for (const Named &n : named) {
+        QCOMPARE(grid->cell(n.row, n.col).foreColor, n.colour);
+        QCOMPARE(grid->cell(n.row, n.col).backColor, quint32(RosterGrid::White));
+    }
+
+    // The named day opens its day window, which stores nothing for a day
+    // without a row.
+    QStringList seen;
+    QTimer::singleShot(0, [&seen] {
+        if (auto *window = qobject_cast<frmDayView *>(QApplication::activeModalWidget())) {
+            seen << window->windowTitle();
+            if (!qEnvironmentVariableIsEmpty("QELM_GRAB_DIR"))
+                window->grab().save(QDir(qEnvironmentVariable("QELM_GRAB_DIR"))
+                                        .filePath(QStringLiteral("absences-day.png")));
+            window->accept();
+        }
+    });
+    ScopedMessageScript script;
+    m_panels->gridDoubleClick(1, 4);
+    QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+    QCOMPARE(seen,
+             QStringList{QStringLiteral("Breakdown of Wednesday 08 March 2023 for Anne Bell")});
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE UserID = ? AND "
+                                         "SwipeDate1 = ?"),
+                          {userId(21), dayNumber(monday.addDays(2))})
+                 .toInt(),
+             0);
+    QCOMPARE(grid->cell(1, 4).text, QStringLiteral("Sick"));
 }
 
 // A start date typed under "Monthly" shows the first of its month, and the

@@ -428,6 +428,7 @@ private:
     {
         const QString absence = m_weekly ? m_info.absence(person, dayNumber) : QString();
         cell.text = absence.isEmpty() ? emptyDay : absence;
+        cell.namesAbsence = !absence.isEmpty();
         return modGeneral::dsAbsent;
     }
 
@@ -451,6 +452,7 @@ private:
             // absence, or of a swipe error to mend.
             cell.text = m_weekly ? (swiped ? hours + QLatin1Char(' ') + absence : absence)
                                  : (swiped ? hours : emptyDay);
+            cell.namesAbsence = m_weekly && !swiped;
             return day.stateBesideAbsence();
         }
         cell.text = hours;

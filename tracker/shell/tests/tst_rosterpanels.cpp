@@ -398,9 +398,9 @@ void TstRosterPanels::monthlyRosterIsShownInBlocks()
 }
 
 // A day an absence covers without swipes names the absence in the weekly
-// grid, in its colour in text mode and in blocks alike; a sick day with a
-// lone in-swipe keeps it beside the absence, a block of the swipe error
-// colour. Anne Bell is sick on Wednesday, the second John Moss on Monday
+// grid, in its colour in text mode and on a block of it in block mode; a
+// sick day with a lone in-swipe keeps it beside the absence, a block of the
+// swipe error colour. Anne Bell is sick on Wednesday, the second John Moss on Monday
 // (08:30 in alone) and on holiday on Thursday, neither day swiped.
 void TstRosterPanels::absenceDaysWithoutSwipesAreNamed()
 {
@@ -447,33 +447,36 @@ void TstRosterPanels::absenceDaysWithoutSwipesAreNamed()
     };
     picture(QStringLiteral("absences-text.png"));
 
-    // In blocks the absence stays named, in its colour on white; the swiped
-    // sick day is a block.
+    // In blocks each is a block of its colour, as the legend reads; the
+    // absence's name stays on it, in black on the absence's green, and the
+    // swiped sick day hides its text as every block does.
     m_panels->mnuRosterBlock->trigger();
-    QCOMPARE(grid->cell(1, 4).text, QStringLiteral("Sick"));
-    QCOMPARE(grid->cell(1, 4).backColor, quint32(RosterGrid::White));
+    for (const Named &n : named) {
+        QCOMPARE(grid->cell(n.row, n.col).text, n.text);
+        QCOMPARE(grid->cell(n.row, n.col).foreColor, n.colour);
+        QCOMPARE(grid->cell(n.row, n.col).backColor, n.colour);
+    }
     QCOMPARE(shown->index(1, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
-             toQColor(textColorOnLight(AbsentColour)));
-    QCOMPARE(grid->cell(3, 5).foreColor, AbsentColour);
-    QCOMPARE(grid->cell(3, 2).backColor, SwipeErrorColour);
-    QCOMPARE(grid->cell(3, 2).foreColor, SwipeErrorColour);
+             QColor(Qt::black));
+    QCOMPARE(shown->index(3, 2).data(Qt::ForegroundRole).value<QBrush>().color(),
+             toQColor(SwipeErrorColour));
     const QImage blocks = picture(QStringLiteral("absences-blocks.png"));
-    // The name is drawn: green ink on the cell's white ground.
+    // The name is drawn: black ink on the cell's green ground.
     const QRect cell = m_panels->grdRoster->visualRect(shown->index(1, 4)).translated(
         m_panels->grdRoster->viewport()->mapTo(m_panels->grdRoster, QPoint(0, 0)));
     int inked = 0;
-    int white = 0;
+    int ground = 0;
     int all = 0;
     for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y) {
         for (int x = cell.left() + 2; x < cell.right() - 1; ++x) {
             const QColor at = blocks.pixelColor(x, y);
-            inked += at.green() > at.red() + 40 && at.green() > at.blue() + 40;
-            white += at == Qt::white;
+            inked += at.green() < 80;
+            ground += at == toQColor(AbsentColour);
             ++all;
         }
     }
-    QVERIFY2(inked > 10 && white > all * 3 / 4,
-             qPrintable(QStringLiteral("%1 %2 %3").arg(inked).arg(white).arg(all)));
+    QVERIFY2(inked > 10 && ground > all * 3 / 4,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(inked).arg(ground).arg(all)));
 
     // Back in text mode every cell is as it was.
     m_panels->mnuRosterText->trigger();

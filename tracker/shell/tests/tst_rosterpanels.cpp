@@ -814,6 +814,21 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
         QVERIFY(found);
     }
     QVERIFY(m_panels->userDetails->fraDP->isHidden());
+
+    // A name no staff member has is said so, once, and nothing is printed;
+    // the panel stays open with the name as typed. Control characters in it
+    // are spelled out.
+    script->clear();
+    m_panels->userDetails->open(m_acme);
+    detailUsers->setEditText(QStringLiteral("Zed \u202ENobody"));
+    m_panels->userDetails->cmdDPPrint->click();
+    QCOMPARE(script->texts(), QStringList{QStringLiteral(
+                                  "No staff member has the name \"Zed \\u202eNobody\".\n\n"
+                                  "Please select a user from the drop-down box")});
+    QCOMPARE(script->shown().first().style & 0x70, int(vbInformation));
+    QCOMPARE(pdfs().size(), before + 1);
+    QVERIFY(m_panels->userDetails->fraDP->isVisibleTo(m_control.get()));
+    QCOMPARE(detailUsers->currentText(), QStringLiteral("Zed \u202ENobody"));
 }
 
 // An end date typed whole over a month that lacks its day is the end of the

@@ -100,6 +100,15 @@ QList<quint32> colours(const RosterGrid &grid, int row)
     return cells;
 }
 
+// The week from Monday, in day columns wide enough for whole day names.
+bool buildWeek(Connection &c, RosterGrid &grid)
+{
+    grid.setWidth(9497);
+    RosterRequest request;
+    request.start = Monday;
+    return RosterBuilder(c).build(request, grid);
+}
+
 QStringList rowUsers(const RosterGrid &grid)
 {
     QStringList users;
@@ -359,10 +368,7 @@ void TstAttendanceGrid::contractsAndAbsencesByTheDay()
     db.c().execute(QStringLiteral("UPDATE tblAbsences SET Deleted = -1 WHERE AbsentCode = 2"));
 
     RosterGrid grid;
-    grid.setWidth(9497);
-    RosterRequest request;
-    request.start = Monday;
-    QVERIFY(RosterBuilder(db.c()).build(request, grid));
+    QVERIFY(buildWeek(db.c(), grid));
     const QString none = QStringLiteral("-------------");
     QCOMPARE(texts(grid, 1), (QStringList{"Ann", "8 - 4", "8 - 4 Sick", "8 - 4", "9 - 1", "9 - 1",
                                           none, none, "32"}));
@@ -395,10 +401,7 @@ void TstAttendanceGrid::absenceDaysWithoutSwipes()
                   QStringLiteral("17:00:00"));
 
     RosterGrid grid;
-    grid.setWidth(9497);
-    RosterRequest request;
-    request.start = Monday;
-    QVERIFY(RosterBuilder(db.c()).build(request, grid));
+    QVERIFY(buildWeek(db.c(), grid));
     const QString none = QStringLiteral("-------------");
     QCOMPARE(texts(grid, 1), (QStringList{"Ann", "8 - 4", "Sick", "8 - ? Sick", "10 - 6",
                                           "Holiday", "Holiday", none, "16"}));
@@ -409,6 +412,8 @@ void TstAttendanceGrid::absenceDaysWithoutSwipes()
     QCOMPARE(grid.cell(1, 4).swiped, true);
 
     // Narrower columns name it all the same.
+    RosterRequest request;
+    request.start = Monday;
     grid.setWidth(5996);
     QVERIFY(RosterBuilder(db.c()).build(request, grid));
     QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("Sick"));

@@ -239,40 +239,29 @@ void TstTimeSheet::oneRoundingRuleAtEveryPlace_data()
     const QString none = QStringLiteral("No Attendance Data Available");
     const auto times = [](int n, const QString &row) { return QStringList(n, row); };
     for (const int places : {0, 1, 2, 4}) {
-        const QString at = QStringLiteral(" at %1").arg(places);
-        const QString row = places == 0   ? QStringLiteral("7 Hours")
-                            : places == 1 ? QStringLiteral("6 Hours 42 Mins")
-                                          : QStringLiteral("6 Hours 40 Mins");
-        const QString total = places == 0   ? QStringLiteral("133 Hours")
-                              : places == 1 ? QStringLiteral("127 Hours 18 Mins")
-                                            : QStringLiteral("126 Hours 40 Mins");
-        QTest::newRow(qPrintable(QStringLiteral("contract") + at))
+        // The figure at 0 places, at 1, and at 2 and 4 alike.
+        const auto at = [places](const QString &whole, const QString &tenths,
+                                 const QString &finer) {
+            return places == 0 ? whole : places == 1 ? tenths : finer;
+        };
+        const QString row = at("7 Hours", "6 Hours 42 Mins", "6 Hours 40 Mins");
+        const QString total = at("133 Hours", "127 Hours 18 Mins", "126 Hours 40 Mins");
+        const QString name = QStringLiteral(" at %1").arg(places);
+        QTest::newRow(qPrintable(QStringLiteral("contract") + name))
             << "contract" << places << times(19, row) << total << total << none;
-        const QString shortRow = places == 0   ? QStringLiteral("7 Hours")
-                                 : places == 1 ? QStringLiteral("6 Hours 36 Mins")
-                                               : QStringLiteral("6 Hours 39 Mins");
-        const QString shortTotal = places == 0   ? QStringLiteral("133 Hours")
-                                   : places == 1 ? QStringLiteral("127 Hours 12 Mins")
-                                                 : QStringLiteral("126 Hours 39 Mins");
-        const QString shortBy = places == 0   ? none
-                                : places == 1 ? QStringLiteral("0 Hours 6 Mins")
-                                              : QStringLiteral("0 Hours 1 Mins");
-        QTest::newRow(qPrintable(QStringLiteral("short") + at))
-            << "short" << places << times(18, row) + QStringList{shortRow} << total << shortTotal
-            << shortBy;
-        const QString late = places < 2 ? QStringLiteral("8 Hours")
-                                        : QStringLiteral("7 Hours 59 Mins");
-        QTest::newRow(qPrintable(QStringLiteral("7:59") + at))
+        QTest::newRow(qPrintable(QStringLiteral("short") + name))
+            << "short" << places
+            << times(18, row) + QStringList{at("7 Hours", "6 Hours 36 Mins", "6 Hours 39 Mins")}
+            << total << at("133 Hours", "127 Hours 12 Mins", "126 Hours 39 Mins")
+            << at(none, "0 Hours 6 Mins", "0 Hours 1 Mins");
+        const QString late = at("8 Hours", "8 Hours", "7 Hours 59 Mins");
+        QTest::newRow(qPrintable(QStringLiteral("7:59") + name))
             << "7:59" << places << QStringList{late} << "8 Hours" << late
-            << (places < 2 ? none : QStringLiteral("0 Hours 1 Mins"));
-        const QString night = places == 0   ? QStringLiteral("8 Hours")
-                              : places == 1 ? QStringLiteral("8 Hours 18 Mins")
-                                            : QStringLiteral("8 Hours 20 Mins");
-        QTest::newRow(qPrintable(QStringLiteral("night") + at))
+            << at(none, none, "0 Hours 1 Mins");
+        const QString night = at("8 Hours", "8 Hours 18 Mins", "8 Hours 20 Mins");
+        QTest::newRow(qPrintable(QStringLiteral("night") + name))
             << "night" << places << QStringList{night} << "8 Hours" << night
-            << (places == 0   ? none
-                : places == 1 ? QStringLiteral("-0 Hours 18 Mins")
-                              : QStringLiteral("-0 Hours 20 Mins"));
+            << at(none, "-0 Hours 18 Mins", "-0 Hours 20 Mins");
     }
 }
 

@@ -8,6 +8,8 @@
 #include "companies.h"
 #include "frmcompanyselector.h"
 #include "cardapp/frmmain.h"
+#include "cardapp/frmsplash.h"
+#include "cardapp/modgeneral.h"
 #include "frmplrbrowser.h"
 #include "menutree.h"
 
@@ -32,10 +34,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTest>
 #include "testmain.h"
 #include <QTimer>
@@ -63,6 +68,7 @@ private slots:
     void staffBrowserEndingOnAnotherDatabaseMovesTheApplication();
     void staffBrowserOpensAServerDatabase();
     void unloadRemovesOnlyThisProcesssWorkingFolders();
+    void developmentModeShowsOnTheSplashAndInTheAboutPanel();
 
 private:
     // On the test's own places, or on others (a PostgreSQL server).
@@ -453,6 +459,53 @@ void tst_MainWindow::unloadRemovesOnlyThisProcesssWorkingFolders()
     QVERIFY(QFileInfo::exists(kept));
     QVERIFY(QFileInfo::exists(another));
     QDir(another).removeRecursively();
+}
+
+// Cardola /developmentmode as a user sees it: the splash says "Development
+// Mode" over a build number of three parts; the main window's title stays
+// "Cardola" and it has no status bar on the screen; the About panel (Help,
+// About) gives the build's revision. Pictures go to $QELM_GRAB_DIR when set.
+void tst_MainWindow::developmentModeShowsOnTheSplashAndInTheAboutPanel()
+{
+    const auto grabTo = [](QWidget &w, const QString &name) {
+        if (!qEnvironmentVariableIsEmpty("QELM_GRAB_DIR"))
+            w.grab().save(QDir(qEnvironmentVariable("QELM_GRAB_DIR")).filePath(name));
+    };
+    const QString twoParts = QString::number(cardapp::modGeneral::versionMajor()) + QLatin1Char('.')
+                             + QString::number(cardapp::modGeneral::versionMinor());
+    const QString threeParts =
+        twoParts + QLatin1Char('.') + QString::number(cardapp::modGeneral::versionRevision());
+    const auto splashTexts = [] {
+        frmSplash splash([] {});
+        QStringList shown;
+        for (QLabel *label : splash.findChildren<QLabel *>())
+            if (label->isVisibleTo(&splash) && !label->text().isEmpty())
+                shown << label->text();
+        return shown;
+    };
+    QVERIFY(!splashTexts().contains(QStringLiteral("Development Mode")));
+    QVERIFY(splashTexts().contains(QStringLiteral("Build : ") + twoParts));
+
+    cardapp::modGeneral::ReadDevelopmentSwitch({QStringLiteral("Cardola"), QStringLiteral("/developmentmode")});
+    const auto off = qScopeGuard([] { cardapp::modGeneral::setDevelopmentMode(false); });
+    QVERIFY(splashTexts().contains(QStringLiteral("Development Mode")));
+    QVERIFY(splashTexts().contains(QStringLiteral("Build : ") + threeParts));
+    {
+        frmSplash splash([] {});
+        grabTo(splash, QStringLiteral("cardola-splash.png"));
+    }
+
+    clsPreferences().setLastStaffDB(m_places->folder() + QStringLiteral("/missing.mdb"));
+    frmMain window;
+    window.Form_Load();
+    window.show();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Cardola"));
+    QVERIFY(window.findChildren<QStatusBar *>().isEmpty()
+            || !window.findChild<QStatusBar *>()->isVisible());
+    QVERIFY(window.lblInfo->text().startsWith(QStringLiteral("Build Version : ") + threeParts
+                                              + QStringLiteral("\n\n")));
+    grabTo(window, QStringLiteral("cardola-main.png"));
+    grabTo(*window.fraAbout, QStringLiteral("cardola-about.png"));
 }
 
 QELM_TEST_MAIN(tst_MainWindow)

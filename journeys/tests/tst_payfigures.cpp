@@ -315,24 +315,28 @@ const QString Ruth = QStringLiteral("Ruth Return");
 const QString Carl = QStringLiteral("Carl Change");
 const QString Works = QStringLiteral("8 - 4");
 const QString Short = QStringLiteral("9 - 1");
+const QString Sick = QStringLiteral("Sick");
+const QString Off = QStringLiteral("Holiday");
 
 // Week of Monday 4 March 2024.
 const QList<GridRow> changesWeek4 = {
     // Two days' sickness from Monday entered through the absence editor
-    // (Monday 09:00 to Wednesday 09:00): back on Wednesday, 3 x 8:30.
-    {Sian, {E, E, Works, Works, Works, E, E}, "25:30"},
+    // (Monday 09:00 to Wednesday 09:00), named on the days without swipes:
+    // back on Wednesday, 3 x 8:30.
+    {Sian, {Sick, Sick, Works, Works, Works, E, E}, "25:30"},
     // Wednesday's sick day removed: 5 x 8:30.
     {Remy, {Works, Works, Works, Works, Works, E, E}, "42:30"},
     // Sick on Wednesday: 4 x 8.
-    {Carl, {Works, Works, E, Works, Works, E, E}, "32"},
+    {Carl, {Works, Works, Sick, Works, Works, E, E}, "32"},
     // Only the next Monday's row: listed with nothing.
     {Ruth, {E, E, E, E, E, E, E}, "0"},
 };
-// Week of Monday 11 March 2024: Ruth's holiday from Tuesday, Carl's from
-// Thursday.
+// Week of Monday 11 March 2024: Ruth's holiday from Tuesday 09:00 to the
+// next Monday 09:00 (to Sunday), Carl's from Thursday 09:00 to the next
+// Tuesday 09:00 (to Monday), named on each day.
 const QList<GridRow> changesWeek11 = {
-    {Ruth, {Works, E, E, E, E, E, E}, "08:30"},
-    {Carl, {Works, Works, Works, E, E, E, E}, "24"},
+    {Ruth, {Works, Off, Off, Off, Off, Off, Off}, "08:30"},
+    {Carl, {Works, Works, Works, Off, Off, Off, Off}, "24"},
 };
 // Week of Monday 18 March 2024.
 const QList<GridRow> changesWeek18 = {
@@ -340,7 +344,7 @@ const QList<GridRow> changesWeek18 = {
     {Ruth, {Works, Works, Works, Works, Works, E, E}, "42:30"},
     // Five days' holiday from Thursday 14th end as Tuesday begins; 4-hour
     // days of the new contract.
-    {Carl, {E, Short, Short, Short, Short, E, E}, "16"},
+    {Carl, {Off, Short, Short, Short, Short, E, E}, "16"},
 };
 // March 2024. Ruth: 6 x 8:30. Carl: 8 x 8 + 8 x 4 + 3.
 const QMap<QString, QString> changesMarch = {
@@ -536,7 +540,7 @@ const QList<OneDay> newYorkDays = {
 // site's zone, Europe/Berlin, and 23 under New York's.
 const QList<GridRow> pairsWeek2 = {
     {Stan, {"9 - 5", "8 - 8", "8 - 4", E, E, E, E}, "28"},
-    {Sue, {"8 - 1 Sick", E, "8 - 4", "8 - 4", "8 - 4", E, E}, "29"},
+    {Sue, {"8 - 1 Sick", "Sick", "8 - 4", "8 - 4", "8 - 4", E, E}, "29"},
     {Nina, {"10 - 6", "10 - 6 Sick", E, E, E, E, E}, "16"},
     {Dora, {E, E, E, E, E, E, E}, "0"},
     {Yvonne, {E, E, E, E, E, "8 - 8", E}, "24"},
@@ -552,7 +556,7 @@ const QList<GridRow> pairsWeekOct19 = {
 };
 const QList<GridRow> pairsWeek2NewYork = {
     {Stan, {"9 - 5", "8 - 8", "8 - 4", E, E, E, E}, "28"},
-    {Sue, {"8 - 1 Sick", E, "8 - 4", "8 - 4", "8 - 4", E, E}, "29"},
+    {Sue, {"8 - 1 Sick", "Sick", "8 - 4", "8 - 4", "8 - 4", E, E}, "29"},
     {Nina, {"10 - 6", "10 - 6 Sick", E, E, E, E, E}, "16"},
     {Dora, {E, E, E, E, E, E, E}, "0"},
     {Yvonne, {E, E, E, E, E, "8 - 8", E}, "23"},

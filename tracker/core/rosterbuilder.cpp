@@ -384,10 +384,9 @@ public:
             // A row that only ended the night before is no day of its own.
             if (day.onlyClosesNightBefore())
                 continue;
-            // Days without a row before this one's are empty.
+            // Days without a row before this one's hold no swipes.
             while (*date != expected && col <= g.lastDayCol) {
-                g.at(row, col).text = g.emptyDay;
-                dayStates << modGeneral::dsAbsent;
+                dayStates << dayWithoutSwipes(g.at(row, col), g.emptyDay, person, expected);
                 ++col;
                 ++expected;
             }
@@ -398,6 +397,9 @@ public:
             ++col;
             ++expected;
         }
+        // And so do the days after the member's last row.
+        for (; col <= g.lastDayCol; ++col, ++expected)
+            dayStates << dayWithoutSwipes(g.at(row, col), g.emptyDay, person, expected);
 
         // The end of the staff row: its total, then the day colours.
         const qint64 hours = qint64(vb::Round(vb::Round(double(minutes) / 60, m_decimalPlaces)));
@@ -418,6 +420,18 @@ public:
     }
 
 private:
+    // A day without a roster row: the absence covering it alone (weekly), as
+    // on a day whose row holds no swipes, else the empty-day dashes; in the
+    // colour of an absence either way.
+    qint32 dayWithoutSwipes(RosterGrid::Cell &cell, const QString &emptyDay,
+                            const MemberDays::Member &person, qint32 dayNumber) const
+    {
+        const QString absence = m_weekly ? m_info.absence(person, dayNumber) : QString();
+        cell.text = absence.isEmpty() ? emptyDay : absence;
+        cell.namesAbsence = !absence.isEmpty();
+        return modGeneral::dsAbsent;
+    }
+
     // A day's cell: the first in and the last out, whether or not it closes
     // the day ("? - 5" for a lone out), and the day's state or mark.
     qint32 dayCell(RosterGrid::Cell &cell, const QString &emptyDay,
@@ -438,6 +452,7 @@ private:
             // absence, or of a swipe error to mend.
             cell.text = m_weekly ? (swiped ? hours + QLatin1Char(' ') + absence : absence)
                                  : (swiped ? hours : emptyDay);
+            cell.namesAbsence = m_weekly && !swiped;
             return day.stateBesideAbsence();
         }
         cell.text = hours;

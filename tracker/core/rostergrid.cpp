@@ -23,9 +23,9 @@ constexpr int InvalidColValue = 30010;
                   QStringLiteral("Invalid Col value"));
 }
 
-bool showsTimesOrDashes(const RosterGrid::Cell &cell)
+bool showsDay(const RosterGrid::Cell &cell)
 {
-    return cell.text.contains(QLatin1Char('-'));
+    return cell.namesAbsence || cell.text.contains(QLatin1Char('-'));
 }
 
 // The modes colour the days, never the names (a hyphenated name would vanish).
@@ -246,7 +246,7 @@ void RosterGrid::applyBlockMode()
     for (int r = 0; r < m_rows; ++r) {
         for (int c = FirstModedCol; c < m_cols; ++c) {
             Cell &at = cell(r, c);
-            if (!showsTimesOrDashes(at))
+            if (!showsDay(at))
                 continue;
             if (at.foreColor != Black) {
                 if (at.backColor == NoShiftColor)
@@ -267,7 +267,7 @@ void RosterGrid::applyTextMode()
     for (int r = 1; r < m_rows; ++r) {
         for (int c = FirstModedCol; c < m_cols; ++c) {
             Cell &at = cell(r, c);
-            if (!showsTimesOrDashes(at))
+            if (!showsDay(at))
                 continue;
             if (at.foreColor != White) {
                 if (at.backColor == NoShiftColor)

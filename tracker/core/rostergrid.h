@@ -48,6 +48,10 @@ public:
         // A day cell whose day holds swipes of its own (worked beside an
         // absence too), so the batch day analysis knows what to code.
         bool swiped = false;
+        // A day cell that names the absence covering a day without swipes
+        // ("Sick"): the display modes colour it as they colour a day, and
+        // its block still shows the name.
+        bool namesAbsence = false;
     };
 
     Q_INVOKABLE explicit RosterGrid(QObject *parent = nullptr);
@@ -109,8 +113,8 @@ public:
     static double cellHours(const QString &text);
 
     // The two display modes of the grid. Block mode paints every cell that
-    // shows times or dashes in its state colour; text mode puts it back.
-    // Cells without a "-" are never touched.
+    // shows times or dashes, or names an absence, in its state colour; text
+    // mode puts it back. Other cells (names, totals) are never touched.
     void applyBlockMode();
     void applyTextMode();
 

@@ -19,7 +19,6 @@
 #include "platform/core/hourstext.h"
 
 #include <QDate>
-#include <QHash>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -77,7 +76,7 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
                        "ORDER BY SwipeDate1, %1")
             .arg(RosterRow::rowRefColumn(c.backend())),
         {UserID, StartDay - 1, EndDay + 1});
-    const int places = vb::CInt(QVariant(RtvPreferences::DecimalPlaces().trimmed()));
+    const int places = decimalPlaces();
     QList<AttendanceDay::Row> rows;
     rows.reserve(records.size());
     for (const RosterRow &record : records)
@@ -94,7 +93,6 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
                                           modGeneral::NullToEmpty(q.value(2)),
                                           modGeneral::NullToEmpty(q.value(3))));
     }
-    qint64 printedMinutes = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const AttendanceDay &day = days.at(i);
         // A row that only closed the night before is that night's, not a day.
@@ -114,29 +112,46 @@ TimeSheetRows TimeSheetFigures::GetTimeSheetRows(const QString &UserID, int Star
         // The day's shifts: a swipe that pairs with nothing adds no time.
         const double hours = vb::Round(day.workedMinutes() / 60.0, places);
         out.hours << numberText(hours);
-        info.HoursWorked = GetHoursText(hours);
+        const qint64 printed = printedMinutes(hours, places);
+        info.HoursWorked = minutesText(printed);
         if (info.HoursWorked.isEmpty())
             info.HoursWorked = QStringLiteral("Swipe Error");
         else
-            printedMinutes += printedMinutesOf(hours);
+            out.workedMinutes += printed;
         out.rows << info;
         out.counted << day;
         const qint64 dayNumber = rows.at(i).day;
         out.absent << std::any_of(absences.cbegin(), absences.cend(),
                                   [dayNumber](const AbsencePeriod &a) { return a.covers(dayNumber); });
     }
-    out.workedHours = printedMinutes / 60.0;
     return out;
 }
 
-qint64 TimeSheetFigures::printedMinutesOf(double hours)
+int TimeSheetFigures::decimalPlaces()
 {
-    // As GetHoursText writes it: whole hours, then the fraction's minutes.
+    return vb::CInt(QVariant(RtvPreferences::DecimalPlaces().trimmed()));
+}
+
+qint64 TimeSheetFigures::printedMinutes(double hours, int places)
+{
+    // As GetHoursText writes the rounded figure: whole hours, then the
+    // fraction's minutes, read from its decimal digits.
+    const double rounded = vb::Round(hours, places);
     qint64 whole = 0;
     int minutes = 0;
-    if (!HoursText::split(hours, whole, minutes))
-        return qint64(hours) * 60;
-    return whole * 60 + (hours < 0 ? -minutes : minutes);
+    if (!HoursText::split(rounded, whole, minutes))
+        return qint64(rounded) * 60;
+    return whole * 60 + (rounded < 0 ? -minutes : minutes);
+}
+
+QString TimeSheetFigures::minutesText(qint64 minutes)
+{
+    if (minutes <= 0)
+        return QString();
+    const QString hours = QString::number(minutes / 60) + QStringLiteral(" Hours");
+    return minutes % 60 == 0 ? hours
+                             : hours + QLatin1Char(' ') + QString::number(minutes % 60)
+                                   + QStringLiteral(" Mins");
 }
 
 QString TimeSheetFigures::GetHoursText(double Value)
@@ -154,14 +169,15 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
                                                          int EndDay, const QStringList &HoursList,
                                                          const QList<int> &Days)
 {
-    double worked = 0.0;
+    const int places = decimalPlaces();
+    qint64 worked = 0;
     for (const QString &h : HoursList)
-        worked += vb::Val(h);
+        worked += std::max<qint64>(printedMinutes(vb::Val(h), places), 0);
     return GetAttendanceFigures(UserID, StartDay, EndDay, worked, Days);
 }
 
 AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, int StartDay,
-                                                         int EndDay, double Worked,
+                                                         int EndDay, qint64 WorkedMinutes,
                                                          const QList<int> &Days)
 {
     AttendanceFigures f;
@@ -173,38 +189,31 @@ AttendanceFigures TimeSheetFigures::GetAttendanceFigures(const QString &UserID, 
     // A contract without shifts gives no daily figure.
     if (last && last->hoursPerDay())
         f.hoursPerDay = *last->hoursPerDay();
-    // Each contract's daily hours times the rows on its days.
-    QHash<const ContractPeriod *, int> rowsOf;
-    for (const int day : Days) {
-        if (const ContractPeriod *contract = contracts.on(day))
-            ++rowsOf[contract];
-    }
+    // Each row's day expects the daily hours of the contract covering it,
+    // printed as the row's hours are, so expected and worked add up the same
+    // figures by the same rule.
+    const int places = decimalPlaces();
     bool haveExpected = false;
-    double expected = 0.0;
-    for (const ContractPeriod &contract : contracts.periods()) {
-        const int rows = rowsOf.value(&contract);
-        if (const std::optional<double> daily = contract.hoursPerDay(); daily && rows > 0) {
-            expected += rows * *daily;
+    qint64 expected = 0;
+    for (const int day : Days) {
+        const ContractPeriod *contract = contracts.on(day);
+        if (const std::optional<double> daily = contract ? contract->hoursPerDay() : std::nullopt) {
+            expected += printedMinutes(*daily, places);
             haveExpected = true;
         }
     }
-    double difference = (haveExpected ? expected : 0.0) - Worked;
-    // Sums of fractions of an hour leave residue: an exact match is no
-    // difference on any sheet.
-    if (std::abs(difference) < 1e-9)
-        difference = 0;
-    const auto figure = [](bool present, double value) {
-        const QString text = present ? GetHoursText(value) : QString();
+    // Both figures as printed: no rounding is left to make a difference.
+    const qint64 difference = (haveExpected ? expected : 0) - WorkedMinutes;
+    const auto figure = [](bool present, qint64 minutes) {
+        const QString text = present ? minutesText(minutes) : QString();
         return text.isEmpty() ? QString::fromLatin1(NoData) : text;
     };
     f.expected = QStringLiteral("Hours Expected : ") + figure(haveExpected, expected);
-    f.worked = QStringLiteral("Hours Worked : ") + figure(true, Worked);
+    f.worked = QStringLiteral("Hours Worked : ") + figure(true, WorkedMinutes);
     // Hours worked over what was expected keep their sign, whole or not.
-    const QString over =
-        difference < 0 ? QStringLiteral("-") + GetHoursText(-difference) : GetHoursText(difference);
-    f.difference =
-        QStringLiteral("Hours Difference : ")
-        + (over.isEmpty() || over == QLatin1String("-") ? QString::fromLatin1(NoData) : over);
+    f.difference = QStringLiteral("Hours Difference : ")
+                   + (difference < 0 ? QStringLiteral("-") + minutesText(-difference)
+                                     : figure(true, difference));
     return f;
 }
 

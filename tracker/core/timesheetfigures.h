@@ -32,8 +32,9 @@ struct TimeSheetRows
     // (AttendanceDay::stateBesideAbsence).
     QList<bool> absent;
     // The rows' hours together as they are printed: the sum of each row's
-    // whole hours and minutes, so the total is what the rows add up to.
-    double workedHours = 0.0;
+    // printed minutes (printedMinutes), so the total is what the rows add
+    // up to.
+    qint64 workedMinutes = 0;
 };
 
 struct AttendanceFigures
@@ -66,15 +67,18 @@ public:
     static TimeSheetRows GetTimeSheetRows(const QString &UserID, int StartDay, int EndDay);
     // "7 Hours 15 Mins", "8 Hours"; empty for a whole value of 0 or less.
     static QString GetHoursText(double Value);
-    // Worked is the sum of HoursList. Days are the rows' day numbers: each
-    // is expected to hold the daily hours (weekly hours over weekly shifts)
-    // of the contract covering it, so a month with a contract change expects
-    // each contract's hours on its own days.
+    // Worked is the sum of HoursList as printed. Days are the rows' day
+    // numbers: each is expected to hold the daily hours (weekly hours over
+    // weekly shifts) of the contract covering it, printed as a row's hours
+    // are, so a month with a contract change expects each contract's hours
+    // on its own days, and a day worked to its contract differs by nothing
+    // at any DecimalPlaces. The difference is expected less worked, both as
+    // printed.
     static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay, int EndDay,
                                                   const QStringList &HoursList,
                                                   const QList<int> &Days);
     static AttendanceFigures GetAttendanceFigures(const QString &UserID, int StartDay, int EndDay,
-                                                  double Worked, const QList<int> &Days);
+                                                  qint64 WorkedMinutes, const QList<int> &Days);
     // The holiday year is the one that holds EndDay; its allowance and the
     // hours used are the year's as tblHolidayStats counts them
     // (HolidayAllowance): of each holiday its working days in the year,
@@ -85,9 +89,16 @@ public:
     // A number as the runtime writes it: up to 15 significant digits, no
     // trailing zeros, no exponent.
     static QString numberText(double value);
-    // The minutes a row of these hours is printed as ("7 Hours 18 Mins" for
-    // 7.3).
-    static qint64 printedMinutesOf(double hours);
+    // The sheet's one rounding rule: the minutes a figure of these hours is
+    // printed as, rounded to the DecimalPlaces setting (halves to even),
+    // then whole hours and the minutes of the fraction: 438 for 7.3 ("7
+    // Hours 18 Mins"), 420 for 6 h 40 at 0 places ("7 Hours").
+    static qint64 printedMinutes(double hours, int places);
+    // The DecimalPlaces setting as a whole number.
+    static int decimalPlaces();
+    // Printed minutes as the sheet writes them: "8 Hours", "7 Hours 18 Mins";
+    // empty for none or fewer.
+    static QString minutesText(qint64 minutes);
 };
 
 } // namespace qelm

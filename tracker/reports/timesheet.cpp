@@ -191,7 +191,7 @@ void TimeSheet::drawTimeSheet(DrawingSurface &s, const QDate &tsStart, const QDa
     }
 
     const AttendanceFigures attendance = TimeSheetFigures::GetAttendanceFigures(
-        tsUserID, startDay, endDay, rows.workedHours, rows.days);
+        tsUserID, startDay, endDay, rows.workedMinutes, rows.days);
     font(s, 8);
     double yr2 = y + 3 * l8;
     // The statistics follow the last row, on a new page when they would not fit.

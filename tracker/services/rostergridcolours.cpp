@@ -23,9 +23,17 @@ QVariant RosterGridColours::data(const QModelIndex &index, int role) const
     const RosterGrid::Cell &at = m_grid->cell(index.row(), index.column());
     switch (role) {
     case Qt::ForegroundRole:
-        // A status colour as text on the cell's ground; a block hides it.
-        return QBrush(
-            toQColor(at.foreColor == at.backColor ? at.foreColor : textColorOnLight(at.foreColor)));
+        // A status colour as text on the cell's ground; a block hides it,
+        // unless it names an absence: then black or white, whichever reads.
+        if (at.foreColor != at.backColor)
+            return QBrush(toQColor(textColorOnLight(at.foreColor)));
+        if (at.namesAbsence) {
+            const QColor ground = toQColor(at.backColor);
+            return QBrush(contrastRatio(Qt::black, ground) >= contrastRatio(Qt::white, ground)
+                              ? QColor(Qt::black)
+                              : QColor(Qt::white));
+        }
+        return QBrush(toQColor(at.foreColor));
     case Qt::BackgroundRole:
         return QBrush(toQColor(at.backColor));
     default:

@@ -11,6 +11,7 @@
 #include "rtvpreferences.h"
 
 #include "platform/core/componentregistry.h"
+#include "platform/core/showntext.h"
 #include "platform/errortrap.h"
 #include "platform/printersurface.h"
 #include "platform/surfaceobject.h"
@@ -57,6 +58,17 @@ void UserDetailsPanel::cmdDPPrintClick()
 {
     trapErrors(QStringLiteral("cmdDPPrint_Click"), [this] {
         const QString userId = chosenUser(cmbDPUsers);
+        if (userId.isEmpty()) {
+            // A name typed that no staff member has: said so, the panel left
+            // as it is for the name to be mended.
+            const QString typed = cmbDPUsers->currentText().trimmed();
+            information(typed.isEmpty()
+                            ? QStringLiteral("Please select a user from the drop-down box")
+                            : QStringLiteral("No staff member has the name \"%1\".\n\n"
+                                             "Please select a user from the drop-down box")
+                                  .arg(shownText(typed, 100)));
+            return;
+        }
         UserDetailReport report;
         if (RtvPreferences::PrintPreview()) {
             frmRawReportPreview preview(m_control->window());

@@ -91,7 +91,7 @@ void TstAttendanceDays::figuresOfADay()
         TimeSheetFigures::GetTimeSheetRows(Member, dayNumber(Tuesday), dayNumber(Tuesday));
     QCOMPARE(sheet.rows.size(), 1);
     QCOMPARE(sheet.hours.value(0), TimeSheetFigures::numberText(vb::Round(worked / 60.0, 2)));
-    QCOMPARE(qRound(sheet.workedHours * 60), worked);
+    QCOMPARE(sheet.workedMinutes, qint64(worked));
     QCOMPARE(sheet.counted.size(), 1);
     QCOMPARE(modGeneral::GetDayState(sheet.counted.first(), Member, dayNumber(Tuesday)), state);
 }

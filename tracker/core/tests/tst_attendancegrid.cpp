@@ -100,6 +100,15 @@ QList<quint32> colours(const RosterGrid &grid, int row)
     return cells;
 }
 
+// The week from Monday, in day columns wide enough for whole day names.
+bool buildWeek(Connection &c, RosterGrid &grid)
+{
+    grid.setWidth(9497);
+    RosterRequest request;
+    request.start = Monday;
+    return RosterBuilder(c).build(request, grid);
+}
+
 QStringList rowUsers(const RosterGrid &grid)
 {
     QStringList users;
@@ -128,6 +137,8 @@ private slots:
     void month();
     void contractsAndAbsencesByTheDay_data() { test::backendRows(); }
     void contractsAndAbsencesByTheDay();
+    void absenceDaysWithoutSwipes_data() { test::backendRows(); }
+    void absenceDaysWithoutSwipes();
     void moduleKeepsTheLastBuild();
 
 private:
@@ -357,15 +368,67 @@ void TstAttendanceGrid::contractsAndAbsencesByTheDay()
     db.c().execute(QStringLiteral("UPDATE tblAbsences SET Deleted = -1 WHERE AbsentCode = 2"));
 
     RosterGrid grid;
-    grid.setWidth(9497);
-    RosterRequest request;
-    request.start = Monday;
-    QVERIFY(RosterBuilder(db.c()).build(request, grid));
+    QVERIFY(buildWeek(db.c(), grid));
     const QString none = QStringLiteral("-------------");
     QCOMPARE(texts(grid, 1), (QStringList{"Ann", "8 - 4", "8 - 4 Sick", "8 - 4", "9 - 1", "9 - 1",
                                           none, none, "32"}));
     QCOMPARE(colours(grid, 1),
              (QList<quint32>{0, Okay, Absent, Okay, Okay, Okay, Absent, Absent, OverWorked}));
+}
+
+// A day an absence covers without swipes of its own names the absence in
+// the weekly grid, whether the day has no roster row, its row only ended
+// the night before, or it comes after the member's last row; the monthly
+// grid shows its dashes. Both take the colour of an absence. A sick day with
+// a lone in-swipe keeps it beside the absence, a swipe error to mend.
+// Monday worked; sick Tuesday (no row) and Wednesday (08:00 in alone); a
+// night from Thursday 22:00 to Friday 06:00; a holiday on Friday and
+// Saturday; nothing on Sunday.
+void TstAttendanceGrid::absenceDaysWithoutSwipes()
+{
+    using namespace attendancegrid;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    db.addStaff(Ann, QStringLiteral("Ann"));
+    db.addShift(Ann, Monday.addDays(-30), Monday.addDays(60), 40, 5);
+    db.addDay(Ann, Monday, {QStringLiteral("08:00:00"), QStringLiteral("16:00:00")});
+    db.addDay(Ann, Monday.addDays(2), {QStringLiteral("08:00:00")});
+    db.addDay(Ann, Monday.addDays(3), {QStringLiteral("22:00:00")});
+    db.addDay(Ann, Monday.addDays(4), {QStringLiteral("06:00:00")}, {2});
+    db.addAbsence(Ann, Monday.addDays(1), Monday.addDays(2), 1, QStringLiteral("09:00:00"),
+                  QStringLiteral("17:00:00"));
+    db.addAbsence(Ann, Monday.addDays(4), Monday.addDays(5), 2, QStringLiteral("09:00:00"),
+                  QStringLiteral("17:00:00"));
+
+    RosterGrid grid;
+    QVERIFY(buildWeek(db.c(), grid));
+    const QString none = QStringLiteral("-------------");
+    QCOMPARE(texts(grid, 1), (QStringList{"Ann", "8 - 4", "Sick", "8 - ? Sick", "10 - 6",
+                                          "Holiday", "Holiday", none, "16"}));
+    QCOMPARE(colours(grid, 1), (QList<quint32>{0, Okay, Absent, SwipeError, Okay, Absent, Absent,
+                                               Absent, UnderWorked}));
+    // Only the day with a swipe is one the batch analysis codes.
+    QCOMPARE(grid.cell(1, 3).swiped, false);
+    QCOMPARE(grid.cell(1, 4).swiped, true);
+
+    // Narrower columns name it all the same.
+    RosterRequest request;
+    request.start = Monday;
+    grid.setWidth(5996);
+    QVERIFY(RosterBuilder(db.c()).build(request, grid));
+    QCOMPARE(grid.TextMatrix(1, 3), QStringLiteral("Sick"));
+    QCOMPARE(grid.TextMatrix(1, 8), QStringLiteral("--"));
+
+    request.method = RosterRequest::Monthly;
+    request.start = QDate(Monday.year(), Monday.month(), 1);
+    QVERIFY(RosterBuilder(db.c()).build(request, grid));
+    const int tuesday = 2 + int(request.start.daysTo(Monday.addDays(1)));
+    QCOMPARE(grid.TextMatrix(1, tuesday), QStringLiteral("--"));
+    QCOMPARE(grid.cell(1, tuesday).foreColor, Absent);
+    QCOMPARE(grid.TextMatrix(1, tuesday + 1), QStringLiteral("8 - ?"));
+    QCOMPARE(grid.cell(1, tuesday + 1).foreColor, SwipeError);
+    QCOMPARE(grid.TextMatrix(1, tuesday + 3), QStringLiteral("--"));
+    QCOMPARE(grid.cell(1, tuesday + 3).foreColor, Absent);
 }
 
 void TstAttendanceGrid::moduleKeepsTheLastBuild()

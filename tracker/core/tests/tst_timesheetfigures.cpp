@@ -96,7 +96,7 @@ void TstTimeSheetFigures::figuresOfAWeek()
     QCOMPARE(rows.rows.at(2).HoursWorked, QStringLiteral("Swipe Error"));
     QCOMPARE(rows.hours,
              (QStringList{QStringLiteral("8.5"), QStringLiteral("7.25"), QStringLiteral("0")}));
-    QCOMPARE(rows.workedHours, 15.75);
+    QCOMPARE(rows.workedMinutes, qint64(15 * 60 + 45));
     const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
         m_user, dayNumber(Monday), dayNumber(Friday), rows.hours, rows.days);
     QCOMPARE(f.hoursPerDay, 7.5);
@@ -128,7 +128,9 @@ void TstTimeSheetFigures::figuresOfAWeek()
 
 // The week's total is its rows as printed, at every DecimalPlaces setting:
 // five days of 7:24 print "7 Hours" at 0 places and total 35 hours, not the
-// 37 hours their minutes make; a difference of exactly nothing reads so.
+// 37 hours their minutes make, and each day expects its 7.5 hours printed
+// alike, 8 Hours (a half to the even neighbour): 40 expected; a difference
+// of exactly nothing reads so.
 void TstTimeSheetFigures::totalIsTheRowsAsPrinted_data()
 {
     QTest::addColumn<int>("places");
@@ -140,7 +142,7 @@ void TstTimeSheetFigures::totalIsTheRowsAsPrinted_data()
     QTest::newRow("7:24 at 0") << 0 << "15:24:00"
                                << "7 Hours"
                                << "35 Hours"
-                               << "2 Hours 30 Mins";
+                               << "5 Hours";
     // 7.33 hours print as 7.3, 7 Hours 18 Mins: the rows make 36:30.
     QTest::newRow("7:20 at 1") << 1 << "15:20:00"
                                << "7 Hours 18 Mins"
@@ -175,7 +177,7 @@ void TstTimeSheetFigures::totalIsTheRowsAsPrinted()
     for (const TimeSheetInfo &info : rows.rows)
         QCOMPARE(info.HoursWorked, row);
     const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
-        m_user, dayNumber(week), dayNumber(week.addDays(4)), rows.workedHours, rows.days);
+        m_user, dayNumber(week), dayNumber(week.addDays(4)), rows.workedMinutes, rows.days);
     QCOMPARE(f.worked, QStringLiteral("Hours Worked : ") + worked);
     QCOMPARE(f.difference, QStringLiteral("Hours Difference : ") + difference);
 }
@@ -214,13 +216,13 @@ void TstTimeSheetFigures::nightsAreCountedOnTheDayTheyBegan()
         QCOMPARE(info.HoursWorked, QStringLiteral("8 Hours"));
     }
     const AttendanceFigures f = TimeSheetFigures::GetAttendanceFigures(
-        m_user, dayNumber(week), dayNumber(week.addDays(6)), rows.workedHours, rows.days);
+        m_user, dayNumber(week), dayNumber(week.addDays(6)), rows.workedMinutes, rows.days);
     QCOMPARE(f.worked, QStringLiteral("Hours Worked : 40 Hours"));
     // A sheet from Tuesday still counts Monday's night as Monday's.
     const TimeSheetRows fromTuesday = TimeSheetFigures::GetTimeSheetRows(
         m_user, dayNumber(week.addDays(1)), dayNumber(week.addDays(6)));
     QCOMPARE(fromTuesday.dayCount, 4);
-    QCOMPARE(fromTuesday.workedHours, 32.0);
+    QCOMPARE(fromTuesday.workedMinutes, qint64(32 * 60));
 }
 
 // A Monday-to-Friday holiday of 09:00 to 17:00 uses five days of the

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +48,8 @@ private slots:
     void strayDayInTheSwipeErrorColour();
     void workedDayBesideAnAbsenceInItsColour();
     void printsToPdfAndCancelPrintsNothing();
+    void oneRoundingRuleAtEveryPlace_data();
+    void oneRoundingRuleAtEveryPlace();
     void previewNeedsADestination();
 
 private:
@@ -207,6 +210,141 @@ void TstTimeSheet::printsToPdfAndCancelPrintsNothing()
     QCOMPARE(QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
     QCOMPARE(clsPrintDialog::shared().Max(), qint16(100));
     qunsetenv("QELM_PRINT_PDF");
+}
+
+// The sheet's one rounding rule, printed to a PDF and read back: each row's
+// hours and each row's day's expected hours are rounded to the
+// DecimalPlaces setting alike, Hours Worked and Hours Expected add up those
+// printed figures, and the difference is taken from them. May 2006, figures
+// worked by hand:
+// - contract: 19 weekdays from Monday 1 May of 08:00 to 14:40 (6 h 40, 400
+//   minutes) on 40 hours over 6 shifts (6 h 40 a day): 6.67 hours at 2 and
+//   4 places (0.67 x 60 = 40.2, 40 minutes), 6.7 at 1 (42 minutes), 7 at 0;
+//   worked and expected alike, 19 x 7 = 133 at 0 places, no difference.
+// - short: the same with the last day 1 minute short, 6.65 hours: 6.65 at
+//   2 and 4 places (39 minutes), 6.6 at 1 (the half to the even tenth, 36
+//   minutes), 7 at 0: a difference of 1, 6 and no minutes.
+// - 7:59: one day of 08:00 to 15:59 on 40 hours over 5 (8 a day): 7.98 at 2
+//   places (58.8, 59 minutes), 8.0 at 1, 8 at 0.
+// - night: Monday 22:00 to Tuesday 06:20, 8 h 20 on Monday: 8.33 at 2
+//   places (19.8, 20 minutes), 8.3 at 1 (18 minutes), 8 at 0.
+void TstTimeSheet::oneRoundingRuleAtEveryPlace_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("worked");
+    QTest::addColumn<QString>("difference");
+    const QString none = QStringLiteral("No Attendance Data Available");
+    const auto times = [](int n, const QString &row) { return QStringList(n, row); };
+    for (const int places : {0, 1, 2, 4}) {
+        // The figure at 0 places, at 1, and at 2 and 4 alike.
+        const auto at = [places](const QString &whole, const QString &tenths,
+                                 const QString &finer) {
+            return places == 0 ? whole : places == 1 ? tenths : finer;
+        };
+        const QString row = at("7 Hours", "6 Hours 42 Mins", "6 Hours 40 Mins");
+        const QString total = at("133 Hours", "127 Hours 18 Mins", "126 Hours 40 Mins");
+        const QString name = QStringLiteral(" at %1").arg(places);
+        QTest::newRow(qPrintable(QStringLiteral("contract") + name))
+            << "contract" << places << times(19, row) << total << total << none;
+        QTest::newRow(qPrintable(QStringLiteral("short") + name))
+            << "short" << places
+            << times(18, row) + QStringList{at("7 Hours", "6 Hours 36 Mins", "6 Hours 39 Mins")}
+            << total << at("133 Hours", "127 Hours 12 Mins", "126 Hours 39 Mins")
+            << at(none, "0 Hours 6 Mins", "0 Hours 1 Mins");
+        const QString late = at("8 Hours", "8 Hours", "7 Hours 59 Mins");
+        QTest::newRow(qPrintable(QStringLiteral("7:59") + name))
+            << "7:59" << places << QStringList{late} << "8 Hours" << late
+            << at(none, none, "0 Hours 1 Mins");
+        const QString night = at("8 Hours", "8 Hours 18 Mins", "8 Hours 20 Mins");
+        QTest::newRow(qPrintable(QStringLiteral("night") + name))
+            << "night" << places << QStringList{night} << "8 Hours" << night
+            << at(none, "-0 Hours 18 Mins", "-0 Hours 20 Mins");
+    }
+}
+
+void TstTimeSheet::oneRoundingRuleAtEveryPlace()
+{
+    QFETCH(QString, member);
+    QFETCH(int, places);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, expected);
+    QFETCH(QString, worked);
+    QFETCH(QString, difference);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QDate first(2006, 5, 1);
+    const QString id = test::guidFor(70);
+    const bool sixShifts = member == QLatin1String("contract") || member == QLatin1String("short");
+    m_db->addStaff(id, QStringLiteral("Cara Case"), QVariant(), test::guidFor(2), 40,
+                   sixShifts ? 6 : 5, 150);
+    m_db->addContract(id, QDate(2006, 1, 1), QDate(2006, 12, 31), 0, 0, 40, sixShifts ? 6 : 5);
+    if (sixShifts) {
+        int day = 0;
+        for (QDate d = first; day < 19; d = d.addDays(1)) {
+            if (d.dayOfWeek() > 5)
+                continue;
+            ++day;
+            const bool last = day == 19 && member == QLatin1String("short");
+            m_db->addDay(id, d,
+                         {QStringLiteral("08:00:00"),
+                          last ? QStringLiteral("14:39:00") : QStringLiteral("14:40:00")});
+        }
+    } else if (member == QLatin1String("7:59")) {
+        m_db->addDay(id, first, {QStringLiteral("08:00:00"), QStringLiteral("15:59:00")});
+    } else {
+        m_db->addDay(id, first, {QStringLiteral("22:00:00")});
+        m_db->addDay(id, first.addDays(1), {QStringLiteral("06:20:00")}, {2});
+    }
+    RtvPreferences::setDecimalPlaces(QString::number(places));
+
+    QTemporaryDir pdfs;
+    qputenv("QELM_PRINT_PDF", pdfs.path().toLocal8Bit());
+    TimeSheet().createTimeSheet(first, QDate(2006, 5, 31), id, TimeSheet::tsPrinter, nullptr);
+    qunsetenv("QELM_PRINT_PDF");
+    const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")});
+    QCOMPARE(files.size(), 1);
+    const QString pdf = QDir(pdfs.path()).filePath(files.first());
+    if (!qEnvironmentVariableIsEmpty("QELM_GRAB_DIR"))
+        QFile::copy(pdf, QDir(qEnvironmentVariable("QELM_GRAB_DIR"))
+                             .filePath(QStringLiteral("%1-%2.pdf").arg(member).arg(places)));
+    const QString text = pdfText(pdf);
+
+    // The rows and the three lines as printed.
+    static const QRegularExpression rowLine(
+        QStringLiteral(R"(^\s*\d\d/\d\d/\d{4}\s+\d\d:\d\d\s+\S+\s+(.+?)\s*$)"),
+        QRegularExpression::MultilineOption);
+    QStringList printed;
+    for (auto m = rowLine.globalMatch(text); m.hasNext();)
+        printed << m.next().captured(1);
+    QCOMPARE(printed, rows);
+    const auto line = [&text](const QString &label) {
+        const QRegularExpression at(QRegularExpression::escape(label)
+                                    + QStringLiteral(R"( : (.+?)(?:\s{2,}|$))"),
+                                    QRegularExpression::MultilineOption);
+        return at.match(text).captured(1);
+    };
+    QCOMPARE(line(QStringLiteral("Hours Expected")), expected);
+    QCOMPARE(line(QStringLiteral("Hours Worked")), worked);
+    QCOMPARE(line(QStringLiteral("Hours Difference")), difference);
+
+    // Read back as minutes: the total is the rows' sum, the difference
+    // expected less worked.
+    const auto minutes = [](const QString &figure) -> qint64 {
+        static const QRegularExpression hm(QStringLiteral(R"(^(-?)(\d+) Hours(?: (\d+) Mins)?$)"));
+        const QRegularExpressionMatch m = hm.match(figure);
+        if (!m.hasMatch())
+            return 0; // "No Attendance Data Available"
+        const qint64 size = m.captured(2).toLongLong() * 60 + m.captured(3).toLongLong();
+        return m.captured(1).isEmpty() ? size : -size;
+    };
+    qint64 sum = 0;
+    for (const QString &row : std::as_const(printed))
+        sum += minutes(row);
+    QCOMPARE(minutes(worked), sum);
+    QCOMPARE(minutes(difference), minutes(expected) - minutes(worked));
 }
 
 void TstTimeSheet::previewNeedsADestination()

@@ -124,6 +124,7 @@ private slots:
     void cleanup();
     void viewBuildsTheGridAndAnalysesEachDayForItsRowsUser();
     void monthlyRosterIsShownInBlocks();
+    void absenceDaysWithoutSwipesAreNamed();
     void typedStartDateKeepsItsWeek();
     void viewChecksItsInputs();
     void eachCompanyItsOwnGrid();
@@ -401,6 +402,119 @@ void TstRosterPanels::monthlyRosterIsShownInBlocks()
     QVERIFY(m_panels->fraLegend->isHidden());
     m_panels->mnuRosterLegend->trigger();
     QVERIFY(!m_panels->fraLegend->isHidden());
+}
+
+// A day an absence covers without swipes names the absence in the weekly
+// grid, in its colour in text mode and on a block of it in block mode; a
+// sick day with a lone in-swipe keeps it beside the absence, a block of the
+// swipe error colour. Anne Bell is sick on Wednesday, the second John Moss on Monday
+// (08:30 in alone) and on holiday on Thursday, neither day swiped.
+void TstRosterPanels::absenceDaysWithoutSwipesAreNamed()
+{
+    const QDate monday = fixtureMonday();
+    int id = 0;
+    for (const auto &[user, day, code] :
+         {std::tuple{userId(21), 2, 1}, {userId(25), 0, 1}, {userId(25), 3, 2}}) {
+        m_db->execute(QStringLiteral("INSERT INTO tblAbsences (AbsenceID, UserID, StartDate, "
+                                     "EndDate, AbsentCode, Deleted, StartTime, EndTime) "
+                                     "VALUES (?, ?, ?, ?, ?, 0, '09:00:00', '17:00:00')"),
+                      {++id, user, dayNumber(monday.addDays(day)),
+                       dayNumber(monday.addDays(day)), code});
+    }
+    // The grid as the window lays it out: wide enough for whole day names.
+    m_control->resize(1100, 500);
+    m_panels->fraRoster->setGeometry(0, 0, 1100, 300);
+    m_panels->grdRoster->setGeometry(0, 0, 1100, 160);
+    m_panels->grid()->setWidth(1100 * 15);
+    m_control->show();
+    view(monday);
+    RosterGrid *grid = m_panels->grid();
+    const QAbstractItemModel *shown = m_panels->grdRoster->model();
+    struct Named
+    {
+        int row;
+        int col;
+        QString text;
+        quint32 colour;
+    };
+    const QList<Named> named{{1, 4, QStringLiteral("Sick"), AbsentColour},
+                             {3, 2, QStringLiteral("8 - ? Sick"), SwipeErrorColour},
+                             {3, 5, QStringLiteral("Holiday"), AbsentColour}};
+    for (const Named &n : named) {
+        QCOMPARE(grid->cell(n.row, n.col).text, n.text);
+        QCOMPARE(grid->cell(n.row, n.col).foreColor, n.colour);
+        QCOMPARE(grid->cell(n.row, n.col).backColor, quint32(RosterGrid::White));
+    }
+    const auto picture = [this](const QString &name) {
+        QCoreApplication::processEvents();
+        const QImage image = m_panels->grdRoster->grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("QELM_GRAB_DIR"))
+            image.save(QDir(qEnvironmentVariable("QELM_GRAB_DIR")).filePath(name));
+        return image;
+    };
+    picture(QStringLiteral("absences-text.png"));
+
+    // In blocks each is a block of its colour, as the legend reads; the
+    // absence's name stays on it, in black on the absence's green, and the
+    // swiped sick day hides its text as every block does.
+    m_panels->mnuRosterBlock->trigger();
+    for (const Named &n : named) {
+        QCOMPARE(grid->cell(n.row, n.col).text, n.text);
+        QCOMPARE(grid->cell(n.row, n.col).foreColor, n.colour);
+        QCOMPARE(grid->cell(n.row, n.col).backColor, n.colour);
+    }
+    QCOMPARE(shown->index(1, 4).data(Qt::ForegroundRole).value<QBrush>().color(),
+             QColor(Qt::black));
+    QCOMPARE(shown->index(3, 2).data(Qt::ForegroundRole).value<QBrush>().color(),
+             toQColor(SwipeErrorColour));
+    const QImage blocks = picture(QStringLiteral("absences-blocks.png"));
+    // The name is drawn: black ink on the cell's green ground.
+    const QRect cell = m_panels->grdRoster->visualRect(shown->index(1, 4)).translated(
+        m_panels->grdRoster->viewport()->mapTo(m_panels->grdRoster, QPoint(0, 0)));
+    int inked = 0;
+    int ground = 0;
+    int all = 0;
+    for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y) {
+        for (int x = cell.left() + 2; x < cell.right() - 1; ++x) {
+            const QColor at = blocks.pixelColor(x, y);
+            inked += at.green() < 80;
+            ground += at == toQColor(AbsentColour);
+            ++all;
+        }
+    }
+    QVERIFY2(inked > 10 && ground > all * 3 / 4,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(inked).arg(ground).arg(all)));
+
+    // Back in text mode every cell is as it was.
+    m_panels->mnuRosterText->trigger();
+    for (const Named &n : named) {
+        QCOMPARE(grid->cell(n.row, n.col).foreColor, n.colour);
+        QCOMPARE(grid->cell(n.row, n.col).backColor, quint32(RosterGrid::White));
+    }
+
+    // The named day opens its day window, which stores nothing for a day
+    // without a row.
+    QStringList seen;
+    QTimer::singleShot(0, [&seen] {
+        if (auto *window = qobject_cast<frmDayView *>(QApplication::activeModalWidget())) {
+            seen << window->windowTitle();
+            if (!qEnvironmentVariableIsEmpty("QELM_GRAB_DIR"))
+                window->grab().save(QDir(qEnvironmentVariable("QELM_GRAB_DIR"))
+                                        .filePath(QStringLiteral("absences-day.png")));
+            window->accept();
+        }
+    });
+    ScopedMessageScript script;
+    m_panels->gridDoubleClick(1, 4);
+    QVERIFY2(script->shown().isEmpty(), qPrintable(script->lastText()));
+    QCOMPARE(seen,
+             QStringList{QStringLiteral("Breakdown of Wednesday 08 March 2023 for Anne Bell")});
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster WHERE UserID = ? AND "
+                                         "SwipeDate1 = ?"),
+                          {userId(21), dayNumber(monday.addDays(2))})
+                 .toInt(),
+             0);
+    QCOMPARE(grid->cell(1, 4).text, QStringLiteral("Sick"));
 }
 
 // A start date typed under "Monthly" shows the first of its month, and the
@@ -707,6 +821,21 @@ void TstRosterPanels::timeSheetsAndUserDetailsGoByUserID()
         QVERIFY(found);
     }
     QVERIFY(m_panels->userDetails->fraDP->isHidden());
+
+    // A name no staff member has is said so, once, and nothing is printed;
+    // the panel stays open with the name as typed. Control characters in it
+    // are spelled out.
+    script->clear();
+    m_panels->userDetails->open(m_acme);
+    detailUsers->setEditText(QStringLiteral("Zed \u202ENobody"));
+    m_panels->userDetails->cmdDPPrint->click();
+    QCOMPARE(script->texts(), QStringList{QStringLiteral(
+                                  "No staff member has the name \"Zed \\u202eNobody\".\n\n"
+                                  "Please select a user from the drop-down box")});
+    QCOMPARE(script->shown().first().style & 0x70, int(vbInformation));
+    QCOMPARE(pdfs().size(), before + 1);
+    QVERIFY(m_panels->userDetails->fraDP->isVisibleTo(m_control.get()));
+    QCOMPARE(detailUsers->currentText(), QStringLiteral("Zed \u202ENobody"));
 }
 
 bool TstRosterPanels::showTimeSheets(const QDate &start, const QDate &end)

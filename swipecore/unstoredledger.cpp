@@ -805,7 +805,8 @@ UnstoredLedger::Review UnstoredLedger::review()
         QString damage = entryLine.why;
         if (read && entryLine.kind == ListLine::Kind::Record) {
             settled = entryLine.number;
-            if (settled > entry.lastLine) {
+            // Its header counts: a file of no swipe yet ends at line 2.
+            if (settled > std::max<qint64>(entry.lastLine, 2)) {
                 damage = QStringLiteral("it says line %1 is settled, but the file ends at line %2")
                              .arg(settled)
                              .arg(entry.lastLine);

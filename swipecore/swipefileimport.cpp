@@ -9,6 +9,7 @@
 
 #include "datefunctions.h"
 #include "platform/core/connection.h"
+#include "platform/core/showntext.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
@@ -182,7 +183,7 @@ struct UnknownLine
 
 QString SwipeImportSummary::text() const
 {
-    const QString shown = QDir::toNativeSeparators(file);
+    const QString shown = shownText(QDir::toNativeSeparators(file));
     if (badLines > 0) {
         return QStringLiteral("The swipe file %1 was not imported: %2 not a swipe, so no swipe "
                               "of the file was stored. Mend the file and import it again.\n\n%3")

@@ -646,7 +646,10 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         } else {
             outcome.refusal = Refusal::UnknownCard;
         }
-        if (marked)
+        // An unknown card writes nothing, and so waits for no other writer:
+        // the next swipe stored marks its line too, and a start that takes
+        // it up again only asks again.
+        if (marked && outcome.refusal != Refusal::UnknownCard)
             DoorSettled::record(*m_connection, markOf(swipe), door());
         failpoint("door-commit-before");
         transaction.commit();

@@ -210,13 +210,14 @@ class Notes
 {
 public:
     explicit Notes(QStringList &notes, const QString &list) : m_notes(notes), m_list(list) {}
-    void add(const QString &text)
+    // kept: a line kept as it stood, not dropped.
+    void add(const QString &text, bool kept = false)
     {
         if (m_named < namedNotes) {
             ++m_named;
             m_notes << text;
         } else {
-            ++m_beyond;
+            ++(kept ? m_keptBeyond : m_beyond);
         }
     }
     void finish()
@@ -226,7 +227,12 @@ public:
                                       "files, links, or lines that are not the door's).")
                            .arg(m_beyond)
                            .arg(m_list);
-        m_beyond = 0;
+        if (m_keptBeyond > 0)
+            m_notes << QStringLiteral("%1 more lines of %2 cannot be read; they are kept as "
+                                      "they stood.")
+                           .arg(m_keptBeyond)
+                           .arg(m_list);
+        m_beyond = m_keptBeyond = 0;
     }
 
 private:
@@ -234,6 +240,7 @@ private:
     QString m_list;
     int m_named = 0;
     qint64 m_beyond = 0;
+    qint64 m_keptBeyond = 0;
 };
 
 } // namespace
@@ -772,7 +779,8 @@ UnstoredLedger::Review UnstoredLedger::review()
                           .arg(listPath(), entryLine.why,
                                keptIt ? QStringLiteral("it is kept as it stood.")
                                       : QStringLiteral("it is dropped (too many such lines)."),
-                               shownBytes(line.raw, 80)));
+                               shownBytes(line.raw, 80)),
+                      keptIt);
             continue;
         }
         {
@@ -851,7 +859,8 @@ UnstoredLedger::Review UnstoredLedger::review()
                                      "what the database holds settled of it.")
                           .arg(line.number)
                           .arg(listPath(), damage, shownBytes(line.raw, 80), shownName)
-                          .arg(entry.swipes));
+                          .arg(entry.swipes),
+                      true);
             reviewed.append(entry);
             continue;
         }

@@ -486,7 +486,7 @@ void UnstoredLedger::appendOwn(QStringList *notes)
                            .arg(shown, listPath(), systemError(error)));
     };
     failpoint("list-add-before");
-    if (failsAsFull("list-add"))
+    if (failsAsFull("list-write"))
         throw failed(ENOSPC, recordSize);
     if (m_listFd < 0 && !openList(notes))
         throw failed(errno, recordSize);
@@ -588,6 +588,10 @@ void UnstoredLedger::rewrite(const QList<std::pair<QString, Listed>> &entries)
         bytes += line.leftJustified(size - 1, ' ') + '\n';
     }
     failpoint("review-rewrite-before");
+    if (failsAsFull("list-write"))
+        throw VbError(vberr::DiskFull, QStringLiteral("UnstoredLedger::review"),
+                      QStringLiteral("%1 cannot be written: %2.")
+                          .arg(listPath(), systemError(ENOSPC)));
     // Until the new list stands, the old one keeps taking this run's records.
     replacePrivateFile(joinPath(m_folder, fileName()), bytes,
                        QStringLiteral("UnstoredLedger::review"));
@@ -854,9 +858,9 @@ UnstoredLedger::Review UnstoredLedger::review()
             // Told at consult whether the database knows what is settled.
             keepLine(line, entryLine.name);
             notes.add(QStringLiteral("Line %1 of %2 cannot be read (%3): %4. It names %5, which "
-                                     "holds %6 swipe line(s) after its header that may wait; the "
-                                     "line is kept as it stood, and the file is taken up after "
-                                     "what the database holds settled of it.")
+                                     "holds %6 swipe line(s) after its header: those after what "
+                                     "the database holds settled of it are taken up, and the "
+                                     "line is kept as it stood until they are.")
                           .arg(line.number)
                           .arg(listPath(), damage, shownBytes(line.raw, 80), shownName)
                           .arg(entry.swipes),

@@ -9,6 +9,7 @@
 #include "syncfilereader.h"
 #include "unstoredledger.h"
 #include "testsupport.h"
+#include "swipecore/tests/stafffixture.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
@@ -36,20 +37,9 @@ QDateTime at(const char *time)
     return QDateTime(Day, QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
 }
 
-// "UserID|time|code" of each stored swipe, sorted.
 QStringList stored(db::Connection &c)
 {
-    QStringList swipes;
-    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster"));
-    while (q.next())
-        for (int n = 1; n <= RosterSlot::Count; ++n)
-            if (!q.value(QStringLiteral("SwipeDate%1").arg(n)).isNull())
-                swipes << QStringLiteral("%1|%2|%3")
-                              .arg(q.value(QStringLiteral("UserID")).toString().toUpper(),
-                                   q.value(QStringLiteral("SwipeTime%1").arg(n)).toString())
-                              .arg(q.value(QStringLiteral("SwipeCode%1").arg(n)).toInt());
-    swipes.sort();
-    return swipes;
+    return fixture::storedSwipes(c);
 }
 
 // The swipes of the door's files as stored swipes read, sorted.
@@ -69,7 +59,7 @@ QStringList fileSwipes(const QString &folder)
                 user = Ann;
             else if (user == QLatin1String("CARD2"))
                 user = Bob;
-            swipes << QStringLiteral("%1|%2|%3").arg(user.toUpper(), swipe->time).arg(swipe->code);
+            swipes << QStringLiteral("%1|%2|%3").arg(user, swipe->time).arg(swipe->code);
         }
     }
     swipes.sort();
@@ -269,20 +259,25 @@ QStringList tst_DoorCrash::expected(Site &site, const QStringList &removedTimes)
     return swipes;
 }
 
-void tst_DoorCrash::killedOnTheCardsRoad_data()
+// A row for each point on each backend.
+void pointRows(const QList<QByteArray> &points)
 {
     QTest::addColumn<int>("backend");
     QTest::addColumn<QByteArray>("point");
-    // The third swipe meets the point; the list is added to at the first.
-    const QList<QByteArray> points{
-        "door-line-before:3", "door-line-written:3", "door-line-synced:3",
-        "list-add-before",    "list-add-written",    "list-add-synced",
-        "door-commit-before:3", "door-commit-after:3", "list-settle-before:3",
-        "list-settle-after:3"};
     for (const auto &[backend, name] :
          {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
         for (const QByteArray &point : points)
             QTest::addRow("%s %s", name, point.constData()) << int(backend) << point;
+}
+
+void tst_DoorCrash::killedOnTheCardsRoad_data()
+{
+    // The third swipe meets the point; the list is added to at the first.
+    pointRows({
+        "door-line-before:3", "door-line-written:3", "door-line-synced:3",
+        "list-add-before",    "list-add-written",    "list-add-synced",
+        "door-commit-before:3", "door-commit-after:3", "list-settle-before:3",
+        "list-settle-after:3"});
 }
 
 // Killed at a point of a card's road; the office removes 14:09:07 and
@@ -314,7 +309,7 @@ void tst_DoorCrash::killedOnTheCardsRoad()
                  : 1);
     const QString said = startAgain(site);
     QCOMPARE(stored(*site.c), expected(site, removedTimes));
-    QVERIFY2(stored(*site.c).contains(QStringLiteral("%1|14:10:00|1").arg(Bob.toUpper())),
+    QVERIFY2(stored(*site.c).contains(QStringLiteral("%1|14:10:00|1").arg(Bob)),
              qPrintable(said));
     QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
              qPrintable(said));
@@ -322,15 +317,8 @@ void tst_DoorCrash::killedOnTheCardsRoad()
 
 void tst_DoorCrash::killedWhileTakingUp_data()
 {
-    QTest::addColumn<int>("backend");
-    QTest::addColumn<QByteArray>("point");
-    const QList<QByteArray> points{"review-rewrite-before", "review-rewrite-after",
-                                   "catchup-commit-before", "catchup-commit-after",
-                                   "catchup-settle-after"};
-    for (const auto &[backend, name] :
-         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const QByteArray &point : points)
-            QTest::addRow("%s %s", name, point.constData()) << int(backend) << point;
+    pointRows({"review-rewrite-before", "review-rewrite-after", "catchup-commit-before",
+               "catchup-commit-after", "catchup-settle-after"});
 }
 
 // An earlier run left 14:09:10 waiting; the next start is killed at a point
@@ -393,7 +381,7 @@ void tst_DoorCrash::damagedList()
     Site site = makeSite(backend);
     const QString list = QDir(site.path()).filePath(UnstoredLedger::fileName());
     if (damage == "full disk at the listing") {
-        Door door(site.path(), site.connection, {}, "list-add:1000");
+        Door door(site.path(), site.connection, {}, "list-write:1000");
         door.swipe("CARD1", 1, "14:09:05");
         door.swipe("CARD1", 2, "14:09:07");
         door.swipe("CARD1", 1, "14:09:08");

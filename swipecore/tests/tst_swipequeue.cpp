@@ -13,6 +13,7 @@
 #include "syncfilereader.h"
 #include "unstoredledger.h"
 #include "testsupport.h"
+#include "swipecore/tests/stafffixture.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
@@ -37,20 +38,9 @@ namespace {
 const QString Ann = test::guidFor(1);
 const QString Bob = test::guidFor(2);
 
-// "UserID|time|code" of each stored swipe, sorted.
 QStringList stored(db::Connection &c)
 {
-    QStringList swipes;
-    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster"));
-    while (q.next())
-        for (int n = 1; n <= RosterSlot::Count; ++n)
-            if (!q.value(QStringLiteral("SwipeDate%1").arg(n)).isNull())
-                swipes << QStringLiteral("%1|%2|%3")
-                              .arg(q.value(QStringLiteral("UserID")).toString(),
-                                   q.value(QStringLiteral("SwipeTime%1").arg(n)).toString())
-                              .arg(q.value(QStringLiteral("SwipeCode%1").arg(n)).toInt());
-    swipes.sort();
-    return swipes;
+    return fixture::storedSwipes(c);
 }
 
 // The list's records: file name -> its settled line.

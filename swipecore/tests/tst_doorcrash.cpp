@@ -202,7 +202,8 @@ private:
     static Site makeSite(int backend);
     // Three swipes of Ann stored, then one of Bob read while another
     // program holds the writers' turn, and the door killed.
-    static void leaveOneWaiting(Site &site);
+    // full: QELM_FAILPOINT_FULL for it. What it said.
+    static QString leaveOneWaiting(Site &site, const QByteArray &full = {});
     // A door started again stores what waits before a swipe of its own
     // (14:10:00), and ends; what it said.
     static QString startAgain(Site &site);
@@ -222,21 +223,23 @@ tst_DoorCrash::Site tst_DoorCrash::makeSite(int backend)
     return site;
 }
 
-void tst_DoorCrash::leaveOneWaiting(Site &site)
+QString tst_DoorCrash::leaveOneWaiting(Site &site, const QByteArray &full)
 {
-    Door door(site.path(), site.connection);
+    Door door(site.path(), site.connection, {}, full);
     door.swipe("CARD1", 1, "14:09:05");
     door.swipe("CARD1", 2, "14:09:07");
     door.swipe("CARD1", 1, "14:09:08");
-    QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3), 3);
+    if (door.waitFor(QStringLiteral("recorded "), 3) != 3)
+        return door.all();
     std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
     db::Transaction turn(*other);
     RosterWriter::takeTurn(*other);
     door.swipe("CARD2", 2, "14:09:10");
     // Its line is on the disk once submit has answered.
-    QCOMPARE(door.waitFor(QStringLiteral("submitted "), 4), 4);
+    door.waitFor(QStringLiteral("submitted "), 4);
     QTest::qWait(300);
     door.kill();
+    return door.all();
 }
 
 QString tst_DoorCrash::startAgain(Site &site)
@@ -329,7 +332,8 @@ void tst_DoorCrash::killedWhileTakingUp()
     QELM_FETCH_BACKEND();
     QFETCH(QByteArray, point);
     Site site = makeSite(backend);
-    leaveOneWaiting(site);
+    const QString first = leaveOneWaiting(site);
+    QVERIFY2(first.contains(QStringLiteral("submitted 4")), qPrintable(first));
     {
         Door door(site.path(), site.connection, point);
         QVERIFY2(door.killedThere(), qPrintable(door.all()));
@@ -381,27 +385,15 @@ void tst_DoorCrash::damagedList()
     Site site = makeSite(backend);
     const QString list = QDir(site.path()).filePath(UnstoredLedger::fileName());
     if (damage == "full disk at the listing") {
-        Door door(site.path(), site.connection, {}, "list-write:1000");
-        door.swipe("CARD1", 1, "14:09:05");
-        door.swipe("CARD1", 2, "14:09:07");
-        door.swipe("CARD1", 1, "14:09:08");
-        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3), 3);
-        QVERIFY2(door.said(QStringLiteral("noted "))
-                     .join(QLatin1Char('\n'))
-                     .contains(QStringLiteral("cannot be listed in %1: No space left on device. "
-                                              "It is tried again at each swipe")
-                                   .arg(list)),
-                 qPrintable(door.all()));
-        std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
-        db::Transaction turn(*other);
-        RosterWriter::takeTurn(*other);
-        door.swipe("CARD2", 2, "14:09:10");
-        QCOMPARE(door.waitFor(QStringLiteral("submitted "), 4), 4);
-        QTest::qWait(300);
-        door.kill();
+        const QString first = leaveOneWaiting(site, "list-write:1000");
+        QVERIFY2(first.contains(QStringLiteral("cannot be listed in %1: No space left on "
+                                               "device. It is tried again at each swipe")
+                                    .arg(list)),
+                 qPrintable(first));
         QVERIFY(!QFileInfo::exists(list));
     } else {
-        leaveOneWaiting(site);
+        const QString first = leaveOneWaiting(site);
+        QVERIFY2(first.contains(QStringLiteral("submitted 4")), qPrintable(first));
         const QByteArray record = test::fileBytes(list);
         QCOMPARE(record.size(), UnstoredLedger::recordSize);
         QByteArray damaged = record;

@@ -190,6 +190,24 @@ bool StaffBookkeeping::ensureSwipeOrdinals(db::Connection &connection)
     return true;
 }
 
+bool StaffBookkeeping::ensureDoorSettled(db::Connection &connection)
+{
+    if (connection.tableExists(doorSettledTable()))
+        return false;
+    const QString text = connection.backend() == db::Backend::SQLite
+                             ? QStringLiteral("text COLLATE NOCASE")
+                             : QStringLiteral("citext");
+    connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tblDoorSettled (FileName %1 NOT "
+                                      "NULL, FileKey %1 NOT NULL, SettledLine bigint NOT NULL, "
+                                      "SettledBytes bigint NOT NULL, Door %1, SettledAt "
+                                      "VARCHAR(19))")
+                           .arg(text));
+    // The key of the door's upsert: one row a file, however often it settles.
+    connection.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idxDoorSettled ON "
+                                      "tblDoorSettled (FileName, FileKey)"));
+    return true;
+}
+
 bool StaffBookkeeping::hasRebuildLog(db::Connection &connection)
 {
     for (const char *table : {"tblRebuildChanges", "tblRebuildState", "tblRebuildWeeks"}) {

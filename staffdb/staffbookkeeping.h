@@ -47,6 +47,12 @@ public:
     // that second; answers whether it was made.
     static QString swipeOrdinalsTable() { return QStringLiteral("tblSwipeOrdinals"); }
     static bool ensureSwipeOrdinals(db::Connection &connection);
+    // What the door has settled of each of its sync files (DoorSettled in the
+    // swipe capture core): FileName, FileKey (which file of that name it
+    // is), SettledLine, SettledBytes, Door, SettledAt, one row a file, keyed
+    // on FileName and FileKey; answers whether it was made.
+    static QString doorSettledTable() { return QStringLiteral("tblDoorSettled"); }
+    static bool ensureDoorSettled(db::Connection &connection);
 
     static bool hasIndex(db::Connection &connection, const QString &index);
 

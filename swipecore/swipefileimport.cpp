@@ -1,5 +1,7 @@
 #include "swipefileimport.h"
 
+#include "doorsettled.h"
+#include "failpoint.h"
 #include "rosterbatch.h"
 #include "rosterwriter.h"
 #include "staffbookkeeping.h"
@@ -7,11 +9,13 @@
 
 #include "datefunctions.h"
 #include "platform/core/connection.h"
+#include "platform/core/showntext.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 #include <optional>
@@ -179,7 +183,7 @@ struct UnknownLine
 
 QString SwipeImportSummary::text() const
 {
-    const QString shown = QDir::toNativeSeparators(file);
+    const QString shown = shownText(QDir::toNativeSeparators(file));
     if (badLines > 0) {
         return QStringLiteral("The swipe file %1 was not imported: %2 not a swipe, so no swipe "
                               "of the file was stored. Mend the file and import it again.\n\n%3")
@@ -208,7 +212,7 @@ QString SwipeImportSummary::text() const
 }
 
 SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QString &path,
-                                        qint64 afterLine)
+                                        qint64 afterLine, const SettleAs *settleAs)
 {
     SwipeImportSummary summary;
     summary.file = path;
@@ -219,10 +223,19 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     // The whole file is checked before the first write.
     qint64 lastLine = 0;
     std::optional<SyncFileReader::NumberedLine> torn;
+    // What the door's catch-up records settled: the file's key and its end.
+    DoorSettled::Mark settled;
     try {
         NamedLines bad;
+        if (settleAs)
+            settled.bytes = QFileInfo(path).size();
         SyncFileReader reader(path);
         while (reader.next(line)) {
+            if (settleAs) {
+                if (settled.fileKey.isEmpty())
+                    settled.fileKey = DoorSettled::fileKey(line.number, line.text);
+                settled.line = line.number;
+            }
             if (line.number <= summary.afterLine)
                 continue;
             if (line.unterminated) {
@@ -257,7 +270,25 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         notStored.add(*torn, tornWhy());
         summary.namedLines = notStored.text();
     };
+    // Recorded settled in the transaction that stores the file's swipes.
+    const auto recordSettled = [&] {
+        if (!settleAs || settled.fileKey.isEmpty() || !DoorSettled::kept(connection))
+            return;
+        settled.fileName = settleAs->fileName;
+        DoorSettled::record(connection, settled, settleAs->door);
+    };
     if (summary.swipes == 0) {
+        // A torn last line alone: named, and settled all the same.
+        if (settleAs && torn) {
+            try {
+                DoorSettled::kept(connection);
+                db::Transaction transaction(connection);
+                recordSettled();
+                transaction.commit();
+            } catch (const std::exception &) {
+                // The door's list still says it; the next start names it again.
+            }
+        }
         summary.imported = true;
         nameTorn();
         return summary;
@@ -280,6 +311,9 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
                 StaffBookkeeping::ensureSwipeOrdinals(connection);
             } catch (const std::exception &) {
             }
+            // And the door's marks, made before its transaction.
+            if (settleAs)
+                DoorSettled::kept(connection);
         }
         db::Transaction transaction(connection);
         // The whole file in one turn of the roster's writers, as SQLite's
@@ -361,7 +395,13 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         if (seen < summary.swipes)
             fileChanged(path);
         writeStretch();
+        if (settleAs) {
+            recordSettled();
+            failpoint("catchup-commit-before");
+        }
         transaction.commit();
+        if (settleAs)
+            failpoint("catchup-commit-after");
     } catch (const std::exception &e) {
         summary.stored = summary.alreadyThere = summary.unknownStaff = summary.dayFull = 0;
         summary.tornLines = 0;

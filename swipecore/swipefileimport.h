@@ -59,14 +59,22 @@ struct SwipeImportSummary
 // With afterLine, the lines up to that one (numbered from 1, header and
 // blank lines counted) are passed over unread, as if the file began after
 // them: the door takes up only what it had not settled of an earlier run's
-// file.
+// file. With settleAs (the door's catch-up), the import also records in its
+// own transaction that the file is settled to its last line (DoorSettled),
+// so a door killed after the commit never takes those lines up again.
 class SwipeFileImport
 {
 public:
     static constexpr int writerWaitMs = 10 * 60 * 1000;
 
+    struct SettleAs
+    {
+        QString fileName; // in the door's folder
+        QString door;     // DoorSettled::doorOf
+    };
+
     static SwipeImportSummary run(db::Connection &connection, const QString &path,
-                                  qint64 afterLine = 0);
+                                  qint64 afterLine = 0, const SettleAs *settleAs = nullptr);
 };
 
 } // namespace qelm

@@ -1,6 +1,8 @@
 #include "swipequeue.h"
 
 #include "clsrtvcore.h"
+#include "doorsettled.h"
+#include "failpoint.h"
 #include "modrtvcore.h"
 #include "rosterwriter.h"
 #include "swipefileimport.h"
@@ -9,6 +11,8 @@
 #include "datefunctions.h"
 #include "platform/core/connection.h"
 #include "platform/core/messages.h"
+#include "platform/core/showntext.h"
+#include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
 
 #include <QDeadlineTimer>
@@ -63,12 +67,16 @@ bool SwipeQueue::claim(QString *why)
         try {
             ledger->add(m_syncName, std::max<qint64>(2, m_settledLine), &notes);
         } catch (const VbError &e) {
-            notes << e.description();
+            m_listPending = true;
+            notes << e.description()
+                         + QStringLiteral(" It is tried again at each swipe and when the "
+                                          "Glimmet ends.");
         }
         for (const QString &note : std::as_const(notes))
             emit noted(note);
     }
     QMutexLocker lock(&m_mutex);
+    m_door = DoorSettled::doorOf(ledger->folder());
     m_ledger = std::move(ledger);
     if (!m_reviewed && !m_database.isEmpty()) {
         m_reviewPending = true;
@@ -193,21 +201,35 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
                 try {
                     m_ledger->add(m_syncName, m_syncLines, &notes);
                 } catch (const VbError &e) {
-                    MsgBox(clsRtvCore::swipeError(
-                               clsRtvCore::numberedError(e)
-                               + QStringLiteral("\n\nSwipes of the sync file not stored when "
-                                                "the Glimmet ends stay in it for an import.")),
-                           vbOKOnly);
+                    // Said, and tried again at each swipe: the database's
+                    // marks find the file meanwhile once a swipe of it is
+                    // stored.
+                    m_listPending = true;
+                    notes << e.description()
+                                 + QStringLiteral(" It is tried again at each swipe and when "
+                                                  "the Glimmet ends; swipes of it not stored "
+                                                  "meanwhile stay in it for an import.");
                 }
                 for (const QString &note : std::as_const(notes))
                     emit noted(note);
             }
         }
+        failpoint("door-line-before");
         m_sync.append(swipe.line);
         swipe.fileLine = ++m_syncLines;
+        swipe.fileBytes = m_sync.size();
+        if (m_syncKey.isEmpty())
+            m_syncKey = DoorSettled::fileKey(
+                swipe.fileLine,
+                QString::fromUtf8(SyncFileWriter::lineBytes(swipe.line).chopped(2)));
+        // Marked in the database only by the door that keeps the folder.
+        if (m_ledger)
+            swipe.fileKey = m_syncKey;
     } catch (const VbError &e) {
         MsgBox(clsRtvCore::swipeError(clsRtvCore::numberedError(e)), vbOKOnly);
     }
+    if (m_listPending)
+        listOwnFile();
 
     {
         QMutexLocker lock(&m_mutex);
@@ -218,6 +240,25 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
     return swipe.ticket;
 }
 
+void SwipeQueue::listOwnFile()
+{
+    if (!m_ledger || !m_sync.isOpen())
+        return;
+    QStringList notes;
+    try {
+        m_ledger->add(m_syncName, std::max<qint64>(2, m_settledLine), &notes);
+        m_listPending = false;
+        notes << QStringLiteral("The sync file %1 is listed in %2 now.")
+                     .arg(shownText(m_syncName),
+                          QDir::toNativeSeparators(
+                              QDir(m_ledger->folder()).filePath(UnstoredLedger::fileName())));
+    } catch (const VbError &) {
+        // Said once when it first failed; tried again at the next swipe.
+    }
+    for (const QString &note : std::as_const(notes))
+        emit noted(note);
+}
+
 void SwipeQueue::work()
 {
     QDeadlineTimer retryAt;
@@ -226,7 +267,7 @@ void SwipeQueue::work()
         Earlier earlier;
         QString database;
         UnstoredLedger *ledger = nullptr;
-        enum class Job { Connect, Review, Earlier, Swipe } job = Job::Connect;
+        enum class Job { Connect, Review, Consult, Earlier, Swipe } job = Job::Connect;
         {
             QMutexLocker lock(&m_mutex);
             for (;;) {
@@ -236,7 +277,7 @@ void SwipeQueue::work()
                 if (m_reviewPending)
                     break;
                 const bool work = !m_queue.isEmpty() || m_earlierNext < m_earlier.size()
-                                  || !m_connectPending.isNull();
+                                  || m_consultPending || !m_connectPending.isNull();
                 // An unreachable database is tried again when its time comes.
                 if (work && (!m_away || retryAt.hasExpired()))
                     break;
@@ -252,6 +293,9 @@ void SwipeQueue::work()
                 job = Job::Review;
                 m_reviewPending = false;
                 m_reviewed = true;
+            } else if (m_consultPending) {
+                job = Job::Consult;
+                database = m_earlierConnection;
             } else if (m_earlierNext < m_earlier.size()) {
                 job = Job::Earlier;
                 earlier = m_earlier.at(m_earlierNext);
@@ -269,6 +313,15 @@ void SwipeQueue::work()
         if (job == Job::Review) {
             if (ledger)
                 reviewLedger(*ledger);
+            continue;
+        }
+        if (job == Job::Consult) {
+            if (!ledger || consultLedger(*ledger, database)) {
+                QMutexLocker lock(&m_mutex);
+                m_consultPending = false;
+            } else {
+                retryAt.setRemainingTime(m_retryMs);
+            }
             continue;
         }
         if (job == Job::Connect) {
@@ -319,12 +372,10 @@ void SwipeQueue::work()
                 m_queue.dequeue();
         }
         // Stored or refused by an answering database: settled, in the order
-        // of the file's lines.
-        if (swipe.fileLine > 0) {
-            m_settledLine = swipe.fileLine;
-            if (ledger)
-                ledger->settle(m_syncName, swipe.fileLine);
-        }
+        // of the file's lines (in the database already when its transaction
+        // said so).
+        if (swipe.fileLine > 0)
+            settle(swipe, outcome.refusal != Refusal::Failed, ledger);
         QMetaObject::invokeMethod(
             this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
     }
@@ -335,6 +386,35 @@ void SwipeQueue::work()
 void SwipeQueue::reviewLedger(UnstoredLedger &ledger)
 {
     const UnstoredLedger::Review review = ledger.review();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_consultPending = true;
+    }
+    const QStringList notes = review.notes;
+    QMetaObject::invokeMethod(
+        this,
+        [this, notes] {
+            for (const QString &note : notes)
+                emit noted(note);
+        },
+        Qt::QueuedConnection);
+}
+
+bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connectionString)
+{
+    QList<DoorSettled::Mark> marks;
+    try {
+        connectTo(connectionString);
+        if (DoorSettled::kept(*m_connection))
+            marks = DoorSettled::marks(*m_connection);
+    } catch (const VbError &e) {
+        goAway(e.text());
+        return false;
+    } catch (const std::exception &e) {
+        goAway(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    const UnstoredLedger::Review review = ledger.consult(marks);
     QList<Earlier> found;
     qint64 swipes = 0;
     for (const UnstoredLedger::Entry &entry : review.earlier) {
@@ -358,6 +438,38 @@ void SwipeQueue::reviewLedger(UnstoredLedger &ledger)
             emit pendingChanged();
         },
         Qt::QueuedConnection);
+    return true;
+}
+
+QString SwipeQueue::door() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_door;
+}
+
+DoorSettled::Mark SwipeQueue::markOf(const Queued &swipe) const
+{
+    return {m_syncName, swipe.fileKey, swipe.fileLine, swipe.fileBytes};
+}
+
+void SwipeQueue::settle(const Queued &swipe, bool inDatabase, UnstoredLedger *ledger)
+{
+    if (!inDatabase && m_connection && !swipe.fileKey.isEmpty()) {
+        // Refused by an answering database in a transaction that failed: its
+        // mark in one of its own, if the database takes it.
+        try {
+            if (DoorSettled::kept(*m_connection)) {
+                db::Transaction transaction(*m_connection);
+                DoorSettled::record(*m_connection, markOf(swipe), door());
+                transaction.commit();
+            }
+        } catch (const std::exception &) {
+            // The list says it.
+        }
+    }
+    m_settledLine = swipe.fileLine;
+    if (ledger)
+        ledger->settle(m_syncName, swipe.fileLine);
 }
 
 void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString,
@@ -376,23 +488,30 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
     const QString name = QFileInfo(earlier.path).fileName();
     // Read through the descriptor that was checked: nothing put at the name
     // meanwhile (a link to a file elsewhere) is read.
-    const int fd = ledger ? ledger->openListed(name, &why) : -1;
+    bool gone = true;
+    const int fd = ledger ? ledger->openListed(name, &why, &gone) : -1;
     SwipeImportSummary summary;
     QString text;
+    bool settled = true;
     if (fd < 0) {
+        // A file that cannot be read at the moment stays listed as it was.
+        settled = gone;
         text = QStringLiteral("The sync file %1 of an earlier run was to be taken up from line "
-                              "%2, but it %3 now; nothing of it was stored.")
+                              "%2, but it %3 now; nothing of it was stored%4.")
                    .arg(QDir::toNativeSeparators(earlier.path))
                    .arg(earlier.afterLine + 1)
-                   .arg(ledger ? why : QStringLiteral("is no longer this door's"));
+                   .arg(ledger ? why : QStringLiteral("is no longer this door's"),
+                        gone ? QString() : QStringLiteral(", and it stays listed for the next "
+                                                          "start"));
     } else {
         const QString readPath = UnstoredLedger::readPath(fd);
-        summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine);
+        const SwipeFileImport::SettleAs settleAs{name, door()};
+        summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs);
         // A database back only since the import failed answers a second
         // one: that answer, not the outage, settles the file.
         bool answers = summary.imported || (!m_stopping && reachable(connectionString, why));
         if (!summary.imported && answers) {
-            summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine);
+            summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs);
             answers = summary.imported || (!m_stopping && reachable(connectionString, why));
         }
         ::close(fd);
@@ -410,8 +529,9 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
         cameBack();
     // Imported, or refused by an answering database or as a file: either
     // way a person has the summary and the file.
-    if (ledger)
+    if (ledger && settled)
         ledger->settle(name, earlier.lastLine);
+    failpoint("catchup-settle-after");
     {
         QMutexLocker lock(&m_mutex);
         ++m_earlierNext;
@@ -505,6 +625,10 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
     Outcome outcome{swipe.ticket, swipe.readAt, false, {}, {}, Refusal::None, swipe.fileLine > 0};
     try {
         connectTo(swipe.connectionString);
+        const bool marked = !swipe.fileKey.isEmpty() && DoorSettled::kept(*m_connection);
+        // The swipe, or the database's refusal of it, and its file's mark
+        // stand or fall together.
+        db::Transaction transaction(*m_connection);
         RosterWriter writer(*m_connection);
         const QString userId =
             swipe.userId.isEmpty() ? writer.userIdForCard(swipe.card) : swipe.userId;
@@ -522,10 +646,22 @@ SwipeQueue::Outcome SwipeQueue::store(const Queued &swipe)
         } else {
             outcome.refusal = Refusal::UnknownCard;
         }
+        // An unknown card writes nothing, and so waits for no other writer:
+        // the next swipe stored marks its line too, and a start that takes
+        // it up again only asks again.
+        if (marked && outcome.refusal != Refusal::UnknownCard)
+            DoorSettled::record(*m_connection, markOf(swipe), door());
+        failpoint("door-commit-before");
+        transaction.commit();
+        failpoint("door-commit-after");
     } catch (const VbError &e) {
+        outcome.stored = false;
+        outcome.name.clear();
         outcome.refusal = Refusal::Failed;
         outcome.error = clsRtvCore::numberedError(e);
     } catch (const std::exception &e) {
+        outcome.stored = false;
+        outcome.name.clear();
         outcome.refusal = Refusal::Failed;
         outcome.error =
             clsRtvCore::numberedError(vberr::SqlError, QString::fromLocal8Bit(e.what()));

@@ -42,12 +42,17 @@ class Connection;
 //
 // The queue's sync file is listed (UnstoredLedger) before its first swipe,
 // and each swipe settled (stored, or refused by an answering database) moves
-// the file's settled line on. A run that ends, or is killed, with swipes not
-// settled leaves them after that line, and the next queue that claims the
-// folder takes up exactly those lines of each earlier file (SwipeFileImport
-// from the line after), on its thread and before this run's swipes: a swipe
+// the file's settled line on: in the database, in the transaction that
+// stores or refuses it (DoorSettled), and then in the list. A run that ends,
+// or is killed at any moment, with swipes not settled leaves them after that
+// line, and the next queue that claims the folder takes up exactly those
+// lines of each earlier file (SwipeFileImport from the line after the later
+// of the list's line and the database's, recording the file settled in its
+// own transaction), on its thread and before this run's swipes: a swipe
 // stored before, and maybe removed by the office since, is never brought
-// back. Reading the list and the files, and importing them, never holds up
+// back, whatever became of the list. A list that cannot take the file (a
+// full disk) is tried again at each swipe and at the end, and said (noted).
+// Reading the list and the files, and importing them, never holds up
 // submit: a card's line is written whatever the catch-up does.
 //
 // One queue keeps a folder's list at a time (claim): a second door on the
@@ -160,9 +165,20 @@ private:
         QString userId; // the holder the line names; empty when unknown then
         QString connectionString;
         qint64 fileLine = 0; // its line in the sync file; 0 when not written
+        qint64 fileBytes = 0; // where that line ends
+        QString fileKey;      // the sync file's (DoorSettled)
     };
     void work();
     void reviewLedger(UnstoredLedger &ledger);
+    // Takes the list's files with the database's marks; false when the
+    // database cannot be reached (tried again later).
+    bool consultLedger(UnstoredLedger &ledger, const QString &connectionString);
+    // Moves the file's mark on in the database and then in the list.
+    void settle(const Queued &swipe, bool inDatabase, UnstoredLedger *ledger);
+    DoorSettled::Mark markOf(const Queued &swipe) const;
+    QString door() const;
+    // Tries again to list this run's file; says how it went.
+    void listOwnFile();
     Outcome store(const Queued &swipe);
     void connectTo(const QString &connectionString);
     // Opens the database afresh; false, with why, when it cannot be reached.
@@ -183,11 +199,15 @@ private:
     bool m_claimTried = false;
     bool m_reviewPending = false; // the thread is to read the list
     bool m_reviewed = false;
+    bool m_consultPending = false; // and then take it with the database's marks
     // The reading side's sync file and its lines so far.
     SyncFileWriter m_sync;
     QString m_syncFile;
     QString m_syncName;
+    QString m_syncKey; // its first swipe line's key (DoorSettled)
     qint64 m_syncLines = 0;
+    bool m_listPending = false; // the list could not take the file yet
+    QString m_door;             // DoorSettled::doorOf the folder
     std::atomic<qint64> m_settledLine{0}; // the thread's: its last settled line
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;

@@ -3,6 +3,7 @@
 #include "swipetype.h"
 
 #include "datefunctions.h"
+#include "platform/core/showntext.h"
 
 #include <QTime>
 
@@ -87,11 +88,16 @@ bool SyncFileReader::next(NumberedLine &line)
 
 QString SyncFileReader::excerpt(const QString &line)
 {
+    // What a terminal or a log reader would act on is spelled out.
     QString shown;
     if (line.contains(QChar(0))) {
         for (qsizetype i = 0; i < line.size() && shown.size() <= excerptLength;) {
             if (line[i] != QChar(0)) {
-                shown += line[i++];
+                qsizetype end = line.indexOf(QChar(0), i);
+                if (end < 0)
+                    end = line.size();
+                shown += shownText(QStringView(line).sliced(i, end - i));
+                i = end;
                 continue;
             }
             qsizetype run = 0;
@@ -104,7 +110,7 @@ QString SyncFileReader::excerpt(const QString &line)
                          .arg(run == 1 ? QString() : QStringLiteral("s"));
         }
     } else {
-        shown = line;
+        shown = shownText(line);
     }
     return shown.size() <= excerptLength ? shown
                                          : shown.left(excerptLength) + QStringLiteral("...");

@@ -1,5 +1,6 @@
 #include "syncfilewriter.h"
 
+#include "failpoint.h"
 #include "syncfilereader.h"
 
 #include "platform/core/appfolder.h"
@@ -146,18 +147,23 @@ void SyncFileWriter::append(const SyncSwipe &swipe)
         throw VbError(vberr::PathFileAccess, source(member),
                       QStringLiteral("No sync file is open."));
     }
-    writeWhole(lineBytes(swipe), member);
+    writeWhole(lineBytes(swipe), member, true);
 }
 
-void SyncFileWriter::writeWhole(const QByteArray &bytes, const char *member)
+void SyncFileWriter::writeWhole(const QByteArray &bytes, const char *member, bool swipeLine)
 {
     const qint64 before = m_file.size();
     const qint64 written = m_file.write(bytes);
     // On the disk before the swipe counts as recorded: after a power cut
     // the file ends with whole lines, the last one at most torn.
     if (written == bytes.size() && m_file.flush()) {
-        if (::fdatasync(m_file.handle()) == 0)
+        if (swipeLine)
+            failpoint("door-line-written");
+        if (::fdatasync(m_file.handle()) == 0) {
+            if (swipeLine)
+                failpoint("door-line-synced");
             return;
+        }
         const int error = errno;
         m_file.unsetError();
         m_file.resize(before);

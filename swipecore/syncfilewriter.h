@@ -52,6 +52,8 @@ public:
     void create(const QString &folder, const QDate &date);
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_path; }
+    // The file's length: where its last line ends.
+    qint64 size() const { return m_file.size(); }
     // Appends one swipe line and makes it durable (on the disk, not only
     // handed to the system) before it returns, so a reader sees it and
     // neither a crash nor a power cut loses a swipe reported as recorded.
@@ -77,7 +79,7 @@ public:
     static void checkSwipe(const SyncSwipe &swipe, const char *member);
 
 private:
-    void writeWhole(const QByteArray &bytes, const char *member);
+    void writeWhole(const QByteArray &bytes, const char *member, bool swipeLine = false);
 
     QFile m_file;
     // Its name: a file opened from its descriptor does not keep one.

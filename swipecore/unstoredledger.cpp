@@ -6,6 +6,11 @@
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 
+#include "failpoint.h"
+
+#include "platform/core/showntext.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -24,24 +29,24 @@ namespace qelm {
 
 namespace {
 
-// Where the digits of a record's line start.
-constexpr int lineField = 51;
+// A record: the name, its line, a blank and the check of what stands before.
+constexpr int nameField = 42;
 constexpr int lineDigits = 12;
+constexpr int checkField = nameField + lineDigits + 1;
+constexpr int checkDigits = 8;
+// Where an older record's line starts (it had no check).
+constexpr int olderLineField = 51;
 // Entries named one by one in the notes; past these, counted.
 constexpr int namedNotes = 20;
 // A list longer than this is not the door's (a million files' records).
 constexpr qint64 listBytesRead = qint64(UnstoredLedger::recordSize) * 1000000;
+// Lines that cannot be read kept in the list; past these, dropped.
+constexpr int keptLines = 200;
+constexpr qsizetype longestLine = 256;
 
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The names SyncFileWriter gives the door's files.
-bool isDoorFileName(const QString &name)
-{
-    static const QRegularExpression form(QStringLiteral("^[0-9]{8}-[0-9]{1,10}\\.sync$"));
-    return form.match(name).hasMatch();
 }
 
 void closeFd(int &fd)
@@ -51,60 +56,168 @@ void closeFd(int &fd)
     fd = -1;
 }
 
-// One line of a list, as read.
-struct ListLine
-{
-    enum class Kind { Record, Whole, Tail } kind = Kind::Whole;
-    QString name;
-    qint64 number = 0; // Record: the settled line; Tail: the swipes at the end
-};
-
-bool listDigitsOnly(QStringView text)
+bool digitsOnly(QByteArrayView text)
 {
     if (text.isEmpty())
         return false;
-    for (QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    for (char c : text)
+        if (c < '0' || c > '9')
             return false;
     return true;
 }
 
-// Cuts a line of the list; false when it is no entry.
-bool cutLine(const QString &text, ListLine &line)
+bool hexOnly(QByteArrayView text)
 {
-    if (text.size() == lineField + lineDigits
-        && listDigitsOnly(QStringView(text).sliced(lineField, lineDigits))) {
-        line.kind = ListLine::Kind::Record;
-        line.name = text.left(lineField).trimmed();
-        line.number = text.mid(lineField).toLongLong();
-        return !line.name.isEmpty();
-    }
-    const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
-    if (comma >= 0) {
-        if (!listDigitsOnly(QStringView(text).sliced(comma + 1)) || comma == 0)
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
+    return !text.isEmpty();
+}
+
+QByteArray checkOf(QByteArrayView front)
+{
+    return QCryptographicHash::hash(front, QCryptographicHash::Sha1).toHex().left(checkDigits);
+}
+
+// The name and line of a record, padded; the check follows.
+QByteArray recordFront(const QByteArray &name, qint64 line)
+{
+    return name.leftJustified(nameField, ' ', true)
+           + QByteArray::number(line).rightJustified(lineDigits, '0', true);
+}
+
+// A line of the list, as read.
+struct ListLine
+{
+    enum class Kind {
+        Record, // the settled line, checked (or an older record's)
+        Whole,  // an older door's name alone: nothing known
+        Tail,   // an older door's count of the swipes at the end
+        Foreign, // a name of no door file's form: dropped as such
+        Damaged, // no entry: kept as it stood
+    } kind = Kind::Damaged;
+    QString name;      // Damaged: the file it names, when that can be told
+    qint64 number = 0; // Record: the settled line; Tail: the swipes at the end
+    QString why;       // Damaged: what is wrong with it
+};
+
+// The door file whose name a damaged record's check fits, with the line it
+// holds: one byte of a name damaged is told that way.
+QString nameByCheck(QByteArrayView raw, const QStringList &doorFiles)
+{
+    const QByteArray digits = raw.sliced(nameField, lineDigits).toByteArray();
+    const QByteArray check = raw.sliced(checkField, checkDigits).toByteArray();
+    if (!digitsOnly(digits))
+        return QString();
+    for (const QString &candidate : doorFiles) {
+        const QByteArray front =
+            candidate.toUtf8().leftJustified(nameField, ' ', true) + digits;
+        if (checkOf(front) == check)
+            return candidate;
+    }
+    return QString();
+}
+
+// A door file's name at the start of a damaged line, when it names a file
+// of the folder.
+QString leadingName(QByteArrayView raw, const QStringList &doorFiles)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{8}-[0-9]{1,10}\\.sync"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(raw.first(std::min<qsizetype>(raw.size(), 32))));
+    if (!match.hasMatch())
+        return QString();
+    const QString name = match.captured();
+    return doorFiles.contains(name) ? name : QString();
+}
+
+bool isBareName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (QChar c : name)
+        if (c.isSpace() || c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter)
+            return false;
+    return true;
+}
+
+// Cuts a line of the list (its bytes without the line end).
+ListLine cutLine(const QByteArray &raw, const QStringList &doorFiles)
+{
+    ListLine line;
+    const auto damaged = [&](const QString &why, const QString &name = QString()) {
+        line.kind = ListLine::Kind::Damaged;
+        line.why = why;
+        line.name = name.isEmpty() ? leadingName(raw, doorFiles) : name;
+        return line;
+    };
+    if (raw.size() == UnstoredLedger::recordSize - 1) {
+        const QByteArrayView view(raw);
+        if (view.at(checkField - 1) == ' ' && hexOnly(view.sliced(checkField, checkDigits))) {
+            const QByteArrayView digits = view.sliced(nameField, lineDigits);
+            const QString name = QString::fromUtf8(view.first(nameField)).trimmed();
+            if (checkOf(view.first(checkField - 1)) == view.sliced(checkField, checkDigits)
+                && digitsOnly(digits) && UnstoredLedger::isDoorFileName(name)) {
+                line.kind = ListLine::Kind::Record;
+                line.name = name;
+                line.number = digits.toByteArray().toLongLong();
+                return line;
+            }
+            const QString byCheck = nameByCheck(view, doorFiles);
+            return damaged(QStringLiteral("its check does not fit what it holds"), byCheck);
+        }
+        const QByteArrayView digits = view.sliced(olderLineField, lineDigits);
+        if (digitsOnly(digits)) {
+            const QString name = QString::fromUtf8(view.first(olderLineField)).trimmed();
+            if (!UnstoredLedger::isDoorFileName(name))
+                return damaged(QStringLiteral("its name is not one of the door's files"));
+            line.kind = ListLine::Kind::Record;
+            line.name = name;
+            line.number = digits.toByteArray().toLongLong();
+            return line;
+        }
+    }
+    const QString text = QString::fromUtf8(raw).trimmed();
+    const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
+    if (comma > 0 && digitsOnly(text.sliced(comma + 1).toLatin1())) {
         bool ok = false;
-        line.kind = ListLine::Kind::Tail;
         line.name = text.left(comma).trimmed();
         line.number = text.mid(comma + 1).toLongLong(&ok);
-        return ok;
+        line.kind = ListLine::Kind::Tail;
+        if (ok && UnstoredLedger::isDoorFileName(line.name))
+            return line;
+        if (ok && isBareName(line.name)) {
+            line.kind = ListLine::Kind::Foreign;
+            return line;
+        }
+        return damaged(QStringLiteral("it is no entry"));
     }
-    line.kind = ListLine::Kind::Whole;
-    line.name = text.trimmed();
-    return !line.name.isEmpty();
+    if (comma < 0 && UnstoredLedger::isDoorFileName(text)) {
+        line.kind = ListLine::Kind::Whole;
+        line.name = text;
+        return line;
+    }
+    // Another program's name (a file of another form, a name with a folder)
+    // is read as such and dropped; anything else is a damaged entry.
+    if (comma < 0 && isBareName(text) && leadingName(raw, doorFiles).isEmpty()) {
+        line.kind = ListLine::Kind::Foreign;
+        line.name = text;
+        return line;
+    }
+    return damaged(QStringLiteral("it is no entry"));
 }
 
 class Notes
 {
 public:
     explicit Notes(QStringList &notes, const QString &list) : m_notes(notes), m_list(list) {}
-    void add(const QString &text)
+    // kept: a line kept as it stood, not dropped.
+    void add(const QString &text, bool kept = false)
     {
         if (m_named < namedNotes) {
             ++m_named;
             m_notes << text;
         } else {
-            ++m_beyond;
+            ++(kept ? m_keptBeyond : m_beyond);
         }
     }
     void finish()
@@ -114,7 +227,12 @@ public:
                                       "files, links, or lines that are not the door's).")
                            .arg(m_beyond)
                            .arg(m_list);
-        m_beyond = 0;
+        if (m_keptBeyond > 0)
+            m_notes << QStringLiteral("%1 more lines of %2 cannot be read; they are kept as "
+                                      "they stood.")
+                           .arg(m_keptBeyond)
+                           .arg(m_list);
+        m_beyond = m_keptBeyond = 0;
     }
 
 private:
@@ -122,6 +240,7 @@ private:
     QString m_list;
     int m_named = 0;
     qint64 m_beyond = 0;
+    qint64 m_keptBeyond = 0;
 };
 
 } // namespace
@@ -151,8 +270,14 @@ QString UnstoredLedger::readPath(int fd)
 
 QByteArray UnstoredLedger::record(const QString &name, qint64 settledLine)
 {
-    return name.toUtf8().leftJustified(lineField, ' ', true)
-           + QByteArray::number(settledLine).rightJustified(lineDigits, '0', true) + '\n';
+    const QByteArray front = recordFront(name.toUtf8(), settledLine);
+    return front + ' ' + checkOf(front) + '\n';
+}
+
+bool UnstoredLedger::isDoorFileName(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{8}-[0-9]{1,10}\\.sync$"));
+    return form.match(name).hasMatch();
 }
 
 bool UnstoredLedger::claim(QString *why)
@@ -234,8 +359,10 @@ bool UnstoredLedger::claim(QString *why)
         QStringLiteral("The door's lock %1 cannot be taken: it keeps changing.").arg(shown));
 }
 
-int UnstoredLedger::openListed(const QString &name, QString *why) const
+int UnstoredLedger::openListed(const QString &name, QString *why, bool *gone) const
 {
+    if (gone)
+        *gone = true;
     const auto refuse = [&](const QString &text) {
         if (why)
             *why = text;
@@ -255,7 +382,11 @@ int UnstoredLedger::openListed(const QString &name, QString *why) const
             return refuse(QStringLiteral("is missing"));
         if (error == ELOOP)
             return refuse(QStringLiteral("is a symbolic link"));
-        return refuse(QStringLiteral("cannot be read: %1").arg(systemError(error)));
+        // No rights now, a read error, no descriptor left: the file may be
+        // read at a later start.
+        if (gone)
+            *gone = false;
+        return refuse(QStringLiteral("cannot be read now: %1").arg(systemError(error)));
     }
     struct stat info
     {
@@ -271,7 +402,11 @@ int UnstoredLedger::openListed(const QString &name, QString *why) const
         const QByteArray mark = SyncFileReader::fileMark().toLatin1();
         QByteArray start(mark.size() + 1, '\0');
         const ssize_t got = ::pread(fd, start.data(), size_t(start.size()), 0);
-        if (got != start.size() || !start.startsWith(mark)
+        if (got < 0) {
+            if (gone)
+                *gone = false;
+            fault = QStringLiteral("cannot be read now: %1").arg(systemError(errno));
+        } else if (got != start.size() || !start.startsWith(mark)
             || (start.back() != '\r' && start.back() != '\n'))
             fault = QStringLiteral("is not a sync file");
     }
@@ -328,39 +463,65 @@ bool UnstoredLedger::openList(QStringList *notes)
 void UnstoredLedger::add(const QString &name, qint64 settledLine, QStringList *notes)
 {
     QMutexLocker lock(&m_mutex);
-    const auto failed = [&](const QString &why) {
-        return VbError(vberr::PathFileAccess, QStringLiteral("UnstoredLedger::add"),
+    // Remembered first: a list that cannot take it now takes it at the next
+    // add or at close.
+    m_own = name;
+    m_ownListed = false;
+    if (!m_listed.contains(name))
+        m_listed.insert(name, {-1, settledLine, -1});
+    if (!m_order.contains(name))
+        m_order << name;
+    appendOwn(notes);
+}
+
+void UnstoredLedger::appendOwn(QStringList *notes)
+{
+    const QString name = m_own;
+    const QString shown = shownText(name);
+    const auto failed = [&](int error, qint64 needed) {
+        return VbError(isDiskFull(error, m_folder, needed) ? vberr::DiskFull
+                                                           : vberr::PathFileAccess,
+                       QStringLiteral("UnstoredLedger::add"),
                        QStringLiteral("The sync file %1 cannot be listed in %2: %3.")
-                           .arg(name, listPath(), why));
+                           .arg(shown, listPath(), systemError(error)));
     };
+    failpoint("list-add-before");
+    if (failsAsFull("list-write"))
+        throw failed(ENOSPC, recordSize);
     if (m_listFd < 0 && !openList(notes))
-        throw failed(systemError(errno));
+        throw failed(errno, recordSize);
     struct stat info
     {
     };
     if (::fstat(m_listFd, &info) != 0)
-        throw failed(systemError(errno));
+        throw failed(errno, recordSize);
     const qint64 size = info.st_size;
     QByteArray bytes;
     char last = '\n';
     if (size > 0 && ::pread(m_listFd, &last, 1, size - 1) == 1 && last != '\n')
         bytes += '\n';
     const qint64 offset = size + bytes.size();
-    bytes += record(name, settledLine);
-    if (::pwrite(m_listFd, bytes.constData(), size_t(bytes.size()), size) != bytes.size()
-        || ::fdatasync(m_listFd) != 0) {
+    bytes += record(name, m_listed.value(name).settledLine);
+    if (::pwrite(m_listFd, bytes.constData(), size_t(bytes.size()), size) != bytes.size()) {
         const int error = errno;
         (void)!::ftruncate(m_listFd, size);
-        throw VbError(isDiskFull(error, m_folder, bytes.size()) ? vberr::DiskFull
-                                                                : vberr::PathFileAccess,
-                      QStringLiteral("UnstoredLedger::add"),
-                      QStringLiteral("The sync file %1 cannot be listed in %2: %3.")
-                          .arg(name, listPath(), systemError(error)));
+        throw failed(error, bytes.size());
     }
-    m_own = name;
-    m_listed.insert(name, {offset, settledLine, -1});
-    if (!m_order.contains(name))
-        m_order << name;
+    failpoint("list-add-written");
+    if (::fdatasync(m_listFd) != 0) {
+        const int error = errno;
+        (void)!::ftruncate(m_listFd, size);
+        throw failed(error, bytes.size());
+    }
+    failpoint("list-add-synced");
+    m_listed[name].offset = offset;
+    m_ownListed = true;
+}
+
+bool UnstoredLedger::listed(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_listed.value(name).offset >= 0 && m_listFd >= 0;
 }
 
 bool UnstoredLedger::settle(const QString &name, qint64 line)
@@ -369,11 +530,18 @@ bool UnstoredLedger::settle(const QString &name, qint64 line)
     auto it = m_listed.find(name);
     if (it == m_listed.end())
         return false;
-    it->settledLine = line;
+    it->settledLine = std::max(it->settledLine, line);
     if (it->offset < 0 || m_listFd < 0)
         return false;
-    const QByteArray digits = QByteArray::number(line).rightJustified(lineDigits, '0', true);
-    return ::pwrite(m_listFd, digits.constData(), lineDigits, it->offset + lineField) == lineDigits;
+    // The line, the blank and the check: one write inside the record.
+    const QByteArray front = recordFront(name.toUtf8(), it->settledLine);
+    const QByteArray tail = front.mid(nameField) + ' ' + checkOf(front);
+    failpoint("list-settle-before");
+    const bool written =
+        ::pwrite(m_listFd, tail.constData(), size_t(tail.size()), it->offset + nameField)
+        == tail.size();
+    failpoint("list-settle-after");
+    return written;
 }
 
 void UnstoredLedger::removeKilledRewrites()
@@ -399,10 +567,11 @@ void UnstoredLedger::removeKilledRewrites()
 
 void UnstoredLedger::rewrite(const QList<std::pair<QString, Listed>> &entries)
 {
-    if (entries.isEmpty()) {
+    if (entries.isEmpty() && m_kept.isEmpty()) {
         closeFd(m_listFd);
         for (auto it = m_listed.begin(); it != m_listed.end(); ++it)
             it->offset = -1;
+        m_ownListed = false;
         if (m_folderFd >= 0)
             ::unlinkat(m_folderFd, QFile::encodeName(fileName()).constData(), 0);
         return;
@@ -411,10 +580,24 @@ void UnstoredLedger::rewrite(const QList<std::pair<QString, Listed>> &entries)
     bytes.reserve(entries.size() * recordSize);
     for (const auto &[name, listed] : entries)
         bytes += record(name, listed.settledLine);
+    // The lines it could not read, as they stood, each padded to whole
+    // records so that the records added after them keep to their sectors.
+    for (const Kept &kept : std::as_const(m_kept)) {
+        QByteArray line = kept.raw;
+        const qsizetype size = ((line.size() + 1 + recordSize - 1) / recordSize) * recordSize;
+        bytes += line.leftJustified(size - 1, ' ') + '\n';
+    }
+    failpoint("review-rewrite-before");
+    if (failsAsFull("list-write"))
+        throw VbError(vberr::DiskFull, QStringLiteral("UnstoredLedger::review"),
+                      QStringLiteral("%1 cannot be written: %2.")
+                          .arg(listPath(), systemError(ENOSPC)));
     // Until the new list stands, the old one keeps taking this run's records.
     replacePrivateFile(joinPath(m_folder, fileName()), bytes,
                        QStringLiteral("UnstoredLedger::review"));
+    failpoint("review-rewrite-after");
     closeFd(m_listFd);
+    m_ownListed = false;
     for (auto it = m_listed.begin(); it != m_listed.end(); ++it)
         it->offset = -1;
     const int fd = ::openat(m_folderFd, QFile::encodeName(fileName()).constData(),
@@ -432,15 +615,47 @@ void UnstoredLedger::rewrite(const QList<std::pair<QString, Listed>> &entries)
     qint64 offset = 0;
     for (const auto &[name, listed] : entries) {
         m_listed[name].offset = offset;
+        if (name == m_own)
+            m_ownListed = true;
         offset += recordSize;
     }
+}
+
+bool UnstoredLedger::readFile(int fd, qint64 after, Entry &entry, QString *why) const
+{
+    entry.lastLine = 0;
+    entry.swipes = 0;
+    entry.fileKey.clear();
+    try {
+        SyncFileReader reader(readPath(fd));
+        SyncFileReader::NumberedLine read;
+        while (reader.next(read)) {
+            if (entry.fileKey.isEmpty())
+                entry.fileKey = DoorSettled::fileKey(read.number, read.text);
+            entry.lastLine = read.number;
+            if (read.number > after)
+                ++entry.swipes;
+        }
+    } catch (const VbError &e) {
+        if (why)
+            *why = e.description();
+        return false;
+    }
+    return true;
 }
 
 UnstoredLedger::Review UnstoredLedger::review()
 {
     Review result;
     Notes notes(result.notes, listPath());
-    QList<ListLine> lines;
+    struct Read
+    {
+        ListLine line;
+        QByteArray raw;
+        qint64 number = 0; // its line in the list
+    };
+    QList<Read> lines;
+    QList<Kept> kept;
     int fd = -1;
     qint64 size = 0;
     {
@@ -473,6 +688,20 @@ UnstoredLedger::Review UnstoredLedger::review()
         if (fd >= 0)
             size = info.st_size;
     }
+    // The folder's door files, for telling the file of a damaged line.
+    QStringList doorFiles;
+    bool doorFilesRead = false;
+    const auto folderFiles = [&]() -> const QStringList & {
+        if (!doorFilesRead) {
+            doorFilesRead = true;
+            const QStringList all = QDir(m_folder).entryList(
+                {QStringLiteral("*.sync")}, QDir::Files | QDir::System | QDir::Hidden);
+            for (const QString &name : all)
+                if (isDoorFileName(name))
+                    doorFiles << name;
+        }
+        return doorFiles;
+    };
     if (fd >= 0) {
         QFile file;
         if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -481,24 +710,40 @@ UnstoredLedger::Review UnstoredLedger::review()
             const qint64 limit = std::min(size, listBytesRead);
             QSet<QString> seen;
             while (read < limit) {
-                const QByteArray raw = file.readLine(std::min<qint64>(limit - read, 4096) + 1);
+                QByteArray raw = file.readLine(std::min<qint64>(limit - read, 4096) + 1);
                 if (raw.isEmpty())
                     break;
                 read += raw.size();
                 ++number;
-                const QString text = QString::fromUtf8(raw).trimmed();
-                if (text.isEmpty())
+                const bool ended = raw.endsWith('\n');
+                if (ended)
+                    raw.chop(1);
+                if (raw.endsWith('\r'))
+                    raw.chop(1);
+                if (raw.trimmed().isEmpty())
                     continue;
-                ListLine line;
-                if (raw.size() > 256 || !raw.endsWith('\n') || !cutLine(text, line)) {
-                    notes.add(QStringLiteral("Line %1 of %2 is not an entry; it is dropped: %3")
+                if (raw.size() > longestLine) {
+                    // No door ever wrote such a line: it is not kept.
+                    notes.add(QStringLiteral("Line %1 of %2 is longer than any entry; it is "
+                                             "dropped: %3")
                                   .arg(number)
-                                  .arg(listPath(), SyncFileReader::excerpt(text)));
+                                  .arg(listPath(), shownBytes(raw, 80)));
                     continue;
                 }
-                if (seen.contains(line.name))
-                    continue;
-                seen.insert(line.name);
+                Read line{cutLine(raw, folderFiles()), raw, number};
+                if (!ended && line.line.kind != ListLine::Kind::Damaged) {
+                    // The last line cut off as it was added: its name tells
+                    // the file, its line nothing.
+                    const QString name = line.line.name;
+                    line.line = ListLine{};
+                    line.line.name = isDoorFileName(name) ? name : QString();
+                    line.line.why = QStringLiteral("it is cut off");
+                }
+                if (line.line.kind != ListLine::Kind::Damaged) {
+                    if (seen.contains(line.line.name))
+                        continue;
+                    seen.insert(line.line.name);
+                }
                 lines << line;
             }
             if (size > listBytesRead)
@@ -513,106 +758,307 @@ UnstoredLedger::Review UnstoredLedger::review()
 
     // Each listed file is read without holding the list, so the readers'
     // first swipe is never kept waiting by a long list.
-    QList<std::pair<QString, Listed>> kept;
-    for (const ListLine &line : std::as_const(lines)) {
+    QList<std::pair<QString, Listed>> keptRecords;
+    QList<Entry> reviewed;
+    QSet<QString> named;
+    const auto keepLine = [&](const Read &line, const QString &name) {
+        if (kept.size() < keptLines) {
+            kept.append({line.raw, name});
+            return true;
+        }
+        return false;
+    };
+    for (const Read &line : std::as_const(lines)) {
+        const ListLine &entryLine = line.line;
+        const bool damaged = entryLine.kind == ListLine::Kind::Damaged;
+        const QString shownName = shownText(entryLine.name);
+        if (!entryLine.name.isEmpty())
+            named.insert(entryLine.name);
+        if (damaged && entryLine.name.isEmpty()) {
+            const bool keptIt = keepLine(line, QString());
+            notes.add(QStringLiteral("Line %1 of %2 cannot be read (%3) and tells no file of the "
+                                     "door's; %4 A file of the door's whose swipes wait is "
+                                     "still taken up when the database knows it: %5")
+                          .arg(line.number)
+                          .arg(listPath(), entryLine.why,
+                               keptIt ? QStringLiteral("it is kept as it stood.")
+                                      : QStringLiteral("it is dropped (too many such lines)."),
+                               shownBytes(line.raw, 80)),
+                      keptIt);
+            continue;
+        }
         {
             QMutexLocker lock(&m_mutex);
-            if (line.name == m_own)
+            if (entryLine.name == m_own)
                 continue;
         }
         QString why;
-        const int file = openListed(line.name, &why);
+        bool gone = true;
+        const int file = openListed(entryLine.name, &why, &gone);
         if (file < 0) {
-            notes.add(QStringLiteral("%1 lists %2, which %3; the entry is dropped.")
-                          .arg(listPath(), line.name, why));
+            if (gone) {
+                notes.add(QStringLiteral("%1 lists %2, which %3; the entry is dropped.")
+                              .arg(listPath(), shownName, why));
+                continue;
+            }
+            // Kept as it was, for a later start.
+            result.notes << QStringLiteral("%1 %2; it stays listed.").arg(shownName, why);
+            if (damaged || entryLine.kind != ListLine::Kind::Record)
+                keepLine(line, entryLine.name);
+            else
+                keptRecords.append({entryLine.name,
+                                    {-1, entryLine.number, std::numeric_limits<qint64>::max()}});
             continue;
         }
         Entry entry;
-        entry.name = line.name;
-        qint64 total = 0;
-        try {
-            SyncFileReader::NumberedLine read;
-            SyncFileReader reader(UnstoredLedger::readPath(file));
-            while (reader.next(read)) {
-                ++total;
-                entry.lastLine = read.number;
+        entry.name = entryLine.name;
+        bool read = readFile(file, 2, entry, &why);
+        qint64 settled = -1;
+        QString damage = entryLine.why;
+        if (read && entryLine.kind == ListLine::Kind::Record) {
+            settled = entryLine.number;
+            // Its header counts: a file of no swipe yet ends at line 2.
+            if (settled > std::max<qint64>(entry.lastLine, 2)) {
+                damage = QStringLiteral("it says line %1 is settled, but the file ends at line %2")
+                             .arg(settled)
+                             .arg(entry.lastLine);
+                settled = -1;
             }
-            if (line.kind == ListLine::Kind::Tail && line.number < total) {
-                // An older door's count of the swipes it left at its end:
-                // they were the last it read.
-                SyncFileReader again(UnstoredLedger::readPath(file));
-                for (qint64 k = 0; k < total - line.number && again.next(read); ++k)
-                    entry.settledLine = read.number;
-            } else if (line.kind == ListLine::Kind::Record) {
-                entry.settledLine = line.number;
+        } else if (read && entryLine.kind == ListLine::Kind::Whole) {
+            settled = 0;
+        } else if (read && entryLine.kind == ListLine::Kind::Tail) {
+            // An older door's count of the swipes it left at its end: they
+            // were the last it read.
+            settled = 0;
+            if (entryLine.number < entry.swipes) {
+                try {
+                    SyncFileReader again(readPath(file));
+                    SyncFileReader::NumberedLine swipe;
+                    for (qint64 k = 0; k < entry.swipes - entryLine.number && again.next(swipe);
+                         ++k)
+                        settled = swipe.number;
+                } catch (const VbError &e) {
+                    read = false;
+                    why = e.description();
+                }
             }
-            if (entry.settledLine > entry.lastLine && line.kind == ListLine::Kind::Record) {
-                // Shorter than its record says: changed since, so all of it
-                // is taken up, and the import stores nothing twice.
-                result.notes << QStringLiteral("%1 holds fewer lines than %2 says were "
-                                               "settled: it is taken up whole.")
-                                    .arg(line.name, listPath());
-                entry.settledLine = 0;
-            }
-            SyncFileReader tail(UnstoredLedger::readPath(file));
-            while (tail.next(read))
-                if (read.number > entry.settledLine)
-                    ++entry.swipes;
-        } catch (const VbError &e) {
+        }
+        if (read && settled >= 0 && settled != 2)
+            read = readFile(file, settled, entry, &why);
+        ::close(file);
+        if (!read) {
             // Left listed as it was, for a later start.
-            ::close(file);
             result.notes << QStringLiteral("%1 cannot be read now (%2); it stays listed.")
-                                .arg(line.name, e.description());
-            kept.append({line.name,
-                         {-1, line.kind == ListLine::Kind::Record ? line.number : 0,
-                          std::numeric_limits<qint64>::max()}});
+                                .arg(shownName, why);
+            keepLine(line, entryLine.name);
             continue;
         }
-        ::close(file);
+        entry.settledLine = settled;
+        if (settled < 0) {
+            // Told at consult whether the database knows what is settled.
+            keepLine(line, entryLine.name);
+            notes.add(QStringLiteral("Line %1 of %2 cannot be read (%3): %4. It names %5, which "
+                                     "holds %6 swipe line(s) after its header: those after what "
+                                     "the database holds settled of it are taken up, and the "
+                                     "line is kept as it stood until they are.")
+                          .arg(line.number)
+                          .arg(listPath(), damage, shownBytes(line.raw, 80), shownName)
+                          .arg(entry.swipes),
+                      true);
+            reviewed.append(entry);
+            continue;
+        }
         if (entry.swipes == 0)
             continue; // all settled
-        QMutexLocker lock(&m_mutex);
-        if (line.name == m_own)
-            continue;
-        result.earlier.append(entry);
-        kept.append({entry.name, {-1, entry.settledLine, entry.lastLine}});
+        reviewed.append(entry);
+        keptRecords.append({entry.name, {-1, entry.settledLine, entry.lastLine}});
     }
-
     notes.finish();
+
     QMutexLocker lock(&m_mutex);
+    m_kept = kept;
+    for (auto it = reviewed.begin(); it != reviewed.end();) {
+        if (it->name == m_own)
+            it = reviewed.erase(it);
+        else
+            ++it;
+    }
+    keptRecords.removeIf([this](const auto &entry) { return entry.first == m_own; });
     if (!m_own.isEmpty())
-        kept.append({m_own, m_listed.value(m_own)});
-    for (const auto &[name, listed] : std::as_const(kept))
+        keptRecords.append({m_own, m_listed.value(m_own)});
+    for (const auto &[name, listed] : std::as_const(keptRecords))
         m_listed.insert(name, listed);
     m_order.clear();
-    for (const auto &entry : std::as_const(kept))
+    for (const auto &entry : std::as_const(keptRecords))
         m_order << entry.first;
+    m_reviewed = reviewed;
+    m_named = named;
     try {
-        rewrite(kept);
+        rewrite(keptRecords);
     } catch (const VbError &e) {
         result.notes << e.description();
     }
-    m_reviewed = true;
+    m_wasReviewed = true;
+    for (const Entry &entry : std::as_const(reviewed))
+        if (entry.settledLine >= 0)
+            result.earlier.append(entry);
+    return result;
+}
+
+UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &marks)
+{
+    Review result;
+    QHash<QString, QList<DoorSettled::Mark>> byName;
+    for (const DoorSettled::Mark &mark : marks)
+        byName[mark.fileName].append(mark);
+    const auto markOf = [&](const QString &name, const QString &key) {
+        qint64 line = -1;
+        for (const DoorSettled::Mark &mark : byName.value(name))
+            if (mark.fileKey == key)
+                line = std::max(line, mark.line);
+        return line;
+    };
+    QList<Entry> reviewed;
+    QSet<QString> named;
+    QString own;
+    {
+        QMutexLocker lock(&m_mutex);
+        reviewed = m_reviewed;
+        named = m_named;
+        own = m_own;
+    }
+    const auto recount = [&](Entry &entry, qint64 after, QString *why) {
+        bool gone = false;
+        const int fd = openListed(entry.name, why, &gone);
+        if (fd < 0)
+            return false;
+        const bool read = readFile(fd, after, entry, why);
+        ::close(fd);
+        return read;
+    };
+    QList<Entry> found;
+    for (Entry entry : std::as_const(reviewed)) {
+        const QString shown = shownText(entry.name);
+        const qint64 known = entry.fileKey.isEmpty() ? -1 : markOf(entry.name, entry.fileKey);
+        if (entry.settledLine < 0 && known < 0) {
+            result.notes << QStringLiteral(
+                                "The database holds nothing settled of %1 either, so it is not "
+                                "taken up: it stays listed, and %2 swipe line(s) of it may wait. "
+                                "Import it (Rotavo %3) to store those the database lacks; none "
+                                "is stored twice, but a swipe the office removed since would "
+                                "come back.")
+                                .arg(shown)
+                                .arg(entry.swipes)
+                                .arg(QDir::toNativeSeparators(joinPath(m_folder, shown)));
+            continue;
+        }
+        const qint64 settled = std::max(entry.settledLine, known);
+        if (settled != entry.settledLine) {
+            QString why;
+            if (!recount(entry, settled, &why)) {
+                result.notes << QStringLiteral("%1 cannot be read now (%2); it stays listed.")
+                                    .arg(shown, why);
+                continue;
+            }
+        }
+        const bool fromKept = entry.settledLine < 0;
+        entry.settledLine = settled;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (fromKept) {
+                // Told by the database: the damaged line gives way to a record.
+                m_kept.removeIf([&](const Kept &kept) { return kept.name == entry.name; });
+                m_listed.insert(entry.name, {-1, settled, entry.lastLine});
+                if (!m_order.contains(entry.name))
+                    m_order << entry.name;
+            } else {
+                Listed &listed = m_listed[entry.name];
+                listed.settledLine = std::max(listed.settledLine, settled);
+            }
+        }
+        if (entry.swipes > 0)
+            found.append(entry);
+    }
+
+    // The folder's files the database knows with lines after its mark that
+    // the list does not name (it could not be written, or lost them).
+    QStringList names = byName.keys();
+    names.sort();
+    for (const QString &name : std::as_const(names)) {
+        if (!isDoorFileName(name) || named.contains(name) || name == own || m_folderFd < 0)
+            continue;
+        struct stat info
+        {
+        };
+        if (::fstatat(m_folderFd, QFile::encodeName(name).constData(), &info,
+                      AT_SYMLINK_NOFOLLOW)
+            != 0)
+            continue;
+        bool longer = false;
+        for (const DoorSettled::Mark &mark : byName.value(name))
+            longer = longer || info.st_size > mark.bytes;
+        if (!longer)
+            continue;
+        Entry entry;
+        entry.name = name;
+        QString why;
+        bool gone = true;
+        const int fd = openListed(name, &why, &gone);
+        if (fd < 0) {
+            if (!gone)
+                result.notes << QStringLiteral("%1 cannot be read now (%2); a later start takes "
+                                               "it up.")
+                                    .arg(shownText(name), why);
+            continue;
+        }
+        bool read = readFile(fd, 0, entry, &why);
+        const qint64 known = read && !entry.fileKey.isEmpty() ? markOf(name, entry.fileKey) : -1;
+        if (read && known >= 0 && entry.lastLine > known)
+            read = readFile(fd, known, entry, &why);
+        ::close(fd);
+        if (!read || known < 0 || entry.swipes == 0)
+            continue;
+        entry.settledLine = known;
+        result.notes << QStringLiteral("%1 is not in %2, but the database holds its lines up to "
+                                       "%3 settled and it holds %4 swipe line(s) after them: "
+                                       "they are taken up.")
+                            .arg(shownText(name), listPath())
+                            .arg(known)
+                            .arg(entry.swipes);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_listed.insert(name, {-1, known, entry.lastLine});
+            if (!m_order.contains(name))
+                m_order << name;
+        }
+        found.append(entry);
+    }
+    result.earlier = found;
     return result;
 }
 
 void UnstoredLedger::close(qint64 ownLastLine)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_reviewed) {
-        QList<std::pair<QString, Listed>> left;
-        for (const QString &name : std::as_const(m_order)) {
-            const Listed listed = m_listed.value(name);
-            const qint64 last = name == m_own ? ownLastLine : listed.lastLine;
-            if (listed.settledLine < last)
-                left.append({name, listed});
-        }
-        try {
+    try {
+        if (m_wasReviewed) {
+            QList<std::pair<QString, Listed>> left;
+            for (const QString &name : std::as_const(m_order)) {
+                const Listed listed = m_listed.value(name);
+                const qint64 last = name == m_own ? ownLastLine : listed.lastLine;
+                if (listed.settledLine < last)
+                    left.append({name, listed});
+            }
             rewrite(left);
-        } catch (const VbError &) {
-            // The list stays as it stood: the next start takes up only what
-            // its records say is left.
+        } else if (!m_own.isEmpty() && !m_ownListed
+                   && m_listed.value(m_own).settledLine < ownLastLine) {
+            // A list that could not take this run's file when it was made
+            // may take it now; what it already holds is left as it stands.
+            appendOwn();
         }
+    } catch (const VbError &) {
+        // The list stays as it stood: the database's marks and the records
+        // there tell the next start.
     }
     closeFd(m_listFd);
 }

@@ -3,8 +3,11 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include "doorsettled.h"
 
 namespace qelm {
 
@@ -14,21 +17,37 @@ namespace qelm {
 // in the order it wrote them, so what is settled of a file is its lines up to
 // one line, and the list keeps that line for each file, one record a file:
 //
-//     20240304-1.sync<blanks to 51 characters><12 digits, the line>\n
+//     20240304-1.sync<blanks to 42 characters><12 digits, the line> <check>\n
 //
-// 64 bytes a record, so a settled swipe costs one write of 12 bytes in place
+// the check being 8 hexadecimal digits of a hash of what stands before it.
+// 64 bytes a record, so a settled swipe costs one write of 21 bytes in place
 // (settle), never a rewrite of the list, and a record never straddles a disk
-// sector. A file is listed before its first swipe line (add); the next start
-// takes up each listed file from the line after its record's (review), so a
-// swipe stored before, and maybe removed since by the office, is never
-// brought back. Lists of older versions are read too: "<name>" (nothing
-// known: the whole file) and "<name>,<count>" (its last <count> swipes).
+// sector. A file is listed before its first swipe line (add).
+//
+// The list only hints: the database keeps the settled line of each file in
+// the transaction that settles it (DoorSettled), so a crash between the
+// database and the list, or a list damaged since, never brings back a swipe
+// stored before and maybe removed by the office since. A start reads the
+// list (review), then takes it with what the database holds (consult): each
+// file is taken up from the line after the later of the two, and a file the
+// database knows with lines after its mark is taken up even when the list
+// has lost it. Lists of older versions are read too: records without their
+// check ("<name><blanks to 51><12 digits>"), "<name>" (nothing known: the
+// whole file) and "<name>,<count>" (its last <count> swipes).
+//
+// A line that cannot be read as an entry (a damaged byte, a cut or negative
+// line, a record whose line lies past its file's end) is kept in the list
+// as it stood and named, with the file it names where that can be told (its
+// name, or the door file whose name its check fits) and the swipes that may
+// wait in it; a file that cannot be opened at the moment (a read error, no
+// rights now) stays listed for the next start.
 //
 // The list and the files it names are the door's own: each is opened without
 // following a symbolic link and must be a regular file of the folder with one
 // name, of the door's own name form ("<yyyyMMdd>-<n>.sync") and a sync file;
-// an entry that is not is named in review's notes and dropped, and a link in
-// the list's place is replaced, never written through.
+// an entry that names any other file (a link, a missing file, a name with a
+// folder) is named in the notes and dropped, and a link in the list's place
+// is replaced, never written through.
 //
 // One door keeps a folder's list at a time: claim takes the lock
 // "UnstoredSwipes.lock" beside it (flock, which the system lets go when the
@@ -45,14 +64,17 @@ public:
     struct Entry
     {
         QString name;
-        qint64 settledLine = 0; // its lines up to this one are settled
-        qint64 lastLine = 0;    // its last line when it was reviewed
-        qint64 swipes = 0;      // its swipe lines after settledLine
+        // Its lines up to this one are settled; -1 (from review only): the
+        // list's line for it cannot be read.
+        qint64 settledLine = 0;
+        qint64 lastLine = 0; // its last line when it was reviewed
+        qint64 swipes = 0;   // its swipe lines after settledLine
+        QString fileKey;     // DoorSettled's key; empty: no swipe line
     };
     struct Review
     {
         QList<Entry> earlier;
-        // What was dropped or could not be read, one message each.
+        // What was dropped, kept or could not be read, one message each.
         QStringList notes;
     };
 
@@ -67,32 +89,44 @@ public:
     // running door holds it or it cannot be taken.
     bool claim(QString *why);
 
-    // Reads the list: the earlier runs' files with swipes not settled, in
-    // list order (this run's own file left out), and the list written again
-    // with those and this run's file only. Reads every listed file, so it
-    // belongs on a thread of its own; add and settle may run meanwhile.
+    // Reads the list: the earlier runs' files with swipes not settled by
+    // the list, in list order (this run's own file left out), and the list
+    // written again with those, the lines it could not read and this run's
+    // file. Reads every listed file, so it belongs on a thread of its own;
+    // add and settle may run meanwhile.
     Review review();
+    // Takes review's files with what the database holds settled (marks; none
+    // when it keeps none): each from the later of the list's line and the
+    // database's, and the unlisted files of the folder that the database
+    // knows with lines after its mark. Answers the files to take up now.
+    Review consult(const QList<DoorSettled::Mark> &marks);
     // Lists this run's file, its lines up to settledLine settled; on the
     // disk before it returns. Raises VbError when the list cannot be
-    // written; notes what it had to replace.
+    // written (the file is then still remembered, for a later add or close);
+    // notes what it had to replace.
     void add(const QString &name, qint64 settledLine, QStringList *notes = nullptr);
+    // Whether the file is in the list on the disk.
+    bool listed(const QString &name) const;
     // The listed file's lines up to line are settled; false when the list
-    // cannot take it (the next start then takes up more than it needs, which
-    // the import's rules store once).
+    // cannot take it (the database's mark still tells the next start).
     bool settle(const QString &name, qint64 line);
     // At the end of a run (ownLastLine: this run's file's last line): the
     // files all settled leave the list, and the list goes when none is left.
     void close(qint64 ownLastLine);
 
     // Opens a listed file for reading: a regular file of the folder, not
-    // through a link; -1, with why, when it is not one.
-    int openListed(const QString &name, QString *why) const;
+    // through a link; -1, with why, when it is not one. *gone: the entry
+    // names no file of the door's (missing, a link, not a sync file), as
+    // opposed to one that cannot be read at the moment.
+    int openListed(const QString &name, QString *why, bool *gone = nullptr) const;
 
     // A path that reads the very file an open descriptor holds, whatever
     // has been put at its name since (for readers that open by path).
     static QString readPath(int fd);
     // The record of a file.
     static QByteArray record(const QString &name, qint64 settledLine);
+    // Whether the name is of the door's own form.
+    static bool isDoorFileName(const QString &name);
 
 private:
     struct Listed
@@ -101,12 +135,22 @@ private:
         qint64 settledLine = 0;
         qint64 lastLine = -1; // -1: this run's file, still growing
     };
+    // A line of the list that could not be read, kept as it stood.
+    struct Kept
+    {
+        QByteArray raw;
+        QString name; // the file it names, when that could be told
+    };
     QString listPath() const;
+    // Appends this run's file's record and syncs it; raises when it cannot.
+    void appendOwn(QStringList *notes = nullptr);
     // Opens the list for writing in place; false when it is not the door's.
     bool openList(QStringList *notes);
     void rewrite(const QList<std::pair<QString, Listed>> &entries);
     // Removes the new lists a killed run left half made beside the list.
     void removeKilledRewrites();
+    // The file's first swipe line's key, last line and swipes after a line.
+    bool readFile(int fd, qint64 after, Entry &entry, QString *why) const;
 
     QString m_folder;
     int m_folderFd = -1;
@@ -114,9 +158,14 @@ private:
     mutable QMutex m_mutex;
     int m_listFd = -1;
     QString m_own;
+    bool m_ownListed = false;
     QHash<QString, Listed> m_listed;
     QStringList m_order; // the list's order
-    bool m_reviewed = false;
+    QList<Kept> m_kept;  // lines it could not read, kept after the records
+    // Review's files for consult, and every name the list told.
+    QList<Entry> m_reviewed;
+    QSet<QString> m_named;
+    bool m_wasReviewed = false;
 };
 
 } // namespace qelm

@@ -60,7 +60,7 @@ inline bool isBookkeeping(const QString &name)
         "tblrebuildchanges", "tblrebuildstate", "tblrebuildweeks",     "tblsyncjournal",
         "idxrosterdayuser",  "idxuserscard",    "idxrosterswipedate1", "idxrostersummaryweek",
         "idxrebuildchanges", "idxrebuildweeks", "idxsyncjournal",      "tblswipeordinals",
-        "idxswipeordinals"};
+        "idxswipeordinals",  "tbldoorsettled",  "idxdoorsettled"};
     return names.contains(name.toLower());
 }
 

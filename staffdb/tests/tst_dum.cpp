@@ -170,6 +170,7 @@ void TstDum::newDatabaseIsComplete()
     QVERIFY(StaffBookkeeping::hasRebuildLog(c));
     QVERIFY(c.tableExists(StaffBookkeeping::syncJournalTable()));
     QVERIFY(c.tableExists(StaffBookkeeping::swipeOrdinalsTable()));
+    QVERIFY(c.tableExists(StaffBookkeeping::doorSettledTable()));
     for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes())
         QVERIFY(StaffBookkeeping::hasIndex(c, QLatin1String(index.name)));
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblParameters")), 1);

@@ -13,6 +13,7 @@
 #include "syncfilereader.h"
 #include "unstoredledger.h"
 #include "testsupport.h"
+#include "swipecore/tests/stafffixture.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
@@ -37,20 +38,9 @@ namespace {
 const QString Ann = test::guidFor(1);
 const QString Bob = test::guidFor(2);
 
-// "UserID|time|code" of each stored swipe, sorted.
 QStringList stored(db::Connection &c)
 {
-    QStringList swipes;
-    QSqlQuery q = c.query(QStringLiteral("SELECT * FROM tblRoster"));
-    while (q.next())
-        for (int n = 1; n <= RosterSlot::Count; ++n)
-            if (!q.value(QStringLiteral("SwipeDate%1").arg(n)).isNull())
-                swipes << QStringLiteral("%1|%2|%3")
-                              .arg(q.value(QStringLiteral("UserID")).toString(),
-                                   q.value(QStringLiteral("SwipeTime%1").arg(n)).toString())
-                              .arg(q.value(QStringLiteral("SwipeCode%1").arg(n)).toInt());
-    swipes.sort();
-    return swipes;
+    return fixture::storedSwipes(c);
 }
 
 // The list's records: file name -> its settled line.
@@ -61,8 +51,8 @@ QMap<QString, qint64> records(const QString &folder)
     for (qsizetype at = 0; at + UnstoredLedger::recordSize <= bytes.size();
          at += UnstoredLedger::recordSize) {
         const QByteArray record = bytes.mid(at, UnstoredLedger::recordSize);
-        listed.insert(QString::fromUtf8(record.left(51).trimmed()),
-                      record.mid(51, 12).toLongLong());
+        listed.insert(QString::fromUtf8(record.left(42).trimmed()),
+                      record.mid(42, 12).toLongLong());
     }
     return listed;
 }
@@ -418,17 +408,18 @@ void tst_SwipeQueue::aStartTakesUpOnlyWhatWasNotSettled()
     QVERIFY(!QFileInfo::exists(listPath(folder.path())));
     QCOMPARE(script->texts(), QStringList());
 
-    // Killed after that import's commit, before its record.
+    // Killed after that import's commit, before its record: the database's
+    // mark, made in that commit, says the file is settled.
     test::writeBytes(listPath(folder.path()), UnstoredLedger::record(name, 5));
     SwipeQueue again;
+    QSignalSpy found(&again, &SwipeQueue::earlierFound);
     QSignalSpy settled(&again, &SwipeQueue::earlierSettled);
     QVERIFY(again.claim());
     again.connectNow();
-    QTRY_COMPARE(settled.size(), 1);
-    QCOMPARE(settled.first().at(2).toString(),
-             QStringLiteral("The swipe file %1 was imported from line 6: 0 swipes stored, 1 "
-                            "already there.")
-                 .arg(file));
+    QTRY_VERIFY(again.knowsHolders());
+    QTest::qWait(300);
+    QCOMPARE(found.size(), 0);
+    QCOMPARE(settled.size(), 0);
     QCOMPARE(stored(*c), expected);
     QCOMPARE(again.stop(), 0);
     QVERIFY(!QFileInfo::exists(listPath(folder.path())));
@@ -590,12 +581,16 @@ void tst_SwipeQueue::badEntriesAndLinksChangeNothingOutside()
           QStringLiteral("20240304-9.sync, which is outside the folder"),
           QStringLiteral("20240304-6.sync, which is missing"),
           QStringLiteral("notes.sync, which is not a sync file the door makes"),
-          QStringLiteral("is not an entry; it is dropped: a line, that is no entry")})
+          QStringLiteral("cannot be read (it is no entry) and tells no file of the door's; it is "
+                         "kept as it stood.")})
         QVERIFY2(all.contains(words), qPrintable(words + QStringLiteral("\n--\n") + all));
     QVERIFY2(!all.contains(QStringLiteral("root:x")), qPrintable(all));
-    // Only the door's own file was taken up.
+    // Only the door's own file was taken up; the line that is no entry is
+    // kept as it stood, padded to a record.
     QCOMPARE(stored(*c), QStringList{QStringLiteral("%1|09:30:00|1").arg(Bob)});
-    QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    QCOMPARE(test::fileBytes(listPath(folder.path())),
+             QByteArray("a line, that is no entry").leftJustified(63, ' ') + '\n');
+    QFile::remove(listPath(folder.path()));
     QCOMPARE(door.entryList({UnstoredLedger::fileName() + QStringLiteral(".*")},
                             QDir::Files | QDir::System),
              QStringList());

@@ -224,6 +224,12 @@ void TestSyncFile::lastLineWithoutItsEndIsMarked()
     SyncFileReader::NumberedLine line;
     QVERIFY(reader.next(line) && reader.next(line));
     QCOMPARE(SyncFileReader::excerpt(line.text), QStringLiteral("A,1,0[600 zero bytes]"));
+    // A line that would retitle a terminal, or turn a log's text around,
+    // is quoted with those characters spelled out, beside zero bytes too.
+    QCOMPARE(SyncFileReader::excerpt(QStringLiteral("\x1b]0;pwned\x07,1,08:00:00,1")),
+             QStringLiteral("\\x1b]0;pwned\\x07,1,08:00:00,1"));
+    QCOMPARE(SyncFileReader::excerpt(QStringLiteral("A\u202E,1") + QChar(0)),
+             QStringLiteral("A\\u202e,1[1 zero byte]"));
 }
 
 void TestSyncFile::writerMakesExactBytes()

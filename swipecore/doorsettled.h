@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace qelm {
+
+namespace db {
+class Connection;
+}
+
+// What the door has settled of each of its sync files, kept in the staff
+// database beside what it settled (tblDoorSettled, StaffBookkeeping): a
+// swipe the door stores moves its file's settled line on in the same
+// transaction, and so does the import of an earlier run's file at a start,
+// so what is settled survives any crash of the door and any damage to its
+// list (UnstoredLedger), which only hints. A refusal by an answering
+// database (an unknown card, a full day) settles in the transaction that
+// read it.
+//
+// A row is one file: its name and its key, the first swipe line's number
+// and text made into a hash, for several doors write files of the same
+// names ("<yyyyMMdd>-<n>.sync", each into its own folder) and a folder may
+// be copied to another PC or a door's files mended. Two doors' files of one
+// name begin with the same line only when one member swiped at both doors
+// in the same second with the same code, which the roster holds as one
+// swipe anyway; so the key tells a door's file from every other door's
+// without an identity of the door that could be copied or damaged. The
+// settled line never moves back.
+class DoorSettled
+{
+public:
+    struct Mark
+    {
+        QString fileName;
+        QString fileKey;
+        qint64 line = 0;  // the file's lines up to this one are settled
+        qint64 bytes = 0; // where that line ends in the file
+    };
+
+    // The key of a file whose first swipe line is `text`, line `number`.
+    static QString fileKey(qint64 number, const QString &text);
+    // The door that settles, for a person reading the table: the PC and
+    // the folder.
+    static QString doorOf(const QString &folder);
+
+    // Whether the database keeps the marks (the table is there); made when
+    // missing and the database lets it be made.
+    static bool kept(db::Connection &connection);
+    // Moves the file's settled line on to mark's, in the caller's
+    // transaction; a mark behind the one kept changes nothing.
+    static void record(db::Connection &connection, const Mark &mark, const QString &door);
+    // Every mark kept.
+    static QList<Mark> marks(db::Connection &connection);
+};
+
+} // namespace qelm

@@ -1,0 +1,431 @@
+// The door killed at each of its crash points, and its list damaged, on
+// either backend: a door of its own process (swipecore_doorchild, the real
+// SwipeQueue) is killed at the point (QELM_FAILPOINT) or by the test, the
+// office then removes swipes by SQL, and the door is started again. Every
+// swipe of the door's files ends up stored exactly once, none the office
+// removed comes back, and each damaged entry of the list is named.
+#include "rosterslot.h"
+#include "rosterwriter.h"
+#include "syncfilereader.h"
+#include "unstoredledger.h"
+#include "testsupport.h"
+#include "swipecore/tests/stafffixture.h"
+
+#include "platform/core/connection.h"
+#include "platform/core/transaction.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include "testmain.h"
+
+#include <memory>
+
+using namespace qelm;
+
+// Named apart: the folder's tests are compiled together.
+namespace doorcrash {
+
+const QString Ann = test::guidFor(1);
+const QString Bob = test::guidFor(2);
+const QDate Day(2024, 3, 4);
+
+QDateTime at(const char *time)
+{
+    return QDateTime(Day, QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
+}
+
+QStringList stored(db::Connection &c)
+{
+    return fixture::storedSwipes(c);
+}
+
+// The swipes of the door's files as stored swipes read, sorted.
+QStringList fileSwipes(const QString &folder)
+{
+    QStringList swipes;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.sync")}, QDir::Files)) {
+        SyncFileReader reader(dir.filePath(name));
+        SyncFileReader::NumberedLine line;
+        while (reader.next(line)) {
+            const auto swipe = SyncFileReader::checkRecord(line, nullptr);
+            if (!swipe)
+                continue;
+            QString user = swipe->identifier;
+            if (user == QLatin1String("CARD1"))
+                user = Ann;
+            else if (user == QLatin1String("CARD2"))
+                user = Bob;
+            swipes << QStringLiteral("%1|%2|%3").arg(user, swipe->time).arg(swipe->code);
+        }
+    }
+    swipes.sort();
+    return swipes;
+}
+
+// The office removes the swipes at this time, wherever they stand; answers
+// how many it removed.
+int removeAt(db::Connection &c, const QString &time)
+{
+    int removed = 0;
+    for (int n = 1; n <= RosterSlot::Count; ++n)
+        removed += c.execute(QStringLiteral("UPDATE tblRoster SET %1 = NULL, %2 = NULL, %3 = NULL "
+                                            "WHERE %2 = ?")
+                                 .arg(RosterSlot::column("SwipeDate", n),
+                                      RosterSlot::column("SwipeTime", n),
+                                      RosterSlot::column("SwipeCode", n)),
+                             {time});
+    return removed;
+}
+
+// A door process on a folder and a database.
+class Door
+{
+public:
+    Door(const QString &folder, const QString &connection, const QByteArray &failpoint = {},
+         const QByteArray &full = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+        env.remove(QStringLiteral("QELM_FAILPOINT"));
+        env.remove(QStringLiteral("QELM_FAILPOINT_FULL"));
+        if (!failpoint.isEmpty())
+            env.insert(QStringLiteral("QELM_FAILPOINT"), QString::fromLatin1(failpoint));
+        if (!full.isEmpty())
+            env.insert(QStringLiteral("QELM_FAILPOINT_FULL"), QString::fromLatin1(full));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral(DOOR_CHILD), {folder, connection});
+        m_process.waitForStarted(30000);
+    }
+    ~Door()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    void swipe(const char *card, int code, const char *time)
+    {
+        m_process.write(QStringLiteral("%1 %2 %3\n")
+                            .arg(QLatin1String(card))
+                            .arg(code)
+                            .arg(at(time).toString(Qt::ISODate))
+                            .toUtf8());
+    }
+    // Waits for lines beginning so until there are count of them, or the
+    // door has ended; answers how many there are.
+    int waitFor(const QString &start, int count, int ms = 60000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (said(start).size() < count && m_process.state() != QProcess::NotRunning
+               && !deadline.hasExpired()) {
+            m_process.waitForReadyRead(50);
+            readLines();
+        }
+        readLines();
+        return int(said(start).size());
+    }
+    QStringList said(const QString &start) const
+    {
+        QStringList lines;
+        for (const QString &line : m_lines)
+            if (line.startsWith(start))
+                lines << line;
+        return lines;
+    }
+    QString all() const
+    {
+        return m_lines.join(QLatin1Char('\n')) + QStringLiteral("\n--stderr--\n")
+               + QString::fromUtf8(m_errors);
+    }
+    // Killed at its crash point.
+    bool killedThere(int ms = 30000)
+    {
+        m_process.waitForFinished(ms);
+        readLines();
+        return m_process.state() == QProcess::NotRunning
+               && m_process.exitStatus() == QProcess::CrashExit;
+    }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+        readLines();
+    }
+    bool stop()
+    {
+        m_process.write("stop\n");
+        const bool ended = m_process.waitForFinished(60000);
+        readLines();
+        return ended && m_process.exitStatus() == QProcess::NormalExit;
+    }
+
+private:
+    void readLines()
+    {
+        m_errors += m_process.readAllStandardError();
+        while (m_process.canReadLine())
+            m_lines << QString::fromUtf8(m_process.readLine()).chopped(1);
+    }
+
+    QProcess m_process;
+    QStringList m_lines;
+    QByteArray m_errors;
+};
+
+class tst_DoorCrash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedOnTheCardsRoad_data();
+    void killedOnTheCardsRoad();
+    void killedWhileTakingUp_data();
+    void killedWhileTakingUp();
+    void damagedList_data();
+    void damagedList();
+
+private:
+    struct Site
+    {
+        std::unique_ptr<test::ScratchDatabases> places;
+        QString connection;
+        std::unique_ptr<db::Connection> c;
+        std::unique_ptr<QTemporaryDir> folder;
+        QString path() const { return folder->path(); }
+    };
+    static Site makeSite(int backend);
+    // Three swipes of Ann stored, then one of Bob read while another
+    // program holds the writers' turn, and the door killed.
+    // full: QELM_FAILPOINT_FULL for it. What it said.
+    static QString leaveOneWaiting(Site &site, const QByteArray &full = {});
+    // A door started again stores what waits before a swipe of its own
+    // (14:10:00), and ends; what it said.
+    static QString startAgain(Site &site);
+    static QStringList expected(Site &site, const QStringList &removedTimes);
+};
+
+tst_DoorCrash::Site tst_DoorCrash::makeSite(int backend)
+{
+    Site site;
+    site.places = std::make_unique<test::ScratchDatabases>(db::Backend(backend));
+    const QString location = site.places->location(QStringLiteral("door"));
+    site.connection = test::ScratchDatabases::connectionString(location);
+    site.c = test::makeStaffDatabase(location);
+    test::addStaffMember(*site.c, Ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+    test::addStaffMember(*site.c, Bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
+    site.folder = std::make_unique<QTemporaryDir>();
+    return site;
+}
+
+QString tst_DoorCrash::leaveOneWaiting(Site &site, const QByteArray &full)
+{
+    Door door(site.path(), site.connection, {}, full);
+    door.swipe("CARD1", 1, "14:09:05");
+    door.swipe("CARD1", 2, "14:09:07");
+    door.swipe("CARD1", 1, "14:09:08");
+    if (door.waitFor(QStringLiteral("recorded "), 3) != 3)
+        return door.all();
+    std::unique_ptr<db::Connection> other(db::Connection::open(site.connection));
+    db::Transaction turn(*other);
+    RosterWriter::takeTurn(*other);
+    door.swipe("CARD2", 2, "14:09:10");
+    // Its line is on the disk once submit has answered.
+    door.waitFor(QStringLiteral("submitted "), 4);
+    QTest::qWait(300);
+    door.kill();
+    return door.all();
+}
+
+QString tst_DoorCrash::startAgain(Site &site)
+{
+    Door door(site.path(), site.connection);
+    door.swipe("CARD2", 1, "14:10:00");
+    const int recorded = door.waitFor(QStringLiteral("recorded "), 1);
+    const bool stopped = door.stop();
+    if (recorded != 1 || !stopped)
+        qWarning("%s", qPrintable(door.all()));
+    return door.all();
+}
+
+QStringList tst_DoorCrash::expected(Site &site, const QStringList &removedTimes)
+{
+    QStringList swipes;
+    for (const QString &swipe : fileSwipes(site.path()))
+        if (!removedTimes.contains(swipe.section(QLatin1Char('|'), 1, 1)))
+            swipes << swipe;
+    return swipes;
+}
+
+// A row for each point on each backend.
+void pointRows(const QList<QByteArray> &points)
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QByteArray>("point");
+    for (const auto &[backend, name] :
+         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
+        for (const QByteArray &point : points)
+            QTest::addRow("%s %s", name, point.constData()) << int(backend) << point;
+}
+
+void tst_DoorCrash::killedOnTheCardsRoad_data()
+{
+    // The third swipe meets the point; the list is added to at the first.
+    pointRows({
+        "door-line-before:3", "door-line-written:3", "door-line-synced:3",
+        "list-add-before",    "list-add-written",    "list-add-synced",
+        "door-commit-before:3", "door-commit-after:3", "list-settle-before:3",
+        "list-settle-after:3"});
+}
+
+// Killed at a point of a card's road; the office removes 14:09:07 and
+// 14:09:08 wherever they were stored; started again, the door stores each
+// swipe of its file that the database never stored, once.
+void tst_DoorCrash::killedOnTheCardsRoad()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QByteArray, point);
+    Site site = makeSite(backend);
+    {
+        Door door(site.path(), site.connection, point);
+        door.swipe("CARD1", 1, "14:09:05");
+        door.waitFor(QStringLiteral("recorded "), 1);
+        door.swipe("CARD1", 2, "14:09:07");
+        door.waitFor(QStringLiteral("recorded "), 2);
+        door.swipe("CARD1", 1, "14:09:08");
+        QVERIFY2(door.killedThere(), qPrintable(door.all()));
+    }
+    QStringList removedTimes;
+    for (const QString &time : {QStringLiteral("14:09:07"), QStringLiteral("14:09:08")})
+        if (removeAt(*site.c, time) > 0)
+            removedTimes << time;
+    // Stored before the kill: the second, and the third once committed.
+    QCOMPARE(removedTimes.size(),
+             point.startsWith("list-add") ? 0
+             : point.startsWith("door-commit-after") || point.startsWith("list-settle")
+                 ? 2
+                 : 1);
+    const QString said = startAgain(site);
+    QCOMPARE(stored(*site.c), expected(site, removedTimes));
+    QVERIFY2(stored(*site.c).contains(QStringLiteral("%1|14:10:00|1").arg(Bob)),
+             qPrintable(said));
+    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+             qPrintable(said));
+}
+
+void tst_DoorCrash::killedWhileTakingUp_data()
+{
+    pointRows({"review-rewrite-before", "review-rewrite-after", "catchup-commit-before",
+               "catchup-commit-after", "catchup-settle-after"});
+}
+
+// An earlier run left 14:09:10 waiting; the next start is killed at a point
+// of its review or its catch-up, the office removes 14:09:07 and whatever
+// the catch-up stored of 14:09:10, and a third start brings neither back.
+void tst_DoorCrash::killedWhileTakingUp()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QByteArray, point);
+    Site site = makeSite(backend);
+    const QString first = leaveOneWaiting(site);
+    QVERIFY2(first.contains(QStringLiteral("submitted 4")), qPrintable(first));
+    {
+        Door door(site.path(), site.connection, point);
+        QVERIFY2(door.killedThere(), qPrintable(door.all()));
+    }
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:07")), 1);
+    const int taken = removeAt(*site.c, QStringLiteral("14:09:10"));
+    QCOMPARE(taken, point.startsWith("catchup-commit-after") || point == "catchup-settle-after"
+                        ? 1
+                        : 0);
+    QStringList removedTimes{QStringLiteral("14:09:07")};
+    if (taken > 0)
+        removedTimes << QStringLiteral("14:09:10");
+    const QString said = startAgain(site);
+    QCOMPARE(stored(*site.c), expected(site, removedTimes));
+    if (taken == 0)
+        QVERIFY2(said.contains(QStringLiteral("was imported from line 6: 1 swipe stored.")),
+                 qPrintable(said));
+}
+
+void tst_DoorCrash::damagedList_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<QString>("named");
+    const QList<std::pair<QByteArray, QString>> damages{
+        {"past its end",
+         QStringLiteral("it says line 99 is settled, but the file ends at line 6")},
+        {"a bad byte in the name", QStringLiteral("its check does not fit what it holds")},
+        {"a negative line", QStringLiteral("its check does not fit what it holds")},
+        {"a cut line", QStringLiteral("(it is cut off)")},
+        {"escapes in the name", QStringLiteral("\\x1b]0;pwned\\x07")},
+        {"no list", QStringLiteral("is not in ")},
+        {"full disk at the listing", QStringLiteral("is not in ")},
+    };
+    for (const auto &[backend, name] :
+         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
+        for (const auto &[damage, named] : damages)
+            QTest::addRow("%s %s", name, damage.constData()) << int(backend) << damage << named;
+}
+
+// An earlier run left 14:09:10 waiting and its list is damaged since (or
+// was never written: a full disk); the office removes 14:09:07. The next
+// start stores 14:09:10 once, brings 14:09:07 not back and names the entry.
+void tst_DoorCrash::damagedList()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QByteArray, damage);
+    QFETCH(QString, named);
+    Site site = makeSite(backend);
+    const QString list = QDir(site.path()).filePath(UnstoredLedger::fileName());
+    if (damage == "full disk at the listing") {
+        const QString first = leaveOneWaiting(site, "list-write:1000");
+        QVERIFY2(first.contains(QStringLiteral("cannot be listed in %1: No space left on "
+                                               "device. It is tried again at each swipe")
+                                    .arg(list)),
+                 qPrintable(first));
+        QVERIFY(!QFileInfo::exists(list));
+    } else {
+        const QString first = leaveOneWaiting(site);
+        QVERIFY2(first.contains(QStringLiteral("submitted 4")), qPrintable(first));
+        const QByteArray record = test::fileBytes(list);
+        QCOMPARE(record.size(), UnstoredLedger::recordSize);
+        QByteArray damaged = record;
+        if (damage == "past its end") {
+            damaged = UnstoredLedger::record(QStringLiteral("20240304-1.sync"), 99);
+        } else if (damage == "a bad byte in the name") {
+            damaged[3] = 'x';
+        } else if (damage == "a negative line") {
+            damaged.replace(42, 12, "-00000000005");
+        } else if (damage == "a cut line") {
+            damaged = record.left(30);
+        } else if (damage == "escapes in the name") {
+            damaged = "\x1b]0;pwned\x07" + record.mid(10);
+        } else if (damage == "no list") {
+            damaged.clear();
+        }
+        if (damaged.isEmpty())
+            QVERIFY(QFile::remove(list));
+        else
+            test::writeBytes(list, damaged);
+    }
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:07")), 1);
+    const QString said = startAgain(site);
+    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:07")}));
+    QVERIFY2(said.contains(named), qPrintable(said));
+    // Nothing of a line's own words reaches the log raw.
+    QVERIFY2(!said.contains(QLatin1Char('\x1b')), qPrintable(said));
+}
+
+} // namespace doorcrash
+
+using doorcrash::tst_DoorCrash;
+QELM_TEST_MAIN(tst_DoorCrash)
+
+#include "tst_doorcrash.moc"

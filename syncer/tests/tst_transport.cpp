@@ -18,6 +18,7 @@
 #include "swipereceiver.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/core/showntext.h"
 #include "platform/toolbox/processfolder.h"
 #include "platform/core/programlog.h"
 #include "platform/core/clock.h"
@@ -673,9 +674,12 @@ void TestTransport::refusedFileSetAside()
     QCOMPARE(run.error, QString());
     QCOMPARE(run.sent, (QStringList{"b.sync", "c.sync"}));
     QCOMPARE(run.problems.size(), 1);
-    QVERIFY2(run.problems.first().contains(said) && run.problems.first().contains(name),
+    // The name as found in the folder, spelled out where it holds a control
+    // character.
+    QVERIFY2(run.problems.first().contains(said)
+                 && run.problems.first().contains(shownText(name)),
              qPrintable(run.problems.first()));
-    QCOMPARE(run.problemSummary(), name + QStringLiteral(" refused (see the log)"));
+    QCOMPARE(run.problemSummary(), shownText(name) + QStringLiteral(" refused (see the log)"));
     // Nothing of the server's own folders in what the client is told.
     QVERIFY(!run.problems.first().contains(ProcessFolder::path()));
     QCOMPARE(fixture::annSwipes(*m_db), (QStringList{"16075|08:59:00|1", "16075|17:01:00|2"}));

@@ -4,6 +4,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/passwordhash.h"
+#include "platform/core/programlog.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 
@@ -167,8 +168,10 @@ QString clsSecurity::EncryptSecurityString()
     const QString encoded = encipher(plainText());
     try {
         writeOwnerOnlyFile(m_storeFile, encoded.toLatin1(), source);
-    } catch (const VbError &) {
-        // The setting still gets its copy.
+    } catch (const VbError &e) {
+        // The setting still gets its copy; the log says why the file has
+        // none (a link refused in its place).
+        writeProgramLog(e.text());
     }
     return encoded;
 }

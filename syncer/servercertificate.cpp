@@ -114,13 +114,24 @@ ServerCertificate ServerCertificate::load(const QString &certificateFile, const 
     if (own) {
         certPath = joinPath(defaultFolder(), QStringLiteral("server.crt"));
         keyPath = joinPath(defaultFolder(), QStringLiteral("server.key"));
-        // Made when either name is free; a link in the place of one is no
-        // pair of the server's and is refused when it is read.
-        const auto free = [](const QString &path) {
+        // Made when either name is free. What stands at a name must be a
+        // file of the server's own: a link in its place is refused, naming
+        // it, rather than read or replaced.
+        bool bothThere = true;
+        for (const QString &path : {certPath, keyPath}) {
             const QFileInfo info(path);
-            return !info.exists() && !info.isSymLink();
-        };
-        if (free(certPath) || free(keyPath))
+            if (!info.exists() && !info.isSymLink()) {
+                bothThere = false;
+                continue;
+            }
+            QFile file;
+            QString why;
+            if (!openPrivateFile(file, path, PrivateOpen::Read, &why))
+                certificateFail(QStringLiteral("The server cannot read its certificate: %1 is "
+                                               "not read: %2")
+                                    .arg(shownText(QDir::toNativeSeparators(path)), why));
+        }
+        if (!bothThere)
             generate(certPath, keyPath);
     }
     ServerCertificate pair;

@@ -192,13 +192,12 @@ void writeBeside(const QString &path, const QByteArray &bytes, const QString &so
         throw refused(QStringLiteral("is a folder, not a file"));
     if (standing && refuseLinks) {
         if (S_ISLNK(there.st_mode))
-            throw refused(QStringLiteral("is a symbolic link; a file of staff data is never "
-                                         "written through one"));
+            throw refused(QStringLiteral("is a symbolic link; nothing is written through it"));
         if (!S_ISREG(there.st_mode))
             throw refused(QStringLiteral("is not a regular file; it is left as it is"));
         if (there.st_nlink > 1)
-            throw refused(QStringLiteral("has another name as well (a hard link); a file of "
-                                         "staff data is never written through one"));
+            throw refused(QStringLiteral("has another name as well (a hard link); nothing is "
+                                         "written through it"));
     }
     const auto taken = [&] {
         return VbError(vberr::FileAlreadyExists, source,

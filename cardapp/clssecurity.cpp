@@ -37,7 +37,6 @@ VbError unreadable()
                                   "installation or is damaged. The login stays off."));
 }
 
-
 } // namespace
 
 clsSecurity::clsSecurity(const QString &storeFile, const QString &keyFile)

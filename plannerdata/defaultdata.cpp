@@ -54,8 +54,8 @@ QString administratorPassword()
     QByteArray earlier;
     const QFileInfo there(path);
     if (there.exists() || there.isSymLink())
-        earlier = readPrivateFile(path, QStringLiteral("DefaultData::administratorPassword"),
-                                  1 << 20);
+        earlier =
+            readPrivateFile(path, QStringLiteral("DefaultData::administratorPassword"), 1 << 20);
     const QString line =
         QStringLiteral("%1\tAdmin\t%2\r\n")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),

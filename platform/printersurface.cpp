@@ -197,8 +197,7 @@ bool stillNamed(int fd, const QString &path)
     struct stat named
     {
     };
-    return ::fstat(fd, &held) == 0
-           && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+    return ::fstat(fd, &held) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
            && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 

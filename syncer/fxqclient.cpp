@@ -44,9 +44,9 @@ void FxqClient::SendFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw VbError(vberr::FileNotFound, source,
-                      QStringLiteral("%1 cannot be read: %2")
-                          .arg(shownText(path), file.errorString()));
+        throw VbError(
+            vberr::FileNotFound, source,
+            QStringLiteral("%1 cannot be read: %2").arg(shownText(path), file.errorString()));
     sendPart(fileNameOfPath(path), 0, file.readAll());
 }
 

@@ -96,8 +96,7 @@ void ServerCertificate::generate(const QString &certificateFile, const QString &
             certificateFail(QStringLiteral("The server cannot make its certificate private: %1")
                                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
-    if (std::rename(QFile::encodeName(key).constData(), QFile::encodeName(keyFile).constData())
-            != 0
+    if (std::rename(QFile::encodeName(key).constData(), QFile::encodeName(keyFile).constData()) != 0
         || std::rename(QFile::encodeName(cert).constData(),
                        QFile::encodeName(certificateFile).constData())
                != 0)
@@ -138,9 +137,8 @@ ServerCertificate ServerCertificate::load(const QString &certificateFile, const 
     const QList<QSslCertificate> certs =
         QSslCertificate::fromData(readAll(certPath, own), QSsl::Pem);
     if (certs.isEmpty() || certs.first().isNull())
-        certificateFail(
-            QStringLiteral("%1 holds no certificate.")
-                .arg(shownText(QDir::toNativeSeparators(certPath))));
+        certificateFail(QStringLiteral("%1 holds no certificate.")
+                            .arg(shownText(QDir::toNativeSeparators(certPath))));
     pair.certificate = certs.first();
     const QByteArray keyBytes = readAll(keyPath, own);
     for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa}) {

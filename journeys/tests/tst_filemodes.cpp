@@ -83,19 +83,6 @@ Run runUnder(int umask, const QString &home, const QStringList &arguments,
     return run;
 }
 
-// The umask of this process while it lives.
-class ScopedUmask
-{
-public:
-    explicit ScopedUmask(int mask) : m_before(::umask(mode_t(mask))) {}
-    ~ScopedUmask() { ::umask(m_before); }
-    ScopedUmask(const ScopedUmask &) = delete;
-    ScopedUmask &operator=(const ScopedUmask &) = delete;
-
-private:
-    mode_t m_before;
-};
-
 // What one row of the table works in.
 struct Place
 {
@@ -122,6 +109,18 @@ QString syncFileWith(const QString &folder, const QString &name)
 QString loggedAnd(const QString &raised)
 {
     return raised + QLatin1Char('\n') + QString::fromUtf8(test::fileBytes(programLogPath()));
+}
+
+// `FennixClient --sync-now` on the application folder, with a sync file of
+// its own there when ownFile. With no shared secret set it stops at the
+// first file it would send, and says so in its log.
+QString syncNow(const Place &p, bool ownFile = true)
+{
+    if (ownFile)
+        syncFileWith(p.home, QStringLiteral("20240105-1.sync"));
+    return runUnder(p.umask, p.home, {QStringLiteral("--sync-now")},
+                    QStringLiteral("FennixClient"), p.config)
+        .said;
 }
 
 QString raisedBy(const std::function<void()> &road)
@@ -166,42 +165,18 @@ const QList<Road> &roads()
          Named::Always},
         {"FennixClient sent-files log",
          [](const Place &p) { return p.home + QStringLiteral("/Fennix.log"); },
-         [](const Place &p) {
-             syncFileWith(p.home, QStringLiteral("20240105-1.sync"));
-             return runUnder(p.umask, p.home, {QStringLiteral("--sync-now")},
-                             QStringLiteral("FennixClient"), p.config)
-                 .said;
-         },
-         Named::Always},
+         [](const Place &p) { return syncNow(p); }, Named::Always},
         {"FennixClient progress",
          [](const Place &p) { return p.home + QStringLiteral("/Fennix.progress"); },
-         [](const Place &p) {
-             syncFileWith(p.home, QStringLiteral("20240105-1.sync"));
-             return runUnder(p.umask, p.home, {QStringLiteral("--sync-now")},
-                             QStringLiteral("FennixClient"), p.config)
-                 .said;
-         },
-         Named::Always},
+         [](const Place &p) { return syncNow(p); }, Named::Always},
         {"FennixClient sync file",
          [](const Place &p) { return p.home + QStringLiteral("/20240105-1.sync"); },
-         [](const Place &p) {
-             return runUnder(p.umask, p.home, {QStringLiteral("--sync-now")},
-                             QStringLiteral("FennixClient"), p.config)
-                 .said;
-         },
-         Named::Always},
+         [](const Place &p) { return syncNow(p, false); }, Named::Always},
         {"FennixClient log",
          [](const Place &p) {
              return p.home + QStringLiteral("/Logs/Swipe Data Synchroniser.log");
          },
-         [](const Place &p) {
-             // With no shared secret the run stops, and says so in its log.
-             syncFileWith(p.home, QStringLiteral("20240105-1.sync"));
-             return runUnder(p.umask, p.home, {QStringLiteral("--sync-now")},
-                             QStringLiteral("FennixClient"), p.config)
-                 .said;
-         },
-         Named::Always},
+         [](const Place &p) { return syncNow(p); }, Named::Always},
         {"Glimmet lock",
          [](const Place &p) { return p.home + QStringLiteral("/UnstoredSwipes.lock"); },
          [](const Place &p) {
@@ -240,7 +215,7 @@ const QList<Road> &roads()
              const QString made = p.home + QStringLiteral("/20240105-2.sync");
              return test::fileMode(made) == int(privateFileMode(p.home))
                         ? QString()
-                        : QStringLiteral("the door's file is not %1-2.sync of its mode").arg(20240105);
+                        : QStringLiteral("the door's file is not 20240105-2.sync of its mode");
          }},
         {"Glimmet time recorder's download",
          [](const Place &p) { return p.home + QStringLiteral("/20240105-083000.sync"); },
@@ -491,7 +466,7 @@ void tst_FileModes::linksAtEveryPath()
     const test::ScopedEnvironment home("QELM_HOME", QFile::encodeName(place.home));
     const test::ScopedEnvironment config("XDG_CONFIG_HOME", QFile::encodeName(place.config));
     const test::ScopedEnvironment unattended("QELM_UNATTENDED", "1");
-    const ScopedUmask mask(umask);
+    const test::ScopedUmask mask(umask);
     QCOMPARE(appFolder(), place.home);
 
     // The file outside, readable by all: its bytes and mode must stay.

@@ -548,8 +548,7 @@ QStringList ZipWriter::write()
     if (finished >= 0)
         ::close(finished);
     if (systemError == 0
-        && std::rename(partialName.constData(), QFile::encodeName(m_archivePath).constData())
-               != 0)
+        && std::rename(partialName.constData(), QFile::encodeName(m_archivePath).constData()) != 0)
         systemError = errno;
     if (systemError != 0) {
         throw VbError(isDiskFull(systemError, QString(), 0) ? vberr::DiskFull

@@ -26,19 +26,6 @@ using namespace qelm;
 // Named apart: the folder's tests are compiled together.
 namespace privatemodes {
 
-// The umask of the process while it lives.
-class ScopedUmask
-{
-public:
-    explicit ScopedUmask(int mask) : m_before(::umask(mode_t(mask))) {}
-    ~ScopedUmask() { ::umask(m_before); }
-    ScopedUmask(const ScopedUmask &) = delete;
-    ScopedUmask &operator=(const ScopedUmask &) = delete;
-
-private:
-    mode_t m_before;
-};
-
 class TstPrivateModes : public QObject
 {
     Q_OBJECT
@@ -58,7 +45,7 @@ private slots:
         const QString home = dir.filePath(QStringLiteral("site/Qelm"));
         const test::ScopedEnvironment env("QELM_HOME", QFile::encodeName(home));
         {
-            const ScopedUmask mask(umask);
+            const test::ScopedUmask mask(umask);
             writeProgramLog(QStringLiteral("a line"));
             QCOMPARE(appSubFolder(QStringLiteral("Fennix/Received")),
                      home + QStringLiteral("/Fennix/Received"));

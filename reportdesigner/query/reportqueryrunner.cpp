@@ -227,8 +227,7 @@ ReportQueryResult ReportQueryRunner::runReportFile(const QString &path,
     ReportFile::Status status;
     try {
         // The report's work file, never read through a link in its place.
-        status = ReportFile::parse(ReportFile::readText(path, ReportFile::Access::Private),
-                                   report);
+        status = ReportFile::parse(ReportFile::readText(path, ReportFile::Access::Private), report);
     } catch (const VbError &e) {
         result.errorNumber = e.number();
         result.errorDescription = e.description();

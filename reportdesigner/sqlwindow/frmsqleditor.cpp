@@ -429,10 +429,10 @@ bool frmSqlEditor::LoadReportFile(const QString &path)
     // user names is read where it is.
     const bool working = QFileInfo(path).absoluteFilePath()
                          == QFileInfo(quilletState().workingSqlFile()).absoluteFilePath();
-    const bool ok = ReportFile::load(path, m_report, true,
-                                     working ? ReportFile::Access::Private
-                                             : ReportFile::Access::Shared)
-                    == ReportFile::Status::Loaded;
+    const bool ok =
+        ReportFile::load(path, m_report, true,
+                         working ? ReportFile::Access::Private : ReportFile::Access::Shared)
+        == ReportFile::Status::Loaded;
     statementsAdded(before);
     return ok;
 }

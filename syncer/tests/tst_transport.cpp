@@ -672,18 +672,19 @@ void TestTransport::linkedFilesNotSent()
     const QString symbolic = m_sites + QStringLiteral("/20240105-2.sync");
     const QString hard = m_sites + QStringLiteral("/20240105-3.sync");
     QVERIFY(QFile::link(target, symbolic));
-    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(hard).constData()),
-             0);
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(hard).constData()), 0);
 
     const SyncRunResult run = ClientSync::run(m_sites, sender());
     QCOMPARE(run.error, QString());
     QCOMPARE(run.sent, QStringList{"20240105-1.sync"});
     QCOMPARE(run.unreadable, (QStringList{"20240105-2.sync", "20240105-3.sync"}));
     QCOMPARE(run.problems,
-             (QStringList{symbolic + QStringLiteral(" is not sent: a symbolic link stands in its "
-                                                    "place"),
-                          hard + QStringLiteral(" is not sent: it has another name as well (a "
-                                                "hard link)")}));
+             (QStringList{symbolic
+                              + QStringLiteral(" is not sent: a symbolic link stands in its "
+                                               "place"),
+                          hard
+                              + QStringLiteral(" is not sent: it has another name as well (a "
+                                               "hard link)")}));
     QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
     QCOMPARE(logLines(), QStringList{"20240105-1.sync"});
 }
@@ -732,8 +733,7 @@ void TestTransport::refusedFileSetAside()
     QCOMPARE(run.problems.size(), 1);
     // The name as found in the folder, spelled out where it holds a control
     // character.
-    QVERIFY2(run.problems.first().contains(said)
-                 && run.problems.first().contains(shownText(name)),
+    QVERIFY2(run.problems.first().contains(said) && run.problems.first().contains(shownText(name)),
              qPrintable(run.problems.first()));
     QCOMPARE(run.problemSummary(), shownText(name) + QStringLiteral(" refused (see the log)"));
     // Nothing of the server's own folders in what the client is told.

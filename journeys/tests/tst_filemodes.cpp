@@ -70,12 +70,13 @@ Run runUnder(int umask, const QString &home, const QStringList &arguments,
         env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
     }
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral("/bin/sh"),
-                  QStringList{QStringLiteral("-c"),
-                              QStringLiteral("umask %1; exec \"$0\" \"$@\"")
-                                  .arg(umask, 3, 8, QLatin1Char('0')),
-                              suiteProgram(program)}
-                      + arguments);
+    process.start(
+        QStringLiteral("/bin/sh"),
+        QStringList{
+            QStringLiteral("-c"),
+            QStringLiteral("umask %1; exec \"$0\" \"$@\"").arg(umask, 3, 8, QLatin1Char('0')),
+            suiteProgram(program)}
+            + arguments);
     Run run;
     if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
         run.exitCode = process.exitCode();
@@ -95,7 +96,8 @@ struct Place
 
 // The swipes a file outside holds, in sync form: read through a link they
 // would be sent or stored as the site's.
-const QByteArray outsideBytes = "QELM_SYNC_FILE\r\n###########\r\nOUTSIDE-CARD,17000,08:00:00,1\r\n";
+const QByteArray outsideBytes =
+    "QELM_SYNC_FILE\r\n###########\r\nOUTSIDE-CARD,17000,08:00:00,1\r\n";
 
 QString syncFileWith(const QString &folder, const QString &name)
 {
@@ -118,8 +120,8 @@ QString syncNow(const Place &p, bool ownFile = true)
 {
     if (ownFile)
         syncFileWith(p.home, QStringLiteral("20240105-1.sync"));
-    return runUnder(p.umask, p.home, {QStringLiteral("--sync-now")},
-                    QStringLiteral("FennixClient"), p.config)
+    return runUnder(p.umask, p.home, {QStringLiteral("--sync-now")}, QStringLiteral("FennixClient"),
+                    p.config)
         .said;
 }
 
@@ -156,8 +158,7 @@ struct Road
 const QList<Road> &roads()
 {
     static const QList<Road> list{
-        {"Rotavo log",
-         [](const Place &p) { return p.home + QStringLiteral("/Logs/Rotavo.log"); },
+        {"Rotavo log", [](const Place &p) { return p.home + QStringLiteral("/Logs/Rotavo.log"); },
          [](const Place &p) {
              const QString sync = syncFileWith(p.root, QStringLiteral("door.sync"));
              return runUnder(p.umask, p.home, {sync}, QStringLiteral("Rotavo"), p.config).said;
@@ -199,9 +200,8 @@ const QList<Road> &roads()
         {"Glimmet saved swipe log",
          [](const Place &p) { return p.home + QStringLiteral("/Logs/Door.log"); },
          [](const Place &p) {
-             return raisedBy([&] {
-                 glimmet::SwipeLog::WriteSwipeLog(p.planted, {QStringLiteral("a swipe")});
-             });
+             return raisedBy(
+                 [&] { glimmet::SwipeLog::WriteSwipeLog(p.planted, {QStringLiteral("a swipe")}); });
          },
          Named::Always},
         {"Glimmet sync file",
@@ -302,8 +302,7 @@ const QList<Road> &roads()
                                          "umask's mode (%1)")
                               .arg(test::fileMode(made), 0, 8);
          }},
-        {"PDF chosen file",
-         [](const Place &p) { return p.home + QStringLiteral("/Payroll.pdf"); },
+        {"PDF chosen file", [](const Place &p) { return p.home + QStringLiteral("/Payroll.pdf"); },
          [](const Place &p) {
              auto surface = PrinterSurface::forPdfFile(p.planted, QStringLiteral("Payroll"));
              surface->printText(QStringLiteral("Week 1"));

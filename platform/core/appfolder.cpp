@@ -232,10 +232,10 @@ int openPrivateAt(int folderFd, const QString &name, PrivateOpen how, QString *w
     const bool writing = how != PrivateOpen::Read;
     const bool userFile = how == PrivateOpen::CreateUserFile;
     const bool onlyNew = how == PrivateOpen::CreateNew || userFile;
-    const int access = how == PrivateOpen::Read                ? O_RDONLY
-                       : how == PrivateOpen::Append            ? O_WRONLY | O_APPEND
+    const int access = how == PrivateOpen::Read                    ? O_RDONLY
+                       : how == PrivateOpen::Append                ? O_WRONLY | O_APPEND
                        : how == PrivateOpen::ReadWrite || userFile ? O_RDWR
-                                                               : O_WRONLY;
+                                                                   : O_WRONLY;
     // O_NOFOLLOW refuses a link in the file's place; O_NONBLOCK keeps a FIFO
     // planted there from holding the open.
     const int flags = access | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
@@ -281,8 +281,7 @@ int openPrivateAt(int folderFd, const QString &name, PrivateOpen how, QString *w
     // The umask took its part of the mode at the open; an older file of ours
     // being written keeps no more than a new one gets.
     else if (made ? !userFile && ::fchmod(fd, wanted) != 0
-                  : writing && info.st_uid == ::geteuid()
-                        && (info.st_mode & 07777 & ~wanted) != 0
+                  : writing && info.st_uid == ::geteuid() && (info.st_mode & 07777 & ~wanted) != 0
                         && ::fchmod(fd, info.st_mode & 07777 & wanted) != 0) {
         error = errno;
         problem = appfolderReason(error);
@@ -346,8 +345,7 @@ QByteArray readPrivateFile(const QString &path, const QString &source, qint64 ma
             throw VbError(vberr::FileNotFound, source,
                           QStringLiteral("File not found: %1").arg(shown));
         throw VbError(vberr::PathFileAccess, source,
-                      QStringLiteral("Path/File access error: %1 is not read: %2")
-                          .arg(shown, why));
+                      QStringLiteral("Path/File access error: %1 is not read: %2").arg(shown, why));
     }
     if (file.size() > maxBytes)
         throw VbError(vberr::PathFileAccess, source,

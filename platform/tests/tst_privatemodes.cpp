@@ -194,9 +194,9 @@ private slots:
         QCOMPARE(test::fileBytes(free), QByteArray("swipes"));
 
         const QString password = dir.filePath(QStringLiteral("password.txt"));
-        QCOMPARE(::link(QFile::encodeName(outside).constData(),
-                        QFile::encodeName(password).constData()),
-                 0);
+        QCOMPARE(
+            ::link(QFile::encodeName(outside).constData(), QFile::encodeName(password).constData()),
+            0);
         e = test::raised([&] { writeOwnerOnlyFile(password, "secret"); });
         QVERIFY2(e.description().contains(password + QStringLiteral(" has another name as well")),
                  qPrintable(e.description()));

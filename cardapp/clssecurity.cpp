@@ -4,6 +4,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/passwordhash.h"
+#include "platform/core/programlog.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 
@@ -35,8 +36,6 @@ VbError unreadable()
                    QStringLiteral("The login store cannot be read: it was written by another "
                                   "installation or is damaged. The login stays off."));
 }
-
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 } // namespace
 
@@ -87,20 +86,30 @@ void clsSecurity::rebuildUsers()
 
 QByteArray clsSecurity::readKey(bool create) const
 {
-    QFile file(m_keyFile);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray key = file.readAll();
+    // The key is read only from a file of its own: a link in its place may
+    // lead to any file of the user's.
+    const QFileInfo there(m_keyFile);
+    if (there.exists() || there.isSymLink()) {
+        QByteArray key;
+        try {
+            key = readPrivateFile(m_keyFile, source, 4096);
+        } catch (const VbError &e) {
+            throw VbError(5, source,
+                          QStringLiteral("The login store cannot be read: %1 The login stays off.")
+                              .arg(e.description()));
+        }
         if (key.size() != crypto_secretbox_KEYBYTES)
             throw unreadable();
         return key;
     }
-    if (!create || QFileInfo::exists(m_keyFile))
+    if (!create)
         throw unreadable();
     // Made with owner-only rights from the start, never readable by others.
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), size_t(key.size()));
     const QByteArray path = QFile::encodeName(m_keyFile);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw VbError(75, source,
                       QStringLiteral("The login key file %1 cannot be made.").arg(m_keyFile));
@@ -157,10 +166,11 @@ QString clsSecurity::EncryptSecurityString()
 {
     const QString encoded = encipher(plainText());
     try {
-        writeWholeFile(m_storeFile, encoded.toLatin1(), source);
-        QFile::setPermissions(m_storeFile, ownerOnly);
-    } catch (const VbError &) {
-        // The setting still gets its copy.
+        writeOwnerOnlyFile(m_storeFile, encoded.toLatin1(), source);
+    } catch (const VbError &e) {
+        // The setting still gets its copy; the log says why the file has
+        // none (a link refused in its place).
+        writeProgramLog(e.text());
     }
     return encoded;
 }
@@ -168,10 +178,12 @@ QString clsSecurity::EncryptSecurityString()
 QString clsSecurity::DecryptSecurityString(QString &SecurityValues)
 {
     if (SecurityValues.isEmpty()) {
-        QFile file(m_storeFile);
-        if (!file.open(QIODevice::ReadOnly))
+        const QFileInfo there(m_storeFile);
+        if (!there.exists() && !there.isSymLink())
             return QString();
-        SecurityValues = QString::fromLatin1(file.readAll()).trimmed();
+        // Never read through a link: it is refused, naming the file.
+        SecurityValues =
+            QString::fromLatin1(readPrivateFile(m_storeFile, source, 1 << 20)).trimmed();
         if (SecurityValues.isEmpty())
             return QString();
         clsPreferences().setSecurityString(SecurityValues);

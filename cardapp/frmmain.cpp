@@ -17,6 +17,7 @@
 #include "carddesigner/sheets/ctlpagecontainer.h"
 #include "platform/core/appfolder.h"
 #include "platform/core/clock.h"
+#include "platform/core/programlog.h"
 #include "platform/core/connectionstring.h"
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
@@ -50,6 +51,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace qelm::cardapp {
 
@@ -297,12 +300,23 @@ void frmMain::loadSteps()
         imgWallpaper->setVisible(false);
     }
     const QString notes = releaseNotesPath();
-    if (QFileInfo::exists(notes)) {
-        txtReleaseNotes->setPlainText(
-            QStringLiteral("Current Cardola Version : ") + modGeneral::versionText()
-            + QStringLiteral("\r\n\r\nCurrent Build Date : ") + modGeneral::buildDate()
-            + QStringLiteral("\r\n\r\n") + QString(51, QLatin1Char('-'))
-            + QStringLiteral("\r\n\r\n") + TextFile::read(notes));
+    const QFileInfo notesThere(notes);
+    if (notesThere.exists() || notesThere.isSymLink()) {
+        // A file of the application folder's own: a link in its place is
+        // not read, and the log says so.
+        std::optional<QString> text;
+        try {
+            text = TextFile::decode(
+                readPrivateFile(notes, QStringLiteral("frmMain::Form_Load"), 1 << 20));
+        } catch (const VbError &e) {
+            writeProgramLog(e.text());
+        }
+        if (text)
+            txtReleaseNotes->setPlainText(
+                QStringLiteral("Current Cardola Version : ") + modGeneral::versionText()
+                + QStringLiteral("\r\n\r\nCurrent Build Date : ") + modGeneral::buildDate()
+                + QStringLiteral("\r\n\r\n") + QString(51, QLatin1Char('-'))
+                + QStringLiteral("\r\n\r\n") + *text);
     }
     BuildMenuTree();
     Page->setDevMode(modGeneral::DevelopmentMode());

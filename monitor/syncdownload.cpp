@@ -2,7 +2,9 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/clock.h"
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
+#include "platform/core/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,23 +14,36 @@ namespace qelm::glimmet {
 QString SyncDownload::targetPath(const QString &folder, const QDateTime &when)
 {
     const QString stem = when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // A name held by anything, a link that leads nowhere included, is taken.
+    const auto taken = [](const QString &path) {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink();
+    };
     QString path = joinPath(folder, stem + QStringLiteral(".sync"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; taken(path); ++n)
         path = joinPath(folder, QStringLiteral("%1-%2.sync").arg(stem).arg(n));
     return path;
 }
 
 QString SyncDownload::copyToFolder(const QString &download, const QString &folder)
 {
-    const QString target = targetPath(folder, Clock::now());
-    // QFile::copy writes a file beside the target and renames it, and never
-    // replaces an existing file. The copy has the download's rights (its
-    // owner's alone); in a set-group-ID folder the sharing group's as well.
-    if (!QFile::copy(download, target)
-        || !QFile::setPermissions(target, privatePermissions(folder)))
-        throw VbError(75, QStringLiteral("ctlRxqD::RetrieveData"),
-                      QStringLiteral("Cannot copy the download to '%1'").arg(target));
-    return target;
+    const QString source = QStringLiteral("ctlRxqD::RetrieveData");
+    // Made whole under a free name with the folder's mode (its owner's alone,
+    // in a set-group-ID folder the sharing group's as well); a name taken
+    // meanwhile, by a link or a file, is never replaced or followed.
+    for (int attempt = 0;; ++attempt) {
+        const QString target = targetPath(folder, Clock::now());
+        try {
+            writeNewPrivateFile(target, readPrivateFile(download, source), source);
+            return target;
+        } catch (const VbError &e) {
+            if (e.number() == vberr::FileAlreadyExists && attempt < 10)
+                continue;
+            throw VbError(vberr::PathFileAccess, source,
+                          QStringLiteral("Cannot copy the download to '%1': %2")
+                              .arg(shownText(target), e.description()));
+        }
+    }
 }
 
 } // namespace qelm::glimmet

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QRandomGenerator>
 
@@ -48,11 +49,13 @@ QString administratorPassword()
     // error, which are no place for a secret: the password goes to a file
     // only the user can read, and the message says where.
     const QString path = administratorPasswordFile();
+    // Earlier passwords stay above; a link in the file's place is neither
+    // read nor written through (the writer refuses it, naming the file).
     QByteArray earlier;
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly))
-        earlier = old.readAll();
-    old.close();
+    const QFileInfo there(path);
+    if (there.exists() || there.isSymLink())
+        earlier =
+            readPrivateFile(path, QStringLiteral("DefaultData::administratorPassword"), 1 << 20);
     const QString line =
         QStringLiteral("%1\tAdmin\t%2\r\n")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),

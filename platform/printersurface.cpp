@@ -14,9 +14,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qelm {
 
@@ -109,9 +114,24 @@ bool heldByAnother(const QString &finalPath, bool olderOnly)
     return false;
 }
 
+// Makes the partial file at path as a new file of the user's, with the
+// mode the umask gives (a printed document is the user's, never made wider),
+// never through a link in its place: its descriptor, or -1.
+int makePartial(const QString &path)
+{
+    const QFileInfo info(path);
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    const int fd = openPrivateAt(folder, info.fileName(), PrivateOpen::CreateUserFile, nullptr);
+    ::close(folder);
+    return fd;
+}
+
 // The first free "<stem>-<n>.pdf" of the folder, held by its partial file;
-// the partial's path through *partial.
-QString reservePdfName(const QString &folder, const QString &jobName, QString *partial)
+// the partial's path through *partial, its open descriptor through *fd.
+QString reservePdfName(const QString &folder, const QString &jobName, QString *partial, int *fd)
 {
     try {
         makePrivateFolder(folder);
@@ -122,19 +142,21 @@ QString reservePdfName(const QString &folder, const QString &jobName, QString *p
     const QString stem = QDir(folder).filePath(fileStem(jobName));
     for (int n = 1; n < 1000000; ++n) {
         const QString path = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf");
-        if (QFileInfo::exists(path) || QFileInfo::exists(partialPath(path))
-            || heldByAnother(path, false))
+        const QFileInfo taken(path);
+        if (taken.exists() || taken.isSymLink() || QFileInfo(partialPath(path)).isSymLink()
+            || QFileInfo::exists(partialPath(path)) || heldByAnother(path, false))
             continue;
-        QFile file(partialPath(path));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        const int made = makePartial(partialPath(path));
+        if (made < 0)
             return QString();
-        file.close();
         // Two jobs that chose the same name at once: the older process keeps it.
         if (heldByAnother(path, true)) {
-            file.remove();
+            ::close(made);
+            QFile::remove(partialPath(path));
             continue;
         }
-        *partial = file.fileName();
+        *partial = partialPath(path);
+        *fd = made;
         return path;
     }
     return QString();
@@ -142,24 +164,49 @@ QString reservePdfName(const QString &folder, const QString &jobName, QString *p
 
 // Whether the partial file stopped short for want of room: one more block
 // cannot be written to it either.
-bool outOfRoom(const QString &path)
+bool outOfRoom(int fd, const QString &path)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::Append))
-        return false;
     const QByteArray block(64 * 1024, '\0');
     errno = 0;
-    const bool written = probe.write(block) == block.size() && probe.flush();
-    return !written && isDiskFull(probe, QFileInfo(path).absolutePath(), block.size());
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const ssize_t written = end < 0 ? -1 : ::write(fd, block.constData(), size_t(block.size()));
+    const int error = written == block.size() ? 0 : written >= 0 ? ENOSPC : errno;
+    return error != 0 && isDiskFull(error, QFileInfo(path).absolutePath(), block.size());
 }
 
-bool isCompletePdf(const QString &path)
+bool isCompletePdf(int fd)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 16)
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || info.st_size < 16)
         return false;
-    file.seek(std::max<qint64>(0, file.size() - 64));
-    return file.readAll().contains("%%EOF");
+    QByteArray tail(64, '\0');
+    const off_t from = std::max<off_t>(0, info.st_size - off_t(tail.size()));
+    const ssize_t got = ::pread(fd, tail.data(), size_t(tail.size()), from);
+    return got > 0 && tail.left(got).contains("%%EOF");
+}
+
+// Whether the name still holds the file written through fd: what took its
+// place meanwhile is never renamed into the PDF's.
+bool stillNamed(int fd, const QString &path)
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    return ::fstat(fd, &held) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The print engine opens its output by name: the name of the open
+// descriptor, which is that very file whatever becomes of the partial's name.
+QString descriptorPath(int fd, const QString &fallback)
+{
+    const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    return QFileInfo::exists(path) ? path : fallback;
 }
 } // namespace
 
@@ -173,14 +220,16 @@ PrinterSurface::PrinterSurface(const QString &jobName)
 
 PrinterSurface::~PrinterSurface()
 {
-    if (!isPainting())
-        return;
     // A job left open is finished, so a caller that never called EndDoc still
     // gets its pages; one whose drawing is failing is abandoned.
-    if (std::uncaught_exceptions() > m_exceptionsAtStart)
-        doKillDoc();
-    else
-        finishJob();
+    if (isPainting()) {
+        if (std::uncaught_exceptions() > m_exceptionsAtStart)
+            doKillDoc();
+        else
+            finishJob();
+    }
+    if (m_partialFd >= 0)
+        ::close(m_partialFd);
 }
 
 // A PDF file chosen for an earlier job is never written over by a later one:
@@ -282,16 +331,39 @@ QString PrinterSurface::addToPdfFolder(const QString &pdf, const QString &jobNam
 {
     const QString folder = pdfFolder();
     QString partial;
-    const QString path = folder.isEmpty() ? QString() : reservePdfName(folder, jobName, &partial);
+    int fd = -1;
+    const QString path =
+        folder.isEmpty() ? QString() : reservePdfName(folder, jobName, &partial, &fd);
     if (path.isEmpty()) {
         *error = QStringLiteral("Cannot write a PDF file in the folder \"%1\".")
                      .arg(QDir::toNativeSeparators(folder));
         return QString();
     }
-    // Written under the partial's name, which holds the name meanwhile, and
-    // moved into place whole.
-    QFile::remove(partial);
-    if (!QFile::copy(pdf, partial) || !QFile::rename(partial, path)) {
+    // Written into the partial, which holds the name meanwhile, and moved
+    // into place whole.
+    QFile from(pdf);
+    bool ok = from.open(QIODevice::ReadOnly);
+    while (ok) {
+        const QByteArray block = from.read(1 << 20);
+        if (block.isEmpty()) {
+            ok = from.error() == QFileDevice::NoError;
+            break;
+        }
+        for (qsizetype done = 0; ok && done < block.size();) {
+            const ssize_t n = ::write(fd, block.constData() + done, size_t(block.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                ok = false;
+        }
+    }
+    ok = ok && ::fsync(fd) == 0 && stillNamed(fd, partial)
+         && ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData())
+                == 0;
+    ::close(fd);
+    if (!ok) {
         QFile::remove(partial);
         *error =
             QStringLiteral("Cannot write the file \"%1\".").arg(QDir::toNativeSeparators(path));
@@ -444,8 +516,12 @@ bool PrinterSurface::fail(const QString &message)
 
 void PrinterSurface::discardPartial()
 {
+    // The partial's name goes as it is, a link put there as a link.
     if (!m_partialPath.isEmpty())
         QFile::remove(m_partialPath);
+    if (m_partialFd >= 0)
+        ::close(m_partialFd);
+    m_partialFd = -1;
     if (!m_folder.isEmpty())
         m_printer.setOutputFileName(QString());
     else if (!m_finalPath.isEmpty())
@@ -466,7 +542,7 @@ bool PrinterSurface::beginPainting(QPainter &painter)
         if (path.isEmpty()) {
             if (m_folder.isEmpty())
                 return fail(QStringLiteral("No file was named for the PDF."));
-            path = reservePdfName(m_folder, m_jobName, &m_partialPath);
+            path = reservePdfName(m_folder, m_jobName, &m_partialPath, &m_partialFd);
             if (path.isEmpty())
                 return fail(QStringLiteral("Cannot write a PDF file in the folder \"%1\".")
                                 .arg(QDir::toNativeSeparators(m_folder)));
@@ -474,15 +550,18 @@ bool PrinterSurface::beginPainting(QPainter &painter)
         } else {
             m_finalPath = QFileInfo(path).absoluteFilePath();
             removeDeadPartials(QFileInfo(m_finalPath).absolutePath());
-            QFile partial(partialPath(m_finalPath));
-            // Private to its owner until it takes the PDF's place.
-            if (!partial.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                || !partial.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+            // A partial of this process's left from an earlier job goes as it
+            // is (a link as a link); the new one is made afresh.
+            const QString partial = partialPath(m_finalPath);
+            QFile::remove(partial);
+            m_partialFd = makePartial(partial);
+            if (m_partialFd < 0)
                 return fail(QStringLiteral("Cannot write the file \"%1\": %2.")
-                                .arg(QDir::toNativeSeparators(m_finalPath), partial.errorString()));
-            m_partialPath = partial.fileName();
+                                .arg(QDir::toNativeSeparators(m_finalPath),
+                                     QString::fromLocal8Bit(std::strerror(errno))));
+            m_partialPath = partial;
         }
-        m_printer.setOutputFileName(m_partialPath);
+        m_printer.setOutputFileName(descriptorPath(m_partialFd, m_partialPath));
     } else if (!m_printer.isValid()) {
         return fail(QStringLiteral("There is no printer to print on."));
     }
@@ -550,17 +629,15 @@ bool PrinterSurface::finishJob()
         }
         return ok;
     }
-    if (ok && isCompletePdf(m_partialPath)) {
-        // The temporary file is private to its owner; the PDF takes the
-        // rights of the file it replaces, or the usual ones.
-        const QFileInfo replaced(m_finalPath);
-        QFile::setPermissions(m_partialPath, replaced.exists()
-                                                 ? replaced.permissions()
-                                                 : QFile::ReadOwner | QFile::WriteOwner
-                                                       | QFile::ReadGroup | QFile::ReadOther);
+    if (ok && isCompletePdf(m_partialFd)) {
+        // The PDF keeps the mode the umask gave it when it was made; the
+        // rename replaces whatever stands at its name, never following it.
         std::error_code error;
-        std::filesystem::rename(QFile::encodeName(m_partialPath).toStdString(),
-                                QFile::encodeName(m_finalPath).toStdString(), error);
+        if (!stillNamed(m_partialFd, m_partialPath))
+            error = std::make_error_code(std::errc::no_such_file_or_directory);
+        else
+            std::filesystem::rename(QFile::encodeName(m_partialPath).toStdString(),
+                                    QFile::encodeName(m_finalPath).toStdString(), error);
         if (!error) {
             m_lastOutput = m_finalPath;
             m_partialPath.clear();
@@ -571,7 +648,7 @@ bool PrinterSurface::finishJob()
                       .arg(QDir::toNativeSeparators(m_finalPath),
                            QString::fromStdString(error.message()));
         m_errorNumber = vberr::PrinterError;
-    } else if (outOfRoom(m_partialPath)) {
+    } else if (outOfRoom(m_partialFd, m_partialPath)) {
         m_error = QStringLiteral("Disk full: the file \"%1\" could not be written.")
                       .arg(QDir::toNativeSeparators(m_finalPath));
         m_errorNumber = vberr::DiskFull;

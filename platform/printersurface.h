@@ -119,6 +119,7 @@ private:
     QString m_folder;      // PDF folder mode: each job a new file here
     QString m_finalPath;   // the PDF the running job becomes
     QString m_partialPath; // where it is written until complete; holds a folder job's name
+    int m_partialFd = -1;  // the partial, open: what is written and checked
     QString m_lastOutput;
     QString m_error;
     int m_errorNumber = 482;

@@ -3,6 +3,7 @@
 #include "syncfilereader.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 
@@ -297,8 +298,10 @@ bool UnstoredLedger::claim(QString *why)
     const QByteArray name = QFile::encodeName(lockName());
     const mode_t mode = mode_t(privateFileMode(m_folder));
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = ::openat(m_folderFd, name.constData(),
-                                O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        // Opened as a file of the folder's own: a hard link in its place is
+        // refused, never emptied or written through.
+        QString refusal;
+        const int fd = openPrivateAt(m_folderFd, lockName(), PrivateOpen::ReadWrite, &refusal);
         if (fd < 0 && errno == ELOOP) {
             // A link in the lock's place goes as a link; what it leads to
             // is never opened.
@@ -307,7 +310,7 @@ bool UnstoredLedger::claim(QString *why)
         }
         if (fd < 0)
             return refuse(QStringLiteral("The door's lock %1 cannot be made: %2.")
-                              .arg(shown, systemError(errno)));
+                              .arg(shownText(shown), refusal));
         struct stat opened
         {
         };

@@ -3,6 +3,7 @@
 #include "fennixprotocol.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/core/showntext.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
@@ -32,11 +33,15 @@ QString describe(const std::exception &e)
 
 QString SyncRunResult::problemSummary() const
 {
+    // Names found in the folder, shown as they may be quoted.
     const auto names = [](const QStringList &list) {
+        QStringList shown;
+        for (const QString &name : list.mid(0, 3))
+            shown << shownText(name);
         if (list.size() <= 3)
-            return list.join(QStringLiteral(", "));
+            return shown.join(QStringLiteral(", "));
         return QStringLiteral("%1 and %2 more")
-            .arg(list.mid(0, 3).join(QStringLiteral(", ")))
+            .arg(shown.join(QStringLiteral(", ")))
             .arg(list.size() - 3);
     };
     QStringList parts;
@@ -104,9 +109,10 @@ const QByteArray progressMark = "#FennixProgress 2";
 QHash<QString, ClientSync::FileProgress> ClientSync::readProgress()
 {
     QHash<QString, FileProgress> progress;
-    if (!QFileInfo::exists(progressPath()))
+    if (!QFileInfo::exists(progressPath()) && !QFileInfo(progressPath()).isSymLink())
         return progress;
-    const QStringList lines = TextFile::readLines(progressPath());
+    const QStringList lines =
+        TextFile::splitLines(TextFile::decode(readPrivateFile(progressPath(), clientsyncSource)));
     if (lines.isEmpty())
         return progress;
     if (lines.first() != QLatin1String(progressMark)) {
@@ -168,7 +174,7 @@ void ClientSync::appendToLog(const QString &name)
         || log.write(line) != line.size() || !log.flush()) {
         throw VbError(vberr::PathFileAccess, clientsyncSource,
                       QStringLiteral("%1 cannot be written: %2")
-                          .arg(QDir::toNativeSeparators(logPath()),
+                          .arg(shownText(QDir::toNativeSeparators(logPath())),
                                why.isEmpty() ? log.errorString() : why));
     }
 }
@@ -184,14 +190,17 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
         QSet<QString> logged;
         QString logProblem;
         try {
-            if (QFileInfo(logPath()).isSymLink())
+            // Read and added to only as a file of its own: a link in its
+            // place is neither read nor written through.
+            QFile log;
+            QString why;
+            if (!openPrivateFile(log, logPath(), PrivateOpen::Append, &why))
                 throw VbError(vberr::PathFileAccess, clientsyncSource,
-                              QStringLiteral("%1 is a symbolic link: the log is neither read "
-                                             "nor written through it")
-                                  .arg(QDir::toNativeSeparators(logPath())));
-            if (!QFileInfo::exists(logPath()))
-                writePrivateFile(logPath(), QByteArray(), clientsyncSource);
-            for (const QString &line : TextFile::readLines(logPath()))
+                              QStringLiteral("%1 is neither read nor written: %2")
+                                  .arg(shownText(QDir::toNativeSeparators(logPath())), why));
+            log.close();
+            const QByteArray bytes = readPrivateFile(logPath(), clientsyncSource);
+            for (const QString &line : TextFile::splitLines(TextFile::decode(bytes)))
                 logged.insert(line);
         } catch (const VbError &e) {
             logProblem = e.description();
@@ -212,16 +221,29 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
             const qint64 time = info.lastModified().toMSecsSinceEpoch();
             if (record.refusedSize == size && record.refusedTime == time)
                 continue; // refused as it stands; said when it was refused
-            QFile file(info.filePath());
-            if (!file.open(QIODevice::ReadOnly)) {
+            // Only a file of the folder's own is sent: a link in the folder
+            // may lead to any file of the user's, and what it leads to is
+            // neither read nor sent.
+            QFile file;
+            QString why;
+            if (!openPrivateFile(file, info.filePath(), PrivateOpen::Read, &why)) {
                 result.unreadable << name;
-                result.problems << QStringLiteral("%1 cannot be read: %2")
-                                       .arg(QDir::toNativeSeparators(file.fileName()),
-                                            file.errorString());
+                result.problems << QStringLiteral("%1 is not sent: %2")
+                                       .arg(shownText(QDir::toNativeSeparators(info.filePath())),
+                                            why);
                 continue;
             }
             const QByteArray data = file.readAll();
+            const bool readWhole = file.error() == QFileDevice::NoError;
+            const QString readError = file.errorString();
             file.close();
+            if (!readWhole) {
+                result.unreadable << name;
+                result.problems << QStringLiteral("%1 cannot be read: %2")
+                                       .arg(shownText(QDir::toNativeSeparators(info.filePath())),
+                                            readError);
+                continue;
+            }
 
             // What was acknowledged must still be the file's start; a file
             // made again under the name goes whole (the server's journal and
@@ -259,7 +281,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
                 changed = true;
                 result.refused << name;
                 result.problems << QStringLiteral("%1 is set aside until it changes. %2")
-                                       .arg(name, e.description());
+                                       .arg(shownText(name), e.description());
                 continue;
             }
             record.offset = offset + piece.size();
@@ -290,7 +312,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
             if (receipt.notStored > 0) {
                 result.problems << (receipt.notStoredText.isEmpty()
                                         ? QStringLiteral("%1: %2 swipes were not stored.")
-                                              .arg(name)
+                                              .arg(shownText(name))
                                               .arg(receipt.notStored)
                                         : receipt.notStoredText);
             }

@@ -3,6 +3,7 @@
 #include "fennixprotocol.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
 
 #include <QEventLoop>
@@ -43,8 +44,9 @@ void FxqClient::SendFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw VbError(vberr::FileNotFound, source,
-                      QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+        throw VbError(
+            vberr::FileNotFound, source,
+            QStringLiteral("%1 cannot be read: %2").arg(shownText(path), file.errorString()));
     sendPart(fileNameOfPath(path), 0, file.readAll());
 }
 
@@ -94,8 +96,10 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
             // Only a server that proved the secret may have a file set aside.
             contentRefused = (step == Step::Go || step == Step::Saved)
                              && m.value(QStringLiteral("content")).toBool();
+            // The server's words are quoted in the client's log and balloon.
             stop(QStringLiteral("The server refused %1: %2")
-                     .arg(name, m.value(QStringLiteral("reason")).toString()));
+                     .arg(shownText(name),
+                          shownText(m.value(QStringLiteral("reason")).toString(), 2000)));
             return;
         }
         switch (step) {
@@ -159,7 +163,8 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
             receipt.repeat = m.value(QStringLiteral("repeat")).toBool();
             receipt.stored = m.value(QStringLiteral("stored")).toInteger();
             receipt.notStored = m.value(QStringLiteral("notStored")).toInteger();
-            receipt.notStoredText = m.value(QStringLiteral("notStoredText")).toString();
+            receipt.notStoredText =
+                shownText(m.value(QStringLiteral("notStoredText")).toString(), 4000);
             step = Step::Done;
             loop.quit();
             return;
@@ -207,7 +212,7 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
         drain();
         stop(QStringLiteral("The server closed the connection before it "
                             "acknowledged %1.")
-                 .arg(name));
+                 .arg(shownText(name)));
     });
 
     timer.start(m_timeoutMs);

@@ -1,6 +1,7 @@
 #include "servercertificate.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
 
 #include <QDir>
@@ -10,6 +11,12 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace qelm::fennix {
 
@@ -22,13 +29,23 @@ const char *certificateSource = "fxqServer::Listen";
     throw VbError(vberr::PathFileAccess, QString::fromLatin1(certificateSource), text);
 }
 
-QByteArray readAll(const QString &path)
+// A pair the settings name is the user's choice and read where it leads; the
+// pair of the server's own folder only as files of its own.
+QByteArray readAll(const QString &path, bool own)
 {
+    if (own) {
+        try {
+            return readPrivateFile(path, QString::fromLatin1(certificateSource), 1 << 20);
+        } catch (const VbError &e) {
+            certificateFail(QStringLiteral("The server cannot read its certificate: ")
+                            + e.description());
+        }
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         certificateFail(QStringLiteral("The server cannot read %1: %2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return file.readAll();
+                            .arg(shownText(QDir::toNativeSeparators(path)), file.errorString()));
+    return file.read(1 << 20);
 }
 
 } // namespace
@@ -69,31 +86,61 @@ void ServerCertificate::generate(const QString &certificateFile, const QString &
     if (openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
         certificateFail(QStringLiteral("The server cannot make its certificate: openssl failed: %1")
                             .arg(QString::fromLocal8Bit(openssl.readAll()).trimmed()));
-    QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::remove(keyFile);
-    QFile::remove(certificateFile);
-    if (!QFile::rename(key, keyFile) || !QFile::rename(cert, certificateFile))
-        certificateFail(QStringLiteral("The server cannot put its certificate at %1.")
-                            .arg(QDir::toNativeSeparators(certificateFile)));
+    // openssl makes the certificate with the umask's mode: both files get
+    // the mode of every other file of the folder before they take their
+    // names, which replaces whatever stood there (a link included) without
+    // following it.
+    const mode_t mode = mode_t(privateFileMode(QFileInfo(keyFile).absolutePath()));
+    for (const QString &made : {key, cert}) {
+        if (::chmod(QFile::encodeName(made).constData(), mode) != 0)
+            certificateFail(QStringLiteral("The server cannot make its certificate private: %1")
+                                .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (std::rename(QFile::encodeName(key).constData(), QFile::encodeName(keyFile).constData()) != 0
+        || std::rename(QFile::encodeName(cert).constData(),
+                       QFile::encodeName(certificateFile).constData())
+               != 0)
+        certificateFail(QStringLiteral("The server cannot put its certificate at %1: %2")
+                            .arg(shownText(QDir::toNativeSeparators(certificateFile)),
+                                 QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 ServerCertificate ServerCertificate::load(const QString &certificateFile, const QString &keyFile)
 {
     QString certPath = certificateFile;
     QString keyPath = keyFile;
-    if (certPath.isEmpty() || keyPath.isEmpty()) {
+    const bool own = certPath.isEmpty() || keyPath.isEmpty();
+    if (own) {
         certPath = joinPath(defaultFolder(), QStringLiteral("server.crt"));
         keyPath = joinPath(defaultFolder(), QStringLiteral("server.key"));
-        if (!QFileInfo::exists(certPath) || !QFileInfo::exists(keyPath))
+        // Made when either name is free. What stands at a name must be a
+        // file of the server's own: a link in its place is refused, naming
+        // it, rather than read or replaced.
+        bool bothThere = true;
+        for (const QString &path : {certPath, keyPath}) {
+            const QFileInfo info(path);
+            if (!info.exists() && !info.isSymLink()) {
+                bothThere = false;
+                continue;
+            }
+            QFile file;
+            QString why;
+            if (!openPrivateFile(file, path, PrivateOpen::Read, &why))
+                certificateFail(QStringLiteral("The server cannot read its certificate: %1 is "
+                                               "not read: %2")
+                                    .arg(shownText(QDir::toNativeSeparators(path)), why));
+        }
+        if (!bothThere)
             generate(certPath, keyPath);
     }
     ServerCertificate pair;
-    const QList<QSslCertificate> certs = QSslCertificate::fromData(readAll(certPath), QSsl::Pem);
+    const QList<QSslCertificate> certs =
+        QSslCertificate::fromData(readAll(certPath, own), QSsl::Pem);
     if (certs.isEmpty() || certs.first().isNull())
-        certificateFail(
-            QStringLiteral("%1 holds no certificate.").arg(QDir::toNativeSeparators(certPath)));
+        certificateFail(QStringLiteral("%1 holds no certificate.")
+                            .arg(shownText(QDir::toNativeSeparators(certPath))));
     pair.certificate = certs.first();
-    const QByteArray keyBytes = readAll(keyPath);
+    const QByteArray keyBytes = readAll(keyPath, own);
     for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa}) {
         pair.key = QSslKey(keyBytes, algorithm, QSsl::Pem, QSsl::PrivateKey);
         if (!pair.key.isNull())
@@ -101,7 +148,7 @@ ServerCertificate ServerCertificate::load(const QString &certificateFile, const 
     }
     if (pair.key.isNull())
         certificateFail(QStringLiteral("%1 holds no private key the server can use.")
-                            .arg(QDir::toNativeSeparators(keyPath)));
+                            .arg(shownText(QDir::toNativeSeparators(keyPath))));
     return pair;
 }
 

@@ -1,5 +1,6 @@
 #include "appfolder.h"
 
+#include "showntext.h"
 #include "vberror.h"
 
 #include <QCoreApplication>
@@ -182,6 +183,123 @@ void makePrivateFolder(const QString &folder, const QString &within)
     }
 }
 
+namespace {
+
+// Why the open descriptor, of what stands in folder, is not used; empty when
+// it may be. errno tells the kind.
+QString privateRefusal(const struct stat &info, const struct stat &folder, bool writing,
+                       mode_t wanted)
+{
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return QStringLiteral("it is not a regular file");
+    }
+    if (info.st_nlink > 1) {
+        errno = EMLINK;
+        return QStringLiteral("it has another name as well (a hard link)");
+    }
+    if (info.st_nlink == 0) {
+        errno = ENOENT;
+        return QStringLiteral("it was removed while it was opened");
+    }
+    if (info.st_uid == ::geteuid())
+        return {};
+    // In a folder a group shares, a file another member made is the group's.
+    errno = EPERM;
+    if (!(folder.st_mode & S_ISGID) || info.st_gid != folder.st_gid)
+        return QStringLiteral("it belongs to another user");
+    if (writing && (info.st_mode & 07777 & ~wanted) != 0)
+        return QStringLiteral("it belongs to another user and others may read it");
+    return {};
+}
+
+} // namespace
+
+int openPrivateAt(int folderFd, const QString &name, PrivateOpen how, QString *why)
+{
+    const auto refused = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return -1;
+    };
+    struct stat folder
+    {
+    };
+    if (::fstat(folderFd, &folder) != 0)
+        return refused(appfolderReason(errno));
+    const mode_t wanted = (folder.st_mode & S_ISGID) ? 0660 : 0600;
+    const QByteArray entry = QFile::encodeName(name);
+    const bool writing = how != PrivateOpen::Read;
+    const bool userFile = how == PrivateOpen::CreateUserFile;
+    const bool onlyNew = how == PrivateOpen::CreateNew || userFile;
+    const int access = how == PrivateOpen::Read                    ? O_RDONLY
+                       : how == PrivateOpen::Append                ? O_WRONLY | O_APPEND
+                       : how == PrivateOpen::ReadWrite || userFile ? O_RDWR
+                                                                   : O_WRONLY;
+    // O_NOFOLLOW refuses a link in the file's place; O_NONBLOCK keeps a FIFO
+    // planted there from holding the open.
+    const int flags = access | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    bool made = false;
+    int fd = -1;
+    if (writing) {
+        // The umask takes its part of a user's file and nothing more.
+        fd = ::openat(folderFd, entry.constData(), flags | O_CREAT | O_EXCL,
+                      userFile ? mode_t(0666) : wanted);
+        made = fd >= 0;
+    }
+    if (fd < 0 && (!writing || (errno == EEXIST && !onlyNew)))
+        fd = ::openat(folderFd, entry.constData(), flags);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat there
+        {
+        };
+        if (::fstatat(folderFd, entry.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(there.st_mode)) {
+                errno = ELOOP;
+                return refused(QStringLiteral("a symbolic link stands in its place"));
+            }
+            if (error != ENOENT && !S_ISREG(there.st_mode)) {
+                errno = error;
+                return refused(QStringLiteral("it is not a regular file"));
+            }
+        }
+        errno = error;
+        return refused(appfolderReason(error));
+    }
+    struct stat info
+    {
+    };
+    QString problem;
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+        problem = appfolderReason(error);
+    } else if (problem = privateRefusal(info, folder, writing, wanted); !problem.isEmpty()) {
+        error = errno;
+    }
+    // The umask took its part of the mode at the open; an older file of ours
+    // being written keeps no more than a new one gets.
+    else if (made ? !userFile && ::fchmod(fd, wanted) != 0
+                  : writing && info.st_uid == ::geteuid() && (info.st_mode & 07777 & ~wanted) != 0
+                        && ::fchmod(fd, info.st_mode & 07777 & wanted) != 0) {
+        error = errno;
+        problem = appfolderReason(error);
+    } else if (const int got = ::fcntl(fd, F_GETFL);
+               got < 0 || ::fcntl(fd, F_SETFL, got & ~O_NONBLOCK) != 0) {
+        error = errno;
+        problem = appfolderReason(error);
+    }
+    if (!problem.isEmpty()) {
+        ::close(fd);
+        if (made)
+            ::unlinkat(folderFd, entry.constData(), 0);
+        errno = error;
+        return refused(problem);
+    }
+    return fd;
+}
+
 bool openPrivateFile(QFile &file, const QString &path, PrivateOpen how, QString *why)
 {
     const auto refused = [why](const QString &reason) {
@@ -189,57 +307,65 @@ bool openPrivateFile(QFile &file, const QString &path, PrivateOpen how, QString 
             *why = reason;
         return false;
     };
-    const QByteArray name = QFile::encodeName(path);
-    const mode_t wanted = mode_t(privateFileMode(QFileInfo(path).absolutePath()));
-    // O_NOFOLLOW refuses a link in the file's place; O_NONBLOCK keeps a FIFO
-    // planted there from holding the open.
-    const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    bool made = true;
-    int fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, wanted);
-    if (fd < 0 && errno == EEXIST && how == PrivateOpen::Append) {
-        made = false;
-        fd = ::open(name.constData(), flags | O_APPEND);
-    }
+    const QFileInfo info(path);
+    // The folder is the caller's (the application folder may itself be a
+    // link of the user's); only the file's own name is guarded.
+    const int folderFd = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return refused(appfolderReason(errno));
+    QString reason;
+    const int fd = openPrivateAt(folderFd, info.fileName(), how, &reason);
+    const int error = errno;
+    ::close(folderFd);
     if (fd < 0) {
-        const int error = errno;
-        struct stat there
-        {
-        };
-        if (::lstat(name.constData(), &there) == 0 && S_ISLNK(there.st_mode))
-            return refused(QStringLiteral("a symbolic link stands in its place"));
-        if (error != ENOENT && ::lstat(name.constData(), &there) == 0 && !S_ISREG(there.st_mode))
-            return refused(QStringLiteral("it is not a regular file"));
-        return refused(appfolderReason(error));
-    }
-    struct stat info
-    {
-    };
-    QString problem;
-    if (::fstat(fd, &info) != 0)
-        problem = appfolderReason(errno);
-    else if (!S_ISREG(info.st_mode))
-        problem = QStringLiteral("it is not a regular file");
-    // The umask took its part of the mode at the open; an older file keeps
-    // no more than a new one gets.
-    else if (made ? ::fchmod(fd, wanted) != 0
-                  : (info.st_mode & 07777 & ~wanted) != 0
-                        && ::fchmod(fd, info.st_mode & 07777 & wanted) != 0 && errno != EPERM)
-        problem = appfolderReason(errno);
-    if (!problem.isEmpty()) {
-        ::close(fd);
-        if (made)
-            ::unlink(name.constData());
-        return refused(problem);
+        errno = error;
+        return refused(reason);
     }
     const QIODevice::OpenMode mode =
-        how == PrivateOpen::Append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly;
+        how == PrivateOpen::Read     ? QIODevice::ReadOnly
+        : how == PrivateOpen::Append ? QIODevice::WriteOnly | QIODevice::Append
+        : how == PrivateOpen::ReadWrite || how == PrivateOpen::CreateUserFile
+            ? QIODevice::ReadWrite
+            : QIODevice::WriteOnly;
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        if (made)
-            ::unlink(name.constData());
         return refused(file.errorString());
     }
     return true;
+}
+
+QByteArray readPrivateFile(const QString &path, const QString &source, qint64 maxBytes)
+{
+    const QString shown = shownText(QDir::toNativeSeparators(path));
+    QFile file;
+    QString why;
+    if (!openPrivateFile(file, path, PrivateOpen::Read, &why)) {
+        if (errno == ENOENT)
+            throw VbError(vberr::FileNotFound, source,
+                          QStringLiteral("File not found: %1").arg(shown));
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Path/File access error: %1 is not read: %2").arg(shown, why));
+    }
+    if (file.size() > maxBytes)
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Path/File access error: %1 is not read: it holds %2 bytes, "
+                                     "more than the %3 it may")
+                          .arg(shown)
+                          .arg(file.size())
+                          .arg(maxBytes));
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Path/File access error: %1 cannot be read: %2")
+                          .arg(shown, file.errorString()));
+    if (bytes.size() > maxBytes)
+        throw VbError(vberr::PathFileAccess, source,
+                      QStringLiteral("Path/File access error: %1 is not read: it holds more "
+                                     "than the %2 bytes it may")
+                          .arg(shown)
+                          .arg(maxBytes));
+    return bytes;
 }
 
 bool processRuns(qint64 pid)

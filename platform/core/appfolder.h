@@ -48,16 +48,35 @@ unsigned privateFolderMode(const QString &parent);
 // Raises 75 naming the path when a part cannot be made or is refused.
 void makePrivateFolder(const QString &folder, const QString &within = QString());
 
-// How openPrivateFile opens a file: adding to its end (made when missing),
-// or as a new file only (any entry of the name, a link included, refuses).
-enum class PrivateOpen { Append, CreateNew };
-// Opens path for writing a file of staff data (a log, a sync file) into
-// file. Never through a symbolic link in the file's own place, and only a
-// regular file: a planted link or device changes nothing. A file it makes
-// has privateFileMode from its first byte whatever the umask; one it adds to
-// loses any rights beyond that (a log an older version wrote 0644). False
-// with the reason in *why (the file stays closed).
+// How openPrivateFile opens a file: reading it; adding to its end (made
+// when missing); reading and writing it in place (made when missing, never
+// emptied: a lock); as a new file only (any entry of the name, a link
+// included, refuses); or as a new file of the user's own to read and write,
+// with the mode the umask leaves of 0666 rather than privateFileMode (a PDF
+// the user prints is the user's document, never made wider than that).
+enum class PrivateOpen { Read, Append, ReadWrite, CreateNew, CreateUserFile };
+// Opens path, a file in one of the programs' own folders (a log, a sync
+// file, the door's lock, the server's certificate), into file. The one way
+// the programs open such a file: the name is opened without following a
+// symbolic link, and the open descriptor must be a regular file with no
+// other name (a hard link planted there leads outside as well as a symbolic
+// one), this user's, or in a set-group-ID folder one of its group, before a
+// byte is read or written. A FIFO or device in its place never holds the
+// open. A file it makes has privateFileMode from its first byte whatever the
+// umask; one it writes to loses any rights beyond that (a log an older
+// version wrote 0644), and one of another member of the group that others
+// may read is not written. False with the reason in *why (the file stays
+// closed); the reason is "a symbolic link stands in its place" for a link.
 bool openPrivateFile(QFile &file, const QString &path, PrivateOpen how, QString *why);
+// The same for the entry name of the open folder folderFd: the open
+// descriptor, or -1 with the reason in *why and errno set (ELOOP for a
+// symbolic link, EMLINK for a hard link).
+int openPrivateAt(int folderFd, const QString &name, PrivateOpen how, QString *why);
+// The whole of a file of the programs' folders, read through openPrivateFile,
+// at most maxBytes of it. Raises 53 when it is missing and 75 naming the path
+// (through shownText) and the reason when it is refused or cannot be read.
+QByteArray readPrivateFile(const QString &path, const QString &source,
+                           qint64 maxBytes = qint64(1) << 30);
 
 // Whether the process of that id still runs: files and folders a program
 // names after its process are its leftovers once it has gone.

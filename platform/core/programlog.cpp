@@ -2,6 +2,7 @@
 
 #include "appfolder.h"
 #include "clock.h"
+#include "showntext.h"
 #include "vberror.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ QString programLogName()
 void sayUnwritten(const QString &path, const QString &why)
 {
     static QSet<QString> said;
-    const QString text = QStringLiteral("The log %1 is not written: %2.").arg(path, why);
+    const QString text = QStringLiteral("The log %1 is not written: %2.").arg(shownText(path), why);
     if (said.contains(text))
         return;
     said.insert(text);

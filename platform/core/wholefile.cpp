@@ -2,13 +2,14 @@
 
 #include "appfolder.h"
 #include "connection.h"
+#include "showntext.h"
 #include "vberror.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <sqlite3.h>
 
@@ -17,6 +18,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qelm {
@@ -87,10 +89,9 @@ int writeFailureNumber(const QFileDevice &file, const QString &folder, qint64 ne
 
 namespace {
 
-// kept: the rights the new file has from its first byte; none keeps Qt's
-// (the old file's, else the usual ones of a new file).
-void writeFile(const QString &path, const QByteArray &bytes, const QString &source,
-               std::optional<QFileDevice::Permissions> kept)
+// The new file takes Qt's rights: the old file's, else the usual ones of a
+// new file.
+void writeFile(const QString &path, const QByteArray &bytes, const QString &source)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
@@ -107,13 +108,6 @@ void writeFile(const QString &path, const QByteArray &bytes, const QString &sour
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("Path/File access error: %1 cannot be written (%2)")
                           .arg(wholefileShown(path), file.errorString()));
-    if (kept && !file.setPermissions(*kept)) {
-        file.cancelWriting();
-        file.commit();
-        throw VbError(vberr::PathFileAccess, source,
-                      QStringLiteral("Path/File access error: %1 cannot be kept private (%2)")
-                          .arg(wholefileShown(path), file.errorString()));
-    }
     // Qt 6.4's commit() renames the new file into place even when its final
     // flush fails (a full disk), so everything is flushed and checked first.
     bool done =
@@ -142,66 +136,152 @@ void writeFile(const QString &path, const QByteArray &bytes, const QString &sour
 
 void writeWholeFile(const QString &path, const QByteArray &bytes, const QString &source)
 {
-    writeFile(path, bytes, source, std::nullopt);
+    writeFile(path, bytes, source);
 }
+
+namespace {
+
+// What a whole-file write does with what stands at its name.
+enum class AtTheName {
+    RefuseLinks, // a regular file of one name is replaced; anything else refused
+    Replace,     // whatever stands there is replaced
+    OnlyNew      // nothing may stand there (58)
+};
+
+// Writes bytes to a new file beside path, made by an exclusive create with
+// mode from its first byte, and renames it over the name in the folder opened
+// once: what stands at the name is replaced, never written through or
+// followed. With RefuseLinks, a symbolic link, a hard link or anything but a
+// regular file found at the name is refused first, naming it. The new file
+// is "<name>.XXXXXX" until it takes the name.
+void writeBeside(const QString &path, const QByteArray &bytes, const QString &source,
+                 std::optional<mode_t> mode, AtTheName atTheName)
+{
+    const bool refuseLinks = atTheName == AtTheName::RefuseLinks;
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString shown = shownText(wholefileShown(path));
+    const auto refused = [&](const QString &what) {
+        return VbError(vberr::PathFileAccess, source,
+                       QStringLiteral("Path/File access error: %1 %2").arg(shown, what));
+    };
+    const auto failed = [&](const QString &why) {
+        return refused(QStringLiteral("could not be written (%1)").arg(why));
+    };
+    const int dir =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            throw VbError(vberr::PathNotFound, source,
+                          QStringLiteral("Path not found: %1")
+                              .arg(shownText(QDir::toNativeSeparators(folder))));
+        throw failed(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closeDir{dir};
+    const QByteArray name = QFile::encodeName(info.fileName());
+    struct stat there
+    {
+    };
+    const bool standing = ::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (standing && S_ISDIR(there.st_mode))
+        throw refused(QStringLiteral("is a folder, not a file"));
+    if (standing && refuseLinks) {
+        if (S_ISLNK(there.st_mode))
+            throw refused(QStringLiteral("is a symbolic link; nothing is written through it"));
+        if (!S_ISREG(there.st_mode))
+            throw refused(QStringLiteral("is not a regular file; it is left as it is"));
+        if (there.st_nlink > 1)
+            throw refused(QStringLiteral("has another name as well (a hard link); nothing is "
+                                         "written through it"));
+    }
+    const auto taken = [&] {
+        return VbError(vberr::FileAlreadyExists, source,
+                       QStringLiteral("File already exists: %1").arg(shown));
+    };
+    if (standing && atTheName == AtTheName::OnlyNew)
+        throw taken();
+    const mode_t wanted = mode ? *mode : mode_t(privateFileMode(folder));
+
+    // An exclusive create never follows a link, and the rights are the
+    // file's before its first byte.
+    QByteArray temporary;
+    int fd = -1;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = name + '.';
+        for (int i = 0; i < 6; ++i)
+            temporary += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        fd = ::openat(dir, temporary.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
+    int error = ::fchmod(fd, wanted) == 0 ? 0 : errno;
+    for (qsizetype done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (error == 0 && ::fdatasync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    // renameat() takes the name itself: a link there is replaced, not followed.
+    // A name that must be free is taken by a link of the new file, which
+    // fails on anything that stands there.
+    bool nameTaken = false;
+    if (error == 0 && atTheName != AtTheName::OnlyNew
+        && ::renameat(dir, temporary.constData(), dir, name.constData()) != 0)
+        error = errno;
+    if (error == 0 && atTheName == AtTheName::OnlyNew) {
+        if (::linkat(dir, temporary.constData(), dir, name.constData(), 0) != 0) {
+            error = errno;
+            nameTaken = error == EEXIST;
+        }
+        ::unlinkat(dir, temporary.constData(), 0);
+    }
+    if (nameTaken)
+        throw taken();
+    if (error != 0) {
+        ::unlinkat(dir, temporary.constData(), 0);
+        if (isDiskFull(error, folder, bytes.size()))
+            throw VbError(vberr::DiskFull, source,
+                          QStringLiteral("Disk full: %1 could not be written").arg(shown));
+        throw failed(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    ::fsync(dir);
+}
+
+} // namespace
 
 void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes, const QString &source)
 {
-    writeFile(path, bytes, source, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writeBeside(path, bytes, source, mode_t(0600), AtTheName::RefuseLinks);
 }
 
 void writePrivateFile(const QString &path, const QByteArray &bytes, const QString &source)
 {
-    // QSaveFile writes what a link leads to: a link in the place of a file
-    // of staff data could carry it, and its mode, anywhere.
-    if (QFileInfo(path).isSymLink())
-        throw VbError(vberr::PathFileAccess, source,
-                      QStringLiteral("Path/File access error: %1 is a symbolic link; a file of "
-                                     "staff data is never written through one")
-                          .arg(wholefileShown(path)));
-    writeFile(path, bytes, source, privatePermissions(QFileInfo(path).absolutePath()));
+    writeBeside(path, bytes, source, std::nullopt, AtTheName::RefuseLinks);
+}
+
+void writeNewPrivateFile(const QString &path, const QByteArray &bytes, const QString &source)
+{
+    writeBeside(path, bytes, source, std::nullopt, AtTheName::OnlyNew);
 }
 
 void replacePrivateFile(const QString &path, const QByteArray &bytes, const QString &source)
 {
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    if (!QFileInfo(folder).isDir())
-        throw VbError(vberr::PathNotFound, source,
-                      QStringLiteral("Path not found: %1").arg(QDir::toNativeSeparators(folder)));
-    const auto failed = [&](const QString &why) {
-        return VbError(vberr::PathFileAccess, source,
-                       QStringLiteral("Path/File access error: %1 could not be written (%2)")
-                           .arg(wholefileShown(path), why));
-    };
-    // An exclusive create never follows a link, and the rights are the
-    // file's before its first byte.
-    QTemporaryFile file(info.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        throw failed(file.errorString());
-    if (!file.setPermissions(privatePermissions(folder)))
-        throw failed(file.errorString());
-    const bool written =
-        file.write(bytes) == bytes.size() && file.flush() && ::fdatasync(file.handle()) == 0;
-    if (!written) {
-        if (isDiskFull(file, folder, bytes.size()))
-            throw VbError(
-                vberr::DiskFull, source,
-                QStringLiteral("Disk full: %1 could not be written").arg(wholefileShown(path)));
-        throw failed(file.errorString());
-    }
-    // rename() takes the name itself: a link there is replaced, not followed.
-    if (::rename(QFile::encodeName(file.fileName()).constData(),
-                 QFile::encodeName(info.absoluteFilePath()).constData())
-        != 0)
-        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
-    file.setAutoRemove(false);
-    const int dir =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    writeBeside(path, bytes, source, std::nullopt, AtTheName::Replace);
 }
 
 } // namespace qelm

@@ -22,24 +22,38 @@ namespace qelm {
 void writeWholeFile(const QString &path, const QByteArray &bytes,
                     const QString &source = QStringLiteral("writeWholeFile"));
 
-// The same for a file only its owner may read and write (0600): the new file
-// has those rights from its first byte, before it takes the old one's place.
-void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes,
-                        const QString &source = QStringLiteral("writeOwnerOnlyFile"));
+// Files a user names (an export, a saved report) go through writeWholeFile:
+// a symbolic link there is the user's own and the file it leads to is
+// replaced; a hard link is not written through, its other names keep the
+// old bytes. Files of the programs' own folders go through the writers
+// below, which never follow a link.
 
-// The same for a file of staff data (swipes, a log, a report's work file):
-// its owner's alone (0600), or its group's as well (0660) in a set-group-ID
-// folder (privateFileMode), from its first byte whatever the umask. A
-// symbolic link in its place is refused (75), never written through.
+// A file of staff data (swipes, a log, a report's work file): its owner's
+// alone (0600), or its group's as well (0660) in a set-group-ID folder
+// (privateFileMode), from its first byte whatever the umask. What stands at
+// the path must be a regular file with no other name: a symbolic link, a
+// hard link, a device or FIFO there is refused (75, naming the path), never
+// written through, and left as it is. The new file is made beside the name
+// by an exclusive create ("<name>.XXXXXX") and renamed over it, so a link
+// put there meanwhile is replaced, never followed.
 void writePrivateFile(const QString &path, const QByteArray &bytes,
                       const QString &source = QStringLiteral("writePrivateFile"));
 
-// The same for a file in a folder that others may write in (a set-group-ID
-// folder a group shares): whatever stands at the path (a symbolic link, a
-// file) is replaced, never written through or followed, and the new file is
-// made beside it by an exclusive create, so nothing outside the folder is
-// ever touched (writePrivateFile refuses a link instead). The new file is
-// "<path>.XXXXXX" until it is renamed into place.
+// The same under a name no entry has: the file appears whole or not at all,
+// and anything standing at the name (a link included) raises 58, never
+// replaced or followed.
+void writeNewPrivateFile(const QString &path, const QByteArray &bytes,
+                         const QString &source = QStringLiteral("writeNewPrivateFile"));
+
+// The same for a file only its owner may read and write (0600) in any
+// folder: a connection file, a password written out.
+void writeOwnerOnlyFile(const QString &path, const QByteArray &bytes,
+                        const QString &source = QStringLiteral("writeOwnerOnlyFile"));
+
+// The same as writePrivateFile for a file whose place others may take (the
+// door's list in a set-group-ID folder a group shares): whatever stands at
+// the path (a symbolic or hard link, a file) is replaced without a word,
+// never written through or followed.
 void replacePrivateFile(const QString &path, const QByteArray &bytes,
                         const QString &source = QStringLiteral("replacePrivateFile"));
 

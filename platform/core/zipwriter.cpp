@@ -531,10 +531,26 @@ QStringList ZipWriter::write()
                         : ::stat(QFile::encodeName(m_archivePath).constData(), &target) == 0
                             ? target.st_mode & 07777
                             : newFileMode;
-    if (::chmod(partialName.constData(), mode) != 0
-        || std::rename(partialName.constData(), QFile::encodeName(m_archivePath).constData())
-               != 0) {
-        const int systemError = errno;
+    // The mode is set on the partial opened as itself, never through a link
+    // put in its place.
+    int systemError = 0;
+    const int finished =
+        ::open(partialName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat made
+    {
+    };
+    if (finished < 0 || ::fstat(finished, &made) != 0)
+        systemError = errno;
+    else if (!S_ISREG(made.st_mode) || made.st_nlink != 1)
+        systemError = EMLINK;
+    else if (::fchmod(finished, mode) != 0)
+        systemError = errno;
+    if (finished >= 0)
+        ::close(finished);
+    if (systemError == 0
+        && std::rename(partialName.constData(), QFile::encodeName(m_archivePath).constData()) != 0)
+        systemError = errno;
+    if (systemError != 0) {
         throw VbError(isDiskFull(systemError, QString(), 0) ? vberr::DiskFull
                                                             : vberr::PathFileAccess,
                       writeSource(),

@@ -26,19 +26,6 @@ using namespace qelm;
 // Named apart: the folder's tests are compiled together.
 namespace privatemodes {
 
-// The umask of the process while it lives.
-class ScopedUmask
-{
-public:
-    explicit ScopedUmask(int mask) : m_before(::umask(mode_t(mask))) {}
-    ~ScopedUmask() { ::umask(m_before); }
-    ScopedUmask(const ScopedUmask &) = delete;
-    ScopedUmask &operator=(const ScopedUmask &) = delete;
-
-private:
-    mode_t m_before;
-};
-
 class TstPrivateModes : public QObject
 {
     Q_OBJECT
@@ -58,7 +45,7 @@ private slots:
         const QString home = dir.filePath(QStringLiteral("site/Qelm"));
         const test::ScopedEnvironment env("QELM_HOME", QFile::encodeName(home));
         {
-            const ScopedUmask mask(umask);
+            const test::ScopedUmask mask(umask);
             writeProgramLog(QStringLiteral("a line"));
             QCOMPARE(appSubFolder(QStringLiteral("Fennix/Received")),
                      home + QStringLiteral("/Fennix/Received"));
@@ -72,6 +59,150 @@ private slots:
         QVERIFY(test::fileBytes(programLogPath()).endsWith(" a line\n"));
         QCOMPARE(test::fileMode(programLogPath()), file);
         QCOMPARE(test::fileMode(home + QStringLiteral("/Temp/SQL.lxr")), file);
+    }
+
+    // What openPrivateFile takes as a file of the folder's own, by what
+    // stands at the name, how it is opened and the folder: a reason, or
+    // nothing when it opens. Files of another user are made as root.
+    void openTakesOnlyItsOwn_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("setGroup");
+        QTest::addColumn<QString>("why");
+        const int read = int(PrivateOpen::Read);
+        const int append = int(PrivateOpen::Append);
+        const int readWrite = int(PrivateOpen::ReadWrite);
+        const QString link = QStringLiteral("a symbolic link stands in its place");
+        const QString hard = QStringLiteral("it has another name as well (a hard link)");
+        const QString notFile = QStringLiteral("it is not a regular file");
+        const QString other = QStringLiteral("it belongs to another user");
+        QTest::newRow("link, read") << "link" << read << false << link;
+        QTest::newRow("link, append") << "link" << append << false << link;
+        QTest::newRow("link, lock") << "link" << readWrite << true << link;
+        QTest::newRow("link to nothing, append") << "dangling" << append << false << link;
+        QTest::newRow("hard link, read") << "hard" << read << false << hard;
+        QTest::newRow("hard link, append") << "hard" << append << true << hard;
+        QTest::newRow("hard link, lock") << "hard" << readWrite << false << hard;
+        QTest::newRow("FIFO, read") << "fifo" << read << false << notFile;
+        QTest::newRow("FIFO, append") << "fifo" << append << false << notFile;
+        QTest::newRow("folder, read") << "folder" << read << false << notFile;
+        QTest::newRow("another user's, read") << "other" << read << false << other;
+        QTest::newRow("another user's, append") << "other" << append << false << other;
+        QTest::newRow("the group's, set-group folder, append")
+            << "group 0660" << append << true << QString();
+        QTest::newRow("the group's, readable by others, read")
+            << "group 0664" << read << true << QString();
+        QTest::newRow("the group's, readable by others, append")
+            << "group 0664" << append << true
+            << QStringLiteral("it belongs to another user and others may read it");
+        QTest::newRow("another group's, set-group folder, read")
+            << "other" << read << true << other;
+        QTest::newRow("own file, read") << "own" << read << false << QString();
+        QTest::newRow("own file, lock") << "own" << readWrite << true << QString();
+    }
+
+    void openTakesOnlyItsOwn()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, how);
+        QFETCH(bool, setGroup);
+        QFETCH(QString, why);
+        if ((what == QLatin1String("other") || what.startsWith(QLatin1String("group")))
+            && ::geteuid() != 0)
+            QSKIP("another user's file is made as root");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), setGroup ? 02770 : 0700), 0);
+        const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+        test::writeBytes(outside, "kept\n");
+        QCOMPARE(::chmod(QFile::encodeName(outside).constData(), 0644), 0);
+        const QString path = folder + QStringLiteral("/Fennix.log");
+        const QByteArray name = QFile::encodeName(path);
+        if (what == QLatin1String("link")) {
+            QVERIFY(QFile::link(outside, path));
+        } else if (what == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere.txt")), path));
+        } else if (what == QLatin1String("hard")) {
+            QCOMPARE(::link(QFile::encodeName(outside).constData(), name.constData()), 0);
+        } else if (what == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (what == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            test::writeBytes(path, "an older line\n");
+            const int mode = what == QLatin1String("group 0664") ? 0664 : 0660;
+            QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+            struct stat info
+            {
+            };
+            QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+            if (what == QLatin1String("other"))
+                QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+            else if (what != QLatin1String("own"))
+                QCOMPARE(::chown(name.constData(), 65534, info.st_gid), 0);
+        }
+
+        QFile file;
+        QString said;
+        const bool opened = openPrivateFile(file, path, PrivateOpen(how), &said);
+        QCOMPARE(said, why);
+        QCOMPARE(opened, why.isEmpty());
+        QCOMPARE(file.isOpen(), opened);
+        if (opened && how == int(PrivateOpen::Read))
+            QCOMPARE(file.readAll(), QByteArray("an older line\n"));
+        if (opened && how == int(PrivateOpen::Append))
+            QCOMPARE(file.write("a line\n"), qint64(7));
+        file.close();
+        QCOMPARE(test::fileBytes(outside), QByteArray("kept\n"));
+        QCOMPARE(test::fileMode(outside), 0644);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere.txt"))));
+    }
+
+    // The whole-file readers and writers of the programs' folders: a file
+    // read whole only up to its cap, a new file never over a taken name, an
+    // owner-only file never through a link.
+    void wholeFilesOfTheFolders()
+    {
+        QTemporaryDir dir;
+        const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+        test::writeBytes(outside, "kept\n");
+        const QString log = dir.filePath(QStringLiteral("Fennix.log"));
+        test::writeBytes(log, QByteArray(100, 'x'));
+        QCOMPARE(readPrivateFile(log, QStringLiteral("t"), 100).size(), 100);
+        VbError e = test::raised([&] { readPrivateFile(log, QStringLiteral("t"), 99); });
+        QCOMPARE(e.number(), vberr::PathFileAccess);
+        QVERIFY2(e.description().contains(log), qPrintable(e.description()));
+        QCOMPARE(test::errorNumber([&] {
+                     readPrivateFile(dir.filePath(QStringLiteral("none")), QStringLiteral("t"));
+                 }),
+                 vberr::FileNotFound);
+
+        // A name taken by anything, a link to nothing included, stays taken.
+        const QString taken = dir.filePath(QStringLiteral("20240105-083000.sync"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), taken));
+        QCOMPARE(test::errorNumber([&] { writeNewPrivateFile(taken, "x"); }),
+                 vberr::FileAlreadyExists);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+        const QString free = dir.filePath(QStringLiteral("20240105-083000-2.sync"));
+        writeNewPrivateFile(free, "swipes");
+        QCOMPARE(test::fileBytes(free), QByteArray("swipes"));
+        QCOMPARE(test::fileMode(free), 0600);
+        QCOMPARE(test::errorNumber([&] { writeNewPrivateFile(free, "again"); }),
+                 vberr::FileAlreadyExists);
+        QCOMPARE(test::fileBytes(free), QByteArray("swipes"));
+
+        const QString password = dir.filePath(QStringLiteral("password.txt"));
+        QCOMPARE(
+            ::link(QFile::encodeName(outside).constData(), QFile::encodeName(password).constData()),
+            0);
+        e = test::raised([&] { writeOwnerOnlyFile(password, "secret"); });
+        QVERIFY2(e.description().contains(password + QStringLiteral(" has another name as well")),
+                 qPrintable(e.description()));
+        QCOMPARE(test::fileBytes(outside), QByteArray("kept\n"));
+        // Nothing of the writers is left beside them.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 5);
     }
 
     // What a link planted in the application folder leads to stays as it

@@ -64,7 +64,8 @@ QStringList statementNamesOfWorkingFile()
 QVariantList reportParametersOfWorkingFile(QObject *owner)
 {
     SqlReport report;
-    if (ReportFile::load(quilletState().workingSqlFile(), report, false)
+    if (ReportFile::load(quilletState().workingSqlFile(), report, false,
+                         ReportFile::Access::Private)
         != ReportFile::Status::Loaded)
         return {};
     QVariantList parameters;

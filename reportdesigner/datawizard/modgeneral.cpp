@@ -1,11 +1,13 @@
 #include "reportdesigner/datawizard/modgeneral.h"
 
 #include "platform/modalwindow.h"
+#include "platform/core/appfolder.h"
 #include "platform/core/connectionstring.h"
 #include "platform/core/textfile.h"
 #include "platform/core/wholefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
@@ -51,9 +53,12 @@ void writeWorkingConnectionFile(const QString &path, const QString &connectionSt
 
 QString readWorkingConnectionFile(const QString &path)
 {
-    if (!QFile::exists(path))
+    const QFileInfo there(path);
+    if (!there.exists() && !there.isSymLink())
         return QString();
-    return TextFile::read(path);
+    // The report's work file: a link in its place is refused, naming it.
+    return TextFile::decode(
+        readPrivateFile(path, QStringLiteral("frmExtData::Form_Load"), 1 << 20));
 }
 
 namespace modGeneral {

@@ -75,7 +75,8 @@ FormulaEditing::Fields FormulaEditing::LoadJustDBFields(const QString &reportFil
                                                         const QDate &today)
 {
     Fields fields;
-    if (ReportFile::load(reportFile, fields.report, true) != ReportFile::Status::Loaded)
+    if (ReportFile::load(reportFile, fields.report, true, ReportFile::Access::Private)
+        != ReportFile::Status::Loaded)
         return fields;
     fields.listed = true;
     const int index = fields.report.indexOfStatement(statement);

@@ -38,7 +38,7 @@ public:
         SqlReport report;    // the file's parameters (for the hidden lists)
     };
 
-    // LoadJustDBFields: reads the report file, puts a stand-in value for
+    // LoadJustDBFields: reads the report's work file, puts a stand-in value for
     // every parameter label (any case) of the statement and runs it for its
     // column names. A file that is not a report is said and lists nothing;
     // a statement that fails is said, and the list is emptied.

@@ -4,6 +4,7 @@
 
 #include "suite/core/vrnzipfiles.h"
 
+#include "platform/core/appfolder.h"
 #include "platform/core/connectionstring.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
@@ -210,7 +211,9 @@ void LayoutArchive::save(const QString &archivePath, const ReportLayout &layout,
     if (!workingSqlFile.isEmpty() && QFileInfo(workingSqlFile).isFile()) {
         // A copy, so that the archive holds one consistent state of the file.
         const QString sqlPath = folder.filePath(QStringLiteral("sql.lxr"));
-        writeWholeFile(sqlPath, readAll(workingSqlFile, SaveSource), SaveSource);
+        // The report's work file, never read through a link in its place:
+        // what it leads to would go into an archive others may be given.
+        writeWholeFile(sqlPath, readPrivateFile(workingSqlFile, SaveSource), SaveSource);
         members << sqlPath;
     }
     const QString connection = db::ConnectionString::withoutPassword(connectionText);

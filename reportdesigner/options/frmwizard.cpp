@@ -6,6 +6,8 @@
 #include "platform/twips.h"
 
 #include <QDir>
+#include "platform/core/appfolder.h"
+
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
@@ -64,10 +66,12 @@ void frmWizard::Timer1_Timer()
     QuilletState &state = quilletState();
     if (!state.dataCnnString.isEmpty())
         return;
-    QFile file(state.workingConnectionFile());
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return; // not there yet, or not readable now: the next tick tries again
-    state.dataCnnString = QString::fromUtf8(file.readAll());
+    // Not there yet, or not readable now: the next tick tries again. Read
+    // only as a file of its own folder, never through a link in its place.
+    QFile file;
+    if (!openPrivateFile(file, state.workingConnectionFile(), PrivateOpen::Read, nullptr))
+        return;
+    state.dataCnnString = QString::fromUtf8(file.read(1 << 20));
 }
 
 } // namespace qelm::quillet

@@ -3,6 +3,7 @@
 #include "sqlreport.h"
 
 #include "platform/messageservice.h"
+#include "platform/core/appfolder.h"
 #include "platform/core/textfile.h"
 #include "platform/core/wholefile.h"
 #include "platform/core/vberror.h"
@@ -188,13 +189,22 @@ ReportFile::Status ReportFile::parse(const QString &text, SqlReport &report)
     return Status::Loaded;
 }
 
-ReportFile::Status ReportFile::load(const QString &path, SqlReport &report, bool showMessages)
+QString ReportFile::readText(const QString &path, Access access)
 {
-    if (!QFileInfo::exists(path))
+    if (access == Access::Shared)
+        return TextFile::read(path);
+    return TextFile::decode(readPrivateFile(path, QStringLiteral("ReportFile::load")));
+}
+
+ReportFile::Status ReportFile::load(const QString &path, SqlReport &report, bool showMessages,
+                                    Access access)
+{
+    const QFileInfo there(path);
+    if (!there.exists() && !(access == Access::Private && there.isSymLink()))
         return Status::Missing;
     QString text;
     try {
-        text = TextFile::read(path);
+        text = readText(path, access);
     } catch (const VbError &e) {
         if (showMessages)
             MsgBox(QStringLiteral("Unable to read the report file: ") + e.text(), vbExclamation);
@@ -215,7 +225,7 @@ QStringList ReportFile::statementNames(const QString &path)
     if (!QFileInfo::exists(path))
         return names;
     try {
-        const QStringList lines = TextFile::readLines(path);
+        const QStringList lines = TextFile::splitLines(readText(path, Access::Private));
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QString &line = lines.at(i);
             if (line.startsWith(reportfileSectionMark)

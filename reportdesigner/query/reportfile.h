@@ -41,10 +41,16 @@ public:
     // LoadReportFile: reads the file at path, appending to report. Wrong
     // magic: "This is not a valid Vantrel Report"; a malformed or unreadable
     // file is reported too; in every failure the report is unchanged.
-    static Status load(const QString &path, SqlReport &report, bool showMessages = true);
+    // A work file (Access::Private) is read only as a file of its own folder:
+    // a link in its place is refused, naming it, and nothing it leads to is
+    // read.
+    static Status load(const QString &path, SqlReport &report, bool showMessages = true,
+                       Access access = Access::Shared);
+    // The text of the file at path, read as access says.
+    static QString readText(const QString &path, Access access);
 
-    // LoadReportTableNames: the statement names of a file, never
-    // "endreport"; empty when there is no file.
+    // LoadReportTableNames: the statement names of a work file, never
+    // "endreport"; empty when there is no file or it is refused.
     static QStringList statementNames(const QString &path);
 
     static const QString Magic;        // "vantrellexavofile"

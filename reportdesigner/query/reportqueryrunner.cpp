@@ -226,7 +226,8 @@ ReportQueryResult ReportQueryRunner::runReportFile(const QString &path,
     SqlReport report;
     ReportFile::Status status;
     try {
-        status = ReportFile::parse(TextFile::read(path), report);
+        // The report's work file, never read through a link in its place.
+        status = ReportFile::parse(ReportFile::readText(path, ReportFile::Access::Private), report);
     } catch (const VbError &e) {
         result.errorNumber = e.number();
         result.errorDescription = e.description();

@@ -425,7 +425,14 @@ void frmSqlEditor::showStatement(const QString &text)
 bool frmSqlEditor::LoadReportFile(const QString &path)
 {
     const int before = int(m_report.statements.size());
-    const bool ok = ReportFile::load(path, m_report) == ReportFile::Status::Loaded;
+    // The report's work file is read only as a file of its own; a file the
+    // user names is read where it is.
+    const bool working = QFileInfo(path).absoluteFilePath()
+                         == QFileInfo(quilletState().workingSqlFile()).absoluteFilePath();
+    const bool ok =
+        ReportFile::load(path, m_report, true,
+                         working ? ReportFile::Access::Private : ReportFile::Access::Shared)
+        == ReportFile::Status::Loaded;
     statementsAdded(before);
     return ok;
 }

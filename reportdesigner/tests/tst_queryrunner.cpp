@@ -10,6 +10,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 #include "testmain.h"
 
 #include <memory>
@@ -300,6 +302,24 @@ private slots:
         r = runner.runReportFile(path, QStringLiteral("Staff"), state);
         QVERIFY(!r.ran);
         QCOMPARE(script->lastText(), QStringLiteral("This is not a valid Vantrel Report"));
+
+        // A link in the working copy's place, to a report of the user's
+        // elsewhere, is not run, and the failure names it.
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.lxr"));
+        QVERIFY(QFile::rename(path, elsewhere));
+        QVERIFY(ReportFile::save(lookupReport(QStringLiteral("SELECT Hours FROM tblStaff")),
+                                 elsewhere, false));
+        for (const bool hard : {false, true}) {
+            QFile::remove(path);
+            QVERIFY(hard ? ::link(QFile::encodeName(elsewhere).constData(),
+                                  QFile::encodeName(path).constData())
+                               == 0
+                         : QFile::link(elsewhere, path));
+            r = runner.runReportFile(path, QStringLiteral("Staff"), state);
+            QVERIFY(!r.ran);
+            QVERIFY2(r.errorDescription.contains(path), qPrintable(r.errorDescription));
+            QCOMPARE(ReportFile::statementNames(path), QStringList());
+        }
     }
 };
 

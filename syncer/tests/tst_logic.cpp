@@ -211,7 +211,10 @@ void TestLogic::logThatIsALinkIsNotWrittenAndFilesGo()
     QCOMPARE(result.sent, sent);
     QVERIFY(result.error.isEmpty());
     QCOMPARE(result.problems.size(), 1);
-    QVERIFY2(result.problems.first().contains(QStringLiteral("is a symbolic link")),
+    QVERIFY2(result.problems.first().contains(
+                 ClientSync::logPath()
+                 + QStringLiteral(" is neither read nor written: a symbolic link stands in its "
+                                  "place")),
              qPrintable(result.problems.first()));
     QCOMPARE(test::fileBytes(outside), QByteArray("x.sync\r\n"));
     QVERIFY(ClientSync::readProgress().contains(QStringLiteral("x.sync")));

@@ -18,6 +18,7 @@
 #include "swipereceiver.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/core/showntext.h"
 #include "platform/toolbox/processfolder.h"
 #include "platform/core/programlog.h"
 #include "platform/core/clock.h"
@@ -43,6 +44,10 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include "testmain.h"
 
 using namespace qelm;
@@ -225,6 +230,8 @@ private slots:
     void noSecretNoListening();
     void journalOnPostgres();
     void certificateMadeOnce();
+    void certificateModeWhateverTheUmask();
+    void linkedFilesNotSent();
     void refusedFileSetAside_data();
     void refusedFileSetAside();
     void unterminatedLastLine();
@@ -631,6 +638,57 @@ void TestTransport::certificateMadeOnce()
     QCOMPARE(ServerCertificate::load(cert, key).fingerprint(), first);
 }
 
+// The pair made under umask 000 is no more readable than every other file of
+// its folder: the owner's alone, or in a set-group-ID folder its group's too.
+void TestTransport::certificateModeWhateverTheUmask()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        QSKIP("no openssl program");
+    for (const bool setGroup : {false, true}) {
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), setGroup ? 02770 : 0700), 0);
+        const QString cert = dir.filePath(QStringLiteral("server.crt"));
+        const QString key = dir.filePath(QStringLiteral("server.key"));
+        const mode_t before = ::umask(0);
+        ServerCertificate::generate(cert, key);
+        ::umask(before);
+        const int mode = setGroup ? 0660 : 0600;
+        QCOMPARE(test::fileMode(cert), mode);
+        QCOMPARE(test::fileMode(key), mode);
+    }
+}
+
+// A link in the client's folder, to a file of the user's elsewhere, is
+// neither read nor sent: the server stores only the folder's own file, and
+// the run names each link.
+void TestTransport::linkedFilesNotSent()
+{
+    QTemporaryDir elsewhere;
+    const QString own = m_sites + QStringLiteral("/20240105-1.sync");
+    test::writeBytes(own, fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+    const QString target = elsewhere.filePath(QStringLiteral("private.sync"));
+    test::writeBytes(target,
+                     fixture::syncFile({fixture::swipeLine(QStringLiteral("12:00:00"), 2)}));
+    const QString symbolic = m_sites + QStringLiteral("/20240105-2.sync");
+    const QString hard = m_sites + QStringLiteral("/20240105-3.sync");
+    QVERIFY(QFile::link(target, symbolic));
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(hard).constData()), 0);
+
+    const SyncRunResult run = ClientSync::run(m_sites, sender());
+    QCOMPARE(run.error, QString());
+    QCOMPARE(run.sent, QStringList{"20240105-1.sync"});
+    QCOMPARE(run.unreadable, (QStringList{"20240105-2.sync", "20240105-3.sync"}));
+    QCOMPARE(run.problems,
+             (QStringList{symbolic
+                              + QStringLiteral(" is not sent: a symbolic link stands in its "
+                                               "place"),
+                          hard
+                              + QStringLiteral(" is not sent: it has another name as well (a "
+                                               "hard link)")}));
+    QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});
+    QCOMPARE(logLines(), QStringList{"20240105-1.sync"});
+}
+
 void TestTransport::refusedFileSetAside_data()
 {
     QTest::addColumn<QString>("name");
@@ -673,9 +731,11 @@ void TestTransport::refusedFileSetAside()
     QCOMPARE(run.error, QString());
     QCOMPARE(run.sent, (QStringList{"b.sync", "c.sync"}));
     QCOMPARE(run.problems.size(), 1);
-    QVERIFY2(run.problems.first().contains(said) && run.problems.first().contains(name),
+    // The name as found in the folder, spelled out where it holds a control
+    // character.
+    QVERIFY2(run.problems.first().contains(said) && run.problems.first().contains(shownText(name)),
              qPrintable(run.problems.first()));
-    QCOMPARE(run.problemSummary(), name + QStringLiteral(" refused (see the log)"));
+    QCOMPARE(run.problemSummary(), shownText(name) + QStringLiteral(" refused (see the log)"));
     // Nothing of the server's own folders in what the client is told.
     QVERIFY(!run.problems.first().contains(ProcessFolder::path()));
     QCOMPARE(fixture::annSwipes(*m_db), (QStringList{"16075|08:59:00|1", "16075|17:01:00|2"}));

@@ -10,6 +10,7 @@
 #include "platform/core/appfolder.h"
 #include "platform/core/connection.h"
 #include "platform/core/messages.h"
+#include "platform/core/programlog.h"
 #include "platform/core/regfile.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
@@ -27,10 +28,16 @@ namespace {
 
 const char *const SettingsFileName = "RtvSettings.reg";
 
+// The settings as a file the tracker itself names (beside the database, in
+// the application folder, in a backup's work folder): a file of its own
+// folder, never written through a link in its place.
 void exportSettingsTo(const QString &path)
 {
-    RegFile::exportSettings(path, QString::fromLatin1(RtvPreferences::Application),
-                            QString::fromLatin1(RtvPreferences::Section));
+    writePrivateFile(path,
+                     RegFile::exportText(QString::fromLatin1(RtvPreferences::Application),
+                                         QString::fromLatin1(RtvPreferences::Section))
+                         .toUtf8(),
+                     QStringLiteral("ExportPreferences"));
 }
 
 bool backupFailed(const QString &reason)
@@ -53,18 +60,25 @@ QString backupArchiveName(const QString &ZipPath)
 bool ExportPreferences(QString &FileName)
 {
     try {
-        if (FileName.isEmpty()) {
-            // A database on a server has no folder of its own to put it beside.
-            const QString last = RtvPreferences::LastRtvDB();
-            QString folder =
-                db::ConnectionString::isConnectionText(last) ? QString() : GetFolderFromPath(last);
-            if (folder.isEmpty())
-                folder = appFolder() + QLatin1Char('/');
-            FileName = folder + QLatin1String(SettingsFileName);
+        // A name the caller gives is the user's file, written where it leads.
+        if (!FileName.isEmpty()) {
+            RegFile::exportSettings(FileName, QString::fromLatin1(RtvPreferences::Application),
+                                    QString::fromLatin1(RtvPreferences::Section));
+            return true;
         }
+        // A database on a server has no folder of its own to put it beside.
+        const QString last = RtvPreferences::LastRtvDB();
+        QString folder =
+            db::ConnectionString::isConnectionText(last) ? QString() : GetFolderFromPath(last);
+        if (folder.isEmpty())
+            folder = appFolder() + QLatin1Char('/');
+        FileName = folder + QLatin1String(SettingsFileName);
         exportSettingsTo(FileName);
         return true;
     } catch (const VbError &e) {
+        // Shown only in development mode; the log names it always (a link
+        // refused in the settings file's place).
+        writeProgramLog(e.text());
         showErrorInDevelopmentMode(e.text());
     } catch (const std::exception &e) {
         showErrorInDevelopmentMode(QString::fromLocal8Bit(e.what()));

@@ -71,8 +71,12 @@ void ReportDatabase::writeTable(db::Connection &out, const QString &table,
 QString ReportDatabase::exportTables(ctlReporter &runner)
 {
     const QString path = pathFor(runner.ReportFolder());
-    if (QFileInfo::exists(path)) {
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    const QFileInfo there(path);
+    if (there.exists() || there.isSymLink()) {
+        // A read-only copy of an earlier run is made writable to go; a link
+        // in its place goes as a link, what it leads to keeps its mode.
+        if (!there.isSymLink())
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
         if (!QFile::remove(path))
             throw VbError(70, reportdatabaseSource, QStringLiteral("Permission denied: ") + path);
     }

@@ -150,6 +150,13 @@ void umaskRows()
     }
 }
 
+ScopedUmask::ScopedUmask(int mask) : m_before(::umask(mode_t(mask))) {}
+
+ScopedUmask::~ScopedUmask()
+{
+    ::umask(mode_t(m_before));
+}
+
 QString dataFile(const QString &name)
 {
     return qEnvironmentVariable("QELM_TEST_DATA") + QLatin1Char('/') + name;

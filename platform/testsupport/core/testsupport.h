@@ -201,6 +201,20 @@ void backendRows();
 // and in a set-group-ID one: columns `int umask` and `bool setGroup`.
 void umaskRows();
 
+// The umask of the process while it lives.
+//     const ScopedUmask mask(0077);
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(int mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask &) = delete;
+    ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+private:
+    unsigned m_before;
+};
+
 // --- Staff databases ------------------------------------------------------
 
 // Fresh places for test databases on one backend: files in a private folder

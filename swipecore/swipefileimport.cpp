@@ -7,6 +7,7 @@
 
 #include "datefunctions.h"
 #include "platform/core/connection.h"
+#include "platform/core/showntext.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
@@ -172,14 +173,15 @@ struct UnknownLine
 {
     throw VbError(vberr::PathFileAccess, QStringLiteral("SwipeFileImport::run"),
                   QStringLiteral("The swipe file %1 changed while it was imported.")
-                      .arg(QDir::toNativeSeparators(path)));
+                      .arg(shownText(QDir::toNativeSeparators(path))));
 }
 
 } // namespace
 
 QString SwipeImportSummary::text() const
 {
-    const QString shown = QDir::toNativeSeparators(file);
+    // A name found in a folder: spelled out where a terminal would act on it.
+    const QString shown = shownText(QDir::toNativeSeparators(file));
     if (badLines > 0) {
         return QStringLiteral("The swipe file %1 was not imported: %2 not a swipe, so no swipe "
                               "of the file was stored. Mend the file and import it again.\n\n%3")

@@ -3,6 +3,7 @@
 #include "fennixprotocol.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/core/showntext.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
@@ -32,11 +33,16 @@ QString describe(const std::exception &e)
 
 QString SyncRunResult::problemSummary() const
 {
+    // Names found in the folder, spelled out where a terminal would act on
+    // them.
     const auto names = [](const QStringList &list) {
+        QStringList shown;
+        for (const QString &name : list.mid(0, 3))
+            shown << shownText(name);
         if (list.size() <= 3)
-            return list.join(QStringLiteral(", "));
+            return shown.join(QStringLiteral(", "));
         return QStringLiteral("%1 and %2 more")
-            .arg(list.mid(0, 3).join(QStringLiteral(", ")))
+            .arg(shown.join(QStringLiteral(", ")))
             .arg(list.size() - 3);
     };
     QStringList parts;
@@ -216,7 +222,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
             if (!file.open(QIODevice::ReadOnly)) {
                 result.unreadable << name;
                 result.problems << QStringLiteral("%1 cannot be read: %2")
-                                       .arg(QDir::toNativeSeparators(file.fileName()),
+                                       .arg(shownText(QDir::toNativeSeparators(file.fileName())),
                                             file.errorString());
                 continue;
             }
@@ -259,7 +265,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
                 changed = true;
                 result.refused << name;
                 result.problems << QStringLiteral("%1 is set aside until it changes. %2")
-                                       .arg(name, e.description());
+                                       .arg(shownText(name), e.description());
                 continue;
             }
             record.offset = offset + piece.size();
@@ -290,7 +296,7 @@ SyncRunResult ClientSync::run(const QString &folder, const SendPart &send)
             if (receipt.notStored > 0) {
                 result.problems << (receipt.notStoredText.isEmpty()
                                         ? QStringLiteral("%1: %2 swipes were not stored.")
-                                              .arg(name)
+                                              .arg(shownText(name))
                                               .arg(receipt.notStored)
                                         : receipt.notStoredText);
             }

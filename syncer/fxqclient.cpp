@@ -3,6 +3,7 @@
 #include "fennixprotocol.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
 
 #include <QEventLoop>
@@ -26,6 +27,16 @@ const QString source = QStringLiteral("fxqClient::SendFile");
     throw VbError(vberr::PathFileAccess, source, text);
 }
 
+// The server's words of several lines: its line breaks stay, and what else
+// a terminal or a log reader would act on is spelled out.
+QString shownLines(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = shownText(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 FxqClient::FxqClient(QObject *parent) : QObject(parent), m_sender(QSysInfo::machineHostName())
@@ -43,8 +54,9 @@ void FxqClient::SendFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw VbError(vberr::FileNotFound, source,
-                      QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+        throw VbError(
+            vberr::FileNotFound, source,
+            QStringLiteral("%1 cannot be read: %2").arg(shownText(path), file.errorString()));
     sendPart(fileNameOfPath(path), 0, file.readAll());
 }
 
@@ -94,8 +106,11 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
             // Only a server that proved the secret may have a file set aside.
             contentRefused = (step == Step::Go || step == Step::Saved)
                              && m.value(QStringLiteral("content")).toBool();
-            stop(QStringLiteral("The server refused %1: %2")
-                     .arg(name, m.value(QStringLiteral("reason")).toString()));
+            // The server's words, as they are logged and shown: what a
+            // terminal or a log reader would act on is spelled out.
+            stop(
+                QStringLiteral("The server refused %1: %2")
+                    .arg(shownText(name), shownText(m.value(QStringLiteral("reason")).toString())));
             return;
         }
         switch (step) {
@@ -159,7 +174,7 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
             receipt.repeat = m.value(QStringLiteral("repeat")).toBool();
             receipt.stored = m.value(QStringLiteral("stored")).toInteger();
             receipt.notStored = m.value(QStringLiteral("notStored")).toInteger();
-            receipt.notStoredText = m.value(QStringLiteral("notStoredText")).toString();
+            receipt.notStoredText = shownLines(m.value(QStringLiteral("notStoredText")).toString());
             step = Step::Done;
             loop.quit();
             return;
@@ -207,7 +222,7 @@ SendReceipt FxqClient::sendPart(const QString &name, qint64 offset, const QByteA
         drain();
         stop(QStringLiteral("The server closed the connection before it "
                             "acknowledged %1.")
-                 .arg(name));
+                 .arg(shownText(name)));
     });
 
     timer.start(m_timeoutMs);

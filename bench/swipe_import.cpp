@@ -16,6 +16,11 @@
 //
 // Usage: swipe_import [swipes] [staff] [--no-memory] [--no-history]
 //                     [--no-small-roster]
+//        swipe_import --make-site FOLDER
+// The second form makes, in a folder that exists, what the whole program's
+// import is timed on: qelm_kdl.mdb, the 1,000 staff with two years of
+// history, and busy.sync, the busy day's 30,000 swipes (QELM_HOME=FOLDER
+// Rotavo FOLDER/busy.sync, on a fresh copy of the database each run).
 
 #include "benchfolder.h"
 #include "rosterwriter.h"
@@ -35,6 +40,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -567,6 +573,32 @@ SmallRosterFigures smallRosterImport(db::Backend backend, const bench::BenchFold
 
 } // namespace
 
+// The busy day's site for timing the whole program: see the usage above.
+int makeSite(const QString &folder)
+{
+    const int staffCount = 1000;
+    const QString database = QDir(folder).filePath(QStringLiteral("qelm_kdl.mdb"));
+    if (!QDir(folder).exists() || QFileInfo::exists(database)) {
+        std::fprintf(stderr, "swipe_import: %s must be a folder without qelm_kdl.mdb\n",
+                     qPrintable(folder));
+        return 2;
+    }
+    const bench::BenchFolder dir(QStringLiteral("swipe_import-"));
+    try {
+        const QString templateDb = dir.filePath(QStringLiteral("template.mdb"));
+        makeStaffDatabase(templateDb, staffCount);
+        makeHistoryDatabase(templateDb, database, staffCount, historyDays);
+        writeSyncFile(QDir(folder).filePath(QStringLiteral("busy.sync")), busyDaySwipes,
+                      staffCount);
+        return 0;
+    } catch (const VbError &e) {
+        std::fprintf(stderr, "swipe_import: %s\n", qPrintable(e.text()));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "swipe_import: %s\n", e.what());
+    }
+    return 1;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -575,6 +607,8 @@ int main(int argc, char **argv)
         bench::BenchFolder::endWithParent();
         return importChild(args.at(1), args.at(2));
     }
+    if (args.size() == 2 && args.first() == QLatin1String("--make-site"))
+        return makeSite(args.at(1));
     const bool memory = !args.removeAll(QStringLiteral("--no-memory"));
     const bool history = !args.removeAll(QStringLiteral("--no-history"));
     const bool smallRoster = !args.removeAll(QStringLiteral("--no-small-roster"));

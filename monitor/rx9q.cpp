@@ -3,6 +3,7 @@
 #include "monitor/modgeneral.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/showntext.h"
 #include "platform/core/settings.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
@@ -122,8 +123,10 @@ bool Rx9q::request(const QString &line, QString &reply)
         reply = answer.mid(3);
         return true;
     }
+    // The recorder's own words reach the swipe log: what a terminal or a log
+    // reader would act on is spelled out.
     return fail(answer.startsWith(QLatin1String("ERR "))
-                    ? answer.mid(4)
+                    ? shownText(answer.mid(4))
                     : QStringLiteral("Unexpected answer from the recorder"));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
 #include "platform/core/messages.h"
+#include "platform/core/showntext.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
@@ -173,7 +174,7 @@ QString clsRtvCore::dayFullError(const QString &card, const QString &time, qint3
         ErrNoFreeSlot,
         QStringLiteral("The swipe of card '%1' at %2 was not stored: the day %3 "
                        "(%4) already holds %5 swipes of this staff member.")
-            .arg(card, time)
+            .arg(shownText(card), shownText(time))
             .arg(day)
             .arg(DateFunctions::dayZero().addDays(day).toString(QStringLiteral("dd/MM/yyyy")))
             .arg(RosterSlot::Count));

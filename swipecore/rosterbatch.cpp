@@ -25,16 +25,18 @@ static_assert(SyncSwipe::maximumOrdinal == slotsPerRow,
 // "Item cannot be found in the collection" (3265), as RosterWriter gives up.
 constexpr int ErrDayKeptChanging = 3265;
 
-// Members whose rows of one day are read by one statement: the result stays
-// small however many members a day has.
-constexpr qsizetype membersPerRead = 250;
+// Members' days whose rows are read by one statement: the result stays
+// small however many members and days a stretch has.
+constexpr qsizetype daysPerRead = 250;
 
 struct BatchStatements
 {
-    // A JSON array of UserIDs, day -> the member's place in the array (from
-    // 0 on SQLite, 1 on PostgreSQL), row, SwipeDate1..50, SwipeTime1..50,
-    // SwipeCode1..50; each member's rows in the order of their row.
-    QString readMembersDay;
+    // Members' days read together, by the day's place in the array (from 0
+    // on SQLite, 1 on PostgreSQL) -> that place, row, SwipeDate1..50,
+    // SwipeTime1..50, SwipeCode1..50; each day's rows in the order of their
+    // row. On SQLite a JSON array of [UserID, day] pairs; on PostgreSQL a
+    // JSON array of UserIDs and the one day they share.
+    QString readMemberDays;
     // UserID, day -> row, SwipeDate1..50, SwipeTime1..50, SwipeCode1..50
     QString readDay;
     // A new row holding its first n + 1 slots.
@@ -53,17 +55,22 @@ BatchStatements makeBatchStatements(db::Backend backend)
         for (int n = 1; n <= slotsPerRow; ++n)
             columns << RosterSlot::column(kind, n);
     }
-    // The members of a stretch's day are looked up together, through the
-    // roster's indexes on the day, so that a day costs one statement and the
-    // rows of that day, not one statement and search a member: the members
+    // Members' days of a stretch are looked up together, so that 250 of them
+    // cost one statement and their rows, not a statement each: the members
     // are compared as the UserID column compares them (COLLATE NOCASE on
     // SQLite, citext on PostgreSQL), and each row comes back with the place
-    // of the member it belongs to.
+    // of the member's day it belongs to. SQLite finds each pair by the
+    // roster's index on the day and member (idxRosterDayUser). A PostgreSQL
+    // server, its statistics aside, would as soon search a pair by the index
+    // on the day alone or on the member alone and read the rows of every
+    // member of the day or every day of the member; the members of one day
+    // are read by one search of the day instead.
     const QString slotColumns = QStringLiteral("r.") + columns.join(QStringLiteral(", r."));
-    s.readMembersDay =
+    s.readMemberDays =
         backend == db::Backend::SQLite
             ? QStringLiteral("SELECT k.key, r.rowid, %1 FROM json_each(?) AS k "
-                             "JOIN tblRoster r ON r.UserID = k.value AND r.SwipeDate1 = ? "
+                             "JOIN tblRoster r ON r.UserID = json_extract(k.value, '$[0]') "
+                             "AND r.SwipeDate1 = json_extract(k.value, '$[1]') "
                              "ORDER BY k.key, r.rowid")
                   .arg(slotColumns)
             : QStringLiteral("SELECT k.n, r.ctid, %1 "
@@ -251,32 +258,41 @@ RosterBatch::Result RosterBatch::flush(qsizetype textsWanted)
         m_anyNoted = m_notesKept && SwipeOrdinals::anyNoted(m_connection);
         m_notesChecked = true;
     }
-    // Each day's members together, each member's swipes in file order.
-    std::sort(m_swipes.begin(), m_swipes.end(), [](const Swipe &a, const Swipe &b) {
-        if (a.day != b.day)
+    // On SQLite each member's days together, member after member: a
+    // member's new rows of several days land on the same pages of the
+    // roster's index on UserID and of the start-up rebuilds' log, written
+    // once, whereas day after day would come back to each member's pages
+    // once a day, after the engine's small page cache has written them out
+    // (half as many writes again for a file of two days). On PostgreSQL, whose
+    // buffers hold those pages, each day's members together, read by one
+    // search of the day. Each member's day's swipes in file order.
+    const bool byDay = m_connection.backend() == db::Backend::PostgreSQL;
+    std::sort(m_swipes.begin(), m_swipes.end(), [byDay](const Swipe &a, const Swipe &b) {
+        if (byDay && a.day != b.day)
             return a.day < b.day;
         if (a.member != b.member)
             return a.member < b.member;
+        if (a.day != b.day)
+            return a.day < b.day;
         return a.line < b.line;
     });
     const Swipe *end = m_swipes.constData() + m_swipes.size();
-    QList<std::pair<const Swipe *, const Swipe *>> members;
+    QList<std::pair<const Swipe *, const Swipe *>> days;
     for (const Swipe *first = m_swipes.constData(); first != end;) {
-        // The next members of the day, read together.
-        members.clear();
+        // The next members' days, read together.
+        days.clear();
         const Swipe *last = first;
-        while (last != end && last->day == first->day && members.size() < membersPerRead) {
+        while (last != end && days.size() < daysPerRead && (!byDay || last->day == first->day)) {
             const Swipe *own = last;
-            while (last != end && last->day == own->day && last->member == own->member)
+            while (last != end && last->member == own->member && last->day == own->day)
                 ++last;
-            members.append(std::pair(own, last));
+            days.append(std::pair(own, last));
         }
-        QHash<qsizetype, DayRows> rows = readRows(first->day, members);
-        for (qsizetype i = 0; i < members.size(); ++i) {
+        QHash<qsizetype, DayRows> rows = readRows(days);
+        for (qsizetype i = 0; i < days.size(); ++i) {
             auto own = rows.find(i);
             DayRows none;
-            mergeDay(members.at(i).first, members.at(i).second, own == rows.end() ? none : *own,
-                     result);
+            mergeDay(days.at(i).first, days.at(i).second, own == rows.end() ? none : *own, result);
         }
         first = last;
     }
@@ -295,23 +311,27 @@ RosterBatch::Result RosterBatch::flush(qsizetype textsWanted)
 }
 
 QHash<qsizetype, RosterBatch::DayRows>
-RosterBatch::readRows(qint32 day, const QList<std::pair<const Swipe *, const Swipe *>> &members)
+RosterBatch::readRows(const QList<std::pair<const Swipe *, const Swipe *>> &days)
 {
     const BatchStatements &s = batchStatements(m_connection.backend());
-    QJsonArray userIds;
-    for (const auto &[first, last] : members)
-        userIds.append(m_members.at(first->member));
-    // Only the members whose day has rows: most days of an import have none.
+    const bool sqlite = m_connection.backend() == db::Backend::SQLite;
+    QJsonArray keys;
+    for (const auto &[first, last] : days) {
+        const QString &userId = m_members.at(first->member);
+        keys.append(sqlite ? QJsonValue(QJsonArray{userId, first->day}) : QJsonValue(userId));
+    }
+    QVariantList values{QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))};
+    if (!sqlite)
+        values << days.first().first->day;
+    // Only the days that have rows: most days of an import have none.
     QHash<qsizetype, DayRows> rows;
-    QSqlQuery q = m_connection.repeatedQuery(
-        s.readMembersDay,
-        {QString::fromUtf8(QJsonDocument(userIds).toJson(QJsonDocument::Compact)), day});
+    QSqlQuery q = m_connection.repeatedQuery(s.readMemberDays, values);
     // SQLite's json_each counts from 0, WITH ORDINALITY from 1.
-    const qint64 base = m_connection.backend() == db::Backend::SQLite ? 0 : 1;
+    const qint64 base = sqlite ? 0 : 1;
     while (q.next()) {
-        const qint64 member = q.value(0).toLongLong() - base;
-        if (member >= 0 && member < members.size())
-            rows[member].add(q, 1);
+        const qint64 day = q.value(0).toLongLong() - base;
+        if (day >= 0 && day < days.size())
+            rows[day].add(q, 1);
     }
     q.finish();
     return rows;

@@ -14,9 +14,9 @@ class Connection;
 
 // The import's road into tblRoster: the swipes of a stretch of a file are
 // grouped by member and day, each such day's rows are read once (the rows
-// of a day of up to 250 of the stretch's members by one statement, so that
-// an import's look-ups grow with its days and members, not with the rows
-// the roster holds), the swipes merged in by RosterWriter's rules in file
+// of up to 250 of the stretch's members' days by one statement, so that an
+// import's look-ups grow with its days and members, not with the rows the
+// roster holds), the swipes merged in by RosterWriter's rules in file
 // order (the slot after the highest filled one of the day's first row, 50 a
 // row, a swipe the day holds already, by its ordinal (SwipeOrdinals), not
 // stored again) and each changed row written once. The database
@@ -79,10 +79,9 @@ private:
         qint32 ordinal;
     };
     struct DayRows;
-    // The rows of one day of the members whose swipes each pair holds, by
-    // the member's place in the list; none for a member without rows.
-    QHash<qsizetype, DayRows>
-    readRows(qint32 day, const QList<std::pair<const Swipe *, const Swipe *>> &members);
+    // The rows of the members' days whose swipes each pair holds, by the
+    // day's place in the list; none for a day without rows.
+    QHash<qsizetype, DayRows> readRows(const QList<std::pair<const Swipe *, const Swipe *>> &days);
     // Merges one member's swipes of one day into the day's rows, read before.
     void mergeDay(const Swipe *first, const Swipe *last, DayRows &rows, Result &result);
     QString timeOf(const Swipe &swipe) const;

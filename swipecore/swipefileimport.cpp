@@ -176,13 +176,14 @@ struct UnknownLine
 {
     throw VbError(vberr::PathFileAccess, QStringLiteral("SwipeFileImport::run"),
                   QStringLiteral("The swipe file %1 changed while it was imported.")
-                      .arg(QDir::toNativeSeparators(path)));
+                      .arg(shownText(QDir::toNativeSeparators(path))));
 }
 
 } // namespace
 
 QString SwipeImportSummary::text() const
 {
+    // A name found in a folder: spelled out where a terminal would act on it.
     const QString shown = shownText(QDir::toNativeSeparators(file));
     if (badLines > 0) {
         return QStringLiteral("The swipe file %1 was not imported: %2 not a swipe, so no swipe "

@@ -88,32 +88,39 @@ bool SyncFileReader::next(NumberedLine &line)
 
 QString SyncFileReader::excerpt(const QString &line)
 {
-    // What a terminal or a log reader would act on is spelled out.
+    // The line's first characters, what a terminal or a log reader would act
+    // on spelled out (shownText); a run of zero bytes is one mark, counted as
+    // long as the mark.
     QString shown;
-    if (line.contains(QChar(0))) {
-        for (qsizetype i = 0; i < line.size() && shown.size() <= excerptLength;) {
-            if (line[i] != QChar(0)) {
-                qsizetype end = line.indexOf(QChar(0), i);
-                if (end < 0)
-                    end = line.size();
-                shown += shownText(QStringView(line).sliced(i, end - i));
-                i = end;
-                continue;
-            }
+    qsizetype length = 0;
+    qsizetype i = 0;
+    while (i < line.size() && length < excerptLength) {
+        if (line[i] == QChar(0)) {
             qsizetype run = 0;
             while (i < line.size() && line[i] == QChar(0)) {
                 ++run;
                 ++i;
             }
-            shown += QStringLiteral("[%1 zero byte%2]")
-                         .arg(run)
-                         .arg(run == 1 ? QString() : QStringLiteral("s"));
+            const QString mark = QStringLiteral("[%1 zero byte%2]")
+                                     .arg(run)
+                                     .arg(run == 1 ? QString() : QStringLiteral("s"));
+            shown += mark;
+            length += mark.size();
+            continue;
         }
-    } else {
-        shown = shownText(line);
+        qsizetype end = i;
+        while (end < line.size() && line[end] != QChar(0) && length + (end - i) < excerptLength)
+            ++end;
+        // Never between the halves of a pair.
+        if (end < line.size() && line[end].isLowSurrogate() && line[end - 1].isHighSurrogate())
+            --end;
+        if (end == i)
+            break;
+        shown += shownText(QStringView(line).sliced(i, end - i));
+        length += end - i;
+        i = end;
     }
-    return shown.size() <= excerptLength ? shown
-                                         : shown.left(excerptLength) + QStringLiteral("...");
+    return i < line.size() ? shown + QStringLiteral("...") : shown;
 }
 
 std::optional<SyncSwipe> SyncFileReader::checkRecord(const NumberedLine &line, QString *why)

@@ -4,6 +4,7 @@
 #include "syncfilereader.h"
 
 #include "platform/core/appfolder.h"
+#include "platform/core/showntext.h"
 #include "platform/core/wholefile.h"
 #include "platform/core/vberror.h"
 
@@ -67,21 +68,21 @@ void SyncFileWriter::checkSwipe(const SyncSwipe &swipe, const char *member)
         throw VbError(vberr::InvalidProcedureCall, source(member),
                       QStringLiteral("The staff identifier '%1' cannot stand in a sync file "
                                      "line (it is empty or holds a comma or a line break).")
-                          .arg(swipe.identifier));
+                          .arg(shownText(swipe.identifier)));
     }
     if (swipe.ordinal < 1 || swipe.ordinal > SyncSwipe::maximumOrdinal) {
         throw VbError(vberr::InvalidProcedureCall, source(member),
                       QStringLiteral("The swipe of '%1' at %2 cannot stand in a sync file line: "
                                      "it would be swipe %3 of its second, and a day holds at "
                                      "most %4 swipes.")
-                          .arg(swipe.identifier, swipe.time)
+                          .arg(shownText(swipe.identifier), shownText(swipe.time))
                           .arg(swipe.ordinal)
                           .arg(SyncSwipe::maximumOrdinal));
     }
     if (breaksLine(swipe.time)) {
         throw VbError(vberr::InvalidProcedureCall, source(member),
                       QStringLiteral("The swipe time '%1' cannot stand in a sync file line.")
-                          .arg(swipe.time));
+                          .arg(shownText(swipe.time)));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/programlog.h"
+#include "platform/core/showntext.h"
 
 #include <QApplication>
 
@@ -52,7 +53,7 @@ int FennixMain::syncNow()
         return client.sendPart(piece.name, piece.offset, piece.bytes, piece.firstLine);
     });
     for (const QString &name : result.sent)
-        std::fprintf(stdout, "sent %s\n", qPrintable(name));
+        std::fprintf(stdout, "sent %s\n", qPrintable(shownText(name)));
     for (const QString &problem : result.problems) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         writeProgramLog(problem);

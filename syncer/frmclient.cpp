@@ -15,6 +15,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/core/programlog.h"
+#include "platform/core/showntext.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -231,7 +232,10 @@ SyncRunResult FrmClient::Send()
     const QString now = Clock::time().toString(QStringLiteral("HH:mm:ss"));
     if (result.anySent()) {
         m_lastSyncMessage = QStringLiteral("Swipe Synchronise completed at ") + now;
-        m_log->WriteLine(QStringLiteral("Sent ") + result.sent.join(QStringLiteral(", ")));
+        QStringList sent;
+        for (const QString &name : result.sent)
+            sent << shownText(name);
+        m_log->WriteLine(QStringLiteral("Sent ") + sent.join(QStringLiteral(", ")));
     }
     // Refused files and swipes not stored are said once, when they happen.
     for (const QString &problem : result.problems) {

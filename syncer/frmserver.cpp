@@ -15,6 +15,7 @@
 #include "platform/errortrap.h"
 #include "platform/messageservice.h"
 #include "platform/core/programlog.h"
+#include "platform/core/showntext.h"
 #include "staffdb/commonroutines.h"
 
 #include <QCheckBox>
@@ -346,8 +347,9 @@ void FrmServer::restoreFromTray()
 
 void FrmServer::swipeDataSaved(const QString &sender)
 {
+    // The client names itself: spelled out where a terminal would act on it.
     const QString text =
-        QStringLiteral("Successfully Received and Saved Swipe Data from ") + sender;
+        QStringLiteral("Successfully Received and Saved Swipe Data from ") + shownText(sender);
     m_tray->ShowBalloon(TrayIcon::BalloonKind::Information,
                         QStringLiteral("Swipe Synchronisation Server"), text);
     m_log->WriteLine(text);
@@ -362,8 +364,9 @@ void FrmServer::swipesNotStored(const QString &sender, const QString &text)
                         QStringLiteral("Swipe Synchronisation Server"),
                         QStringLiteral("Received Swipe Data from %1, but not all of it was "
                                        "stored: %2")
-                            .arg(sender, headline));
-    const QString line = QStringLiteral("Received Swipe Data from %1: %2").arg(sender, text);
+                            .arg(shownText(sender), headline));
+    const QString line =
+        QStringLiteral("Received Swipe Data from %1: %2").arg(shownText(sender), text);
     m_log->WriteLine(line);
     writeProgramLog(line);
 }

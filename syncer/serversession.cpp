@@ -3,6 +3,7 @@
 #include "fxqserver.h"
 #include "swipesaver.h"
 
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
 
 #include <QJsonObject>
@@ -141,8 +142,8 @@ void ServerSession::refuse(const QString &reason, bool content)
     m_waitNotice->stop();
     // Refusals before a client proved itself are what a flood of nonsense
     // brings: said at a measured rate.
-    const QString line =
-        QStringLiteral("Refused %1: %2").arg(m_sender.isEmpty() ? peerText() : m_sender, reason);
+    const QString line = QStringLiteral("Refused %1: %2")
+                             .arg(m_sender.isEmpty() ? peerText() : shownText(m_sender), reason);
     if (m_sender.isEmpty())
         m_server->reportDropped(line);
     else
@@ -260,24 +261,20 @@ void ServerSession::handleFileHeader(const QJsonObject &message)
     const QString hash = message.value(QStringLiteral("sha256")).toString().toLower();
     if (!protocol::isBareFileName(name)) {
         // Shown with what cannot be seen spelled out, so the log says what came.
-        QString shown;
-        for (const QChar c : name.left(100)) {
-            const bool plain = c.isPrint() && c.category() != QChar::Other_Format;
-            shown += plain ? QString(c)
-                           : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        }
-        refuse(QStringLiteral("the file name \"%1\" is not a bare file name").arg(shown), true);
+        refuse(QStringLiteral("the file name \"%1\" is not a bare file name")
+                   .arg(shownText(name, 100)),
+               true);
         return;
     }
     if (size > m_server->maxFileSize()) {
         refuse(QStringLiteral("%1 is larger than the %2 bytes allowed")
-                   .arg(name)
+                   .arg(shownText(name))
                    .arg(m_server->maxFileSize()),
                true);
         return;
     }
     if (size < 0 || offset < 0 || line < 1 || hash.size() != 64) {
-        refuse(QStringLiteral("the description of %1 is not complete").arg(name));
+        refuse(QStringLiteral("the description of %1 is not complete").arg(shownText(name)));
         return;
     }
     m_fileName = name;
@@ -292,7 +289,8 @@ void ServerSession::handleFileHeader(const QJsonObject &message)
 void ServerSession::handleBody(const QByteArray &bytes)
 {
     if (bytes.size() != m_fileSize || protocol::sha256Hex(bytes) != m_fileHash) {
-        refuse(QStringLiteral("%1 arrived damaged (size or SHA-256 differ)").arg(m_fileName));
+        refuse(QStringLiteral("%1 arrived damaged (size or SHA-256 differ)")
+                   .arg(shownText(m_fileName)));
         return;
     }
     const QString connection = m_server->connectionString();
@@ -315,9 +313,9 @@ void ServerSession::saved(const SaveOutcome &outcome)
         return;
     m_waitNotice->stop();
     if (!outcome.saved) {
-        refuse(outcome.contentRefused
-                   ? outcome.failure
-                   : QStringLiteral("%1 was not saved: %2").arg(m_fileName, outcome.failure),
+        refuse(outcome.contentRefused ? outcome.failure
+                                      : QStringLiteral("%1 was not saved: %2")
+                                            .arg(shownText(m_fileName), outcome.failure),
                outcome.contentRefused);
         return;
     }

@@ -12,6 +12,7 @@
 #include "platform/messageservice.h"
 #include "platform/modalwindow.h"
 #include "platform/core/programlog.h"
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
 
 #include <QApplication>
@@ -172,13 +173,13 @@ int importRun(const CommandLine &commandLine)
     if (!called || refused) {
         if (refused && !QFileInfo(commandLine.ImportFile).isFile())
             MsgBox(QStringLiteral("The swipe sync file could not be imported: it is gone: ")
-                       + commandLine.ImportFile,
+                       + shownText(commandLine.ImportFile),
                    vbCritical, title());
         return ExitImportFailed;
     }
     if (commandLine.DevelopmentMode)
-        MsgBox(QStringLiteral("Completed File Sync : ") + commandLine.ImportFile, vbOKOnly,
-               title());
+        MsgBox(QStringLiteral("Completed File Sync : ") + shownText(commandLine.ImportFile),
+               vbOKOnly, title());
     // A number: the swipes of the file that were not stored.
     const bool someNotStored =
         result.isValid() && result.metaType().id() != QMetaType::Bool && result.toLongLong() > 0;

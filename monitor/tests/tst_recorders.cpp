@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
+#include "platform/core/showntext.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
 
@@ -190,9 +191,13 @@ private slots:
         QCOMPARE(m_launches.size(), 2);
     }
 
+    // A download with a line that is no swipe is not used; the line's time
+    // would clear the screen and turn the text round, and is spelled out
+    // where the problem is said.
     void invalidDownloadIsNotUsed()
     {
-        FakeRecorder recorder({kSwipes.first(), QStringLiteral("rm -rf /,1,2,3")});
+        FakeRecorder recorder({kSwipes.first(), QStringLiteral("rm -rf /,1,") + QChar(0x1b) + "[2J"
+                                                    + QChar(0x202E) + QStringLiteral(",3")});
         ctlRxqD panel;
         QSignalSpy problems(&panel, &ctlRxqD::Problem);
         panel.setIPAddress(QStringLiteral("127.0.0.1"));
@@ -202,7 +207,10 @@ private slots:
         QVERIFY(syncFiles().isEmpty());
         QVERIFY(m_launches.isEmpty());
         QCOMPARE(problems.size(), 1);
-        QVERIFY(problems.at(0).at(0).toString().contains(QStringLiteral("swipe 2")));
+        const QString said = problems.at(0).at(0).toString();
+        QVERIFY2(said.contains(QStringLiteral("swipe 2"))
+                     && said.contains(QStringLiteral("'\\x1b[2J\\u202e'")) && isShownAsIs(said),
+                 qPrintable(said));
     }
 
     void scheduledRetrievalWritesFilesAndStartsNothing()

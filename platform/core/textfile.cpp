@@ -1,5 +1,6 @@
 #include "textfile.h"
 
+#include "showntext.h"
 #include "vberror.h"
 #include "wholefile.h"
 
@@ -26,9 +27,11 @@ constexpr char16_t cp1252High[32] = {
     throw VbError(number, QStringLiteral("TextFile::") + function, description);
 }
 
+// A path as messages quote it: a name found in a folder may hold what a
+// terminal would act on.
 QString shown(const QString &path)
 {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return shownText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 } // namespace

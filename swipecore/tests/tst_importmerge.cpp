@@ -207,6 +207,7 @@ private slots:
     void aRowWrittenMeanwhileIsReadAgain();
     void aDayIsFoundWhateverTheCaseOfItsUserId_data() { test::backendRows(); }
     void aDayIsFoundWhateverTheCaseOfItsUserId();
+    void aMembersDaysAreWrittenTogetherOnSqlite();
 
 private:
     void addShapes(db::Backend backend, const char *name);
@@ -523,6 +524,40 @@ void TestImportMerge::aDayIsFoundWhateverTheCaseOfItsUserId()
     QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tblRoster")).toInt(), 1);
     QCOMPARE(c->scalar(QStringLiteral("SELECT SwipeTime2 FROM tblRoster")).toString(),
              QStringLiteral("17:00:00"));
+}
+
+// A file in the order a site records it, day after day, is written member
+// after member on SQLite: a member's new rows of the file's days follow one
+// another, so the pages of the member's entries in the roster's index on
+// UserID are written once, not once a day after the engine's small page
+// cache has let them go (rows are numbered as they are made).
+void TestImportMerge::aMembersDaysAreWrittenTogetherOnSqlite()
+{
+    constexpr int staff = 3;
+    constexpr int days = 3;
+    test::ScratchDatabases places{db::Backend::SQLite};
+    std::unique_ptr<db::Connection> c =
+        fixture::createStaffDatabase(places.location(QStringLiteral("order")));
+    for (int i = 1; i <= staff; ++i)
+        fixture::addStaff(*c, fixture::userIdFor(i), QStringLiteral("Staff %1").arg(i), cardOf(i));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("days.sync"));
+    SyncFileWriter::writeFile(path, history(staff, days));
+    const SwipeImportSummary summary = SwipeFileImport::run(*c, path);
+    QVERIFY2(summary.imported, qPrintable(summary.text()));
+    QCOMPARE(summary.stored, staff * days * 2);
+
+    QStringList made;
+    QSqlQuery q =
+        c->query(QStringLiteral("SELECT UserID, SwipeDate1 FROM tblRoster ORDER BY rowid"));
+    while (q.next())
+        made << QStringLiteral("%1 %2").arg(q.value(0).toString()).arg(q.value(1).toInt());
+    QStringList expected;
+    for (int i = 1; i <= staff; ++i) {
+        for (int d = 0; d < days; ++d)
+            expected << QStringLiteral("%1 %2").arg(fixture::userIdFor(i)).arg(firstDay + d);
+    }
+    QCOMPARE(made, expected);
 }
 
 void TestImportMerge::bookkeepingIndexesAreMadeOnce_data()

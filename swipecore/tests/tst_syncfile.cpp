@@ -1,6 +1,7 @@
 #include "syncfilereader.h"
 #include "syncfilewriter.h"
 
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
 #include "testsupport.h"
 
@@ -38,6 +39,8 @@ private slots:
     void recordsAreChecked_data();
     void recordsAreChecked();
     void overlongLineIsNamedNotHeld();
+    void excerptSpellsOutWhatATerminalActsOn_data();
+    void excerptSpellsOutWhatATerminalActsOn();
     void lastLineWithoutItsEndIsMarked();
     void writerMakesExactBytes();
     void writerNeverTakesAnExistingName();
@@ -198,6 +201,38 @@ void TestSyncFile::overlongLineIsNamedNotHeld()
     QVERIFY(SyncFileReader::checkRecord(line, &why));
 }
 
+void TestSyncFile::excerptSpellsOutWhatATerminalActsOn_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+    const QString esc(QChar(0x1b));
+    QTest::newRow("clear screen") << esc + "[2J,1,08:00:00,1"
+                                  << "\\x1b[2J,1,08:00:00,1";
+    QTest::newRow("window title") << esc + "]0;owned" + QChar(7) + ",1"
+                                  << "\\x1b]0;owned\\x07,1";
+    QTest::newRow("text turned round") << "A" + QString(QChar(0x202E)) + "1,gnp.exe"
+                                       << "A\\u202e1,gnp.exe";
+    QTest::newRow("bare carriage return") << "A\rB"
+                                          << "A\\x0dB";
+    // The cut counts the line's characters, not the spelling.
+    QTest::newRow("cut after 80") << QString(79, 'a') + esc + esc << QString(79, 'a') + "\\x1b...";
+    // A pair that does not fit whole is left out, never halved.
+    QTest::newRow("pair at the cut")
+        << QString(79, 'a') + QString::fromUtf8("\xF0\x9F\x98\x80") << QString(79, 'a') + "...";
+    QTest::newRow("names in any script")
+        << QString::fromUtf8("J\xC3\xB6rg \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD,1")
+        << QString::fromUtf8("J\xC3\xB6rg \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD,1");
+}
+
+// A line as messages, standard error and the logs quote it: an escape
+// sequence or a mark that turns text round is spelled out, never passed on.
+void TestSyncFile::excerptSpellsOutWhatATerminalActsOn()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, shown);
+    QCOMPARE(SyncFileReader::excerpt(line), shown);
+}
+
 void TestSyncFile::lastLineWithoutItsEndIsMarked()
 {
     QTemporaryDir dir;
@@ -330,6 +365,9 @@ void TestSyncFile::writerRefusesFieldsThatBreakTheLine()
             QFAIL("no error raised");
         } catch (const VbError &e) {
             QCOMPARE(e.number(), 5);
+            // The line break it holds is spelled out where the message
+            // quotes it.
+            QVERIFY2(isShownAsIs(e.description()), qPrintable(e.description()));
         }
     }
     QFile file(writer.path());

@@ -83,9 +83,12 @@ void TestProcesses::clientAndServer()
              QByteArray("20240105-1.sync\r\n"));
 
     // A file the server refuses is said once (exit 3, as the tracker's
-    // import says "not all stored") and does not hold back the next one.
+    // import says "not all stored") and does not hold back the next one. Its
+    // line would clear the screen, set the window's title and turn the text
+    // round: the server's refusal quotes it spelled out, and so it reaches
+    // the client's standard error and log.
     test::writeBytes(clientHome + QStringLiteral("/a.sync"),
-                     fixture::syncFile({"not a swipe\r\n"}));
+                     fixture::syncFile({"not \x1b[2J\x1b]0;owned\x07\xE2\x80\xAE a swipe\r\n"}));
     test::writeBytes(clientHome + QStringLiteral("/c.sync"),
                      fixture::syncFile({fixture::swipeLine(QStringLiteral("17:01:00"), 2)}));
     const auto syncNow = [&] {
@@ -98,6 +101,15 @@ void TestProcesses::clientAndServer()
     const QByteArray said = clientProcess.readAllStandardError();
     QVERIFY2(said.contains("The server refused a.sync") && said.contains("1 line is not a swipe"),
              said.constData());
+    QByteArray logged;
+    const QDir logs(clientHome + QStringLiteral("/Logs"));
+    for (const QString &name : logs.entryList({QStringLiteral("*.log")}, QDir::Files))
+        logged += test::fileBytes(logs.filePath(name));
+    for (const QByteArray &text : {said, logged}) {
+        QVERIFY2(text.contains("not \\x1b[2J\\x1b]0;owned\\x07\\u202e a swipe"), text.constData());
+        for (const char *raw : {"\x1b", "\x07", "\xE2\x80\xAE", "\r"})
+            QVERIFY2(!text.contains(raw), text.toPercentEncoding(" \n").constData());
+    }
     QCOMPARE(fixture::annSwipes(*db), (QStringList{"16075|08:59:00|1", "16075|17:01:00|2"}));
     QVERIFY(syncNow());
     QCOMPARE(clientProcess.exitCode(), 0);

@@ -24,6 +24,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
+#include "platform/core/showntext.h"
 #include "platform/core/textfile.h"
 #include "platform/trayicon.h"
 
@@ -143,6 +144,8 @@ public:
     {
     }
     QList<QJsonObject> heard;
+    // What it says when it refuses the file.
+    QString reason = QStringLiteral("not swipe data");
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -181,10 +184,10 @@ protected:
                 const QJsonObject message = protocol::parseControl(*frame);
                 heard << message;
                 if (m_mode == Mode::RefuseFile) {
-                    down->write(protocol::controlFrame(
-                        {{QStringLiteral("type"), QStringLiteral("refused")},
-                         {QStringLiteral("reason"), QStringLiteral("not swipe data")},
-                         {QStringLiteral("content"), true}}));
+                    down->write(
+                        protocol::controlFrame({{QStringLiteral("type"), QStringLiteral("refused")},
+                                                {QStringLiteral("reason"), reason},
+                                                {QStringLiteral("content"), true}}));
                 } else if (!up
                            && message.value(QStringLiteral("type")) == QLatin1String("challenge")) {
                     const QByteArray guess = protocol::serverProof(
@@ -226,6 +229,7 @@ private slots:
     void cutBeforeAcknowledgement();
     void appendedLines();
     void refusedFiles();
+    void refusalSpellsOutWhatTheClientSent();
     void damagedFileRefused();
     void noSecretNoListening();
     void journalOnPostgres();
@@ -543,6 +547,34 @@ void TestTransport::refusedFiles()
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM tblSyncJournal")).toInt(), 0);
 }
 
+// A client whose name and file name would clear the screen and turn the
+// text round: the server's refusal, in its status line and in what it
+// tells the client, spells them out.
+void TestTransport::refusalSpellsOutWhatTheClientSent()
+{
+    QSignalSpy status(m_server.get(), &FxqServer::StatusMessage);
+    const QString esc(QChar(0x1b));
+    HandPeer peer;
+    peer.connectTo(m_server->listeningPort());
+    QVERIFY(peer.authenticate(secret, "site" + esc + "]0;owned" + QChar(7)));
+    peer.send({{QStringLiteral("type"), QStringLiteral("file")},
+               {QStringLiteral("name"), esc + "[2J" + QChar(0x202E) + "cnys.exe"},
+               {QStringLiteral("offset"), 0},
+               {QStringLiteral("line"), 1},
+               {QStringLiteral("size"), 1},
+               {QStringLiteral("sha256"), QString(64, QLatin1Char('0'))}});
+    const QJsonObject refusal = peer.next();
+    const QString told = refusal.value(QStringLiteral("reason")).toString();
+    QCOMPARE(told, QStringLiteral("the file name \"\\x1b[2J\\u202ecnys.exe\" is not a bare "
+                                  "file name"));
+    QString line;
+    for (const QList<QVariant> &args : status) {
+        if (args.first().toString().startsWith(QStringLiteral("Refused ")))
+            line = args.first().toString();
+    }
+    QCOMPARE(line, QStringLiteral("Refused site\\x1b]0;owned\\x07: ") + told);
+}
+
 void TestTransport::damagedFileRefused()
 {
     QSignalSpy saved(m_server.get(), &FxqServer::SwipeDataSaved);
@@ -731,10 +763,11 @@ void TestTransport::refusedFileSetAside()
     QCOMPARE(run.error, QString());
     QCOMPARE(run.sent, (QStringList{"b.sync", "c.sync"}));
     QCOMPARE(run.problems.size(), 1);
-    // The name as found in the folder, spelled out where it holds a control
-    // character.
+    // The name as messages quote a name found in the folder (a tab spelled
+    // out).
     QVERIFY2(run.problems.first().contains(said) && run.problems.first().contains(shownText(name)),
              qPrintable(run.problems.first()));
+    QVERIFY(isShownAsIs(run.problems.first()));
     QCOMPARE(run.problemSummary(), shownText(name) + QStringLiteral(" refused (see the log)"));
     // Nothing of the server's own folders in what the client is told.
     QVERIFY(!run.problems.first().contains(ProcessFolder::path()));
@@ -918,21 +951,34 @@ void TestTransport::standInGetsNoProof_data()
 {
     QTest::addColumn<StandIn::Mode>("mode");
     QTest::addColumn<QString>("said");
-    QTest::newRow("relay with its own certificate") << StandIn::Mode::Relay << "could not prove";
-    QTest::newRow("impostor guessing the secret") << StandIn::Mode::Guess << "could not prove";
+    QTest::addColumn<QString>("reason"); // of a refusal; "" for the stand-in's own
+    QTest::newRow("relay with its own certificate")
+        << StandIn::Mode::Relay << "could not prove" << QString();
+    QTest::newRow("impostor guessing the secret")
+        << StandIn::Mode::Guess << "could not prove" << QString();
     // Only a server that proved the secret can have a file set aside.
-    QTest::newRow("impostor refusing the file") << StandIn::Mode::RefuseFile << "not swipe data";
+    QTest::newRow("impostor refusing the file")
+        << StandIn::Mode::RefuseFile << "not swipe data" << QString();
+    // Its words would clear the screen, set the window's title, turn the
+    // text round and go back to the start of the line: spelled out.
+    const QString esc(QChar(0x1b));
+    QTest::newRow("impostor refusing with escapes")
+        << StandIn::Mode::RefuseFile << "no \\x1b[2J\\x1b]0;owned\\x07\\u202e\\x0dswipes"
+        << "no " + esc + "[2J" + esc + "]0;owned" + QChar(7) + QChar(0x202E) + "\rswipes";
 }
 
 void TestTransport::standInGetsNoProof()
 {
     QFETCH(StandIn::Mode, mode);
     QFETCH(QString, said);
+    QFETCH(QString, reason);
     const QString cert = m_work.filePath(QStringLiteral("standin.crt"));
     const QString key = m_work.filePath(QStringLiteral("standin.key"));
     if (!QFileInfo::exists(cert))
         ServerCertificate::generate(cert, key);
     StandIn standIn(ServerCertificate::load(cert, key), m_server->listeningPort(), mode);
+    if (!reason.isEmpty())
+        standIn.reason = reason;
     QVERIFY(standIn.listen(QHostAddress::LocalHost, 0));
     QSignalSpy saved(m_server.get(), &FxqServer::SwipeDataSaved);
 
@@ -941,6 +987,7 @@ void TestTransport::standInGetsNoProof()
     client()->setRemotePort(QString::number(standIn.serverPort()));
     SyncRunResult run = ClientSync::run(m_sites, sender());
     QVERIFY2(run.error.contains(said), qPrintable(run.error));
+    QVERIFY2(isShownAsIs(run.error), qPrintable(run.error));
     QCOMPARE(run.sent, QStringList());
     QCOMPARE(run.refused, QStringList());
     QStringList types;

@@ -6,6 +6,7 @@
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
 #include "platform/core/usersql.h"
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
 #include "staffdb/commonroutines.h"
 
@@ -87,7 +88,7 @@ QString ReportDatabase::exportTables(ctlReporter &runner)
         // Table names come from the report file: only plain names are made.
         if (!plainName(table))
             throw VbError(3125, reportdatabaseSource,
-                          QStringLiteral("'%1' is not a valid name.").arg(table));
+                          QStringLiteral("'%1' is not a valid name.").arg(shownText(table)));
         const FilledSql filled = runner.AddParametersToSQL(info.Queries.at(i).SQL);
         if (filled.isEmpty())
             throw VbError(3078, reportdatabaseSource,

@@ -10,6 +10,7 @@
 #include "platform/core/connection.h"
 #include "platform/core/connectionstring.h"
 #include "platform/toolbox/processfolder.h"
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 #include "platform/core/wholefile.h"
@@ -51,7 +52,8 @@ QStringList ReportHtmlOutput::marksOnLine(const QString &line, const QString &op
         const qsizetype q = line.indexOf(close, p + open.size());
         if (q < 0)
             throw VbError(5, reporthtmloutputSource,
-                          QStringLiteral("A mark without its end in the template: ") + line);
+                          QStringLiteral("A mark without its end in the template: ")
+                              + shownText(line, 200));
         marks << line.mid(p + open.size(), q - p - open.size());
         start = q + close.size();
     }
@@ -86,13 +88,14 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
         }
         const auto column = [&](const QString &name) {
             if (!hasRow)
-                throw VbError(3021, reporthtmloutputSource,
-                              QStringLiteral("The query of '%1' returned no rows.").arg(table));
+                throw VbError(
+                    3021, reporthtmloutputSource,
+                    QStringLiteral("The query of '%1' returned no rows.").arg(shownText(table)));
             const int at = first.indexOf(name);
             if (at < 0)
-                throw VbError(
-                    3265, reporthtmloutputSource,
-                    QStringLiteral("Item '%1' cannot be found in '%2'.").arg(name, table));
+                throw VbError(3265, reporthtmloutputSource,
+                              QStringLiteral("Item '%1' cannot be found in '%2'.")
+                                  .arg(shownText(name), shownText(table)));
             return first.value(at);
         };
         // A mark that this block lacks is left for a later block to fill.
@@ -106,7 +109,7 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
             const QVariant value = column(name);
             if (value.isNull())
                 throw VbError(vberr::InvalidUseOfNull, reporthtmloutputSource,
-                              QStringLiteral("Invalid use of Null (%1)").arg(name));
+                              QStringLiteral("Invalid use of Null (%1)").arg(shownText(name)));
             // A value is text in the page, never markup of its own.
             text.replace(QStringLiteral("<*") + name + QStringLiteral("*>"),
                          valueText(value).toHtmlEscaped());
@@ -118,7 +121,7 @@ ReportHtmlOutput::Page ReportHtmlOutput::make(ctlReporter &runner, const QString
                 modImageFunctions::Chunk2Image(StaffPicture::fromColumn(column(name)));
             if (picture.isNull())
                 throw VbError(481, reporthtmloutputSource,
-                              QStringLiteral("Invalid picture (%1)").arg(name));
+                              QStringLiteral("Invalid picture (%1)").arg(shownText(name)));
             const QString file = temporaryFile(QStringLiteral(".bmp"));
             if (!picture.save(file, "BMP"))
                 throw VbError(75, reporthtmloutputSource,

@@ -11,6 +11,7 @@
 #include "platform/messageservice.h"
 #include "platform/core/regfile.h"
 #include "platform/core/settings.h"
+#include "platform/core/showntext.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
@@ -45,9 +46,11 @@ QString backuprestoreSource(const char *member)
     return QStringLiteral("ctlRotavo::") + QLatin1String(member);
 }
 
+// Paths and what a backup or a settings file holds, as messages quote them:
+// what a terminal or a log reader would act on is spelled out.
 QString shown(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return shownText(QDir::toNativeSeparators(path));
 }
 
 QString backuprestoreRotavo()
@@ -275,7 +278,7 @@ void applySettingLine(const QString &file, int number, const QString &line)
                                              "value \"%4\", which is not True or False; the "
                                              "settings of the lines before it were imported.")
                                   .arg(number)
-                                  .arg(shown(file), key, value));
+                                  .arg(shown(file), key, shownText(value)));
             }
             setting.setBool(on);
             break;
@@ -362,7 +365,7 @@ void BackupRestore::RestoreBackup(const QString &BackupFile)
     if (contents.databases.size() > 1) {
         QStringList names;
         for (const QString &path : contents.databases)
-            names.append(QFileInfo(path).fileName());
+            names.append(shownText(QFileInfo(path).fileName()));
         throw VbError(vberr::InvalidFileFormat, member,
                       QStringLiteral("The backup file %1 holds more than one staff database "
                                      "(%2), so nothing was restored.")
@@ -442,7 +445,8 @@ void BackupRestore::ImportSettingsFromFile(const QString &SettingsFile)
         MsgBox(QStringLiteral("The settings file %1 names the staff database %2; this "
                               "tracker keeps its database, the %3, so that setting was "
                               "not imported.")
-                   .arg(shown(SettingsFile), db::ConnectionString::describeSetting(imported),
+                   .arg(shown(SettingsFile),
+                        shownText(db::ConnectionString::describeSetting(imported)),
                         db::ConnectionString::describeSetting(database)),
                vbInformation, backuprestoreRotavo());
     };

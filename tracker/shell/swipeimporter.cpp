@@ -11,6 +11,7 @@
 #include "platform/core/connection.h"
 #include "platform/messageservice.h"
 #include "platform/core/programlog.h"
+#include "platform/core/showntext.h"
 #include "platform/core/vberror.h"
 
 #include <QDir>
@@ -42,7 +43,8 @@ QString importDatabase(const QString &file, bool say)
     if (say) {
         MsgBox(QStringLiteral("No tracker database is set, so the swipes of %1 go into the "
                               "default database %2.")
-                   .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(fallback)),
+                   .arg(shownText(QDir::toNativeSeparators(file)),
+                        shownText(QDir::toNativeSeparators(fallback))),
                vbInformation, QStringLiteral("Rotavo"));
     }
     return fallback;
@@ -91,7 +93,7 @@ QString SwipeImporter::requireDatabase(const QString &swDataFile)
         throw VbError(vberr::DatabaseError, source(),
                       QStringLiteral("No tracker database is set to record the swipes of %1 "
                                      "in: open a tracker database first.")
-                          .arg(QDir::toNativeSeparators(swDataFile)));
+                          .arg(shownText(QDir::toNativeSeparators(swDataFile))));
     }
     return database;
 }

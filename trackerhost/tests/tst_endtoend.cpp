@@ -87,6 +87,7 @@ private slots:
     void importRunSaysWhatItStored_data();
     void importRunSaysWhatItStored();
     void twoImportRunsTogether();
+    void importRunSpellsOutWhatATerminalActsOn();
     void importRunIntoAServerDatabase();
     void backupIsOfferedForRestoreOnStart();
     void startsOnTheDefaultDatabaseUnderXvfb();
@@ -257,6 +258,46 @@ void tst_EndToEnd::twoImportRunsTogether()
         const QStringList swipes = storedSwipes(database);
         QCOMPARE(swipes.size(), 400);
         QCOMPARE(swipes.count(QStringLiteral("08:00:00|1")), 400);
+    });
+}
+
+// A bad line that would clear the screen, set the window's title or turn the
+// text round, in a folder whose name would clear the screen too: the import
+// run's message reaches standard error and Logs/Rotavo.log with those
+// spelled out, never as they stand.
+void tst_EndToEnd::importRunSpellsOutWhatATerminalActsOn()
+{
+    guarded([&] {
+        QTemporaryDir dir;
+        const QString database = siteDatabase(dir);
+        const QString esc(QChar(0x1b));
+        const QString sync = dir.filePath("in " + esc + "[2J box/2024-03-04.sync");
+        writeSyncFile(sync, {cardId + ",16500,08:00:00,1",
+                             cardId + "," + esc + "[2J" + esc + "]0;owned" + QChar(7)
+                                 + QChar(0x202E) + "gnp,08:00:00,1",
+                             "half\rline"});
+        const QString home = dir.filePath(QStringLiteral("home"));
+        QProcess rotavo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QELM_HOME"), home);
+        rotavo.setProcessEnvironment(env);
+        rotavo.start(binFolder() + "/Rotavo", {"/" + sync});
+        QVERIFY(rotavo.waitForFinished(120000));
+        const QByteArray errors = rotavo.readAllStandardError();
+        QVERIFY2(rotavo.exitCode() == 1, errors.constData());
+        QFile log(home + QStringLiteral("/Logs/Rotavo.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        for (const QByteArray &said : {errors, logged}) {
+            QVERIFY2(said.contains("was not imported: 3 lines are not a swipe"), said.constData());
+            for (const char *raw : {"\x1b", "\x07", "\xE2\x80\xAE", "\r"})
+                QVERIFY2(!said.contains(raw), said.toPercentEncoding(" \n").constData());
+            for (const char *spelled :
+                 {"in \\x1b[2J box", "'\\x1b[2J\\x1b]0;owned\\x07\\u202egnp'"})
+                QVERIFY2(said.contains(spelled), said.constData());
+        }
+        QCOMPARE(storedSwipes(database), QStringList());
     });
 }
 

@@ -173,6 +173,7 @@ private slots:
     void layoutReadsTheReportTablesWithTheStaffLookUpsBeside_data();
     void layoutReadsTheReportTablesWithTheStaffLookUpsBeside();
     void htmlPageFillsItsMarksAndExports();
+    void htmlTemplateLineIsQuotedSpelledOut();
     void mergeFillsFieldsAndMarkers();
     void mergedLettersReadByLibreOffice_data();
     void mergedLettersReadByLibreOffice();
@@ -442,6 +443,27 @@ void TstReportOutput::htmlPageFillsItsMarksAndExports()
     shown->show();
     shown->close();
     QVERIFY(!QFile::exists(temporary));
+}
+
+// A template line whose mark has no end is quoted in the message with what
+// would set a terminal's title or turn the text round spelled out.
+void TstReportOutput::htmlTemplateLineIsQuotedSpelledOut()
+{
+    write(QDir(m_dir.path()).filePath(QStringLiteral("page.html")),
+          QStringLiteral("<p>") + QChar(0x1b) + QStringLiteral("]0;owned") + QChar(7)
+              + QChar(0x202E) + QStringLiteral(" <*UserRealName</p>"));
+    ReportWindows::setHook([](QWidget *, bool) {});
+    ScopedMessageScript script;
+    QVERIFY(
+        m_runner->LoadReport(outputReport(QStringLiteral("html"), QStringLiteral("page.html"))));
+    qobject_cast<QLineEdit *>(m_runner->parameterBox(1))->setText(QStringLiteral("Ann%"));
+    m_runner->cmdDoCRXClick();
+    const QString said = script->texts().join(QLatin1Char('\n'));
+    QVERIFY2(said.contains(QStringLiteral("A mark without its end in the template: "
+                                          "<p>\\x1b]0;owned\\x07\\u202e <*UserRealName</p>")),
+             qPrintable(said));
+    for (const QChar raw : {QChar(0x1b), QChar(7), QChar(0x202E)})
+        QVERIFY(!said.contains(raw));
 }
 
 void TstReportOutput::mergeFillsFieldsAndMarkers()

@@ -591,6 +591,14 @@ void TstBackupRestore::settingsFileErrors_data()
         << QStringLiteral("Line 2 of the settings file %1 gives IncludeLegend the value \"\", "
                           "which is not True or False; the settings of the lines before it "
                           "were imported.");
+    // A value that would clear the screen and turn the text round is spelled
+    // out where the message quotes it.
+    QTest::newRow("escapes in a Boolean")
+        << QStringLiteral("IncludeLegend=") + QChar(0x1b) + QStringLiteral("[2J") + QChar(0x202E)
+        << 13
+        << QStringLiteral("Line 2 of the settings file %1 gives IncludeLegend the value "
+                          "\"\\x1b[2J\\u202e\", which is not True or False; the settings of the "
+                          "lines before it were imported.");
     QTest::newRow("key alone") << QStringLiteral("FirstRun") << 5
                                << QStringLiteral("Line 2 of the settings file %1 holds the key "
                                                  "FirstRun without a value; the settings of the "

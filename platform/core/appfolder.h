@@ -78,6 +78,28 @@ int openPrivateAt(int folderFd, const QString &name, PrivateOpen how, QString *w
 QByteArray readPrivateFile(const QString &path, const QString &source,
                            qint64 maxBytes = qint64(1) << 30);
 
+// The links a maker of new files passes over on its way to a free name (the
+// door's sync file, a time recorder's download, a PDF in a print folder),
+// said once: which names held one, that nothing was written through them,
+// and where the work went instead.
+class PassedLinks
+{
+public:
+    // Notes path when a link stands there: a symbolic link, or a file with
+    // another name as well (a hard link). True then; false for anything else
+    // (nothing, a file of its own, a folder), which is passed over unsaid.
+    bool note(const QString &path);
+    bool isEmpty() const { return m_links.isEmpty(); }
+    // "<path> held a symbolic link: nothing was written through it; <went>
+    // <instead> instead.", each path through shownText; empty when none was
+    // noted. went says what went where: "the door's swipes go to".
+    QString said(const QString &went, const QString &instead) const;
+
+private:
+    QStringList m_links; // "<path> ... <kind>", as said
+    QStringList m_paths;
+};
+
 // Whether the process of that id still runs: files and folders a program
 // names after its process are its leftovers once it has gone.
 bool processRuns(qint64 pid);

@@ -227,11 +227,13 @@ int openPrivateAt(int folderFd, const QString &name, PrivateOpen how, QString *w
     };
     if (::fstat(folderFd, &folder) != 0)
         return refused(appfolderReason(errno));
-    const mode_t wanted = (folder.st_mode & S_ISGID) ? 0660 : 0600;
+    const mode_t wanted =
+        (folder.st_mode & S_ISGID) && how != PrivateOpen::CreateOwnerOnly ? 0660 : 0600;
     const QByteArray entry = QFile::encodeName(name);
     const bool writing = how != PrivateOpen::Read;
     const bool userFile = how == PrivateOpen::CreateUserFile;
-    const bool onlyNew = how == PrivateOpen::CreateNew || userFile;
+    const bool onlyNew =
+        how == PrivateOpen::CreateNew || how == PrivateOpen::CreateOwnerOnly || userFile;
     const int access = how == PrivateOpen::Read                    ? O_RDONLY
                        : how == PrivateOpen::Append                ? O_WRONLY | O_APPEND
                        : how == PrivateOpen::ReadWrite || userFile ? O_RDWR

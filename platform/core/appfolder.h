@@ -51,10 +51,11 @@ void makePrivateFolder(const QString &folder, const QString &within = QString())
 // How openPrivateFile opens a file: reading it; adding to its end (made
 // when missing); reading and writing it in place (made when missing, never
 // emptied: a lock); as a new file only (any entry of the name, a link
-// included, refuses); or as a new file of the user's own to read and write,
-// with the mode the umask leaves of 0666 rather than privateFileMode (a PDF
-// the user prints is the user's document, never made wider than that).
-enum class PrivateOpen { Read, Append, ReadWrite, CreateNew, CreateUserFile };
+// included, refuses); the same as its owner's alone (0600) in any folder (a
+// key); or as a new file of the user's own to read and write, with the mode
+// the umask leaves of 0666 rather than privateFileMode (a PDF the user
+// prints is the user's document, never made wider than that).
+enum class PrivateOpen { Read, Append, ReadWrite, CreateNew, CreateOwnerOnly, CreateUserFile };
 // Opens path, a file in one of the programs' own folders (a log, a sync
 // file, the door's lock, the server's certificate), into file. The one way
 // the programs open such a file: the name is opened without following a

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -271,6 +272,7 @@ private slots:
         const QString outside = away.filePath(QStringLiteral("theirs.sync"));
         test::writeBytes(outside, "kept\n");
         const QString planted = joinPath(appFolder(), QStringLiteral("20261214-093000-2.sync"));
+        const auto removeLink = qScopeGuard([&] { QFile::remove(planted); });
         QVERIFY(QFile::link(outside, planted));
         window.tmrRetrieval_Timer();
         const QString third = joinPath(appFolder(), QStringLiteral("20261214-093000-3.sync"));

@@ -237,12 +237,9 @@ private slots:
     // the time it was read. Nothing waits for a box.
     void aSwipeWaitsWhileTheDatabaseIsAway()
     {
-        PtyPair external(m_dir->path(), QStringLiteral("ext"));
-        QVERIFY(external.ready());
-        ComPorts::setDevicePath(1, external.b);
+        const std::unique_ptr<PtyPair> external = doorOnExternalReader();
+        QVERIFY(external);
         const QString dbPath = m_dir->filePath(QStringLiteral("staff.mdb"));
-        modPreferences::setLastDB(dbPath);
-        modPreferences::setUsingExternal(true);
         // A port outside 1 to 4 is refused by the reader: logged, not shown.
         modPreferences::setInternalPort(9);
 
@@ -254,7 +251,7 @@ private slots:
         window.swipeQueue()->setRetryInterval(100);
         window.cmdSwipe_Click();
         QVERIFY(window.extSwipe()->PortOpen());
-        QVERIFY(external.type("CARD1\r\n"));
+        QVERIFY(external->type("CARD1\r\n"));
         QTRY_COMPARE(window.waitingText(), QStringLiteral("1 swipe(s) wait for the database"));
         QTRY_VERIFY(
             !window.logLines().filter(QStringLiteral("The database cannot be reached")).isEmpty());
@@ -285,11 +282,8 @@ private slots:
     // where the work went instead.
     void linksAtTheDoorsNamesAreNamed()
     {
-        PtyPair external(m_dir->path(), QStringLiteral("ext"));
-        QVERIFY(external.ready());
-        ComPorts::setDevicePath(1, external.b);
-        modPreferences::setLastDB(m_dir->filePath(QStringLiteral("staff.mdb")));
-        modPreferences::setUsingExternal(true);
+        const std::unique_ptr<PtyPair> external = doorOnExternalReader();
+        QVERIFY(external);
         const QString outside = m_dir->filePath(QStringLiteral("theirs.txt"));
         test::writeBytes(outside, "kept\n");
         const QString lock = joinPath(appFolder(), UnstoredLedger::lockName());
@@ -310,7 +304,7 @@ private slots:
         window.Form_Activate();
         window.cmdSwipe_Click();
         QVERIFY(window.extSwipe()->PortOpen());
-        QVERIFY(external.type("CARD1\r\n"));
+        QVERIFY(external->type("CARD1\r\n"));
         const QString made = joinPath(appFolder(), QStringLiteral("20261214-2.sync"));
         QTRY_VERIFY(test::fileBytes(made).contains(",10:15:00,1"));
         const QStringList said{
@@ -338,11 +332,8 @@ private slots:
     // and ends before its readers open, taking up nothing of the other's.
     void aSecondDoorOnTheFolderDoesNotStart()
     {
-        PtyPair external(m_dir->path(), QStringLiteral("ext"));
-        QVERIFY(external.ready());
-        ComPorts::setDevicePath(1, external.b);
-        modPreferences::setLastDB(m_dir->filePath(QStringLiteral("staff.mdb")));
-        modPreferences::setUsingExternal(true);
+        const std::unique_ptr<PtyPair> external = doorOnExternalReader();
+        QVERIFY(external);
         modPreferences::setExternalPort(1);
         modPreferences::setSwipeOnatStartup(true);
         const QString list = joinPath(appFolder(), UnstoredLedger::fileName());
@@ -400,6 +391,20 @@ private slots:
     }
 
 private:
+    // A door reading the far end of a line as its external reader, on the
+    // database staff.mdb of the test's folder (not there unless made); null
+    // when the line cannot be made.
+    std::unique_ptr<PtyPair> doorOnExternalReader()
+    {
+        auto external = std::make_unique<PtyPair>(m_dir->path(), QStringLiteral("ext"));
+        if (!external->ready())
+            return nullptr;
+        ComPorts::setDevicePath(1, external->b);
+        modPreferences::setLastDB(m_dir->filePath(QStringLiteral("staff.mdb")));
+        modPreferences::setUsingExternal(true);
+        return external;
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

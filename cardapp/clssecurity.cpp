@@ -14,7 +14,6 @@
 
 #include <sodium.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace qelm::cardapp {
@@ -107,15 +106,15 @@ QByteArray clsSecurity::readKey(bool create) const
     // Made with owner-only rights from the start, never readable by others.
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), size_t(key.size()));
-    const QByteArray path = QFile::encodeName(m_keyFile);
-    const int fd =
-        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    QFile file;
+    QString why;
+    if (!openPrivateFile(file, m_keyFile, PrivateOpen::CreateOwnerOnly, &why))
         throw VbError(75, source,
-                      QStringLiteral("The login key file %1 cannot be made.").arg(m_keyFile));
-    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size();
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
+                      QStringLiteral("The login key file %1 cannot be made: %2.")
+                          .arg(m_keyFile, why));
+    const bool written = file.write(key) == key.size() && file.flush();
+    const bool synced = written && ::fsync(file.handle()) == 0;
+    file.close();
     if (!written || !synced) {
         QFile::remove(m_keyFile);
         throw VbError(75, source,

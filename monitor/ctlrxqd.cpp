@@ -206,13 +206,17 @@ bool ctlRxqD::download()
     const QString file = m_rx->SwipeFile();
     if (file.isEmpty())
         return false;
+    QString linksPassed;
     try {
-        m_lastTarget = SyncDownload::copyToFolder(file, appFolder());
+        m_lastTarget = SyncDownload::copyToFolder(file, appFolder(), &linksPassed);
     } catch (const std::exception &error) {
         emit Problem(QStringLiteral("Failed to Save Swipe Data of Device '%1': %2")
                          .arg(DeviceName(), QString::fromUtf8(error.what())));
         return false;
     }
+    // Saved all the same: the log says which names held a link.
+    if (!linksPassed.isEmpty())
+        emit Problem(QStringLiteral("Swipe Data of Device '%1': %2").arg(DeviceName(), linksPassed));
     return true;
 }
 

@@ -20,7 +20,8 @@ class Rx9q;
 // its swipes. A fetch by hand copies the download into the application
 // folder and hands it to Rotavo at once; RetrieveData (the schedule's) only
 // copies it. Whatever fails is shown in the status line where the design has
-// a text for it and always reported through Problem, for the host's log.
+// a text for it and always reported through Problem, for the host's log; so
+// is a link passed over on the way to the download's free name.
 class ctlRxqD : public QWidget
 {
     Q_OBJECT

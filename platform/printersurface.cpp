@@ -2,6 +2,7 @@
 
 #include "messageservice.h"
 #include "platform/core/appfolder.h"
+#include "platform/core/programlog.h"
 #include "platform/core/vberror.h"
 #include "platform/core/wholefile.h"
 
@@ -130,7 +131,9 @@ int makePartial(const QString &path)
 }
 
 // The first free "<stem>-<n>.pdf" of the folder, held by its partial file;
-// the partial's path through *partial, its open descriptor through *fd.
+// the partial's path through *partial, its open descriptor through *fd. A
+// link at a name passed over (one a group member planted) is never written
+// through; the program's log names it and the PDF made instead.
 QString reservePdfName(const QString &folder, const QString &jobName, QString *partial, int *fd)
 {
     try {
@@ -140,9 +143,12 @@ QString reservePdfName(const QString &folder, const QString &jobName, QString *p
     }
     removeDeadPartials(folder);
     const QString stem = QDir(folder).filePath(fileStem(jobName));
+    PassedLinks links;
     for (int n = 1; n < 1000000; ++n) {
         const QString path = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf");
         const QFileInfo taken(path);
+        links.note(path);
+        links.note(partialPath(path));
         if (taken.exists() || taken.isSymLink() || QFileInfo(partialPath(path)).isSymLink()
             || QFileInfo::exists(partialPath(path)) || heldByAnother(path, false))
             continue;
@@ -157,6 +163,9 @@ QString reservePdfName(const QString &folder, const QString &jobName, QString *p
         }
         *partial = partialPath(path);
         *fd = made;
+        // No error of the print's: the program's log says it once.
+        if (!links.isEmpty())
+            writeProgramLog(links.said(QStringLiteral("the print is saved as"), path));
         return path;
     }
     return QString();

@@ -9,6 +9,7 @@
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
 #include "platform/core/messages.h"
+#include "platform/core/programlog.h"
 #include "platform/core/showntext.h"
 #include "platform/core/transaction.h"
 #include "platform/core/vberror.h"
@@ -98,7 +99,12 @@ bool clsRtvCore::NewSwipeRecorded(QString &tUserID, int typSwipe, int nDate, con
         SyncFileWriter &sync = modRtvCore::syncWriter();
         if (!sync.isOpen()) {
             try {
-                sync.create(modRtvCore::syncFolder(), now.date());
+                // A link passed over on the way to a free name is no error
+                // of the swipe: the program's log names it.
+                QString linksPassed;
+                sync.create(modRtvCore::syncFolder(), now.date(), &linksPassed);
+                if (!linksPassed.isEmpty())
+                    writeProgramLog(linksPassed);
             } catch (const VbError &e) {
                 errors << numberedError(e.number(), e.description());
             }

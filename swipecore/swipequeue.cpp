@@ -57,7 +57,11 @@ bool SwipeQueue::claim(QString *why)
         return true;
     m_claimTried = true;
     auto ledger = std::make_unique<UnstoredLedger>(modRtvCore::syncFolder());
-    if (!ledger->claim(why))
+    QStringList claimNotes;
+    const bool taken = ledger->claim(why, &claimNotes);
+    for (const QString &note : std::as_const(claimNotes))
+        emit noted(note);
+    if (!taken)
         return false;
     // A file written while another door held the folder is listed now, from
     // what is settled of it: a swipe settled meanwhile may be tried again
@@ -190,7 +194,10 @@ quint64 SwipeQueue::submit(const QString &card, int code, const QDateTime &readA
     }
     try {
         if (!m_sync.isOpen()) {
-            m_sync.create(modRtvCore::syncFolder(), readAt.date());
+            QString linksPassed;
+            m_sync.create(modRtvCore::syncFolder(), readAt.date(), &linksPassed);
+            if (!linksPassed.isEmpty())
+                emit noted(linksPassed);
             m_syncFile = m_sync.path();
             m_syncName = QFileInfo(m_syncFile).fileName();
             m_syncLines = 2; // its header

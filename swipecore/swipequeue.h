@@ -148,8 +148,9 @@ signals:
     // An earlier run's sync file was imported (its summary), or could not be
     // and is left to a person (stored false).
     void earlierSettled(const QString &file, bool stored, const QString &summary);
-    // Something of the folder's list was dropped or replaced, or a file could
-    // not be listed: one message.
+    // Something of the folder's list was dropped or replaced, a file could
+    // not be listed, or a link stood where the door's lock or new sync file
+    // goes (replaced, or passed over, never written through): one message.
     void noted(const QString &text);
     // pending() changed.
     void pendingChanged();

@@ -95,8 +95,10 @@ QByteArray SyncFileWriter::lineBytes(const SyncSwipe &swipe)
     return line + QByteArray::number(swipe.code) + "\r\n";
 }
 
-void SyncFileWriter::create(const QString &folder, const QDate &date)
+void SyncFileWriter::create(const QString &folder, const QDate &date, QString *linksPassed)
 {
+    if (linksPassed)
+        linksPassed->clear();
     const char *member = "create";
     close();
     const QFileInfo dir(folder);
@@ -107,6 +109,7 @@ void SyncFileWriter::create(const QString &folder, const QDate &date)
                           .arg(folder));
     }
     const QString base = QDir(folder).absolutePath();
+    PassedLinks links;
     for (int n = 1;; ++n) {
         const QString path = base + QLatin1Char('/') + fileName(date, n);
         // Swipes name staff and their hours: the owner's alone, or the
@@ -118,6 +121,7 @@ void SyncFileWriter::create(const QString &folder, const QDate &date)
         }
         // A name held by a file, a folder or even a dangling link is not free.
         const QFileInfo taken(path);
+        links.note(path);
         if (!taken.exists() && !taken.isSymLink()) {
             throw VbError(vberr::PathFileAccess, source(member),
                           QStringLiteral("Cannot create the sync file '%1': %2.").arg(path, why));
@@ -138,6 +142,8 @@ void SyncFileWriter::create(const QString &folder, const QDate &date)
         QFile::remove(path);
         throw;
     }
+    if (linksPassed)
+        *linksPassed = links.said(QStringLiteral("the new sync file is"), m_path);
 }
 
 void SyncFileWriter::append(const SyncSwipe &swipe)

@@ -48,8 +48,11 @@ public:
     // The free name is taken by an exclusive create, so no existing file is
     // ever overwritten or appended to, and two processes choosing a name at
     // once get different ones. Raises 76 when the folder is missing, 75 when
-    // the file cannot be made, 61 when the disk is full.
-    void create(const QString &folder, const QDate &date);
+    // the file cannot be made, 61 when the disk is full. A link at a name it
+    // passes over (symbolic, or a file with another name as well) is never
+    // written through; *linksPassed then names it and the file made instead,
+    // for the caller to say (empty when none stood in the way).
+    void create(const QString &folder, const QDate &date, QString *linksPassed = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_path; }
     // The file's length: where its last line ends.

@@ -9,8 +9,6 @@
 
 #include "failpoint.h"
 
-#include "platform/core/showntext.h"
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -48,6 +46,22 @@ constexpr qsizetype longestLine = 256;
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Whether openPrivateAt refused name (failing with error) for what stands
+// there, no file of the door's own (a link, a folder, a FIFO, another user's
+// file), rather than for what may pass (no rights now, a full disk, a read
+// error).
+bool notTheDoors(int folderFd, const QString &name, int error)
+{
+    if (error == ELOOP || error == EMLINK || error == EPERM || error == EINVAL)
+        return true;
+    struct stat there
+    {
+    };
+    return ::fstatat(folderFd, QFile::encodeName(name).constData(), &there, AT_SYMLINK_NOFOLLOW)
+               == 0
+           && !S_ISREG(there.st_mode);
 }
 
 void closeFd(int &fd)
@@ -281,7 +295,7 @@ bool UnstoredLedger::isDoorFileName(const QString &name)
     return form.match(name).hasMatch();
 }
 
-bool UnstoredLedger::claim(QString *why)
+bool UnstoredLedger::claim(QString *why, QStringList *notes)
 {
     QMutexLocker lock(&m_mutex);
     if (m_lockFd >= 0)
@@ -305,7 +319,11 @@ bool UnstoredLedger::claim(QString *why)
         if (fd < 0 && errno == ELOOP) {
             // A link in the lock's place goes as a link; what it leads to
             // is never opened.
-            ::unlinkat(m_folderFd, name.constData(), 0);
+            if (::unlinkat(m_folderFd, name.constData(), 0) == 0 && notes)
+                *notes << QStringLiteral("%1 was a symbolic link: it is removed as a link, "
+                                         "nothing was written through it, and the door's lock "
+                                         "is made anew in its place.")
+                              .arg(shownText(shown));
             continue;
         }
         if (fd < 0)
@@ -377,41 +395,37 @@ int UnstoredLedger::openListed(const QString &name, QString *why, bool *gone) co
         return refuse(QStringLiteral("is not a sync file the door makes"));
     if (m_folderFd < 0)
         return refuse(QStringLiteral("cannot be read: its folder cannot be opened"));
-    const int fd = ::openat(m_folderFd, QFile::encodeName(name).constData(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    QString refusal;
+    const int fd = openPrivateAt(m_folderFd, name, PrivateOpen::Read, &refusal);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
             return refuse(QStringLiteral("is missing"));
         if (error == ELOOP)
             return refuse(QStringLiteral("is a symbolic link"));
+        // What stands there is no file of the door's (a hard link, a folder,
+        // a FIFO, another user's file): said as the helper says it.
+        if (notTheDoors(m_folderFd, name, error))
+            return refuse(refusal.startsWith(QLatin1String("it ")) ? refusal.mid(3) : refusal);
         // No rights now, a read error, no descriptor left: the file may be
         // read at a later start.
         if (gone)
             *gone = false;
-        return refuse(QStringLiteral("cannot be read now: %1").arg(systemError(error)));
+        return refuse(QStringLiteral("cannot be read now: %1").arg(refusal));
     }
-    struct stat info
-    {
-    };
+    // Nothing of a file that is not a sync file is read further, so no line
+    // of it reaches a message or a log.
     QString fault;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        fault = QStringLiteral("is not a regular file");
-    } else if (info.st_nlink != 1) {
-        fault = QStringLiteral("has another name as well (a hard link)");
-    } else {
-        // Nothing of a file that is not a sync file is read further, so no
-        // line of it reaches a message or a log.
-        const QByteArray mark = SyncFileReader::fileMark().toLatin1();
-        QByteArray start(mark.size() + 1, '\0');
-        const ssize_t got = ::pread(fd, start.data(), size_t(start.size()), 0);
-        if (got < 0) {
-            if (gone)
-                *gone = false;
-            fault = QStringLiteral("cannot be read now: %1").arg(systemError(errno));
-        } else if (got != start.size() || !start.startsWith(mark)
-            || (start.back() != '\r' && start.back() != '\n'))
-            fault = QStringLiteral("is not a sync file");
+    const QByteArray mark = SyncFileReader::fileMark().toLatin1();
+    QByteArray start(mark.size() + 1, '\0');
+    const ssize_t got = ::pread(fd, start.data(), size_t(start.size()), 0);
+    if (got < 0) {
+        if (gone)
+            *gone = false;
+        fault = QStringLiteral("cannot be read now: %1").arg(systemError(errno));
+    } else if (got != start.size() || !start.startsWith(mark)
+               || (start.back() != '\r' && start.back() != '\n')) {
+        fault = QStringLiteral("is not a sync file");
     }
     if (!fault.isEmpty()) {
         ::close(fd);
@@ -424,39 +438,33 @@ bool UnstoredLedger::openList(QStringList *notes)
 {
     if (m_folderFd < 0)
         return false;
-    const QByteArray name = QFile::encodeName(fileName());
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd =
-            ::openat(m_folderFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
-            fd = ::openat(m_folderFd, name.constData(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                          mode_t(privateFileMode(m_folder)));
-            if (fd < 0 && errno == EEXIST)
-                continue;
-            if (fd >= 0) {
-                ::fchmod(fd, mode_t(privateFileMode(m_folder)));
-                // Its name on the disk too, before a swipe relies on it.
+        QString refusal;
+        const int fd = openPrivateAt(m_folderFd, fileName(), PrivateOpen::ReadWrite, &refusal);
+        if (fd >= 0) {
+            struct stat info
+            {
+            };
+            // A list made just now: its name on the disk too, before a
+            // swipe relies on it.
+            if (::fstat(fd, &info) == 0 && info.st_size == 0)
                 ::fsync(m_folderFd);
-            }
-        }
-        struct stat info
-        {
-        };
-        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
             m_listFd = fd;
             return true;
         }
-        if (fd < 0 && errno != ELOOP && errno != ENXIO && errno != EISDIR)
+        const int error = errno;
+        if (!notTheDoors(m_folderFd, fileName(), error)) {
+            // No rights now, a full disk: said by the caller.
+            errno = error;
             return false;
-        closeFd(fd);
+        }
         // A link, or anything but a file of its own, in the list's place: it
         // is replaced, and nothing it leads to is read or written.
         if (notes)
-            *notes << QStringLiteral("%1 was not a file of the door's own (a symbolic link, a "
-                                     "hard link or no file): the door's list takes its place, "
-                                     "and nothing it led to was read or written.")
-                          .arg(listPath());
+            *notes << QStringLiteral("%1 was not a file of the door's own (%2): the door's list "
+                                     "takes its place, and nothing it led to was read or "
+                                     "written.")
+                          .arg(shownText(listPath()), refusal);
         replacePrivateFile(joinPath(m_folder, fileName()), QByteArray(),
                            QStringLiteral("UnstoredLedger::add"));
     }
@@ -603,13 +611,13 @@ void UnstoredLedger::rewrite(const QList<std::pair<QString, Listed>> &entries)
     m_ownListed = false;
     for (auto it = m_listed.begin(); it != m_listed.end(); ++it)
         it->offset = -1;
-    const int fd = ::openat(m_folderFd, QFile::encodeName(fileName()).constData(),
-                            O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // The list just written, opened as itself: a list that is not that one
+    // (gone, or replaced meanwhile) is opened afresh by the next add.
+    const int fd = openPrivateAt(m_folderFd, fileName(), PrivateOpen::ReadWrite, nullptr);
     struct stat info
     {
     };
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
-        || info.st_size != bytes.size()) {
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size != bytes.size()) {
         if (fd >= 0)
             ::close(fd);
         return;
@@ -666,26 +674,27 @@ UnstoredLedger::Review UnstoredLedger::review()
         if (m_folderFd < 0)
             return result;
         removeKilledRewrites();
-        fd = ::openat(m_folderFd, QFile::encodeName(fileName()).constData(),
-                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        QString refusal;
+        fd = openPrivateAt(m_folderFd, fileName(), PrivateOpen::Read, &refusal);
         const int error = errno;
         struct stat info
         {
         };
-        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)) {
+        if (fd >= 0 && ::fstat(fd, &info) != 0) {
+            result.notes
+                << QStringLiteral("%1 cannot be read: %2.").arg(listPath(), systemError(errno));
             closeFd(fd);
-            result.notes << QStringLiteral("%1 is not a file of the door's own (a hard link or "
-                                           "no file): it is not read, and the door's list takes "
-                                           "its place.")
-                                .arg(listPath());
         } else if (fd < 0 && error == ELOOP) {
             result.notes << QStringLiteral("%1 is a symbolic link: it is not read, and the "
                                            "door's list takes its place; nothing it leads to is "
                                            "written.")
                                 .arg(listPath());
+        } else if (fd < 0 && notTheDoors(m_folderFd, fileName(), error)) {
+            result.notes << QStringLiteral("%1 is not a file of the door's own (%2): it is not "
+                                           "read, and the door's list takes its place.")
+                                .arg(listPath(), refusal);
         } else if (fd < 0 && error != ENOENT) {
-            result.notes
-                << QStringLiteral("%1 cannot be read: %2.").arg(listPath(), systemError(error));
+            result.notes << QStringLiteral("%1 cannot be read: %2.").arg(listPath(), refusal);
         }
         // What add writes meanwhile lies past this, and is this run's own.
         if (fd >= 0)

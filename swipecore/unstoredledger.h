@@ -86,8 +86,9 @@ public:
 
     QString folder() const { return m_folder; }
     // Takes the folder's lock for this door; false, with why, when another
-    // running door holds it or it cannot be taken.
-    bool claim(QString *why);
+    // running door holds it or it cannot be taken. A symbolic link in the
+    // lock's place goes as a link and the lock is made anew: notes says so.
+    bool claim(QString *why, QStringList *notes = nullptr);
 
     // Reads the list: the earlier runs' files with swipes not settled by
     // the list, in list order (this run's own file left out), and the list
@@ -114,10 +115,11 @@ public:
     // files all settled leave the list, and the list goes when none is left.
     void close(qint64 ownLastLine);
 
-    // Opens a listed file for reading: a regular file of the folder, not
-    // through a link; -1, with why, when it is not one. *gone: the entry
-    // names no file of the door's (missing, a link, not a sync file), as
-    // opposed to one that cannot be read at the moment.
+    // Opens a listed file for reading as a file of the folder's own
+    // (openPrivateAt) that starts as a sync file; -1, with why, when it is
+    // not one. *gone: the entry names no file of the door's (missing, a
+    // link, not a sync file), as opposed to one that cannot be read at the
+    // moment (no rights now, a read error).
     int openListed(const QString &name, QString *why, bool *gone = nullptr) const;
 
     // A path that reads the very file an open descriptor holds, whatever

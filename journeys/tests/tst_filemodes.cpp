@@ -13,7 +13,8 @@
 // program's own road run (the programs themselves where they run unattended,
 // else the component the program runs). The file outside keeps its bytes and
 // its mode, nothing of it is read into what the program says or sends, and
-// where the program could not do its work it names the path.
+// the program names the path wherever it could not do its work there or
+// passed it over for the next free name.
 #include "journey.h"
 #include "sitefixture.h"
 #include "testsupport.h"
@@ -28,8 +29,8 @@
 #include "platform/core/vberror.h"
 #include "platform/printersurface.h"
 #include "suite/core/vrnzipfiles.h"
-#include "swipecore/syncfilewriter.h"
-#include "swipecore/unstoredledger.h"
+#include "swipecore/modrtvcore.h"
+#include "swipecore/swipequeue.h"
 #include "syncer/diagnosticlog.h"
 #include "syncer/servercertificate.h"
 #include "tracker/core/backuparchive.h"
@@ -37,6 +38,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
@@ -135,7 +137,24 @@ QString raisedBy(const std::function<void()> &road)
     return QString();
 }
 
-enum class Named { Always, HardLinkOnly, Never };
+// The door's road on the application folder, with no database: what its
+// window and Logs/Glimmet.log are told (SwipeQueue's notes).
+QString doorSays(const Place &p, const std::function<void(SwipeQueue &)> &road)
+{
+    modRtvCore::closeAll();
+    modRtvCore::setSyncFolder(p.home);
+    SwipeQueue queue;
+    QSignalSpy noted(&queue, &SwipeQueue::noted);
+    road(queue);
+    queue.stop();
+    modRtvCore::closeAll();
+    QStringList said;
+    for (const QList<QVariant> &note : std::as_const(noted))
+        said << note.first().toString();
+    return said.join(QLatin1Char('\n'));
+}
+
+enum class Named { Always, Never };
 
 // One path a program reads or writes, and its road.
 struct Road
@@ -147,9 +166,9 @@ struct Road
     // Runs the road and answers what the program said (standard error, its
     // log, the error its component raised).
     std::function<QString(const Place &)> run;
-    // Where the road cannot do its work through the link it names the path;
-    // a road that only makes new files passes over a taken name, and one
-    // that replaces its file never follows what stands there.
+    // Where the road cannot do its work through the link, or passes over it
+    // to the next free name, it names the path; one that replaces a file the
+    // user named never follows what stands there.
     Named named;
     // A further check of what the road made; empty when it is right.
     std::function<QString(const Place &)> made = [](const Place &) { return QString(); };
@@ -183,15 +202,17 @@ const QList<Road> &roads()
          [](const Place &p) {
              // A symbolic link goes as a link and the door starts; a door
              // that starts is not waited for here, so that one is claimed by
-             // the door's own ledger.
+             // the door's own queue.
              if (QFileInfo(p.planted).isSymLink()) {
-                 UnstoredLedger ledger(p.home);
-                 QString why;
-                 return ledger.claim(&why) ? QString() : why;
+                 return doorSays(p, [](SwipeQueue &queue) {
+                     QString why;
+                     if (!queue.claim(&why))
+                         QFAIL(qPrintable(why));
+                 });
              }
              return runUnder(p.umask, p.home, {}, QStringLiteral("Glimmet"), p.config).said;
          },
-         Named::HardLinkOnly,
+         Named::Always,
          [](const Place &p) {
              // Refused (a hard link, named) or replaced by the door's own.
              const QFileInfo lock(p.planted);
@@ -207,10 +228,12 @@ const QList<Road> &roads()
         {"Glimmet sync file",
          [](const Place &p) { return p.home + QStringLiteral("/20240105-1.sync"); },
          [](const Place &p) {
-             SyncFileWriter writer;
-             return raisedBy([&] { writer.create(p.home, QDate(2024, 1, 5)); });
+             return doorSays(p, [](SwipeQueue &queue) {
+                 queue.submit(QStringLiteral("CARD-NOBODY"), 1,
+                              QDateTime(QDate(2024, 1, 5), QTime(8, 0)));
+             });
          },
-         Named::Never,
+         Named::Always,
          [](const Place &p) {
              const QString made = p.home + QStringLiteral("/20240105-2.sync");
              return test::fileMode(made) == int(privateFileMode(p.home))
@@ -222,9 +245,12 @@ const QList<Road> &roads()
          [](const Place &p) {
              const ScopedClock clock(QDateTime(QDate(2024, 1, 5), QTime(8, 30)));
              const QString download = syncFileWith(p.root, QStringLiteral("download.sync"));
-             return raisedBy([&] { glimmet::SyncDownload::copyToFolder(download, p.home); });
+             QString linksPassed;
+             const QString raised = raisedBy(
+                 [&] { glimmet::SyncDownload::copyToFolder(download, p.home, &linksPassed); });
+             return raised + QLatin1Char('\n') + linksPassed;
          },
-         Named::Never,
+         Named::Always,
          [](const Place &p) {
              const QString made = p.home + QStringLiteral("/20240105-083000-2.sync");
              return test::fileBytes(made).contains("CARD-NOBODY")
@@ -289,9 +315,9 @@ const QList<Road> &roads()
                                                QFile::encodeName(p.home + QStringLiteral("/PDF")));
              auto surface = PrinterSurface::currentPrinter(QStringLiteral("Time Sheet"));
              surface->printText(QStringLiteral("Week 1"));
-             return surface->endDoc() ? QString() : surface->errorString();
+             return loggedAnd(surface->endDoc() ? QString() : surface->errorString());
          },
-         Named::Never,
+         Named::Always,
          [](const Place &p) {
              // The user's document: the mode the umask leaves, never wider.
              const QString made = p.home + QStringLiteral("/PDF/Time Sheet-2.pdf");
@@ -488,7 +514,7 @@ void tst_FileModes::linksAtEveryPath()
     QCOMPARE(test::fileMode(outside), 0644);
     // Nothing of it reached a message, a log or a peer.
     QVERIFY2(!said.contains(QStringLiteral("OUTSIDE-CARD")), qPrintable(said));
-    if (r.named == Named::Always || (hard && r.named == Named::HardLinkOnly))
+    if (r.named == Named::Always)
         QVERIFY2(said.contains(shownText(QDir::toNativeSeparators(place.planted))),
                  qPrintable(said));
     const QString made = r.made(place);

@@ -16,6 +16,7 @@
 #include "platform/core/programlog.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
+#include "platform/core/showntext.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
 
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -60,7 +62,8 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         // Sync files of earlier runs would be counted with this run's.
         const QDir app(appFolder());
-        for (const QString &f : app.entryList({QStringLiteral("*.sync")}, QDir::Files))
+        for (const QString &f :
+             app.entryList({QStringLiteral("*.sync")}, QDir::Files | QDir::System))
             QFile::remove(app.filePath(f));
         QFile::remove(app.filePath(UnstoredLedger::fileName()));
         for (int port = 1; port <= 4; ++port)
@@ -234,12 +237,9 @@ private slots:
     // the time it was read. Nothing waits for a box.
     void aSwipeWaitsWhileTheDatabaseIsAway()
     {
-        PtyPair external(m_dir->path(), QStringLiteral("ext"));
-        QVERIFY(external.ready());
-        ComPorts::setDevicePath(1, external.b);
+        const std::unique_ptr<PtyPair> external = doorOnExternalReader();
+        QVERIFY(external);
         const QString dbPath = m_dir->filePath(QStringLiteral("staff.mdb"));
-        modPreferences::setLastDB(dbPath);
-        modPreferences::setUsingExternal(true);
         // A port outside 1 to 4 is refused by the reader: logged, not shown.
         modPreferences::setInternalPort(9);
 
@@ -251,7 +251,7 @@ private slots:
         window.swipeQueue()->setRetryInterval(100);
         window.cmdSwipe_Click();
         QVERIFY(window.extSwipe()->PortOpen());
-        QVERIFY(external.type("CARD1\r\n"));
+        QVERIFY(external->type("CARD1\r\n"));
         QTRY_COMPARE(window.waitingText(), QStringLiteral("1 swipe(s) wait for the database"));
         QTRY_VERIFY(
             !window.logLines().filter(QStringLiteral("The database cannot be reached")).isEmpty());
@@ -275,15 +275,65 @@ private slots:
         QVERIFY(script->shown().isEmpty());
     }
 
+    // Links a member of the group planted at the door's lock and at the name
+    // of its new sync file: the lock's goes as a link and the lock is made
+    // anew, the sync file takes the next name; nothing is written through
+    // either, and the window's log and Logs/Glimmet.log name both paths and
+    // where the work went instead.
+    void linksAtTheDoorsNamesAreNamed()
+    {
+        const std::unique_ptr<PtyPair> external = doorOnExternalReader();
+        QVERIFY(external);
+        const QString outside = m_dir->filePath(QStringLiteral("theirs.txt"));
+        test::writeBytes(outside, "kept\n");
+        const QString lock = joinPath(appFolder(), UnstoredLedger::lockName());
+        const QString taken = joinPath(appFolder(), QStringLiteral("20261214-1.sync"));
+        QFile::remove(lock);
+        const auto removeLinks = qScopeGuard([&] {
+            if (QFileInfo(lock).isSymLink())
+                QFile::remove(lock);
+            QFile::remove(taken);
+        });
+        QVERIFY(QFile::link(outside, lock));
+        QVERIFY(QFile::link(outside, taken));
+
+        ScopedMessageScript script;
+        ScopedClock clock(kNow);
+        frmMain window;
+        window.show();
+        window.Form_Activate();
+        window.cmdSwipe_Click();
+        QVERIFY(window.extSwipe()->PortOpen());
+        QVERIFY(external->type("CARD1\r\n"));
+        const QString made = joinPath(appFolder(), QStringLiteral("20261214-2.sync"));
+        QTRY_VERIFY(test::fileBytes(made).contains(",10:15:00,1"));
+        const QStringList said{
+            QStringLiteral("%1 was a symbolic link: it is removed as a link, nothing was written "
+                           "through it, and the door's lock is made anew in its place.")
+                .arg(shownText(lock)),
+            QStringLiteral("%1 held a symbolic link: nothing was written through it; the new "
+                           "sync file is %2 instead.")
+                .arg(shownText(taken), shownText(made))};
+        const QString logged = QString::fromUtf8(test::fileBytes(programLogPath()));
+        for (const QString &words : said) {
+            QVERIFY2(window.logLines().filter(words).size() == 1,
+                     qPrintable(words + QStringLiteral("\n--\n")
+                                + window.logLines().join(QLatin1Char('\n'))));
+            QVERIFY2(logged.contains(words), qPrintable(words));
+        }
+        QVERIFY(!QFileInfo(lock).isSymLink());
+        QVERIFY(QFileInfo(taken).isSymLink());
+        QCOMPARE(test::fileBytes(outside), QByteArray("kept\n"));
+        QVERIFY(script->shown().isEmpty());
+        window.cmdSwipe_Click();
+    }
+
     // A second Glimmet started on the folder of a running one says which runs
     // and ends before its readers open, taking up nothing of the other's.
     void aSecondDoorOnTheFolderDoesNotStart()
     {
-        PtyPair external(m_dir->path(), QStringLiteral("ext"));
-        QVERIFY(external.ready());
-        ComPorts::setDevicePath(1, external.b);
-        modPreferences::setLastDB(m_dir->filePath(QStringLiteral("staff.mdb")));
-        modPreferences::setUsingExternal(true);
+        const std::unique_ptr<PtyPair> external = doorOnExternalReader();
+        QVERIFY(external);
         modPreferences::setExternalPort(1);
         modPreferences::setSwipeOnatStartup(true);
         const QString list = joinPath(appFolder(), UnstoredLedger::fileName());
@@ -341,6 +391,20 @@ private slots:
     }
 
 private:
+    // A door reading the far end of a line as its external reader, on the
+    // database staff.mdb of the test's folder (not there unless made); null
+    // when the line cannot be made.
+    std::unique_ptr<PtyPair> doorOnExternalReader()
+    {
+        auto external = std::make_unique<PtyPair>(m_dir->path(), QStringLiteral("ext"));
+        if (!external->ready())
+            return nullptr;
+        ComPorts::setDevicePath(1, external->b);
+        modPreferences::setLastDB(m_dir->filePath(QStringLiteral("staff.mdb")));
+        modPreferences::setUsingExternal(true);
+        return external;
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

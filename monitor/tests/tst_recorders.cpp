@@ -5,6 +5,7 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/clock.h"
+#include "platform/core/programlog.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/showntext.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -97,7 +99,9 @@ private slots:
     {
         DeleteSetting(kApp, QStringLiteral("RxqDevices"));
         DeleteSetting(kApp, QStringLiteral("RxqSchedule"));
-        for (const QString &f : syncFiles())
+        // Links among them too, those that lead nowhere included.
+        for (const QString &f : QDir(appFolder()).entryList({QStringLiteral("*.sync")},
+                                                            QDir::Files | QDir::System))
             QFile::remove(joinPath(appFolder(), f));
         m_launches.clear();
         ctlRxqD::setLauncher([this](const QString &program, const QStringList &arguments) {
@@ -267,6 +271,28 @@ private slots:
         window.mnuStatus_Click();
         QCOMPARE(tray->balloons().last().text,
                  QStringLiteral("Last Synchrionised at 14/12/2026 09:30:00"));
+
+        // A link planted at the next name (a group member's, to a file of
+        // theirs): passed over, never written through, and named in the
+        // monitor's log with the file written instead.
+        QTemporaryDir away;
+        const QString outside = away.filePath(QStringLiteral("theirs.sync"));
+        test::writeBytes(outside, "kept\n");
+        const QString planted = joinPath(appFolder(), QStringLiteral("20261214-093000-2.sync"));
+        const auto removeLink = qScopeGuard([&] { QFile::remove(planted); });
+        QVERIFY(QFile::link(outside, planted));
+        window.tmrRetrieval_Timer();
+        const QString third = joinPath(appFolder(), QStringLiteral("20261214-093000-3.sync"));
+        QCOMPARE(test::fileBytes(third), expectedFile(kSwipes));
+        QCOMPARE(test::fileBytes(outside), QByteArray("kept\n"));
+        QVERIFY(QFileInfo(planted).isSymLink());
+        const QString said =
+            QStringLiteral("Swipe Data of Device 'Front': %1 held a symbolic link: nothing was "
+                           "written through it; the download is saved as %2 instead.")
+                .arg(shownText(planted), shownText(third));
+        QVERIFY2(window.logLines().filter(said).size() == 1,
+                 qPrintable(window.logLines().join(QLatin1Char('\n'))));
+        QVERIFY(QString::fromUtf8(test::fileBytes(programLogPath())).contains(said));
         QVERIFY(script->shown().isEmpty());
     }
 

@@ -227,11 +227,13 @@ int openPrivateAt(int folderFd, const QString &name, PrivateOpen how, QString *w
     };
     if (::fstat(folderFd, &folder) != 0)
         return refused(appfolderReason(errno));
-    const mode_t wanted = (folder.st_mode & S_ISGID) ? 0660 : 0600;
+    const mode_t wanted =
+        (folder.st_mode & S_ISGID) && how != PrivateOpen::CreateOwnerOnly ? 0660 : 0600;
     const QByteArray entry = QFile::encodeName(name);
     const bool writing = how != PrivateOpen::Read;
     const bool userFile = how == PrivateOpen::CreateUserFile;
-    const bool onlyNew = how == PrivateOpen::CreateNew || userFile;
+    const bool onlyNew =
+        how == PrivateOpen::CreateNew || how == PrivateOpen::CreateOwnerOnly || userFile;
     const int access = how == PrivateOpen::Read                    ? O_RDONLY
                        : how == PrivateOpen::Append                ? O_WRONLY | O_APPEND
                        : how == PrivateOpen::ReadWrite || userFile ? O_RDWR
@@ -254,12 +256,14 @@ int openPrivateAt(int folderFd, const QString &name, PrivateOpen how, QString *w
         struct stat there
         {
         };
-        if (::fstatat(folderFd, entry.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        // Nothing stands at a name that is missing (a link answers ELOOP).
+        if (error != ENOENT
+            && ::fstatat(folderFd, entry.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(there.st_mode)) {
                 errno = ELOOP;
                 return refused(QStringLiteral("a symbolic link stands in its place"));
             }
-            if (error != ENOENT && !S_ISREG(there.st_mode)) {
+            if (!S_ISREG(there.st_mode)) {
                 errno = error;
                 return refused(QStringLiteral("it is not a regular file"));
             }
@@ -366,6 +370,39 @@ QByteArray readPrivateFile(const QString &path, const QString &source, qint64 ma
                           .arg(shown)
                           .arg(maxBytes));
     return bytes;
+}
+
+bool PassedLinks::note(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (m_paths.contains(path) || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    const QString kind = S_ISLNK(info.st_mode) ? QStringLiteral("a symbolic link")
+                         : S_ISREG(info.st_mode) && info.st_nlink > 1
+                             ? QStringLiteral("a hard link (a file with another name as well)")
+                             : QString();
+    if (kind.isEmpty())
+        return false;
+    m_paths << path;
+    m_links << shownText(QDir::toNativeSeparators(path)) + QStringLiteral(" held ") + kind;
+    return true;
+}
+
+QString PassedLinks::said(const QString &went, const QString &instead) const
+{
+    if (m_links.isEmpty())
+        return QString();
+    // A folder planted full of links is named by its first few.
+    constexpr qsizetype named = 5;
+    QStringList links = m_links.first(std::min(named, m_links.size()));
+    if (m_links.size() > named)
+        links << QStringLiteral("%1 more names held links").arg(m_links.size() - named);
+    return QStringLiteral("%1: nothing was written through %2; %3 %4 instead.")
+        .arg(links.join(QStringLiteral("; ")),
+             m_links.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"), went,
+             shownText(QDir::toNativeSeparators(instead)));
 }
 
 bool processRuns(qint64 pid)

@@ -51,10 +51,11 @@ void makePrivateFolder(const QString &folder, const QString &within = QString())
 // How openPrivateFile opens a file: reading it; adding to its end (made
 // when missing); reading and writing it in place (made when missing, never
 // emptied: a lock); as a new file only (any entry of the name, a link
-// included, refuses); or as a new file of the user's own to read and write,
-// with the mode the umask leaves of 0666 rather than privateFileMode (a PDF
-// the user prints is the user's document, never made wider than that).
-enum class PrivateOpen { Read, Append, ReadWrite, CreateNew, CreateUserFile };
+// included, refuses); the same as its owner's alone (0600) in any folder (a
+// key); or as a new file of the user's own to read and write, with the mode
+// the umask leaves of 0666 rather than privateFileMode (a PDF the user
+// prints is the user's document, never made wider than that).
+enum class PrivateOpen { Read, Append, ReadWrite, CreateNew, CreateOwnerOnly, CreateUserFile };
 // Opens path, a file in one of the programs' own folders (a log, a sync
 // file, the door's lock, the server's certificate), into file. The one way
 // the programs open such a file: the name is opened without following a
@@ -77,6 +78,28 @@ int openPrivateAt(int folderFd, const QString &name, PrivateOpen how, QString *w
 // (through shownText) and the reason when it is refused or cannot be read.
 QByteArray readPrivateFile(const QString &path, const QString &source,
                            qint64 maxBytes = qint64(1) << 30);
+
+// The links a maker of new files passes over on its way to a free name (the
+// door's sync file, a time recorder's download, a PDF in a print folder),
+// said once: which names held one, that nothing was written through them,
+// and where the work went instead.
+class PassedLinks
+{
+public:
+    // Notes path when a link stands there: a symbolic link, or a file with
+    // another name as well (a hard link). True then; false for anything else
+    // (nothing, a file of its own, a folder), which is passed over unsaid.
+    bool note(const QString &path);
+    bool isEmpty() const { return m_links.isEmpty(); }
+    // "<path> held a symbolic link: nothing was written through it; <went>
+    // <instead> instead.", each path through shownText; empty when none was
+    // noted. went says what went where: "the door's swipes go to".
+    QString said(const QString &went, const QString &instead) const;
+
+private:
+    QStringList m_links; // "<path> ... <kind>", as said
+    QStringList m_paths;
+};
 
 // Whether the process of that id still runs: files and folders a program
 // names after its process are its leftovers once it has gone.

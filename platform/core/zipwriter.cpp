@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -192,8 +193,10 @@ mode_t makePartial(const QByteArray &name, const QString &updated)
     ::unlink(name.constData());
     // Made with the usual mode to learn it, then made owner-only while still
     // empty.
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    QFile partial;
+    const bool opened = openPrivateFile(partial, QFile::decodeName(name),
+                                        PrivateOpen::CreateUserFile, nullptr);
+    const int fd = opened ? partial.handle() : -1;
     struct stat made
     {
     };
@@ -221,8 +224,7 @@ mode_t makePartial(const QByteArray &name, const QString &updated)
             }
         }
     }
-    if (fd >= 0)
-        ::close(fd);
+    partial.close();
     if (!ok) {
         ::unlink(name.constData());
         throw VbError(
@@ -534,19 +536,11 @@ QStringList ZipWriter::write()
     // The mode is set on the partial opened as itself, never through a link
     // put in its place.
     int systemError = 0;
-    const int finished =
-        ::open(partialName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat made
-    {
-    };
-    if (finished < 0 || ::fstat(finished, &made) != 0)
+    QFile finished;
+    if (!openPrivateFile(finished, partial, PrivateOpen::Read, nullptr)
+        || ::fchmod(finished.handle(), mode) != 0)
         systemError = errno;
-    else if (!S_ISREG(made.st_mode) || made.st_nlink != 1)
-        systemError = EMLINK;
-    else if (::fchmod(finished, mode) != 0)
-        systemError = errno;
-    if (finished >= 0)
-        ::close(finished);
+    finished.close();
     if (systemError == 0
         && std::rename(partialName.constData(), QFile::encodeName(m_archivePath).constData()) != 0)
         systemError = errno;

@@ -51,6 +51,10 @@ private slots:
                      home + QStringLiteral("/Fennix/Received"));
             makePrivateFolder(home + QStringLiteral("/Temp"), home);
             writePrivateFile(home + QStringLiteral("/Temp/SQL.lxr"), "SELECT 1");
+            // A key stays its owner's alone, in a folder a group shares too.
+            QFile key;
+            QVERIFY(openPrivateFile(key, home + QStringLiteral("/Temp/login.key"),
+                                    PrivateOpen::CreateOwnerOnly, nullptr));
         }
         for (const char *made : {"site", "site/Qelm", "site/Qelm/Logs", "site/Qelm/Fennix",
                                  "site/Qelm/Fennix/Received", "site/Qelm/Temp"})
@@ -59,6 +63,7 @@ private slots:
         QVERIFY(test::fileBytes(programLogPath()).endsWith(" a line\n"));
         QCOMPARE(test::fileMode(programLogPath()), file);
         QCOMPARE(test::fileMode(home + QStringLiteral("/Temp/SQL.lxr")), file);
+        QCOMPARE(test::fileMode(home + QStringLiteral("/Temp/login.key")), 0600);
     }
 
     // What openPrivateFile takes as a file of the folder's own, by what

@@ -9,6 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/componentregistry.h"
 #include "platform/core/connectionstring.h"
+#include "platform/core/programlog.h"
 #include "platform/core/scriptedmessageservice.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "testmain.h"
+
+#include <unistd.h>
 
 using namespace qelm;
 
@@ -398,19 +401,32 @@ void TestRecorder::syncFileTakesFirstFreeName()
     ScopedClock clock(morning);
     const QByteArray old1 = "old one";
     const QByteArray old2 = "old two";
-    for (const auto &[name, bytes] : {std::pair{QStringLiteral("20241213-1.sync"), old1},
-                                      std::pair{QStringLiteral("20241213-2.sync"), old2}}) {
-        QFile f(QDir(m_syncFolder).filePath(name));
+    // The second name is a hard link to a file elsewhere: passed over like
+    // any taken name, and named in the program's log.
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.sync"));
+    const QString second = QDir(m_syncFolder).filePath(QStringLiteral("20241213-2.sync"));
+    for (const auto &[path, bytes] :
+         {std::pair{QDir(m_syncFolder).filePath(QStringLiteral("20241213-1.sync")), old1},
+          std::pair{elsewhere, old2}}) {
+        QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    QCOMPARE(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(second).constData()),
+             0);
     clsRtvCore core;
     QString card = cardA;
     QVERIFY(core.NewSwipeRecorded(card, swInternal, 0, QString(), true));
-    QCOMPARE(QFileInfo(modRtvCore::syncWriter().path()).fileName(),
-             QStringLiteral("20241213-3.sync"));
+    const QString made = modRtvCore::syncWriter().path();
+    QCOMPARE(QFileInfo(made).fileName(), QStringLiteral("20241213-3.sync"));
     QCOMPARE(readAll(QDir(m_syncFolder).filePath(QStringLiteral("20241213-1.sync"))), old1);
-    QCOMPARE(readAll(QDir(m_syncFolder).filePath(QStringLiteral("20241213-2.sync"))), old2);
+    QCOMPARE(readAll(elsewhere), old2);
+    const QString said = QStringLiteral("%1 held a hard link (a file with another name as well): "
+                                        "nothing was written through it; the new sync file is %2 "
+                                        "instead.")
+                             .arg(second, made);
+    QVERIFY2(readAll(programLogPath()).contains(said.toUtf8()), qPrintable(said));
+    QCOMPARE(script->texts(), QStringList());
 }
 
 void TestRecorder::syncFileKeepsGrowingAfterMidnight()

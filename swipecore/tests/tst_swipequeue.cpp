@@ -28,6 +28,7 @@
 #include "testmain.h"
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -113,6 +114,8 @@ private slots:
     void olderListsAreReadAsTheySay_data();
     void olderListsAreReadAsTheySay();
     void badEntriesAndLinksChangeNothingOutside();
+    void whatAListedNameHolds_data();
+    void whatAListedNameHolds();
     void aLongListNeverHoldsUpACard();
     void oneDoorAFolder();
     void aReadThatCannotStandInTheFileSaysSo();
@@ -618,6 +621,72 @@ void tst_SwipeQueue::badEntriesAndLinksChangeNothingOutside()
     expected.sort();
     QCOMPARE(stored(*c), expected);
     modRtvCore::closeAll();
+}
+
+void tst_SwipeQueue::whatAListedNameHolds_data()
+{
+    QTest::addColumn<QString>("holds");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("gone");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("the door's file") << "door" << true << false << QString();
+    QTest::newRow("nothing") << "nothing" << false << true << "is missing";
+    QTest::newRow("a symbolic link") << "symbolic" << false << true << "is a symbolic link";
+    QTest::newRow("a hard link") << "hard" << false << true
+                                 << "has another name as well (a hard link)";
+    QTest::newRow("a folder") << "folder" << false << true << "is not a regular file";
+    QTest::newRow("no sync file") << "other" << false << true << "is not a sync file";
+    // Left listed for a later start.
+    QTest::newRow("no rights now") << "unreadable" << false << false << "cannot be read now: ";
+}
+
+// A listed name is opened as a file of the folder's own that starts as a sync
+// file; what it names otherwise is gone (the entry dropped), unless it may
+// be read later.
+void tst_SwipeQueue::whatAListedNameHolds()
+{
+    QFETCH(QString, holds);
+    QFETCH(bool, opens);
+    QFETCH(bool, gone);
+    QFETCH(QString, why);
+    QTemporaryDir folder;
+    QTemporaryDir away;
+    const QString name = QStringLiteral("20240304-1.sync");
+    const QString path = QDir(folder.path()).filePath(name);
+    const QString outside = away.filePath(QStringLiteral("theirs.sync"));
+    SyncFileWriter::writeFile(outside, {{Ann, 16000, QStringLiteral("08:00:00"), 1}});
+    if (holds == QLatin1String("door") || holds == QLatin1String("unreadable"))
+        SyncFileWriter::writeFile(path, {{Ann, 16000, QStringLiteral("08:00:00"), 1}});
+    else if (holds == QLatin1String("symbolic"))
+        QVERIFY(QFile::link(outside, path));
+    else if (holds == QLatin1String("hard"))
+        QCOMPARE(::link(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()),
+                 0);
+    else if (holds == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (holds == QLatin1String("other"))
+        test::writeBytes(path, "not a sync file\n");
+    if (holds == QLatin1String("unreadable"))
+        QVERIFY(QFile::setPermissions(path, {}));
+
+    const UnstoredLedger ledger(folder.path());
+    QString said;
+    bool isGone = !gone;
+    int fd = -1;
+    {
+        // Root may read any file: no rights, as another user.
+        std::optional<test::ScopedReader> reader;
+        if (holds == QLatin1String("unreadable"))
+            reader.emplace();
+        fd = ledger.openListed(name, &said, &isGone);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    QCOMPARE(fd >= 0, opens);
+    if (!opens) {
+        QCOMPARE(isGone, gone);
+        QVERIFY2(said.startsWith(why), qPrintable(said));
+    }
 }
 
 // A list of 100,000 entries (a folder's years, or a planted list): a card

@@ -295,8 +295,14 @@ void TestSyncFile::writerNeverTakesAnExistingName()
     QVERIFY(QFile::link(folder.filePath(QStringLiteral("nowhere")),
                         folder.filePath(QStringLiteral("20240101-3.sync"))));
     SyncFileWriter writer;
-    writer.create(dir.path(), QDate(2024, 1, 1));
+    QString linksPassed;
+    writer.create(dir.path(), QDate(2024, 1, 1), &linksPassed);
     QCOMPARE(QFileInfo(writer.path()).fileName(), QStringLiteral("20240101-4.sync"));
+    // Of what it passed over only the link is named, for the caller to say.
+    QCOMPARE(linksPassed, QStringLiteral("%1 held a symbolic link: nothing was written through "
+                                         "it; the new sync file is %2 instead.")
+                              .arg(folder.filePath(QStringLiteral("20240101-3.sync")),
+                                   folder.filePath(QStringLiteral("20240101-4.sync"))));
     QVERIFY(one.open(QIODevice::ReadOnly));
     QCOMPARE(one.readAll(), QByteArray("keep"));
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("nowhere"))));

@@ -6,6 +6,7 @@
 
 #include "modbuttonforecolor.h"
 #include "platform/core/appfolder.h"
+#include "platform/core/showntext.h"
 #include "suite/modbuttonforecolor.h"
 #include "platform/errortrap.h"
 #include "platform/twips.h"
@@ -66,6 +67,9 @@ ctlRxqD::ctlRxqD(QWidget *parent) : QWidget(parent), m_rx(new Rx9q(this))
     m_lblDeviceName = new QLabel(this);
     m_lblDeviceName->setGeometry(twipsToScreenRect(165, 2205, 4620, 375));
     m_lblDeviceName->setAlignment(Qt::AlignCenter);
+    // The recorder names itself: its words are shown as text, never read as
+    // markup.
+    m_lblDeviceName->setTextFormat(Qt::PlainText);
     label(QStringLiteral("Device Display Mode"), 135, 2820);
     m_cmbDisplay = new QComboBox(this);
     m_cmbDisplay->setGeometry(twipsToScreenRect(2010, 2760, 2715, 315));
@@ -169,7 +173,7 @@ void ctlRxqD::cmdConnect_Click()
 void ctlRxqD::onConnected()
 {
     m_lblDeviceName->setText(QStringLiteral("Successfully Connected to ")
-                             + m_rx->DeviceDescription());
+                             + shownText(m_rx->DeviceDescription(), 200));
     {
         // The recorder's own mode is shown, not sent back to it.
         const QSignalBlocker blocker(m_cmbDisplay);

@@ -13,6 +13,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QScopeGuard>
@@ -35,14 +36,17 @@ const QString kApp = QStringLiteral("Rotavo Glimmet");
 class FakeRecorder
 {
 public:
-    explicit FakeRecorder(const QStringList &swipes, int mode = 1)
+    explicit FakeRecorder(const QStringList &swipes, int mode = 1,
+                          const QString &description = QString())
     {
         swipesFile = dir.filePath(QStringLiteral("swipes.txt"));
         logFile = dir.filePath(QStringLiteral("requests.txt"));
         test::writeBytes(swipesFile, swipes.join(QLatin1Char('\n')).toUtf8());
-        process.start(QStringLiteral(FAKE_RECORDER),
-                      {QStringLiteral("--swipes"), swipesFile, QStringLiteral("--log"), logFile,
-                       QStringLiteral("--mode"), QString::number(mode)});
+        QStringList arguments{QStringLiteral("--swipes"), swipesFile, QStringLiteral("--log"),
+                              logFile, QStringLiteral("--mode"), QString::number(mode)};
+        if (!description.isEmpty())
+            arguments << QStringLiteral("--description") << description;
+        process.start(QStringLiteral(FAKE_RECORDER), arguments);
         if (process.waitForReadyRead(10000)) {
             const QByteArray line = process.readLine().trimmed();
             if (line.startsWith("PORT "))
@@ -166,6 +170,26 @@ private slots:
         QVERIFY(requests.contains(QStringLiteral("MODE 1")));
         QVERIFY(requests.contains(QStringLiteral("TIME 2026-12-14 09:30:05")));
         QCOMPARE(problems.size(), 1);
+    }
+
+    void aRecordersOwnNameIsShownAsText()
+    {
+        // What the recorder calls itself is its own words: markup stays
+        // text, and what a terminal would act on is spelled out.
+        FakeRecorder recorder(kSwipes, 1, QStringLiteral("<b>Door</b>\x1b[2J\u202e"));
+        ctlRxqD panel;
+        panel.setIPAddress(QStringLiteral("127.0.0.1"));
+        panel.setDeviceNumber(QStringLiteral("7"));
+        panel.cmdConnect_Click();
+        QVERIFY(panel.Connected());
+        QCOMPARE(panel.status(),
+                 QStringLiteral("Successfully Connected to <b>Door</b>\\x1b[2J\\u202e"));
+        const QList<QLabel *> labels = panel.findChildren<QLabel *>();
+        const auto shown = std::find_if(labels.begin(), labels.end(), [&](const QLabel *l) {
+            return l->text() == panel.status();
+        });
+        QVERIFY(shown != labels.end());
+        QCOMPARE((*shown)->textFormat(), Qt::PlainText);
     }
 
     void fetchByHandHandsTheFileToRotavoAndKeepsEarlierOnes()

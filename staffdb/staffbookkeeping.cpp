@@ -27,6 +27,14 @@ const Watched HolidayTables[] = {
     {"tblParameters", "parameters", "HolidayStart"},
 };
 
+// The column type of the bookkeeping tables' names and card numbers, which
+// compare without case as the staff tables' do.
+QString caselessText(const db::Connection &connection)
+{
+    return connection.backend() == db::Backend::SQLite ? QStringLiteral("text COLLATE NOCASE")
+                                                       : QStringLiteral("citext");
+}
+
 QString updateEvent(const Watched &w)
 {
     const QString columns = QLatin1String(w.columns);
@@ -178,9 +186,7 @@ bool StaffBookkeeping::ensureSwipeOrdinals(db::Connection &connection)
 {
     if (connection.tableExists(swipeOrdinalsTable()))
         return false;
-    const QString text = connection.backend() == db::Backend::SQLite
-                             ? QStringLiteral("text COLLATE NOCASE")
-                             : QStringLiteral("citext");
+    const QString text = caselessText(connection);
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tblSwipeOrdinals (UserID %1 NOT "
                                       "NULL, DayNumber integer NOT NULL, SwipeTime %1 NOT NULL, "
                                       "SwipeCode integer NOT NULL, Ordinal integer NOT NULL)")
@@ -194,9 +200,7 @@ bool StaffBookkeeping::ensureDoorSettled(db::Connection &connection)
 {
     if (connection.tableExists(doorSettledTable()))
         return false;
-    const QString text = connection.backend() == db::Backend::SQLite
-                             ? QStringLiteral("text COLLATE NOCASE")
-                             : QStringLiteral("citext");
+    const QString text = caselessText(connection);
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tblDoorSettled (FileName %1 NOT "
                                       "NULL, FileKey %1 NOT NULL, SettledLine bigint NOT NULL, "
                                       "SettledBytes bigint NOT NULL, Door %1, SettledAt "
@@ -231,7 +235,7 @@ bool StaffBookkeeping::hasRebuildLog(db::Connection &connection)
 void StaffBookkeeping::installRebuildLog(db::Connection &connection)
 {
     const bool sqlite = connection.backend() == db::Backend::SQLite;
-    const QString text = sqlite ? QStringLiteral("text COLLATE NOCASE") : QStringLiteral("citext");
+    const QString text = caselessText(connection);
     const auto run = [&connection](const QString &sql) { connection.execute(sql); };
     // The log is keyed, one row a change however often it is written; an
     // older log (a row a change of a day, no key) is replaced whole, as it

@@ -66,6 +66,12 @@ frmMain::TimeEditor &timeEditor()
     return editor;
 }
 
+int &swipeLogCapacity()
+{
+    static int lines = SwipeLogList::defaultCapacity;
+    return lines;
+}
+
 std::optional<QString> runTimeEditor(QWidget *parent, const QString &time)
 {
     if (timeEditor())
@@ -102,6 +108,11 @@ QString deviceSection(int k)
 void frmMain::setTimeEditor(TimeEditor editor)
 {
     timeEditor() = std::move(editor);
+}
+
+void frmMain::setSwipeLogCapacity(int lines)
+{
+    swipeLogCapacity() = lines;
 }
 
 frmMain::frmMain(QWidget *parent) : QWidget(parent)
@@ -249,7 +260,7 @@ void frmMain::buildNormalFace()
     followNewestLine(m_lstLogin);
     m_lstLogin->setGeometry(twipsToScreenRect(135, 2340, 5160, 3180));
     m_lstLogin->setStyleSheet(field);
-    m_log = std::make_unique<SwipeLogList>(m_lstLogin);
+    m_log = std::make_unique<SwipeLogList>(m_lstLogin, swipeLogCapacity());
     connect(m_log.get(), &SwipeLogList::turnEnded, this,
             trapped(QStringLiteral("lstLogin_Turn"), [this] { endOfTurn(); }));
 

@@ -61,6 +61,9 @@ public:
     // the user did not save. Tests put in their own.
     using TimeEditor = std::function<std::optional<QString>(QWidget *parent, const QString &time)>;
     static void setTimeEditor(TimeEditor editor);
+    // The lines the swipe log of windows made from now on keeps (tests
+    // make it small); SwipeLogList::defaultCapacity otherwise.
+    static void setSwipeLogCapacity(int lines);
 
     // The start-up steps of becoming active; they run once, whatever number
     // of times the window becomes active again.

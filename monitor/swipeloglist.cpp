@@ -155,6 +155,8 @@ void SwipeLogList::showGathered()
         m_rows.remove(0, fromRows);
     }
 
+    // Measured in the font its style sheet gives it, also before it shows.
+    m_view->ensurePolished();
     const QFontMetrics metrics(m_view->font());
     const int first = m_view->count();
     QStringList texts;

@@ -51,6 +51,9 @@ const QString kRetrievalTab = QStringLiteral("Data Retrieval");
 constexpr int kBalloonMs = 5000;
 constexpr int kWarningBalloonMs = 15000;
 constexpr int kRetrievalMs = 60000;
+// Earlier files that could not be taken up are named in the swipe log up to
+// this many in a catch-up; the program's log names each.
+constexpr qsizetype kNamedLeftFiles = 5;
 
 QString twoBreaks()
 {
@@ -61,6 +64,12 @@ frmMain::TimeEditor &timeEditor()
 {
     static frmMain::TimeEditor editor;
     return editor;
+}
+
+int &swipeLogCapacity()
+{
+    static int lines = SwipeLogList::defaultCapacity;
+    return lines;
 }
 
 std::optional<QString> runTimeEditor(QWidget *parent, const QString &time)
@@ -99,6 +108,11 @@ QString deviceSection(int k)
 void frmMain::setTimeEditor(TimeEditor editor)
 {
     timeEditor() = std::move(editor);
+}
+
+void frmMain::setSwipeLogCapacity(int lines)
+{
+    swipeLogCapacity() = lines;
 }
 
 frmMain::frmMain(QWidget *parent) : QWidget(parent)
@@ -161,6 +175,9 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
 frmMain::~frmMain()
 {
     stopQueue();
+    // What the turn gathered goes out while the window's parts are there.
+    m_log->flush();
+    m_log.reset();
     // The readers close with their controls; the log service goes back.
     if (m_logService && &messages() == m_logService)
         setMessageService(m_logService->release());
@@ -243,6 +260,9 @@ void frmMain::buildNormalFace()
     followNewestLine(m_lstLogin);
     m_lstLogin->setGeometry(twipsToScreenRect(135, 2340, 5160, 3180));
     m_lstLogin->setStyleSheet(field);
+    m_log = std::make_unique<SwipeLogList>(m_lstLogin, swipeLogCapacity());
+    connect(m_log.get(), &SwipeLogList::turnEnded, this,
+            trapped(QStringLiteral("lstLogin_Turn"), [this] { endOfTurn(); }));
 
     const QString light = QStringLiteral("background: #2A8361;");
     m_fraSwipe =
@@ -575,37 +595,91 @@ SwipeQueue &frmMain::queue()
         connect(
             m_queue.get(), &SwipeQueue::awayChanged, this, [this](bool away, const QString &why) {
                 const QString line = away ? SwipeLog::databaseAway(why) : SwipeLog::databaseBack();
-                addLog(line);
-                writeProgramLog(away ? line + QStringLiteral("\n") + why : line);
+                addLogged(line, away ? line + QStringLiteral("\n") + why : line);
             });
         connect(m_queue.get(), &SwipeQueue::earlierFound, this,
                 [this](const QList<SwipeQueue::Earlier> &earlier) {
-                    QStringList files;
-                    qint64 swipes = 0;
-                    for (const SwipeQueue::Earlier &file : earlier) {
-                        files << QDir::toNativeSeparators(file.path);
-                        swipes += file.swipes;
-                    }
-                    const QString line = SwipeLog::earlierWaiting(files, swipes);
-                    addLog(line);
-                    writeProgramLog(line);
+                    trapErrors(QStringLiteral("SwipeCore_EarlierFound"),
+                               [&] { earlierFound(earlier); });
                 });
         connect(m_queue.get(), &SwipeQueue::noted, this,
                 [this](const QString &text) { logProblem(text); });
         connect(m_queue.get(), &SwipeQueue::earlierSettled, this,
-                [this](const QString &, bool stored, const QString &summary) {
-                    // A file that could not be imported stays for a person.
-                    if (stored) {
-                        addLog(summary.section(QLatin1Char('\n'), 0, 0) + QStringLiteral(" - ")
-                               + modGeneral::nowText());
-                        writeProgramLog(summary);
-                    } else {
-                        logProblem(summary);
-                    }
+                [this](const QString &, bool stored, const QString &summary, qint64 inDatabase,
+                       qint64 notStored) {
+                    trapErrors(QStringLiteral("SwipeCore_EarlierSettled"),
+                               [&] { earlierSettled(stored, summary, inDatabase, notStored); });
                 });
-        connect(m_queue.get(), &SwipeQueue::pendingChanged, this, [this] { showWaiting(); });
+        // Counted again once a turn, however many swipes a turn settles.
+        connect(m_queue.get(), &SwipeQueue::pendingChanged, this, [this] {
+            m_waitingStale = true;
+            m_log->touch();
+        });
     }
     return *m_queue;
+}
+
+void frmMain::earlierFound(const QList<SwipeQueue::Earlier> &earlier)
+{
+    if (earlier.isEmpty())
+        return;
+    // One line for the window however many files there are; the program's
+    // log names each, a chunk a turn.
+    qint64 swipes = 0;
+    for (const SwipeQueue::Earlier &file : earlier)
+        swipes += file.swipes;
+    m_catchUp.files += earlier.size();
+    const QString line =
+        SwipeLog::earlierWaiting(earlier.size(), QDir::toNativeSeparators(earlier.first().path),
+                                 swipes, QDir::toNativeSeparators(programLogPath()));
+    addLogged(line, line);
+    if (earlier.size() > 1) {
+        m_log->logEach(earlier.size(), [earlier](qsizetype i) {
+            const SwipeQueue::Earlier &file = earlier.at(i);
+            return SwipeLog::earlierFile(QDir::toNativeSeparators(file.path), file.swipes,
+                                         file.afterLine);
+        });
+    }
+}
+
+void frmMain::earlierSettled(bool stored, const QString &summary, qint64 inDatabase,
+                             qint64 notStored)
+{
+    // Each file's summary goes to the program's log; the window says only
+    // the first files left for a person, and the whole when it is done.
+    ++m_catchUp.settled;
+    if (stored) {
+        m_catchUp.inDatabase += inDatabase;
+        m_catchUp.notStored += notStored;
+        m_log->log(summary);
+    } else if (++m_catchUp.left <= kNamedLeftFiles) {
+        addLogged(summary.section(QLatin1Char('\n'), 0, 0) + QStringLiteral(" - ")
+                      + modGeneral::nowText(),
+                  summary);
+    } else {
+        m_log->log(summary);
+    }
+    if (m_catchUp.settled < m_catchUp.files)
+        return;
+    const QString line =
+        SwipeLog::earlierTakenUp(m_catchUp.files, m_catchUp.inDatabase, m_catchUp.notStored,
+                                 m_catchUp.left, QDir::toNativeSeparators(programLogPath()));
+    addLogged(line, line);
+    m_catchUp = {};
+}
+
+void frmMain::endOfTurn()
+{
+    if (m_waitingStale) {
+        m_waitingStale = false;
+        showWaiting();
+    }
+    if (m_balloonSwipes > 0) {
+        ShowBalloon(1, QStringLiteral("New Swipe Recorded"),
+                    SwipeLog::swipedBalloon(m_balloonName, m_balloonSwipes - 1), kBalloonMs);
+        m_balloonSwipes = 0;
+        m_tmrBalloon.start();
+    }
 }
 
 void frmMain::recordSwipe(const QString &data, SwipeLog::Reader reader)
@@ -631,8 +705,7 @@ void frmMain::swipeRecorded(const SwipeQueue::Outcome &outcome)
     case SwipeQueue::Refusal::UnknownCard: {
         // In the program's log too: every swipe not stored is found there.
         const QString line = SwipeLog::swipeNotStored(read.data, read.reader, outcome.readAt);
-        addLog(line);
-        writeProgramLog(line);
+        addLogged(line, line);
         return;
     }
     case SwipeQueue::Refusal::DayFull:
@@ -644,9 +717,10 @@ void frmMain::swipeRecorded(const SwipeQueue::Outcome &outcome)
     }
     addLog(SwipeLog::swipeStored(outcome.name, read.data, read.reader, outcome.readAt));
     if (m_chkEnablePopup->isChecked()) {
-        ShowBalloon(1, QStringLiteral("New Swipe Recorded"),
-                    outcome.name + QStringLiteral(" has just Swiped"), kBalloonMs);
-        m_tmrBalloon.start();
+        // One balloon a turn, for the newest of its swipes.
+        m_balloonName = outcome.name;
+        ++m_balloonSwipes;
+        m_log->touch();
     }
 }
 
@@ -701,6 +775,7 @@ void frmMain::refuseToStart(const QString &why)
         const LogMessageService::UserWindow shown(m_logService);
         MsgBox(text, vbOKOnly | vbCritical, modGeneral::programTitle());
     }
+    m_log->flush();
     if (!messages().unattended())
         writeProgramLog(text);
     m_closed = true;
@@ -761,22 +836,22 @@ void frmMain::cmdDBServer_Click()
 
 void frmMain::addLog(const QString &line)
 {
-    m_lstLogin->addItem(line);
+    m_log->show(line);
 }
 
-QStringList frmMain::logLines() const
+void frmMain::addLogged(const QString &line, const QString &logged)
 {
-    QStringList lines;
-    for (int i = 0; i < m_lstLogin->count(); ++i)
-        lines << m_lstLogin->item(i)->text();
-    return lines;
+    m_log->showAndLog(line, logged);
+}
+
+QStringList frmMain::logLines()
+{
+    return m_log->lines();
 }
 
 void frmMain::logProblem(const QString &text)
 {
-    const QString line = text + QStringLiteral(" - ") + modGeneral::nowText();
-    addLog(line);
-    writeProgramLog(text);
+    addLogged(text + QStringLiteral(" - ") + modGeneral::nowText(), text);
 }
 
 // --- Tray ----------------------------------------------------------------------
@@ -1099,7 +1174,7 @@ bool frmMain::queryUnload()
         m_intSwipe->setPortOpen(false);
         addLog(SwipeLog::switchedOff());
     }
-    if (m_lstLogin->count() >= 3
+    if (m_log->count() >= 3
         && MsgBox(QStringLiteral("Would you like to save the Swipe Log ?"), vbYesNo | vbQuestion,
                   modGeneral::programTitle())
                == vbYes) {

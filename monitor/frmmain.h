@@ -1,6 +1,7 @@
 #pragma once
 
 #include "swipelog.h"
+#include "swipeloglist.h"
 
 #include "swipequeue.h"
 
@@ -60,6 +61,9 @@ public:
     // the user did not save. Tests put in their own.
     using TimeEditor = std::function<std::optional<QString>(QWidget *parent, const QString &time)>;
     static void setTimeEditor(TimeEditor editor);
+    // The lines the swipe log of windows made from now on keeps (tests
+    // make it small); SwipeLogList::defaultCapacity otherwise.
+    static void setSwipeLogCapacity(int lines);
 
     // The start-up steps of becoming active; they run once, whatever number
     // of times the window becomes active again.
@@ -100,8 +104,9 @@ public:
     // Writes a line to the swipe log and to the program's log.
     void logProblem(const QString &text);
 
-    // For tests and the tray check.
-    QStringList logLines() const;
+    // For tests and the tray check: the swipe log's lines, after the
+    // current turn's are shown.
+    QStringList logLines();
     ctlSwipe *extSwipe() const { return m_extSwipe; }
     // The queue the readers' swipes wait in for the database; null until
     // a database is set or a swipe read.
@@ -149,7 +154,16 @@ private:
     ctlRxqD *addDevicePanel(int position);
     void minimiseToTray();
     bool queryUnload();
+    // A line for the swipe log only (the program's log gets it when the
+    // window's log lets it go).
     void addLog(const QString &line);
+    // A line for the swipe log, and `logged` for the program's log.
+    void addLogged(const QString &line, const QString &logged);
+    // What is put out once a turn of the event loop: the count of waiting
+    // swipes and the balloon of the swipes stored.
+    void endOfTurn();
+    void earlierFound(const QList<SwipeQueue::Earlier> &earlier);
+    void earlierSettled(bool stored, const QString &summary, qint64 inDatabase, qint64 notStored);
     void recordSwipe(const QString &data, SwipeLog::Reader reader);
     SwipeQueue &queue();
     void swipeRecorded(const SwipeQueue::Outcome &outcome);
@@ -180,6 +194,7 @@ private:
     QPushButton *m_cmdDBServer = nullptr;
     QLabel *m_lblWaiting = nullptr;
     QListWidget *m_lstLogin = nullptr;
+    std::unique_ptr<SwipeLogList> m_log;
     QCheckBox *m_chkInternal = nullptr;
     QCheckBox *m_chkExternal = nullptr;
     QComboBox *m_cmbPortsInt = nullptr;
@@ -216,6 +231,20 @@ private:
         SwipeLog::Reader reader = SwipeLog::Reader::External;
     };
     QHash<quint64, ReadLine> m_readLines;
+    // The catch-up of earlier runs' files under way, for its closing line.
+    struct CatchUp
+    {
+        qsizetype files = 0;
+        qsizetype settled = 0;
+        qsizetype left = 0; // could not be taken up
+        qint64 inDatabase = 0;
+        qint64 notStored = 0;
+    };
+    CatchUp m_catchUp;
+    // The turn's swipes stored, for one balloon.
+    QString m_balloonName;
+    int m_balloonSwipes = 0;
+    bool m_waitingStale = false;
     LogMessageService *m_logService = nullptr;
     bool m_rxqMode = false;
     bool m_devicesPending = true;

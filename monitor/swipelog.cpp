@@ -58,13 +58,49 @@ QString databaseBack()
            + modGeneral::nowText();
 }
 
-QString earlierWaiting(const QStringList &files, qint64 swipes)
+QString earlierWaiting(qsizetype files, const QString &firstFile, qint64 swipes,
+                       const QString &logPath)
 {
+    const QString where =
+        files == 1 ? firstFile
+                   : QStringLiteral("%1 sync files (%2 names each)").arg(files).arg(logPath);
     return QStringLiteral("An earlier run left %1 swipe(s) not yet stored in %2: they are "
                           "stored now - ")
                .arg(swipes)
-               .arg(files.join(QStringLiteral(", ")))
+               .arg(where)
            + modGeneral::nowText();
+}
+
+QString earlierFile(const QString &file, qint64 swipes, qint64 afterLine)
+{
+    return QStringLiteral("Earlier sync file to take up: %1, %2 swipe(s) after line %3")
+        .arg(file)
+        .arg(swipes)
+        .arg(afterLine);
+}
+
+QString earlierTakenUp(qsizetype files, qint64 inDatabase, qint64 notStored, qsizetype leftFiles,
+                       const QString &logPath)
+{
+    QString text = QStringLiteral("The earlier sync file(s) are taken up: %1 file(s), %2 swipe(s) "
+                                  "now in the database")
+                       .arg(files)
+                       .arg(inDatabase);
+    if (notStored > 0)
+        text += QStringLiteral(", %1 not stored").arg(notStored);
+    if (leftFiles > 0)
+        text += QStringLiteral("; %1 file(s) could not be taken up and are left for a person")
+                    .arg(leftFiles);
+    if (notStored > 0 || leftFiles > 0)
+        text += QStringLiteral(" (%1 says which and why)").arg(logPath);
+    return text + QStringLiteral(" - ") + modGeneral::nowText();
+}
+
+QString swipedBalloon(const QString &name, int others)
+{
+    if (others <= 0)
+        return name + QStringLiteral(" has just Swiped");
+    return QStringLiteral("%1 and %2 other(s) have just Swiped").arg(name).arg(others);
 }
 
 QString waitingCount(qint64 swipes)

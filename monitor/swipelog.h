@@ -23,8 +23,21 @@ QString swipeRefused(const QString &data, Reader reader, const QDateTime &readAt
 // The database cannot be reached: swipes wait (why: the connection's error).
 QString databaseAway(const QString &why);
 QString databaseBack();
-// Swipes of an earlier run's sync files wait to be stored.
-QString earlierWaiting(const QStringList &files, qint64 swipes);
+// Swipes of earlier runs' sync files wait to be stored: one line, naming
+// the file when there is one, else counting them (each is named in the
+// program's log, logPath, by earlierFile).
+QString earlierWaiting(qsizetype files, const QString &firstFile, qint64 swipes,
+                       const QString &logPath);
+// One earlier file to take up, for the program's log.
+QString earlierFile(const QString &file, qint64 swipes, qint64 afterLine);
+// The earlier files are all taken up: `files` of them, `inDatabase` swipes
+// now in the database, `notStored` not stored and `leftFiles` files that
+// could not be taken up (each named, with why, in the program's log).
+QString earlierTakenUp(qsizetype files, qint64 inDatabase, qint64 notStored, qsizetype leftFiles,
+                       const QString &logPath);
+// One balloon's words for the swipes stored in one turn of the window: the
+// newest was `name`'s, `others` came before it.
+QString swipedBalloon(const QString &name, int others);
 // The window's count of swipes waiting for the database; "" for none.
 QString waitingCount(qint64 swipes);
 // Queued swipes wait while another program writes the database.

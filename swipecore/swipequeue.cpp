@@ -508,8 +508,9 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
                    .arg(QDir::toNativeSeparators(earlier.path))
                    .arg(earlier.afterLine + 1)
                    .arg(ledger ? why : QStringLiteral("is no longer this door's"),
-                        gone ? QString() : QStringLiteral(", and it stays listed for the next "
-                                                          "start"));
+                        gone ? QString()
+                             : QStringLiteral(", and it stays listed for the next "
+                                              "start"));
     } else {
         const QString readPath = UnstoredLedger::readPath(fd);
         const SwipeFileImport::SettleAs settleAs{name, door()};
@@ -546,10 +547,12 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
     }
     const bool stored = summary.imported;
     const QString file = earlier.path;
+    const qint64 inDatabase = stored ? summary.stored + summary.alreadyThere : 0;
+    const qint64 notStored = stored ? summary.notStored() : 0;
     QMetaObject::invokeMethod(
         this,
-        [this, file, stored, text] {
-            emit earlierSettled(file, stored, text);
+        [this, file, stored, text, inDatabase, notStored] {
+            emit earlierSettled(file, stored, text, inDatabase, notStored);
             emit pendingChanged();
         },
         Qt::QueuedConnection);

@@ -145,9 +145,12 @@ signals:
     void awayChanged(bool away, const QString &why);
     // The earlier runs' files found with swipes not settled, to be stored now.
     void earlierFound(const QList<qelm::SwipeQueue::Earlier> &files);
-    // An earlier run's sync file was imported (its summary), or could not be
-    // and is left to a person (stored false).
-    void earlierSettled(const QString &file, bool stored, const QString &summary);
+    // An earlier run's sync file was imported (its summary; inDatabase of
+    // its swipes are in the database now, notStored were not stored and the
+    // summary names them), or could not be and is left to a person (stored
+    // false).
+    void earlierSettled(const QString &file, bool stored, const QString &summary, qint64 inDatabase,
+                        qint64 notStored);
     // Something of the folder's list was dropped or replaced, a file could
     // not be listed, or a link stood where the door's lock or new sync file
     // goes (replaced, or passed over, never written through): one message.
@@ -165,7 +168,7 @@ private:
         SyncSwipe line;
         QString userId; // the holder the line names; empty when unknown then
         QString connectionString;
-        qint64 fileLine = 0; // its line in the sync file; 0 when not written
+        qint64 fileLine = 0;  // its line in the sync file; 0 when not written
         qint64 fileBytes = 0; // where that line ends
         QString fileKey;      // the sync file's (DoorSettled)
     };
@@ -207,8 +210,8 @@ private:
     QString m_syncName;
     QString m_syncKey; // its first swipe line's key (DoorSettled)
     qint64 m_syncLines = 0;
-    bool m_listPending = false; // the list could not take the file yet
-    QString m_door;             // DoorSettled::doorOf the folder
+    bool m_listPending = false;           // the list could not take the file yet
+    QString m_door;                       // DoorSettled::doorOf the folder
     std::atomic<qint64> m_settledLine{0}; // the thread's: its last settled line
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;

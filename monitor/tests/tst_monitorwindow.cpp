@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -388,6 +389,153 @@ private slots:
         QCOMPARE(script->texts().size(), 1);
         QCOMPARE(test::fileBytes(list), listed);
         modGeneral::setRxqModeOnly(false);
+    }
+
+    // A door started on a folder whose list names thousands of earlier sync
+    // files, one waiting swipe each: the window says the catch-up in two
+    // lines, the program's log names each file and what became of it, and a
+    // card read meanwhile has its line in the door's sync file.
+    void aLongCatchUpIsSaidInSummaryLines()
+    {
+        const std::unique_ptr<PtyPair> external = doorOnExternalReader();
+        QVERIFY(external);
+        const QString ann = test::guidFor(1);
+        {
+            auto c = test::makeStaffDatabase(m_dir->filePath(QStringLiteral("staff.mdb")));
+            test::addStaffMember(*c, ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
+        }
+        constexpr int files = 3000;
+        const int firstDay = int(QDate(1980, 1, 1).daysTo(QDate(2018, 1, 1)));
+        QByteArray list;
+        for (int n = 1; n <= files; ++n) {
+            const QString name = QStringLiteral("20261213-%1.sync").arg(n);
+            test::writeBytes(joinPath(appFolder(), name),
+                             SyncFileWriter::headerBytes()
+                                 + SyncFileWriter::lineBytes(
+                                     {ann, firstDay + n, QStringLiteral("09:00:00"), 1}));
+            list += UnstoredLedger::record(name, 2);
+        }
+        test::writeBytes(joinPath(appFolder(), UnstoredLedger::fileName()), list);
+        const QString logName = QDir::toNativeSeparators(programLogPath());
+        const auto logged = [] { return QString::fromUtf8(test::fileBytes(programLogPath())); };
+        const qsizetype loggedBefore = logged().size();
+
+        ScopedMessageScript script;
+        ScopedClock clock(kNow);
+        frmMain window;
+        window.show();
+        window.Form_Activate();
+        window.cmdSwipe_Click();
+        QVERIFY(window.extSwipe()->PortOpen());
+        const QString waiting = QStringLiteral("An earlier run left %1 swipe(s) not yet stored in "
+                                               "%1 sync files (%2 names each): they are stored "
+                                               "now - 14/12/2026 10:15:00")
+                                    .arg(files)
+                                    .arg(logName);
+        QTRY_VERIFY_WITH_TIMEOUT(window.logLines().contains(waiting), 30000);
+
+        // Read while the files are taken up: its line is written at once.
+        QVERIFY(external->type("CARD1\r\n"));
+        const QString today = joinPath(appFolder(), QStringLiteral("20261214-1.sync"));
+        const int day = int(QDate(1980, 1, 1).daysTo(kNow.date()));
+        QTRY_VERIFY(test::fileBytes(today).contains(
+            QStringLiteral("%1,%2,10:15:00,1").arg(ann).arg(day).toUtf8()));
+
+        const QString done = QStringLiteral("The earlier sync file(s) are taken up: %1 file(s), "
+                                            "%1 swipe(s) now in the database - 14/12/2026 "
+                                            "10:15:00")
+                                 .arg(files);
+        QTRY_VERIFY_WITH_TIMEOUT(window.logLines().contains(done), 240000);
+        const QString stored = QStringLiteral("Ann Smith (CARD1) - 14/12/2026 10:15:00 (External)");
+        QTRY_COMPARE(window.logLines().last(), stored);
+        const QStringList expected{QStringLiteral("Swipe(s) Switched On - 14/12/2026 10:15:00"),
+                                   waiting, done, stored};
+        QCOMPARE(window.logLines(), expected);
+
+        const QString text = logged().mid(loggedBefore);
+        QCOMPARE(text.count(QStringLiteral("Earlier sync file to take up: ")), files);
+        QCOMPARE(text.count(QStringLiteral(" was imported from line 3: 1 swipe stored.")), files);
+        for (const int n : {1, files / 2, files}) {
+            const QString name = QDir::toNativeSeparators(
+                joinPath(appFolder(), QStringLiteral("20261213-%1.sync").arg(n)));
+            QVERIFY2(text.contains(QStringLiteral("Earlier sync file to take up: %1, 1 swipe(s) "
+                                                  "after line 2\n")
+                                       .arg(name)),
+                     qPrintable(name));
+            QVERIFY2(text.contains(QStringLiteral("The swipe file %1 was imported from line 3")
+                                       .arg(shownText(name))),
+                     qPrintable(name));
+        }
+        QVERIFY(text.contains(waiting.section(QStringLiteral(" - "), 0, 0)));
+        QVERIFY(text.contains(done.section(QStringLiteral(" - "), 0, 0)));
+        QVERIFY(script->shown().isEmpty());
+        window.cmdSwipe_Click();
+    }
+
+    // The swipe log keeps its newest lines; each it lets go is in the
+    // program's log, those only the window showed as well; and its rows
+    // are wide enough for its longest line, whichever came last.
+    void theSwipeLogKeepsItsNewestLines()
+    {
+        const std::unique_ptr<PtyPair> external = doorOnExternalReader();
+        QVERIFY(external);
+        {
+            auto c = test::makeStaffDatabase(m_dir->filePath(QStringLiteral("staff.mdb")));
+            test::addStaffMember(*c, test::guidFor(1), QStringLiteral("Ann Smith"),
+                                 QStringLiteral("CARD1"));
+        }
+        constexpr int capacity = 20;
+        frmMain::setSwipeLogCapacity(capacity);
+        const auto restore =
+            qScopeGuard([] { frmMain::setSwipeLogCapacity(SwipeLogList::defaultCapacity); });
+        const auto logged = [] { return QString::fromUtf8(test::fileBytes(programLogPath())); };
+        const qsizetype loggedBefore = logged().size();
+
+        ScopedMessageScript script;
+        ScopedClock clock(kNow);
+        frmMain window;
+        window.show();
+        window.Form_Activate();
+        QTRY_VERIFY(window.swipeQueue() && window.swipeQueue()->knowsHolders());
+        window.cmdSwipe_Click();
+        QVERIFY(window.extSwipe()->PortOpen());
+        // 40 swipes stored, then a long line of an unknown card and a short one.
+        const QString longCard = QString(90, QLatin1Char('L'));
+        QByteArray typed;
+        for (int n = 0; n < 40; ++n)
+            typed += "CARD1\r\n";
+        typed += longCard.toUtf8() + "\r\nX\r\n";
+        QVERIFY(external->type(typed));
+        const QString unknown =
+            QStringLiteral("Unrecognised Card Identifier (X) - 14/12/2026 10:15:00 (External)");
+        QTRY_VERIFY_WITH_TIMEOUT(window.logLines().contains(unknown), 30000);
+        const QStringList lines = window.logLines();
+        QCOMPARE(lines.size(), capacity);
+        QCOMPARE(lines.last(), unknown);
+
+        // Let go: "Swipe(s) Switched On" and 22 of the stored lines, each
+        // the window's alone; in the program's log now.
+        const QString stored = QStringLiteral("Ann Smith (CARD1) - 14/12/2026 10:15:00 (External)");
+        QCOMPARE(lines.count(stored), 18);
+        const QString text = logged().mid(loggedBefore);
+        QCOMPARE(text.count(stored), 22);
+        QCOMPARE(text.count(QStringLiteral("Swipe(s) Switched On - 14/12/2026 10:15:00")), 1);
+
+        // Every row is as wide as the longest line wants, though it was not
+        // the last.
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("lstLogin"));
+        QVERIFY(list);
+        QTest::qWait(50);
+        const QFontMetrics metrics(list->font());
+        for (int row = 0; row < list->count(); ++row) {
+            const QString line = list->item(row)->text();
+            QVERIFY2(list->visualRect(list->model()->index(row, 0)).width()
+                         >= metrics.horizontalAdvance(line),
+                     qPrintable(line));
+        }
+        QVERIFY(lines.filter(longCard).size() == 1);
+        QVERIFY(script->shown().isEmpty());
+        window.cmdSwipe_Click();
     }
 
 private:

@@ -45,6 +45,13 @@ QString programLogPath()
 
 void writeProgramLog(const QString &line)
 {
+    writeProgramLog(QStringList{line});
+}
+
+void writeProgramLog(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
     static QMutex mutex;
     QMutexLocker lock(&mutex);
     const QString path = programLogPath();
@@ -63,8 +70,12 @@ void writeProgramLog(const QString &line)
         sayUnwritten(path, why);
         return;
     }
-    const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    file.write((stamp + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());
+    const QString stamp =
+        Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ');
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += (stamp + line + QLatin1Char('\n')).toUtf8();
+    file.write(bytes);
 }
 
 } // namespace qelm

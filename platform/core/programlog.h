@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qelm {
 
@@ -9,6 +10,9 @@ namespace qelm {
 // fails the caller: a log that cannot be written, or not safely (a link in
 // its place or in that of Logs), is said once on standard error.
 void writeProgramLog(const QString &line);
+// Appends the lines in order, each stamped with the same date and time, in
+// one write: many lines cost one opening of the log.
+void writeProgramLog(const QStringList &lines);
 QString programLogPath();
 
 } // namespace qelm

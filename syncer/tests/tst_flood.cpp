@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include "testmain.h"
 
@@ -95,14 +96,24 @@ void TestFlood::goodClientsKeepTheirPlace_data()
     // pushed out (seen once in about thirty tries at a load of 40 on eight
     // cores); a silent flood never pushes out a client that spoke.
     QTest::addColumn<int>("mayFail");
+    // Busy loops beside the three processes, per core of the machine: a
+    // machine busy with more than the flood, whose server reads what came
+    // well after it came and whose answers leave well after it wrote them.
+    QTest::addColumn<int>("busyPerCore");
     QTest::newRow("900 addresses, 300 silent a second")
-        << 900 << 300 << "silent" << "127.1" << 12 << 0;
+        << 900 << 300 << "silent" << "127.1" << 12 << 0 << 0;
     QTest::newRow("5000 addresses, 300 silent a second")
-        << 5000 << 300 << "silent" << "127.1" << 12 << 0;
+        << 5000 << 300 << "silent" << "127.1" << 12 << 0 << 0;
     QTest::newRow("900 addresses, 100 a second TLS then silent")
-        << 900 << 100 << "tls" << "127.1" << 20 << 1;
+        << 900 << 100 << "tls" << "127.1" << 20 << 1 << 0;
     QTest::newRow("400 addresses of 127.0, 40 a second, one byte a second")
-        << 400 << 40 << "byte" << "127.0" << 12 << 0;
+        << 400 << 40 << "byte" << "127.0" << 12 << 0 << 0;
+    // Silent, a whole greeting then silent, TLS then silent and a trickle,
+    // each in turn, on a machine at a load of twice its cores.
+    QTest::newRow("900 addresses, 1000 a second of each kind in turn, busy")
+        << 900 << 1000 << "mix" << "127.1" << 20 << 1 << 2;
+    QTest::newRow("900 addresses, 1000 a second a whole greeting then silent, busy")
+        << 900 << 1000 << "greeting" << "127.1" << 20 << 1 << 2;
 }
 
 void TestFlood::goodClientsKeepTheirPlace()
@@ -113,6 +124,21 @@ void TestFlood::goodClientsKeepTheirPlace()
     QFETCH(QString, network);
     QFETCH(int, tries);
     QFETCH(int, mayFail);
+    QFETCH(int, busyPerCore);
+    QList<QProcess *> busy;
+    const auto stopBusy = qScopeGuard([&] {
+        for (QProcess *loop : std::as_const(busy)) {
+            loop->kill();
+            loop->waitForFinished(10000);
+            delete loop;
+        }
+    });
+    for (int i = 0; i < busyPerCore * QThread::idealThreadCount(); ++i) {
+        busy.append(new QProcess);
+        busy.last()->start(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        QVERIFY(busy.last()->waitForStarted(10000));
+    }
     // Long enough for every try on a loaded machine; ended after the last.
     const int seconds = 60;
     QProcess flood;
@@ -152,6 +178,10 @@ void TestFlood::goodClientsKeepTheirPlace()
     const qint64 during = clock.elapsed();
     // The flood went on throughout: it is ended here, its last line read.
     const bool throughout = flood.state() == QProcess::Running;
+    // What the server holds while the flood still goes on: its open files,
+    // a socket for each connection it took among them.
+    const qsizetype held =
+        QDir(QStringLiteral("/proc/%1/fd").arg(m_server.processId())).entryList(QDir::System).size();
     flood.terminate();
     QVERIFY(flood.state() == QProcess::NotRunning || flood.waitForFinished(10000));
     QStringList lines = QString::fromLatin1(flood.readAllStandardOutput()).split(QLatin1Char('\n'));
@@ -165,8 +195,9 @@ void TestFlood::goodClientsKeepTheirPlace()
     QVERIFY2(figures.hasMatch(), qPrintable(said));
     const int made = figures.captured(1).toInt();
     const int closed = figures.captured(4).toInt();
-    qInfo("%s: %d of %d good logins in %lld ms; flood: %s", QTest::currentDataTag(), welcomed,
-          welcomed + int(failures.size()), during, qPrintable(said));
+    qInfo("%s: %d of %d good logins in %lld ms; server files open %lld; flood: %s",
+          QTest::currentDataTag(), welcomed, welcomed + int(failures.size()), during,
+          qlonglong(held), qPrintable(said));
     // The server's memory, which a diagnostics log without a cap let grow.
     QFile status(QStringLiteral("/proc/%1/status").arg(m_server.processId()));
     if (status.open(QIODevice::ReadOnly)) {
@@ -180,10 +211,13 @@ void TestFlood::goodClientsKeepTheirPlace()
     QVERIFY2(throughout, "the flood ended before the good client");
     // It was a flood: the server was made to push connections out, and held
     // no more than its two tables (eight times the speaking, and the
-    // speaking) and those on their way.
+    // speaking) and its own files. (The flood counts as open what waits in
+    // the system's queue too, and a busy machine leaves the flood itself a
+    // quarter of its rate or less.)
     const int places = 9 * fennix::defaultMaxPendingClients;
-    QVERIFY2(made >= perSecond * during / 2000, qPrintable(said));
-    QVERIFY2(closed >= 50 && made - closed <= places + 50, qPrintable(said));
+    QVERIFY2(made >= perSecond * during / (busyPerCore > 0 ? 8000 : 2000), qPrintable(said));
+    QVERIFY2(closed >= 50, qPrintable(said));
+    QVERIFY2(held <= places + 100, qPrintable(QString::number(held)));
     QCOMPARE(welcomed + failures.size(), tries);
     QVERIFY2(welcomed >= tries - mayFail, qPrintable(failures.join(QLatin1Char('\n'))));
     QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});

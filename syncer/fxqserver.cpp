@@ -241,8 +241,7 @@ void FxqServer::trimSpeaking(qsizetype allowed)
         const ServerSession::Standing &standing = standings.at(i);
         ranked.emplace_back(held.value(session->addressKey()), standing.clientOwes,
                             standing.clientOwes ? owingAt[std::size_t(standing.stage)] : 0,
-                            standing.clientOwes ? standing.owingMs : -standing.owingMs,
-                            standing.clientOwes ? table.size() - i : i, session);
+                            standing.owingMs, table.size() - i, session);
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
         return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a),

@@ -388,11 +388,14 @@ void FxqServer::Listen()
     identity->certificateHash = pair.certificate.digest(QCryptographicHash::Sha256);
 
     auto listener = std::make_unique<Listener>(this);
-    if (!listener->start(m_listenAddress, quint16(port)))
+    m_portTaken = false;
+    if (!listener->start(m_listenAddress, quint16(port))) {
+        m_portTaken = listener->serverError() == QAbstractSocket::AddressInUseError;
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("The server cannot listen on port %1: %2")
                           .arg(port)
                           .arg(listener->errorString()));
+    }
     m_identity = std::move(identity);
     m_listener = std::move(listener);
     m_fingerprint = pair.fingerprint();

@@ -94,6 +94,8 @@ public:
     // Ends listening and drops the clients connected now.
     Q_INVOKABLE void StopListening();
     bool isListening() const;
+    // The last Listen failed because another program listens on the port.
+    bool portTaken() const { return m_portTaken; }
     // The port actually listened on (useful when Port is "0").
     quint16 listeningPort() const;
     QString certificateFingerprint() const { return m_fingerprint; }
@@ -186,6 +188,7 @@ private:
     QHash<QString, int> m_silentHeld;
     QTimer *m_silentSweep;
     qint64 m_addressesSweptMs = 0;
+    bool m_portTaken = false;
 };
 
 } // namespace fennix

@@ -121,7 +121,8 @@ ServerSession::Standing ServerSession::standing() const
     // The system counts from the connection's start until the first bytes
     // either way.
     if (known)
-        standing.owingMs = standing.clientOwes ? info.tcpi_last_data_sent : info.tcpi_last_data_recv;
+        standing.owingMs =
+            standing.clientOwes ? info.tcpi_last_data_sent : info.tcpi_last_data_recv;
     return standing;
 }
 
@@ -256,7 +257,7 @@ void ServerSession::handleAuth(const QJsonObject &message)
     m_state = State::AwaitFile;
     send({{QStringLiteral("type"), QStringLiteral("welcome")}});
     m_server->reportStatus(
-        QStringLiteral("Client %1 at %2 authenticated").arg(m_sender, peerText()));
+        QStringLiteral("Client %1 at %2 authenticated").arg(shownText(m_sender), peerText()));
     m_server->authenticated(*this);
 }
 
@@ -310,7 +311,8 @@ void ServerSession::handleBody(const QByteArray &bytes)
     m_state = State::Saving;
     m_idle->stop();
     m_waitNotice->start();
-    m_server->reportStatus(QStringLiteral("Saving %1 from %2").arg(m_fileName, m_sender));
+    m_server->reportStatus(
+        QStringLiteral("Saving %1 from %2").arg(shownText(m_fileName), shownText(m_sender)));
     m_server->saver().save({connection, m_sender, m_fileName, m_fileOffset, m_fileLine, bytes},
                            this, [this](const SaveOutcome &outcome) { saved(outcome); });
 }
@@ -331,7 +333,7 @@ void ServerSession::saved(const SaveOutcome &outcome)
     QPointer<ServerSession> alive(this);
     if (result.repeat) {
         m_server->reportStatus(QStringLiteral("%1 from %2 was received before; not saved again")
-                                   .arg(m_fileName, m_sender));
+                                   .arg(shownText(m_fileName), shownText(m_sender)));
     } else if (result.notStored > 0) {
         m_server->reportNotStored(m_sender, result.summary);
     } else {

@@ -100,20 +100,23 @@ void TestFlood::goodClientsKeepTheirPlace_data()
     // machine busy with more than the flood, whose server reads what came
     // well after it came and whose answers leave well after it wrote them.
     QTest::addColumn<int>("busyPerCore");
-    QTest::newRow("900 addresses, 300 silent a second")
-        << 900 << 300 << "silent" << "127.1" << 12 << 0 << 0;
-    QTest::newRow("5000 addresses, 300 silent a second")
-        << 5000 << 300 << "silent" << "127.1" << 12 << 0 << 0;
-    QTest::newRow("900 addresses, 100 a second TLS then silent")
-        << 900 << 100 << "tls" << "127.1" << 20 << 1 << 0;
+    QTest::newRow("900 addresses, 300 silent a second") << 900 << 300 << "silent"
+                                                        << "127.1" << 12 << 0 << 0;
+    QTest::newRow("5000 addresses, 300 silent a second") << 5000 << 300 << "silent"
+                                                         << "127.1" << 12 << 0 << 0;
+    QTest::newRow("900 addresses, 100 a second TLS then silent") << 900 << 100 << "tls"
+                                                                 << "127.1" << 20 << 1 << 0;
     QTest::newRow("400 addresses of 127.0, 40 a second, one byte a second")
-        << 400 << 40 << "byte" << "127.0" << 12 << 0 << 0;
+        << 400 << 40 << "byte"
+        << "127.0" << 12 << 0 << 0;
     // Silent, a whole greeting then silent, TLS then silent and a trickle,
     // each in turn, on a machine at a load of twice its cores.
     QTest::newRow("900 addresses, 1000 a second of each kind in turn, busy")
-        << 900 << 1000 << "mix" << "127.1" << 20 << 1 << 2;
+        << 900 << 1000 << "mix"
+        << "127.1" << 20 << 1 << 2;
     QTest::newRow("900 addresses, 1000 a second a whole greeting then silent, busy")
-        << 900 << 1000 << "greeting" << "127.1" << 12 << 1 << 2;
+        << 900 << 1000 << "greeting"
+        << "127.1" << 12 << 1 << 2;
 }
 
 void TestFlood::goodClientsKeepTheirPlace()
@@ -180,8 +183,9 @@ void TestFlood::goodClientsKeepTheirPlace()
     const bool throughout = flood.state() == QProcess::Running;
     // What the server holds while the flood still goes on: its open files,
     // a socket for each connection it took among them.
-    const qsizetype held =
-        QDir(QStringLiteral("/proc/%1/fd").arg(m_server.processId())).entryList(QDir::System).size();
+    const qsizetype held = QDir(QStringLiteral("/proc/%1/fd").arg(m_server.processId()))
+                               .entryList(QDir::System)
+                               .size();
     flood.terminate();
     QVERIFY(flood.state() == QProcess::NotRunning || flood.waitForFinished(10000));
     QStringList lines = QString::fromLatin1(flood.readAllStandardOutput()).split(QLatin1Char('\n'));

@@ -69,8 +69,7 @@ void TestProcesses::clientAndServer()
     // A second server on the same port says why it cannot listen and ends
     // as a failure, not as a window in the tray that listens to nothing.
     {
-        SaveSetting(server, fennix::section(), QStringLiteral("PortNumber"),
-                    QString::number(port));
+        SaveSetting(server, fennix::section(), QStringLiteral("PortNumber"), QString::number(port));
         const auto portBack = qScopeGuard([&] {
             SaveSetting(server, fennix::section(), QStringLiteral("PortNumber"),
                         QStringLiteral("0"));

@@ -3,10 +3,15 @@
 // own (the good client is this test), on loopback only. The flood opens
 // connections from hundreds or thousands of addresses of 127.1.0.0/16 (or
 // of 127.0.0.0/16, the good client's own among them), each within its own
-// address's allowance, faster than the server's tables hold, silent, quiet
-// once TLS is agreed or trickling a byte a second, and the good client logs
-// in and sends a file again and again the while. The figures of each run are printed; docs/synchroniser.md gives
-// those of a loaded machine.
+// address's allowance, faster than the server's tables hold: silent, quiet
+// once TLS is agreed, trickling a byte a second, quiet after a whole TLS
+// greeting, or each of these in turn; the good client logs in and sends a
+// file again and again the while. The rows of a busy machine run busy
+// loops beside the three, twice as many as the machine has cores, so that
+// the server reads late what came and sends late what it wrote: the order
+// in which it pushes sessions out must not then turn against the good
+// client. The figures of each run are printed; docs/synchroniser.md gives
+// those measured.
 
 #include "fennixfixture.h"
 
@@ -206,7 +211,7 @@ void TestFlood::goodClientsKeepTheirPlace()
     QFile status(QStringLiteral("/proc/%1/status").arg(m_server.processId()));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
+            if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:"))
                 qInfo("  server %s", line.simplified().constData());
         }
     }

@@ -118,10 +118,10 @@ void TestFlood::goodClientsKeepTheirPlace_data()
     // each in turn, on a machine at a load of twice its cores.
     QTest::newRow("900 addresses, 1000 a second of each kind in turn, busy")
         << 900 << 1000 << "mix"
-        << "127.1" << 20 << 1 << 2;
+        << "127.1" << 16 << 1 << 2;
     QTest::newRow("900 addresses, 1000 a second a whole greeting then silent, busy")
         << 900 << 1000 << "greeting"
-        << "127.1" << 12 << 1 << 2;
+        << "127.1" << 8 << 1 << 2;
 }
 
 void TestFlood::goodClientsKeepTheirPlace()

@@ -32,7 +32,10 @@ namespace qelm::fennix {
 // Takes connections itself, a few at a time: a flood that comes faster
 // than the server takes its connections would otherwise keep it taking
 // them (QTcpServer takes all that wait, and more come meanwhile), and the
-// sessions it holds would never be read, answered or deleted.
+// sessions it holds would never be read, answered or deleted. It takes no
+// more than there are places for without pushing out a session the server
+// owes its answer: those wait in the system's queue until the server has
+// seen to what it holds.
 class FxqServer::Listener : public QTcpServer
 {
 public:
@@ -49,7 +52,7 @@ public:
         pauseAccepting();
         m_notifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-            for (int i = 0; i < batch; ++i) {
+            for (int i = 0, places = m_owner->placesToOffer(); i < qMin(batch, places); ++i) {
                 const int descriptor =
                     ::accept4(int(socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC);
                 if (descriptor < 0)
@@ -260,6 +263,17 @@ void FxqServer::trimSpeaking(qsizetype allowed)
                           .arg(m_maxPending));
         victim->drop();
     }
+}
+
+int FxqServer::placesToOffer() const
+{
+    int places = m_maxPending;
+    for (const QPointer<ServerSession> &session : m_sessions) {
+        if (session && !session->isClosed() && !session->isAuthenticated()
+            && !session->standing().clientOwes)
+            --places;
+    }
+    return places;
 }
 
 void FxqServer::makeSilentRoom()

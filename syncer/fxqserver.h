@@ -48,9 +48,11 @@ class SwipeSaver;
 // is large, and a client sends its first bytes at once; a client getting
 // on with its handshake passes through each stage in a moment, so it keeps
 // its place against sessions that went quiet or trickle bytes, wherever
-// they stop. Connections are taken a few at a time (Listener), so the
-// sessions held are read, answered and deleted while a flood comes faster
-// than the server takes it; what waits beyond waits in the system's queue.
+// they stop. Connections are taken a few at a time (Listener), and no more
+// than the speaking table has places for without pushing out a session the
+// server owes, so the sessions held are read, answered and deleted while a
+// flood comes faster than the server takes it; what waits beyond waits in
+// the system's queue.
 class FxqServer : public QObject
 {
     Q_OBJECT
@@ -152,6 +154,9 @@ private:
     void sweepSilent();
     // Pushes speaking sessions out until at most allowed wait.
     void trimSpeaking(qsizetype allowed);
+    // Newcomers the speaking table takes now without pushing out a session
+    // the server owes: its free places and those of sessions that owe.
+    int placesToOffer() const;
 
     // A token bucket per address group: a connection takes a token, a
     // session that authenticates gives it back.

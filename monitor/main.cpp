@@ -24,9 +24,17 @@ int main(int argc, char *argv[])
     frmMain window;
     QObject::connect(&window, &frmMain::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // A door that refused to start (another holds its folder) closed with
+    // its folder's queue unclaimed: it ends with 1.
+    int refused = 0;
+    QObject::connect(&window, &frmMain::closed, &app, [&window, &refused] {
+        const SwipeQueue *queue = window.swipeQueue();
+        refused = !modGeneral::RxqModeOnly() && queue && !queue->claimed() ? 1 : 0;
+    });
     auto *splash = new frmSplash(modGeneral::RxqModeOnly(), modGeneral::UseLayeredWindows(),
                                  [&window] { window.showAfterSplash(); });
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();
-    return app.exec();
+    const int code = app.exec();
+    return code != 0 ? code : refused;
 }

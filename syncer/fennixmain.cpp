@@ -105,7 +105,9 @@ int FennixMain::run(int argc, char **argv, const QString &buildMode)
     QObject::connect(&server, &FrmServer::unloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     server.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // A server that could not have its port ends as a failure.
+    return code != 0 ? code : server.refusedToStart() ? 1 : 0;
 }
 
 } // namespace qelm::fennix

@@ -168,8 +168,23 @@ void FrmServer::firstActivation()
 {
     m_firstActivation = false;
     LoadSettings();
-    if (m_startServer->isChecked())
-        startServer();
+    if (m_startServer->isChecked()) {
+        try {
+            startServer();
+        } catch (...) {
+            // The port is another's (a server already runs there): this one
+            // ends once the error is said, instead of waiting in the tray
+            // without listening.
+            if (m_server->portTaken()) {
+                m_refusedToStart = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_closing = true;
+                    close();
+                });
+            }
+            throw;
+        }
+    }
     if (m_startInTray->isChecked())
         goToTray();
 }

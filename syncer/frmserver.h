@@ -42,6 +42,9 @@ public:
     DiagnosticLog *diagnostics() const { return m_log; }
     FrmDebug *debugWindow() const { return m_debug; }
     bool isInTray() const { return m_inTray; }
+    // Another program held the port when the server was to start at launch:
+    // this one said so and closed (a second server started by mistake).
+    bool refusedToStart() const { return m_refusedToStart; }
 
     // The steps of the window's first activation (later ones do nothing).
     void firstActivation();
@@ -93,6 +96,7 @@ private:
     bool m_firstActivation = true;
     bool m_inTray = false;
     bool m_closing = false;
+    bool m_refusedToStart = false;
 };
 
 } // namespace fennix

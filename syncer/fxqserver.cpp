@@ -29,16 +29,49 @@
 
 namespace qelm::fennix {
 
+// Takes connections itself, a few at a time: a flood that comes faster
+// than the server takes its connections would otherwise keep it taking
+// them (QTcpServer takes all that wait, and more come meanwhile), and the
+// sessions it holds would never be read, answered or deleted. It takes no
+// more than there are places for without pushing out a session the server
+// owes its answer: those wait in the system's queue until the server has
+// seen to what it holds.
 class FxqServer::Listener : public QTcpServer
 {
 public:
-    explicit Listener(FxqServer *owner) : m_owner(owner) {}
+    // Connections taken before the server sees to the others again.
+    static constexpr int batch = 16;
 
-protected:
-    void incomingConnection(qintptr descriptor) override { m_owner->accept(descriptor); }
+    explicit Listener(FxqServer *owner) : m_owner(owner) {}
+    ~Listener() override { stop(); }
+
+    bool start(const QHostAddress &address, quint16 port)
+    {
+        if (!listen(address, port))
+            return false;
+        pauseAccepting();
+        m_notifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            for (int i = 0, places = m_owner->placesToOffer(); i < qMin(batch, places); ++i) {
+                const int descriptor =
+                    ::accept4(int(socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC);
+                if (descriptor < 0)
+                    return;
+                m_owner->accept(descriptor);
+            }
+        });
+        return true;
+    }
+    void stop()
+    {
+        delete m_notifier;
+        m_notifier = nullptr;
+        close();
+    }
 
 private:
     FxqServer *m_owner;
+    QSocketNotifier *m_notifier = nullptr;
 };
 
 struct FxqServer::Silent
@@ -187,30 +220,31 @@ void FxqServer::trimSpeaking(qsizetype allowed)
     }
     if (table.size() <= allowed)
         return;
-    // Who goes first: of the address that holds the most in the table; one
-    // that owes the server its next step before one with a whole step come
-    // that the server has not read yet (the server is behind, not the
-    // client); of the stage of the handshake where the most owe theirs (a
-    // flood stops at one, before TLS, with TLS agreed or with the challenge
-    // answered, while a client getting on passes through each in a moment);
-    // the one that has gone longest without a whole step; and the one that
-    // came first. (The clock is read once a session, so the order holds.)
+    // Who goes first (where each stands is ServerSession::standing's to
+    // say): of the address that holds the most in the table; one that owes
+    // the server its next step before one the server owes; of the stage of
+    // the handshake where the most owe theirs (a flood stops at one: before
+    // TLS, after its greeting, with TLS agreed or with the challenge
+    // answered, while a client getting on passes through each in a
+    // moment); the one that has owed longest; and the one that came first.
+    // (Each is asked once, so the order holds.)
     QHash<QString, int> held;
     std::array<int, 4> owingAt{};
-    QList<bool> owes;
+    QList<ServerSession::Standing> standings;
     for (ServerSession *session : std::as_const(table)) {
         ++held[session->addressKey()];
-        owes.append(!session->noteWaitingStep());
-        if (owes.last())
-            ++owingAt[std::size_t(session->stepsTaken())];
+        standings.append(session->standing());
+        if (standings.last().clientOwes)
+            ++owingAt[std::size_t(standings.last().stage)];
     }
     using Ranked = std::tuple<int, bool, int, qint64, qsizetype, ServerSession *>;
     std::vector<Ranked> ranked;
     for (qsizetype i = 0; i < table.size(); ++i) {
         ServerSession *session = table.at(i);
-        ranked.emplace_back(held.value(session->addressKey()), owes.at(i),
-                            owes.at(i) ? owingAt[std::size_t(session->stepsTaken())] : 0,
-                            session->msSinceProgress(), table.size() - i, session);
+        const ServerSession::Standing &standing = standings.at(i);
+        ranked.emplace_back(held.value(session->addressKey()), standing.clientOwes,
+                            standing.clientOwes ? owingAt[std::size_t(standing.stage)] : 0,
+                            standing.owingMs, table.size() - i, session);
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
         return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a),
@@ -229,6 +263,17 @@ void FxqServer::trimSpeaking(qsizetype allowed)
                           .arg(m_maxPending));
         victim->drop();
     }
+}
+
+int FxqServer::placesToOffer() const
+{
+    int places = m_maxPending;
+    for (const QPointer<ServerSession> &session : m_sessions) {
+        if (session && !session->isClosed() && !session->isAuthenticated()
+            && !session->standing().clientOwes)
+            --places;
+    }
+    return places;
 }
 
 void FxqServer::makeSilentRoom()
@@ -357,11 +402,14 @@ void FxqServer::Listen()
     identity->certificateHash = pair.certificate.digest(QCryptographicHash::Sha256);
 
     auto listener = std::make_unique<Listener>(this);
-    if (!listener->listen(m_listenAddress, quint16(port)))
+    m_portTaken = false;
+    if (!listener->start(m_listenAddress, quint16(port))) {
+        m_portTaken = listener->serverError() == QAbstractSocket::AddressInUseError;
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("The server cannot listen on port %1: %2")
                           .arg(port)
                           .arg(listener->errorString()));
+    }
     m_identity = std::move(identity);
     m_listener = std::move(listener);
     m_fingerprint = pair.fingerprint();
@@ -374,7 +422,7 @@ void FxqServer::Listen()
 void FxqServer::StopListening()
 {
     if (m_listener) {
-        m_listener->close();
+        m_listener->stop();
         m_listener.reset();
     }
     m_silentSweep->stop();

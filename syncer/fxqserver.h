@@ -38,16 +38,21 @@ class SwipeSaver;
 // answered) among the speaking, maxPendingSessions of them. A connection
 // that finds its table full pushes out one of that table: of the address
 // that holds the most there; among the speaking, one that owes the server
-// its next step before one whose whole step has come but is not read yet,
-// of the stage of the handshake where the most owe theirs; of those, the
-// one that has gone longest without a whole step (a stray byte is none, and
-// a connection's time counts from its start), and the one that came first.
-// A silent
-// connection costs a socket, so the silent table is large, and a client
-// sends its first bytes at once; a client getting on with its handshake
-// passes through each stage in a moment, taking a step every few
-// milliseconds, so it keeps its place against sessions that went quiet or
-// trickle bytes, wherever they stop.
+// its next step before one the server owes, of the stage of the handshake
+// where the most owe theirs; of those, the one that has owed longest, and
+// the one that came first. Who owes and since when is
+// ServerSession::standing's to say, from the system's own times: a client
+// owes from when the server's answer left, the server from when the
+// client's whole step arrived, however late a busy server reads it or
+// sends its answer. A silent connection costs a socket, so the silent table
+// is large, and a client sends its first bytes at once; a client getting
+// on with its handshake passes through each stage in a moment, so it keeps
+// its place against sessions that went quiet or trickle bytes, wherever
+// they stop. Connections are taken a few at a time (Listener), and no more
+// than the speaking table has places for without pushing out a session the
+// server owes, so the sessions held are read, answered and deleted while a
+// flood comes faster than the server takes it; what waits beyond waits in
+// the system's queue.
 class FxqServer : public QObject
 {
     Q_OBJECT
@@ -94,6 +99,8 @@ public:
     // Ends listening and drops the clients connected now.
     Q_INVOKABLE void StopListening();
     bool isListening() const;
+    // The last Listen failed because another program listens on the port.
+    bool portTaken() const { return m_portTaken; }
     // The port actually listened on (useful when Port is "0").
     quint16 listeningPort() const;
     QString certificateFingerprint() const { return m_fingerprint; }
@@ -147,6 +154,9 @@ private:
     void sweepSilent();
     // Pushes speaking sessions out until at most allowed wait.
     void trimSpeaking(qsizetype allowed);
+    // Newcomers the speaking table takes now without pushing out a session
+    // the server owes: its free places and those of sessions that owe.
+    int placesToOffer() const;
 
     // A token bucket per address group: a connection takes a token, a
     // session that authenticates gives it back.
@@ -186,6 +196,7 @@ private:
     QHash<QString, int> m_silentHeld;
     QTimer *m_silentSweep;
     qint64 m_addressesSweptMs = 0;
+    bool m_portTaken = false;
 };
 
 } // namespace fennix

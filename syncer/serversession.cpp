@@ -11,6 +11,9 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -20,13 +23,9 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
                              const QByteArray &certificateHash, int authTimeoutMs, qint64 waitedMs)
     : QObject(server), m_server(server), m_socket(socket), m_idle(new QTimer(this)),
       m_authDeadline(new QTimer(this)), m_waitNotice(new QTimer(this)),
-      m_certificateHash(certificateHash), m_authTimeoutMs(authTimeoutMs),
-      m_progressLagMs(qMax<qint64>(0, waitedMs))
+      m_certificateHash(certificateHash), m_authTimeoutMs(authTimeoutMs)
 {
     m_socket->setParent(this);
-    // Bytes that made a silent connection speak are no step: its time
-    // without one counts from the connection.
-    m_progress.start();
     m_idle->setSingleShot(true);
     m_idle->setInterval(idleMs);
     connect(m_idle, &QTimer::timeout, this, [this] {
@@ -54,10 +53,8 @@ ServerSession::ServerSession(FxqServer *server, QSslSocket *socket,
     // The server's first handshake records go out once the client's first
     // came in: a client that speaks TLS, not a connection that stays silent.
     connect(m_socket, &QSslSocket::encryptedBytesWritten, this, [this] {
-        if (m_state == State::Handshake && !m_speaksTls) {
+        if (m_state == State::Handshake)
             m_speaksTls = true;
-            stepTaken();
-        }
     });
     connect(m_socket, &QSslSocket::readyRead, this, &ServerSession::readable);
     connect(m_socket, &QSslSocket::disconnected, this, [this] {
@@ -93,13 +90,7 @@ bool ServerSession::isAuthenticated() const
     return !m_sender.isEmpty();
 }
 
-void ServerSession::stepTaken()
-{
-    m_progress.restart();
-    m_progressLagMs = 0;
-}
-
-bool ServerSession::noteWaitingStep()
+bool ServerSession::wholeStepWaiting() const
 {
     const qintptr descriptor = m_socket->socketDescriptor();
     int waiting = 0;
@@ -107,12 +98,32 @@ bool ServerSession::noteWaitingStep()
         return false;
     char front[protocol::tlsStepPeekBytes];
     const ssize_t peeked = ::recv(int(descriptor), front, sizeof front, MSG_PEEK | MSG_DONTWAIT);
-    if (peeked <= 0
-        || !protocol::wholeTlsStep(QByteArray(front, int(peeked)), waiting,
-                                   m_state == State::Handshake && !m_speaksTls))
-        return false;
-    stepTaken();
-    return true;
+    return peeked > 0
+           && protocol::wholeTlsStep(QByteArray(front, int(peeked)), waiting,
+                                     m_state == State::Handshake && !m_speaksTls);
+}
+
+ServerSession::Standing ServerSession::standing() const
+{
+    Standing standing;
+    standing.stage = stepsTaken();
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    const qintptr descriptor = m_socket->socketDescriptor();
+    const bool known = descriptor >= 0
+                       && ::getsockopt(int(descriptor), IPPROTO_TCP, TCP_INFO, &info, &length) == 0;
+    // The answer has left once neither the session's buffers nor the
+    // system's hold any of it.
+    int unsent = 0;
+    const bool answering = m_socket->bytesToWrite() > 0 || m_socket->encryptedBytesToWrite() > 0
+                           || (::ioctl(int(descriptor), SIOCOUTQNSD, &unsent) == 0 && unsent > 0);
+    standing.clientOwes = !answering && !wholeStepWaiting();
+    // The system counts from the connection's start until the first bytes
+    // either way.
+    if (known)
+        standing.owingMs =
+            standing.clientOwes ? info.tcpi_last_data_sent : info.tcpi_last_data_recv;
+    return standing;
 }
 
 int ServerSession::stepsTaken() const
@@ -164,7 +175,6 @@ void ServerSession::encrypted()
         return;
     m_serverNonce = protocol::newNonce();
     m_state = State::AwaitChallenge;
-    stepTaken();
     send({{QStringLiteral("type"), QStringLiteral("hello")},
           {QStringLiteral("nonce"), QString::fromLatin1(m_serverNonce.toBase64())}});
 }
@@ -227,7 +237,6 @@ void ServerSession::handleChallenge(const QJsonObject &message)
         return;
     }
     m_state = State::AwaitAuth;
-    stepTaken();
     const QByteArray proof = protocol::serverProof(m_server->secret(), m_serverNonce, m_clientNonce,
                                                    m_certificateHash, m_claimedSender);
     send({{QStringLiteral("type"), QStringLiteral("proof")},
@@ -248,7 +257,7 @@ void ServerSession::handleAuth(const QJsonObject &message)
     m_state = State::AwaitFile;
     send({{QStringLiteral("type"), QStringLiteral("welcome")}});
     m_server->reportStatus(
-        QStringLiteral("Client %1 at %2 authenticated").arg(m_sender, peerText()));
+        QStringLiteral("Client %1 at %2 authenticated").arg(shownText(m_sender), peerText()));
     m_server->authenticated(*this);
 }
 
@@ -302,7 +311,8 @@ void ServerSession::handleBody(const QByteArray &bytes)
     m_state = State::Saving;
     m_idle->stop();
     m_waitNotice->start();
-    m_server->reportStatus(QStringLiteral("Saving %1 from %2").arg(m_fileName, m_sender));
+    m_server->reportStatus(
+        QStringLiteral("Saving %1 from %2").arg(shownText(m_fileName), shownText(m_sender)));
     m_server->saver().save({connection, m_sender, m_fileName, m_fileOffset, m_fileLine, bytes},
                            this, [this](const SaveOutcome &outcome) { saved(outcome); });
 }
@@ -323,7 +333,7 @@ void ServerSession::saved(const SaveOutcome &outcome)
     QPointer<ServerSession> alive(this);
     if (result.repeat) {
         m_server->reportStatus(QStringLiteral("%1 from %2 was received before; not saved again")
-                                   .arg(m_fileName, m_sender));
+                                   .arg(shownText(m_fileName), shownText(m_sender)));
     } else if (result.notStored > 0) {
         m_server->reportNotStored(m_sender, result.summary);
     } else {

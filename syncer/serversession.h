@@ -3,7 +3,6 @@
 #include "fennixprotocol.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -40,22 +39,33 @@ public:
     // The address group the connection counts against (see FxqServer).
     const QString &addressKey() const { return m_addressKey; }
     void setAddressKey(const QString &key) { m_addressKey = key; }
-    // How far a waiting client has come towards authenticating (0 connected,
-    // 1 speaking TLS, 2 TLS agreed, 3 the challenge answered) and the time
-    // since its last whole step (since its connection before the first):
-    // what a full server judges the waiting by.
-    int stepsTaken() const;
-    qint64 msSinceProgress() const { return m_progress.elapsed() + m_progressLagMs; }
-    // A whole step of the handshake that has come but that the server has
-    // not read yet (asked of the system) is a step taken: the client is
-    // getting on, however long the server takes to read it. Stray bytes
-    // are not. Answers whether there was one.
-    bool noteWaitingStep();
+    // Where a waiting client stands, what a full server judges it by (the
+    // whole rule is here; FxqServer only ranks by it). Who owes the next
+    // step: the server, while the client's whole step has come (asked of
+    // the system: its bytes wait unread, or they were read and the
+    // server's answer has not all left for the wire yet); else the client.
+    // How long: a client owes from when the server's last answer left
+    // (from the connection's start before the first), a server from when
+    // the client's last bytes arrived; both times are the system's own, so
+    // a server busy with a flood, that reads a step late or whose answer
+    // waits in its buffers, never makes its client look idle. A stray
+    // byte is no step: it neither makes the server owe nor moves the time.
+    struct Standing
+    {
+        bool clientOwes = true;
+        // How far the client has come: 0 connected, 1 speaking TLS, 2 TLS
+        // agreed, 3 the challenge answered.
+        int stage = 0;
+        qint64 owingMs = 0;
+    };
+    Standing standing() const;
 
 private:
     enum class State { Handshake, AwaitChallenge, AwaitAuth, AwaitFile, AwaitBody, Saving, Closed };
 
-    void stepTaken();
+    int stepsTaken() const;
+    // A whole step of the client waits unread in the system.
+    bool wholeStepWaiting() const;
     void encrypted();
     void readable();
     bool handleFrame(const QByteArray &payload);
@@ -77,9 +87,6 @@ private:
     int m_authTimeoutMs;
     State m_state = State::Handshake;
     bool m_speaksTls = false;
-    QElapsedTimer m_progress;
-    // How long the connection waited before this session, until its first step.
-    qint64 m_progressLagMs = 0;
     protocol::FrameReader m_reader;
     QByteArray m_serverNonce;
     QByteArray m_clientNonce;

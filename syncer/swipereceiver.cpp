@@ -40,13 +40,14 @@ QString withoutFolder(QString text, const QTemporaryDir &dir)
     return text;
 }
 
-// The piece behind firstLine - 1 blank lines, which the import passes over
-// but counts.
-void writePiece(const QString &path, qint64 firstLine, const QByteArray &bytes,
-                const QString &source)
+} // namespace
+
+void SwipeReceiver::writePiece(const QString &path, qint64 firstLine, const QByteArray &bytes,
+                               const QString &source)
 {
-    QFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
+    QFile file;
+    QString why;
+    bool ok = openPrivateFile(file, path, PrivateOpen::CreateNew, &why);
     const QByteArray blanks(64 * 1024, '\n');
     for (qint64 left = qBound<qint64>(1, firstLine, maxFirstLine) - 1; ok && left > 0;) {
         const qint64 n = qMin<qint64>(left, blanks.size());
@@ -57,10 +58,8 @@ void writePiece(const QString &path, qint64 firstLine, const QByteArray &bytes,
     if (!ok)
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("A received file cannot be kept for its import: %1")
-                          .arg(file.errorString()));
+                          .arg(why.isEmpty() ? file.errorString() : why));
 }
-
-} // namespace
 
 QString SwipeReceiver::receivedFolder()
 {

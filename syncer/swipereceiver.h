@@ -47,6 +47,13 @@ public:
     // private folder named after the server's process; pieces now wait in a
     // work folder of the server's own working folder (ProcessFolder).
     static QString receivedFolder();
+    // Writes a received piece to path, a new file of the server's work
+    // folder, behind firstLine - 1 blank lines (which the import passes over
+    // but counts), through the programs' one opener: whatever stands at
+    // path already, a planted link included, is refused and left as it is.
+    // Raises PathFileAccess with the reason.
+    static void writePiece(const QString &path, qint64 firstLine, const QByteArray &bytes,
+                           const QString &source);
     // Removes what earlier servers that ended without cleaning up (killed,
     // crashed) left in receivedFolder(); folders of running servers stay.
     static void removeLeftovers();

@@ -3,10 +3,15 @@
 // own (the good client is this test), on loopback only. The flood opens
 // connections from hundreds or thousands of addresses of 127.1.0.0/16 (or
 // of 127.0.0.0/16, the good client's own among them), each within its own
-// address's allowance, faster than the server's tables hold, silent, quiet
-// once TLS is agreed or trickling a byte a second, and the good client logs
-// in and sends a file again and again the while. The figures of each run are printed; docs/synchroniser.md gives
-// those of a loaded machine.
+// address's allowance, faster than the server's tables hold: silent, quiet
+// once TLS is agreed, trickling a byte a second, quiet after a whole TLS
+// greeting, or each of these in turn; the good client logs in and sends a
+// file again and again the while. The rows of a busy machine run busy
+// loops beside the three, twice as many as the machine has cores, so that
+// the server reads late what came and sends late what it wrote: the order
+// in which it pushes sessions out must not then turn against the good
+// client. The figures of each run are printed; docs/synchroniser.md gives
+// those measured.
 
 #include "fennixfixture.h"
 
@@ -22,6 +27,7 @@
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include "testmain.h"
 
@@ -95,14 +101,27 @@ void TestFlood::goodClientsKeepTheirPlace_data()
     // pushed out (seen once in about thirty tries at a load of 40 on eight
     // cores); a silent flood never pushes out a client that spoke.
     QTest::addColumn<int>("mayFail");
-    QTest::newRow("900 addresses, 300 silent a second")
-        << 900 << 300 << "silent" << "127.1" << 12 << 0;
-    QTest::newRow("5000 addresses, 300 silent a second")
-        << 5000 << 300 << "silent" << "127.1" << 12 << 0;
-    QTest::newRow("900 addresses, 100 a second TLS then silent")
-        << 900 << 100 << "tls" << "127.1" << 20 << 1;
+    // Busy loops beside the three processes, per core of the machine: a
+    // machine busy with more than the flood, whose server reads what came
+    // well after it came and whose answers leave well after it wrote them.
+    QTest::addColumn<int>("busyPerCore");
+    QTest::newRow("900 addresses, 300 silent a second") << 900 << 300 << "silent"
+                                                        << "127.1" << 12 << 0 << 0;
+    QTest::newRow("5000 addresses, 300 silent a second") << 5000 << 300 << "silent"
+                                                         << "127.1" << 12 << 0 << 0;
+    QTest::newRow("900 addresses, 100 a second TLS then silent") << 900 << 100 << "tls"
+                                                                 << "127.1" << 20 << 1 << 0;
     QTest::newRow("400 addresses of 127.0, 40 a second, one byte a second")
-        << 400 << 40 << "byte" << "127.0" << 12 << 0;
+        << 400 << 40 << "byte"
+        << "127.0" << 12 << 0 << 0;
+    // Silent, a whole greeting then silent, TLS then silent and a trickle,
+    // each in turn, on a machine at a load of twice its cores.
+    QTest::newRow("900 addresses, 1000 a second of each kind in turn, busy")
+        << 900 << 1000 << "mix"
+        << "127.1" << 16 << 1 << 2;
+    QTest::newRow("900 addresses, 1000 a second a whole greeting then silent, busy")
+        << 900 << 1000 << "greeting"
+        << "127.1" << 8 << 1 << 2;
 }
 
 void TestFlood::goodClientsKeepTheirPlace()
@@ -113,6 +132,21 @@ void TestFlood::goodClientsKeepTheirPlace()
     QFETCH(QString, network);
     QFETCH(int, tries);
     QFETCH(int, mayFail);
+    QFETCH(int, busyPerCore);
+    QList<QProcess *> busy;
+    const auto stopBusy = qScopeGuard([&] {
+        for (QProcess *loop : std::as_const(busy)) {
+            loop->kill();
+            loop->waitForFinished(10000);
+            delete loop;
+        }
+    });
+    for (int i = 0; i < busyPerCore * QThread::idealThreadCount(); ++i) {
+        busy.append(new QProcess);
+        busy.last()->start(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        QVERIFY(busy.last()->waitForStarted(10000));
+    }
     // Long enough for every try on a loaded machine; ended after the last.
     const int seconds = 60;
     QProcess flood;
@@ -152,6 +186,11 @@ void TestFlood::goodClientsKeepTheirPlace()
     const qint64 during = clock.elapsed();
     // The flood went on throughout: it is ended here, its last line read.
     const bool throughout = flood.state() == QProcess::Running;
+    // What the server holds while the flood still goes on: its open files,
+    // a socket for each connection it took among them.
+    const qsizetype held = QDir(QStringLiteral("/proc/%1/fd").arg(m_server.processId()))
+                               .entryList(QDir::System)
+                               .size();
     flood.terminate();
     QVERIFY(flood.state() == QProcess::NotRunning || flood.waitForFinished(10000));
     QStringList lines = QString::fromLatin1(flood.readAllStandardOutput()).split(QLatin1Char('\n'));
@@ -165,13 +204,14 @@ void TestFlood::goodClientsKeepTheirPlace()
     QVERIFY2(figures.hasMatch(), qPrintable(said));
     const int made = figures.captured(1).toInt();
     const int closed = figures.captured(4).toInt();
-    qInfo("%s: %d of %d good logins in %lld ms; flood: %s", QTest::currentDataTag(), welcomed,
-          welcomed + int(failures.size()), during, qPrintable(said));
+    qInfo("%s: %d of %d good logins in %lld ms; server files open %lld; flood: %s",
+          QTest::currentDataTag(), welcomed, welcomed + int(failures.size()), during,
+          qlonglong(held), qPrintable(said));
     // The server's memory, which a diagnostics log without a cap let grow.
     QFile status(QStringLiteral("/proc/%1/status").arg(m_server.processId()));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
+            if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:"))
                 qInfo("  server %s", line.simplified().constData());
         }
     }
@@ -180,10 +220,13 @@ void TestFlood::goodClientsKeepTheirPlace()
     QVERIFY2(throughout, "the flood ended before the good client");
     // It was a flood: the server was made to push connections out, and held
     // no more than its two tables (eight times the speaking, and the
-    // speaking) and those on their way.
+    // speaking) and its own files. (The flood counts as open what waits in
+    // the system's queue too, and a busy machine leaves the flood itself a
+    // quarter of its rate or less.)
     const int places = 9 * fennix::defaultMaxPendingClients;
-    QVERIFY2(made >= perSecond * during / 2000, qPrintable(said));
-    QVERIFY2(closed >= 50 && made - closed <= places + 50, qPrintable(said));
+    QVERIFY2(made >= perSecond * during / (busyPerCore > 0 ? 8000 : 2000), qPrintable(said));
+    QVERIFY2(closed >= 50, qPrintable(said));
+    QVERIFY2(held <= places + 100, qPrintable(QString::number(held)));
     QCOMPARE(welcomed + failures.size(), tries);
     QVERIFY2(welcomed >= tries - mayFail, qPrintable(failures.join(QLatin1Char('\n'))));
     QCOMPARE(fixture::annSwipes(*m_db), QStringList{"16075|08:59:00|1"});

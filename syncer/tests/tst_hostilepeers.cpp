@@ -14,12 +14,14 @@
 
 #include "platform/core/appfolder.h"
 #include "platform/core/settings.h"
+#include "platform/core/showntext.h"
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/trayicon.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -75,7 +77,6 @@ public:
             return false;
         const QByteArray nonce = protocol::newNonce();
         const QByteArray certificate = socket.peerCertificate().digest(QCryptographicHash::Sha256);
-        const QString sender = QStringLiteral("good");
         socket.write(protocol::controlFrame(
             {{QStringLiteral("type"), QStringLiteral("challenge")},
              {QStringLiteral("nonce"), QString::fromLatin1(nonce.toBase64())},
@@ -94,6 +95,24 @@ public:
         return next().value(QStringLiteral("type")).toString() == QLatin1String("welcome");
     }
 
+    // Sends a file whole (its first line the file's first) and reads the
+    // server's answer to it.
+    QJsonObject sendFile(const QString &name, const QByteArray &bytes)
+    {
+        socket.write(
+            protocol::controlFrame({{QStringLiteral("type"), QStringLiteral("file")},
+                                    {QStringLiteral("name"), name},
+                                    {QStringLiteral("offset"), 0},
+                                    {QStringLiteral("line"), 1},
+                                    {QStringLiteral("size"), bytes.size()},
+                                    {QStringLiteral("sha256"), protocol::sha256Hex(bytes)}}));
+        if (next().value(QStringLiteral("type")).toString() != QLatin1String("go"))
+            return {};
+        socket.write(protocol::frame(bytes));
+        return next(30000);
+    }
+
+    QString sender = QStringLiteral("good");
     bool bound = false;
     QSslSocket socket;
     protocol::FrameReader reader;
@@ -165,6 +184,8 @@ private slots:
     void tricklingSessionsMakeWayForOneGettingOn();
     void floodFromManyAddressesLeavesGoodClientsIn();
     void newConnectionsOfOneAddressHeldToARate();
+    void sendersNameSpelledOutInStatusLines();
+    void receivedPieceNeverWrittenThroughALink();
     void secretReadableByOthersWarned();
     void nonsenseLimitsRefused_data();
     void nonsenseLimitsRefused();
@@ -344,10 +365,10 @@ void TestHostilePeers::strayBytesTakeNoStep_data()
     QTRY_VERIFY_WITH_TIMEOUT(listener.hasPendingConnections(), 10000);
     QTcpSocket *accepted = listener.nextPendingConnection();
     QByteArray greeting;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (greeting += accepted->readAll()).size() >= 5
-            && greeting.size() >= 5 + (uchar(greeting[3]) << 8 | uchar(greeting[4])),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT((greeting += accepted->readAll()).size() >= 5
+                                 && greeting.size()
+                                        >= 5 + (uchar(greeting[3]) << 8 | uchar(greeting[4])),
+                             10000);
 
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("greeting");
@@ -490,6 +511,62 @@ void TestHostilePeers::newConnectionsOfOneAddressHeldToARate()
     LoopbackClient good(QStringLiteral("127.0.0.2"));
     good.connectTo(m_server->listeningPort());
     QVERIFY(good.authenticate());
+}
+
+void TestHostilePeers::sendersNameSpelledOutInStatusLines()
+{
+    // A client whose name would clear the screen and turn the text round
+    // proves the secret and sends a file: the server's status lines name it
+    // with those spelled out.
+    startServer();
+    QSignalSpy status(m_server.get(), &FxqServer::StatusMessage);
+    LoopbackClient client(QStringLiteral("127.0.0.2"));
+    client.sender = QStringLiteral("site \x1b[2J\u202Eevil");
+    client.connectTo(m_server->listeningPort());
+    QVERIFY(client.authenticate());
+    const QJsonObject saved =
+        client.sendFile(QStringLiteral("20240105-1.sync"),
+                        fixture::syncFile({fixture::swipeLine(QStringLiteral("08:59:00"), 1)}));
+    QCOMPARE(saved.value(QStringLiteral("type")).toString(), QStringLiteral("saved"));
+    QStringList lines;
+    for (const QList<QVariant> &args : std::as_const(status))
+        lines << args.first().toString();
+    const QString spelled = shownText(client.sender);
+    QVERIFY(spelled.contains(QStringLiteral("\\x1b")));
+    QVERIFY2(!lines
+                  .filter(QRegularExpression(
+                      QStringLiteral("^Client %1 at \\S*127\\.0\\.0\\.2 authenticated$")
+                          .arg(QRegularExpression::escape(spelled))))
+                  .isEmpty(),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(QStringLiteral("Saving 20240105-1.sync from %1").arg(spelled)),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    for (const QString &line : std::as_const(lines))
+        QVERIFY2(!line.contains(QChar(0x1b)) && !line.contains(QChar(0x202E)),
+                 qPrintable(line.toUtf8().toPercentEncoding(" ")));
+}
+
+void TestHostilePeers::receivedPieceNeverWrittenThroughALink()
+{
+    // A link planted under a received piece's name in the work folder, to
+    // a file of the user's: the piece is refused, the file left as it was.
+    QTemporaryDir work;
+    const QString target = m_work.filePath(QStringLiteral("the user's file"));
+    test::writeBytes(target, "kept");
+    const QString path = work.filePath(QStringLiteral("20240105-1.sync"));
+    QVERIFY(QFile::link(target, path));
+    try {
+        SwipeReceiver::writePiece(path, 3, "08:59:00\n", QStringLiteral("test"));
+        QFAIL("a piece was written through a link");
+    } catch (const VbError &error) {
+        QVERIFY2(error.description().contains(QStringLiteral("symbolic link")),
+                 qPrintable(error.description()));
+    }
+    QCOMPARE(test::fileBytes(target), QByteArray("kept"));
+    // A new name is written, behind its blank lines.
+    const QString fresh = work.filePath(QStringLiteral("20240105-2.sync"));
+    SwipeReceiver::writePiece(fresh, 3, "08:59:00\n", QStringLiteral("test"));
+    QCOMPARE(test::fileBytes(fresh), QByteArray("\n\n08:59:00\n"));
 }
 
 void TestHostilePeers::secretReadableByOthersWarned()

@@ -66,6 +66,26 @@ void TestProcesses::clientAndServer()
     });
     const quint16 port = fixture::announcedPort(serverProcess);
     QVERIFY2(port != 0, "the server did not say it listens");
+    // A second server on the same port says why it cannot listen and ends
+    // as a failure, not as a window in the tray that listens to nothing.
+    {
+        SaveSetting(server, fennix::section(), QStringLiteral("PortNumber"), QString::number(port));
+        const auto portBack = qScopeGuard([&] {
+            SaveSetting(server, fennix::section(), QStringLiteral("PortNumber"),
+                        QStringLiteral("0"));
+        });
+        QProcess second;
+        QProcessEnvironment secondEnv = env;
+        secondEnv.insert(QStringLiteral("QELM_HOME"), work.filePath(QStringLiteral("second")));
+        second.setProcessEnvironment(secondEnv);
+        second.start(bin + QStringLiteral("/FennixServer"), {});
+        QVERIFY(second.waitForFinished(30000));
+        const QByteArray said = second.readAllStandardError();
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(second.exitCode() == 1, said.constData());
+        QVERIFY2(said.contains(QStringLiteral("cannot listen on port %1").arg(port).toUtf8()),
+                 said.constData());
+    }
     const QString client = fennix::clientTitle();
     SaveSetting(client, fennix::section(), QStringLiteral("ServerPort"), QString::number(port));
     SaveSetting(client, fennix::section(), QStringLiteral("SharedSecret"), secret);

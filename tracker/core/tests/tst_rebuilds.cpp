@@ -135,7 +135,7 @@ void TstRebuilds::holidayStatistics()
     // Nothing changed: the next start leaves the table; a changed absence
     // or a new holiday year makes it again.
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Nothing);
-    // Figures an older program counted (rules 4: every year's holidays as
+    // Figures an earlier version of the tracker counted (rules 4: every year's holidays as
     // this year's) are counted again once.
     const HolidayAllowance::Year year =
         HolidayStats::holidayYear(QStringLiteral("01/01"), Clock::today());
@@ -296,7 +296,7 @@ void TstRebuilds::incrementalStartEqualsWholeRebuild()
     db.addDay(c, Monday.addDays(6), {QStringLiteral("06:00:00")}, {2});
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Whole);
     QCOMPARE(StartupRebuilds::rosterSummary(db.c()), StartupRebuilds::Done::Nothing);
-    // A summary an older program counted (its mark says only "True") is
+    // A summary an earlier version of the tracker counted (its mark says only "True") is
     // counted again whole once under today's rules.
     db.c().execute(QStringLiteral("UPDATE tblRebuildState SET Value = 'True' "
                                   "WHERE Item = 'SummaryComplete'"));

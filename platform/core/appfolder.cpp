@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -118,8 +119,8 @@ unsigned privateFolderMode(const QString &parent)
 void makePrivateFolder(const QString &folder, const QString &within)
 {
     const QString target = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString trusted = within.isEmpty() ? QString()
-                                             : QDir::cleanPath(QDir(within).absolutePath());
+    const QString trusted =
+        within.isEmpty() ? QString() : QDir::cleanPath(QDir(within).absolutePath());
     // The folders are asked for often: what is there already is looked at
     // once, and below a trusted folder that is there only what lies below.
     struct stat found
@@ -154,7 +155,7 @@ void makePrivateFolder(const QString &folder, const QString &within)
             if (S_ISLNK(info.st_mode)) {
                 if (guarded)
                     appfolderFails(path, QStringLiteral("a symbolic link stands in its place; "
-                                                     "nothing is written through it"));
+                                                        "nothing is written through it"));
                 if (::stat(name.constData(), &info) != 0)
                     appfolderFails(path, appfolderReason(errno));
             }
@@ -358,7 +359,16 @@ QByteArray readPrivateFile(const QString &path, const QString &source, qint64 ma
                           .arg(shown)
                           .arg(file.size())
                           .arg(maxBytes));
-    QByteArray bytes = file.read(maxBytes + 1);
+    // Read as it comes, a chunk at a time: asking for the limit at once
+    // would reserve the limit's bytes, however short the file.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(file.size(), maxBytes)));
+    while (bytes.size() <= maxBytes) {
+        const QByteArray chunk = file.read(std::min<qint64>(maxBytes + 1 - bytes.size(), 1 << 16));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (file.error() != QFileDevice::NoError)
         throw VbError(vberr::PathFileAccess, source,
                       QStringLiteral("Path/File access error: %1 cannot be read: %2")

@@ -176,6 +176,8 @@ private slots:
         const QString log = dir.filePath(QStringLiteral("Fennix.log"));
         test::writeBytes(log, QByteArray(100, 'x'));
         QCOMPARE(readPrivateFile(log, QStringLiteral("t"), 100).size(), 100);
+        // A limit far past what memory holds reads the file as it is.
+        QCOMPARE(readPrivateFile(log, QStringLiteral("t"), qint64(1) << 40), QByteArray(100, 'x'));
         VbError e = test::raised([&] { readPrivateFile(log, QStringLiteral("t"), 99); });
         QCOMPARE(e.number(), vberr::PathFileAccess);
         QVERIFY2(e.description().contains(log), qPrintable(e.description()));
@@ -265,11 +267,11 @@ private slots:
         writeProgramLog(QStringLiteral("a line"));
         e = test::raised([] { appSubFolder(QStringLiteral("Logs/Old")); });
         QCOMPARE(e.number(), vberr::PathFileAccess);
-        QVERIFY2(e.description().contains(home + QStringLiteral("/Logs cannot be made (a "
-                                                                "symbolic link stands")),
+        QVERIFY2(e.description().contains(home
+                                          + QStringLiteral("/Logs cannot be made (a "
+                                                           "symbolic link stands")),
                  qPrintable(e.description()));
-        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList());
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
         // The application folder itself may be a link of the user's own.
         const QString real = dir.filePath(QStringLiteral("real"));
@@ -278,7 +280,8 @@ private slots:
         QVERIFY(QFile::link(real, linked));
         const test::ScopedEnvironment viaLink("QELM_HOME", QFile::encodeName(linked));
         writeProgramLog(QStringLiteral("through the user's link"));
-        QVERIFY(test::fileBytes(real + QStringLiteral("/Logs/") + QFileInfo(programLogPath()).fileName())
+        QVERIFY(test::fileBytes(real + QStringLiteral("/Logs/")
+                                + QFileInfo(programLogPath()).fileName())
                     .endsWith(" through the user's link\n"));
     }
 };

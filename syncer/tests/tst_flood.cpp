@@ -115,16 +115,17 @@ void TestFlood::goodClientsKeepTheirPlace_data()
         << 400 << 40 << "byte"
         << "127.0" << 12 << 0 << 0;
     // Silent, a whole greeting then silent, TLS then silent and a trickle,
-    // each in turn, on a machine at a load of twice its cores. Two may fail:
-    // on two cores beside the test command's compiles about one try of the
-    // greetings' in thirty was seen to fail; a server that takes every
-    // waiting connection at once lets through 9 of 16 and 1 of 8.
+    // each in turn, on a machine busy beyond its cores (a busy loop for each
+    // core beside the three processes). Two may fail: on two cores beside
+    // the test command's compiles about one try of the greetings' in thirty
+    // was seen to fail; a server that takes every waiting connection at
+    // once let through 6 and 12 of 16, and 0 of 8, there.
     QTest::newRow("900 addresses, 1000 a second of each kind in turn, busy")
         << 900 << 1000 << "mix"
-        << "127.1" << 16 << 2 << 2;
+        << "127.1" << 16 << 2 << 1;
     QTest::newRow("900 addresses, 1000 a second a whole greeting then silent, busy")
         << 900 << 1000 << "greeting"
-        << "127.1" << 8 << 2 << 2;
+        << "127.1" << 8 << 2 << 1;
 }
 
 void TestFlood::goodClientsKeepTheirPlace()

@@ -105,9 +105,9 @@ QByteArray recordFront(const QByteArray &name, qint64 line)
 struct ListLine
 {
     enum class Kind {
-        Record, // the settled line, checked (or an older record's)
-        Whole,  // an older door's name alone: nothing known
-        Tail,   // an older door's count of the swipes at the end
+        Record,  // the settled line, checked (or an older record's)
+        Whole,   // an older door's name alone: nothing known
+        Tail,    // an older door's count of the swipes at the end
         Foreign, // a name of no door file's form: dropped as such
         Damaged, // no entry: kept as it stood
     } kind = Kind::Damaged;
@@ -125,8 +125,7 @@ QString nameByCheck(QByteArrayView raw, const QStringList &doorFiles)
     if (!digitsOnly(digits))
         return QString();
     for (const QString &candidate : doorFiles) {
-        const QByteArray front =
-            candidate.toUtf8().leftJustified(nameField, ' ', true) + digits;
+        const QByteArray front = candidate.toUtf8().leftJustified(nameField, ' ', true) + digits;
         if (checkOf(front) == check)
             return candidate;
     }
@@ -138,7 +137,8 @@ QString nameByCheck(QByteArrayView raw, const QStringList &doorFiles)
 QString leadingName(QByteArrayView raw, const QStringList &doorFiles)
 {
     static const QRegularExpression form(QStringLiteral("^[0-9]{8}-[0-9]{1,10}\\.sync"));
-    const QRegularExpressionMatch match = form.match(QString::fromLatin1(raw.first(std::min<qsizetype>(raw.size(), 32))));
+    const QRegularExpressionMatch match =
+        form.match(QString::fromLatin1(raw.first(std::min<qsizetype>(raw.size(), 32))));
     if (!match.hasMatch())
         return QString();
     const QString name = match.captured();
@@ -190,6 +190,16 @@ ListLine cutLine(const QByteArray &raw, const QStringList &doorFiles)
             line.number = digits.toByteArray().toLongLong();
             return line;
         }
+    }
+    // A record cut off, whose line the door ended since as it added its own
+    // behind it: a door file's name with a blank behind it, which no door
+    // writes but in a whole record (an older door's name stands alone or
+    // before a comma).
+    if (raw.size() < UnstoredLedger::recordSize - 1) {
+        static const QRegularExpression cut(QStringLiteral("^([0-9]{8}-[0-9]{1,10}\\.sync) "));
+        const QRegularExpressionMatch match = cut.match(QString::fromLatin1(raw));
+        if (match.hasMatch() && UnstoredLedger::isDoorFileName(match.captured(1)))
+            return damaged(QStringLiteral("it is cut off"), match.captured(1));
     }
     const QString text = QString::fromUtf8(raw).trimmed();
     const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
@@ -600,9 +610,9 @@ void UnstoredLedger::rewrite(const QList<std::pair<QString, Listed>> &entries)
     }
     failpoint("review-rewrite-before");
     if (failsAsFull("list-write"))
-        throw VbError(vberr::DiskFull, QStringLiteral("UnstoredLedger::review"),
-                      QStringLiteral("%1 cannot be written: %2.")
-                          .arg(listPath(), systemError(ENOSPC)));
+        throw VbError(
+            vberr::DiskFull, QStringLiteral("UnstoredLedger::review"),
+            QStringLiteral("%1 cannot be written: %2.").arg(listPath(), systemError(ENOSPC)));
     // Until the new list stands, the old one keeps taking this run's records.
     replacePrivateFile(joinPath(m_folder, fileName()), bytes,
                        QStringLiteral("UnstoredLedger::review"));
@@ -818,8 +828,8 @@ UnstoredLedger::Review UnstoredLedger::review()
             if (damaged || entryLine.kind != ListLine::Kind::Record)
                 keepLine(line, entryLine.name);
             else
-                keptRecords.append({entryLine.name,
-                                    {-1, entryLine.number, std::numeric_limits<qint64>::max()}});
+                keptRecords.append(
+                    {entryLine.name, {-1, entryLine.number, std::numeric_limits<qint64>::max()}});
             continue;
         }
         Entry entry;
@@ -1002,8 +1012,7 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
         struct stat info
         {
         };
-        if (::fstatat(m_folderFd, QFile::encodeName(name).constData(), &info,
-                      AT_SYMLINK_NOFOLLOW)
+        if (::fstatat(m_folderFd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW)
             != 0)
             continue;
         bool longer = false;

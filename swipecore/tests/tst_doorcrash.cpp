@@ -276,11 +276,9 @@ void pointRows(const QList<QByteArray> &points)
 void tst_DoorCrash::killedOnTheCardsRoad_data()
 {
     // The third swipe meets the point; the list is added to at the first.
-    pointRows({
-        "door-line-before:3", "door-line-written:3", "door-line-synced:3",
-        "list-add-before",    "list-add-written",    "list-add-synced",
-        "door-commit-before:3", "door-commit-after:3", "list-settle-before:3",
-        "list-settle-after:3"});
+    pointRows({"door-line-before:3", "door-line-written:3", "door-line-synced:3", "list-add-before",
+               "list-add-written", "list-add-synced", "door-commit-before:3", "door-commit-after:3",
+               "list-settle-before:3", "list-settle-after:3"});
 }
 
 // Killed at a point of a card's road; the office removes 14:09:07 and
@@ -306,14 +304,12 @@ void tst_DoorCrash::killedOnTheCardsRoad()
             removedTimes << time;
     // Stored before the kill: the second, and the third once committed.
     QCOMPARE(removedTimes.size(),
-             point.startsWith("list-add") ? 0
-             : point.startsWith("door-commit-after") || point.startsWith("list-settle")
-                 ? 2
-                 : 1);
+             point.startsWith("list-add")                                               ? 0
+             : point.startsWith("door-commit-after") || point.startsWith("list-settle") ? 2
+                                                                                        : 1);
     const QString said = startAgain(site);
     QCOMPARE(stored(*site.c), expected(site, removedTimes));
-    QVERIFY2(stored(*site.c).contains(QStringLiteral("%1|14:10:00|1").arg(Bob)),
-             qPrintable(said));
+    QVERIFY2(stored(*site.c).contains(QStringLiteral("%1|14:10:00|1").arg(Bob)), qPrintable(said));
     QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
              qPrintable(said));
 }
@@ -340,9 +336,8 @@ void tst_DoorCrash::killedWhileTakingUp()
     }
     QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:07")), 1);
     const int taken = removeAt(*site.c, QStringLiteral("14:09:10"));
-    QCOMPARE(taken, point.startsWith("catchup-commit-after") || point == "catchup-settle-after"
-                        ? 1
-                        : 0);
+    QCOMPARE(taken,
+             point.startsWith("catchup-commit-after") || point == "catchup-settle-after" ? 1 : 0);
     QStringList removedTimes{QStringLiteral("14:09:07")};
     if (taken > 0)
         removedTimes << QStringLiteral("14:09:10");
@@ -359,11 +354,12 @@ void tst_DoorCrash::damagedList_data()
     QTest::addColumn<QByteArray>("damage");
     QTest::addColumn<QString>("named");
     const QList<std::pair<QByteArray, QString>> damages{
-        {"past its end",
-         QStringLiteral("it says line 99 is settled, but the file ends at line 6")},
+        {"past its end", QStringLiteral("it says line 99 is settled, but the file ends at line 6")},
         {"a bad byte in the name", QStringLiteral("its check does not fit what it holds")},
         {"a negative line", QStringLiteral("its check does not fit what it holds")},
         {"a cut line", QStringLiteral("(it is cut off)")},
+        // Ended since by the next door's line for its own file.
+        {"a cut line ended", QStringLiteral("(it is cut off)")},
         {"escapes in the name", QStringLiteral("\\x1b]0;pwned\\x07")},
         {"no list", QStringLiteral("is not in ")},
         {"full disk at the listing", QStringLiteral("is not in ")},
@@ -405,6 +401,8 @@ void tst_DoorCrash::damagedList()
             damaged.replace(42, 12, "-00000000005");
         } else if (damage == "a cut line") {
             damaged = record.left(30);
+        } else if (damage == "a cut line ended") {
+            damaged = record.left(30) + '\n';
         } else if (damage == "escapes in the name") {
             damaged = "\x1b]0;pwned\x07" + record.mid(10);
         } else if (damage == "no list") {

@@ -160,7 +160,17 @@ void FrmServer::showEvent(QShowEvent *event)
     if (m_firstActivation) {
         m_firstActivation = false;
         QTimer::singleShot(0, this,
-                           trapped(QStringLiteral("Form_Activate"), [this] { firstActivation(); }));
+                           [this, activate = trapped(QStringLiteral("Form_Activate"),
+                                                     [this] { firstActivation(); })]() mutable {
+                               activate();
+                               // A server whose port another holds ends once the error is
+                               // said (its box closed, or its log written when unattended),
+                               // instead of waiting in the tray without listening.
+                               if (m_refusedToStart) {
+                                   m_closing = true;
+                                   close();
+                               }
+                           });
     }
 }
 
@@ -172,16 +182,8 @@ void FrmServer::firstActivation()
         try {
             startServer();
         } catch (...) {
-            // The port is another's (a server already runs there): this one
-            // ends once the error is said, instead of waiting in the tray
-            // without listening.
-            if (m_server->portTaken()) {
-                m_refusedToStart = true;
-                QTimer::singleShot(0, this, [this] {
-                    m_closing = true;
-                    close();
-                });
-            }
+            // The port is another's (a server already runs there).
+            m_refusedToStart = m_server->portTaken();
             throw;
         }
     }

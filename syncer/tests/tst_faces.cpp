@@ -8,6 +8,7 @@
 #include "frmclient.h"
 #include "frmdebug.h"
 #include "frmserver.h"
+#include "fennixfixture.h"
 #include "frmswipestatus.h"
 #include "fxqserver.h"
 
@@ -29,6 +30,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,6 +50,7 @@ private slots:
     void serverSaveAndAutostart();
     void serverStatusLines();
     void serverExit();
+    void serverOnATakenPortEndsOnceItsBoxIsAnswered();
     void clientSchedule();
     void clientFailedRunIsNotSilent();
     void balloonTakenAwayWithTheTip();
@@ -83,6 +86,65 @@ void TestFaces::serverFirstStart()
     QCOMPARE(frm.cmdStartStop()->text(), QStringLiteral("Start Server"));
     QCOMPARE(script->shown().size(), 1);
     QVERIFY(!frm.fxqServer()->isListening());
+}
+
+namespace {
+
+// Boxes that take their time, as a person does: the window's events go on
+// while one is open, as under a real modal box.
+class SlowBoxes : public ScriptedMessageService
+{
+public:
+    std::function<void()> whileOpen;
+
+protected:
+    void record(const QString &kind, int style, const QString &title, const QString &text,
+                const QString &answer) override
+    {
+        ScriptedMessageService::record(kind, style, title, text, answer);
+        if (whileOpen)
+            whileOpen();
+    }
+};
+
+} // namespace
+
+// A server started on a port another holds says so in a box over its window
+// and ends (refused to start) only once the box is answered.
+void TestFaces::serverOnATakenPortEndsOnceItsBoxIsAnswered()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::Any, 0));
+    QTemporaryDir work;
+    const QString dbPath = work.filePath(QStringLiteral("staff.mdb"));
+    fixture::makeDatabase(dbPath);
+    SaveSetting(serverTitle(), section(), QStringLiteral("StartServer"), QStringLiteral("1"));
+    SaveSetting(serverTitle(), section(), QStringLiteral("DBPath"), dbPath);
+    SaveSetting(serverTitle(), section(), QStringLiteral("PortNumber"),
+                QString::number(holder.serverPort()));
+    SaveSetting(serverTitle(), section(), QStringLiteral("SharedSecret"),
+                QStringLiteral("a secret of both sites"));
+
+    auto *boxes = new SlowBoxes;
+    std::unique_ptr<MessageService> previous =
+        setMessageService(std::unique_ptr<MessageService>(boxes));
+    const auto restore = qScopeGuard([&] { setMessageService(std::move(previous)); });
+    FrmServer frm(false);
+    QSignalSpy unloaded(&frm, &FrmServer::unloaded);
+    bool openWhileAsked = false;
+    boxes->whileOpen = [&] {
+        QTest::qWait(300);
+        openWhileAsked = frm.isVisible() && unloaded.isEmpty();
+    };
+    frm.show();
+    QTRY_COMPARE(unloaded.size(), 1);
+    QCOMPARE(boxes->texts().size(), 1);
+    QVERIFY2(boxes->lastText().contains(
+                 QStringLiteral("cannot listen on port %1").arg(holder.serverPort())),
+             qPrintable(boxes->lastText()));
+    QVERIFY(openWhileAsked);
+    QVERIFY(frm.refusedToStart());
+    QVERIFY(!frm.isVisible());
 }
 
 void TestFaces::serverSaveAndAutostart()

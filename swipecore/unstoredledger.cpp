@@ -132,16 +132,20 @@ QString nameByCheck(QByteArrayView raw, const QStringList &doorFiles)
     return QString();
 }
 
-// A door file's name at the start of a damaged line, when it names a file
-// of the folder.
-QString leadingName(QByteArrayView raw, const QStringList &doorFiles)
+// The door file's name a line starts with, if any.
+QString nameAtStart(QByteArrayView raw)
 {
     static const QRegularExpression form(QStringLiteral("^[0-9]{8}-[0-9]{1,10}\\.sync"));
     const QRegularExpressionMatch match =
         form.match(QString::fromLatin1(raw.first(std::min<qsizetype>(raw.size(), 32))));
-    if (!match.hasMatch())
-        return QString();
-    const QString name = match.captured();
+    return match.hasMatch() ? match.captured() : QString();
+}
+
+// A door file's name at the start of a damaged line, when it names a file
+// of the folder.
+QString leadingName(QByteArrayView raw, const QStringList &doorFiles)
+{
+    const QString name = nameAtStart(raw);
     return doorFiles.contains(name) ? name : QString();
 }
 
@@ -196,10 +200,9 @@ ListLine cutLine(const QByteArray &raw, const QStringList &doorFiles)
     // writes but in a whole record (an older door's name stands alone or
     // before a comma).
     if (raw.size() < UnstoredLedger::recordSize - 1) {
-        static const QRegularExpression cut(QStringLiteral("^([0-9]{8}-[0-9]{1,10}\\.sync) "));
-        const QRegularExpressionMatch match = cut.match(QString::fromLatin1(raw));
-        if (match.hasMatch() && UnstoredLedger::isDoorFileName(match.captured(1)))
-            return damaged(QStringLiteral("it is cut off"), match.captured(1));
+        const QString name = nameAtStart(raw);
+        if (!name.isEmpty() && raw.size() > name.size() && raw.at(name.size()) == ' ')
+            return damaged(QStringLiteral("it is cut off"), name);
     }
     const QString text = QString::fromUtf8(raw).trimmed();
     const qsizetype comma = text.lastIndexOf(QLatin1Char(','));

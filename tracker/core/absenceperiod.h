@@ -32,6 +32,9 @@ public:
     // The clock minutes of a single day from its start time to its end
     // time; 0 for unreadable times or an end before the start.
     int singleDayMinutes() const;
+    // The stored times of day; invalid where they cannot be read.
+    QTime startTime() const { return m_from; }
+    QTime endTime() const { return m_to; }
 
     // "hh:mm:ss" or "hh:mm" as stored; invalid when it is neither.
     static QTime timeOf(const QString &text);

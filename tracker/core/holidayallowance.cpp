@@ -65,25 +65,10 @@ std::optional<qint64> HolidayAllowance::ofYear(const ContractPeriods &contracts,
     return qint64(vb::Round(hourDays / double(yearDays)));
 }
 
-qint64 HolidayAllowance::usedInYear(const ContractPeriods &contracts,
-                                    QList<AbsencePeriod> holidays, const Year &year)
+double HolidayAllowance::usedInYear(const ContractPeriods &contracts,
+                                    const QList<AbsencePeriod> &holidays, const Year &year)
 {
-    // A running total of whole hours depends on the order it is added in:
-    // the holidays' own, whatever order a database returns them in.
-    std::stable_sort(holidays.begin(), holidays.end(),
-                     [](const AbsencePeriod &a, const AbsencePeriod &b) {
-                         if (a.firstDay() != b.firstDay())
-                             return a.firstDay() < b.firstDay();
-                         return a.lastDay() < b.lastDay();
-                     });
-    qint64 used = 0;
-    for (const AbsencePeriod &holiday : std::as_const(holidays)) {
-        if (holiday.lastDay() < year.first || holiday.firstDay() >= year.next)
-            continue;
-        used = qint64(vb::Round(
-            double(used) + HolidayHours::used(holiday, contracts, year.first, year.next - 1)));
-    }
-    return used;
+    return HolidayHours::used(holidays, contracts, year.first, year.next - 1);
 }
 
 std::optional<HolidayAllowance::Figures>
@@ -93,7 +78,8 @@ HolidayAllowance::figures(const ContractPeriods &contracts, const QVariant &reco
     const std::optional<qint64> allowance = ofYear(contracts, recordAllowance, year);
     if (!allowance)
         return std::nullopt;
-    return Figures{*allowance, usedInYear(contracts, holidays, year)};
+    const double used = usedInYear(contracts, holidays, year);
+    return Figures{*allowance, qint64(vb::Round(used)), used};
 }
 
 std::optional<HolidayAllowance::Figures>
@@ -110,7 +96,7 @@ HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year 
         QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime FROM tblAbsences WHERE "
                        "UserID = ? AND StartDate < ? AND EndDate >= ? AND AbsentCode = 2 AND "
                        "Deleted = 0"),
-        {userId, year.next, year.first});
+        {userId, year.next, firstContractDay(year)});
     while (h.next())
         holidays.append(AbsencePeriod(qint64(vb::Round(vb::CDbl(h.value(0)))),
                                       qint64(vb::Round(vb::CDbl(h.value(1)))),
@@ -121,6 +107,11 @@ HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year 
 QString HolidayAllowance::daysText(double hours, double hoursPerDay)
 {
     return HoursText::number(vb::Round(hours / hoursPerDay, 2));
+}
+
+QString HolidayAllowance::hoursText(double hours)
+{
+    return HoursText::number(vb::Round(hours, 2));
 }
 
 } // namespace qelm

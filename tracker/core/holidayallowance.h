@@ -29,20 +29,28 @@ class ContractPeriods;
 // 160 x 151/365 + 80 x 214/365 = 113; two periods of 160 a year at
 // different daily hours 160; a year no period covers nothing.
 //
-// The hours used: of each holiday, the hours of its working days that fall
-// in the year (HolidayHours), wherever the holiday begins or ends, so a
-// holiday across the year's start counts its days in each year and one of
-// another year counts nothing; holidays are added in the order of their
-// first day, the running total whole hours (halves to even). A day no
-// contract covers is no working day: it accrues nothing and uses nothing.
+// The hours used: the hours of the working days the member's holidays take
+// together that fall in the year (HolidayHours), wherever a holiday begins
+// or ends, so a holiday across the year's start counts its days in each year
+// and one of another year counts nothing; days of the year's first week
+// before it still fill that week. The sum is exact and rounded once where it
+// is shown: the table's whole hours (halves to even), the time sheet's and
+// the staff detail report's two places. Five single days of 7.5 hours use
+// 37.5 hours, 38 in the table. A day no contract covers is no working day:
+// it accrues nothing and uses nothing.
 class HolidayAllowance
 {
 public:
     struct Figures
     {
         qint64 allowance = 0;
+        // The hours used in whole hours, as tblHolidayStats holds them.
         qint64 used = 0;
+        // The hours used, exact, as the time sheet and the staff detail
+        // report print them (hoursText).
+        double usedHours = 0;
         qint64 remaining() const { return allowance - used; }
+        double remainingHours() const { return double(allowance) - usedHours; }
     };
 
     // A holiday year: its first day and the next year's first day (day
@@ -63,10 +71,11 @@ public:
     // the year and the tracker record's allowance is empty too.
     static std::optional<qint64> ofYear(const ContractPeriods &contracts,
                                         const QVariant &recordAllowance, const Year &year);
-    // The hours the holidays use of the year. The contracts must hold every
-    // period that covers a day from firstContractDay(year) to the year's end.
-    static qint64 usedInYear(const ContractPeriods &contracts, QList<AbsencePeriod> holidays,
-                             const Year &year);
+    // The hours the holidays use of the year, exact. The contracts must hold
+    // every period that covers a day from firstContractDay(year) to the
+    // year's end, and the holidays every one with a day in that time.
+    static double usedInYear(const ContractPeriods &contracts,
+                             const QList<AbsencePeriod> &holidays, const Year &year);
     // Allowance and use; nothing where ofYear gives nothing.
     static std::optional<Figures> figures(const ContractPeriods &contracts,
                                           const QVariant &recordAllowance,
@@ -75,8 +84,8 @@ public:
     // rows of AbsentCode 2 not removed) read for the year.
     static std::optional<Figures> ofMember(db::Connection &connection, const QString &userId,
                                            const Year &year);
-    // The first day whose contract the year's figures read: a week before
-    // the year, for a holiday across its start whose days before it fill
+    // The first day whose contract and holidays the year's figures read: a
+    // week before the year, for holidays whose days before its start fill
     // the week.
     static qint64 firstContractDay(const Year &year) { return year.first - 6; }
 
@@ -84,6 +93,10 @@ public:
     // report print them: to two places, halves to even, without trailing
     // zeros ("26.67" for 160 hours at 6, "20" for 160 at 8).
     static QString daysText(double hours, double hoursPerDay);
+    // Hours as the time sheet and the staff detail report print them: to
+    // two places, halves to even, without trailing zeros ("37.5", "112.5",
+    // "16").
+    static QString hoursText(double hours);
 
     // A row's allowance: Null or blank text holds none.
     static bool holdsAllowance(const QVariant &value);

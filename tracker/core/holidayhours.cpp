@@ -4,17 +4,74 @@
 #include "contractperiods.h"
 #include "workingdays.h"
 
+#include "platform/core/vbrt.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace qelm {
 
-double HolidayHours::used(const AbsencePeriod &absence, const ContractPeriods &contracts,
+namespace {
+
+// The clock seconds the single days on the day cover together: two holidays
+// of 09:00 to 12:00 and 11:00 to 13:00 cover four hours.
+qint64 clockSecondsOn(const QList<AbsencePeriod> &holidays, qint64 day)
+{
+    std::vector<std::pair<int, int>> spans;
+    for (const AbsencePeriod &h : holidays) {
+        if (!h.singleDay() || h.firstDay() != day || h.singleDayMinutes() <= 0)
+            continue;
+        spans.emplace_back(h.startTime().msecsSinceStartOfDay() / 1000,
+                           h.endTime().msecsSinceStartOfDay() / 1000);
+    }
+    std::sort(spans.begin(), spans.end());
+    qint64 seconds = 0;
+    int reached = 0;
+    for (const auto &[begin, end] : spans) {
+        const int from = std::max(begin, reached);
+        if (end > from)
+            seconds += end - from;
+        reached = std::max(reached, end);
+    }
+    return seconds;
+}
+
+} // namespace
+
+double HolidayHours::used(const AbsencePeriod &holiday, const ContractPeriods &contracts,
                           qint64 first, qint64 last)
 {
-    const QList<WorkingDays::Day> days = WorkingDays::of(absence, contracts, first, last);
-    if (absence.singleDay())
-        return days.isEmpty() ? 0 : absence.singleDayMinutes() / 60.0;
-    double hours = 0;
-    for (const WorkingDays::Day &day : days)
-        hours += day.contract->hoursPerDay().value_or(0);
+    return used(QList<AbsencePeriod>{holiday}, contracts, first, last);
+}
+
+double HolidayHours::used(const QList<AbsencePeriod> &holidays, const ContractPeriods &contracts,
+                          qint64 first, qint64 last)
+{
+    // Whole days counted per contract and multiplied out once, and clock
+    // time in whole minutes, so the sum is exact wherever it can be: five
+    // days of 37.5 hours over 5 shifts are 37.5, not a sum of 7.5s.
+    QHash<const ContractPeriod *, qint64> wholeDays;
+    QList<const ContractPeriod *> order;
+    qint64 minutes = 0;
+    for (const WorkingDays::Day &day : WorkingDays::of(holidays, contracts, first, last)) {
+        if (holidays.at(day.absence).singleDay()) {
+            minutes += clockSecondsOn(holidays, day.day) / 60;
+            continue;
+        }
+        if (!wholeDays.contains(day.contract))
+            order.append(day.contract);
+        ++wholeDays[day.contract];
+    }
+    double hours = double(minutes) / 60.0;
+    for (const ContractPeriod *contract : std::as_const(order)) {
+        if (!contract->hoursPerDay())
+            continue;
+        hours += double(wholeDays.value(contract)) * vb::CDbl(contract->weeklyHours)
+                 / ContractPeriod::wholeShifts(contract->weeklyShifts);
+    }
     return hours;
 }
 

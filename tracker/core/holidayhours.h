@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <limits>
 
 namespace qelm {
@@ -7,21 +9,27 @@ namespace qelm {
 class AbsencePeriod;
 class ContractPeriods;
 
-// The hours one holiday absence (a tblAbsences row) uses of a staff
+// The hours a staff member's holiday absences (tblAbsences rows) use of the
 // member's allowance, the one rule for tblHolidayStats, the time sheet and
-// the staff detail report: each working day it covers (WorkingDays) at the
-// daily hours (weekly hours over weekly shifts) of the contract covering
-// that day, and a single day its clock time from its start time to its end
-// time when it is a working day. A Monday-to-Friday holiday of a 40-hour,
-// 5-shift member uses 40 hours, not the 104 hours from Monday morning to
-// Friday evening; a holiday across a change from 40 to 20 hours a week uses
+// the staff detail report: each working day the holidays take together
+// (WorkingDays: no more days a week than the week's shifts, however the
+// days were booked) at the daily hours (weekly hours over weekly shifts) of
+// the contract covering that day; a day only single-day holidays take, the
+// clock time they cover together from their start times to their end times.
+// A Monday-to-Friday holiday of a 40-hour, 5-shift member uses 40 hours,
+// not the 104 hours from Monday morning to Friday evening, and so do five
+// single days; a holiday across a change from 40 to 20 hours a week uses
 // 8 hours a day before it and 4 after; a day no contract covers uses
-// nothing, as it accrues nothing (HolidayAllowance).
+// nothing, as it accrues nothing (HolidayAllowance). The hours are exact:
+// whoever prints them rounds them once.
 class HolidayHours
 {
 public:
-    // The hours of the absence's days from first to last.
-    static double used(const AbsencePeriod &absence, const ContractPeriods &contracts,
+    // The hours of the holidays' days from first to last.
+    static double used(const QList<AbsencePeriod> &holidays, const ContractPeriods &contracts,
+                       qint64 first = std::numeric_limits<qint64>::min(),
+                       qint64 last = std::numeric_limits<qint64>::max());
+    static double used(const AbsencePeriod &holiday, const ContractPeriods &contracts,
                        qint64 first = std::numeric_limits<qint64>::min(),
                        qint64 last = std::numeric_limits<qint64>::max());
 };

@@ -60,7 +60,7 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
             QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, EndTime FROM tblAbsences "
                            "WHERE AbsentCode = 2 AND Deleted = 0 AND StartDate < ? AND "
                            "EndDate >= ?"),
-            {year.next, year.first});
+            {year.next, HolidayAllowance::firstContractDay(year)});
         while (q.next())
             holidays[MemberDays::key(q.value(0).toString())].append(AbsencePeriod(
                 qint64(vb::Round(holidaystatsNumber(q.value(1)))),

@@ -13,6 +13,7 @@
 #include "platform/core/vbrt.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -202,81 +203,113 @@ public:
         });
     }
 
-    // Sick absences outside working hours: the working days of each that
-    // fall in the month (WorkingDays, the rule a holiday's days follow too),
-    // each at its contract's rate for the hours of its contract the member
-    // did not work (UnworkedTime). A day off in the member's week is not
-    // paid for, so a sickness across it takes nothing back for it.
+    // Sick absences outside working hours: the working days the member's
+    // sick absences take together that fall in the month (WorkingDays, the
+    // rule holidays follow too: no more days a week than its shifts however
+    // the sickness was booked, days of the month's first week before it
+    // filling that week), each at its contract's rate for the hours of its
+    // contract the member did not work (UnworkedTime) and the payment
+    // percentage of the absence that takes it. A day off in the member's
+    // week is not paid for, so a sickness across it takes nothing back for
+    // it.
     void deductSick()
     {
-        const QString sickRows =
-            joined(", tblAbsences a")
-            + QStringLiteral("a.UserID = u.UserID AND a.AbsentCode = 1 AND "
-                             "a.WorkingHours = 0 AND a.StartDate <= ? AND a.EndDate >= ? "
-                             "AND a.Deleted = 0");
-        // What the members worked on their sick days of the month, read at
-        // once.
+        struct Sickness
+        {
+            QList<AbsencePeriod> absences;
+            QList<qint64> percents;
+        };
+        QMap<qsizetype, Sickness> sicknessOf;
         QList<UnworkedTime::Days> sickDays;
-        QSqlQuery days = m_connection.query(
-            QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.StartTime, a.EndTime ")
-                + sickRows,
-            {m_companyId, m_last, m_first});
-        while (days.next()) {
-            const AbsencePeriod absence(days.value(1).toLongLong(), days.value(2).toLongLong(),
-                                        days.value(3).toString(), days.value(4).toString());
-            sickDays.append({days.value(0).toString(),
-                             std::max<qint64>(m_first, absence.firstDay()),
-                             std::min<qint64>(m_last, absence.lastDay())});
-        }
-        m_worked = UnworkedTime::workedMinutes(m_connection, sickDays);
-
         QSqlQuery q = m_connection.query(
             QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.PaymentPercentage, "
                            "a.StartTime, a.EndTime ")
-                + sickRows + QStringLiteral(" ORDER BY a.UserID"),
-            {m_companyId, m_last, m_first});
-        creditRows(m_sheet, m_details, q, [this](PayrollLine &line, qsizetype at, QSqlQuery &row) {
-            const AbsencePeriod absence(row.value(1).toLongLong(), row.value(2).toLongLong(),
-                                        row.value(4).toString(), row.value(5).toString());
+                + joined(", tblAbsences a")
+                + QStringLiteral("a.UserID = u.UserID AND a.AbsentCode = 1 AND "
+                                 "a.WorkingHours = 0 AND a.StartDate <= ? AND a.EndDate >= ? "
+                                 "AND a.Deleted = 0 ORDER BY a.UserID, a.StartDate, a.EndDate"),
+            {m_companyId, m_last, WorkingDays::mondayOf(m_first)});
+        while (q.next()) {
+            const qint32 position = PayrollSheet::UserIDInCollection(m_details,
+                                                                     q.value(0).toString());
+            if (position <= 0)
+                continue;
+            const AbsencePeriod absence(q.value(1).toLongLong(), q.value(2).toLongLong(),
+                                        q.value(4).toString(), q.value(5).toString());
+            Sickness &sickness = sicknessOf[position - 1];
+            sickness.absences.append(absence);
+            sickness.percents.append(q.value(3).isNull() ? 100 : q.value(3).toLongLong());
+            if (absence.daysWithin(m_first, m_last) > 0)
+                sickDays.append({q.value(0).toString(),
+                                 std::max<qint64>(m_first, absence.firstDay()),
+                                 std::min<qint64>(m_last, absence.lastDay())});
+        }
+        // What the members worked on their sick days of the month, read at
+        // once.
+        m_worked = UnworkedTime::workedMinutes(m_connection, sickDays);
+        for (auto it = sicknessOf.cbegin(); it != sicknessOf.cend(); ++it)
+            deductSick(it.key(), it->absences, it->percents);
+    }
+
+    // One line's sick absences: each paid per contract at its own
+    // percentage, rounded to pence on its own.
+    void deductSick(qsizetype at, const QList<AbsencePeriod> &absences,
+                    const QList<qint64> &percents)
+    {
+        PayrollLine &line = m_sheet.lines[at];
+        // A contract without shifts a week has no daily hours to take back:
+        // an absence with days under one is named and deducts nothing.
+        QList<bool> paid(absences.size(), false);
+        for (qsizetype i = 0; i < absences.size(); ++i) {
+            const AbsencePeriod &absence = absences.at(i);
             if (absence.daysWithin(m_first, m_last) == 0)
-                return true;
-            const qint64 percent = row.value(3).isNull() ? 100 : row.value(3).toLongLong();
+                continue;
+            line.hasSick = true;
+            paid[i] = true;
             const qint64 from = std::max<qint64>(m_first, absence.firstDay());
             const qint64 to = std::min<qint64>(m_last, absence.lastDay());
-            // A contract without shifts a week has no daily hours to take back.
             for (const auto &group : contractDays(at, from, to)) {
                 if (group.first.tWeeklyShifts == 0)
-                    return false;
+                    paid[i] = false;
             }
-            const UnworkedTime::Worked worked =
-                m_worked.value(MemberDays::key(m_sheet.lines.at(at).detail.tUserID));
-            // The working days grouped by the contract covering each, in
-            // the order the contracts are read, each group paid at its own.
-            QList<QPair<const ContractPeriod *, QList<qint64>>> groups;
-            for (const WorkingDays::Day &day :
-                 WorkingDays::of(absence, m_contracts.at(at), m_first, m_last)) {
-                auto group = std::find_if(groups.begin(), groups.end(), [&](const auto &g) {
-                    return g.first == day.contract;
-                });
-                if (group == groups.end())
-                    group = groups.insert(groups.end(), {day.contract, {}});
-                group->second.append(day.day);
-            }
-            for (const auto &[contract, days] : std::as_const(groups)) {
-                const UserFinanceDetail d = finance(*contract);
-                // Each day's unworked minutes x shifts, x percent x rate, over
-                // shifts x 60 x 100.
-                qint64 unworked = 0;
-                for (const qint64 day : days)
-                    unworked += UnworkedTime::minutesTimesShifts(d.tWeeklyHours, d.tWeeklyShifts,
-                                                                 worked.value(day));
-                const qint64 numerator =
-                    mulChecked(mulChecked(unworked, percent), d.tHourlyRate.units());
-                line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60 * 100);
-            }
-            line.hasSick = true;
-            return true;
-        });
+            if (!paid[i] && !m_sheet.problems.contains(line.name))
+                m_sheet.problems.append(line.name);
+        }
+        const UnworkedTime::Worked worked =
+            m_worked.value(MemberDays::key(line.detail.tUserID));
+        // The working days grouped by the absence taking each and the
+        // contract covering it, in the order the contracts are read, each
+        // group paid at its own.
+        struct Group
+        {
+            qsizetype absence;
+            const ContractPeriod *contract;
+            QList<qint64> days;
+        };
+        QList<Group> groups;
+        for (const WorkingDays::Day &day :
+             WorkingDays::of(absences, m_contracts.at(at), m_first, m_last)) {
+            if (!paid.at(day.absence))
+                continue;
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &g) {
+                return g.absence == day.absence && g.contract == day.contract;
+            });
+            if (group == groups.end())
+                group = groups.insert(groups.end(), {day.absence, day.contract, {}});
+            group->days.append(day.day);
+        }
+        for (const Group &group : std::as_const(groups)) {
+            const UserFinanceDetail d = finance(*group.contract);
+            // Each day's unworked minutes x shifts, x percent x rate, over
+            // shifts x 60 x 100.
+            qint64 unworked = 0;
+            for (const qint64 day : group.days)
+                unworked += UnworkedTime::minutesTimesShifts(d.tWeeklyHours, d.tWeeklyShifts,
+                                                             worked.value(day));
+            const qint64 numerator = mulChecked(mulChecked(unworked, percents.at(group.absence)),
+                                                d.tHourlyRate.units());
+            line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60 * 100);
+        }
     }
 
     // A deduction never takes back more than was paid.

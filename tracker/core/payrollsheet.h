@@ -54,13 +54,15 @@ struct PayrollLine
 // the 15th and 12000 from the 16th of a 31-day month pay
 // (24000 x 15 + 12000 x 16) / (12 x 31). An hourly-paid member (no annual
 // salary) has none: their hours are paid outside it. Overtime and sick days
-// are paid at the hours and rate of the contract covering each day; a sick
-// absence deducts, of each working day it covers (AbsencePeriod, WorkingDays:
-// Monday to Friday, Saturday too at six shifts and Sunday at seven) that
-// falls in the month, the hours of that day's contract the member did not
-// work (UnworkedTime): sent home sick after 5 hours of an 8-hour day, 3
-// hours; sick from Friday to Monday morning, Friday's alone of a five-shift
-// week.
+// are paid at the hours and rate of the contract covering each day; a
+// member's sick absences deduct, of each working day they take together
+// (AbsencePeriod, WorkingDays: Monday to Friday, Saturday too at six shifts
+// and Sunday at seven, no more a week than its shifts however the sickness
+// was booked) that falls in the month, the hours of that day's contract the
+// member did not work (UnworkedTime): sent home sick after 5 hours of an
+// 8-hour day, 3 hours; sick from Friday to Monday morning, Friday's alone of
+// a five-shift week; four single sick days Monday to Thursday of a
+// three-shift member, three days, as one run would.
 // The sick deduction takes back what the basic pay paid for the time off, so
 // it is never more than the basic pay, and no gross pay is negative. The
 // line's salary and finance detail are those of the contract the month ends

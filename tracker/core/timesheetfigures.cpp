@@ -241,23 +241,23 @@ HolidayFigures TimeSheetFigures::GetHolidayFigures(const QString &UserID, int En
     const HolidayAllowance::Figures figures =
         HolidayAllowance::ofMember(sharedDatabase(), UserID, year)
             .value_or(HolidayAllowance::Figures());
-    const qint64 allowance = figures.allowance;
-    const qint64 used = figures.used;
+    const double allowance = double(figures.allowance);
+    const double used = figures.usedHours;
 
     // Without a weekly shift there is no day length to count days by.
-    const auto line = [HoursPerDay](const QString &label, qint64 hours, bool present) {
+    const auto line = [HoursPerDay](const QString &label, double hours, bool present) {
         if (!present)
             return label + QString::fromLatin1(NoData);
-        QString text = label + QString::number(hours) + QStringLiteral(" Hours");
+        QString text = label + HolidayAllowance::hoursText(hours) + QStringLiteral(" Hours");
         if (HoursPerDay > 0)
-            text += QStringLiteral(" (") + HolidayAllowance::daysText(double(hours), HoursPerDay)
+            text += QStringLiteral(" (") + HolidayAllowance::daysText(hours, HoursPerDay)
                     + QStringLiteral(" Days)");
         return text;
     };
     f.allowance = line(QStringLiteral("Holiday Allowance : "), allowance, allowance != 0);
     f.used = line(QStringLiteral("Holiday Used : "), used, used != 0);
-    f.remaining =
-        line(QStringLiteral("Holiday Remaining : "), allowance - used, allowance != 0 || used != 0);
+    f.remaining = line(QStringLiteral("Holiday Remaining : "), figures.remainingHours(),
+                       allowance != 0 || used != 0);
     return f;
 }
 

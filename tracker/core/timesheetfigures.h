@@ -81,9 +81,10 @@ public:
                                                   qint64 WorkedMinutes, const QList<int> &Days);
     // The holiday year is the one that holds EndDay; its allowance and the
     // hours used are the year's as tblHolidayStats counts them
-    // (HolidayAllowance): of each holiday its working days in the year,
+    // (HolidayAllowance): the working days the holidays take in the year,
     // booked days after EndDay too, so a sheet ending today leaves what the
-    // table leaves. Days are the hours over HoursPerDay to two places.
+    // table leaves. Hours and the days they make at HoursPerDay are printed
+    // to two places, from the exact hours used.
     static HolidayFigures GetHolidayFigures(const QString &UserID, int EndDay, double HoursPerDay);
 
     // A number as the runtime writes it: up to 15 significant digits, no

@@ -554,22 +554,22 @@ void UserDetailPage::shiftColumn()
     // time sheet count them, and the days they make at today's daily hours;
     // a period without hours or shifts has no day length to count days by.
     const bool haveHoliday = havePeriod && m_period.holiday;
-    const auto holiday = [&](const QString &label, qint64 hours) {
+    const auto holiday = [&](const QString &label, double hours) {
         QString figure = noData;
         if (haveHoliday) {
             const std::optional<double> daily = m_period.hoursPerDay;
-            figure = QString::number(hours) + QStringLiteral(" Hours");
+            figure = HolidayAllowance::hoursText(hours) + QStringLiteral(" Hours");
             if (daily && *daily > 0)
-                figure += QStringLiteral(" (") + HolidayAllowance::daysText(double(hours), *daily)
+                figure += QStringLiteral(" (") + HolidayAllowance::daysText(hours, *daily)
                           + QStringLiteral(" Days)");
         }
         p.print(M, label + figure);
     };
     const HolidayAllowance::Figures figures =
         haveHoliday ? *m_period.holiday : HolidayAllowance::Figures();
-    holiday(QStringLiteral("Holiday Allowance : "), figures.allowance);
-    holiday(QStringLiteral("Holiday Used : "), figures.used);
-    holiday(QStringLiteral("Holiday Remaining : "), figures.remaining());
+    holiday(QStringLiteral("Holiday Allowance : "), double(figures.allowance));
+    holiday(QStringLiteral("Holiday Used : "), figures.usedHours);
+    holiday(QStringLiteral("Holiday Remaining : "), figures.remainingHours());
     p.halfStep();
     p.print(M, QStringLiteral("Annual Salary : ")
                    + (havePeriod ? amount(m_period.annualSalary) : QStringLiteral("Unknown")));

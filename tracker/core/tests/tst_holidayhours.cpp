@@ -1,9 +1,11 @@
-// The days an absence covers, the working days it takes from a member's
-// week, and the hours a holiday absence uses: the clock time of a single
-// working day, else each working day at the daily hours of the contract
-// covering it.
+// The days an absence covers, the working days a member's absences take
+// from the member's week together, and the hours holidays use: the clock
+// time of a single working day, else each working day at the daily hours of
+// the contract covering it, summed exactly.
 
 #include "testmain.h"
+
+#include "platform/core/vbrt.h"
 
 #include "absenceperiod.h"
 #include "contractperiods.h"
@@ -52,6 +54,24 @@ QList<int> workingDays(const AbsencePeriod &absence, const ContractPeriods &cont
     return days;
 }
 
+// Absences as days after FirstMonday: "0-1" a run of Monday and Tuesday
+// 09:00 to 17:00, "3" Thursday 09:00 to 17:00, "3 09:00-09:30" Thursday at
+// those times.
+QList<AbsencePeriod> bookings(const QStringList &texts)
+{
+    QList<AbsencePeriod> list;
+    const qint64 monday = dayOf(FirstMonday);
+    for (const QString &text : texts) {
+        const QString days = text.section(u' ', 0, 0);
+        const QString times = text.section(u' ', 1);
+        const QString from = times.isEmpty() ? QStringLiteral("09:00") : times.section(u'-', 0, 0);
+        const QString to = times.isEmpty() ? QStringLiteral("17:00") : times.section(u'-', 1);
+        list.append(AbsencePeriod(monday + days.section(u'-', 0, 0).toInt(),
+                                  monday + days.section(u'-', -1).toInt(), from, to));
+    }
+    return list;
+}
+
 } // namespace holidayhours
 
 class TstHolidayHours : public QObject
@@ -66,6 +86,8 @@ private slots:
     void used_data();
     void used();
     void usedAcrossAContractChange();
+    void aWeekOfManyAbsences_data();
+    void aWeekOfManyAbsences();
 };
 
 void TstHolidayHours::coveredDays_data()
@@ -239,6 +261,93 @@ void TstHolidayHours::usedAcrossAContractChange()
                              QStringLiteral("17:00:00"));
     QCOMPARE(workingDays(week, oneContract(24, 3), monday + 2), (QList<int>{2}));
     QCOMPARE(HolidayHours::used(week, oneContract(24, 3), monday + 3), 0.0);
+}
+
+// A member's absences take the week's shifts together, however they were
+// booked: no more working days a week than its shifts, the earlier first,
+// and a day two absences cover once; the hours are summed exactly and
+// rounded once (whole: the table's whole hours, halves to even).
+void TstHolidayHours::aWeekOfManyAbsences_data()
+{
+    QTest::addColumn<QStringList>("absences");
+    QTest::addColumn<double>("weeklyHours");
+    QTest::addColumn<int>("shifts");
+    QTest::addColumn<int>("from"); // days after Monday; -99 for none
+    QTest::addColumn<QList<int>>("days");
+    QTest::addColumn<double>("hours");
+    QTest::addColumn<double>("whole");
+
+    const QStringList week = {"0", "1", "2", "3", "4"};
+    // Trio, 24 hours over 3 shifts: Monday to Wednesday whichever way the
+    // week was booked, 24 hours and not the 32 of two absences each capped
+    // on its own.
+    QTest::newRow("three shifts, one run") << QStringList{"0-4"} << 24.0 << 3 << -99
+                                           << QList<int>{0, 1, 2} << 24.0 << 24.0;
+    QTest::newRow("three shifts, two pieces") << QStringList{"0-1", "3-4"} << 24.0 << 3 << -99
+                                              << QList<int>{0, 1, 3} << 24.0 << 24.0;
+    QTest::newRow("three shifts, pieces listed later first")
+        << QStringList{"3-4", "0-1"} << 24.0 << 3 << -99 << QList<int>{0, 1, 3} << 24.0 << 24.0;
+    QTest::newRow("three shifts, single days") << week << 24.0 << 3 << -99
+                                               << QList<int>{0, 1, 2} << 24.0 << 24.0;
+    QTest::newRow("three shifts, two weeks day by day")
+        << QStringList{"0", "1", "2", "3", "4", "7", "8", "9", "10", "11"} << 24.0 << 3 << -99
+        << QList<int>{0, 1, 2, 7, 8, 9} << 48.0 << 48.0;
+    // Read from Wednesday (a period's first day): Monday and Tuesday, booked
+    // apart, still fill the week.
+    QTest::newRow("three shifts, from Wednesday") << QStringList{"0", "1", "2", "3"} << 24.0 << 3
+                                                  << 2 << QList<int>{2} << 8.0 << 8.0;
+    // A day two absences cover counts once, at a run's daily hours.
+    QTest::newRow("the same run twice") << QStringList{"0-4", "0-4"} << 40.0 << 5 << -99
+                                        << QList<int>{0, 1, 2, 3, 4} << 40.0 << 40.0;
+    QTest::newRow("a single day inside a run") << QStringList{"1 09:00-10:00", "0-1"} << 40.0 << 5
+                                               << -99 << QList<int>{0, 1} << 16.0 << 16.0;
+    QTest::newRow("a run from a single day") << QStringList{"0 09:00-13:00", "0-1"} << 40.0 << 5
+                                             << -99 << QList<int>{0, 1} << 16.0 << 16.0;
+    // Single days of one day: the clock time they cover together.
+    QTest::newRow("two half days of one day")
+        << QStringList{"0 13:00-17:00", "0 09:00-12:00"} << 40.0 << 5 << -99 << QList<int>{0}
+        << 7.0 << 7.0;
+    QTest::newRow("two overlapping half days") << QStringList{"0 09:00-12:00", "0 11:00-13:00"}
+                                               << 40.0 << 5 << -99 << QList<int>{0} << 4.0 << 4.0;
+    // Sev, 37.5 hours over 5 shifts: five single days of 7.5 hours are
+    // 37.5, not 8 + 8 + 8 + 8 + 8; the table's whole hours 38.
+    QTest::newRow("7.5-hour days, single days")
+        << QStringList{"0 09:00-16:30", "1 09:00-16:30", "2 09:00-16:30", "3 09:00-16:30",
+                       "4 09:00-16:30"}
+        << 37.5 << 5 << -99 << QList<int>{0, 1, 2, 3, 4} << 37.5 << 38.0;
+    QTest::newRow("7.5-hour days, run, day and run")
+        << QStringList{"0-1", "2 09:00-16:30", "3-4"} << 37.5 << 5 << -99
+        << QList<int>{0, 1, 2, 3, 4} << 37.5 << 38.0;
+    QTest::newRow("three half hours")
+        << QStringList{"0 09:00-09:30", "1 09:00-09:30", "2 09:00-09:30"} << 40.0 << 5 << -99
+        << QList<int>{0, 1, 2} << 1.5 << 2.0;
+    // 27.5 hours over 6 shifts: six days of 4.5833 added one by one make
+    // 27.4999..., 27 whole; the week's 27.5 is 28.
+    QTest::newRow("27.5 hours over six shifts, a week")
+        << QStringList{"0-5"} << 27.5 << 6 << -99 << QList<int>{0, 1, 2, 3, 4, 5} << 27.5 << 28.0;
+}
+
+void TstHolidayHours::aWeekOfManyAbsences()
+{
+    QFETCH(QStringList, absences);
+    QFETCH(double, weeklyHours);
+    QFETCH(int, shifts);
+    QFETCH(int, from);
+    QFETCH(QList<int>, days);
+    QFETCH(double, hours);
+    QFETCH(double, whole);
+    using namespace holidayhours;
+    const qint64 monday = dayOf(FirstMonday);
+    const QList<AbsencePeriod> list = bookings(absences);
+    const ContractPeriods contract = oneContract(weeklyHours, shifts);
+    const qint64 first = from == -99 ? std::numeric_limits<qint64>::min() : monday + from;
+    QList<int> taken;
+    for (const WorkingDays::Day &d : WorkingDays::of(list, contract, first))
+        taken << int(d.day - monday);
+    QCOMPARE(taken, days);
+    const double used = HolidayHours::used(list, contract, first);
+    QCOMPARE(used, hours);
+    QCOMPARE(vb::Round(used), whole);
 }
 
 QELM_TEST_APPLESS_MAIN(TstHolidayHours)

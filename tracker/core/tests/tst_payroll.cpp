@@ -188,8 +188,10 @@ void TstPayroll::everyRowCounts()
     QELM_FETCH_BACKEND();
     StaffDatabase db{Backend(backend)};
     fill(db);
-    // Equal rows are separate payments, and one person's rows need not come
-    // one after the other in the table.
+    // Equal bonus and overtime rows are separate payments, and one person's
+    // rows need not come one after the other in the table. A sickness booked
+    // twice takes its days once: Monday to Wednesday at 8 hours and 6.00 an
+    // hour, 144.00, as booked once.
     db.addBonus(B, 3, 2006, 2, 50);
     db.addBonus(A, 3, 2006, 2, 50);
     db.addOvertime(A, 9558, 9560, 30, 1);
@@ -199,7 +201,7 @@ void TstPayroll::everyRowCounts()
     QCOMPARE(sheet.lines.size(), 3);
     QCOMPARE(CurrencyText::format(sheet.lines[0].trainingCredits), QStringLiteral("£100.00"));
     QCOMPARE(CurrencyText::format(sheet.lines[0].overtime), QStringLiteral("£144.00"));
-    QCOMPARE(CurrencyText::format(sheet.lines[0].sick), QStringLiteral("£288.00"));
+    QCOMPARE(CurrencyText::format(sheet.lines[0].sick), QStringLiteral("£144.00"));
     QCOMPARE(CurrencyText::format(sheet.lines[1].trainingCredits), QStringLiteral("£50.00"));
     QCOMPARE(CurrencyText::format(sheet.lines[1].overtime), QStringLiteral("£240.00"));
 }

@@ -226,8 +226,8 @@ void TstTimeSheetFigures::nightsAreCountedOnTheDayTheyBegan()
 }
 
 // A Monday-to-Friday holiday of 09:00 to 17:00 uses five days of the
-// member's 7.5 hours: 37.5, rounded to a whole 38 (halves to even); 38 / 7.5
-// is 5.0667 days, printed to two places.
+// member's 7.5 hours: 37.5, printed to two places as it is, 5 days; the
+// table's whole hours would make it 38.
 void TstTimeSheetFigures::holidayOfAWeekUsesItsWorkingDays()
 {
     using namespace timesheetfigures;
@@ -237,7 +237,7 @@ void TstTimeSheetFigures::holidayOfAWeekUsesItsWorkingDays()
                       {m_user, dayNumber(QDate(2006, 4, 10)), dayNumber(QDate(2006, 4, 14))});
     const HolidayFigures f =
         TimeSheetFigures::GetHolidayFigures(m_user, dayNumber(QDate(2006, 4, 30)), 7.5);
-    QCOMPARE(f.used, QStringLiteral("Holiday Used : 38 Hours (5.07 Days)"));
+    QCOMPARE(f.used, QStringLiteral("Holiday Used : 37.5 Hours (5 Days)"));
 }
 
 // The year from 1 April 2005 holds Ann's contract from 1 January 2006 for

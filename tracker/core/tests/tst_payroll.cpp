@@ -84,6 +84,8 @@ private slots:
     void sickDayTakesBackOnlyUnworkedHours();
     void sicknessAcrossAWeekend_data() { test::backendRows(); }
     void sicknessAcrossAWeekend();
+    void sickWeekCountsAlikeHoweverBooked_data() { test::backendRows(); }
+    void sickWeekCountsAlikeHoweverBooked();
 };
 
 void TstPayroll::moneyIsExact_data()
@@ -437,7 +439,8 @@ void TstPayroll::sicknessAcrossAWeekend()
         db.addStaff(id, name, QVariant(), dep);
     });
     for (const int month : {11, 12}) {
-        const PayrollSheet sheet = PayrollSheet::compute(db.c(), weekendsickness::Acme, month, 2026);
+        const PayrollSheet sheet =
+            PayrollSheet::compute(db.c(), weekendsickness::Acme, month, 2026);
         QMap<QString, QString> deducted;
         QMap<QString, QString> wanted;
         for (const PayrollLine &line : sheet.lines) {
@@ -451,6 +454,94 @@ void TstPayroll::sicknessAcrossAWeekend()
                 wanted.insert(m.name, QStringLiteral("£") + figure);
         }
         QCOMPARE(deducted, wanted);
+    }
+}
+
+// A member's sick absences take the week's shifts together, a day once,
+// the earlier days first, however the sickness was booked (the absence
+// editor's rows, 09:00 on the first day to 17:00 on the last). Everyone
+// earns 24000 a year (a basic 2000.00 a month) at 10.00 an hour, 8 hours a
+// day; March 2006 begins on Wednesday the 1st, Monday the 6th is day 9561.
+//
+// | member          | contract | sick                               | deducted | was    |
+// |-----------------|----------|------------------------------------|----------|--------|
+// | Trio Run        | 24/3     | Mon 6 to Thu 9                     | Mon-Wed  | 240.00 |
+// |                 |          |                                    | 240.00   |        |
+// | Trio Pieces     | 24/3     | Mon 6-Tue 7, Wed 8-Thu 9           | 240.00   | 320.00 |
+// | Trio Days       | 24/3     | Mon 6, Tue 7, Wed 8, Thu 9 a row   | 240.00   | 320.00 |
+// |                 |          | each                               |          |        |
+// | Five Run        | 40/5     | Mon 6 to Fri 10                    | 400.00   | 400.00 |
+// | Five Pieces     | 40/5     | Mon 6-Tue 7, Wed 8, Thu 9-Fri 10   | 400.00   | 400.00 |
+// | Five Days       | 40/5     | Mon 6 to Fri 10 a row each         | 400.00   | 400.00 |
+// | Trio Monthstart | 24/3     | Mon 27, Tue 28 Feb, Wed 1, Thu 2   | March:   | 160.00 |
+// |                 |          | Mar a row each: Monday to Wednesday| Wed,     |        |
+// |                 |          | take the week                      | 80.00;   |        |
+// |                 |          |                                    | Feb:     |        |
+// |                 |          |                                    | 160.00   |        |
+void TstPayroll::sickWeekCountsAlikeHoweverBooked()
+{
+    using namespace payrolltest;
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    db.addCompany(Acme, QStringLiteral("Acme Ltd"));
+    db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
+    const int mon = 9561;
+    const QList<QPair<int, int>> days = {
+        {mon, mon}, {mon + 1, mon + 1}, {mon + 2, mon + 2}, {mon + 3, mon + 3}, {mon + 4, mon + 4}};
+    struct Booked
+    {
+        QString name;
+        int weeklyHours;
+        int weeklyShifts;
+        QList<QPair<int, int>> sick;
+        QString march;
+        QString february;
+    };
+    const QList<Booked> members = {
+        {QStringLiteral("Five Days"), 40, 5, days, "£400.00", {}},
+        {QStringLiteral("Five Pieces"),
+         40,
+         5,
+         {{mon, mon + 1}, {mon + 2, mon + 2}, {mon + 3, mon + 4}},
+         "£400.00",
+         {}},
+        {QStringLiteral("Five Run"), 40, 5, {{mon, mon + 4}}, "£400.00", {}},
+        {QStringLiteral("Trio Days"), 24, 3, days.mid(0, 4), "£240.00", {}},
+        {QStringLiteral("Trio Monthstart"),
+         24,
+         3,
+         {{March1 - 2, March1 - 2},
+          {March1 - 1, March1 - 1},
+          {March1, March1},
+          {March1 + 1, March1 + 1}},
+         "£80.00",
+         "£160.00"},
+        {QStringLiteral("Trio Pieces"), 24, 3, {{mon, mon + 1}, {mon + 2, mon + 3}}, "£240.00", {}},
+        {QStringLiteral("Trio Run"), 24, 3, {{mon, mon + 3}}, "£240.00", {}},
+    };
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const Booked &m = members.at(i);
+        const QString id = guidFor(600 + int(i));
+        db.addStaff(id, m.name, QVariant(), guidFor(11), m.weeklyHours, m.weeklyShifts);
+        db.addContract(id, QDate(2006, 1, 1), QDate(2006, 12, 31), 24000, 10, m.weeklyHours,
+                       m.weeklyShifts);
+        for (const auto &[from, to] : m.sick)
+            db.addPaidAbsence(id, from, to, 1, 100);
+    }
+    for (const int month : {2, 3}) {
+        const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, month, 2006);
+        QCOMPARE(sheet.lines.size(), members.size());
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            const Booked &m = members.at(i);
+            QCOMPARE(sheet.lines[i].name, m.name);
+            const QString wanted = month == 3 ? m.march : m.february;
+            QVERIFY2(CurrencyText::format(sheet.lines[i].sick)
+                         == (wanted.isEmpty() ? QStringLiteral("£0.00") : wanted),
+                     qPrintable(m.name + QStringLiteral(" in month ") + QString::number(month)
+                                + QStringLiteral(": ")
+                                + CurrencyText::format(sheet.lines[i].sick)));
+            QCOMPARE(sheet.lines[i].hasSick, !wanted.isEmpty());
+        }
     }
 }
 

@@ -74,8 +74,8 @@ public:
     // The hours the holidays use of the year, exact. The contracts must hold
     // every period that covers a day from firstContractDay(year) to the
     // year's end, and the holidays every one with a day in that time.
-    static double usedInYear(const ContractPeriods &contracts,
-                             const QList<AbsencePeriod> &holidays, const Year &year);
+    static double usedInYear(const ContractPeriods &contracts, const QList<AbsencePeriod> &holidays,
+                             const Year &year);
     // Allowance and use; nothing where ofYear gives nothing.
     static std::optional<Figures> figures(const ContractPeriods &contracts,
                                           const QVariant &recordAllowance,

@@ -230,8 +230,8 @@ public:
                                  "AND a.Deleted = 0 ORDER BY a.UserID, a.StartDate, a.EndDate"),
             {m_companyId, m_last, WorkingDays::mondayOf(m_first)});
         while (q.next()) {
-            const qint32 position = PayrollSheet::UserIDInCollection(m_details,
-                                                                     q.value(0).toString());
+            const qint32 position =
+                PayrollSheet::UserIDInCollection(m_details, q.value(0).toString());
             if (position <= 0)
                 continue;
             const AbsencePeriod absence(q.value(1).toLongLong(), q.value(2).toLongLong(),
@@ -275,8 +275,7 @@ public:
             if (!paid[i] && !m_sheet.problems.contains(line.name))
                 m_sheet.problems.append(line.name);
         }
-        const UnworkedTime::Worked worked =
-            m_worked.value(MemberDays::key(line.detail.tUserID));
+        const UnworkedTime::Worked worked = m_worked.value(MemberDays::key(line.detail.tUserID));
         // The working days grouped by the absence taking each and the
         // contract covering it, in the order the contracts are read, each
         // group paid at its own.
@@ -306,8 +305,8 @@ public:
             for (const qint64 day : group.days)
                 unworked += UnworkedTime::minutesTimesShifts(d.tWeeklyHours, d.tWeeklyShifts,
                                                              worked.value(day));
-            const qint64 numerator = mulChecked(mulChecked(unworked, percents.at(group.absence)),
-                                                d.tHourlyRate.units());
+            const qint64 numerator =
+                mulChecked(mulChecked(unworked, percents.at(group.absence)), d.tHourlyRate.units());
             line.sick += Money::ratio(numerator, qint64(d.tWeeklyShifts) * 60 * 100);
         }
     }

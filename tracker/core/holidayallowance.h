@@ -15,7 +15,7 @@ class Connection;
 class AbsencePeriod;
 class ContractPeriods;
 
-// A staff member's holiday figures for one holiday year, in whole hours:
+// A staff member's holiday figures for one holiday year, in hours:
 // the one rule for tblHolidayStats, the time sheet and the staff detail
 // report, which count the year that holds today (the time sheet the one that
 // holds its last day).

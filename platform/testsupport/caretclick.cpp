@@ -1,9 +1,17 @@
 #include "caretclick.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
 
 namespace qelm::test {
 
@@ -26,6 +34,88 @@ bool clickIntoText(QAbstractSpinBox *box, int index)
         return false;
     QTest::mouseClick(edit, Qt::LeftButton, {}, caretPoint(box, index));
     return QApplication::focusWidget() == box && edit->cursorPosition() == index;
+}
+
+QPoint edgePoint(QAbstractSpinBox *box, Edge edge, int depth, int index)
+{
+    auto *edit = box->findChild<QLineEdit *>();
+    const int x = edit ? edit->x() + caretPoint(box, index).x() : box->width() / 2;
+    switch (edge) {
+    case Edge::Left:
+        return QPoint(depth, box->height() / 2);
+    case Edge::Top:
+        return QPoint(x, depth);
+    case Edge::Right:
+        return QPoint(box->width() - 1 - depth, box->height() / 2);
+    case Edge::Bottom:
+        return QPoint(x, box->height() - 1 - depth);
+    }
+    return {};
+}
+
+void clickAsUser(QWidget *widget, const QPoint &at, bool twice, Qt::MouseButton button)
+{
+    QWidget *top = widget->window();
+    const QPoint point = widget->mapTo(top, at);
+    if (twice)
+        QTest::mouseDClick(top->windowHandle(), button, {}, point);
+    else
+        QTest::mouseClick(top->windowHandle(), button, {}, point);
+}
+
+void pasteWithKey(const QString &text, bool shiftInsert)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QWidget *focus = QApplication::focusWidget();
+    if (shiftInsert)
+        QTest::keyClick(focus, Qt::Key_Insert, Qt::ShiftModifier);
+    else
+        QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+}
+
+bool pasteFromMenu(QAbstractSpinBox *box, int index, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    auto *edit = box->findChild<QLineEdit *>();
+    if (!edit)
+        return false;
+    // The menu runs its own event loop: Paste is clicked from in there, once
+    // the menu shows.
+    auto clicked = std::make_shared<bool>(false);
+    auto done = std::make_shared<bool>(false);
+    auto answer = std::make_shared<std::function<void()>>();
+    *answer = [clicked, done, weak = std::weak_ptr(answer)] {
+        if (*done)
+            return;
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (const auto again = weak.lock())
+                QTimer::singleShot(0, *again);
+            return;
+        }
+        *done = true;
+        const QString paste = QLineEdit::tr("&Paste");
+        for (QAction *action : menu->actions()) {
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == paste && action->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                *clicked = true;
+                break;
+            }
+        }
+        if (menu->isVisible())
+            menu->close();
+    };
+    QTimer::singleShot(0, *answer);
+    clickAsUser(edit, caretPoint(box, index), false, Qt::RightButton);
+    *done = true;
+    // The offscreen platform leaves no window active once the menu closes,
+    // where a desktop gives the activation back to the box's window.
+    if (QApplication::activeWindow() != box->window()) {
+        box->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(box->window()))
+            return false;
+    }
+    return *clicked;
 }
 
 } // namespace qelm::test

@@ -457,8 +457,8 @@ bool DateTimeTyping::pressedOnFrame(QDateTimeEdit *box, const QMouseEvent *mouse
         if (style->hitTestComplexControl(QStyle::CC_ComboBox, &option, at, box)
             == QStyle::SC_ComboBoxArrow)
             return false;
-        const QRect button = style->subControlRect(QStyle::CC_ComboBox, &option,
-                                                   QStyle::SC_ComboBoxArrow, box);
+        const QRect button =
+            style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
         if (at.x() > text.right() && button.isValid()) {
             forward(box, mouse, button.center());
             return true;

@@ -155,8 +155,8 @@ void TstDateTimeTyping::initTestCase()
     m_popup->setCalendarPopup(true);
     m_save = new QPushButton(QStringLiteral("&Save"), &m_window);
     connect(m_save, &QPushButton::clicked, this, [this] { ++m_saves; });
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_before, m_date, m_time, m_dateTime, m_empty, m_popup, m_save}) {
+    for (QWidget *w : std::initializer_list<QWidget *>{m_before, m_date, m_time, m_dateTime,
+                                                       m_empty, m_popup, m_save}) {
         w->setMinimumWidth(200);
         layout->addWidget(w);
     }
@@ -593,8 +593,8 @@ void TstDateTimeTyping::typing_data()
         "\"31/02/2026\" is not a date.");
     row("paste: no such date, with its line break", Kind::Date, oct16,
         {"click 1", "paste 31/02/2026\n"}, oct16, "\"31/02/2026\" is not a date.");
-    row("paste: no such day in the month", Kind::Date, at(2026, 10, 31),
-        {"click 4", "paste 11"}, at(2026, 10, 31), "\"31/11/2026\" is not a date.");
+    row("paste: no such day in the month", Kind::Date, at(2026, 10, 31), {"click 4", "paste 11"},
+        at(2026, 10, 31), "\"31/11/2026\" is not a date.");
     row("paste: words", Kind::Popup, dec16, {"click 1", "paste next Tuesday"}, dec16, refused);
     row("paste: a two-digit year", Kind::Date, oct16, {"click 1", "paste 14/02/26"}, oct16,
         fourDigits);
@@ -605,12 +605,12 @@ void TstDateTimeTyping::typing_data()
     row("paste: a date into an empty box", Kind::Empty, {}, {"click 0", "paste 31/08/1975"},
         at(1975, 8, 31, 0));
     row("paste: 11 into an empty box", Kind::Empty, {}, {"click 0", "paste 11"}, {}, refused);
-    row("paste: from the menu, the caret in the month", Kind::Popup, dec16, {"click 4", "menupaste 4 11"},
-        at(2026, 11, 16));
+    row("paste: from the menu, the caret in the month", Kind::Popup, dec16,
+        {"click 4", "menupaste 4 11"}, at(2026, 11, 16));
     row("paste: a whole time from the menu", Kind::Time, nine, {"click 1", "menupaste 1 17:45"},
         time(17, 45));
-    row("paste: no such date from the menu", Kind::Date, oct16, {"click 1", "menupaste 1 31/09/2026"}, oct16,
-        refused);
+    row("paste: no such date from the menu", Kind::Date, oct16,
+        {"click 1", "menupaste 1 31/09/2026"}, oct16, refused);
     row("paste: after a press on the top edge over the year", Kind::Popup, dec16,
         {"edge top 0 8", "paste 2027"}, at(2027, 12, 16));
 }

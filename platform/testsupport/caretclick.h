@@ -8,6 +8,7 @@
 #include <QString>
 
 class QAbstractSpinBox;
+class QDateTimeEdit;
 class QWidget;
 
 namespace qelm::test {
@@ -26,7 +27,8 @@ enum class Edge { Left, Top, Right, Bottom };
 
 // The point depth pixels in from the box's edge (0 the outermost), in the
 // box's coordinates: half way down on the left and right edges, level with
-// the caret point of index of its text on the top and bottom ones. Nothing
+// the caret point of index of its text (its end, for an index past it) on
+// the top and bottom ones. Nothing
 // but the box lies there (no line edit), as it does for a user's press.
 QPoint edgePoint(QAbstractSpinBox *box, Edge edge, int depth, int index = 0);
 
@@ -34,6 +36,14 @@ QPoint edgePoint(QAbstractSpinBox *box, Edge edge, int depth, int index = 0);
 // window, so that it reaches whatever lies at that point as a user's does.
 void clickAsUser(QWidget *widget, const QPoint &at, bool twice = false,
                  Qt::MouseButton button = Qt::LeftButton);
+
+// Real clicks on every edge of the box round its text, the outermost pixel
+// and the one inside it, and a double-click on the left and on the top edge:
+// none may change its value. A click at the right end of a box with a
+// calendar button opens the calendar, which Escape closes again; the right
+// end of a box with step arrows is left out but for its outermost pixel.
+// Empty when all went so, else what went wrong.
+QString clickEveryEdge(QDateTimeEdit *box);
 
 // Pastes text from the clipboard into the box that has the focus with the
 // key Ctrl+V, or with Shift+Insert.

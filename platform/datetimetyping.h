@@ -60,13 +60,13 @@ namespace qelm {
 //   where the caret or selection stands, as its characters would be, and
 //   read at once: "14/02/2026" replaces the value, "11" the section at the
 //   caret; what cannot be read is refused with the same messages.
-// - A press on the box itself, outside its text (the frame round it), never
-//   steps the value, as Qt's box would: a press on the frame of a box with
-//   a calendar button reads as its step-up control. The press (and the
-//   double-click, drag and release after it) goes to the nearest point of
-//   the text, where it places the caret; one at the right end beside the
-//   calendar button opens the calendar, and the step arrows of a box that
-//   has them still step.
+// - A press on the box itself, outside its text (on the frame round it),
+//   never steps the value. (Qt's box with a calendar button takes a press on
+//   its frame for one on its step-up control: 16/12 would become 17/12.)
+//   The press, and the double-click, drag and release after it, go to the
+//   nearest point of the text, where they place the caret or select; one at
+//   the right end beside the calendar button opens the calendar. The step
+//   arrows of a box that has them still step.
 //
 // One filter on the application does it for every box: it is installed
 // when the application object is made, in every program and test that

@@ -2,13 +2,21 @@
 
 #include "platform/core/messages.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QValidator>
 
@@ -21,6 +29,8 @@ namespace {
 // Per box: whether the selection it shows was made by the box itself (the
 // section it chose when the Tab key brought the focus in), not by the user.
 const char SelectedByBoxProperty[] = "qelmDateTimeSelectedByBox";
+// Per action of a box's menu: its Paste already comes here.
+const char PasteTakenProperty[] = "qelmDateTimePasteTaken";
 
 using Mode = TypedDateTime::Mode;
 
@@ -378,12 +388,112 @@ bool DateTimeTyping::typed(QDateTimeEdit *box, const QString &text)
     return true;
 }
 
+bool DateTimeTyping::pasted(QDateTimeEdit *box, const QString &text)
+{
+    if (!m_typing && !takesTyping(box))
+        return false;
+    m_full.clear();
+    // A text copied from a cell or a line of a file comes with its line
+    // break, which a refusal would quote; an empty clipboard changes nothing.
+    const QString pasted = text.trimmed();
+    if (pasted.isEmpty())
+        return true;
+    if (!m_typing)
+        begin(box, true);
+    type(pasted);
+    showTyping();
+    finish(Ending::Key);
+    return true;
+}
+
+void DateTimeTyping::takeMenuPaste(QMenu *menu)
+{
+    auto *edit = qobject_cast<QLineEdit *>(menu->parent());
+    auto *box = edit ? qobject_cast<QDateTimeEdit *>(edit->parent()) : nullptr;
+    if (!box || editOf(box) != edit || !takesTyping(box))
+        return;
+    // The line edit's own menu, as the box shows it: its Paste is the
+    // action named as the line edit names it, with the shortcut behind a tab.
+    const QString paste = QLineEdit::tr("&Paste");
+    const QPointer<QDateTimeEdit> target = box;
+    for (QAction *action : menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) != paste
+            || action->property(PasteTakenProperty).toBool())
+            continue;
+        action->setProperty(PasteTakenProperty, true);
+        action->disconnect(edit);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (target)
+                pasted(target, QGuiApplication::clipboard()->text());
+        });
+    }
+}
+
+void DateTimeTyping::forward(QWidget *target, const QMouseEvent *mouse, const QPoint &point)
+{
+    QMouseEvent copy(mouse->type(), QPointF(point), QPointF(target->mapTo(target->window(), point)),
+                     QPointF(target->mapToGlobal(point)), mouse->button(), mouse->buttons(),
+                     mouse->modifiers(), mouse->pointingDevice());
+    copy.setTimestamp(mouse->timestamp());
+    const QScopedValueRollback forwarding(m_forwarding, true);
+    QCoreApplication::sendEvent(target, &copy);
+}
+
+bool DateTimeTyping::pressedOnFrame(QDateTimeEdit *box, const QMouseEvent *mouse)
+{
+    QLineEdit *edit = editOf(box);
+    if (mouse->button() != Qt::LeftButton || !edit || !edit->isVisible())
+        return false;
+    const QPoint at = mouse->position().toPoint();
+    const QRect text = edit->geometry();
+    if (box->calendarPopup()) {
+        // The calendar button as the box itself finds it; the frame beside
+        // it (the right end) counts as the button.
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QStyle *style = box->style();
+        if (style->hitTestComplexControl(QStyle::CC_ComboBox, &option, at, box)
+            == QStyle::SC_ComboBoxArrow)
+            return false;
+        const QRect button =
+            style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        if (at.x() > text.right() && button.isValid()) {
+            forward(box, mouse, button.center());
+            return true;
+        }
+    } else if (at.x() > text.right()) {
+        // The step arrows, which step, and the frame round them, which the
+        // box itself leaves alone.
+        return false;
+    }
+    const QPoint nearest(std::clamp(at.x(), text.left(), text.right()),
+                         std::clamp(at.y(), text.top(), text.bottom()));
+    m_framePressed = box;
+    forward(edit, mouse, edit->mapFromParent(nearest));
+    return true;
+}
+
+bool DateTimeTyping::followPress(QDateTimeEdit *box, const QMouseEvent *mouse)
+{
+    QLineEdit *edit = editOf(box);
+    if (mouse->type() == QEvent::MouseButtonRelease && !(mouse->buttons() & Qt::LeftButton))
+        m_framePressed.clear();
+    if (!edit)
+        return false;
+    forward(edit, mouse, edit->mapFromParent(mouse->position().toPoint()));
+    return true;
+}
+
 bool DateTimeTyping::keyPressed(QDateTimeEdit *box, const QKeyEvent *key)
 {
     if (isModifierKey(key->key()))
         return false;
     if (m_typing && m_typing->box != box && !finish(Ending::Elsewhere))
         return true;
+    if (key->matches(QKeySequence::Paste))
+        return pasted(box, QGuiApplication::clipboard()->text());
     if (isPrintable(key))
         return typed(box, key->text());
     const bool erasing = isErase(key);
@@ -420,6 +530,12 @@ bool DateTimeTyping::keyPressed(QDateTimeEdit *box, const QKeyEvent *key)
 
 bool DateTimeTyping::shortcutAsked(QDateTimeEdit *box, QKeyEvent *key)
 {
+    // A paste comes to the box as a key, also in the middle of a typing,
+    // which it goes on with.
+    if (key->matches(QKeySequence::Paste) && (m_typing || takesTyping(box))) {
+        key->accept();
+        return true;
+    }
     if (!m_typing || m_typing->box != box)
         return false;
     // Escape and Ctrl+Z come to the box as keys, which give the value back.
@@ -456,6 +572,15 @@ bool DateTimeTyping::inputMethod(QDateTimeEdit *box, const QInputMethodEvent *ev
 bool DateTimeTyping::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            takeMenuPaste(menu);
+        break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (m_framePressed && watched == m_framePressed && !m_forwarding)
+            return followPress(m_framePressed, static_cast<QMouseEvent *>(event));
+        break;
     case QEvent::KeyPress:
         if (auto *box = qobject_cast<QDateTimeEdit *>(watched))
             return keyPressed(box, static_cast<QKeyEvent *>(event));
@@ -497,7 +622,12 @@ bool DateTimeTyping::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
+        // A press sent on from the box's frame has been through here.
+        if (m_forwarding)
+            break;
         m_full.clear();
+        if (event->type() != QEvent::Wheel)
+            m_framePressed.clear();
         if (m_refusedClick && event->type() != QEvent::Wheel) {
             // The focus goes back to the box whose typing was refused.
             const QPointer<QDateTimeEdit> box = m_refusedClick;
@@ -518,6 +648,9 @@ bool DateTimeTyping::eventFilter(QObject *watched, QEvent *event)
                 box = qobject_cast<QDateTimeEdit *>(watched->parent());
             if (box)
                 box->setProperty(SelectedByBoxProperty, false);
+            // Not on its text: the box's frame.
+            if (box && box == watched && pressedOnFrame(box, static_cast<QMouseEvent *>(event)))
+                return true;
         }
         break;
     default:

@@ -11,6 +11,8 @@
 class QDateTimeEdit;
 class QInputMethodEvent;
 class QKeyEvent;
+class QMenu;
+class QMouseEvent;
 
 namespace qelm {
 
@@ -54,6 +56,17 @@ namespace qelm {
 // back. Text from an input method is typed as keys are. An empty box (one
 // whose lowest value shows its special text) takes a date typed whole, and
 // one erased in place is empty again.
+// - A paste (Ctrl+V, Shift+Insert or Paste in the box's menu) is typed
+//   where the caret or selection stands, as its characters would be, and
+//   read at once: "14/02/2026" replaces the value, "11" the section at the
+//   caret; what cannot be read is refused with the same messages.
+// - A press on the box itself, outside its text (on the frame round it),
+//   never steps the value. (Qt's box with a calendar button takes a press on
+//   its frame for one on its step-up control: 16/12 would become 17/12.)
+//   The press, and the double-click, drag and release after it, go to the
+//   nearest point of the text, where they place the caret or select; one at
+//   the right end beside the calendar button opens the calendar. The step
+//   arrows of a box that has them still step.
 //
 // One filter on the application does it for every box: it is installed
 // when the application object is made, in every program and test that
@@ -98,6 +111,17 @@ private:
     };
 
     bool keyPressed(QDateTimeEdit *box, const QKeyEvent *key);
+    // The text pasted into the box; false when the box leaves it to Qt.
+    bool pasted(QDateTimeEdit *box, const QString &text);
+    // Routes the Paste of the box's menu (a menu of its line edit) here.
+    void takeMenuPaste(QMenu *menu);
+    // A press on the box itself, outside its text; true when it went
+    // elsewhere (the text, or the calendar button).
+    bool pressedOnFrame(QDateTimeEdit *box, const QMouseEvent *mouse);
+    // A move or the release of the press that went to the text.
+    bool followPress(QDateTimeEdit *box, const QMouseEvent *mouse);
+    // Sends a copy of the mouse event to target at point (its coordinates).
+    void forward(QWidget *target, const QMouseEvent *mouse, const QPoint &point);
     bool shortcutAsked(QDateTimeEdit *box, QKeyEvent *key);
     bool inputMethod(QDateTimeEdit *box, const QInputMethodEvent *event);
     // A printable text typed into the box; false when nothing took it.
@@ -120,6 +144,11 @@ private:
     QPointer<QDateTimeEdit> m_refusedClick;
     // A box whose value was just typed out to its last section.
     QPointer<QDateTimeEdit> m_full;
+    // A box whose frame was pressed, the press gone to its text: the moves
+    // and the release of that press go there too.
+    QPointer<QDateTimeEdit> m_framePressed;
+    // Set while a mouse event is forwarded, which the filter lets by.
+    bool m_forwarding = false;
 };
 
 } // namespace qelm

@@ -2,8 +2,10 @@
 // whole over any month, digits typed after a click into (or behind) one
 // section replacing that section alone, a section corrected in place, an
 // empty box filled or emptied, and what cannot be read refused with a
-// message. Real key and mouse events on a box of each kind, placed and
-// focused as a user does it; every row under a message script of its own.
+// message. A paste is typed as its text would be; a press on a box's edge,
+// round its text, places the caret and never steps the value. Real key and
+// mouse events on a box of each kind, placed and focused as a user does it;
+// every row under a message script of its own.
 
 #include "caretclick.h"
 
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -23,6 +26,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <optional>
 #include "testmain.h"
@@ -31,7 +35,8 @@ using namespace qelm;
 
 namespace {
 
-enum class Kind { Date, Time, DateTime, Empty };
+// Date: a box with step arrows; Popup: one with a calendar button.
+enum class Kind { Date, Time, DateTime, Empty, Popup };
 
 QLineEdit *editOf(QAbstractSpinBox *box)
 {
@@ -47,6 +52,17 @@ void clickAt(QAbstractSpinBox *box, int index, bool twice = false)
         QTest::mouseDClick(editOf(box), Qt::LeftButton, {}, at);
     else
         QTest::mouseClick(editOf(box), Qt::LeftButton, {}, at);
+}
+
+test::Edge edgeNamed(const QString &name)
+{
+    static const QHash<QString, test::Edge> edges{
+        {QStringLiteral("left"), test::Edge::Left},
+        {QStringLiteral("top"), test::Edge::Top},
+        {QStringLiteral("right"), test::Edge::Right},
+        {QStringLiteral("bottom"), test::Edge::Bottom},
+    };
+    return edges.value(name);
 }
 
 Qt::Key keyNamed(const QString &name)
@@ -86,12 +102,18 @@ private slots:
     void typingShowsItsSection();
     void refusedTypingStopsWhatEndedIt();
     void emptyBoxTakesAPickedDate();
+    void dragFromTheEdgeSelects();
 
 private:
     QDateTimeEdit *box(Kind kind) const;
     // Runs the steps on the box: "click N", "dclick N", "tabin", "type T",
     // "shift T", "keypad T", "key K" (K one of keyNamed's), "shiftleft",
-    // "ctrla", "ctrlz", "ime T" (T committed by an input method).
+    // "ctrla", "ctrlz", "ime T" (T committed by an input method); "edge E D
+    // [N]" and "dedge E D [N]" (a click or double-click on the box's edge E,
+    // edgeNamed's, D pixels in, level with index N), "calendar" (its
+    // calendar is open, and Escape closes it), "uparrow" (a click on the
+    // step-up arrow); "paste T", "shiftinsert T", "menupaste N T" (T pasted
+    // with Ctrl+V, Shift+Insert, or the menu of a right-click at index N).
     void run(QDateTimeEdit *box, const QStringList &steps);
     void place(QDateTimeEdit *box, const QDateTime &value) const;
 
@@ -101,6 +123,7 @@ private:
     QTimeEdit *m_time = nullptr;
     QDateTimeEdit *m_dateTime = nullptr;
     OptionalDateEdit *m_empty = nullptr;
+    QDateEdit *m_popup = nullptr;
     QPushButton *m_save = nullptr;
     int m_saves = 0;
     // Every message of the run is scripted, so none can wait for a click:
@@ -127,10 +150,13 @@ void TstDateTimeTyping::initTestCase()
     m_dateTime = new QDateTimeEdit(&m_window);
     m_dateTime->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     m_empty = new OptionalDateEdit(&m_window);
+    m_popup = new QDateEdit(&m_window);
+    m_popup->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_popup->setCalendarPopup(true);
     m_save = new QPushButton(QStringLiteral("&Save"), &m_window);
     connect(m_save, &QPushButton::clicked, this, [this] { ++m_saves; });
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_before, m_date, m_time, m_dateTime, m_empty, m_save}) {
+    for (QWidget *w : std::initializer_list<QWidget *>{m_before, m_date, m_time, m_dateTime,
+                                                       m_empty, m_popup, m_save}) {
         w->setMinimumWidth(200);
         layout->addWidget(w);
     }
@@ -141,6 +167,11 @@ void TstDateTimeTyping::initTestCase()
 void TstDateTimeTyping::init()
 {
     m_script.emplace();
+    // A calendar or menu that closed leaves no window active offscreen.
+    if (!m_window.isActiveWindow()) {
+        m_window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_window));
+    }
     m_before->setFocus();
     m_saves = 0;
 }
@@ -168,6 +199,8 @@ QDateTimeEdit *TstDateTimeTyping::box(Kind kind) const
         return m_dateTime;
     case Kind::Empty:
         return m_empty;
+    case Kind::Popup:
+        return m_popup;
     }
     return nullptr;
 }
@@ -190,6 +223,32 @@ void TstDateTimeTyping::run(QDateTimeEdit *box, const QStringList &steps)
             QCOMPARE(QApplication::focusWidget(), box);
             if (op == QLatin1String("click"))
                 QCOMPARE(editOf(box)->cursorPosition(), arg.toInt());
+        } else if (op == QLatin1String("edge") || op == QLatin1String("dedge")) {
+            const QStringList parts = arg.split(QLatin1Char(' '));
+            const test::Edge edge = edgeNamed(parts.value(0));
+            const int index = parts.value(2).toInt();
+            const QPoint point = test::edgePoint(box, edge, parts.value(1).toInt(), index);
+            // The press lands on the box itself, not on its text.
+            QCOMPARE(box->childAt(point), nullptr);
+            test::clickAsUser(box, point, op == QLatin1String("dedge"));
+            // The calendar that opens takes the focus.
+            if (edge == test::Edge::Right && box->calendarPopup())
+                continue;
+            QCOMPARE(QApplication::focusWidget(), box);
+            if (op == QLatin1String("edge") && edge != test::Edge::Right)
+                QCOMPARE(editOf(box)->cursorPosition(), edge == test::Edge::Left ? 0 : index);
+        } else if (op == QLatin1String("calendar")) {
+            QCalendarWidget *calendar = box->calendarWidget();
+            QTRY_VERIFY(calendar->isVisible());
+            QTest::keyClick(calendar, Qt::Key_Escape);
+            QTRY_VERIFY(!calendar->isVisible());
+        } else if (op == QLatin1String("uparrow")) {
+            test::clickAsUser(box, QPoint(box->width() - 8, box->height() / 2 - 3));
+        } else if (op == QLatin1String("paste") || op == QLatin1String("shiftinsert")) {
+            test::pasteWithKey(arg, op == QLatin1String("shiftinsert"));
+        } else if (op == QLatin1String("menupaste")) {
+            QVERIFY(test::pasteFromMenu(box, arg.section(QLatin1Char(' '), 0, 0).toInt(),
+                                        arg.section(QLatin1Char(' '), 1)));
         } else if (op == QLatin1String("tabin")) {
             // The Tab key from the box before it.
             QWidget::setTabOrder(m_before, box);
@@ -461,6 +520,99 @@ void TstDateTimeTyping::typing_data()
     row("empty: a click into it, two digits", Kind::Empty, {}, {"click 0", "type 31", "key Tab"},
         {}, refused);
     row("empty: Up starts from today", Kind::Empty, {}, {"click 0", "key Up"}, at(2026, 10, 16, 0));
+
+    // A press on a box's edge, round its text, places the caret at the
+    // nearest point of the text (the one at the right end of a box with a
+    // calendar button opens the calendar); it never steps the value.
+    const QDateTime dec16 = at(2026, 12, 16);
+    row("edge: left, outermost pixel", Kind::Popup, dec16,
+        {"click 8", "edge left 0", "type 20", "key Tab"}, at(2026, 12, 20));
+    row("edge: left, second pixel", Kind::Popup, dec16, {"edge left 1", "type 20", "key Tab"},
+        at(2026, 12, 20));
+    row("edge: top, over the month", Kind::Popup, dec16, {"edge top 0 4", "type 11", "key Tab"},
+        at(2026, 11, 16));
+    row("edge: top, second pixel, over the year", Kind::Popup, dec16,
+        {"edge top 1 8", "type 2027", "key Tab"}, at(2027, 12, 16));
+    row("edge: bottom, over the month", Kind::Popup, dec16,
+        {"edge bottom 0 4", "type 03", "key Tab"}, at(2026, 3, 16));
+    row("edge: bottom, second pixel, over the day", Kind::Popup, dec16,
+        {"click 8", "edge bottom 1 1", "type 05", "key Tab"}, at(2026, 12, 5));
+    row("edge: presses all round, nothing typed", Kind::Popup, dec16,
+        {"edge left 0", "edge top 0 4", "edge bottom 1 8", "edge left 1", "key Tab"}, dec16);
+    row("edge: right, outermost pixel, opens the calendar", Kind::Popup, dec16,
+        {"edge right 0", "calendar", "key Tab"}, dec16);
+    row("edge: right, second pixel, opens the calendar", Kind::Popup, dec16,
+        {"edge right 1", "calendar", "key Tab"}, dec16);
+    row("edge: a double-click on the left chooses the day", Kind::Popup, dec16,
+        {"click 8", "dedge left 0", "type 20", "key Tab"}, at(2026, 12, 20));
+    row("edge: a double-click on the top chooses the year", Kind::Popup, dec16,
+        {"dedge top 1 8", "type 2027", "key Tab"}, at(2027, 12, 16));
+    row("edge: left of an empty box leaves it empty", Kind::Empty, {}, {"edge left 0", "key Tab"},
+        {});
+    row("edge: bottom of an empty box, then a date", Kind::Empty, {},
+        {"edge bottom 0", "type 31/08/1975"}, at(1975, 8, 31, 0));
+    row("edge: top of a date of birth, over the month", Kind::Empty, born,
+        {"edge top 0 4", "type 07", "key Tab"}, at(1975, 7, 31, 0));
+    row("edge: left of a time", Kind::Time, nine, {"click 5", "edge left 0", "type 17", "key Tab"},
+        time(17, 0));
+    row("edge: top of a time, over the minutes", Kind::Time, nine,
+        {"click 1", "edge top 1 4", "type 15", "key Tab"}, time(9, 15));
+    row("edge: bottom of a time, over the hour", Kind::Time, nine,
+        {"click 5", "edge bottom 0 1", "type 13", "key Tab"}, time(13, 0));
+    row("edge: right of a time, beside its arrows", Kind::Time, nine,
+        {"click 1", "edge right 0", "key Tab"}, nine);
+    row("edge: a time's step arrow still steps", Kind::Time, nine,
+        {"click 1", "uparrow", "key Tab"}, time(10, 0));
+    row("edge: left of a date with step arrows", Kind::Date, oct16,
+        {"click 8", "edge left 1", "type 20", "key Tab"}, at(2026, 10, 20));
+
+    // A paste is typed where the caret or the selection stands, and read at
+    // once: a whole value replaces the value, digits short of it the section
+    // at the caret; what cannot be read is refused and changes nothing.
+    row("paste: a whole date, the caret in the month", Kind::Date, oct16,
+        {"click 4", "paste 14/02/2026"}, at(2026, 2, 14));
+    row("paste: a whole date with Shift+Insert", Kind::Popup, dec16,
+        {"click 10", "shiftinsert 14/02/2026"}, at(2026, 2, 14));
+    row("paste: a date copied with its line break", Kind::Popup, dec16,
+        {"click 1", "paste 14/02/2026\n"}, at(2026, 2, 14));
+    row("paste: 11, the caret in the month", Kind::Date, oct16, {"click 4", "paste 11"},
+        at(2026, 11, 16));
+    row("paste: 11, the caret in front of the month", Kind::Popup, dec16, {"click 3", "paste 11"},
+        at(2026, 11, 16));
+    row("paste: 2027 with Shift+Insert, the caret behind the year", Kind::Popup, dec16,
+        {"click 10", "shiftinsert 2027"}, at(2027, 12, 16));
+    row("paste: 05 over the day chosen by a double-click", Kind::Date, oct16,
+        {"dclick 1", "paste 05"}, at(2026, 10, 5));
+    row("paste: after a digit typed, goes on with it", Kind::Date, oct16,
+        {"click 4", "type 1", "paste 1"}, at(2026, 11, 16));
+    row("paste: into a section erased with Backspace", Kind::Date, oct16,
+        {"click 5", "key Backspace", "key Backspace", "paste 11"}, at(2026, 11, 16));
+    row("paste: an empty clipboard changes nothing", Kind::Date, oct16,
+        {"click 4", "paste ", "key Tab"}, oct16);
+    row("paste: no such date", Kind::Date, oct16, {"click 1", "paste 31/02/2026"}, oct16,
+        "\"31/02/2026\" is not a date.");
+    row("paste: no such date, with its line break", Kind::Date, oct16,
+        {"click 1", "paste 31/02/2026\n"}, oct16, "\"31/02/2026\" is not a date.");
+    row("paste: no such day in the month", Kind::Date, at(2026, 10, 31), {"click 4", "paste 11"},
+        at(2026, 10, 31), "\"31/11/2026\" is not a date.");
+    row("paste: words", Kind::Popup, dec16, {"click 1", "paste next Tuesday"}, dec16, refused);
+    row("paste: a two-digit year", Kind::Date, oct16, {"click 1", "paste 14/02/26"}, oct16,
+        fourDigits);
+    row("paste: 30, the caret behind the minutes", Kind::Time, nine, {"click 5", "paste 30"},
+        time(9, 30));
+    row("paste: a whole time, the caret in the hour", Kind::Time, nine,
+        {"click 1", "shiftinsert 17:45"}, time(17, 45));
+    row("paste: a date into an empty box", Kind::Empty, {}, {"click 0", "paste 31/08/1975"},
+        at(1975, 8, 31, 0));
+    row("paste: 11 into an empty box", Kind::Empty, {}, {"click 0", "paste 11"}, {}, refused);
+    row("paste: from the menu, the caret in the month", Kind::Popup, dec16,
+        {"click 4", "menupaste 4 11"}, at(2026, 11, 16));
+    row("paste: a whole time from the menu", Kind::Time, nine, {"click 1", "menupaste 1 17:45"},
+        time(17, 45));
+    row("paste: no such date from the menu", Kind::Date, oct16,
+        {"click 1", "menupaste 1 31/09/2026"}, oct16, refused);
+    row("paste: after a press on the top edge over the year", Kind::Popup, dec16,
+        {"edge top 0 8", "paste 2027"}, at(2027, 12, 16));
 }
 
 void TstDateTimeTyping::typing()
@@ -477,13 +629,14 @@ void TstDateTimeTyping::typing()
     if (QTest::currentTestFailed())
         return;
     // A click on the box soon after a double-click would be a third click.
-    if (!steps.filter(QStringLiteral("dclick")).isEmpty())
+    if (!steps.filter(QStringLiteral("dclick")).isEmpty()
+        || !steps.filter(QStringLiteral("dedge")).isEmpty())
         QTest::qWait(2 * QApplication::doubleClickInterval());
     if (kind == Kind::Empty) {
         QCOMPARE(m_empty->optionalDate(), expected.date());
     } else if (kind == Kind::Time) {
         QCOMPARE(edit->time(), expected.time());
-    } else if (kind == Kind::Date) {
+    } else if (kind == Kind::Date || kind == Kind::Popup) {
         QCOMPARE(edit->date(), expected.date());
     } else {
         QCOMPARE(edit->dateTime(), expected);
@@ -606,6 +759,28 @@ void TstDateTimeTyping::emptyBoxTakesAPickedDate()
     QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(twentieth).center());
     QTRY_VERIFY(!calendar->isVisible());
     QCOMPARE(m_empty->optionalDate(), QDate(2026, 10, 20));
+}
+
+// A press on the box's left edge, dragged into the text and let go, selects
+// as a drag in the text does; the year typed then replaces the selection's
+// first section, and nothing has stepped.
+void TstDateTimeTyping::dragFromTheEdgeSelects()
+{
+    m_popup->setDate(QDate(2026, 12, 16));
+    QWindow *window = m_window.windowHandle();
+    const QPoint edge = m_popup->mapTo(&m_window, test::edgePoint(m_popup, test::Edge::Left, 0));
+    QLineEdit *edit = editOf(m_popup);
+    const QPoint month = edit->mapTo(&m_window, test::caretPoint(m_popup, 5));
+    QTest::mousePress(window, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(window, month);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, month);
+    QCOMPARE(QApplication::focusWidget(), m_popup);
+    QCOMPARE(edit->selectedText(), QStringLiteral("16/12"));
+    QCOMPARE(m_popup->date(), QDate(2026, 12, 16));
+    QTest::keyClicks(m_popup, QStringLiteral("20"));
+    QTest::keyClick(m_popup, Qt::Key_Tab);
+    QCOMPARE(m_popup->date(), QDate(2026, 12, 20));
+    QCOMPARE((*m_script)->texts(), QStringList());
 }
 
 QELM_TEST_MAIN(TstDateTimeTyping)

@@ -118,6 +118,7 @@ private slots:
     void personalAndFinancialTabs();
     void pictureKeepsItsProportions();
     void datesTypedIntoTheRecordAreSaved();
+    void edgeClicksAndPastesIntoTheRecordAreSaved();
     void emergencyAndNotesTabs();
     void overtimeWindows();
     void extFunctions();
@@ -742,6 +743,42 @@ void TstCtlStaffBrowser::datesTypedIntoTheRecordAreSaved()
     QCOMPARE(c.scalar(QStringLiteral("SELECT UserStartDate FROM tblUsers WHERE UserID = ?"), {Mary})
                  .toString(),
              QStringLiteral("9334"));
+}
+
+// Real clicks on each edge of the date of birth box leave an empty box empty
+// and a date as it was; a date pasted whole after a click on the left edge
+// fills it, and 07 pasted with the caret put in the month by a click on the
+// top edge replaces the month alone: Save stores 31/07/1975.
+void TstCtlStaffBrowser::edgeClicksAndPastesIntoTheRecordAreSaved()
+{
+    ScopedClock clock(QDateTime(QDate(2026, 10, 16), QTime(10, 0)));
+    ScopedMessageScript script;
+    ctlStaffBrowser &browser = openBrowser();
+    Connection &c = m_db->connection();
+    c.execute(QStringLiteral("UPDATE tblUsers SET UserDOB = NULL WHERE UserID = ?"), {Mary});
+    browser.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&browser));
+    clickNode(browser, Mary);
+    OptionalDateEdit *dob = browser.recordForm()->DTDOB();
+    QVERIFY(dob->isEmpty());
+    QCOMPARE(test::clickEveryEdge(dob), QString());
+    QVERIFY(dob->isEmpty());
+
+    test::clickAsUser(dob, test::edgePoint(dob, test::Edge::Left, 1));
+    test::pasteWithKey(QStringLiteral("31/08/1975"));
+    QCOMPARE(dob->optionalDate(), QDate(1975, 8, 31));
+    QCOMPARE(test::clickEveryEdge(dob), QString());
+    test::clickAsUser(dob, test::edgePoint(dob, test::Edge::Top, 0, 4));
+    test::pasteWithKey(QStringLiteral("07"), true);
+    QCOMPARE(dob->optionalDate(), QDate(1975, 7, 31));
+    QTest::mouseClick(browser.cmdSave(), Qt::LeftButton);
+    QVERIFY(!browser.fraStaff()->isVisible());
+    QCOMPARE(script->texts(), QStringList());
+    // Day numbers from 01/01/1980: 1584 days back to 31/08/1975, and
+    // August's 31 more back to 31/07/1975.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT UserDOB FROM tblUsers WHERE UserID = ?"), {Mary})
+                 .toString(),
+             QStringLiteral("-1615"));
 }
 
 void TstCtlStaffBrowser::emergencyAndNotesTabs()

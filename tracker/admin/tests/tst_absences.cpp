@@ -66,6 +66,7 @@ private slots:
     void typedDateIsStored();
     void correctionsInPlaceAreStored();
     void clickedSectionsAreStored();
+    void edgeClicksAndPastesAreStored();
     void noStaffCloses();
     void browserListsTheRange_data() { backendRows(); }
     void browserListsTheRange();
@@ -293,6 +294,66 @@ void TstAbsences::clickedSectionsAreStored()
     QCOMPARE(row.start, QDate(2024, 4, 16));
     QCOMPARE(row.end, QDate(2024, 4, 16));
     QCOMPARE(row.StartTime, QStringLiteral("09:10:00"));
+    QCOMPARE(row.EndTime, QStringLiteral("17:00:00"));
+}
+
+// Real clicks on each edge of the start date and time boxes, round their
+// text, move nothing (16/12/2026 from 09:00 stays, and is stored so); pastes
+// with the caret in a section, put there by a click into the text or on an
+// edge, follow the typing: 2027 with the caret in the year (a click on the
+// top edge over it), 14/02/2026 whole (a click on the left edge), 30 behind
+// the start time's minutes and 10 in its hour (a click on its left edge).
+// Save stores 14/02/2026 from 10:30.
+void TstAbsences::edgeClicksAndPastesAreStored()
+{
+    StaffDatabase db;
+    fillAbsences(db);
+    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    ScopedMessageScript script;
+    {
+        frmAbsenceEdit editor;
+        QVERIFY(editor.Load());
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QCOMPARE(editor.DTStart->text(), QStringLiteral("16/12/2026"));
+        QCOMPARE(test::clickEveryEdge(editor.DTStart), QString());
+        QCOMPARE(test::clickEveryEdge(editor.DTStartTime), QString());
+        QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+        AbsenceRow row;
+        QVERIFY(AbsenceStore(db.c()).load(1, &row));
+        QCOMPARE(row.start, QDate(2026, 12, 16));
+        QCOMPARE(row.end, QDate(2026, 12, 16));
+        QCOMPARE(row.StartTime, QStringLiteral("09:00:00"));
+    }
+
+    frmAbsenceEdit editor;
+    editor.EditMode = 2;
+    editor.AbsenceID = 1;
+    QVERIFY(editor.Load());
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QDateEdit *day = editor.DTStart;
+    QVERIFY(test::clickIntoText(day, 1));
+    test::clickAsUser(day, test::edgePoint(day, test::Edge::Top, 1, 8));
+    test::pasteWithKey(QStringLiteral("2027"));
+    QCOMPARE(day->date(), QDate(2027, 12, 16));
+    test::clickAsUser(day, test::edgePoint(day, test::Edge::Left, 0));
+    test::pasteWithKey(QStringLiteral("14/02/2026"), true);
+    QCOMPARE(day->date(), QDate(2026, 2, 14));
+    QTimeEdit *from = editor.DTStartTime;
+    QVERIFY(test::clickIntoText(from, 5));
+    test::pasteWithKey(QStringLiteral("30"));
+    QCOMPARE(from->text(), QStringLiteral("09:30"));
+    test::clickAsUser(from, test::edgePoint(from, test::Edge::Left, 1));
+    test::pasteWithKey(QStringLiteral("10"), true);
+    QCOMPARE(from->text(), QStringLiteral("10:30"));
+    QTest::mouseClick(editor.cmdSave, Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    AbsenceRow row;
+    QVERIFY(AbsenceStore(db.c()).load(1, &row));
+    QCOMPARE(row.start, QDate(2026, 2, 14));
+    QCOMPARE(row.end, QDate(2026, 2, 14));
+    QCOMPARE(row.StartTime, QStringLiteral("10:30:00"));
     QCOMPARE(row.EndTime, QStringLiteral("17:00:00"));
 }
 

@@ -134,6 +134,7 @@ private slots:
     void timeSheetsAndUserDetailsGoByUserID();
     void typedEndDateKeepsItsLastDay();
     void typedSectionsKeepTheRestOfTheDates();
+    void edgeClicksAndPastesKeepTheDates();
     void longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing();
     void printRoster();
 
@@ -915,6 +916,35 @@ void TstRosterPanels::typedSectionsKeepTheRestOfTheDates()
     QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(sheets->TSEndDate->date(), QDate(2026, 10, 31));
+    checkSheetOfLastOctoberWeek();
+}
+
+// Real clicks on each edge of both date boxes move neither date; 26/10/2026
+// pasted whole with the caret put in the start's day by a click on its left
+// edge, and 10 pasted with the caret moved from the end's day into its month
+// (31/12/2026) by a click on its top edge, give a sheet from 26 to 31
+// October 2026.
+void TstRosterPanels::edgeClicksAndPastesKeepTheDates()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    ScopedMessageScript script;
+    QVERIFY(showTimeSheets(QDate(2026, 1, 1), QDate(2026, 12, 31)));
+    QVERIFY(QTest::qWaitForWindowActive(m_control.get()));
+    TimeSheetsPanel *sheets = m_panels->timeSheets;
+    QCOMPARE(test::clickEveryEdge(sheets->TSStartDate), QString());
+    QCOMPARE(test::clickEveryEdge(sheets->TSEndDate), QString());
+
+    QDateEdit *start = sheets->TSStartDate;
+    test::clickAsUser(start, test::edgePoint(start, test::Edge::Left, 0));
+    test::pasteWithKey(QStringLiteral("26/10/2026"));
+    QCOMPARE(start->date(), QDate(2026, 10, 26));
+    QVERIFY(test::clickIntoText(sheets->TSEndDate, 1));
+    test::clickAsUser(sheets->TSEndDate, test::edgePoint(sheets->TSEndDate, test::Edge::Top, 1, 4));
+    test::pasteWithKey(QStringLiteral("10"), true);
+    QCOMPARE(sheets->TSEndDate->date(), QDate(2026, 10, 31));
+    QTest::mouseClick(sheets->cmdTSCreate, Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
     checkSheetOfLastOctoberWeek();
 }
 

@@ -145,8 +145,7 @@ void TstStaffBrowserWindow::newContractCarriesTheAllowance()
     QCOMPARE(to->date(), QDate(2027, 12, 31));
     for (const auto &[box, typed] :
          {std::pair{shifts->txtWeeklyHours(), "30"}, std::pair{shifts->txtShifts(), "5"},
-          std::pair{shifts->txtAnnualSalary(), "18000"},
-          std::pair{shifts->txtHourlyRate(), "10"}})
+          std::pair{shifts->txtAnnualSalary(), "18000"}, std::pair{shifts->txtHourlyRate(), "10"}})
         typeInto(box, QString::fromLatin1(typed));
     QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
     QCOMPARE(shifts->lstShifts()->count(), 2);

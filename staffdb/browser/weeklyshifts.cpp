@@ -8,6 +8,8 @@
 
 #include "platform/core/connection.h"
 #include "platform/core/transaction.h"
+#include "platform/core/vberror.h"
+#include "platform/core/vbrt.h"
 
 #include <QSqlQuery>
 
@@ -56,8 +58,29 @@ QString WeeklyShifts::lineText(const WeeklyShift &shift)
     return shift.start.toString(format) + QStringLiteral(" to ") + shift.end.toString(format);
 }
 
+QString WeeklyShifts::refusal(const WeeklyShift &shift)
+{
+    // Hours worked in no shift have no day length: every view would read the
+    // contract's days as having none, and its holiday as none.
+    const QString hours = shift.weeklyHours.trimmed();
+    try {
+        if (vb::CDbl(QVariant(hours)) <= 0)
+            return QString();
+        const QString shifts = shift.weeklyShifts.trimmed();
+        if (!shifts.isEmpty() && WeeklyShiftCount::whole(QVariant(shifts)) >= 1)
+            return QString();
+    } catch (const VbError &) {
+        return QString();
+    }
+    return QStringLiteral("A contract of %1 hours a week needs its weekly shifts: please type "
+                          "how many shifts the hours are worked in.")
+        .arg(hours);
+}
+
 void WeeklyShifts::save(db::Connection &c, WeeklyShift &shift)
 {
+    if (const QString refused = refusal(shift); !refused.isEmpty())
+        throw VbError(vberr::InvalidProcedureCall, QStringLiteral("WeeklyShifts"), refused);
     const RowWriter::Values values{
         {QStringLiteral("StartDate"), StaffDays::number(shift.start)},
         {QStringLiteral("EndDate"), StaffDays::number(shift.end)},

@@ -36,8 +36,14 @@ public:
     // number (the hourly rate an amount of money) the column takes, else
     // the error (13, 6) names the column and nothing is stored; shifts a
     // week are stored whole as every view reads them (WeeklyShiftCount:
-    // 4.5 is 5). A new period gets its ShiftID here.
+    // 4.5 is 5). A new period gets its ShiftID here. A period refusal()
+    // names is refused (5) with that text, and nothing is stored.
     static void save(db::Connection &c, WeeklyShift &shift);
+    // Why the period cannot be stored as typed, or empty: weekly hours above
+    // 0 need at least one whole shift a week to be worked in. 0 hours over 0
+    // shifts (a zero-hours contract) stand; amounts that are no number are
+    // left to the columns' own rules.
+    static QString refusal(const WeeklyShift &shift);
     // Marks the period removed; its row stays.
     static void remove(db::Connection &c, const QString &shiftId);
 };

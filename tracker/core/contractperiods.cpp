@@ -4,6 +4,7 @@
 #include "weeklyshiftcount.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
 
 #include <QSqlQuery>
@@ -21,17 +22,6 @@ const char Columns[] = "SELECT UserID, StartDate, EndDate, WeeklyHours, WeeklySh
                        "AnnualSalary, HourlyRate, HolidayAllowance FROM tblWeeklyShifts "
                        "WHERE COALESCE(ShiftDeleted, 0) = 0 AND StartDate <= ? AND EndDate >= ?";
 
-std::optional<qint64> dayOf(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double n = value.toString().trimmed().toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return qint64(std::nearbyint(n));
-}
-
 // Rows that begin on the same day in the order they were stored, so that
 // every reader takes the same one of two as the later (the holiday table
 // reads them in that order too).
@@ -44,8 +34,8 @@ QString storedOrder(const db::Connection &connection)
 // A row with an empty bound covers no day.
 std::optional<ContractPeriod> period(const QSqlQuery &q)
 {
-    const std::optional<qint64> start = dayOf(q.value(1));
-    const std::optional<qint64> end = dayOf(q.value(2));
+    const std::optional<qint64> start = ContractPeriod::day(q.value(1));
+    const std::optional<qint64> end = ContractPeriod::day(q.value(2));
     if (!start || !end)
         return std::nullopt;
     return ContractPeriod{*start, *end, q.value(3), q.value(4), q.value(5), q.value(6), q.value(7)};
@@ -67,6 +57,44 @@ std::optional<double> ContractPeriod::hoursPerDay() const
 double ContractPeriod::wholeShifts(const QVariant &weeklyShifts)
 {
     return WeeklyShiftCount::whole(weeklyShifts);
+}
+
+bool ContractPeriod::givesDailyHours() const
+{
+    try {
+        const std::optional<double> daily = hoursPerDay();
+        return daily && *daily > 0 && wholeShifts(weeklyShifts) > 0;
+    } catch (const VbError &) {
+        return false;
+    }
+}
+
+std::optional<qint64> ContractPeriod::day(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double n = value.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return qint64(std::nearbyint(n));
+}
+
+std::optional<ContractPeriods> ContractPeriods::forHoliday() const
+{
+    ContractPeriods counted = *this;
+    bool usable = false;
+    for (ContractPeriod &period : counted.m_periods) {
+        if (period.givesDailyHours()) {
+            usable = true;
+            continue;
+        }
+        period.weeklyShifts = 0;
+        period.holidayAllowance = 0;
+    }
+    if (!usable)
+        return std::nullopt;
+    return counted;
 }
 
 void ContractPeriods::append(const ContractPeriod &period)

@@ -37,6 +37,14 @@ struct ContractPeriod
     // reading the staff browser stores too): 5.5 shifts are 6, 40 hours over
     // them 6.67 a day.
     static double wholeShifts(const QVariant &weeklyShifts);
+    // Weekly hours above 0 over at least one whole shift: a contract that
+    // gives its days a length. One without (a zero-hours contract, 0 or
+    // empty shifts or hours, a text that is no number) still judges its
+    // days, which have no daily hours and accrue and use no holiday.
+    bool givesDailyHours() const;
+    // A StartDate or EndDate as a day number; nothing when empty or no
+    // number (such a row covers no day).
+    static std::optional<qint64> day(const QVariant &value);
 };
 
 // A staff member's contract periods, the one rule for the contract a day is
@@ -53,6 +61,12 @@ public:
     bool isEmpty() const { return m_periods.isEmpty(); }
 
     const ContractPeriod *on(qint64 day) const;
+    // The periods as the holiday figures count them: one that gives no daily
+    // hours keeps its days, so that no other period takes them, but accrues
+    // no allowance and has no working day. Nothing when no period gives
+    // daily hours: a member with no usable contract has no holiday figures,
+    // as one without contract rows.
+    std::optional<ContractPeriods> forHoliday() const;
     // The period that judges every day of first..last: the later of those
     // covering all of them; nothing when none does.
     const ContractPeriod *over(qint64 first, qint64 last) const;

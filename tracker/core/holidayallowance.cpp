@@ -3,6 +3,7 @@
 #include "absenceperiod.h"
 #include "contractperiods.h"
 #include "holidayhours.h"
+#include "holidaystart.h"
 
 #include "platform/core/connection.h"
 #include "platform/core/hourstext.h"
@@ -25,12 +26,10 @@ bool HolidayAllowance::holdsAllowance(const QVariant &value)
 HolidayAllowance::Year HolidayAllowance::yearHolding(const QString &holidayStart, qint64 day,
                                                      const QString &source)
 {
-    QString start = holidayStart;
-    start.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const int startDay = vb::CInt(QVariant(start.section(QLatin1Char('/'), 0, 0).trimmed()));
-    const int month = vb::CInt(QVariant(start.section(QLatin1Char('/'), -1).trimmed()));
-    if (month < 1 || month > 12 || startDay < 1 || startDay > 31)
-        throw VbError(13, source, QStringLiteral("Type mismatch"));
+    // A blank setting, or one that is no day and month, is 1 January.
+    const HolidayStart::DayMonth start = HolidayStart::read(holidayStart, source);
+    const int startDay = start.day;
+    const int month = start.month;
 
     const auto startIn = [&](int year) {
         return QDate(year, month, std::min(startDay, QDate(year, month, 1).daysInMonth()));
@@ -85,8 +84,12 @@ HolidayAllowance::figures(const ContractPeriods &contracts, const QVariant &reco
 std::optional<HolidayAllowance::Figures>
 HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year &year)
 {
-    const ContractPeriods contracts =
-        ContractPeriods::ofMember(c, userId, firstContractDay(year), year.next - 1);
+    // Contracts without daily hours accrue and use nothing; with no other,
+    // no figures, as tblHolidayStats holds none.
+    const std::optional<ContractPeriods> contracts =
+        ContractPeriods::ofMember(c, userId, firstContractDay(year), year.next - 1).forHoliday();
+    if (!contracts)
+        return std::nullopt;
     QSqlQuery q =
         c.query(QStringLiteral("SELECT HolidayAllowance FROM tblTrackerUserInfo WHERE UserID = ?"),
                 {userId});
@@ -101,7 +104,7 @@ HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year 
         holidays.append(AbsencePeriod(qint64(vb::Round(vb::CDbl(h.value(0)))),
                                       qint64(vb::Round(vb::CDbl(h.value(1)))),
                                       h.value(2).toString(), h.value(3).toString()));
-    return figures(contracts, record, holidays, year);
+    return figures(*contracts, record, holidays, year);
 }
 
 QString HolidayAllowance::daysText(double hours, double hoursPerDay)

@@ -63,8 +63,9 @@ public:
         int startMonth = 1;
     };
     // The holiday year that holds the day, for a HolidayStart setting of day
-    // and month ("01/04", "01\04"); a day the month lacks is its last day.
-    // Raises 13 from source for a text that names no day and month.
+    // and month ("01/04", "01\04") as HolidayStart reads it (a blank one, or
+    // one that is no day and month, is 1 January; source names the reader in
+    // the log); a day the month lacks is its last day.
     static Year yearHolding(const QString &holidayStart, qint64 day, const QString &source);
 
     // Nothing when a period that holds no allowance of its own has days in
@@ -81,7 +82,9 @@ public:
                                           const QVariant &recordAllowance,
                                           const QList<AbsencePeriod> &holidays, const Year &year);
     // The member's contract periods, tracker record and holidays (tblAbsences
-    // rows of AbsentCode 2 not removed) read for the year.
+    // rows of AbsentCode 2 not removed) read for the year, the periods as
+    // ContractPeriods::forHoliday counts them: nothing without one that
+    // gives daily hours.
     static std::optional<Figures> ofMember(db::Connection &connection, const QString &userId,
                                            const Year &year);
     // The first day whose contract and holidays the year's figures read: a

@@ -9,6 +9,7 @@
 #include "memberdays.h"
 
 #include "platform/core/connection.h"
+#include "platform/core/programlog.h"
 #include "platform/toolbox/datefunctions.h"
 #include "platform/core/vberror.h"
 #include "platform/core/vbrt.h"
@@ -27,6 +28,18 @@ const char *const Source = "modGeneral::RebuildHolidayStats";
 double holidaystatsNumber(const QVariant &value)
 {
     return vb::CDbl(value);
+}
+
+QString dateText(qint64 day)
+{
+    return DateFunctions::dateOfDay(day).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// A cell as the log names it: an empty one as "empty".
+QString cellText(const QVariant &value)
+{
+    const QString text = value.isNull() ? QString() : value.toString().trimmed();
+    return text.isEmpty() ? QStringLiteral("empty") : text;
 }
 
 } // namespace
@@ -112,42 +125,72 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
         }
     }
 
-    for (const QString &member : std::as_const(members)) {
-        const QString userId = memberIds.value(member);
-        if (!allowances.contains(member)) {
-            throw VbError(3021, QString::fromLatin1(Source),
-                          QStringLiteral("Staff member %1 has weekly shifts but no tracker "
-                                         "record.")
-                              .arg(userId));
+    // A member the figures cannot be counted for is named in the log and
+    // gets no row; every other member's row is counted as if it were not
+    // there.
+    QStringList problems;
+    const auto name = [&problems](const QString &userId, const QString &what) {
+        problems << QStringLiteral("RebuildHolidayStats: staff member %1 %2").arg(userId, what);
+    };
+    try {
+        for (const QString &member : std::as_const(members)) {
+            const QString userId = memberIds.value(member);
+            if (!allowances.contains(member)) {
+                name(userId, QStringLiteral("has weekly shifts but no tracker record: no "
+                                            "holiday figures."));
+                continue;
+            }
+            ContractPeriods contracts;
+            for (const ShiftRow &row : rowsOf.value(member)) {
+                const std::optional<qint64> p0 = ContractPeriod::day(row.start);
+                const std::optional<qint64> p1 = ContractPeriod::day(row.end);
+                if (!p0 || !p1) {
+                    name(userId, QStringLiteral("has a contract row without its start or end "
+                                                "date: it counts no day."));
+                    continue;
+                }
+                const ContractPeriod period{*p0, *p1, row.weeklyHours, row.weeklyShifts, {}, {},
+                                            row.holidayAllowance};
+                if (!period.givesDailyHours())
+                    name(userId, QStringLiteral("has a contract from %1 to %2 without weekly "
+                                                "shifts or hours (%3 hours over %4 shifts): it "
+                                                "accrues and uses no holiday.")
+                                     .arg(dateText(*p0), dateText(*p1),
+                                          cellText(row.weeklyHours), cellText(row.weeklyShifts)));
+                contracts.append(period);
+            }
+            const std::optional<ContractPeriods> counted = contracts.forHoliday();
+            if (!counted)
+                continue;
+            std::optional<HolidayAllowance::Figures> figures;
+            try {
+                // A period without an allowance of its own accrues the tracker
+                // record's, which must then hold one.
+                figures = HolidayAllowance::figures(*counted, allowances.value(member),
+                                                    holidays.value(member), year);
+            } catch (const VbError &e) {
+                name(userId, QStringLiteral("has figures that cannot be counted (%1): no holiday "
+                                            "figures.")
+                                 .arg(e.text()));
+                continue;
+            }
+            if (!figures) {
+                name(userId, QStringLiteral("has a contract without a holiday allowance and none "
+                                            "in the tracker record: no holiday figures."));
+                continue;
+            }
+            c.execute(QStringLiteral("INSERT INTO tblHolidayStats (UserID, "
+                                     "HolidayAvailableThisYear, HolidayUsedThisYear, "
+                                     "HolidayRemainingThisYear) VALUES (?, ?, ?, ?)"),
+                      {userId, figures->allowance, figures->used, figures->remaining()});
         }
-        ContractPeriods contracts;
-        for (const ShiftRow &row : rowsOf.value(member)) {
-            const double p0 = vb::Round(holidaystatsNumber(row.start));
-            const double p1 = vb::Round(holidaystatsNumber(row.end));
-            const double weeklyShifts = ContractPeriod::wholeShifts(row.weeklyShifts);
-            if (weeklyShifts == 0 || holidaystatsNumber(row.weeklyHours) == 0)
-                throw VbError(vberr::DivisionByZero, QString::fromLatin1(Source),
-                              QStringLiteral("Division by zero"));
-            contracts.append({qint64(p0),
-                              qint64(p1),
-                              row.weeklyHours,
-                              row.weeklyShifts,
-                              {},
-                              {},
-                              row.holidayAllowance});
-        }
-        // A period without an allowance of its own accrues the tracker
-        // record's, which must then hold one.
-        const std::optional<HolidayAllowance::Figures> figures = HolidayAllowance::figures(
-            contracts, allowances.value(member), holidays.value(member), year);
-        if (!figures)
-            throw VbError(vberr::InvalidUseOfNull, QString::fromLatin1(Source),
-                          QStringLiteral("Invalid use of Null"));
-        c.execute(QStringLiteral("INSERT INTO tblHolidayStats (UserID, HolidayAvailableThisYear, "
-                                 "HolidayUsedThisYear, HolidayRemainingThisYear) "
-                                 "VALUES (?, ?, ?, ?)"),
-                  {userId, figures->allowance, figures->used, figures->remaining()});
+    } catch (...) {
+        if (!problems.isEmpty())
+            writeProgramLog(problems);
+        throw;
     }
+    if (!problems.isEmpty())
+        writeProgramLog(problems);
 }
 
 } // namespace qelm

@@ -25,8 +25,10 @@ const QString &holidayYearItem()
 }
 
 // Raised when the holiday figures are counted another way: 5 counts the
-// year that holds today and of each holiday only its working days in it.
-constexpr int HolidayRules = 5;
+// year that holds today and of each holiday only its working days in it; 6
+// passes over a contract without shifts or hours, or a member who cannot be
+// counted, where 5 stopped at the first and left the rest of the table empty.
+constexpr int HolidayRules = 6;
 
 // Raised when a day's hours are counted another way: a summary an older
 // program counted is counted again whole once.
@@ -66,7 +68,7 @@ StartupRebuilds::Done StartupRebuilds::holidayStats(db::Connection &c, const QDa
             year =
                 QStringLiteral("%1/%2 rules %3").arg(span.first).arg(span.next).arg(HolidayRules);
         } catch (const std::exception &) {
-            // The whole rebuild meets the same error and empties the table.
+            // Not counted as done: the next start tries again.
         }
         if (ready && !holidayInputs && !year.isEmpty() && log.value(holidayYearItem()) == year) {
             transaction.commit();

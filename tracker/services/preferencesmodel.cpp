@@ -1,6 +1,7 @@
 #include "preferencesmodel.h"
 
 #include "tracker/core/clsdata.h"
+#include "holidaystart.h"
 #include "rtvpreferences.h"
 
 #include "platform/core/clock.h"
@@ -138,23 +139,16 @@ QString PreferencesModel::statusName(Status status)
 
 void PreferencesModel::applyHolidayStart(const QString &stored)
 {
-    // Older versions wrote the date with a backslash.
-    const QString text = QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const qsizetype first = text.indexOf(QLatin1Char('/'));
-    if (first < 0) {
+    // Read as the holiday figures read it: blank is 1 January, and a text
+    // they read as 1 January for being no day and month is named here.
+    const std::optional<HolidayStart::DayMonth> start = HolidayStart::parse(stored);
+    if (!start) {
         m_unreadable << QStringLiteral("HolidayStart");
         return;
     }
-    const qsizetype last = text.lastIndexOf(QLatin1Char('/'));
-    const int month = int(vb::Val(text.mid(last + 1)));
-    const int day = int(vb::Val(text.left(first)));
-    if (month < 1 || month > 12 || day < 1 || day > 31) {
-        m_unreadable << QStringLiteral("HolidayStart");
-        return;
-    }
-    m_holidayMonth = month;
+    m_holidayMonth = start->month;
     // The 29th of February of a leap year becomes the last day of the month.
-    m_holidayDay = std::min(day, daysInMonth(month));
+    m_holidayDay = std::min(start->day, daysInMonth(start->month));
 }
 
 void PreferencesModel::load()
@@ -211,8 +205,7 @@ void PreferencesModel::loadDatabaseSettings()
         const QString holidayStart = RtvPreferences::HolidayStart();
         const QString cutOff = RtvPreferences::CutOffDay();
         m_databaseAvailable = true;
-        if (!holidayStart.isEmpty())
-            applyHolidayStart(holidayStart);
+        applyHolidayStart(holidayStart);
         const double day = vb::Val(cutOff);
         setCutOffDay(day == std::floor(day) ? int(day) : 0);
     } catch (const VbError &error) {

@@ -560,6 +560,7 @@ void TstCtlStaffBrowser::personalAndFinancialTabs()
     QVERIFY(shifts->fraShift()->isVisibleTo(browser.tabFrame(1)));
     QCOMPARE(form->txtHolidayAllowance()->text(), QStringLiteral("20"));
     shifts->txtWeeklyHours()->setText(QStringLiteral("30"));
+    shifts->txtShifts()->setText(QStringLiteral("5"));
     shifts->txtHourlyRate()->setText(QStringLiteral("11.5"));
     shifts->cmdSaveShift()->click();
     QCOMPARE(shifts->lstShifts()->count(), 1);

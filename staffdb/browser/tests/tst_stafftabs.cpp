@@ -408,6 +408,7 @@ void TstStaffTabs::weeklyShifts()
     WeeklyShift changed = listed.first();
     changed.end = QDate(2024, 3, 1); // before the start: stored as entered
     changed.weeklyHours = QStringLiteral("37");
+    changed.weeklyShifts = QStringLiteral("5");
     changed.hourlyRate = QStringLiteral("12.75");
     changed.holidayAllowance = QStringLiteral("25");
     WeeklyShifts::save(c, changed);
@@ -434,6 +435,33 @@ void TstStaffTabs::weeklyShifts()
         QVERIFY2(qelm::test::raised([&] { WeeklyShifts::save(c, wrong); }).number() != 0, entry[0]);
         QCOMPARE(WeeklyShifts::list(c, Mary).first().start, QDate(2024, 4, 1));
     }
+    // Weekly hours over 0 need a whole shift to be worked in: refused with
+    // the reason, storing nothing; 0 hours over 0 shifts stand.
+    const char *noShifts[][2] = {{"37", "0"}, {"37", ""}, {" 37 ", "  "}, {"20", "0.4"}};
+    for (const auto &entry : noShifts) {
+        WeeklyShift wrong = listed.first();
+        wrong.weeklyHours = QString::fromLatin1(entry[0]);
+        wrong.weeklyShifts = QString::fromLatin1(entry[1]);
+        wrong.start = QDate(2000, 1, 1);
+        const QString why = QStringLiteral("A contract of %1 hours a week needs its weekly "
+                                           "shifts: please type how many shifts the hours are "
+                                           "worked in.")
+                                .arg(wrong.weeklyHours.trimmed());
+        QCOMPARE(WeeklyShifts::refusal(wrong), why);
+        QCOMPARE(qelm::test::raised([&] { WeeklyShifts::save(c, wrong); }).description(), why);
+        QCOMPARE(WeeklyShifts::list(c, Mary).first().start, QDate(2024, 4, 1));
+    }
+    for (const char *hours : {"0", "", "x"}) {
+        WeeklyShift zero = listed.first();
+        zero.weeklyHours = QString::fromLatin1(hours);
+        zero.weeklyShifts = QStringLiteral("0");
+        QCOMPARE(WeeklyShifts::refusal(zero), QString());
+    }
+    WeeklyShift zeroHours = listed.first();
+    zeroHours.weeklyHours = zeroHours.weeklyShifts = QStringLiteral("0");
+    WeeklyShifts::save(c, zeroHours);
+    QCOMPARE(WeeklyShifts::list(c, Mary).first().weeklyShifts, QStringLiteral("0"));
+
     WeeklyShift fresh = shift;
     fresh.shiftId.clear();
     fresh.weeklyHours = QStringLiteral("x");

@@ -122,6 +122,11 @@ void ShiftsTab::saveShift()
     shift.holidayAllowance = m_holiday->text();
     shift.annualSalary = m_salary->text();
     shift.hourlyRate = m_rate->text();
+    // The editor stays open with what was typed, for the user to mend.
+    if (const QString refused = WeeklyShifts::refusal(shift); !refused.isEmpty()) {
+        MsgBox(refused, vbExclamation);
+        return;
+    }
     try {
         WeeklyShifts::save(shiftstabConnection(), shift);
     } catch (const VbError &e) {

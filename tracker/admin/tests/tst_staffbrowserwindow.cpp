@@ -43,6 +43,8 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
     void newContractCarriesTheAllowance_data() { backendRows(); }
     void newContractCarriesTheAllowance();
+    void hoursNeedShifts_data() { backendRows(); }
+    void hoursNeedShifts();
 };
 
 // Hal is on 160 hours a year, 40 hours over 5 shifts, under a contract for
@@ -51,16 +53,17 @@ private slots:
 // both rows accrue 160 x 181/365 + 160 x 184/365 = 160 hours, 26.67 days of
 // the 6-hour days running on 16 December. Stored with an allowance of 0, the
 // new row made the year 160 x 181/365 = 79.34, 79 hours.
-void TstStaffBrowserWindow::newContractCarriesTheAllowance()
+namespace {
+
+// Hal Holiday of Acme's Sales, on 160 hours a year, with the rows the
+// browser's Add New Staff Member makes beside the member's and a contract
+// for the whole of 2026 at 40 hours over 5 shifts.
+void addHal(StaffDatabase &db, const QString &hal)
 {
-    QELM_FETCH_BACKEND();
-    StaffDatabase db{Backend(backend)};
-    const QString hal = guidFor(31);
     db.addCompany(Acme, QStringLiteral("Acme Ltd"));
     db.addDepartment(guidFor(11), QStringLiteral("Sales"), Acme);
     db.addStaff(hal, QStringLiteral("Hal Holiday"), guidFor(11), dayNumber(QDate(2024, 1, 1)));
     db.c().execute(QStringLiteral("UPDATE tblTrackerUserInfo SET HolidayAllowance = 160"));
-    // The rows the browser's Add New Staff Member makes beside the member's.
     db.c().execute(QStringLiteral("UPDATE tblUsers SET UserContactID = ?, UserImageGUID = ?"),
                    {hal, hal});
     db.c().execute(QStringLiteral("INSERT INTO tblContacts (ContactGUID, ContactName, "
@@ -74,14 +77,15 @@ void TstStaffBrowserWindow::newContractCarriesTheAllowance()
                    {hal});
     db.c().execute(QStringLiteral("UPDATE tblTrackerUserInfo SET BankID = ?"), {hal});
     db.addShift(hal, QDate(2026, 1, 1), QDate(2026, 12, 31), 24000, 10);
-    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
-    RtvPreferences::setHolidayStart(QStringLiteral("01/01"));
+}
 
-    ScopedMessageScript script;
-    frmStaffBrowser window;
+// The window shown, Hal clicked in the tree and the Financial tab open.
+bool openFinancialTab(frmStaffBrowser &window, const QString &hal)
+{
     window.CompanyID = Acme;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
     window.Activate();
     kdl::ctlStaffBrowser &browser = *window.StaffBrowser;
     QTreeWidget *tree = browser.tvwStaff();
@@ -90,13 +94,42 @@ void TstStaffBrowserWindow::newContractCarriesTheAllowance()
         if ((*it)->data(0, Qt::UserRole).toString() == hal)
             node = *it;
     }
-    QVERIFY(node);
+    if (!node)
+        return false;
     tree->scrollToItem(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-    QCOMPARE(browser.lblMemberName()->text(), QStringLiteral("Hal Holiday"));
     QTabBar *tabs = browser.SSTab1()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    QCOMPARE(browser.SSTab1()->currentIndex(), 1);
+    return browser.lblMemberName()->text() == QStringLiteral("Hal Holiday")
+           && browser.SSTab1()->currentIndex() == 1;
+}
+
+// Types into a box as the user does: click, select all, keys.
+void typeInto(QLineEdit *box, const QString &typed)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        QTest::keyClicks(box, typed);
+}
+
+} // namespace
+
+void TstStaffBrowserWindow::newContractCarriesTheAllowance()
+{
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    const QString hal = guidFor(31);
+    addHal(db, hal);
+    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    RtvPreferences::setHolidayStart(QStringLiteral("01/01"));
+
+    ScopedMessageScript script;
+    frmStaffBrowser window;
+    QVERIFY(openFinancialTab(window, hal));
+    kdl::ctlStaffBrowser &browser = *window.StaffBrowser;
     QCOMPARE(browser.recordForm()->txtHolidayAllowance()->text(), QStringLiteral("160"));
 
     kdl::ShiftsTab *shifts = browser.shiftsTab();
@@ -112,12 +145,8 @@ void TstStaffBrowserWindow::newContractCarriesTheAllowance()
     QCOMPARE(to->date(), QDate(2027, 12, 31));
     for (const auto &[box, typed] :
          {std::pair{shifts->txtWeeklyHours(), "30"}, std::pair{shifts->txtShifts(), "5"},
-          std::pair{shifts->txtAnnualSalary(), "18000"},
-          std::pair{shifts->txtHourlyRate(), "10"}}) {
-        QTest::mouseClick(box, Qt::LeftButton);
-        box->selectAll();
-        QTest::keyClicks(box, QString::fromLatin1(typed));
-    }
+          std::pair{shifts->txtAnnualSalary(), "18000"}, std::pair{shifts->txtHourlyRate(), "10"}})
+        typeInto(box, QString::fromLatin1(typed));
     QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
     QCOMPARE(shifts->lstShifts()->count(), 2);
     QCOMPARE(script->texts(), QStringList());
@@ -152,6 +181,62 @@ void TstStaffBrowserWindow::newContractCarriesTheAllowance()
                          {hal})
                  .toInt(),
              160);
+}
+
+// Weekly hours are worked in shifts: a contract of hours over 0 or no
+// shifts is refused with a message that says why, the editor keeps what was
+// typed and nothing is stored; with shifts typed the same contract is saved.
+// 0 hours over 0 shifts, a zero-hours contract, are saved without a word.
+void TstStaffBrowserWindow::hoursNeedShifts()
+{
+    QELM_FETCH_BACKEND();
+    StaffDatabase db{Backend(backend)};
+    const QString hal = guidFor(31);
+    addHal(db, hal);
+    ScopedClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    ScopedMessageScript script;
+    frmStaffBrowser window;
+    QVERIFY(openFinancialTab(window, hal));
+    kdl::ShiftsTab *shifts = window.StaffBrowser->shiftsTab();
+    const auto rows = [&db] {
+        return db.c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts")).toInt();
+    };
+
+    QTest::mouseClick(shifts->cmdAddNewShift(), Qt::LeftButton);
+    typeInto(shifts->txtWeeklyHours(), QStringLiteral("37"));
+    for (const QString &typed : {QStringLiteral("0"), QString(), QStringLiteral(" ")}) {
+        typeInto(shifts->txtShifts(), typed);
+        script->clear();
+        QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
+        QCOMPARE(script->texts(),
+                 QStringList(QStringLiteral("A contract of 37 hours a week needs its weekly "
+                                            "shifts: please type how many shifts the hours are "
+                                            "worked in.")));
+        QVERIFY(shifts->fraShift()->isVisible());
+        QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("37"));
+        QCOMPARE(shifts->txtShifts()->text(), typed);
+        QCOMPARE(shifts->lstShifts()->count(), 1);
+        QCOMPARE(rows(), 1);
+    }
+    typeInto(shifts->txtShifts(), QStringLiteral("5"));
+    script->clear();
+    QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(shifts->lstShifts()->count(), 2);
+    QCOMPARE(db.c()
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM tblWeeklyShifts WHERE "
+                                        "WeeklyHours = 37 AND WeeklyShifts = 5"))
+                 .toInt(),
+             1);
+
+    QTest::mouseClick(shifts->cmdAddNewShift(), Qt::LeftButton);
+    QCOMPARE(shifts->txtWeeklyHours()->text(), QStringLiteral("0"));
+    QCOMPARE(shifts->txtShifts()->text(), QStringLiteral("0"));
+    QTest::mouseClick(shifts->cmdSaveShift(), Qt::LeftButton);
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(shifts->lstShifts()->count(), 3);
+    QCOMPARE(rows(), 3);
+    window.close();
 }
 
 QELM_TEST_MAIN(TstStaffBrowserWindow)

@@ -97,7 +97,10 @@ void TstRebuilds::holidayYear()
     QCOMPARE(year(QStringLiteral("16/12"), today), (QStringList{"2026-12-16", "2027-12-16"}));
     QCOMPARE(year(QStringLiteral("01/04"), QDate(2026, 3, 31)),
              (QStringList{"2025-04-01", "2026-04-01"}));
-    QVERIFY_THROWS_EXCEPTION(VbError, HolidayStats::holidayYear(QStringLiteral("Easter"), today));
+    // Blank, or no day and month: the year from 1 January.
+    for (const char *start : {"", "  ", "Easter", "1/13", "32/1", "01/04/2026"})
+        QCOMPARE(year(QString::fromLatin1(start), today),
+                 (QStringList{"2026-01-01", "2027-01-01"}));
 }
 
 void TstRebuilds::holidayStatistics()
@@ -122,28 +125,34 @@ void TstRebuilds::holidayStatistics()
     db.addAbsence(guidFor(3), Monday.addDays(1), Monday.addDays(2), 1); // sick: not counted
     db.addAbsence(guidFor(4), Monday, Monday.addDays(4), 2, QStringLiteral("09:00:00"),
                   QStringLiteral("17:00:00"));
-    // A shift row of someone without a tracker record ends the rebuild.
+    // A shift row of someone without a tracker record gets no row, and the
+    // members after it theirs.
     db.addShift(guidFor(8), jan1, dec31);
-    db.addStaff(guidFor(9), QStringLiteral("After the failure"));
+    db.addStaff(guidFor(9), QStringLiteral("After the record missing"));
     db.addShift(guidFor(9), jan1, dec31);
 
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
     QCOMPARE(tableRows(db.c(), QStringLiteral("tblHolidayStats"), QStringLiteral("UserID")),
              (QStringList{guidFor(1) + "|160|0|160", guidFor(2) + "|160|32|128",
-                          guidFor(3) + "|160|4|156", guidFor(4) + "|160|40|120"}));
+                          guidFor(3) + "|160|4|156", guidFor(4) + "|160|40|120",
+                          guidFor(9) + "|160|0|160"}));
 
     // Nothing changed: the next start leaves the table; a changed absence
     // or a new holiday year makes it again.
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Nothing);
     // Figures an earlier version of the tracker counted (rules 4: every year's holidays as
-    // this year's) are counted again once.
+    // this year's; 5: a table the first member without shifts ended) are counted again once.
     const HolidayAllowance::Year year =
         HolidayStats::holidayYear(QStringLiteral("01/01"), Clock::today());
-    db.c().execute(
-        QStringLiteral("UPDATE tblRebuildState SET Value = ? WHERE Item = 'HolidayYear'"),
-        {QStringLiteral("%1/%2 rules 4").arg(year.first).arg(year.next)});
-    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
-    QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Nothing);
+    for (const int rules : {4, 5}) {
+        db.c().execute(
+            QStringLiteral("UPDATE tblRebuildState SET Value = ? WHERE Item = 'HolidayYear'"),
+            {QStringLiteral("%1/%2 rules %3").arg(year.first).arg(year.next).arg(rules)});
+        QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
+                 StartupRebuilds::Done::Whole);
+        QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()),
+                 StartupRebuilds::Done::Nothing);
+    }
     db.c().execute(QStringLiteral("UPDATE tblAbsences SET Deleted = -1 WHERE UserID = ?"),
                    {guidFor(2)});
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);

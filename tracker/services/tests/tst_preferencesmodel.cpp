@@ -135,6 +135,10 @@ void TstPreferencesModel::holidayStartRead_data()
     QTest::newRow("leap day in a common year")
         << QVariant(QStringLiteral("29/2")) << QVariant(18) << 28 << 2 << 18 << false;
     QTest::newRow("empty text") << QVariant(QString()) << QVariant(18) << 1 << 1 << 18 << false;
+    QTest::newRow("blanks") << QVariant(QStringLiteral("  ")) << QVariant(18) << 1 << 1 << 18
+                            << false;
+    QTest::newRow("no number") << QVariant(QStringLiteral("1x/4")) << QVariant(18) << 1 << 1
+                               << 18 << true;
     QTest::newRow("no slash") << QVariant(QStringLiteral("April")) << QVariant(18) << 1 << 1 << 18
                               << true;
     QTest::newRow("month 13") << QVariant(QStringLiteral("1/13")) << QVariant(18) << 1 << 1 << 18

@@ -1006,7 +1006,8 @@ void TstRosterPanels::longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing()
     QVERIFY2(script->lastText().contains(QStringLiteral("3021")), qPrintable(script->lastText()));
     QCOMPARE(QDir(m_pdfFolder).entryList(QDir::Files), before);
 
-    // So does a time sheet whose holiday year cannot be read.
+    // A time sheet whose holiday start is blank counts the year from
+    // 1 January and prints.
     script->clear();
     addRosterDay(*m_db, user, int(QDate(1980, 1, 1).daysTo(QDate(2024, 3, 5))));
     m_db->execute(QStringLiteral("UPDATE tblParameters SET HolidayStart = ''"));
@@ -1016,9 +1017,17 @@ void TstRosterPanels::longUserDetailsGoOnOverPagesAndFailedOnesPrintNothing()
     QComboBox *sheetUsers = m_panels->timeSheets->cmbTSUsers;
     sheetUsers->setCurrentIndex(sheetUsers->findData(user));
     m_panels->timeSheets->cmdTSCreate->click();
-    QCOMPARE(script->shown().size(), 1);
-    QVERIFY2(script->lastText().contains(QStringLiteral("13")), qPrintable(script->lastText()));
-    QCOMPARE(QDir(m_pdfFolder).entryList(QDir::Files), before);
+    QCOMPARE(script->texts(), QStringList());
+    const QStringList after = QDir(m_pdfFolder).entryList(QDir::Files);
+    QCOMPARE(after.size(), before.size() + 1);
+    QString sheetFile;
+    for (const QString &file : after) {
+        if (!before.contains(file))
+            sheetFile = file;
+    }
+    QVERIFY2(test::PdfFolder::text(QDir(m_pdfFolder).filePath(sheetFile))
+                 .contains(QStringLiteral("(January 2024 to December 2024)")),
+             qPrintable(sheetFile));
 }
 
 void TstRosterPanels::printRoster()

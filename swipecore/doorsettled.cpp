@@ -74,12 +74,11 @@ bool DoorSettled::kept(db::Connection &connection)
         // its list alone (or its marks without unsettled lines).
         try {
             StaffBookkeeping::ensureDoorSettled(connection);
-            there = lines = true;
         } catch (const std::exception &) {
-            // Another door may have added it meanwhile.
-            there = connection.tableExists(StaffBookkeeping::doorSettledTable());
-            lines = there && StaffBookkeeping::hasDoorUnsettledLines(connection);
+            // Another door may have made it meanwhile: the catalogue says.
         }
+        there = connection.tableExists(StaffBookkeeping::doorSettledTable());
+        lines = there && StaffBookkeeping::hasDoorUnsettledLines(connection);
     }
     if (there) {
         connection.setProperty(doorSettledKeptProperty, true);

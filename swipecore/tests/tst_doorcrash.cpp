@@ -7,6 +7,7 @@
 #include "rosterslot.h"
 #include "rosterwriter.h"
 #include "staffbookkeeping.h"
+#include "swipefileimport.h"
 #include "syncfilereader.h"
 #include "unstoredledger.h"
 #include "testsupport.h"
@@ -192,6 +193,8 @@ private slots:
     void damagedList();
     void failedWhileAnswering_data();
     void failedWhileAnswering();
+    void personImportsAfterRemovals_data();
+    void personImportsAfterRemovals();
 
 private:
     struct Site
@@ -463,7 +466,8 @@ void tst_DoorCrash::failedWhileAnswering_data()
     QTest::addColumn<QString>("how");
     for (const auto &[backend, name] :
          {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *how : {"stopped", "killed", "taken in the run", "an older table"})
+        for (const char *how :
+             {"stopped", "killed", "taken in the run", "an older table", "imported by a person"})
             QTest::addRow("%s %s", name, how) << int(backend) << QString::fromLatin1(how);
 }
 
@@ -533,10 +537,20 @@ void tst_DoorCrash::failedWhileAnswering()
     if (how != QLatin1String("taken in the run"))
         dropRefusal(*site.c);
     QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:12")), 1);
+    if (how == QLatin1String("imported by a person")) {
+        // Rotavo <file>.sync before the door starts again: Bob's line only.
+        const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+        const SwipeImportSummary summary = SwipeFileImport::runPastMarks(*site.c, file);
+        QVERIFY2(summary.imported, qPrintable(summary.text()));
+        QCOMPARE(summary.stored, qint64(1));
+        QCOMPARE(summary.alreadyThere, qint64(0));
+        QCOMPARE(summary.passedOver, qint64(3));
+        QVERIFY(stored(*site.c).contains(bob));
+    }
     const QString said = startAgain(site);
     QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:12")}));
     QCOMPARE(stored(*site.c).count(bob), 1);
-    if (how != QLatin1String("taken in the run"))
+    if (how != QLatin1String("taken in the run") && how != QLatin1String("imported by a person"))
         QVERIFY2(said.contains(QStringLiteral("was imported from line 7 (and line 4, not settled "
                                               "before): 1 swipe stored.")),
                  qPrintable(said));
@@ -544,6 +558,66 @@ void tst_DoorCrash::failedWhileAnswering()
              qPrintable(said));
     if (how == QLatin1String("an older table"))
         QVERIFY(StaffBookkeeping::hasDoorUnsettledLines(*site.c));
+}
+
+void tst_DoorCrash::personImportsAfterRemovals_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>("file");
+    for (const auto &[backend, name] :
+         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
+        for (const char *file : {"the door's", "a copy under another name", "another door's"})
+            QTest::addRow("%s %s", name, file) << int(backend) << QString::fromLatin1(file);
+}
+
+// An earlier run stored Ann's three and left Bob's 14:09:10 waiting; the
+// office removes 14:09:07. A person imports the door's file (Rotavo
+// <file>.sync, as docs/site.md sends files left for a person): what the door
+// settled is passed over and said, so 14:09:07 stays removed and Bob's is
+// stored. A file the marks do not know is imported whole, as before.
+void tst_DoorCrash::personImportsAfterRemovals()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, file);
+    Site site = makeSite(backend);
+    const QString first = leaveOneWaiting(site);
+    QVERIFY2(first.contains(QStringLiteral("submitted 4")), qPrintable(first));
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:07")), 1);
+    const QString doors = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    QString path = doors;
+    QTemporaryDir elsewhere;
+    if (file == QLatin1String("a copy under another name")) {
+        path = elsewhere.filePath(QStringLiteral("left.sync"));
+        QVERIFY(QFile::copy(doors, path));
+    } else if (file == QLatin1String("another door's")) {
+        // Of the same name, its first line another swipe.
+        path = elsewhere.filePath(QStringLiteral("20240304-1.sync"));
+        QByteArray bytes = test::fileBytes(doors);
+        bytes.replace("14:09:05", "14:09:04");
+        test::writeBytes(path, bytes);
+    }
+    const SwipeImportSummary summary = SwipeFileImport::runPastMarks(*site.c, path);
+    QVERIFY2(summary.imported, qPrintable(summary.text()));
+    const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
+    QVERIFY(stored(*site.c).contains(bob));
+    if (file == QLatin1String("the door's")) {
+        QCOMPARE(summary.stored, qint64(1));
+        QCOMPARE(summary.passedOver, qint64(3));
+        QCOMPARE(summary.text(),
+                 QStringLiteral("The swipe file %1 was imported from line 6: 1 swipe stored. 3 "
+                                "swipes were passed over: the door that wrote the file settled "
+                                "them before (stored them, or the database refused them), and "
+                                "the office may have removed some since.")
+                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:07")}));
+    } else {
+        // Whole: 14:09:07 back, the rest already there.
+        QCOMPARE(summary.afterLine, qint64(0));
+        QCOMPARE(summary.stored, qint64(file == QLatin1String("another door's") ? 3 : 2));
+        QVERIFY(!summary.text().contains(QStringLiteral("passed over")));
+        QVERIFY(stored(*site.c).contains(QStringLiteral("%1|14:09:07|2").arg(Ann)));
+    }
+    QCOMPARE(stored(*site.c).count(bob), 1);
 }
 
 } // namespace doorcrash

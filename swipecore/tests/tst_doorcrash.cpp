@@ -467,7 +467,8 @@ void tst_DoorCrash::failedWhileAnswering_data()
     for (const auto &[backend, name] :
          {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
         for (const char *how :
-             {"stopped", "killed", "taken in the run", "an older table", "imported by a person"})
+             {"stopped", "killed", "taken in the run", "an older table", "imported by a person",
+              "refused at the next start too"})
             QTest::addRow("%s %s", name, how) << int(backend) << QString::fromLatin1(how);
 }
 
@@ -533,6 +534,17 @@ void tst_DoorCrash::failedWhileAnswering()
             QCOMPARE(door.said(QStringLiteral("stopped ")),
                      QStringList{QStringLiteral("stopped 1")});
         }
+    }
+    if (how == QLatin1String("refused at the next start too")) {
+        // The catch-up fails as the swipe did: the file stays listed.
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("settled "), 1), 1);
+        QVERIFY(door.stop());
+        QVERIFY2(door.said(QStringLiteral("settled ")).constFirst().endsWith(
+                     QStringLiteral("It stays listed: the next start takes it up again.")),
+                 qPrintable(door.all()));
+        QVERIFY(!stored(*site.c).contains(bob));
+        QVERIFY(QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())));
     }
     if (how != QLatin1String("taken in the run"))
         dropRefusal(*site.c);

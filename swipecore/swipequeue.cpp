@@ -36,7 +36,7 @@ QString folded(const QString &card)
 
 // Tries of a swipe that fails while the database answers before it is set
 // aside for the swipes behind it.
-constexpr int headRounds = 3;
+constexpr int headRounds = 2;
 
 } // namespace
 
@@ -533,15 +533,18 @@ void SwipeQueue::setAside(const Queued &swipe, const QString &error)
         m_aside.append(swipe);
     }
     m_asideLines.append(swipe.fileLine);
+    // One line of the swipe log.
+    const QString why = error.simplified();
     const QString text =
-        QStringLiteral("The swipe of %1 read at %2 could not be stored: %3\nIt waits in the sync "
-                       "file %4 (line %5): the swipes after it are stored meanwhile, and it is "
-                       "tried again as the database takes writes, at the latest at the next "
-                       "start.")
+        QStringLiteral("The swipe of %1 read at %2 waits in the sync file %3 (line %4): the "
+                       "database could not store it (%5). The swipes after it are stored "
+                       "meanwhile, and it is tried again as the database takes writes, at the "
+                       "latest at the next start.")
             .arg(shownText(swipe.card),
-                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), error,
+                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                  QDir::toNativeSeparators(m_syncFile))
-            .arg(swipe.fileLine);
+            .arg(swipe.fileLine)
+            .arg(why);
     QMetaObject::invokeMethod(
         this,
         [this, text] {
@@ -630,11 +633,18 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
             return;
         }
         text = summary.text();
+        // Failed while the database answers (a trigger, a deadlock, a full
+        // disk on the server): no answer about its swipes, so the file stays
+        // listed as it was and the next start takes it up again.
+        if (!summary.imported && summary.badLines == 0) {
+            settled = false;
+            text += QStringLiteral("\n\nIt stays listed: the next start takes it up again.");
+        }
     }
     if (!m_stopping)
         cameBack();
-    // Imported, or refused by an answering database or as a file: either
-    // way a person has the summary and the file.
+    // Imported, or refused as a file (lines that are no swipes): either way
+    // a person has the summary and the file.
     if (ledger && settled)
         ledger->settle(name, earlier.lastLine);
     failpoint("catchup-settle-after");

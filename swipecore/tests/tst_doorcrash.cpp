@@ -510,9 +510,10 @@ void tst_DoorCrash::failedWhileAnswering()
                               QStringLiteral("recorded 4 stored")}));
         QVERIFY2(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1) == 1,
                  qPrintable(door.all()));
-        QVERIFY2(door.all().contains(QStringLiteral("(line 4): the swipes after it are stored "
-                                                    "meanwhile")),
+        QVERIFY2(door.all().contains(QStringLiteral("20240304-1.sync (line 4): the database "
+                                                    "could not store it (")),
                  qPrintable(door.all()));
+        QVERIFY2(door.all().contains(QStringLiteral("Bob refused")), qPrintable(door.all()));
         QVERIFY(!stored(*site.c).contains(bob));
         if (how == QLatin1String("taken in the run")) {
             dropRefusal(*site.c);

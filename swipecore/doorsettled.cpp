@@ -131,8 +131,11 @@ QString doorMarkColumns(db::Connection &connection)
 
 DoorSettled::Mark doorMarkOf(const QSqlQuery &q)
 {
-    DoorSettled::Mark mark{q.value(0).toString(), q.value(1).toString(),
-                           q.value(2).toLongLong(), q.value(3).toLongLong(), {}};
+    DoorSettled::Mark mark{q.value(0).toString(),
+                           q.value(1).toString(),
+                           q.value(2).toLongLong(),
+                           q.value(3).toLongLong(),
+                           {}};
     // Only lines the mark covers: a line after it is not settled anyway.
     for (const qint64 line : DoorSettled::linesOf(q.value(4).toString()))
         if (line <= mark.line)
@@ -153,8 +156,8 @@ QList<DoorSettled::Mark> DoorSettled::marks(db::Connection &connection)
     return marks;
 }
 
-bool DoorSettled::find(db::Connection &connection, const QString &fileName,
-                       const QString &fileKey, Mark *mark)
+bool DoorSettled::find(db::Connection &connection, const QString &fileName, const QString &fileKey,
+                       Mark *mark)
 {
     if (!connection.tableExists(StaffBookkeeping::doorSettledTable()))
         return false;

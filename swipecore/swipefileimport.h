@@ -66,9 +66,10 @@ struct SwipeImportSummary
 // With afterLine, the lines up to that one (numbered from 1, header and
 // blank lines counted) are passed over unread, as if the file began after
 // them: the door takes up only what it had not settled of an earlier run's
-// file, with the lines among them it names unsettled. With settleAs (the door's catch-up), the import also records in its
-// own transaction that the file is settled to its last line (DoorSettled),
-// so a door killed after the commit never takes those lines up again.
+// file, and the lines among them it names unsettled. With settleAs (the
+// door's catch-up), the import also records in its own transaction that the
+// file is settled to its last line (DoorSettled), so a door killed after the
+// commit never takes those lines up again.
 class SwipeFileImport
 {
 public:

@@ -219,8 +219,8 @@ private:
     QList<Earlier> m_earlier;                 // earlier runs' files, oldest first
     qsizetype m_earlierNext = 0;              // the first not yet taken up
     qint64 m_earlierSwipes = 0;               // the swipes of those left
-    qint64 m_earlierHint = 0; // the list's count of them, till the marks'
-    QList<Queued> m_aside;    // failed while the database answered
+    qint64 m_earlierHint = 0;                 // the list's count of them, till the marks'
+    QList<Queued> m_aside;                    // failed while the database answered
     QString m_earlierConnection;              // the database they go to
     std::unique_ptr<UnstoredLedger> m_ledger; // while the folder is claimed
     bool m_claimTried = false;

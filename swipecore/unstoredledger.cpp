@@ -971,9 +971,9 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
     QList<Entry> found;
     for (Entry entry : std::as_const(reviewed)) {
         const QString shown = shownText(entry.name);
-        const DoorSettled::Mark mark =
-            entry.fileKey.isEmpty() ? DoorSettled::Mark{{}, {}, -1, 0, {}}
-                                    : markOf(entry.name, entry.fileKey);
+        const DoorSettled::Mark mark = entry.fileKey.isEmpty()
+                                           ? DoorSettled::Mark{{}, {}, -1, 0, {}}
+                                           : markOf(entry.name, entry.fileKey);
         const qint64 known = mark.line;
         if (entry.settledLine < 0 && known < 0) {
             result.notes << QStringLiteral(

@@ -466,9 +466,8 @@ void tst_DoorCrash::failedWhileAnswering_data()
     QTest::addColumn<QString>("how");
     for (const auto &[backend, name] :
          {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
-        for (const char *how :
-             {"stopped", "killed", "taken in the run", "an older table", "imported by a person",
-              "refused at the next start too"})
+        for (const char *how : {"stopped", "killed", "taken in the run", "an older table",
+                                "imported by a person", "refused at the next start too"})
             QTest::addRow("%s %s", name, how) << int(backend) << QString::fromLatin1(how);
 }
 
@@ -504,10 +503,10 @@ void tst_DoorCrash::failedWhileAnswering()
         door.swipe("CARD1", 1, "14:09:14");
         // Ann's three stored; Bob's said to wait, not given up.
         QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3), 3);
-        QCOMPARE(door.said(QStringLiteral("recorded ")),
-                 QStringList({QStringLiteral("recorded 1 stored"),
-                              QStringLiteral("recorded 3 stored"),
-                              QStringLiteral("recorded 4 stored")}));
+        QCOMPARE(
+            door.said(QStringLiteral("recorded ")),
+            QStringList({QStringLiteral("recorded 1 stored"), QStringLiteral("recorded 3 stored"),
+                         QStringLiteral("recorded 4 stored")}));
         QVERIFY2(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1) == 1,
                  qPrintable(door.all()));
         QVERIFY2(door.all().contains(QStringLiteral("20240304-1.sync (line 4): the database "
@@ -521,8 +520,8 @@ void tst_DoorCrash::failedWhileAnswering()
             QTest::qWait(400);
             door.swipe("CARD1", 2, "14:09:20");
             QCOMPARE(door.waitFor(QStringLiteral("recorded "), 5), 5);
-            QVERIFY2(door.said(QStringLiteral("recorded 2 ")).contains(
-                         QStringLiteral("recorded 2 stored")),
+            QVERIFY2(door.said(QStringLiteral("recorded 2 "))
+                         .contains(QStringLiteral("recorded 2 stored")),
                      qPrintable(door.all()));
             QVERIFY(door.stop());
             QCOMPARE(door.said(QStringLiteral("stopped ")),
@@ -541,9 +540,11 @@ void tst_DoorCrash::failedWhileAnswering()
         Door door(site.path(), site.connection);
         QCOMPARE(door.waitFor(QStringLiteral("settled "), 1), 1);
         QVERIFY(door.stop());
-        QVERIFY2(door.said(QStringLiteral("settled ")).constFirst().endsWith(
-                     QStringLiteral("It stays listed: the next start takes it up again.")),
-                 qPrintable(door.all()));
+        QVERIFY2(
+            door.said(QStringLiteral("settled "))
+                .constFirst()
+                .endsWith(QStringLiteral("It stays listed: the next start takes it up again.")),
+            qPrintable(door.all()));
         QVERIFY(!stored(*site.c).contains(bob));
         QVERIFY(QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())));
     }

@@ -251,10 +251,9 @@ void TstSwipeImport::passesOverWhatTheDoorSettled()
                             Anne + QStringLiteral(",9580,10:00:00,1")};
     const QString path = writeFile(crlf(lines), QStringLiteral("20240304-1.sync"));
     QVERIFY(DoorSettled::kept(*m_db));
-    DoorSettled::record(*m_db,
-                        {QStringLiteral("20240304-1.sync"), DoorSettled::fileKey(3, lines.at(2)),
-                         4, 0, {}},
-                        QStringLiteral("door-pc:/sync"));
+    DoorSettled::record(
+        *m_db, {QStringLiteral("20240304-1.sync"), DoorSettled::fileKey(3, lines.at(2)), 4, 0, {}},
+        QStringLiteral("door-pc:/sync"));
     ScopedMessageScript script;
     const QVariant result = SwipeImporter().ImportSwipeData(path);
     QVERIFY(!result.isValid());

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qelm {
 
 namespace {
@@ -196,15 +198,29 @@ bool StaffBookkeeping::ensureSwipeOrdinals(db::Connection &connection)
     return true;
 }
 
+bool StaffBookkeeping::hasDoorUnsettledLines(db::Connection &connection)
+{
+    const QStringList columns = connection.columns(doorSettledTable());
+    return std::any_of(columns.cbegin(), columns.cend(), [](const QString &column) {
+        return column.compare(QLatin1String("UnsettledLines"), Qt::CaseInsensitive) == 0;
+    });
+}
+
 bool StaffBookkeeping::ensureDoorSettled(db::Connection &connection)
 {
-    if (connection.tableExists(doorSettledTable()))
-        return false;
+    if (connection.tableExists(doorSettledTable())) {
+        // A table an older version made gains the lines left unsettled.
+        if (hasDoorUnsettledLines(connection))
+            return false;
+        connection.execute(
+            QStringLiteral("ALTER TABLE tblDoorSettled ADD COLUMN UnsettledLines text"));
+        return true;
+    }
     const QString text = caselessText(connection);
     connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tblDoorSettled (FileName %1 NOT "
                                       "NULL, FileKey %1 NOT NULL, SettledLine bigint NOT NULL, "
                                       "SettledBytes bigint NOT NULL, Door %1, SettledAt "
-                                      "VARCHAR(19))")
+                                      "VARCHAR(19), UnsettledLines text)")
                            .arg(text));
     // The key of the door's upsert: one row a file, however often it settles.
     connection.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idxDoorSettled ON "

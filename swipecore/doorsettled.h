@@ -27,6 +27,14 @@ class Connection;
 // swipe anyway; so the key tells a door's file from every other door's
 // without an identity of the door that could be copied or damaged. The
 // settled line never moves back.
+//
+// A swipe the database failed to store while it answered (a deadlock, a
+// timeout, a trigger, a full disk on the server: no answer about the swipe)
+// is not settled. The door goes on with the swipes after it, and the mark
+// moves past it with its line named among the unsettled ones (UnsettledLines)
+// until it is stored: the lines up to the settled line are settled but those.
+// A table of an older version gains the column when the door first needs
+// it; where it cannot, the settled line stays before the first unsettled one.
 class DoorSettled
 {
 public:
@@ -36,6 +44,8 @@ public:
         QString fileKey;
         qint64 line = 0;  // the file's lines up to this one are settled
         qint64 bytes = 0; // where that line ends in the file
+        // But these (ascending, each at most line).
+        QList<qint64> unsettled;
     };
 
     // The key of a file whose first swipe line is `text`, line `number`.
@@ -48,10 +58,19 @@ public:
     // missing and the database lets it be made.
     static bool kept(db::Connection &connection);
     // Moves the file's settled line on to mark's, in the caller's
-    // transaction; a mark behind the one kept changes nothing.
+    // transaction, with mark's unsettled lines in place of those kept; a mark
+    // behind the one kept changes nothing. Where the table cannot keep the
+    // unsettled lines, the line recorded stays before the first of them.
     static void record(db::Connection &connection, const Mark &mark, const QString &door);
     // Every mark kept.
     static QList<Mark> marks(db::Connection &connection);
+    // The mark of one file, when the database keeps one (never makes the
+    // table).
+    static bool find(db::Connection &connection, const QString &fileName, const QString &fileKey,
+                     Mark *mark);
+    // The lines as UnsettledLines keeps them, and back.
+    static QString linesText(const QList<qint64> &lines);
+    static QList<qint64> linesOf(const QString &text);
 };
 
 } // namespace qelm

@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -195,11 +198,20 @@ QString SwipeImportSummary::text() const
                               "stored; it can be imported again once the fault is mended.\n\n%2")
             .arg(shown, problem);
     }
+    QString from;
+    if (!unsettledLines.isEmpty()) {
+        QStringList numbers;
+        for (const qint64 line : unsettledLines)
+            numbers << QString::number(line);
+        from = QStringLiteral(" (and line%1 %2, not settled before)")
+                   .arg(numbers.size() == 1 ? QString() : QStringLiteral("s"),
+                        numbers.join(QStringLiteral(", ")));
+    }
     QString text = afterLine > 0
-                       ? QStringLiteral("The swipe file %1 was imported from line %2: %3 stored")
+                       ? QStringLiteral("The swipe file %1 was imported from line %2%3: %4 stored")
                              .arg(shown)
                              .arg(afterLine + 1)
-                             .arg(counted(stored, "swipe", "swipes"))
+                             .arg(from, counted(stored, "swipe", "swipes"))
                        : QStringLiteral("The swipe file %1 was imported: %2 stored")
                              .arg(shown, counted(stored, "swipe", "swipes"));
     if (alreadyThere > 0)
@@ -207,17 +219,33 @@ QString SwipeImportSummary::text() const
     if (notStored() > 0)
         text += QStringLiteral(", %1 not stored").arg(notStored());
     text += QLatin1Char('.');
+    if (doorMarks && passedOver > 0)
+        text += QStringLiteral(" %1 passed over: the door that wrote the file settled them "
+                               "before (stored them, or the database refused them), and the "
+                               "office may have removed some since.")
+                    .arg(counted(passedOver, "swipe was", "swipes were"));
     if (notStored() > 0)
         text += QStringLiteral("\n\nNot stored:\n") + namedLines;
     return text;
 }
 
 SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QString &path,
-                                        qint64 afterLine, const SettleAs *settleAs)
+                                        qint64 afterLine, const SettleAs *settleAs,
+                                        const QList<qint64> &unsettled)
 {
     SwipeImportSummary summary;
     summary.file = path;
     summary.afterLine = std::max<qint64>(0, afterLine);
+    for (const qint64 number : unsettled)
+        if (number > 0 && number <= summary.afterLine && !summary.unsettledLines.contains(number))
+            summary.unsettledLines << number;
+    std::sort(summary.unsettledLines.begin(), summary.unsettledLines.end());
+    // A line passed over: settled before, and not named unsettled.
+    const auto passed = [&summary](qint64 number) {
+        return number <= summary.afterLine
+               && !std::binary_search(summary.unsettledLines.cbegin(),
+                                      summary.unsettledLines.cend(), number);
+    };
     SyncFileReader::NumberedLine line;
     QString why;
 
@@ -237,8 +265,10 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
                     settled.fileKey = DoorSettled::fileKey(line.number, line.text);
                 settled.line = line.number;
             }
-            if (line.number <= summary.afterLine)
+            if (passed(line.number)) {
+                ++summary.passedOver;
                 continue;
+            }
             if (line.unterminated) {
                 // The last line: what is cut off may still read as a swipe
                 // (",2,1" cut to ",2" is an out), so it is never taken as one.
@@ -360,7 +390,7 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
         SyncFileReader reader(path);
         qint64 seen = 0;
         while (seen < summary.swipes && reader.next(line)) {
-            if (line.number <= summary.afterLine)
+            if (passed(line.number))
                 continue;
             ++seen;
             const std::optional<SyncSwipe> swipe = SyncFileReader::checkRecord(line, &why);
@@ -412,6 +442,34 @@ SwipeImportSummary SwipeFileImport::run(db::Connection &connection, const QStrin
     summary.imported = true;
     summary.namedLines = notStored.text();
     nameTorn();
+    return summary;
+}
+
+SwipeImportSummary SwipeFileImport::runPastMarks(db::Connection &connection, const QString &path)
+{
+    // The file's key, from its first swipe line; a file that cannot be read
+    // is left to the import, which says why.
+    QString key;
+    try {
+        SyncFileReader reader(path);
+        SyncFileReader::NumberedLine first;
+        if (reader.next(first) && !first.unterminated)
+            key = DoorSettled::fileKey(first.number, first.text);
+    } catch (const std::exception &) {
+    }
+    DoorSettled::Mark mark;
+    bool known = false;
+    if (!key.isEmpty()) {
+        try {
+            known = DoorSettled::find(connection, QFileInfo(path).fileName(), key, &mark);
+        } catch (const std::exception &) {
+            // A database that cannot say meets the import's own failure.
+        }
+    }
+    if (!known)
+        return run(connection, path);
+    SwipeImportSummary summary = run(connection, path, mark.line, nullptr, mark.unsettled);
+    summary.doorMarks = true;
     return summary;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace qelm {
@@ -12,8 +13,14 @@ class Connection;
 struct SwipeImportSummary
 {
     QString file;
-    // The lines up to this one were passed over (settled before).
+    // The lines up to this one were passed over (settled before), but the
+    // lines left unsettled among them (taken up).
     qint64 afterLine = 0;
+    QList<qint64> unsettledLines;
+    // The swipe lines passed over; said when the door's marks told them
+    // (doorMarks: a person's import of a door's file).
+    qint64 passedOver = 0;
+    bool doorMarks = false;
     // The file's swipes are saved. False: nothing of the file was stored,
     // because lines of it are not swipes (badLines) or the file or the
     // database failed (problem); it can be imported again once mended.
@@ -59,9 +66,10 @@ struct SwipeImportSummary
 // With afterLine, the lines up to that one (numbered from 1, header and
 // blank lines counted) are passed over unread, as if the file began after
 // them: the door takes up only what it had not settled of an earlier run's
-// file. With settleAs (the door's catch-up), the import also records in its
-// own transaction that the file is settled to its last line (DoorSettled),
-// so a door killed after the commit never takes those lines up again.
+// file, and the lines among them it names unsettled. With settleAs (the
+// door's catch-up), the import also records in its own transaction that the
+// file is settled to its last line (DoorSettled), so a door killed after the
+// commit never takes those lines up again.
 class SwipeFileImport
 {
 public:
@@ -74,7 +82,15 @@ public:
     };
 
     static SwipeImportSummary run(db::Connection &connection, const QString &path,
-                                  qint64 afterLine = 0, const SettleAs *settleAs = nullptr);
+                                  qint64 afterLine = 0, const SettleAs *settleAs = nullptr,
+                                  const QList<qint64> &unsettled = {});
+    // A person's import of a file (Rotavo <file>.sync): a door's file that
+    // the database's marks know (DoorSettled, by its name and its first swipe
+    // line) is imported past what the door settled, its unsettled lines
+    // included, and the summary says how many swipes were passed over, so a
+    // swipe the office removed since is not brought back; any other file is
+    // imported whole.
+    static SwipeImportSummary runPastMarks(db::Connection &connection, const QString &path);
 };
 
 } // namespace qelm

@@ -34,6 +34,10 @@ QString folded(const QString &card)
     return card.toLower();
 }
 
+// Tries of a swipe that fails while the database answers before it is set
+// aside for the swipes behind it.
+constexpr int headRounds = 2;
+
 } // namespace
 
 SwipeQueue::SwipeQueue(QObject *parent) : QObject(parent)
@@ -120,7 +124,7 @@ bool SwipeQueue::knowsHolders() const
 qsizetype SwipeQueue::pending() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_queue.size() + m_earlierSwipes;
+    return m_queue.size() + m_aside.size() + m_earlierSwipes;
 }
 
 qsizetype SwipeQueue::stop()
@@ -138,8 +142,9 @@ qsizetype SwipeQueue::stop()
     qsizetype left = 0;
     {
         QMutexLocker lock(&m_mutex);
-        left = m_queue.size();
+        left = m_queue.size() + m_aside.size();
         m_queue.clear();
+        m_aside.clear();
     }
     // The files all settled leave the list; this run's file stays listed
     // with what it holds after its settled line, and so do earlier runs'
@@ -269,6 +274,11 @@ void SwipeQueue::listOwnFile()
 void SwipeQueue::work()
 {
     QDeadlineTimer retryAt;
+    // The head's rounds that failed while the database answered; while it is
+    // tried again, the queue waits for retryAt as for an unreachable one.
+    int headFailures = 0;
+    // When those set aside are tried again, after a later swipe is stored.
+    QDeadlineTimer asideAt;
     for (;;) {
         Queued swipe;
         Earlier earlier;
@@ -285,10 +295,12 @@ void SwipeQueue::work()
                     break;
                 const bool work = !m_queue.isEmpty() || m_earlierNext < m_earlier.size()
                                   || m_consultPending || !m_connectPending.isNull();
-                // An unreachable database is tried again when its time comes.
-                if (work && (!m_away || retryAt.hasExpired()))
+                // An unreachable database, or a head that failed, is tried
+                // again when its time comes.
+                const bool holding = m_away || headFailures > 0;
+                if (work && (!holding || retryAt.hasExpired()))
                     break;
-                if (m_away && work)
+                if (holding && work)
                     m_wake.wait(&m_mutex, retryAt);
                 else
                     m_wake.wait(&m_mutex);
@@ -369,6 +381,21 @@ void SwipeQueue::work()
         }
         if (!m_stopping)
             cameBack();
+        // Failed while the database answers: no answer about the swipe, so
+        // it is not given up. Tried again a few rounds at the head, then set
+        // aside for the swipes behind it. One in no file is given up: no
+        // later try could be told apart from a new swipe.
+        const bool failed = outcome.refusal == Refusal::Failed && !m_stopping;
+        if (failed && swipe.fileLine > 0) {
+            if (++headFailures < headRounds) {
+                retryAt.setRemainingTime(m_retryMs);
+                continue;
+            }
+            headFailures = 0;
+            setAside(swipe, outcome.error);
+            continue;
+        }
+        headFailures = 0;
         {
             QMutexLocker lock(&m_mutex);
             // One given up for the program's end is left to the sync file,
@@ -379,12 +406,14 @@ void SwipeQueue::work()
                 m_queue.dequeue();
         }
         // Stored or refused by an answering database: settled, in the order
-        // of the file's lines (in the database already when its transaction
-        // said so).
+        // of the file's lines (in the database already, in its transaction).
         if (swipe.fileLine > 0)
-            settle(swipe, outcome.refusal != Refusal::Failed, ledger);
+            settle(swipe, ledger);
         QMetaObject::invokeMethod(
             this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
+        // The database took a write: those set aside are tried again.
+        if (!failed && asideAt.hasExpired() && !retryAside(ledger))
+            asideAt.setRemainingTime(m_retryMs);
     }
     // The connection belongs to this thread.
     m_connection.reset();
@@ -393,9 +422,16 @@ void SwipeQueue::work()
 void SwipeQueue::reviewLedger(UnstoredLedger &ledger)
 {
     const UnstoredLedger::Review review = ledger.review();
+    // Until the database's marks are read, the list's count is the best
+    // there is of the earlier runs' swipes that wait.
+    qint64 hint = 0;
+    for (const UnstoredLedger::Entry &entry : review.earlier)
+        hint += entry.swipes;
     {
         QMutexLocker lock(&m_mutex);
         m_consultPending = true;
+        m_earlierSwipes += hint - m_earlierHint;
+        m_earlierHint = hint;
     }
     const QStringList notes = review.notes;
     QMetaObject::invokeMethod(
@@ -403,6 +439,7 @@ void SwipeQueue::reviewLedger(UnstoredLedger &ledger)
         [this, notes] {
             for (const QString &note : notes)
                 emit noted(note);
+            emit pendingChanged();
         },
         Qt::QueuedConnection);
 }
@@ -426,13 +463,15 @@ bool SwipeQueue::consultLedger(UnstoredLedger &ledger, const QString &connection
     qint64 swipes = 0;
     for (const UnstoredLedger::Entry &entry : review.earlier) {
         found.append({QDir(ledger.folder()).filePath(entry.name), entry.swipes, entry.settledLine,
-                      entry.lastLine});
+                      entry.lastLine, entry.unsettled});
         swipes += entry.swipes;
     }
     {
         QMutexLocker lock(&m_mutex);
         m_earlier += found;
-        m_earlierSwipes += swipes;
+        // The list's count gives way to the true one.
+        m_earlierSwipes += swipes - m_earlierHint;
+        m_earlierHint = 0;
     }
     const QStringList notes = review.notes;
     QMetaObject::invokeMethod(
@@ -456,27 +495,87 @@ QString SwipeQueue::door() const
 
 DoorSettled::Mark SwipeQueue::markOf(const Queued &swipe) const
 {
-    return {m_syncName, swipe.fileKey, swipe.fileLine, swipe.fileBytes};
+    DoorSettled::Mark mark{m_syncName, swipe.fileKey, swipe.fileLine, swipe.fileBytes, {}};
+    // One set aside and stored later leaves the mark where it stands.
+    if (m_markLine > swipe.fileLine) {
+        mark.line = m_markLine;
+        mark.bytes = m_markBytes;
+    }
+    for (const qint64 line : m_asideLines)
+        if (line != swipe.fileLine)
+            mark.unsettled << line;
+    return mark;
 }
 
-void SwipeQueue::settle(const Queued &swipe, bool inDatabase, UnstoredLedger *ledger)
+qint64 SwipeQueue::listLine() const
 {
-    if (!inDatabase && m_connection && !swipe.fileKey.isEmpty()) {
-        // Refused by an answering database in a transaction that failed: its
-        // mark in one of its own, if the database takes it.
-        try {
-            if (DoorSettled::kept(*m_connection)) {
-                db::Transaction transaction(*m_connection);
-                DoorSettled::record(*m_connection, markOf(swipe), door());
-                transaction.commit();
-            }
-        } catch (const std::exception &) {
-            // The list says it.
-        }
+    return m_asideLines.isEmpty() ? m_markLine : std::min(m_markLine, m_asideLines.first() - 1);
+}
+
+void SwipeQueue::settle(const Queued &swipe, UnstoredLedger *ledger)
+{
+    m_asideLines.removeOne(swipe.fileLine);
+    if (swipe.fileLine > m_markLine) {
+        m_markLine = swipe.fileLine;
+        m_markBytes = swipe.fileBytes;
     }
-    m_settledLine = swipe.fileLine;
+    m_settledLine = listLine();
     if (ledger)
-        ledger->settle(m_syncName, swipe.fileLine);
+        ledger->settle(m_syncName, m_settledLine);
+}
+
+void SwipeQueue::setAside(const Queued &swipe, const QString &error)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_queue.isEmpty())
+            m_queue.dequeue();
+        m_aside.append(swipe);
+    }
+    m_asideLines.append(swipe.fileLine);
+    // One line of the swipe log.
+    const QString why = error.simplified();
+    const QString text =
+        QStringLiteral("The swipe of %1 read at %2 waits in the sync file %3 (line %4): the "
+                       "database could not store it (%5). The swipes after it are stored "
+                       "meanwhile, and it is tried again as the database takes writes, at the "
+                       "latest at the next start.")
+            .arg(shownText(swipe.card),
+                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                 QDir::toNativeSeparators(m_syncFile))
+            .arg(swipe.fileLine)
+            .arg(why);
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            emit noted(text);
+            emit pendingChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+bool SwipeQueue::retryAside(UnstoredLedger *ledger)
+{
+    while (!m_stopping) {
+        Queued swipe;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_aside.isEmpty())
+                return true;
+            swipe = m_aside.first();
+        }
+        const Outcome outcome = store(swipe);
+        if (outcome.refusal == Refusal::Failed)
+            return false; // tried again after a later swipe, or at the next start
+        {
+            QMutexLocker lock(&m_mutex);
+            m_aside.removeFirst();
+        }
+        settle(swipe, ledger);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { deliver(outcome); }, Qt::QueuedConnection);
+    }
+    return true;
 }
 
 void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString,
@@ -514,12 +613,14 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
     } else {
         const QString readPath = UnstoredLedger::readPath(fd);
         const SwipeFileImport::SettleAs settleAs{name, door()};
-        summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs);
+        summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs,
+                                       earlier.unsettled);
         // A database back only since the import failed answers a second
         // one: that answer, not the outage, settles the file.
         bool answers = summary.imported || (!m_stopping && reachable(connectionString, why));
         if (!summary.imported && answers) {
-            summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs);
+            summary = SwipeFileImport::run(*m_connection, readPath, earlier.afterLine, &settleAs,
+                                           earlier.unsettled);
             answers = summary.imported || (!m_stopping && reachable(connectionString, why));
         }
         ::close(fd);
@@ -532,11 +633,18 @@ void SwipeQueue::catchUp(const Earlier &earlier, const QString &connectionString
             return;
         }
         text = summary.text();
+        // Failed while the database answers (a trigger, a deadlock, a full
+        // disk on the server): no answer about its swipes, so the file stays
+        // listed as it was and the next start takes it up again.
+        if (!summary.imported && summary.badLines == 0) {
+            settled = false;
+            text += QStringLiteral("\n\nIt stays listed: the next start takes it up again.");
+        }
     }
     if (!m_stopping)
         cameBack();
-    // Imported, or refused by an answering database or as a file: either
-    // way a person has the summary and the file.
+    // Imported, or refused as a file (lines that are no swipes): either way
+    // a person has the summary and the file.
     if (ledger && settled)
         ledger->settle(name, earlier.lastLine);
     failpoint("catchup-settle-after");

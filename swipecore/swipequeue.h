@@ -37,17 +37,27 @@ class Connection;
 // tried again every retryInterval until the database answers; then they are
 // stored in order, each once (RosterWriter's no-doubles rule, so one whose
 // storing reached the database before the connection broke is not stored
-// again). A swipe the database answers and refuses is given up and stays in
-// the sync file.
+// again). Only the database's answers about the swipe itself (an unknown
+// card, a full day) give it up; it stays in the sync file.
+//
+// A swipe the database fails to store while it answers (a deadlock, a
+// timeout, a trigger, a full disk on the server) is not given up: it is
+// tried again at the head of the queue a few times, retryInterval apart, as
+// such causes pass; then it is set aside, unsettled, so that the swipes
+// behind it are stored meanwhile, and tried again after a later swipe is
+// stored (retryInterval apart), and at the latest by the next start. It is
+// counted among those that wait and said (noted).
 //
 // The queue's sync file is listed (UnstoredLedger) before its first swipe,
 // and each swipe settled (stored, or refused by an answering database) moves
 // the file's settled line on: in the database, in the transaction that
-// stores or refuses it (DoorSettled), and then in the list. A run that ends,
-// or is killed at any moment, with swipes not settled leaves them after that
-// line, and the next queue that claims the folder takes up exactly those
-// lines of each earlier file (SwipeFileImport from the line after the later
-// of the list's line and the database's, recording the file settled in its
+// stores or refuses it (DoorSettled, with the lines set aside named
+// unsettled), and then in the list, which stops before the first line set
+// aside. A run that ends, or is killed at any moment, with swipes not
+// settled leaves them after that line or named unsettled, and the next queue
+// that claims the folder takes up exactly those lines of each earlier file
+// (SwipeFileImport from the line after the later of the list's line and the
+// database's, and the unsettled lines, recording the file settled in its
 // own transaction), on its thread and before this run's swipes: a swipe
 // stored before, and maybe removed by the office since, is never brought
 // back, whatever became of the list. A list that cannot take the file (a
@@ -97,6 +107,7 @@ public:
         qint64 swipes = 0;    // the swipes it holds that were not settled
         qint64 afterLine = 0; // its lines up to this one were settled
         qint64 lastLine = 0;  // its last line: settled once it is taken up
+        QList<qint64> unsettled; // its lines up to afterLine not settled
     };
     static constexpr int defaultRetryMs = 1000;
 
@@ -122,8 +133,9 @@ public:
     QString syncFile() const { return m_syncFile; }
     // The holders have been read since the last connectNow (or swipe).
     bool knowsHolders() const;
-    // Swipes read but not yet stored (or given up), those of earlier runs'
-    // files included.
+    // Swipes read but not yet stored (or given up), those set aside and
+    // those of earlier runs' files included: while the database has not yet
+    // answered at a start, the earlier files' as the list tells them.
     qsizetype pending() const;
     // The database could not be reached at the last try.
     bool away() const { return m_away; }
@@ -177,9 +189,18 @@ private:
     // Takes the list's files with the database's marks; false when the
     // database cannot be reached (tried again later).
     bool consultLedger(UnstoredLedger &ledger, const QString &connectionString);
-    // Moves the file's mark on in the database and then in the list.
-    void settle(const Queued &swipe, bool inDatabase, UnstoredLedger *ledger);
+    // The swipe's line is settled (its mark in the database already): the
+    // list follows.
+    void settle(const Queued &swipe, UnstoredLedger *ledger);
+    // The file's mark once the swipe is settled: past its line, the lines
+    // set aside (but its own) named unsettled.
     DoorSettled::Mark markOf(const Queued &swipe) const;
+    // The line the list may say: never one set aside.
+    qint64 listLine() const;
+    // A swipe that failed while the database answers: set aside, and said.
+    void setAside(const Queued &swipe, const QString &error);
+    // Tries the swipes set aside again, in order, until one fails (false).
+    bool retryAside(UnstoredLedger *ledger);
     QString door() const;
     // Tries again to list this run's file; says how it went.
     void listOwnFile();
@@ -198,6 +219,8 @@ private:
     QList<Earlier> m_earlier;                 // earlier runs' files, oldest first
     qsizetype m_earlierNext = 0;              // the first not yet taken up
     qint64 m_earlierSwipes = 0;               // the swipes of those left
+    qint64 m_earlierHint = 0;                 // the list's count of them, till the marks'
+    QList<Queued> m_aside;                    // failed while the database answered
     QString m_earlierConnection;              // the database they go to
     std::unique_ptr<UnstoredLedger> m_ledger; // while the folder is claimed
     bool m_claimTried = false;
@@ -212,7 +235,13 @@ private:
     qint64 m_syncLines = 0;
     bool m_listPending = false;           // the list could not take the file yet
     QString m_door;                       // DoorSettled::doorOf the folder
-    std::atomic<qint64> m_settledLine{0}; // the thread's: its last settled line
+    // The thread's: the line the list may say of this run's file.
+    std::atomic<qint64> m_settledLine{0};
+    // The thread's: its last settled line, where it ends, and the lines set
+    // aside (ascending).
+    qint64 m_markLine = 0;
+    qint64 m_markBytes = 0;
+    QList<qint64> m_asideLines;
     // Card (folded) -> UserID of its one holder, read by the thread.
     QHash<QString, QString> m_holders;
     std::atomic<bool> m_stopping{false};

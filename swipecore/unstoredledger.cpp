@@ -657,7 +657,7 @@ bool UnstoredLedger::readFile(int fd, qint64 after, Entry &entry, QString *why) 
             if (entry.fileKey.isEmpty())
                 entry.fileKey = DoorSettled::fileKey(read.number, read.text);
             entry.lastLine = read.number;
-            if (read.number > after)
+            if (read.number > after || entry.unsettled.contains(read.number))
                 ++entry.swipes;
         }
     } catch (const VbError &e) {
@@ -936,12 +936,19 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
     QHash<QString, QList<DoorSettled::Mark>> byName;
     for (const DoorSettled::Mark &mark : marks)
         byName[mark.fileName].append(mark);
+    // The database's mark of a file; line -1 when it has none.
     const auto markOf = [&](const QString &name, const QString &key) {
-        qint64 line = -1;
+        DoorSettled::Mark found;
+        found.line = -1;
         for (const DoorSettled::Mark &mark : byName.value(name))
-            if (mark.fileKey == key)
-                line = std::max(line, mark.line);
-        return line;
+            if (mark.fileKey == key && mark.line > found.line)
+                found = mark;
+        return found;
+    };
+    // What the list may say of a file: never a line the database names not
+    // settled.
+    const auto listLine = [](qint64 settled, const QList<qint64> &unsettled) {
+        return unsettled.isEmpty() ? settled : std::min(settled, unsettled.first() - 1);
     };
     QList<Entry> reviewed;
     QSet<QString> named;
@@ -964,7 +971,10 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
     QList<Entry> found;
     for (Entry entry : std::as_const(reviewed)) {
         const QString shown = shownText(entry.name);
-        const qint64 known = entry.fileKey.isEmpty() ? -1 : markOf(entry.name, entry.fileKey);
+        const DoorSettled::Mark mark = entry.fileKey.isEmpty()
+                                           ? DoorSettled::Mark{{}, {}, -1, 0, {}}
+                                           : markOf(entry.name, entry.fileKey);
+        const qint64 known = mark.line;
         if (entry.settledLine < 0 && known < 0) {
             result.notes << QStringLiteral(
                                 "The database holds nothing settled of %1 either, so it is not "
@@ -978,7 +988,8 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
             continue;
         }
         const qint64 settled = std::max(entry.settledLine, known);
-        if (settled != entry.settledLine) {
+        entry.unsettled = mark.unsettled;
+        if (settled != entry.settledLine || !entry.unsettled.isEmpty()) {
             QString why;
             if (!recount(entry, settled, &why)) {
                 result.notes << QStringLiteral("%1 cannot be read now (%2); it stays listed.")
@@ -993,12 +1004,14 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
             if (fromKept) {
                 // Told by the database: the damaged line gives way to a record.
                 m_kept.removeIf([&](const Kept &kept) { return kept.name == entry.name; });
-                m_listed.insert(entry.name, {-1, settled, entry.lastLine});
+                m_listed.insert(entry.name,
+                                {-1, listLine(settled, entry.unsettled), entry.lastLine});
                 if (!m_order.contains(entry.name))
                     m_order << entry.name;
             } else {
                 Listed &listed = m_listed[entry.name];
-                listed.settledLine = std::max(listed.settledLine, settled);
+                listed.settledLine =
+                    std::max(listed.settledLine, listLine(settled, entry.unsettled));
             }
         }
         if (entry.swipes > 0)
@@ -1020,7 +1033,7 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
             continue;
         bool longer = false;
         for (const DoorSettled::Mark &mark : byName.value(name))
-            longer = longer || info.st_size > mark.bytes;
+            longer = longer || info.st_size > mark.bytes || !mark.unsettled.isEmpty();
         if (!longer)
             continue;
         Entry entry;
@@ -1036,22 +1049,29 @@ UnstoredLedger::Review UnstoredLedger::consult(const QList<DoorSettled::Mark> &m
             continue;
         }
         bool read = readFile(fd, 0, entry, &why);
-        const qint64 known = read && !entry.fileKey.isEmpty() ? markOf(name, entry.fileKey) : -1;
-        if (read && known >= 0 && entry.lastLine > known)
+        const DoorSettled::Mark mark = read && !entry.fileKey.isEmpty()
+                                           ? markOf(name, entry.fileKey)
+                                           : DoorSettled::Mark{{}, {}, -1, 0, {}};
+        const qint64 known = mark.line;
+        entry.unsettled = mark.unsettled;
+        if (read && known >= 0)
             read = readFile(fd, known, entry, &why);
         ::close(fd);
         if (!read || known < 0 || entry.swipes == 0)
             continue;
         entry.settledLine = known;
         result.notes << QStringLiteral("%1 is not in %2, but the database holds its lines up to "
-                                       "%3 settled and it holds %4 swipe line(s) after them: "
+                                       "%3 settled%4 and it holds %5 swipe line(s) not settled: "
                                        "they are taken up.")
                             .arg(shownText(name), listPath())
                             .arg(known)
+                            .arg(entry.unsettled.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" but %1").arg(entry.unsettled.size()))
                             .arg(entry.swipes);
         {
             QMutexLocker lock(&m_mutex);
-            m_listed.insert(name, {-1, known, entry.lastLine});
+            m_listed.insert(name, {-1, listLine(known, entry.unsettled), entry.lastLine});
             if (!m_order.contains(name))
                 m_order << name;
         }

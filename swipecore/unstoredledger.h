@@ -68,8 +68,11 @@ public:
         // list's line for it cannot be read.
         qint64 settledLine = 0;
         qint64 lastLine = 0; // its last line when it was reviewed
-        qint64 swipes = 0;   // its swipe lines after settledLine
+        qint64 swipes = 0;   // its swipe lines after settledLine, and unsettled
         QString fileKey;     // DoorSettled's key; empty: no swipe line
+        // Its lines up to settledLine that the database's mark names not
+        // settled (consult): taken up too.
+        QList<qint64> unsettled;
     };
     struct Review
     {
@@ -98,8 +101,9 @@ public:
     Review review();
     // Takes review's files with what the database holds settled (marks; none
     // when it keeps none): each from the later of the list's line and the
-    // database's, and the unlisted files of the folder that the database
-    // knows with lines after its mark. Answers the files to take up now.
+    // database's, with the lines the database's mark names unsettled, and
+    // the unlisted files of the folder that the database knows with lines
+    // after its mark or unsettled. Answers the files to take up now.
     Review consult(const QList<DoorSettled::Mark> &marks);
     // Lists this run's file, its lines up to settledLine settled; on the
     // disk before it returns. Raises VbError when the list cannot be
@@ -151,7 +155,8 @@ private:
     void rewrite(const QList<std::pair<QString, Listed>> &entries);
     // Removes the new lists a killed run left half made beside the list.
     void removeKilledRewrites();
-    // The file's first swipe line's key, last line and swipes after a line.
+    // The file's first swipe line's key, last line and swipes after a line
+    // (and on the entry's unsettled lines).
     bool readFile(int fd, qint64 after, Entry &entry, QString *why) const;
 
     QString m_folder;

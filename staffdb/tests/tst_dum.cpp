@@ -171,6 +171,7 @@ void TstDum::newDatabaseIsComplete()
     QVERIFY(c.tableExists(StaffBookkeeping::syncJournalTable()));
     QVERIFY(c.tableExists(StaffBookkeeping::swipeOrdinalsTable()));
     QVERIFY(c.tableExists(StaffBookkeeping::doorSettledTable()));
+    QVERIFY(StaffBookkeeping::hasDoorUnsettledLines(c));
     for (const StaffBookkeeping::Index &index : StaffBookkeeping::indexes())
         QVERIFY(StaffBookkeeping::hasIndex(c, QLatin1String(index.name)));
     QCOMPARE(countOf(c, QStringLiteral("SELECT COUNT(*) FROM tblParameters")), 1);

@@ -6,6 +6,8 @@
 // removed comes back, and each damaged entry of the list is named.
 #include "rosterslot.h"
 #include "rosterwriter.h"
+#include "staffbookkeeping.h"
+#include "swipefileimport.h"
 #include "syncfilereader.h"
 #include "unstoredledger.h"
 #include "testsupport.h"
@@ -189,6 +191,10 @@ private slots:
     void killedWhileTakingUp();
     void damagedList_data();
     void damagedList();
+    void failedWhileAnswering_data();
+    void failedWhileAnswering();
+    void personImportsAfterRemovals_data();
+    void personImportsAfterRemovals();
 
 private:
     struct Site
@@ -419,6 +425,213 @@ void tst_DoorCrash::damagedList()
     QVERIFY2(said.contains(named), qPrintable(said));
     // Nothing of a line's own words reaches the log raw.
     QVERIFY2(!said.contains(QLatin1Char('\x1b')), qPrintable(said));
+}
+
+// A trigger of the database refuses Bob's rows (as a deadlock, a timeout or
+// a full disk on the server would fail a write), or no longer does.
+void refuseBob(db::Connection &c, bool refuse)
+{
+    const bool sqlite = c.backend() == db::Backend::SQLite;
+    if (!refuse) {
+        c.execute(QStringLiteral("DROP TRIGGER tst_refuse_bob")
+                  + (sqlite ? QString() : QStringLiteral(" ON tblRoster")));
+        return;
+    }
+    if (sqlite) {
+        for (const char *event : {"INSERT", "UPDATE"})
+            c.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON tblRoster WHEN NEW.UserID = "
+                                     "'%3' BEGIN SELECT RAISE(ABORT, 'Bob refused'); END")
+                          .arg(QStringLiteral("tst_refuse_bob") + (*event == 'U' ? "_u" : ""),
+                               QLatin1String(event), Bob));
+        return;
+    }
+    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION tst_refuse_bob() RETURNS trigger AS $$ "
+                             "BEGIN IF NEW.userid = '%1' THEN RAISE EXCEPTION 'Bob refused'; "
+                             "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                  .arg(Bob));
+    c.execute(QStringLiteral("CREATE TRIGGER tst_refuse_bob BEFORE INSERT OR UPDATE ON tblRoster "
+                             "FOR EACH ROW EXECUTE FUNCTION tst_refuse_bob()"));
+}
+
+void dropRefusal(db::Connection &c)
+{
+    refuseBob(c, false);
+    if (c.backend() == db::Backend::SQLite)
+        c.execute(QStringLiteral("DROP TRIGGER tst_refuse_bob_u"));
+}
+
+void tst_DoorCrash::failedWhileAnswering_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>("how");
+    for (const auto &[backend, name] :
+         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
+        for (const char *how : {"stopped", "killed", "taken in the run", "an older table",
+                                "imported by a person", "refused at the next start too"})
+            QTest::addRow("%s %s", name, how) << int(backend) << QString::fromLatin1(how);
+}
+
+// The database refuses Bob's 14:09:10 with an error while it answers: the
+// swipe is not given up but waits, unsettled, and Ann's swipes after it are
+// stored. Once the database takes Bob's rows again, his swipe is stored
+// once: in the run (after a later swipe), or at the next start, which
+// brings back none of Ann's that the office removed (14:09:12).
+void tst_DoorCrash::failedWhileAnswering()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, how);
+    Site site = makeSite(backend);
+    if (how == QLatin1String("an older table")) {
+        // The marks' table as an older version made it: the door adds the
+        // unsettled lines on demand.
+        site.c->execute(QStringLiteral("DROP TABLE IF EXISTS tblDoorSettled"));
+        site.c->execute(QStringLiteral("CREATE TABLE tblDoorSettled (FileName text NOT NULL, "
+                                       "FileKey text NOT NULL, SettledLine bigint NOT NULL, "
+                                       "SettledBytes bigint NOT NULL, Door text, "
+                                       "SettledAt VARCHAR(19))"));
+        site.c->execute(QStringLiteral("CREATE UNIQUE INDEX idxDoorSettled ON tblDoorSettled "
+                                       "(FileName, FileKey)"));
+    }
+    refuseBob(*site.c, true);
+    const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
+    {
+        Door door(site.path(), site.connection);
+        door.swipe("CARD1", 1, "14:09:05");
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 1), 1);
+        door.swipe("CARD2", 2, "14:09:10");
+        door.swipe("CARD1", 2, "14:09:12");
+        door.swipe("CARD1", 1, "14:09:14");
+        // Ann's three stored; Bob's said to wait, not given up.
+        QCOMPARE(door.waitFor(QStringLiteral("recorded "), 3), 3);
+        QCOMPARE(
+            door.said(QStringLiteral("recorded ")),
+            QStringList({QStringLiteral("recorded 1 stored"), QStringLiteral("recorded 3 stored"),
+                         QStringLiteral("recorded 4 stored")}));
+        QVERIFY2(door.waitFor(QStringLiteral("noted The swipe of CARD2"), 1) == 1,
+                 qPrintable(door.all()));
+        QVERIFY2(door.all().contains(QStringLiteral("20240304-1.sync (line 4): the database "
+                                                    "could not store it (")),
+                 qPrintable(door.all()));
+        QVERIFY2(door.all().contains(QStringLiteral("Bob refused")), qPrintable(door.all()));
+        QVERIFY(!stored(*site.c).contains(bob));
+        if (how == QLatin1String("taken in the run")) {
+            dropRefusal(*site.c);
+            // Past the wait between tries of a swipe set aside.
+            QTest::qWait(400);
+            door.swipe("CARD1", 2, "14:09:20");
+            QCOMPARE(door.waitFor(QStringLiteral("recorded "), 5), 5);
+            QVERIFY2(door.said(QStringLiteral("recorded 2 "))
+                         .contains(QStringLiteral("recorded 2 stored")),
+                     qPrintable(door.all()));
+            QVERIFY(door.stop());
+            QCOMPARE(door.said(QStringLiteral("stopped ")),
+                     QStringList{QStringLiteral("stopped 0")});
+        } else if (how == QLatin1String("killed")) {
+            door.kill();
+        } else {
+            // Told it stays in the sync file for the next start.
+            QVERIFY(door.stop());
+            QCOMPARE(door.said(QStringLiteral("stopped ")),
+                     QStringList{QStringLiteral("stopped 1")});
+        }
+    }
+    if (how == QLatin1String("refused at the next start too")) {
+        // The catch-up fails as the swipe did: the file stays listed.
+        Door door(site.path(), site.connection);
+        QCOMPARE(door.waitFor(QStringLiteral("settled "), 1), 1);
+        QVERIFY(door.stop());
+        QVERIFY2(
+            door.said(QStringLiteral("settled "))
+                .constFirst()
+                .endsWith(QStringLiteral("It stays listed: the next start takes it up again.")),
+            qPrintable(door.all()));
+        QVERIFY(!stored(*site.c).contains(bob));
+        QVERIFY(QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())));
+    }
+    if (how != QLatin1String("taken in the run"))
+        dropRefusal(*site.c);
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:12")), 1);
+    if (how == QLatin1String("imported by a person")) {
+        // Rotavo <file>.sync before the door starts again: Bob's line only.
+        const QString file = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+        const SwipeImportSummary summary = SwipeFileImport::runPastMarks(*site.c, file);
+        QVERIFY2(summary.imported, qPrintable(summary.text()));
+        QCOMPARE(summary.stored, qint64(1));
+        QCOMPARE(summary.alreadyThere, qint64(0));
+        QCOMPARE(summary.passedOver, qint64(3));
+        QVERIFY(stored(*site.c).contains(bob));
+    }
+    const QString said = startAgain(site);
+    QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:12")}));
+    QCOMPARE(stored(*site.c).count(bob), 1);
+    if (how != QLatin1String("taken in the run") && how != QLatin1String("imported by a person"))
+        QVERIFY2(said.contains(QStringLiteral("was imported from line 7 (and line 4, not settled "
+                                              "before): 1 swipe stored.")),
+                 qPrintable(said));
+    QVERIFY2(!QFileInfo::exists(QDir(site.path()).filePath(UnstoredLedger::fileName())),
+             qPrintable(said));
+    if (how == QLatin1String("an older table"))
+        QVERIFY(StaffBookkeeping::hasDoorUnsettledLines(*site.c));
+}
+
+void tst_DoorCrash::personImportsAfterRemovals_data()
+{
+    QTest::addColumn<int>("backend");
+    QTest::addColumn<QString>("file");
+    for (const auto &[backend, name] :
+         {std::pair{db::Backend::SQLite, "sqlite"}, std::pair{db::Backend::PostgreSQL, "postgres"}})
+        for (const char *file : {"the door's", "a copy under another name", "another door's"})
+            QTest::addRow("%s %s", name, file) << int(backend) << QString::fromLatin1(file);
+}
+
+// An earlier run stored Ann's three and left Bob's 14:09:10 waiting; the
+// office removes 14:09:07. A person imports the door's file (Rotavo
+// <file>.sync, as docs/site.md sends files left for a person): what the door
+// settled is passed over and said, so 14:09:07 stays removed and Bob's is
+// stored. A file the marks do not know is imported whole, as before.
+void tst_DoorCrash::personImportsAfterRemovals()
+{
+    QELM_FETCH_BACKEND();
+    QFETCH(QString, file);
+    Site site = makeSite(backend);
+    const QString first = leaveOneWaiting(site);
+    QVERIFY2(first.contains(QStringLiteral("submitted 4")), qPrintable(first));
+    QCOMPARE(removeAt(*site.c, QStringLiteral("14:09:07")), 1);
+    const QString doors = QDir(site.path()).filePath(QStringLiteral("20240304-1.sync"));
+    QString path = doors;
+    QTemporaryDir elsewhere;
+    if (file == QLatin1String("a copy under another name")) {
+        path = elsewhere.filePath(QStringLiteral("left.sync"));
+        QVERIFY(QFile::copy(doors, path));
+    } else if (file == QLatin1String("another door's")) {
+        // Of the same name, its first line another swipe.
+        path = elsewhere.filePath(QStringLiteral("20240304-1.sync"));
+        QByteArray bytes = test::fileBytes(doors);
+        bytes.replace("14:09:05", "14:09:04");
+        test::writeBytes(path, bytes);
+    }
+    const SwipeImportSummary summary = SwipeFileImport::runPastMarks(*site.c, path);
+    QVERIFY2(summary.imported, qPrintable(summary.text()));
+    const QString bob = QStringLiteral("%1|14:09:10|2").arg(Bob);
+    QVERIFY(stored(*site.c).contains(bob));
+    if (file == QLatin1String("the door's")) {
+        QCOMPARE(summary.stored, qint64(1));
+        QCOMPARE(summary.passedOver, qint64(3));
+        QCOMPARE(summary.text(),
+                 QStringLiteral("The swipe file %1 was imported from line 6: 1 swipe stored. 3 "
+                                "swipes were passed over: the door that wrote the file settled "
+                                "them before (stored them, or the database refused them), and "
+                                "the office may have removed some since.")
+                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(stored(*site.c), expected(site, {QStringLiteral("14:09:07")}));
+    } else {
+        // Whole: 14:09:07 back, the rest already there.
+        QCOMPARE(summary.afterLine, qint64(0));
+        QCOMPARE(summary.stored, qint64(file == QLatin1String("another door's") ? 3 : 2));
+        QVERIFY(!summary.text().contains(QStringLiteral("passed over")));
+        QVERIFY(stored(*site.c).contains(QStringLiteral("%1|14:09:07|2").arg(Ann)));
+    }
+    QCOMPARE(stored(*site.c).count(bob), 1);
 }
 
 } // namespace doorcrash

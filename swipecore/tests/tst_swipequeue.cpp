@@ -111,6 +111,7 @@ private slots:
     void swipesOfAnOutageAreStoredWhenTheDatabaseAnswers();
     void aStartTakesUpOnlyWhatWasNotSettled_data() { test::backendRows(); }
     void aStartTakesUpOnlyWhatWasNotSettled();
+    void anEarlierRunsSwipesCountWhileTheDatabaseIsAway();
     void olderListsAreReadAsTheySay_data();
     void olderListsAreReadAsTheySay();
     void badEntriesAndLinksChangeNothingOutside();
@@ -426,6 +427,62 @@ void tst_SwipeQueue::aStartTakesUpOnlyWhatWasNotSettled()
     QCOMPARE(stored(*c), expected);
     QCOMPARE(again.stop(), 0);
     QVERIFY(!QFileInfo::exists(listPath(folder.path())));
+    modRtvCore::closeAll();
+}
+
+// An earlier run left Bob's swipe waiting for a database that is away, and
+// it is still away when the next start reads the list: the window counts
+// that swipe from the list's hint, and from the database's marks once it
+// answers, until it is stored.
+void tst_SwipeQueue::anEarlierRunsSwipesCountWhileTheDatabaseIsAway()
+{
+    test::ScratchDatabases places{db::Backend::SQLite};
+    const QString location = places.location(QStringLiteral("door"));
+    {
+        std::unique_ptr<db::Connection> c = doorDatabase(location);
+    }
+    const QString away = location + QStringLiteral(".away");
+    QTemporaryDir folder;
+    pointDoorAt(folder.path(), location);
+    ScopedMessageScript script;
+    const QDateTime at(QDate(2024, 3, 4), QTime(14, 9, 5));
+    {
+        SwipeQueue first;
+        first.setRetryInterval(100);
+        QVERIFY(first.claim());
+        first.connectNow();
+        QTRY_VERIFY(first.knowsHolders());
+        QSignalSpy recorded(&first, &SwipeQueue::recorded);
+        first.submit(QStringLiteral("CARD1"), 1, at);
+        QTRY_COMPARE(recorded.size(), 1);
+        std::unique_ptr<db::Connection> importer(
+            db::Connection::open(test::ScratchDatabases::connectionString(location)));
+        db::Transaction turn(*importer);
+        RosterWriter::takeTurn(*importer);
+        QSignalSpy waiting(&first, &SwipeQueue::waitingChanged);
+        first.submit(QStringLiteral("CARD2"), 2, at.addSecs(5));
+        QTRY_COMPARE(waiting.size(), 1);
+        QCOMPARE(first.stop(), 1);
+    }
+    modRtvCore::closeAll();
+    QVERIFY(QFile::rename(location, away));
+    SwipeQueue next;
+    next.setRetryInterval(100);
+    QSignalSpy settled(&next, &SwipeQueue::earlierSettled);
+    QSignalSpy pendingSpy(&next, &SwipeQueue::pendingChanged);
+    QVERIFY(next.claim());
+    next.connectNow();
+    QTRY_COMPARE(next.pending(), 1);
+    QVERIFY(!pendingSpy.isEmpty());
+    QVERIFY(next.away());
+    QVERIFY(QFile::rename(away, location));
+    QTRY_COMPARE(settled.size(), 1);
+    QTRY_COMPARE(next.pending(), 0);
+    std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(location));
+    QCOMPARE(stored(*c), (QStringList{QStringLiteral("%1|14:09:05|1").arg(Ann),
+                                      QStringLiteral("%1|14:09:10|2").arg(Bob)}));
+    QCOMPARE(next.stop(), 0);
+    QCOMPARE(script->texts(), QStringList());
     modRtvCore::closeAll();
 }
 

@@ -69,7 +69,7 @@ void SwipeImporter::report(const SwipeImportSummary &summary)
         MsgBox(text, vbCritical, title);
     else if (summary.notStored() > 0)
         MsgBox(text, vbExclamation, title);
-    else if (summary.alreadyThere > 0)
+    else if (summary.alreadyThere > 0 || (summary.doorMarks && summary.passedOver > 0))
         MsgBox(text, vbInformation, title);
     else
         writeProgramLog(text);
@@ -185,8 +185,10 @@ QVariant SwipeImporter::ImportSwipeData(const QString &swDataFile)
             summary.problem = e.text();
         }
     }
+    // A door's file: what the door settled is passed over, so nothing the
+    // office removed since comes back.
     if (connection)
-        summary = SwipeFileImport::run(*connection, swDataFile);
+        summary = SwipeFileImport::runPastMarks(*connection, swDataFile);
     own.reset();
     report(summary);
     if (!summary.imported)

@@ -30,8 +30,11 @@ public:
     // a full day) when there are any; else an empty value. The summary is
     // reported once, or only logged when every swipe was stored. The import
     // works on the tracker's own connection when it is open on that
-    // database, else on one of its own for the import. Raises when no
-    // database is named. The file itself is never changed.
+    // database, else on one of its own for the import. A door's file that
+    // the database's marks know is imported past what the door settled
+    // (SwipeFileImport::runPastMarks), and the summary says how many swipes
+    // it passed over. Raises when no database is named. The file itself is
+    // never changed.
     QVariant ImportSwipeData(const QString &swDataFile);
     // The same while the window goes on (BackgroundImport): while another
     // program holds the writers' turn, a window over owner says that the

@@ -3,6 +3,7 @@
 // which connection, what it answers, and what it says.
 
 #include "ctlrotavo.h"
+#include "doorsettled.h"
 #include "modrtvcore.h"
 #include "shellpaths.h"
 #include "shelltestsupport.h"
@@ -74,6 +75,7 @@ private slots:
     void importsAndSaysWhatWasNotStored();
     void answersAndReports_data();
     void answersAndReports();
+    void passesOverWhatTheDoorSettled();
     void worksOnTheTrackersOwnConnection();
     void withoutAUsableDatabase();
     void cardOfAUserId();
@@ -235,6 +237,35 @@ void TstSwipeImport::answersAndReports()
     QCOMPARE(script->shown().first().style, icon);
     text.replace(QLatin1Char('@'), QDir::toNativeSeparators(path));
     QVERIFY2(script->lastText().startsWith(text), qPrintable(script->lastText()));
+}
+
+// A door's file that the database's marks know (Rotavo <file>.sync on a
+// file left for a person): the lines the door settled are passed over and
+// said, so the swipe the office removed (08:00:00) is not brought back; the
+// answer is the empty one of a file whose swipes are all in the database.
+void TstSwipeImport::passesOverWhatTheDoorSettled()
+{
+    const QStringList lines{QStringLiteral("QELM_SYNC_FILE"), QStringLiteral("###########"),
+                            Anne + QStringLiteral(",9580,08:00:00,1"),
+                            Anne + QStringLiteral(",9580,09:00:00,2"),
+                            Anne + QStringLiteral(",9580,10:00:00,1")};
+    const QString path = writeFile(crlf(lines), QStringLiteral("20240304-1.sync"));
+    QVERIFY(DoorSettled::kept(*m_db));
+    DoorSettled::record(
+        *m_db, {QStringLiteral("20240304-1.sync"), DoorSettled::fileKey(3, lines.at(2)), 4, 0, {}},
+        QStringLiteral("door-pc:/sync"));
+    ScopedMessageScript script;
+    const QVariant result = SwipeImporter().ImportSwipeData(path);
+    QVERIFY(!result.isValid());
+    QCOMPARE(swipesOf(*m_db, Anne), QStringList{"9580|10:00:00|1"});
+    QCOMPARE(script->shown().size(), 1);
+    QCOMPARE(script->shown().first().style, int(vbInformation));
+    QCOMPARE(script->lastText(),
+             QStringLiteral("The swipe file %1 was imported from line 5: 1 swipe stored. 2 swipes "
+                            "were passed over: the door that wrote the file settled them before "
+                            "(stored them, or the database refused them), and the office may "
+                            "have removed some since.")
+                 .arg(QDir::toNativeSeparators(path)));
 }
 
 // One connection per database in a process: with the tracker's database

@@ -63,7 +63,15 @@ void ServerCertificate::generate(const QString &certificateFile, const QString &
     if (!work.isValid())
         certificateFail(QStringLiteral("The server cannot make its certificate beside %1: %2")
                             .arg(QDir::toNativeSeparators(keyFile), work.errorString()));
-    QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The owner's alone while the key is made; in a set-group-ID folder it
+    // stays set-group-ID (as mkdir made it there), so that what openssl
+    // makes in it belongs to the folder's group as every file beside it.
+    const QString targets = QFileInfo(keyFile).absolutePath();
+    const mode_t workMode = mode_t(privateFolderMode(targets) & 02700);
+    if (::chmod(QFile::encodeName(work.path()).constData(), workMode) != 0)
+        certificateFail(QStringLiteral("The server cannot make its certificate beside %1: %2")
+                            .arg(shownText(QDir::toNativeSeparators(keyFile)),
+                                 QString::fromLocal8Bit(std::strerror(errno))));
     const QString key = work.filePath(QStringLiteral("server.key"));
     const QString cert = work.filePath(QStringLiteral("server.crt"));
     QString host = QSysInfo::machineHostName();
@@ -90,7 +98,7 @@ void ServerCertificate::generate(const QString &certificateFile, const QString &
     // the mode of every other file of the folder before they take their
     // names, which replaces whatever stood there (a link included) without
     // following it.
-    const mode_t mode = mode_t(privateFileMode(QFileInfo(keyFile).absolutePath()));
+    const mode_t mode = mode_t(privateFileMode(targets));
     for (const QString &made : {key, cert}) {
         if (::chmod(QFile::encodeName(made).constData(), mode) != 0)
             certificateFail(QStringLiteral("The server cannot make its certificate private: %1")

@@ -63,9 +63,9 @@ void SwipeReceiver::writePiece(const QString &path, qint64 firstLine, const QByt
 
 QString SwipeReceiver::receivedFolder()
 {
-    const QString folder = appSubFolder(QStringLiteral("Fennix/Received"));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return folder;
+    // Made as every folder of the application folder: the owner's alone, or
+    // in a set-group-ID folder its group's as well and set-group-ID itself.
+    return appSubFolder(QStringLiteral("Fennix/Received"));
 }
 
 void SwipeReceiver::removeLeftovers()

@@ -10,8 +10,13 @@
 // loops beside the three, twice as many as the machine has cores, so that
 // the server reads late what came and sends late what it wrote: the order
 // in which it pushes sessions out must not then turn against the good
-// client. The figures of each run are printed; docs/synchroniser.md gives
-// those measured.
+// client. The flood's work is judged by what it says each second, never
+// by the time the test took: the server's tables are full (it pushed a
+// connection of the flood's out) before the first login, and the flood went
+// on making connections, and the server on pushing them out, while the good
+// client tried, however slowly a loaded machine runs the three. The
+// figures of each run are printed; docs/synchroniser.md gives those
+// measured.
 
 #include "fennixfixture.h"
 
@@ -32,6 +37,57 @@
 #include "testmain.h"
 
 using namespace qelm;
+
+namespace {
+
+// The flood's figures as its lines say them, one line a second.
+struct FloodFigures
+{
+    int lines = 0; // how many lines said them, this one the last
+    int made = 0;
+    int closed = 0;
+    QString said;
+};
+
+// What the flood has said so far, up to its line atMost when given: its
+// output is gathered into out.
+FloodFigures floodSaid(QProcess &flood, QByteArray &out, int atMost = -1)
+{
+    out += flood.readAllStandardOutput();
+    FloodFigures figures;
+    // The bytes after the last line break are a line not yet whole.
+    QList<QByteArray> lines = out.split('\n');
+    lines.removeLast();
+    static const QRegularExpression pattern(
+        QStringLiteral("^made (\\d+) connected (\\d+) agreed (\\d+) closed (\\d+)"));
+    for (const QByteArray &line : lines) {
+        const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(line));
+        if (!match.hasMatch() || figures.lines == atMost)
+            continue;
+        ++figures.lines;
+        figures.made = match.captured(1).toInt();
+        figures.closed = match.captured(4).toInt();
+        figures.said = QString::fromLatin1(line);
+    }
+    return figures;
+}
+
+// Waits until the flood's figures meet done, or ms have gone; the figures
+// then.
+template <typename Done>
+FloodFigures waitForFlood(QProcess &flood, QByteArray &out, int ms, Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    FloodFigures figures = floodSaid(flood, out);
+    while (!done(figures) && clock.elapsed() < ms && flood.state() == QProcess::Running) {
+        QTest::qWait(100);
+        figures = floodSaid(flood, out);
+    }
+    return figures;
+}
+
+} // namespace
 
 class TestFlood : public QObject
 {
@@ -151,8 +207,9 @@ void TestFlood::goodClientsKeepTheirPlace()
                            {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
         QVERIFY(busy.last()->waitForStarted(10000));
     }
-    // Long enough for every try on a loaded machine; ended after the last.
-    const int seconds = 60;
+    // As long as the flood may last: it is ended after the last try, and a
+    // loaded machine stretches the tries.
+    const int seconds = 120;
     QProcess flood;
     flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     flood.start(QStringLiteral(FENNIX_FLOOD),
@@ -165,8 +222,15 @@ void TestFlood::goodClientsKeepTheirPlace()
     });
     // The flood fills the server's tables first (a trickle of 40 a second,
     // each speaking a second after it connects, fills the speaking table's
-    // 64 places by the first login).
+    // 64 places by the first login), and they are full once the server
+    // pushes out a connection of the flood's: however long a loaded
+    // machine takes for that.
+    QByteArray out;
     QTest::qWait(mode == QLatin1String("byte") ? 2500 : 3000);
+    const FloodFigures full =
+        waitForFlood(flood, out, 60000, [](const FloodFigures &f) { return f.closed > 0; });
+    QVERIFY2(full.closed > 0,
+             qPrintable(QStringLiteral("the server pushed nothing out: ") + full.said));
 
     fennix::FxqClient client;
     client.setSharedSecret(m_secret);
@@ -188,29 +252,25 @@ void TestFlood::goodClientsKeepTheirPlace()
         QTest::qWait(200);
     }
     const qint64 during = clock.elapsed();
-    // The flood went on throughout: it is ended here, its last line read.
+    // The flood went on throughout: it is ended here, once it has said its
+    // figures after the last try.
     const bool throughout = flood.state() == QProcess::Running;
     // What the server holds while the flood still goes on: its open files,
     // a socket for each connection it took among them.
     const qsizetype held = QDir(QStringLiteral("/proc/%1/fd").arg(m_server.processId()))
                                .entryList(QDir::System)
                                .size();
+    const int linesBefore = floodSaid(flood, out).lines;
+    const FloodFigures after = waitForFlood(
+        flood, out, 10000, [&](const FloodFigures &f) { return f.lines > linesBefore; });
+    // The flood's first line once the tries began.
+    const FloodFigures before = floodSaid(flood, out, full.lines + 1);
     flood.terminate();
     QVERIFY(flood.state() == QProcess::NotRunning || flood.waitForFinished(10000));
-    QStringList lines = QString::fromLatin1(flood.readAllStandardOutput()).split(QLatin1Char('\n'));
-    lines.removeAll(QString());
-    QVERIFY(!lines.isEmpty());
-    const QString said = lines.last();
-    const QRegularExpressionMatch figures =
-        QRegularExpression(
-            QStringLiteral("made (\\d+) connected (\\d+) agreed (\\d+) closed (\\d+)"))
-            .match(said);
-    QVERIFY2(figures.hasMatch(), qPrintable(said));
-    const int made = figures.captured(1).toInt();
-    const int closed = figures.captured(4).toInt();
-    qInfo("%s: %d of %d good logins in %lld ms; server files open %lld; flood: %s",
+    qInfo("%s: %d of %d good logins in %lld ms; server files open %lld; flood once the "
+          "tries began: %s; after the last: %s",
           QTest::currentDataTag(), welcomed, welcomed + int(failures.size()), during,
-          qlonglong(held), qPrintable(said));
+          qlonglong(held), qPrintable(before.said), qPrintable(after.said));
     // The server's memory, which a diagnostics log without a cap let grow.
     QFile status(QStringLiteral("/proc/%1/status").arg(m_server.processId()));
     if (status.open(QIODevice::ReadOnly)) {
@@ -222,14 +282,18 @@ void TestFlood::goodClientsKeepTheirPlace()
     for (const QString &failure : std::as_const(failures))
         qInfo("  %s", qPrintable(failure));
     QVERIFY2(throughout, "the flood ended before the good client");
-    // It was a flood: the server was made to push connections out, and held
-    // no more than its two tables (eight times the speaking, and the
-    // speaking) and its own files. (The flood counts as open what waits in
-    // the system's queue too, and a busy machine leaves the flood itself a
-    // quarter of its rate or less.)
+    QVERIFY2(after.lines > linesBefore, "the flood said nothing after the last try");
+    QVERIFY2(before.lines == full.lines + 1, "the flood said nothing while the good client tried");
+    // It was a flood throughout: the server, its tables full from the first
+    // login on, went on pushing the flood's connections out while the good
+    // client logged in (one a try at least, whatever pace a loaded machine
+    // leaves the flood), and held no more than its two tables (eight times
+    // the speaking, and the speaking) and its own files.
     const int places = 9 * fennix::defaultMaxPendingClients;
-    QVERIFY2(made >= perSecond * during / (busyPerCore > 0 ? 8000 : 2000), qPrintable(said));
-    QVERIFY2(closed >= 50, qPrintable(said));
+    QVERIFY2(after.made > before.made, qPrintable(after.said));
+    QVERIFY2(after.closed - before.closed >= tries,
+             qPrintable(before.said + QStringLiteral(" | ") + after.said));
+    QVERIFY2(after.closed >= 50, qPrintable(after.said));
     QVERIFY2(held <= places + 100, qPrintable(QString::number(held)));
     QCOMPARE(welcomed + failures.size(), tries);
     QVERIFY2(welcomed >= tries - mayFail, qPrintable(failures.join(QLatin1Char('\n'))));

@@ -235,6 +235,8 @@ private slots:
     void journalOnPostgres();
     void certificateMadeOnce();
     void certificateModeWhateverTheUmask();
+    void serverFoldersShareTheGroup_data() { test::umaskRows(); }
+    void serverFoldersShareTheGroup();
     void linkedFilesNotSent();
     void refusedFileSetAside_data();
     void refusedFileSetAside();
@@ -688,6 +690,56 @@ void TestTransport::certificateModeWhateverTheUmask()
         QCOMPARE(test::fileMode(cert), mode);
         QCOMPARE(test::fileMode(key), mode);
     }
+}
+
+// What a starting server makes in its application folder has the modes of
+// every folder and file made there, whatever the umask; in a set-group-ID
+// folder of a group not the server's own (nogroup, as root), the folder's
+// group too: the certificate and key made in a folder of their own first,
+// and the folder of received pieces.
+void TestTransport::serverFoldersShareTheGroup()
+{
+    QFETCH(int, umask);
+    QFETCH(bool, setGroup);
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        QSKIP("no openssl program");
+    m_server.reset();
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(shared));
+    const QByteArray sharedName = QFile::encodeName(shared);
+    if (setGroup && ::geteuid() == 0)
+        QCOMPARE(::chown(sharedName.constData(), uid_t(-1), 65534), 0);
+    QCOMPARE(::chmod(sharedName.constData(), setGroup ? 02770 : 0700), 0);
+    const int group = setGroup ? test::fileGroup(shared) : int(::getegid());
+    QVERIFY(!setGroup || ::geteuid() != 0 || group != int(::getegid()));
+    const QString home = shared + QStringLiteral("/Qelm");
+    const test::ScopedEnvironment env("QELM_HOME", QFile::encodeName(home));
+    {
+        const test::ScopedUmask mask(umask);
+        startServer();
+    }
+    const int folderMode = setGroup ? 02770 : 0700;
+    const int fileMode = setGroup ? 0660 : 0600;
+    const QList<std::pair<QString, int>> made{{QStringLiteral("Fennix"), folderMode},
+                                              {QStringLiteral("Fennix/Received"), folderMode},
+                                              {QStringLiteral("Fennix/server.crt"), fileMode},
+                                              {QStringLiteral("Fennix/server.key"), fileMode}};
+    for (const auto &[name, mode] : made) {
+        const QString path = home + QLatin1Char('/') + name;
+        QCOMPARE(std::pair(name, QString::number(test::fileMode(path), 8)),
+                 std::pair(name, QString::number(mode, 8)));
+        QCOMPARE(std::pair(name, test::fileGroup(path)), std::pair(name, group));
+    }
+    // Nothing of the folder the pair was made in is left.
+    QCOMPARE(QDir(home + QStringLiteral("/Fennix"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"Received", "server.crt", "server.key"}));
+    // The pair made there is the one the server takes again.
+    const QString first = m_server->certificateFingerprint();
+    startServer();
+    QCOMPARE(m_server->certificateFingerprint(), first);
+    m_server.reset();
 }
 
 // A link in the client's folder, to a file of the user's elsewhere, is

@@ -8,7 +8,8 @@ namespace qelm::glimmet {
 
 // The monitor runs unattended: a box that only tells something (an error of
 // the capture core, a trapped failure) must not stop capture. Such boxes go to
-// the sink (the swipe log and the program's log) instead; questions, input
+// the sink (the swipe log and the program's log) instead, and unattended
+// (QELM_UNATTENDED) to standard error as well; questions, input
 // boxes and dialogs, which the user asked for, go to the service underneath,
 // as does every box while a window the user opened is up (UserWindow): what
 // it answers is shown there, not in the log behind it.

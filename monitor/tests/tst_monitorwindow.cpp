@@ -42,6 +42,39 @@ using test::PtyPair;
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(10, 15, 0));
 
+// Fills the member's day of kNow with every swipe it can hold.
+void fillDay(db::Connection &c, const QString &userId)
+{
+    QStringList columns{QStringLiteral("UserID")};
+    QVariantList values{userId};
+    for (int n = 1; n <= 50; ++n) {
+        columns << QStringLiteral("SwipeDate%1").arg(n) << QStringLiteral("SwipeTime%1").arg(n)
+                << QStringLiteral("SwipeCode%1").arg(n);
+        values << int(QDate(1980, 1, 1).daysTo(kNow.date()))
+               << QTime(0, 0).addSecs(60 * n).toString(QStringLiteral("HH:mm:ss"))
+               << (n % 2 ? 1 : 2);
+    }
+    c.execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
+                  .arg(columns.join(QLatin1Char(',')),
+                       QStringList(columns.size(), QStringLiteral("?")).join(',')),
+              values);
+}
+
+// What a terminal would act on, or what would turn a line round: a control
+// character other than a line end, DEL, C1, the direction marks. "" when the
+// text holds none, else the first one's code.
+QString actedOn(const QString &text, bool lineEnds)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && !(lineEnds && u == '\n')) || (u >= 0x7f && u <= 0x9f) || u == 0x061c
+            || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e)
+            || (u >= 0x2066 && u <= 0x2069))
+            return QStringLiteral("U+%1").arg(u, 4, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestMonitorWindow : public QObject
@@ -100,20 +133,7 @@ private slots:
             test::addStaffMember(*c, ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
             test::addStaffMember(*c, bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
             // Bob's day holds every swipe it can already.
-            QStringList columns{QStringLiteral("UserID")};
-            QVariantList values{bob};
-            for (int n = 1; n <= 50; ++n) {
-                columns << QStringLiteral("SwipeDate%1").arg(n)
-                        << QStringLiteral("SwipeTime%1").arg(n)
-                        << QStringLiteral("SwipeCode%1").arg(n);
-                values << int(QDate(1980, 1, 1).daysTo(kNow.date()))
-                       << QTime(0, 0).addSecs(60 * n).toString(QStringLiteral("HH:mm:ss"))
-                       << (n % 2 ? 1 : 2);
-            }
-            c->execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
-                           .arg(columns.join(QLatin1Char(',')),
-                                QStringList(columns.size(), QStringLiteral("?")).join(',')),
-                       values);
+            fillDay(*c, bob);
         }
         modPreferences::setLastDB(dbPath);
         modPreferences::setUsingExternal(true);
@@ -193,6 +213,76 @@ private slots:
         // Reported in the logs, never in a box that would stop the door.
         QVERIFY2(window.logLines().filter(QStringLiteral("Swipe Error")).size() == 1,
                  qPrintable(window.logLines().join('\n')));
+        QVERIFY(script->shown().isEmpty());
+        window.hide();
+    }
+
+    // A reader's line holding an escape sequence, BEL and a right-to-left
+    // override, and a member's name holding some: the window's rows, its
+    // lines, the balloon and Logs/Glimmet.log show them spelled out, for a
+    // card stored, one whose day is full and one nobody holds.
+    void readerBytesAreSpelledOut_data() { test::backendRows(); }
+    void readerBytesAreSpelledOut()
+    {
+        QELM_FETCH_BACKEND();
+        test::ScratchDatabases places{db::Backend(backend)};
+        PtyPair external(m_dir->path(), QStringLiteral("ext"));
+        QVERIFY(external.ready());
+        ComPorts::setDevicePath(1, external.b);
+        const QString dbPath = places.location(QStringLiteral("staff"));
+        const QString hostile = QString::fromUtf8("\x1b[31m4182\x1b]0;pwned\x07\u202e");
+        const QString spelled = QStringLiteral("\\x1b[31m4182\\x1b]0;pwned\\x07\\u202e");
+        {
+            auto c = test::makeStaffDatabase(dbPath);
+            test::addStaffMember(*c, test::guidFor(1), QString::fromUtf8("Ann\x1b[2J\u202eSmith"),
+                                 hostile + QLatin1Char('A'));
+            test::addStaffMember(*c, test::guidFor(2), QStringLiteral("Bob Jones"),
+                                 hostile + QLatin1Char('B'));
+            fillDay(*c, test::guidFor(2));
+        }
+        modPreferences::setLastDB(dbPath);
+        modPreferences::setUsingExternal(true);
+        modPreferences::setEnablePopups(true);
+        QFile::remove(programLogPath());
+
+        ScopedMessageScript script;
+        ScopedClock clock(kNow);
+        frmMain window;
+        window.show();
+        window.Form_Activate();
+        window.cmdSwipe_Click();
+        QVERIFY(window.extSwipe()->PortOpen());
+        const QString at = QStringLiteral(") - 14/12/2026 10:15:00 (External)");
+
+        QVERIFY(external.type((hostile + QStringLiteral("A\r\n")).toUtf8()));
+        QTRY_COMPARE(window.logLines().last(),
+                     QStringLiteral("Ann\\x1b[2J\\u202eSmith (") + spelled + QLatin1Char('A') + at);
+        QCOMPARE(FakeTrayIcon::last()->balloons().last().text,
+                 QStringLiteral("Ann\\x1b[2J\\u202eSmith has just Swiped"));
+        QVERIFY(external.type((hostile + QStringLiteral("B\r\n")).toUtf8()));
+        QTRY_COMPARE(window.logLines().last(), QStringLiteral("Not Stored, the Day is Full (")
+                                                   + spelled + QLatin1Char('B') + at);
+        QVERIFY(external.type((hostile + QStringLiteral("X\r\n")).toUtf8()));
+        const QString unknown =
+            QStringLiteral("Unrecognised Card Identifier (") + spelled + QLatin1Char('X') + at;
+        QTRY_COMPARE(window.logLines().last(), unknown);
+
+        const QStringList lines = window.logLines();
+        // The full day's Swipe Error quotes the card too.
+        QVERIFY2(lines.filter(QStringLiteral("Swipe Error")).size() == 1,
+                 qPrintable(lines.join('\n')));
+        const auto *list = window.findChild<QListWidget *>(QStringLiteral("lstLogin"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), lines.size());
+        for (int i = 0; i < list->count(); ++i) {
+            QCOMPARE(actedOn(list->item(i)->text(), false), QString());
+            QCOMPARE(actedOn(lines.at(i), true), QString());
+        }
+        const QString log = QString::fromUtf8(test::fileBytes(programLogPath()));
+        QVERIFY2(log.contains(unknown.left(unknown.size() - at.size())), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("card '") + spelled + QStringLiteral("B'")),
+                 qPrintable(log));
+        QCOMPARE(actedOn(log, true), QString());
         QVERIFY(script->shown().isEmpty());
         window.hide();
     }

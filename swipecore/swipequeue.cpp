@@ -286,9 +286,9 @@ void SwipeQueue::work()
                 const bool work = !m_queue.isEmpty() || m_earlierNext < m_earlier.size()
                                   || m_consultPending || !m_connectPending.isNull();
                 // An unreachable database is tried again when its time comes.
-                if (work && (!m_away || retryAt.hasExpired()))
+                if (work && ((!m_away && !m_unfiledWaits) || retryAt.hasExpired()))
                     break;
-                if (m_away && work)
+                if ((m_away || m_unfiledWaits) && work)
                     m_wake.wait(&m_mutex, retryAt);
                 else
                     m_wake.wait(&m_mutex);
@@ -366,7 +366,16 @@ void SwipeQueue::work()
                 retryAt.setRemainingTime(m_retryMs);
                 continue;
             }
+            // A swipe no sync file holds (its line could not be written: a
+            // full disk) is never given up: the database is asked again
+            // until it takes it.
+            if (outcome.refusal == Refusal::Failed && swipe.fileLine == 0 && !m_stopping) {
+                keepUnfiled(swipe, outcome.error);
+                retryAt.setRemainingTime(m_retryMs);
+                continue;
+            }
         }
+        m_unfiledWaits = false;
         if (!m_stopping)
             cameBack();
         {
@@ -388,6 +397,22 @@ void SwipeQueue::work()
     }
     // The connection belongs to this thread.
     m_connection.reset();
+}
+
+void SwipeQueue::keepUnfiled(const Queued &swipe, const QString &why)
+{
+    if (m_unfiledWaits)
+        return;
+    m_unfiledWaits = true;
+    const QString text =
+        QStringLiteral("The swipe of %1 read at %2 stands in no sync file, and the database "
+                       "refused it (%3): it is kept and offered to the database again until "
+                       "it is stored.")
+            .arg(shownText(swipe.card),
+                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                 shownText(why.section(QLatin1Char('\n'), 0, 0).trimmed()));
+    QMetaObject::invokeMethod(
+        this, [this, text] { emit noted(text); }, Qt::QueuedConnection);
 }
 
 void SwipeQueue::reviewLedger(UnstoredLedger &ledger)

@@ -38,7 +38,9 @@ class Connection;
 // stored in order, each once (RosterWriter's no-doubles rule, so one whose
 // storing reached the database before the connection broke is not stored
 // again). A swipe the database answers and refuses is given up and stays in
-// the sync file.
+// the sync file; one whose line could not be written (a full disk) is not
+// given up: it waits, and is offered again every retryInterval until it is
+// stored.
 //
 // The queue's sync file is listed (UnstoredLedger) before its first swipe,
 // and each swipe settled (stored, or refused by an answering database) moves
@@ -188,6 +190,9 @@ private:
     // Opens the database afresh; false, with why, when it cannot be reached.
     bool reachable(const QString &connectionString, QString &why);
     void goAway(const QString &why);
+    // Keeps a swipe in no sync file that the database refused, for the next
+    // try; said once until a swipe is settled.
+    void keepUnfiled(const Queued &swipe, const QString &why);
     void cameBack();
     void catchUp(const Earlier &earlier, const QString &connectionString, UnstoredLedger *ledger);
     void deliver(const Outcome &outcome);
@@ -222,7 +227,8 @@ private:
     QThread *m_thread = nullptr;
     std::unique_ptr<db::Connection> m_connection; // the thread's own
     QString m_connectedTo;
-    bool m_waiting = false; // the thread's view
+    bool m_waiting = false;      // the thread's view
+    bool m_unfiledWaits = false; // the thread's: a swipe in no file waits
     std::atomic<bool> m_away{false};
     std::atomic<int> m_retryMs{defaultRetryMs};
 

@@ -262,14 +262,16 @@ private slots:
         QVERIFY(external.type((hostile + QStringLiteral("B\r\n")).toUtf8()));
         QTRY_COMPARE(window.logLines().last(), QStringLiteral("Not Stored, the Day is Full (")
                                                    + spelled + QLatin1Char('B') + at);
-        QVERIFY(external.type((hostile + QStringLiteral("X\r\n")).toUtf8()));
-        const QString unknown =
-            QStringLiteral("Unrecognised Card Identifier (") + spelled + QLatin1Char('X') + at;
+        // A lone line feed keeps the line one line.
+        QVERIFY(external.type((hostile + QStringLiteral("\nX\r\n")).toUtf8()));
+        const QString unknown = QStringLiteral("Unrecognised Card Identifier (") + spelled
+                                + QStringLiteral("\\x0aX") + at;
         QTRY_COMPARE(window.logLines().last(), unknown);
 
         const QStringList lines = window.logLines();
-        // The full day's Swipe Error quotes the card too.
-        QVERIFY2(lines.filter(QStringLiteral("Swipe Error")).size() == 1,
+        // The full day's Swipe Error quotes the card too, and so does the
+        // one of the line that no sync file line can hold.
+        QVERIFY2(lines.filter(QStringLiteral("Swipe Error")).size() == 2,
                  qPrintable(lines.join('\n')));
         const auto *list = window.findChild<QListWidget *>(QStringLiteral("lstLogin"));
         QVERIFY(list);
@@ -565,6 +567,23 @@ private slots:
     // The swipe log keeps its newest lines; each it lets go is in the
     // program's log, those only the window showed as well; and its rows
     // are wide enough for its longest line, whichever came last.
+    // Whatever a line quotes, the list shows, keeps and logs spelled out; a
+    // line's own breaks become spaces in its row.
+    void theSwipeLogSpellsOutWhatItIsGiven()
+    {
+        QFile::remove(programLogPath());
+        QListWidget view;
+        SwipeLogList log(&view, 1);
+        log.show(QString::fromUtf8("Port COM1: \x1b]0;pwned\x07\u202e"));
+        log.showAndLog(QStringLiteral("A\x1b[31m\nB"), QStringLiteral("logged\x1b[31m"));
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("A\\x1b[31m\nB")});
+        QCOMPARE(view.item(0)->text(), QStringLiteral("A\\x1b[31m B"));
+        const QString logged = QString::fromUtf8(test::fileBytes(programLogPath()));
+        QVERIFY2(logged.contains(QStringLiteral(" Port COM1: \\x1b]0;pwned\\x07\\u202e\n")),
+                 qPrintable(logged));
+        QVERIFY2(logged.contains(QStringLiteral(" logged\\x1b[31m\n")), qPrintable(logged));
+    }
+
     void theSwipeLogKeepsItsNewestLines()
     {
         const std::unique_ptr<PtyPair> external = doorOnExternalReader();

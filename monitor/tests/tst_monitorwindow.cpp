@@ -573,11 +573,15 @@ private slots:
     {
         QFile::remove(programLogPath());
         QListWidget view;
-        SwipeLogList log(&view, 1);
+        SwipeLogList log(&view, 2);
+        // The first goes to the program's log as the list lets it go.
         log.show(QString::fromUtf8("Port COM1: \x1b]0;pwned\x07\u202e"));
         log.showAndLog(QStringLiteral("A\x1b[31m\nB"), QStringLiteral("logged\x1b[31m"));
-        QCOMPARE(log.lines(), QStringList{QStringLiteral("A\\x1b[31m\nB")});
+        log.show(QString::fromUtf8("C\u202e\x07"));
+        QCOMPARE(log.lines(),
+                 (QStringList{QStringLiteral("A\\x1b[31m\nB"), QStringLiteral("C\\u202e\\x07")}));
         QCOMPARE(view.item(0)->text(), QStringLiteral("A\\x1b[31m B"));
+        QCOMPARE(view.item(1)->text(), QStringLiteral("C\\u202e\\x07"));
         const QString logged = QString::fromUtf8(test::fileBytes(programLogPath()));
         QVERIFY2(logged.contains(QStringLiteral(" Port COM1: \\x1b]0;pwned\\x07\\u202e\n")),
                  qPrintable(logged));

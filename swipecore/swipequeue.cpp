@@ -136,11 +136,26 @@ qsizetype SwipeQueue::stop()
     delete m_thread;
     m_thread = nullptr;
     qsizetype left = 0;
+    QStringList unfiled;
     {
         QMutexLocker lock(&m_mutex);
-        left = m_queue.size();
+        for (const Queued &swipe : std::as_const(m_queue)) {
+            if (swipe.fileLine > 0)
+                ++left;
+            else
+                unfiled << QStringLiteral("%1 at %2").arg(
+                    shownText(swipe.card),
+                    swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        }
         m_queue.clear();
     }
+    // Swipes no file holds end with the run: named, so a person can enter
+    // them.
+    if (!unfiled.isEmpty())
+        emit noted(QStringLiteral("%1 swipe(s) read stand in no sync file and were not stored "
+                                  "in the database; nothing brings them back: %2.")
+                       .arg(unfiled.size())
+                       .arg(unfiled.join(QStringLiteral("; "))));
     // The files all settled leave the list; this run's file stays listed
     // with what it holds after its settled line, and so do earlier runs'
     // files not taken up, for the next start.

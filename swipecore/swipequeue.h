@@ -132,7 +132,8 @@ public:
     // How long to wait before trying an unreachable database again.
     void setRetryInterval(int ms) { m_retryMs = ms; }
     // Ends the thread: a wait for another program is given up, and the
-    // swipes not yet stored stay in the sync file only. Answers how many.
+    // swipes not yet stored stay in the sync file only. Answers how many;
+    // those in no sync file are named (noted).
     qsizetype stop();
 
 signals:

@@ -204,8 +204,15 @@ private slots:
     // The window says each card's line that could not be written as it is
     // read, then that the database refused it and that it waits, and then
     // the card stored once the database takes it.
+    void theWindowSaysAFullDisk_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("room made") << false;
+        QTest::newRow("door stopped first") << true;
+    }
     void theWindowSaysAFullDisk()
     {
+        QFETCH(bool, stopped);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString home = dir.filePath(QStringLiteral("home"));
@@ -242,6 +249,16 @@ private slots:
                          .isEmpty());
         QCOMPARE(window.waitingText(), QStringLiteral("1 swipe(s) wait for the database"));
         QCOMPARE(storedSwipes(*c), 0);
+        if (stopped) {
+            // Ended before the database took it: it is in no file, and named.
+            QCOMPARE(window.swipeQueue()->stop(), 0);
+            QVERIFY2(window.logLines().last().startsWith(
+                         QStringLiteral("1 swipe(s) read stand in no sync file and were not "
+                                        "stored in the database; nothing brings them back: "
+                                        "CARD1 at 14/12/2026 10:15:00.")),
+                     qPrintable(window.logLines().join('\n')));
+            return;
+        }
         QVERIFY(disk.makeRoom());
         QTRY_COMPARE(window.logLines().last(),
                      QStringLiteral("Member 1 (CARD1) - 14/12/2026 10:15:00 (External)"));

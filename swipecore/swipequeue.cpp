@@ -143,9 +143,9 @@ qsizetype SwipeQueue::stop()
             if (swipe.fileLine > 0)
                 ++left;
             else
-                unfiled << QStringLiteral("%1 at %2").arg(
-                    shownText(swipe.card),
-                    swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+                unfiled << QStringLiteral("%1 at %2")
+                               .arg(shownText(swipe.card),
+                                    swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
         }
         m_queue.clear();
     }

@@ -17,18 +17,23 @@ int LogMessageService::msgBox(const QString &prompt, int style, const QString &t
         // Nobody watches an unattended door's window: what it reports is
         // said on standard error as well, at once, even when no log can be
         // written (a full disk).
-        if (unattended()) {
-            std::fprintf(stderr, "%s\n",
-                         unattendedScreenText(QStringLiteral("MsgBox"), style, title, prompt)
-                             .toLocal8Bit()
-                             .constData());
-            std::fflush(stderr);
-        }
+        sayOnStandardError(prompt, style, title);
         if (m_sink)
             m_sink(title, prompt);
         return vbOK;
     }
     return m_inner->msgBox(prompt, style, title);
+}
+
+void LogMessageService::sayOnStandardError(const QString &text, int style, const QString &title)
+{
+    if (!unattended())
+        return;
+    std::fprintf(stderr, "%s\n",
+                 unattendedScreenText(QStringLiteral("MsgBox"), style, title, text)
+                     .toLocal8Bit()
+                     .constData());
+    std::fflush(stderr);
 }
 
 std::optional<QString> LogMessageService::inputBox(const QString &prompt, const QString &title,

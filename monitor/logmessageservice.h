@@ -31,6 +31,10 @@ public:
     bool printerSetup(QPrinter &printer, const QString &title) override;
     bool modalWindow(const QString &title, const QString &windowClass) override;
     bool unattended() const override { return m_inner && m_inner->unattended(); }
+    // Unattended, a report the window and the logs get is said on standard
+    // error too, as the box it stands for would be; nothing otherwise.
+    void sayOnStandardError(const QString &text, int style = vbOKOnly,
+                            const QString &title = QString());
 
     // While one lives, the user works in a window of the monitor's: its boxes
     // are shown.

@@ -193,6 +193,14 @@ private slots:
         if (onTheDisk) {
             // The database on the full disk has taken none of them; they wait.
             QCOMPARE(storedSwipes(*c), 0);
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             said += door.readAllStandardError();
+                             return said.contains("MSG|None||The swipe of CARD1 read at ");
+                         },
+                         30000),
+                     said.constData());
+            QVERIFY(said.contains("stands in no sync file, and the database refused it"));
             QVERIFY(disk.makeRoom());
             QTRY_COMPARE_WITH_TIMEOUT(storedSwipes(*c), kCards, 30000);
         }

@@ -80,13 +80,39 @@ private:
 
 constexpr int kCards = 8;
 
-// The staff database with members "CARD1" to "CARD8".
-void makeStaff(const QString &location)
+// A card as a reader may send it: an escape sequence that would turn a
+// terminal red and retitle it, BEL and a right-to-left override.
+const QString kHostileCard = QString::fromUtf8("\x1b[31m4182\x1b]0;pwned\x07\u202e1");
+
+QString card(int n)
+{
+    return n == 1 ? kHostileCard : QStringLiteral("CARD%1").arg(n);
+}
+
+// The staff database with members holding card(1) to card(8).
+void makeStaff(const QString &location, bool hostile)
 {
     auto c = test::makeStaffDatabase(location);
     for (int n = 1; n <= kCards; ++n)
         test::addStaffMember(*c, test::guidFor(n), QStringLiteral("Member %1").arg(n),
-                             QStringLiteral("CARD%1").arg(n));
+                             hostile ? card(n) : QStringLiteral("CARD%1").arg(n));
+}
+
+// A byte a terminal would act on (a control character other than a line
+// end, DEL) or a mark that turns text round; "" when there is none.
+QString actedOn(const QByteArray &bytes)
+{
+    for (const char b : bytes) {
+        if ((uchar(b) < 0x20 && b != '\n') || b == 0x7f)
+            return QStringLiteral("byte %1").arg(uchar(b), 2, 16, QLatin1Char('0'));
+    }
+    for (const QChar c : QString::fromUtf8(bytes)) {
+        const ushort u = c.unicode();
+        if ((u >= 0x80 && u <= 0x9f) || u == 0x061c || u == 0x200e || u == 0x200f
+            || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
+            return QStringLiteral("U+%1").arg(u, 4, 16, QLatin1Char('0'));
+    }
+    return QString();
 }
 
 void setUpDoor(const QString &device, const QDir &folder, const QString &database)
@@ -148,7 +174,7 @@ private slots:
         const QString staff = onTheDisk ? QDir(home).filePath(QStringLiteral("staff.mdb"))
                                         : test::ScratchDatabases::connectionString(
                                             places.location(QStringLiteral("staff")));
-        makeStaff(staff);
+        makeStaff(staff, true);
         // Open before the disk fills: the door finds the file as a door
         // that ran before the disk filled does.
         std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(staff));
@@ -173,7 +199,7 @@ private slots:
         QByteArray said;
         const QByteArray unwritten = "61 - Cannot write to the sync file '" + home.toUtf8();
         for (int n = 1; n <= kCards; ++n) {
-            QVERIFY(reader.type(QStringLiteral("CARD%1\r\n").arg(n).toUtf8()));
+            QVERIFY(reader.type((card(n) + QStringLiteral("\r\n")).toUtf8()));
             // Said as it is read: before the next card, whatever the
             // database does with it.
             QVERIFY2(QTest::qWaitFor(
@@ -196,7 +222,8 @@ private slots:
             QVERIFY2(QTest::qWaitFor(
                          [&] {
                              said += door.readAllStandardError();
-                             return said.contains("MSG|None||The swipe of CARD1 read at ");
+                             return said.contains("MSG|None||The swipe of \\x1b[31m4182\\x1b]0;"
+                                                  "pwned\\x07\\u202e1 read at ");
                          },
                          30000),
                      said.constData());
@@ -206,6 +233,8 @@ private slots:
         }
         said += door.readAllStandardError();
         QVERIFY2(!said.contains("no import brings it"), said.constData());
+        // The reader's bytes reached standard error spelled out.
+        QCOMPARE(actedOn(said), QString());
         QCOMPARE(door.state(), QProcess::Running);
     }
 
@@ -228,7 +257,7 @@ private slots:
         if (!disk.mounted())
             QSKIP("a file system of the test's own needs root to mount");
         const QString staff = QDir(home).filePath(QStringLiteral("staff.mdb"));
-        makeStaff(staff);
+        makeStaff(staff, false);
         std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(staff));
         QVERIFY(disk.fill());
         test::PtyPair reader(dir.path(), QStringLiteral("door"));

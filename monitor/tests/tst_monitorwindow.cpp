@@ -1,4 +1,5 @@
 #include "monitor/frmmain.h"
+#include "monitor/logmessageservice.h"
 #include "monitor/modgeneral.h"
 #include "monitor/modpreferences.h"
 
@@ -17,6 +18,7 @@
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/showntext.h"
+#include "platform/core/unattendedmessageservice.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
 
@@ -30,6 +32,11 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <QTest>
 #include "testmain.h"
 
@@ -586,6 +593,45 @@ private slots:
         QVERIFY2(logged.contains(QStringLiteral(" Port COM1: \\x1b]0;pwned\\x07\\u202e\n")),
                  qPrintable(logged));
         QVERIFY2(logged.contains(QStringLiteral(" logged\\x1b[31m\n")), qPrintable(logged));
+    }
+
+    // An unattended door's reports go to its window and logs (the sink)
+    // and to standard error at once, spelled out there; an attended door's
+    // only to the sink.
+    void reportsOfAnUnattendedDoorReachStandardError()
+    {
+        const QString hostile = QString::fromUtf8("\x1b]0;pwned\x07\u202e");
+        const QString spelled = QStringLiteral("\\x1b]0;pwned\\x07\\u202e");
+        const QString errFile = m_dir->filePath(QStringLiteral("stderr"));
+        const auto said = [&](bool unattended) {
+            std::unique_ptr<MessageService> inner;
+            if (unattended)
+                inner = std::make_unique<UnattendedMessageService>();
+            else
+                inner = std::make_unique<ScriptedMessageService>();
+            QStringList sunk;
+            LogMessageService service(std::move(inner),
+                                      [&](const QString &, const QString &text) { sunk << text; });
+            std::fflush(stderr);
+            const int saved = ::dup(2);
+            const int file =
+                ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(file, 2);
+            ::close(file);
+            service.msgBox(QStringLiteral("Swipe Error\n\n") + hostile, vbOKOnly, hostile);
+            service.sayOnStandardError(hostile);
+            std::fflush(stderr);
+            ::dup2(saved, 2);
+            ::close(saved);
+            return std::pair(sunk.size(), test::fileBytes(errFile));
+        };
+        const auto [sunk, bytes] = said(true);
+        QCOMPARE(sunk, 1);
+        QCOMPARE(QString::fromUtf8(bytes),
+                 QStringLiteral("MSG|None|%1|Swipe Error\n  \n  %1\nMSG|None||%1\n").arg(spelled));
+        const auto [attendedSunk, attendedBytes] = said(false);
+        QCOMPARE(attendedSunk, 1);
+        QCOMPARE(attendedBytes, QByteArray());
     }
 
     void theSwipeLogKeepsItsNewestLines()

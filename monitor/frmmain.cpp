@@ -602,8 +602,13 @@ SwipeQueue &frmMain::queue()
                     trapErrors(QStringLiteral("SwipeCore_EarlierFound"),
                                [&] { earlierFound(earlier); });
                 });
-        connect(m_queue.get(), &SwipeQueue::noted, this,
-                [this](const QString &text) { logProblem(text); });
+        // What became of the door's files and swipes: unattended, on
+        // standard error too (the log may be on the very disk that failed).
+        connect(m_queue.get(), &SwipeQueue::noted, this, [this](const QString &text) {
+            if (m_logService)
+                m_logService->sayOnStandardError(text);
+            logProblem(text);
+        });
         connect(m_queue.get(), &SwipeQueue::earlierSettled, this,
                 [this](const QString &, bool stored, const QString &summary, qint64 inDatabase,
                        qint64 notStored) {

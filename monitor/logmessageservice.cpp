@@ -1,5 +1,9 @@
 #include "logmessageservice.h"
 
+#include "platform/core/unattendedmessageservice.h"
+
+#include <cstdio>
+
 namespace qelm::glimmet {
 
 LogMessageService::LogMessageService(std::unique_ptr<MessageService> inner, Sink sink)
@@ -10,11 +14,26 @@ LogMessageService::LogMessageService(std::unique_ptr<MessageService> inner, Sink
 int LogMessageService::msgBox(const QString &prompt, int style, const QString &title)
 {
     if ((style & 7) == vbOKOnly && m_userWindows == 0) {
+        // Nobody watches an unattended door's window: what it reports is
+        // said on standard error as well, at once, even when no log can be
+        // written (a full disk).
+        sayOnStandardError(prompt, style, title);
         if (m_sink)
             m_sink(title, prompt);
         return vbOK;
     }
     return m_inner->msgBox(prompt, style, title);
+}
+
+void LogMessageService::sayOnStandardError(const QString &text, int style, const QString &title)
+{
+    if (!unattended())
+        return;
+    std::fprintf(stderr, "%s\n",
+                 unattendedScreenText(QStringLiteral("MsgBox"), style, title, text)
+                     .toLocal8Bit()
+                     .constData());
+    std::fflush(stderr);
 }
 
 std::optional<QString> LogMessageService::inputBox(const QString &prompt, const QString &title,

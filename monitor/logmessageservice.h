@@ -8,7 +8,8 @@ namespace qelm::glimmet {
 
 // The monitor runs unattended: a box that only tells something (an error of
 // the capture core, a trapped failure) must not stop capture. Such boxes go to
-// the sink (the swipe log and the program's log) instead; questions, input
+// the sink (the swipe log and the program's log) instead, and unattended
+// (QELM_UNATTENDED) to standard error as well; questions, input
 // boxes and dialogs, which the user asked for, go to the service underneath,
 // as does every box while a window the user opened is up (UserWindow): what
 // it answers is shown there, not in the log behind it.
@@ -30,6 +31,10 @@ public:
     bool printerSetup(QPrinter &printer, const QString &title) override;
     bool modalWindow(const QString &title, const QString &windowClass) override;
     bool unattended() const override { return m_inner && m_inner->unattended(); }
+    // Unattended, a report the window and the logs get is said on standard
+    // error too, as the box it stands for would be; nothing otherwise.
+    void sayOnStandardError(const QString &text, int style = vbOKOnly,
+                            const QString &title = QString());
 
     // While one lives, the user works in a window of the monitor's: its boxes
     // are shown.

@@ -3,11 +3,19 @@
 #include "monitor/modgeneral.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/showntext.h"
 #include "platform/core/wholefile.h"
 
 namespace qelm::glimmet::SwipeLog {
 
 namespace {
+// A reader's line, a member's name or the database's words as the window and
+// the program's log quote them: what a terminal would act on is spelled out.
+QString quoted(const QString &text)
+{
+    return shownText(text);
+}
+
 QString ending(Reader reader)
 {
     return reader == Reader::External ? QStringLiteral(" (External)")
@@ -18,19 +26,19 @@ QString ending(Reader reader)
 QString swipeStored(const QString &name, const QString &data, Reader reader,
                     const QDateTime &readAt)
 {
-    return (name.isEmpty() ? QStringLiteral("Unknown Swipe") : name) + QStringLiteral(" (") + data
-           + QStringLiteral(") - ") + modGeneral::timeText(readAt) + ending(reader);
+    return (name.isEmpty() ? QStringLiteral("Unknown Swipe") : quoted(name)) + QStringLiteral(" (")
+           + quoted(data) + QStringLiteral(") - ") + modGeneral::timeText(readAt) + ending(reader);
 }
 
 QString swipeNotStored(const QString &data, Reader reader, const QDateTime &readAt)
 {
-    return QStringLiteral("Unrecognised Card Identifier (") + data + QStringLiteral(") - ")
+    return QStringLiteral("Unrecognised Card Identifier (") + quoted(data) + QStringLiteral(") - ")
            + modGeneral::timeText(readAt) + ending(reader);
 }
 
 QString swipeDayFull(const QString &data, Reader reader, const QDateTime &readAt)
 {
-    return QStringLiteral("Not Stored, the Day is Full (") + data + QStringLiteral(") - ")
+    return QStringLiteral("Not Stored, the Day is Full (") + quoted(data) + QStringLiteral(") - ")
            + modGeneral::timeText(readAt) + ending(reader);
 }
 
@@ -39,9 +47,9 @@ QString swipeRefused(const QString &data, Reader reader, const QDateTime &readAt
 {
     // The first line of the database's words; the program's log has them all.
     const QString first = why.section(QLatin1Char('\n'), 0, 0).trimmed();
-    return QStringLiteral("Not Stored, Database Error (") + data + QStringLiteral(") - ")
+    return QStringLiteral("Not Stored, Database Error (") + quoted(data) + QStringLiteral(") - ")
            + modGeneral::timeText(readAt) + ending(reader)
-           + (first.isEmpty() ? QString() : QStringLiteral(": ") + first);
+           + (first.isEmpty() ? QString() : QStringLiteral(": ") + quoted(first));
 }
 
 QString databaseAway(const QString &why)
@@ -49,7 +57,7 @@ QString databaseAway(const QString &why)
     const QString first = why.section(QLatin1Char('\n'), 0, 0).trimmed();
     return QStringLiteral("The database cannot be reached: swipes are kept in the sync file "
                           "and stored as soon as it answers again (")
-           + first + QStringLiteral(") - ") + modGeneral::nowText();
+           + quoted(first) + QStringLiteral(") - ") + modGeneral::nowText();
 }
 
 QString databaseBack()
@@ -62,7 +70,7 @@ QString earlierWaiting(qsizetype files, const QString &firstFile, qint64 swipes,
                        const QString &logPath)
 {
     const QString where =
-        files == 1 ? firstFile
+        files == 1 ? quoted(firstFile)
                    : QStringLiteral("%1 sync files (%2 names each)").arg(files).arg(logPath);
     return QStringLiteral("An earlier run left %1 swipe(s) not yet stored in %2: they are "
                           "stored now - ")
@@ -74,7 +82,7 @@ QString earlierWaiting(qsizetype files, const QString &firstFile, qint64 swipes,
 QString earlierFile(const QString &file, qint64 swipes, qint64 afterLine)
 {
     return QStringLiteral("Earlier sync file to take up: %1, %2 swipe(s) after line %3")
-        .arg(file)
+        .arg(quoted(file))
         .arg(swipes)
         .arg(afterLine);
 }
@@ -99,8 +107,8 @@ QString earlierTakenUp(qsizetype files, qint64 inDatabase, qint64 notStored, qsi
 QString swipedBalloon(const QString &name, int others)
 {
     if (others <= 0)
-        return name + QStringLiteral(" has just Swiped");
-    return QStringLiteral("%1 and %2 other(s) have just Swiped").arg(name).arg(others);
+        return quoted(name) + QStringLiteral(" has just Swiped");
+    return QStringLiteral("%1 and %2 other(s) have just Swiped").arg(quoted(name)).arg(others);
 }
 
 QString waitingCount(qint64 swipes)

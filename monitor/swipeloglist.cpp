@@ -1,6 +1,7 @@
 #include "swipeloglist.h"
 
 #include "platform/core/programlog.h"
+#include "platform/core/showntext.h"
 
 #include <QFontMetrics>
 #include <QListWidget>
@@ -48,7 +49,7 @@ SwipeLogList::~SwipeLogList()
 
 void SwipeLogList::show(const QString &line)
 {
-    m_gathered.append({line, -1});
+    m_gathered.append({shownLines(line), -1});
     schedule();
 }
 
@@ -56,7 +57,7 @@ void SwipeLogList::showAndLog(const QString &line, const QString &logged)
 {
     m_forLog.append({logged, {}, 1, 0});
     ++m_queued;
-    m_gathered.append({line, m_queued});
+    m_gathered.append({shownLines(line), m_queued});
     schedule();
 }
 

@@ -15,6 +15,10 @@ namespace qelm::glimmet {
 // The window's swipe log and what goes with it to the program's log
 // (Logs/<program>.log), kept so that neither holds up a card reader on the
 // window's thread:
+// - a line is shown, kept and saved with what a terminal or the list
+//   itself would act on spelled out (shownLines: escapes, U+202E), so a
+//   card reader's bytes neither recolour a terminal nor turn a row round;
+//   the program's log spells them out as it writes;
 // - the list keeps the newest `capacity` lines; a line it drops was written
 //   to the program's log before it goes (a line meant for the window only is
 //   written then), so nothing shown is lost;

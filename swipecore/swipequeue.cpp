@@ -140,12 +140,29 @@ qsizetype SwipeQueue::stop()
     delete m_thread;
     m_thread = nullptr;
     qsizetype left = 0;
+    QStringList unfiled;
     {
         QMutexLocker lock(&m_mutex);
-        left = m_queue.size() + m_aside.size();
+        // Those set aside all stand in this run's sync file.
+        left = m_aside.size();
+        for (const Queued &swipe : std::as_const(m_queue)) {
+            if (swipe.fileLine > 0)
+                ++left;
+            else
+                unfiled << QStringLiteral("%1 at %2")
+                               .arg(shownText(swipe.card),
+                                    swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        }
         m_queue.clear();
         m_aside.clear();
     }
+    // Swipes no file holds end with the run: named, so a person can enter
+    // them.
+    if (!unfiled.isEmpty())
+        emit noted(QStringLiteral("%1 swipe(s) read stand in no sync file and were not stored "
+                                  "in the database; nothing brings them back: %2.")
+                       .arg(unfiled.size())
+                       .arg(unfiled.join(QStringLiteral("; "))));
     // The files all settled leave the list; this run's file stays listed
     // with what it holds after its settled line, and so do earlier runs'
     // files not taken up, for the next start.
@@ -295,9 +312,9 @@ void SwipeQueue::work()
                     break;
                 const bool work = !m_queue.isEmpty() || m_earlierNext < m_earlier.size()
                                   || m_consultPending || !m_connectPending.isNull();
-                // An unreachable database, or a head that failed, is tried
-                // again when its time comes.
-                const bool holding = m_away || headFailures > 0;
+                // An unreachable database, a head that failed or one that
+                // no sync file holds is tried again when its time comes.
+                const bool holding = m_away || headFailures > 0 || m_unfiledWaits;
                 if (work && (!holding || retryAt.hasExpired()))
                     break;
                 if (holding && work)
@@ -378,13 +395,21 @@ void SwipeQueue::work()
                 retryAt.setRemainingTime(m_retryMs);
                 continue;
             }
+            // A swipe no sync file holds (its line could not be written: a
+            // full disk) is never given up: the database is asked again
+            // until it takes it.
+            if (outcome.refusal == Refusal::Failed && swipe.fileLine == 0 && !m_stopping) {
+                keepUnfiled(swipe, outcome.error);
+                retryAt.setRemainingTime(m_retryMs);
+                continue;
+            }
         }
+        m_unfiledWaits = false;
         if (!m_stopping)
             cameBack();
         // Failed while the database answers: no answer about the swipe, so
         // it is not given up. Tried again a few rounds at the head, then set
-        // aside for the swipes behind it. One in no file is given up: no
-        // later try could be told apart from a new swipe.
+        // aside for the swipes behind it. (One in no file waited above.)
         const bool failed = outcome.refusal == Refusal::Failed && !m_stopping;
         if (failed && swipe.fileLine > 0) {
             if (++headFailures < headRounds) {
@@ -417,6 +442,22 @@ void SwipeQueue::work()
     }
     // The connection belongs to this thread.
     m_connection.reset();
+}
+
+void SwipeQueue::keepUnfiled(const Queued &swipe, const QString &why)
+{
+    if (m_unfiledWaits)
+        return;
+    m_unfiledWaits = true;
+    const QString text =
+        QStringLiteral("The swipe of %1 read at %2 stands in no sync file, and the database "
+                       "refused it (%3): it is kept and offered to the database again until "
+                       "it is stored.")
+            .arg(shownText(swipe.card),
+                 swipe.readAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                 shownText(why.section(QLatin1Char('\n'), 0, 0).trimmed()));
+    QMetaObject::invokeMethod(
+        this, [this, text] { emit noted(text); }, Qt::QueuedConnection);
 }
 
 void SwipeQueue::reviewLedger(UnstoredLedger &ledger)

@@ -46,7 +46,10 @@ class Connection;
 // such causes pass; then it is set aside, unsettled, so that the swipes
 // behind it are stored meanwhile, and tried again after a later swipe is
 // stored (retryInterval apart), and at the latest by the next start. It is
-// counted among those that wait and said (noted).
+// counted among those that wait and said (noted). One whose line could not
+// be written (a full disk here) cannot be set aside, as no file brings it
+// back: it waits at the head, and is offered again every retryInterval
+// until it is stored.
 //
 // The queue's sync file is listed (UnstoredLedger) before its first swipe,
 // and each swipe settled (stored, or refused by an answering database) moves
@@ -142,7 +145,8 @@ public:
     // How long to wait before trying an unreachable database again.
     void setRetryInterval(int ms) { m_retryMs = ms; }
     // Ends the thread: a wait for another program is given up, and the
-    // swipes not yet stored stay in the sync file only. Answers how many.
+    // swipes not yet stored stay in the sync file only. Answers how many;
+    // those in no sync file are named (noted).
     qsizetype stop();
 
 signals:
@@ -209,6 +213,9 @@ private:
     // Opens the database afresh; false, with why, when it cannot be reached.
     bool reachable(const QString &connectionString, QString &why);
     void goAway(const QString &why);
+    // Keeps a swipe in no sync file that the database refused, for the next
+    // try; said once until a swipe is settled.
+    void keepUnfiled(const Queued &swipe, const QString &why);
     void cameBack();
     void catchUp(const Earlier &earlier, const QString &connectionString, UnstoredLedger *ledger);
     void deliver(const Outcome &outcome);
@@ -251,7 +258,8 @@ private:
     QThread *m_thread = nullptr;
     std::unique_ptr<db::Connection> m_connection; // the thread's own
     QString m_connectedTo;
-    bool m_waiting = false; // the thread's view
+    bool m_waiting = false;      // the thread's view
+    bool m_unfiledWaits = false; // the thread's: a swipe in no file waits
     std::atomic<bool> m_away{false};
     std::atomic<int> m_retryMs{defaultRetryMs};
 

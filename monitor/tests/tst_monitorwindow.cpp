@@ -1,4 +1,5 @@
 #include "monitor/frmmain.h"
+#include "monitor/logmessageservice.h"
 #include "monitor/modgeneral.h"
 #include "monitor/modpreferences.h"
 
@@ -17,6 +18,7 @@
 #include "platform/core/scriptedmessageservice.h"
 #include "platform/core/settings.h"
 #include "platform/core/showntext.h"
+#include "platform/core/unattendedmessageservice.h"
 #include "platform/trayicon.h"
 #include "testsupport.h"
 
@@ -30,6 +32,11 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <QTest>
 #include "testmain.h"
 
@@ -41,6 +48,39 @@ namespace {
 using test::PtyPair;
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(10, 15, 0));
+
+// Fills the member's day of kNow with every swipe it can hold.
+void fillDay(db::Connection &c, const QString &userId)
+{
+    QStringList columns{QStringLiteral("UserID")};
+    QVariantList values{userId};
+    for (int n = 1; n <= 50; ++n) {
+        columns << QStringLiteral("SwipeDate%1").arg(n) << QStringLiteral("SwipeTime%1").arg(n)
+                << QStringLiteral("SwipeCode%1").arg(n);
+        values << int(QDate(1980, 1, 1).daysTo(kNow.date()))
+               << QTime(0, 0).addSecs(60 * n).toString(QStringLiteral("HH:mm:ss"))
+               << (n % 2 ? 1 : 2);
+    }
+    c.execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
+                  .arg(columns.join(QLatin1Char(',')),
+                       QStringList(columns.size(), QStringLiteral("?")).join(',')),
+              values);
+}
+
+// What a terminal would act on, or what would turn a line round: a control
+// character other than a line end, DEL, C1, the direction marks. "" when the
+// text holds none, else the first one's code.
+QString actedOn(const QString &text, bool lineEnds)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && !(lineEnds && u == '\n')) || (u >= 0x7f && u <= 0x9f) || u == 0x061c
+            || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e)
+            || (u >= 0x2066 && u <= 0x2069))
+            return QStringLiteral("U+%1").arg(u, 4, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -100,20 +140,7 @@ private slots:
             test::addStaffMember(*c, ann, QStringLiteral("Ann Smith"), QStringLiteral("CARD1"));
             test::addStaffMember(*c, bob, QStringLiteral("Bob Jones"), QStringLiteral("CARD2"));
             // Bob's day holds every swipe it can already.
-            QStringList columns{QStringLiteral("UserID")};
-            QVariantList values{bob};
-            for (int n = 1; n <= 50; ++n) {
-                columns << QStringLiteral("SwipeDate%1").arg(n)
-                        << QStringLiteral("SwipeTime%1").arg(n)
-                        << QStringLiteral("SwipeCode%1").arg(n);
-                values << int(QDate(1980, 1, 1).daysTo(kNow.date()))
-                       << QTime(0, 0).addSecs(60 * n).toString(QStringLiteral("HH:mm:ss"))
-                       << (n % 2 ? 1 : 2);
-            }
-            c->execute(QStringLiteral("INSERT INTO tblRoster (%1) VALUES (%2)")
-                           .arg(columns.join(QLatin1Char(',')),
-                                QStringList(columns.size(), QStringLiteral("?")).join(',')),
-                       values);
+            fillDay(*c, bob);
         }
         modPreferences::setLastDB(dbPath);
         modPreferences::setUsingExternal(true);
@@ -193,6 +220,78 @@ private slots:
         // Reported in the logs, never in a box that would stop the door.
         QVERIFY2(window.logLines().filter(QStringLiteral("Swipe Error")).size() == 1,
                  qPrintable(window.logLines().join('\n')));
+        QVERIFY(script->shown().isEmpty());
+        window.hide();
+    }
+
+    // A reader's line holding an escape sequence, BEL and a right-to-left
+    // override, and a member's name holding some: the window's rows, its
+    // lines, the balloon and Logs/Glimmet.log show them spelled out, for a
+    // card stored, one whose day is full and one nobody holds.
+    void readerBytesAreSpelledOut_data() { test::backendRows(); }
+    void readerBytesAreSpelledOut()
+    {
+        QELM_FETCH_BACKEND();
+        test::ScratchDatabases places{db::Backend(backend)};
+        PtyPair external(m_dir->path(), QStringLiteral("ext"));
+        QVERIFY(external.ready());
+        ComPorts::setDevicePath(1, external.b);
+        const QString dbPath = places.location(QStringLiteral("staff"));
+        const QString hostile = QString::fromUtf8("\x1b[31m4182\x1b]0;pwned\x07\u202e");
+        const QString spelled = QStringLiteral("\\x1b[31m4182\\x1b]0;pwned\\x07\\u202e");
+        {
+            auto c = test::makeStaffDatabase(dbPath);
+            test::addStaffMember(*c, test::guidFor(1), QString::fromUtf8("Ann\x1b[2J\u202eSmith"),
+                                 hostile + QLatin1Char('A'));
+            test::addStaffMember(*c, test::guidFor(2), QStringLiteral("Bob Jones"),
+                                 hostile + QLatin1Char('B'));
+            fillDay(*c, test::guidFor(2));
+        }
+        modPreferences::setLastDB(dbPath);
+        modPreferences::setUsingExternal(true);
+        modPreferences::setEnablePopups(true);
+        QFile::remove(programLogPath());
+
+        ScopedMessageScript script;
+        ScopedClock clock(kNow);
+        frmMain window;
+        window.show();
+        window.Form_Activate();
+        window.cmdSwipe_Click();
+        QVERIFY(window.extSwipe()->PortOpen());
+        const QString at = QStringLiteral(") - 14/12/2026 10:15:00 (External)");
+
+        QVERIFY(external.type((hostile + QStringLiteral("A\r\n")).toUtf8()));
+        QTRY_COMPARE(window.logLines().last(),
+                     QStringLiteral("Ann\\x1b[2J\\u202eSmith (") + spelled + QLatin1Char('A') + at);
+        QCOMPARE(FakeTrayIcon::last()->balloons().last().text,
+                 QStringLiteral("Ann\\x1b[2J\\u202eSmith has just Swiped"));
+        QVERIFY(external.type((hostile + QStringLiteral("B\r\n")).toUtf8()));
+        QTRY_COMPARE(window.logLines().last(), QStringLiteral("Not Stored, the Day is Full (")
+                                                   + spelled + QLatin1Char('B') + at);
+        // A lone line feed keeps the line one line.
+        QVERIFY(external.type((hostile + QStringLiteral("\nX\r\n")).toUtf8()));
+        const QString unknown = QStringLiteral("Unrecognised Card Identifier (") + spelled
+                                + QStringLiteral("\\x0aX") + at;
+        QTRY_COMPARE(window.logLines().last(), unknown);
+
+        const QStringList lines = window.logLines();
+        // The full day's Swipe Error quotes the card too, and so does the
+        // one of the line that no sync file line can hold.
+        QVERIFY2(lines.filter(QStringLiteral("Swipe Error")).size() == 2,
+                 qPrintable(lines.join('\n')));
+        const auto *list = window.findChild<QListWidget *>(QStringLiteral("lstLogin"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), lines.size());
+        for (int i = 0; i < list->count(); ++i) {
+            QCOMPARE(actedOn(list->item(i)->text(), false), QString());
+            QCOMPARE(actedOn(lines.at(i), true), QString());
+        }
+        const QString log = QString::fromUtf8(test::fileBytes(programLogPath()));
+        QVERIFY2(log.contains(unknown.left(unknown.size() - at.size())), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("card '") + spelled + QStringLiteral("B'")),
+                 qPrintable(log));
+        QCOMPARE(actedOn(log, true), QString());
         QVERIFY(script->shown().isEmpty());
         window.hide();
     }
@@ -475,6 +574,66 @@ private slots:
     // The swipe log keeps its newest lines; each it lets go is in the
     // program's log, those only the window showed as well; and its rows
     // are wide enough for its longest line, whichever came last.
+    // Whatever a line quotes, the list shows, keeps and logs spelled out; a
+    // line's own breaks become spaces in its row.
+    void theSwipeLogSpellsOutWhatItIsGiven()
+    {
+        QFile::remove(programLogPath());
+        QListWidget view;
+        SwipeLogList log(&view, 2);
+        // The first goes to the program's log as the list lets it go.
+        log.show(QString::fromUtf8("Port COM1: \x1b]0;pwned\x07\u202e"));
+        log.showAndLog(QStringLiteral("A\x1b[31m\nB"), QStringLiteral("logged\x1b[31m"));
+        log.show(QString::fromUtf8("C\u202e\x07"));
+        QCOMPARE(log.lines(),
+                 (QStringList{QStringLiteral("A\\x1b[31m\nB"), QStringLiteral("C\\u202e\\x07")}));
+        QCOMPARE(view.item(0)->text(), QStringLiteral("A\\x1b[31m B"));
+        QCOMPARE(view.item(1)->text(), QStringLiteral("C\\u202e\\x07"));
+        const QString logged = QString::fromUtf8(test::fileBytes(programLogPath()));
+        QVERIFY2(logged.contains(QStringLiteral(" Port COM1: \\x1b]0;pwned\\x07\\u202e\n")),
+                 qPrintable(logged));
+        QVERIFY2(logged.contains(QStringLiteral(" logged\\x1b[31m\n")), qPrintable(logged));
+    }
+
+    // An unattended door's reports go to its window and logs (the sink)
+    // and to standard error at once, spelled out there; an attended door's
+    // only to the sink.
+    void reportsOfAnUnattendedDoorReachStandardError()
+    {
+        const QString hostile = QString::fromUtf8("\x1b]0;pwned\x07\u202e");
+        const QString spelled = QStringLiteral("\\x1b]0;pwned\\x07\\u202e");
+        const QString errFile = m_dir->filePath(QStringLiteral("stderr"));
+        const auto said = [&](bool unattended) {
+            std::unique_ptr<MessageService> inner;
+            if (unattended)
+                inner = std::make_unique<UnattendedMessageService>();
+            else
+                inner = std::make_unique<ScriptedMessageService>();
+            QStringList sunk;
+            LogMessageService service(std::move(inner),
+                                      [&](const QString &, const QString &text) { sunk << text; });
+            std::fflush(stderr);
+            const int saved = ::dup(2);
+            const int file =
+                ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(file, 2);
+            ::close(file);
+            service.msgBox(QStringLiteral("Swipe Error\n\n") + hostile, vbOKOnly, hostile);
+            service.sayOnStandardError(hostile);
+            std::fflush(stderr);
+            ::dup2(saved, 2);
+            ::close(saved);
+            return std::pair(sunk.size(), test::fileBytes(errFile));
+        };
+        const auto [sunk, bytes] = said(true);
+        QCOMPARE(sunk, 1);
+        QCOMPARE(QString::fromUtf8(bytes),
+                 QStringLiteral("MSG|None|%1|Swipe Error\n  \n  %1\nMSG|None||%1\n").arg(spelled));
+        const auto [attendedSunk, attendedBytes] = said(false);
+        QCOMPARE(attendedSunk, 1);
+        QCOMPARE(attendedBytes, QByteArray());
+    }
+
     void theSwipeLogKeepsItsNewestLines()
     {
         const std::unique_ptr<PtyPair> external = doorOnExternalReader();

@@ -6,7 +6,8 @@
 namespace qelm {
 
 // Appends one line, stamped with date and time, to the running program's log
-// (Logs/<program>.log in the application folder, openPrivateFile). Never
+// (Logs/<program>.log in the application folder, openPrivateFile), with
+// control and direction characters spelled out (shownLines). Never
 // fails the caller: a log that cannot be written, or not safely (a link in
 // its place or in that of Logs), is said once on standard error.
 void writeProgramLog(const QString &line);

@@ -118,6 +118,27 @@ QString shownBytes(const QByteArray &bytes, qsizetype max)
     return out;
 }
 
+QString shownLines(QStringView text)
+{
+    if (isShownAsIs(text))
+        return text.toString();
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        QStringView line = text.sliced(start, (end < 0 ? text.size() : end) - start);
+        // A CR LF ends its line as a LF does; a bare CR is spelled out.
+        if (end >= 0 && line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        appendShown(out, line);
+        if (end < 0)
+            return out;
+        out += QLatin1Char('\n');
+        start = end + 1;
+    }
+}
+
 bool isShownAsIs(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -21,6 +21,11 @@ namespace qelm {
 QString shownText(QStringView text, qsizetype max = -1);
 // Bytes as above, read as UTF-8; a byte that is not UTF-8 is shown "\xNN".
 QString shownBytes(const QByteArray &bytes, qsizetype max = -1);
+// Text of several lines as a log or a terminal shows it: each line as
+// shownText shows it, the line breaks kept ("\r\n" becomes "\n"; a bare
+// "\r" is spelled out). Its own output is left as it is, so a text shown so
+// already may pass again.
+QString shownLines(QStringView text);
 // Whether shownText leaves text as it is.
 bool isShownAsIs(QStringView text);
 

@@ -1,18 +1,21 @@
 #include "unattendedmessageservice.h"
 
 #include "platform/core/programlog.h"
+#include "platform/core/showntext.h"
 
 #include <cstdio>
 
 namespace qelm {
 
 namespace {
+// What a message quotes (a card reader's line, a peer's words) reaches a
+// terminal and the log: control and direction characters are spelled out.
 QString oneLine(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
     text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
-    return text;
+    return shownText(text);
 }
 
 QStringList answersFromEnvironment()
@@ -41,7 +44,7 @@ QString unattendedScreenText(const QString &kind, int style, const QString &titl
     // no line of the text is ever taken for a message of its own.
     const QString first = unattendedLogLine(kind, style, title, lines.takeFirst());
     for (QString &line : lines)
-        line.prepend(QLatin1String("  "));
+        line = QLatin1String("  ") + shownText(line);
     return lines.isEmpty() ? first : first + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }
 

@@ -20,7 +20,8 @@ protected:
                 const QString &answer) override;
 };
 
-// "MSG|<icon>|<title>|<text>" with line breaks written as \n.
+// "MSG|<icon>|<title>|<text>" with line breaks written as \n and other
+// control and direction characters spelled out (shownText).
 QString unattendedLogLine(const QString &kind, int style, const QString &title,
                           const QString &text);
 // The same for a person at a terminal: the first line of the text after the

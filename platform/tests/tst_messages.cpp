@@ -1,6 +1,10 @@
 #include "messageservice.h"
 #include "scriptedmessageservice.h"
+#include "platform/core/programlog.h"
 #include "platform/core/unattendedmessageservice.h"
+#include "testsupport.h"
+
+#include <QFile>
 
 #include <QTest>
 #include "testmain.h"
@@ -15,6 +19,7 @@ private slots:
     void defaultButtonWhenQueueIsEmpty_data();
     void defaultButtonWhenQueueIsEmpty();
     void unattendedLineFormat();
+    void programLogSpellsOut();
 };
 
 void TstMessages::scriptedAnswersAndRecords()
@@ -65,6 +70,29 @@ void TstMessages::unattendedLineFormat()
     QCOMPARE(
         unattendedScreenText(QStringLiteral("MsgBox"), vbOKOnly, QString(), QStringLiteral("x")),
         QStringLiteral("MSG|None||x"));
+    // A card reader's bytes quoted in a message reach the terminal and the
+    // log spelled out, on every line of the text and in the title.
+    const QString hostile = QString::fromUtf8("\x1b[31m4182\x1b]0;pwned\x07\u202e");
+    const QString spelled = QStringLiteral("\\x1b[31m4182\\x1b]0;pwned\\x07\\u202e");
+    QCOMPARE(unattendedLogLine(QStringLiteral("MsgBox"), vbOKOnly, hostile,
+                               QStringLiteral("Swipe Error\n\n") + hostile),
+             QStringLiteral("MSG|None|%1|Swipe Error\\n\\n%1").arg(spelled));
+    QCOMPARE(unattendedScreenText(QStringLiteral("MsgBox"), vbOKOnly, QString(),
+                                  hostile + QStringLiteral("\n") + hostile),
+             QStringLiteral("MSG|None||%1\n  %1").arg(spelled));
+}
+
+// Every line of the program's log, whoever wrote it, reaches a terminal that
+// shows the log with nothing it would act on; its own line breaks stay.
+void TstMessages::programLogSpellsOut()
+{
+    QFile::remove(programLogPath());
+    writeProgramLog(QString::fromUtf8("Unrecognised Card Identifier (\x1b[31m4182\x1b]0;pwned\x07"
+                                      "\u202ex)\nsecond\r\nthird\rfourth"));
+    const QByteArray bytes = test::fileBytes(programLogPath());
+    QVERIFY2(bytes.endsWith(" Unrecognised Card Identifier (\\x1b[31m4182\\x1b]0;pwned\\x07"
+                            "\\u202ex)\nsecond\nthird\\x0dfourth\n"),
+             bytes.constData());
 }
 
 QELM_TEST_MAIN(TstMessages)

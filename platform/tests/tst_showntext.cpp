@@ -13,6 +13,8 @@ private slots:
     void text();
     void bytes_data();
     void bytes();
+    void lines_data();
+    void lines();
 };
 
 void TstShownText::text_data()
@@ -66,6 +68,29 @@ void TstShownText::bytes()
     QFETCH(int, max);
     QFETCH(QString, shown);
     QCOMPARE(shownBytes(bytes, max), shown);
+}
+
+void TstShownText::lines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "Swipe Error" << "Swipe Error";
+    QTest::newRow("breaks kept") << "Swipe Error\n\n61 - full" << "Swipe Error\n\n61 - full";
+    QTest::newRow("cr lf is a break") << "one\r\ntwo" << "one\ntwo";
+    QTest::newRow("bare cr spelled") << "one\rtwo" << "one\\x0dtwo";
+    QTest::newRow("escape on a later line")
+        << QString::fromUtf8("a\nb\x1b]0;pwned\x07\u202ec") << "a\nb\\x1b]0;pwned\\x07\\u202ec";
+    QTest::newRow("tab and del") << "a\tb\x7f\n" << "a\\x09b\\x7f\n";
+    // Text shown so already passes again as it is.
+    QTest::newRow("spelled out already") << "\\x1b[31m\n\\u202e" << "\\x1b[31m\n\\u202e";
+}
+
+void TstShownText::lines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(shownLines(text), shown);
+    QCOMPARE(shownLines(shown), shown);
 }
 
 QELM_TEST_GUILESS_MAIN(TstShownText)

@@ -1,0 +1,309 @@
+// The door on a full disk: its folder (QELM_HOME) on a small file system of
+// its own with no room left, as a card reader goes on reading. A card whose
+// sync file line cannot be written is still offered to the database and
+// stored once the database takes it (a staff database on the same full disk
+// only once room is made); the failure is said at once, on standard error
+// by an unattended door and in the window.
+
+#include "monitor/frmmain.h"
+#include "monitor/modpreferences.h"
+
+#include "comports.h"
+#include "ctlswipe.h"
+#include "platform/core/appfolder.h"
+#include "platform/core/clock.h"
+#include "platform/core/connection.h"
+#include "platform/core/scriptedmessageservice.h"
+#include "platform/core/settings.h"
+#include "platform/trayicon.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include "testmain.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace qelm;
+using namespace qelm::glimmet;
+
+namespace {
+
+// A file system of its own at `folder`, 8 MB, unmounted with the object;
+// mounted() is false where this process may not mount one (not root).
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder) : m_folder(folder)
+    {
+        m_mounted = ::geteuid() == 0 && QDir().mkpath(folder)
+                    && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                               "size=8m,mode=0700")
+                           == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    // Takes its last byte; false when the filler could not be made.
+    bool fill()
+    {
+        QFile filler(fillerPath());
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(64 * 1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        const QByteArray byte(1, 'x');
+        while (filler.write(byte) == 1 && filler.flush()) {
+        }
+        return true;
+    }
+    bool makeRoom() { return QFile::remove(fillerPath()); }
+
+private:
+    QString fillerPath() const { return QDir(m_folder).filePath(QStringLiteral("filler")); }
+
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+constexpr int kCards = 8;
+
+// A card as a reader may send it: an escape sequence that would turn a
+// terminal red and retitle it, BEL and a right-to-left override.
+const QString kHostileCard = QString::fromUtf8("\x1b[31m4182\x1b]0;pwned\x07\u202e1");
+
+QString card(int n)
+{
+    return n == 1 ? kHostileCard : QStringLiteral("CARD%1").arg(n);
+}
+
+// The staff database with members holding card(1) to card(8).
+void makeStaff(const QString &location, bool hostile)
+{
+    auto c = test::makeStaffDatabase(location);
+    for (int n = 1; n <= kCards; ++n)
+        test::addStaffMember(*c, test::guidFor(n), QStringLiteral("Member %1").arg(n),
+                             hostile ? card(n) : QStringLiteral("CARD%1").arg(n));
+}
+
+// A byte a terminal would act on (a control character other than a line
+// end, DEL) or a mark that turns text round; "" when there is none.
+QString actedOn(const QByteArray &bytes)
+{
+    for (const char b : bytes) {
+        if ((uchar(b) < 0x20 && b != '\n') || b == 0x7f)
+            return QStringLiteral("byte %1").arg(uchar(b), 2, 16, QLatin1Char('0'));
+    }
+    for (const QChar c : QString::fromUtf8(bytes)) {
+        const ushort u = c.unicode();
+        if ((u >= 0x80 && u <= 0x9f) || u == 0x061c || u == 0x200e || u == 0x200f
+            || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
+            return QStringLiteral("U+%1").arg(u, 4, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
+void setUpDoor(const QString &device, const QDir &folder, const QString &database)
+{
+    ComPorts::setDevicePath(1, device);
+    for (int port = 2; port <= 4; ++port)
+        ComPorts::setDevicePath(port, folder.filePath(QStringLiteral("absent%1").arg(port)));
+    modPreferences::setLastDB(database);
+    modPreferences::setUsingExternal(true);
+    modPreferences::setUsingInternal(false);
+    modPreferences::setExternalPort(1);
+    modPreferences::setSwipeOnatStartup(true);
+    modPreferences::setStartinTray(false);
+    modPreferences::setEnablePopups(false);
+}
+
+int storedSwipes(db::Connection &c)
+{
+    int swipes = 0;
+    for (int slot = 1; slot <= 3; ++slot)
+        swipes += c.scalar(QStringLiteral("SELECT count(*) FROM tblRoster WHERE SwipeDate%1 IS "
+                                          "NOT NULL")
+                               .arg(slot))
+                      .toInt();
+    return swipes;
+}
+
+} // namespace
+
+class TestDoorFullDisk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+            QFAIL("socat is missing; scripts/setup.sh installs it");
+    }
+
+    void init() { DeleteSetting(QStringLiteral("Rotavo"), QStringLiteral("Monitor")); }
+
+    // Glimmet as a process of its own, unattended: each card read is said on
+    // standard error as it is read, and every one is stored. A staff file on
+    // the same full disk takes them once room is made; a server's database
+    // takes each as it is read.
+    void anUnattendedDoorOnAFullDisk_data() { test::backendRows(); }
+    void anUnattendedDoorOnAFullDisk()
+    {
+        QELM_FETCH_BACKEND();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = dir.filePath(QStringLiteral("home"));
+        SmallDisk disk(home);
+        if (!disk.mounted())
+            QSKIP("a file system of the test's own needs root to mount");
+        const bool onTheDisk = db::Backend(backend) == db::Backend::SQLite;
+        test::ScratchDatabases places{db::Backend(backend)};
+        const QString staff = onTheDisk ? QDir(home).filePath(QStringLiteral("staff.mdb"))
+                                        : test::ScratchDatabases::connectionString(
+                                            places.location(QStringLiteral("staff")));
+        makeStaff(staff, true);
+        // Open before the disk fills: the door finds the file as a door
+        // that ran before the disk filled does.
+        std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(staff));
+        QCOMPARE(storedSwipes(*c), 0);
+        QVERIFY(disk.fill());
+
+        test::PtyPair reader(dir.path(), QStringLiteral("door"));
+        QVERIFY(reader.ready());
+        setUpDoor(reader.b, QDir(dir.path()), staff);
+        QProcess door;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QELM_UNATTENDED"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QELM_HOME"), home);
+        door.setProcessEnvironment(env);
+        door.start(QStringLiteral(GLIMMET), {});
+        QVERIFY(door.waitForStarted(30000));
+        const auto ended = qScopeGuard([&] {
+            door.kill();
+            door.waitForFinished(10000);
+        });
+
+        QByteArray said;
+        const QByteArray unwritten = "61 - Cannot write to the sync file '" + home.toUtf8();
+        for (int n = 1; n <= kCards; ++n) {
+            QVERIFY(reader.type((card(n) + QStringLiteral("\r\n")).toUtf8()));
+            // Said as it is read: before the next card, whatever the
+            // database does with it.
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             said += door.readAllStandardError();
+                             return said.count(unwritten) == n;
+                         },
+                         30000),
+                     said.constData());
+            if (!onTheDisk)
+                QTRY_COMPARE_WITH_TIMEOUT(storedSwipes(*c), n, 30000);
+        }
+        QVERIFY2(said.contains("MSG|None||Swipe Error\n"), said.constData());
+        QVERIFY2(said.contains("The log " + home.toUtf8()
+                               + "/Logs/Glimmet.log is not written: No space left on device."),
+                 said.constData());
+        if (onTheDisk) {
+            // The database on the full disk has taken none of them; they wait.
+            QCOMPARE(storedSwipes(*c), 0);
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             said += door.readAllStandardError();
+                             return said.contains("MSG|None||The swipe of \\x1b[31m4182\\x1b]0;"
+                                                  "pwned\\x07\\u202e1 read at ");
+                         },
+                         30000),
+                     said.constData());
+            QVERIFY(said.contains("stands in no sync file, and the database refused it"));
+            QVERIFY(disk.makeRoom());
+            QTRY_COMPARE_WITH_TIMEOUT(storedSwipes(*c), kCards, 30000);
+        }
+        said += door.readAllStandardError();
+        QVERIFY2(!said.contains("no import brings it"), said.constData());
+        // The reader's bytes reached standard error spelled out.
+        QCOMPARE(actedOn(said), QString());
+        QCOMPARE(door.state(), QProcess::Running);
+    }
+
+    // The window says each card's line that could not be written as it is
+    // read, then that the database refused it and that it waits, and then
+    // the card stored once the database takes it.
+    void theWindowSaysAFullDisk_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("room made") << false;
+        QTest::newRow("door stopped first") << true;
+    }
+    void theWindowSaysAFullDisk()
+    {
+        QFETCH(bool, stopped);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = dir.filePath(QStringLiteral("home"));
+        SmallDisk disk(home);
+        if (!disk.mounted())
+            QSKIP("a file system of the test's own needs root to mount");
+        const QString staff = QDir(home).filePath(QStringLiteral("staff.mdb"));
+        makeStaff(staff, false);
+        std::unique_ptr<db::Connection> c(test::ScratchDatabases::open(staff));
+        QVERIFY(disk.fill());
+        test::PtyPair reader(dir.path(), QStringLiteral("door"));
+        QVERIFY(reader.ready());
+        setUpDoor(reader.b, QDir(dir.path()), staff);
+        const test::ScopedEnvironment env("QELM_HOME", QFile::encodeName(home));
+        FakeTrayIcon::install();
+
+        ScopedMessageScript script;
+        ScopedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 15, 0)));
+        frmMain window;
+        window.Form_Activate();
+        QVERIFY(window.extSwipe()->PortOpen());
+        window.swipeQueue()->setRetryInterval(100);
+        QVERIFY(reader.type("CARD1\r\n"));
+        QTRY_VERIFY(!window.logLines().filter(QStringLiteral("61 - Cannot write")).isEmpty());
+        const QString unwritten =
+            window.logLines().filter(QStringLiteral("61 - Cannot write")).first();
+        QVERIFY2(unwritten.startsWith(QStringLiteral("Swipe Error")), qPrintable(unwritten));
+        QVERIFY2(unwritten.contains(QStringLiteral("No space left on device")),
+                 qPrintable(unwritten));
+        QTRY_VERIFY(!window.logLines()
+                         .filter(QStringLiteral("The swipe of CARD1 read at 14/12/2026 10:15:00 "
+                                                "stands in no sync file, and the database "
+                                                "refused it ("))
+                         .isEmpty());
+        QCOMPARE(window.waitingText(), QStringLiteral("1 swipe(s) wait for the database"));
+        QCOMPARE(storedSwipes(*c), 0);
+        if (stopped) {
+            // Ended before the database took it: it is in no file, and named.
+            QCOMPARE(window.swipeQueue()->stop(), 0);
+            QVERIFY2(window.logLines().last().startsWith(
+                         QStringLiteral("1 swipe(s) read stand in no sync file and were not "
+                                        "stored in the database; nothing brings them back: "
+                                        "CARD1 at 14/12/2026 10:15:00.")),
+                     qPrintable(window.logLines().join('\n')));
+            return;
+        }
+        QVERIFY(disk.makeRoom());
+        QTRY_COMPARE(window.logLines().last(),
+                     QStringLiteral("Member 1 (CARD1) - 14/12/2026 10:15:00 (External)"));
+        QCOMPARE(storedSwipes(*c), 1);
+        QTRY_COMPARE(window.waitingText(), QString());
+        QVERIFY(script->shown().isEmpty());
+    }
+};
+
+QELM_TEST_MAIN(TestDoorFullDisk)
+#include "tst_doorfulldisk.moc"

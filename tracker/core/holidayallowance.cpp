@@ -18,6 +18,12 @@
 
 namespace qelm {
 
+bool HolidayAllowance::isHoliday(const QVariant &absentCode)
+{
+    bool ok = false;
+    return absentCode.toString().trimmed().toLongLong(&ok) == HolidayCode && ok;
+}
+
 bool HolidayAllowance::holdsAllowance(const QVariant &value)
 {
     return value.isValid() && !value.isNull() && !value.toString().trimmed().isEmpty();
@@ -65,19 +71,19 @@ std::optional<qint64> HolidayAllowance::ofYear(const ContractPeriods &contracts,
 }
 
 double HolidayAllowance::usedInYear(const ContractPeriods &contracts,
-                                    const QList<AbsencePeriod> &holidays, const Year &year)
+                                    const MemberAbsences &absences, const Year &year)
 {
-    return HolidayHours::used(holidays, contracts, year.first, year.next - 1);
+    return HolidayHours::used(absences, contracts, year.first, year.next - 1);
 }
 
 std::optional<HolidayAllowance::Figures>
 HolidayAllowance::figures(const ContractPeriods &contracts, const QVariant &recordAllowance,
-                          const QList<AbsencePeriod> &holidays, const Year &year)
+                          const MemberAbsences &absences, const Year &year)
 {
     const std::optional<qint64> allowance = ofYear(contracts, recordAllowance, year);
     if (!allowance)
         return std::nullopt;
-    const double used = usedInYear(contracts, holidays, year);
+    const double used = usedInYear(contracts, absences, year);
     return Figures{*allowance, qint64(vb::Round(used)), used};
 }
 
@@ -94,17 +100,18 @@ HolidayAllowance::ofMember(db::Connection &c, const QString &userId, const Year 
         c.query(QStringLiteral("SELECT HolidayAllowance FROM tblTrackerUserInfo WHERE UserID = ?"),
                 {userId});
     const QVariant record = q.next() ? q.value(0) : QVariant();
-    QList<AbsencePeriod> holidays;
+    MemberAbsences absences;
     QSqlQuery h = c.query(
-        QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime FROM tblAbsences WHERE "
-                       "UserID = ? AND StartDate < ? AND EndDate >= ? AND AbsentCode = 2 AND "
+        QStringLiteral("SELECT StartDate, EndDate, StartTime, EndTime, AbsentCode FROM "
+                       "tblAbsences WHERE UserID = ? AND StartDate < ? AND EndDate >= ? AND "
                        "Deleted = 0"),
         {userId, year.next, firstContractDay(year)});
     while (h.next())
-        holidays.append(AbsencePeriod(qint64(vb::Round(vb::CDbl(h.value(0)))),
+        absences.append(AbsencePeriod(qint64(vb::Round(vb::CDbl(h.value(0)))),
                                       qint64(vb::Round(vb::CDbl(h.value(1)))),
-                                      h.value(2).toString(), h.value(3).toString()));
-    return figures(*contracts, record, holidays, year);
+                                      h.value(2).toString(), h.value(3).toString()),
+                        isHoliday(h.value(4)));
+    return figures(*contracts, record, absences, year);
 }
 
 QString HolidayAllowance::daysText(double hours, double hoursPerDay)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "holidayhours.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -75,14 +77,16 @@ public:
     // The hours the holidays use of the year, exact. The contracts must hold
     // every period that covers a day from firstContractDay(year) to the
     // year's end, and the holidays every one with a day in that time.
-    static double usedInYear(const ContractPeriods &contracts, const QList<AbsencePeriod> &holidays,
+    // Every absence of the member's takes its days of the week's shifts
+    // (HolidayHours).
+    static double usedInYear(const ContractPeriods &contracts, const MemberAbsences &absences,
                              const Year &year);
     // Allowance and use; nothing where ofYear gives nothing.
     static std::optional<Figures> figures(const ContractPeriods &contracts,
                                           const QVariant &recordAllowance,
-                                          const QList<AbsencePeriod> &holidays, const Year &year);
-    // The member's contract periods, tracker record and holidays (tblAbsences
-    // rows of AbsentCode 2 not removed) read for the year, the periods as
+                                          const MemberAbsences &absences, const Year &year);
+    // The member's contract periods, tracker record and absences (tblAbsences
+    // rows not removed; the holidays those of AbsentCode 2) read for the year, the periods as
     // ContractPeriods::forHoliday counts them: nothing without one that
     // gives daily hours.
     static std::optional<Figures> ofMember(db::Connection &connection, const QString &userId,
@@ -100,6 +104,10 @@ public:
     // two places, halves to even, without trailing zeros ("37.5", "112.5",
     // "16").
     static QString hoursText(double hours);
+
+    // tblAbsences.AbsentCode of a holiday.
+    static constexpr qint64 HolidayCode = 2;
+    static bool isHoliday(const QVariant &absentCode);
 
     // A row's allowance: Null or blank text holds none.
     static bool holdsAllowance(const QVariant &value);

@@ -16,13 +16,16 @@ namespace qelm {
 
 namespace {
 
-// The clock seconds the single days on the day cover together: two holidays
-// of 09:00 to 12:00 and 11:00 to 13:00 cover four hours.
-qint64 clockSecondsOn(const QList<AbsencePeriod> &holidays, qint64 day)
+// The clock seconds the single-day holidays on the day cover together: two
+// holidays of 09:00 to 12:00 and 11:00 to 13:00 cover four hours.
+qint64 clockSecondsOn(const QList<AbsencePeriod> &absences, const QList<bool> &holiday,
+                      qint64 day)
 {
     std::vector<std::pair<int, int>> spans;
-    for (const AbsencePeriod &h : holidays) {
-        if (!h.singleDay() || h.firstDay() != day || h.singleDayMinutes() <= 0)
+    for (qsizetype i = 0; i < absences.size(); ++i) {
+        const AbsencePeriod &h = absences.at(i);
+        if (!holiday.at(i) || !h.singleDay() || h.firstDay() != day
+            || h.singleDayMinutes() <= 0)
             continue;
         spans.emplace_back(h.startTime().msecsSinceStartOfDay() / 1000,
                            h.endTime().msecsSinceStartOfDay() / 1000);
@@ -50,15 +53,28 @@ double HolidayHours::used(const AbsencePeriod &holiday, const ContractPeriods &c
 double HolidayHours::used(const QList<AbsencePeriod> &holidays, const ContractPeriods &contracts,
                           qint64 first, qint64 last)
 {
+    return used(MemberAbsences{holidays, QList<bool>(holidays.size(), true)}, contracts, first,
+                last);
+}
+
+double HolidayHours::used(const MemberAbsences &member, const ContractPeriods &contracts,
+                          qint64 first, qint64 last)
+{
+    const QList<AbsencePeriod> &absences = member.periods;
+    const QList<bool> &holiday = member.holiday;
+    Q_ASSERT(absences.size() == holiday.size());
     // Whole days counted per contract and multiplied out once, and clock
     // time in whole minutes, so the sum is exact wherever it can be: five
     // days of 37.5 hours over 5 shifts are 37.5, not a sum of 7.5s.
     QHash<const ContractPeriod *, qint64> wholeDays;
     QList<const ContractPeriod *> order;
     qint64 minutes = 0;
-    for (const WorkingDays::Day &day : WorkingDays::of(holidays, contracts, first, last)) {
-        if (holidays.at(day.absence).singleDay()) {
-            minutes += clockSecondsOn(holidays, day.day) / 60;
+    for (const WorkingDays::Day &day : WorkingDays::of(absences, contracts, first, last)) {
+        // A day another kind of absence takes is no holiday's.
+        if (!holiday.at(day.absence))
+            continue;
+        if (absences.at(day.absence).singleDay()) {
+            minutes += clockSecondsOn(absences, holiday, day.day) / 60;
             continue;
         }
         if (!wholeDays.contains(day.contract))

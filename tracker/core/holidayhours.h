@@ -1,13 +1,29 @@
 #pragma once
 
+#include "absenceperiod.h"
+
 #include <QList>
 
 #include <limits>
 
 namespace qelm {
 
-class AbsencePeriod;
 class ContractPeriods;
+
+// A staff member's absences of every kind (tblAbsences rows not removed),
+// each marked whether it is a holiday (AbsentCode 2), for the holiday
+// figures: the holidays use hours, and every absence takes its days of the
+// week's shifts.
+struct MemberAbsences
+{
+    QList<AbsencePeriod> periods;
+    QList<bool> holiday;
+    void append(const AbsencePeriod &period, bool isHoliday)
+    {
+        periods.append(period);
+        holiday.append(isHoliday);
+    }
+};
 
 // The hours a staff member's holiday absences (tblAbsences rows) use of the
 // member's allowance, the one rule for tblHolidayStats, the time sheet and
@@ -22,10 +38,21 @@ class ContractPeriods;
 // 8 hours a day before it and 4 after; a day no contract covers uses
 // nothing, as it accrues nothing (HolidayAllowance). The hours are exact:
 // whoever prints them rounds them once.
+//
+// The week's shifts are taken by all of the member's absences together, a
+// holiday's days among them: a three-shift member sick on Monday and
+// Tuesday and on holiday from Wednesday to Friday uses Wednesday alone, as
+// the sickness took two of the week's three days.
 class HolidayHours
 {
 public:
-    // The hours of the holidays' days from first to last.
+    // The hours the absences marked holiday (holiday[i] for absences[i])
+    // use of their days from first to last, the other absences taking their
+    // days of each week's shifts as the holidays do.
+    static double used(const MemberAbsences &absences, const ContractPeriods &contracts,
+                       qint64 first = std::numeric_limits<qint64>::min(),
+                       qint64 last = std::numeric_limits<qint64>::max());
+    // The same where every absence is a holiday.
     static double used(const QList<AbsencePeriod> &holidays, const ContractPeriods &contracts,
                        qint64 first = std::numeric_limits<qint64>::min(),
                        qint64 last = std::numeric_limits<qint64>::max());

@@ -64,21 +64,23 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
     const HolidayAllowance::Year year = holidayYear(holidayStart(c), today);
     const qint64 y0 = year.first;
 
-    // Each member's holidays and tracker record, keyed as the database
+    // Each member's absences (the holidays use hours, every kind takes its
+    // days of the week's shifts) and tracker record, keyed as the database
     // compares identifiers (MemberDays::key), so that the table counts what
     // the time sheet and the staff detail report find for the member.
-    QHash<QString, QList<AbsencePeriod>> holidays;
+    QHash<QString, MemberAbsences> absences;
     {
         QSqlQuery q = c.query(
-            QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, EndTime FROM tblAbsences "
-                           "WHERE AbsentCode = 2 AND Deleted = 0 AND StartDate < ? AND "
+            QStringLiteral("SELECT UserID, StartDate, EndDate, StartTime, EndTime, AbsentCode "
+                           "FROM tblAbsences WHERE Deleted = 0 AND StartDate < ? AND "
                            "EndDate >= ?"),
             {year.next, HolidayAllowance::firstContractDay(year)});
         while (q.next())
-            holidays[MemberDays::key(q.value(0).toString())].append(AbsencePeriod(
-                qint64(vb::Round(holidaystatsNumber(q.value(1)))),
-                qint64(vb::Round(holidaystatsNumber(q.value(2)))), q.value(3).toString(),
-                q.value(4).toString()));
+            absences[MemberDays::key(q.value(0).toString())].append(
+                AbsencePeriod(qint64(vb::Round(holidaystatsNumber(q.value(1)))),
+                              qint64(vb::Round(holidaystatsNumber(q.value(2)))),
+                              q.value(3).toString(), q.value(4).toString()),
+                HolidayAllowance::isHoliday(q.value(5)));
     }
     QHash<QString, QVariant> allowances;
     {
@@ -167,7 +169,7 @@ void HolidayStats::rebuild(db::Connection &c, const QDate &today)
                 // A period without an allowance of its own accrues the tracker
                 // record's, which must then hold one.
                 figures = HolidayAllowance::figures(*counted, allowances.value(member),
-                                                    holidays.value(member), year);
+                                                    absences.value(member), year);
             } catch (const VbError &e) {
                 name(userId, QStringLiteral("has figures that cannot be counted (%1): no holiday "
                                             "figures.")

@@ -214,19 +214,23 @@ public:
     // it.
     void deductSick()
     {
+        // Every absence of the members takes its days of the week's shifts
+        // (WorkingDays), so the sick days are read with the others; only
+        // sickness not included in work hours deducts.
         struct Sickness
         {
             QList<AbsencePeriod> absences;
             QList<qint64> percents;
+            QList<bool> sick;
         };
         QMap<qsizetype, Sickness> sicknessOf;
         QList<UnworkedTime::Days> sickDays;
         QSqlQuery q = m_connection.query(
             QStringLiteral("SELECT a.UserID, a.StartDate, a.EndDate, a.PaymentPercentage, "
-                           "a.StartTime, a.EndTime ")
+                           "a.StartTime, a.EndTime, CASE WHEN a.AbsentCode = 1 AND "
+                           "a.WorkingHours = 0 THEN 1 ELSE 0 END ")
                 + joined(", tblAbsences a")
-                + QStringLiteral("a.UserID = u.UserID AND a.AbsentCode = 1 AND "
-                                 "a.WorkingHours = 0 AND a.StartDate <= ? AND a.EndDate >= ? "
+                + QStringLiteral("a.UserID = u.UserID AND a.StartDate <= ? AND a.EndDate >= ? "
                                  "AND a.Deleted = 0 ORDER BY a.UserID, a.StartDate, a.EndDate"),
             {m_companyId, m_last, WorkingDays::mondayOf(m_first)});
         while (q.next()) {
@@ -236,10 +240,12 @@ public:
                 continue;
             const AbsencePeriod absence(q.value(1).toLongLong(), q.value(2).toLongLong(),
                                         q.value(4).toString(), q.value(5).toString());
+            const bool sick = q.value(6).toInt() == 1;
             Sickness &sickness = sicknessOf[position - 1];
             sickness.absences.append(absence);
             sickness.percents.append(q.value(3).isNull() ? 100 : q.value(3).toLongLong());
-            if (absence.daysWithin(m_first, m_last) > 0)
+            sickness.sick.append(sick);
+            if (sick && absence.daysWithin(m_first, m_last) > 0)
                 sickDays.append({q.value(0).toString(),
                                  std::max<qint64>(m_first, absence.firstDay()),
                                  std::min<qint64>(m_last, absence.lastDay())});
@@ -248,13 +254,14 @@ public:
         // once.
         m_worked = UnworkedTime::workedMinutes(m_connection, sickDays);
         for (auto it = sicknessOf.cbegin(); it != sicknessOf.cend(); ++it)
-            deductSick(it.key(), it->absences, it->percents);
+            deductSick(it.key(), it->absences, it->percents, it->sick);
     }
 
-    // One line's sick absences: each paid per contract at its own
-    // percentage, rounded to pence on its own.
+    // One line's sick absences (sick[i] of absences[i]; the others only
+    // take their days of the week's shifts): each paid per contract at its
+    // own percentage, rounded to pence on its own.
     void deductSick(qsizetype at, const QList<AbsencePeriod> &absences,
-                    const QList<qint64> &percents)
+                    const QList<qint64> &percents, const QList<bool> &sick)
     {
         PayrollLine &line = m_sheet.lines[at];
         // A contract without shifts a week has no daily hours to take back:
@@ -262,7 +269,7 @@ public:
         QList<bool> paid(absences.size(), false);
         for (qsizetype i = 0; i < absences.size(); ++i) {
             const AbsencePeriod &absence = absences.at(i);
-            if (absence.daysWithin(m_first, m_last) == 0)
+            if (!sick.at(i) || absence.daysWithin(m_first, m_last) == 0)
                 continue;
             line.hasSick = true;
             paid[i] = true;

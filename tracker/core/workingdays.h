@@ -10,9 +10,10 @@ class AbsencePeriod;
 class ContractPeriods;
 struct ContractPeriod;
 
-// Which days a staff member's absences of one kind take from the member's
-// working week: the one rule for the hours holidays use (HolidayHours) and
-// for the sick days the payroll takes pay back for. A working day is a day a
+// Which days a staff member's absences, of every kind together, take from
+// the member's working week, and which absence takes each: the one rule for
+// the hours holidays use (HolidayHours, the days holidays take) and for the
+// sick days the payroll takes pay back for (the days a sickness takes). A working day is a day a
 // contract period covers (ContractPeriods::on: where two overlap, the one
 // that began later) that is Monday to Friday, Saturday too at six shifts a
 // week and Sunday at seven (the contract's whole shifts). In a calendar week

@@ -56,20 +56,29 @@ QList<int> workingDays(const AbsencePeriod &absence, const ContractPeriods &cont
 
 // Absences as days after FirstMonday: "0-1" a run of Monday and Tuesday
 // 09:00 to 17:00, "3" Thursday 09:00 to 17:00, "3 09:00-09:30" Thursday at
-// those times.
-QList<AbsencePeriod> bookings(const QStringList &texts)
+// those times; holidays, but for those marked "s" (a sickness: "s0-1").
+MemberAbsences member(const QStringList &texts)
 {
-    QList<AbsencePeriod> list;
+    MemberAbsences absences;
     const qint64 monday = dayOf(FirstMonday);
-    for (const QString &text : texts) {
+    for (QString text : texts) {
+        const bool holiday = !text.startsWith(u's');
+        if (!holiday)
+            text.remove(0, 1);
         const QString days = text.section(u' ', 0, 0);
         const QString times = text.section(u' ', 1);
         const QString from = times.isEmpty() ? QStringLiteral("09:00") : times.section(u'-', 0, 0);
         const QString to = times.isEmpty() ? QStringLiteral("17:00") : times.section(u'-', 1);
-        list.append(AbsencePeriod(monday + days.section(u'-', 0, 0).toInt(),
-                                  monday + days.section(u'-', -1).toInt(), from, to));
+        absences.append(AbsencePeriod(monday + days.section(u'-', 0, 0).toInt(),
+                                      monday + days.section(u'-', -1).toInt(), from, to),
+                        holiday);
     }
-    return list;
+    return absences;
+}
+
+QList<AbsencePeriod> bookings(const QStringList &texts)
+{
+    return member(texts).periods;
 }
 
 } // namespace holidayhours
@@ -325,6 +334,26 @@ void TstHolidayHours::aWeekOfManyAbsences_data()
     // 27.4999..., 27 whole; the week's 27.5 is 28.
     QTest::newRow("27.5 hours over six shifts, a week")
         << QStringList{"0-5"} << 27.5 << 6 << -99 << QList<int>{0, 1, 2, 3, 4, 5} << 27.5 << 28.0;
+    // Every kind of absence takes its days of the week's shifts; only the
+    // holidays' days use hours. Sick on Monday and Tuesday, a three-shift
+    // member's holiday from Wednesday uses Wednesday alone.
+    QTest::newRow("three shifts, sick first") << QStringList{"s0-1", "2-4"} << 24.0 << 3 << -99
+                                              << QList<int>{0, 1, 2} << 8.0 << 8.0;
+    QTest::newRow("three shifts, sick days booked after")
+        << QStringList{"2-4", "s0", "s1"} << 24.0 << 3 << -99 << QList<int>{0, 1, 2} << 8.0
+        << 8.0;
+    QTest::newRow("three shifts, holiday first") << QStringList{"0-1", "s2-4"} << 24.0 << 3 << -99
+                                                 << QList<int>{0, 1, 2} << 16.0 << 16.0;
+    QTest::newRow("three shifts, sick from Wednesday, read from Thursday")
+        << QStringList{"s2", "3-4"} << 24.0 << 3 << 3 << QList<int>{3, 4} << 16.0 << 16.0;
+    // A day a holiday and a sickness cover is taken once, by the absence
+    // that began first.
+    QTest::newRow("sick on a day of a week's holiday") << QStringList{"0-4", "s1"} << 40.0 << 5
+                                                       << -99 << QList<int>{0, 1, 2, 3, 4} << 40.0
+                                                       << 40.0;
+    QTest::newRow("a holiday day in a week's sickness") << QStringList{"s0-4", "2"} << 40.0 << 5
+                                                        << -99 << QList<int>{0, 1, 2, 3, 4} << 0.0
+                                                        << 0.0;
 }
 
 void TstHolidayHours::aWeekOfManyAbsences()
@@ -338,11 +367,11 @@ void TstHolidayHours::aWeekOfManyAbsences()
     QFETCH(double, whole);
     using namespace holidayhours;
     const qint64 monday = dayOf(FirstMonday);
-    const QList<AbsencePeriod> list = bookings(absences);
+    const MemberAbsences list = member(absences);
     const ContractPeriods contract = oneContract(weeklyHours, shifts);
     const qint64 first = from == -99 ? std::numeric_limits<qint64>::min() : monday + from;
     QList<int> taken;
-    for (const WorkingDays::Day &d : WorkingDays::of(list, contract, first))
+    for (const WorkingDays::Day &d : WorkingDays::of(list.periods, contract, first))
         taken << int(d.day - monday);
     QCOMPARE(taken, days);
     const double used = HolidayHours::used(list, contract, first);

@@ -17,6 +17,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <array>
+
 using namespace qelm;
 
 // A host's own grid, driven by name as the payroll drives any grid: the
@@ -478,6 +480,20 @@ void TstPayroll::sicknessAcrossAWeekend()
 // |                 |          | take the week                      | 80.00;   |        |
 // |                 |          |                                    | Feb:     |        |
 // |                 |          |                                    | 160.00   |        |
+//
+// Every kind of absence takes its days of the week's shifts with the
+// sickness, and only the sickness deducts:
+//
+// | member             | contract | absences                          | deducted | was    |
+// |--------------------|----------|-----------------------------------|----------|--------|
+// | Trio Holiday First | 24/3     | holiday Mon 6-Tue 7, sick Wed 8   | Wed      | 240.00 |
+// |                    |          | to Fri 10                         | 80.00    |        |
+// | Trio Training      | 24/3     | training in work hours Mon 6,     | Tue, Wed | 240.00 |
+// |                    |          | sick Tue 7 to Fri 10              | 160.00   |        |
+// | Trio Sick First    | 24/3     | sick Mon 6 to Wed 8, holiday      | 240.00   | 240.00 |
+// |                    |          | Thu 9-Fri 10                      |          |        |
+// | Five Mixed         | 40/5     | holiday Mon 6-Tue 7, sick Wed 8   | 240.00   | 240.00 |
+// |                    |          | to Fri 10                         |          |        |
 void TstPayroll::sickWeekCountsAlikeHoweverBooked()
 {
     using namespace payrolltest;
@@ -496,9 +512,20 @@ void TstPayroll::sickWeekCountsAlikeHoweverBooked()
         QList<QPair<int, int>> sick;
         QString march;
         QString february;
+        // Absences of other kinds: first and last day, code, work hours.
+        QList<std::array<int, 4>> others = {};
     };
+    const int holiday = 2;
+    const int training = 3;
     const QList<Booked> members = {
         {QStringLiteral("Five Days"), 40, 5, days, "£400.00", {}},
+        {QStringLiteral("Five Mixed"),
+         40,
+         5,
+         {{mon + 2, mon + 4}},
+         "£240.00",
+         {},
+         {{mon, mon + 1, holiday, 0}}},
         {QStringLiteral("Five Pieces"),
          40,
          5,
@@ -507,6 +534,13 @@ void TstPayroll::sickWeekCountsAlikeHoweverBooked()
          {}},
         {QStringLiteral("Five Run"), 40, 5, {{mon, mon + 4}}, "£400.00", {}},
         {QStringLiteral("Trio Days"), 24, 3, days.mid(0, 4), "£240.00", {}},
+        {QStringLiteral("Trio Holiday First"),
+         24,
+         3,
+         {{mon + 2, mon + 4}},
+         "£80.00",
+         {},
+         {{mon, mon + 1, holiday, 0}}},
         {QStringLiteral("Trio Monthstart"),
          24,
          3,
@@ -518,6 +552,20 @@ void TstPayroll::sickWeekCountsAlikeHoweverBooked()
          "£160.00"},
         {QStringLiteral("Trio Pieces"), 24, 3, {{mon, mon + 1}, {mon + 2, mon + 3}}, "£240.00", {}},
         {QStringLiteral("Trio Run"), 24, 3, {{mon, mon + 3}}, "£240.00", {}},
+        {QStringLiteral("Trio Sick First"),
+         24,
+         3,
+         {{mon, mon + 2}},
+         "£240.00",
+         {},
+         {{mon + 3, mon + 4, holiday, 0}}},
+        {QStringLiteral("Trio Training"),
+         24,
+         3,
+         {{mon + 1, mon + 4}},
+         "£160.00",
+         {},
+         {{mon, mon, training, 1}}},
     };
     for (qsizetype i = 0; i < members.size(); ++i) {
         const Booked &m = members.at(i);
@@ -527,6 +575,8 @@ void TstPayroll::sickWeekCountsAlikeHoweverBooked()
                        m.weeklyShifts);
         for (const auto &[from, to] : m.sick)
             db.addPaidAbsence(id, from, to, 1, 100);
+        for (const auto &[from, to, code, workHours] : m.others)
+            db.addPaidAbsence(id, from, to, code, 100, workHours);
     }
     for (const int month : {2, 3}) {
         const PayrollSheet sheet = PayrollSheet::compute(db.c(), Acme, month, 2006);

@@ -116,8 +116,8 @@ namespace {
 // Wednesday 16 December 2026 for the year 2026 (HolidayStart "01/01") and
 // for 20 December 2025 to 19 December 2026 ("20/12"). Each member has one
 // contract from 2024 to 2030. The week's working days are taken over all
-// the member's holidays together, no more than its shifts, earlier days
-// first, and the hours used are summed exactly: the table rounds them once
+// the member's absences of every kind together, no more than its shifts,
+// earlier days first, and the hours used are summed exactly: the table rounds them once
 // to whole hours (halves to even), the time sheet and the staff detail
 // report print them to two places.
 //
@@ -140,6 +140,9 @@ namespace {
 // | Yara Newyear | 24/3, 160     | Mon 29-Wed 31 Dec 2025; Thu 1-Fri 2   | 0;   | 16    |
 // |              |               | Jan 2026: the week's three shifts go  | 20/12|       |
 // |              |               | before the year                       | 24   |       |
+// | Trio         | 24/3, 160     | sick Mon 8-Tue 9, holiday Wed 10-Fri  | 8    | 24    |
+// | Sickfirst    |               | 12 Jun                                |      |       |
+// | Trio Trained | 24/3, 160     | training Mon 8, holiday Tue 9-Fri 12  | 16   | 24    |
 //
 // The table's figure in brackets where it differs: 37.5 is 38, 22.5 is 22
 // (halves to even). Weekly hours are whole numbers, as a database server's
@@ -153,6 +156,7 @@ struct Booked
     QDate to;
     QString startTime = QStringLiteral("09:00:00");
     QString endTime = QStringLiteral("17:00:00");
+    int code = 2; // a holiday; 1 a sickness, 3 training
 };
 
 struct Bookings
@@ -295,6 +299,33 @@ QList<Bookings> bookings(bool newYear)
          trioAllowed,
          newYear ? QStringLiteral("0 Hours (0 Days)") : trioUsed,
          newYear ? QStringLiteral("160 Hours (20 Days)") : trioLeft},
+        // Every kind of absence takes its days of the week's shifts with
+        // the holidays: sick on Monday and Tuesday, a three-shift member's
+        // holiday from Wednesday to Friday uses Wednesday alone; after a
+        // day's training on Monday, one from Tuesday uses Tuesday and
+        // Wednesday.
+        {guidFor(461),
+         QStringLiteral("Trio Sickfirst"),
+         24,
+         3,
+         160,
+         {{mon, mon.addDays(1), QStringLiteral("09:00:00"), QStringLiteral("17:00:00"), 1},
+          {mon.addDays(2), fri}},
+         {160, 8, 152},
+         trioAllowed,
+         "8 Hours (1 Days)",
+         "152 Hours (19 Days)"},
+        {guidFor(462),
+         QStringLiteral("Trio Trained"),
+         24,
+         3,
+         160,
+         {{mon, mon, QStringLiteral("09:00:00"), QStringLiteral("17:00:00"), 3},
+          {mon.addDays(1), fri}},
+         {160, 16, 144},
+         trioAllowed,
+         "16 Hours (2 Days)",
+         "144 Hours (18 Days)"},
     };
 }
 
@@ -401,7 +432,7 @@ void TstHolidayFigures::everyViewCountsAWeekAlikeHoweverBooked()
         db.addContract(m.id, QDate(2024, 1, 1), QDate(2030, 12, 31), 0, 0, m.weeklyHours,
                        m.weeklyShifts);
         for (const Booked &h : m.holidays)
-            db.addAbsence(m.id, h.from, h.to, 2, h.startTime, h.endTime);
+            db.addAbsence(m.id, h.from, h.to, h.code, h.startTime, h.endTime);
     }
     QCOMPARE(StartupRebuilds::holidayStats(db.c(), Clock::today()), StartupRebuilds::Done::Whole);
 
